@@ -1,0 +1,8 @@
+# Open CASCADE, found once. Only the kernel bridge and tests link it, through velmar::occt.
+find_package(OpenCASCADE REQUIRED CONFIG)
+add_library(velmar_occt INTERFACE)
+add_library(velmar::occt ALIAS velmar_occt)
+target_include_directories(velmar_occt SYSTEM INTERFACE ${OpenCASCADE_INCLUDE_DIR})
+target_link_libraries(velmar_occt INTERFACE
+    TKSTL TKSTEP TKSTEPAttr TKSTEP209 TKSTEPBase TKIGES TKXSBase
+    TKMesh TKBO TKPrim TKShHealing TKTopAlgo TKGeomAlgo TKBRep TKGeomBase TKG3d TKG2d TKMath TKernel)

@@ -1,0 +1,69 @@
+# Compiler settings and the helpers every deliverable and test uses.
+
+add_compile_options(-Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # The system's own texts are code page 1251 bytes, as the files it writes carry them.
+    add_compile_options(-fexec-charset=CP1251)
+endif()
+
+if(VELMAR_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(VELMAR_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# velmar_module(<name> SOURCES ...): the deliverable lib<name>.so with hidden visibility, built from
+# <name>_core, a static library with the same code that the tests link to reach internal classes.
+function(velmar_module name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    # Subfolders add their sources to ${name}_core with target_sources.
+    add_library(${name}_core STATIC "${CMAKE_SOURCE_DIR}/shared/empty.cpp" ${ARG_SOURCES})
+    target_compile_options(${name}_core PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+    target_include_directories(${name}_core PUBLIC "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${name}_core PUBLIC velmar_containers ${ARG_LIBS})
+    add_library(${name} SHARED "${CMAKE_SOURCE_DIR}/shared/empty.cpp")
+    target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_core>")
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+endfunction()
+
+# velmar_test(<name> SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
+function(velmar_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
+    target_compile_definitions(${name} PRIVATE
+        VELMAR_SAMPLES_DIR="${VELMAR_SAMPLES_DIR}"
+        VELMAR_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# velmar_fuzzer(<name> SOURCES ... LIBS ... CORPUS dir): a libFuzzer target run briefly by CTest.
+function(velmar_fuzzer name)
+    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(velmar_fuzzers ${name})
+    set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus")
+    add_test(NAME ${name}
+        COMMAND sh -c "rm -rf '${work}' && mkdir -p '${work}' && cp -r '${ARG_CORPUS}'/. '${work}' && \
+exec '$<TARGET_FILE:${name}>' -max_total_time=30 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}'")
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+endfunction()
+
+# velmar_add_children([EXCEPT name...]): adds every subfolder of the current folder that has a
+# CMakeLists.txt, so a new module or test folder needs no edit of its parent.
+function(velmar_add_children)
+    cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
+    file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+    foreach(child ${children})
+        if(NOT child IN_LIST ARG_EXCEPT AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()

@@ -1,0 +1,41 @@
+// velmar: a small command-line stand-in for the host application. It loads the module libraries
+// with dlopen and calls their exported entry points as the host does.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* usage;
+    const char* help;
+    int (*run)(int argc, char** argv);
+};
+
+int RunDemo(int, char**) {
+    std::printf("velmar is built; the modules' commands arrive as they land.\n");
+    return 0;
+}
+
+const Command commands[] = {
+    {"demo", "demo [DIR]", "run the built-in demonstration", RunDemo},
+};
+
+void PrintHelp() {
+    std::printf("usage: velmar COMMAND [ARGS]\n\ncommands:\n");
+    for (const Command& c : commands) std::printf("  %-24s %s\n", c.usage, c.help);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        PrintHelp();
+        return argc < 2 ? 1 : 0;
+    }
+    for (const Command& c : commands)
+        if (!std::strcmp(argv[1], c.name)) return c.run(argc - 2, argv + 2);
+    std::fprintf(stderr, "velmar: unknown command '%s' (see velmar --help)\n", argv[1]);
+    return 2;
+}
