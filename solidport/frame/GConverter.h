@@ -1,0 +1,126 @@
+#pragma once
+
+#include "shared/containers/PArray.h"
+#include "shared/containers/SArray.h"
+#include "solidport/frame/BinaryObj.h"
+#include "solidport/frame/FileStream.h"
+#include "solidport/frame/PseudoObj.h"
+
+#include <cstdint>
+#include <string>
+
+class IFileNameSource;
+class IModelStructure;
+class IProgressIndicator;
+class MbLump;
+class MbModshSolids;
+class MbSolid;
+
+// Common base of the format converters. For one call of a driver it holds the record list, the
+// two maps records use to find each other, the progress bookkeeping and the caller's streams,
+// lump list and progress indicator. Formats supply the header, record framing and record loop;
+// Export and Import are the same for every format.
+class GConverter {
+public:
+    GConverter(SArray<MbLump>& lumps, FileStream& data, FileStream& log, IProgressIndicator* progress);
+    // The converter of the next part of a multi-part file: shares its parent's streams, lumps,
+    // progress and shared-solid object.
+    explicit GConverter(GConverter& parent);
+    virtual ~GConverter();
+    GConverter(const GConverter&) = delete;
+    GConverter& operator=(const GConverter&) = delete;
+
+    // The number under which the next appended record is known.
+    virtual std::int32_t GetCount();
+    // A number read from a file back to a record index.
+    virtual std::int32_t MapIndex(std::int32_t number);
+    // Caption of message boxes: writing or reading (CP1251).
+    virtual std::string GetCaption(bool writing) = 0;
+    // 0, or -1 when the data file cannot be opened for output.
+    virtual std::int32_t OpenOutput();
+    virtual void CollectObjects() = 0;
+    virtual void WriteHeader() = 0;
+    virtual void BeginRecord() = 0;
+    virtual void EndRecord() = 0;
+    virtual void WriteTrailer() = 0;
+    // 0, or -1 when the data file cannot be opened for input.
+    virtual std::int32_t OpenInput();
+    // False stops the import.
+    virtual bool ReadHeader() = 0;
+    virtual bool ReadRecords() = 0;
+    // Share of the build phase in the progress of an import.
+    virtual std::int32_t BuildSteps();
+
+    // Writes the caller's model to the data file. False when nothing could be written: the
+    // output could not be opened, a write failed or the user cancelled (the file is then deleted).
+    // An empty model writes no file and answers true.
+    bool Export(IFileNameSource* source, IModelStructure* structure);
+    // Reads the data file into the caller's lump list. True when the import ended without a
+    // problem in the data (or was cancelled); false when the file could not be read or a problem
+    // was found, whether or not the log could be written.
+    bool Import(IFileNameSource* source, IModelStructure* structure);
+
+    // The value stored for a key, or -1; with remove the pair leaves the map.
+    std::int32_t FindModelObject(BinaryObj::Key key, bool remove = false);
+    std::int32_t FindModelObject(const void* key, bool remove = false) {
+        return FindModelObject(reinterpret_cast<BinaryObj::Key>(key), remove);
+    }
+    std::int32_t FindFileObject(BinaryObj::Key key, bool remove = false);
+    std::int32_t FindFileObject(const void* key, bool remove = false) {
+        return FindFileObject(reinterpret_cast<BinaryObj::Key>(key), remove);
+    }
+    // Adds a pair unless the key is present; false when it was.
+    bool AddModelObject(const void* key, std::int32_t value);
+    bool AddFileObject(BinaryObj::Key key, std::int32_t value);
+
+    // Log name: the data file's path with its extension (from the last "." of the file name
+    // itself) replaced by ".log"; a name without extension gets ".log" appended.
+    std::string GetLogName();
+    // Opens the log on first use (writing its title); true when it can be written.
+    bool OpenLog();
+    // Writes one problem line to the log, opening it when needed. The import's result becomes
+    // false even when the log cannot be created.
+    void LogLine(const char* text);
+    // The cancel state; closes the data stream and, at top level, the log.
+    bool AbortRead();
+    // Steps the indicator up to the position; false when the user cancelled.
+    bool StepProgress(std::int32_t position);
+    // Prepares the lumps of an import for the kernel's binding of shared solids.
+    void MergeSharedSolids();
+
+    // A problem was found in the data during this conversion (shared by nested converters).
+    bool ProblemLogged() const;
+
+    GConverter* parent;
+    GConverter* child;
+    IModelStructure* modelStructure;
+    IFileNameSource* fileNameSource;
+    MbModshSolids* sharedSolids;
+    std::int32_t progressStep;
+    std::int32_t nextProgressMark;
+    // Characters read from (or written to) the data stream: the progress position of reading.
+    std::int32_t position;
+    std::uint8_t textFlag;
+    FileStream* dataStream;
+    FileStream* logStream;
+    // Solids the import stitches after the build, ordered by address.
+    SSArray<MbSolid*> solids;
+    SArray<MbLump>* lumps;
+    IProgressIndicator* progress;
+    // Owning; a record's index is its position. Entries may be null.
+    PArray<PseudoObj> records;
+    SSArray<BinaryObj> modelObjects;
+    SSArray<BinaryObj> fileObjects;
+    std::int32_t currentIndex;
+    std::int32_t subRecordCounter;
+
+protected:
+    void ShowError(unsigned textId, bool writing);
+
+private:
+    GConverter& Top();
+    void ResetRecords();
+    void DeleteDataFile();
+    void CancelImport();
+    bool problemLogged_;
+};

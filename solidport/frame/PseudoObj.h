@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+class GConverter;
+
+// Base of every record of an exchange file: a SAT entity, a transmit node, a STEP item, an IGES
+// build node. The drivers talk to records only through these operations.
+class PseudoObj {
+public:
+    PseudoObj() : ownsModel(0) {}
+    virtual ~PseudoObj() = default;
+    // Export: makes the records this one refers to and appends them to the converter's list.
+    virtual void CreateFromModel(GConverter& converter);
+    virtual void WriteRecordName(GConverter& converter);
+    virtual void WriteRecordData(GConverter& converter);
+    // Import: resolves references through the converter's list and maps, builds kernel objects.
+    virtual void CreateModel(GConverter& converter);
+    // The record's kind in its format; -1 when it has none.
+    virtual std::int32_t GetType();
+
+    // Set by reading constructors: the record owns the kernel objects it builds until it hands
+    // them over. Building constructors leave it 0: the objects are the caller's.
+    std::uint8_t ownsModel;
+};
