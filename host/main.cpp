@@ -1,5 +1,7 @@
 // velmar: a small command-line stand-in for the host application. It loads the module libraries
 // with dlopen and calls their exported entry points as the host does.
+#include "host/EvalCommand.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +22,7 @@ int RunDemo(int, char**) {
 
 const Command commands[] = {
     {"demo", "demo [DIR]", "run the built-in demonstration", RunDemo},
+    {"eval", "eval EXPR [X]", "evaluate an expression with libevalline", RunEval},
 };
 
 void PrintHelp() {
