@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 FileStreamBuf::FileStreamBuf()
@@ -30,6 +31,11 @@ bool FileStreamBuf::open(const char* path, std::ios::openmode mode) {
     if (mode & std::ios::app) flags |= O_CREAT | O_APPEND;
     int fd = ::open(path, flags, 0644);
     if (fd < 0) return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     fd_ = fd;
     text_ = !(mode & std::ios::binary);
     writeFailed_ = false;

@@ -51,9 +51,9 @@ public:
     // Share of the build phase in the progress of an import.
     virtual std::int32_t BuildSteps();
 
-    // Writes the caller's model to the data file. False when nothing could be written: the
-    // output could not be opened, a write failed or the user cancelled (the file is then deleted).
-    // An empty model writes no file and answers true.
+    // Writes the caller's model to the data file. False when the output could not be opened or
+    // a write failed (the file is then deleted). A cancel deletes the file and answers true, and so
+    // does an empty model, which writes no file.
     bool Export(IFileNameSource* source, IModelStructure* structure);
     // Reads the data file into the caller's lump list. True when the import ended without a
     // problem in the data (or was cancelled); false when the file could not be read or a problem

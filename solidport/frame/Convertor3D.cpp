@@ -1,0 +1,51 @@
+#include "solidport/frame/Convertor3D.h"
+
+#include "hostapi/kernel/MbGrid.h"
+#include "hostapi/platform/IProgressIndicator.h"
+#include "solidport/frame/STLWriter.h"
+
+#include <fstream>
+
+// Formats whose converters are not part of this build answer false: nothing was read or written.
+
+bool Convertor3D::ImportSAT(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*, ILengthScaleSource*) {
+    return false;
+}
+bool Convertor3D::ExportSAT(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*) {
+    return false;
+}
+bool Convertor3D::ImportIGES(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*) {
+    return false;
+}
+bool Convertor3D::ExportIGES(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*) {
+    return false;
+}
+bool Convertor3D::ExportXT(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*) {
+    return false;
+}
+bool Convertor3D::ImportXT(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*) {
+    return false;
+}
+bool Convertor3D::ImportSTEP(IFileNameSource*, IModelStructure*, IProgressIndicator*) {
+    return false;
+}
+bool Convertor3D::ExportSTEP(IFileNameSource*, IModelStructure*, IProgressIndicator*) {
+    return false;
+}
+
+bool Convertor3D::ExportSTL(const char* fileName, const char* solidName, RPArray<MbGrid>& grids,
+                            IProgressIndicator* progress, bool text) {
+    if (grids.count == 0 || !fileName) return false;
+    std::ofstream out(fileName, text ? std::ios::out | std::ios::trunc
+                                     : std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!out) return false;
+    bool ok = false;
+    STLWriter(solidName, progress, text).Write(out, grids, ok);
+    if (progress) progress->Complete();
+    out.close();
+    return ok && !out.fail();
+}
+
+extern "C" VELMAR_EXPORT IConvertor3D* GetConvertor3D() {
+    return new Convertor3D();
+}

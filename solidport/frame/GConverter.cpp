@@ -1,0 +1,323 @@
+#include "solidport/frame/GConverter.h"
+
+#include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbModshSolids.h"
+#include "hostapi/kernel/MbSolid.h"
+#include "hostapi/platform/ExchangeSources.h"
+#include "hostapi/platform/Files.h"
+#include "hostapi/platform/IProgressIndicator.h"
+#include "hostapi/platform/MessageBox.h"
+#include "solidport/frame/Resources.h"
+
+#include <climits>
+#include <cstdio>
+
+namespace {
+
+constexpr std::uint16_t mapStep = 1000;
+
+// A table text with one argument; the buffer is sized to the result.
+template <class Arg> std::string FormatText(const std::string& format, Arg arg) {
+    const int n = std::snprintf(nullptr, 0, format.c_str(), arg);
+    if (n <= 0) return std::string();
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format.c_str(), arg);
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+} // namespace
+
+GConverter::GConverter(SArray<MbLump>& lumps_, FileStream& data, FileStream& log,
+                       IProgressIndicator* progress_)
+    : parent(nullptr), child(nullptr), modelStructure(nullptr), fileNameSource(nullptr),
+      sharedSolids(nullptr), progressStep(0), nextProgressMark(0), position(0), textFlag(1),
+      dataStream(&data), logStream(&log), solids(0, mapStep), lumps(&lumps_), progress(progress_),
+      records(0, mapStep, true), modelObjects(0, mapStep), fileObjects(0, mapStep), currentIndex(0),
+      subRecordCounter(0), problemLogged_(false) {}
+
+GConverter::GConverter(GConverter& parent_)
+    : parent(&parent_), child(nullptr), modelStructure(parent_.modelStructure),
+      fileNameSource(parent_.fileNameSource), sharedSolids(parent_.sharedSolids),
+      progressStep(parent_.progressStep), nextProgressMark(parent_.nextProgressMark),
+      position(parent_.position), textFlag(parent_.textFlag), dataStream(parent_.dataStream),
+      logStream(parent_.logStream), solids(0, mapStep), lumps(parent_.lumps), progress(parent_.progress),
+      records(0, mapStep, true), modelObjects(0, mapStep), fileObjects(0, mapStep), currentIndex(0),
+      subRecordCounter(0), problemLogged_(false) {}
+
+GConverter::~GConverter() {
+    delete child;
+    if (!parent) delete sharedSolids;
+}
+
+std::int32_t GConverter::GetCount() {
+    return static_cast<std::int32_t>(records.count);
+}
+std::int32_t GConverter::MapIndex(std::int32_t number) {
+    return number;
+}
+std::int32_t GConverter::BuildSteps() {
+    return 70;
+}
+
+GConverter& GConverter::Top() {
+    GConverter* top = this;
+    while (top->parent) top = top->parent;
+    return *top;
+}
+
+bool GConverter::ProblemLogged() const {
+    const GConverter* top = this;
+    while (top->parent) top = top->parent;
+    return top->problemLogged_;
+}
+
+void GConverter::ShowError(unsigned textId, bool writing) {
+    MessageBoxExA(nullptr, SolidportText(textId).c_str(), GetCaption(writing).c_str(), MB_ICONERROR, 0);
+}
+
+void GConverter::ResetRecords() {
+    records.Flush(DeleteIfOwned);
+    modelObjects.count = 0;
+    fileObjects.count = 0;
+    currentIndex = 0;
+    subRecordCounter = 0;
+}
+
+namespace {
+
+std::int32_t FindIn(SSArray<BinaryObj>& map, BinaryObj::Key key, bool remove) {
+    const std::int32_t index = map.FindSorted(BinaryObj(0, key));
+    if (index < 0) return -1;
+    const std::int32_t value = map[static_cast<std::uint32_t>(index)].value;
+    if (remove) map.RemoveAt(static_cast<std::uint32_t>(index));
+    return value;
+}
+
+bool AddTo(SSArray<BinaryObj>& map, BinaryObj::Key key, std::int32_t value) {
+    std::uint32_t index = 0;
+    return map.AddSorted(BinaryObj(value, key), index) != nullptr;
+}
+
+} // namespace
+
+std::int32_t GConverter::FindModelObject(BinaryObj::Key key, bool remove) {
+    return FindIn(modelObjects, key, remove);
+}
+std::int32_t GConverter::FindFileObject(BinaryObj::Key key, bool remove) {
+    return FindIn(fileObjects, key, remove);
+}
+
+bool GConverter::AddModelObject(const void* key, std::int32_t value) {
+    return AddTo(modelObjects, reinterpret_cast<BinaryObj::Key>(key), value);
+}
+bool GConverter::AddFileObject(BinaryObj::Key key, std::int32_t value) {
+    return AddTo(fileObjects, key, value);
+}
+
+bool GConverter::StepProgress(std::int32_t at) {
+    if (!progress) return true;
+    const std::int32_t step = progressStep > 0 ? progressStep : 1;
+    bool result = true;
+    while (nextProgressMark < at) {
+        result = progress->Step(1);
+        if (nextProgressMark > INT_MAX - step) break;
+        nextProgressMark += step;
+    }
+    return result;
+}
+
+std::int32_t GConverter::OpenOutput() {
+    if (parent) return 0;
+    dataStream->open(fileNameSource->GetFileName().c_str(), std::ios::out | std::ios::trunc);
+    if (!dataStream->is_open() || dataStream->fail()) {
+        ShowError(textOpenError, true);
+        return -1;
+    }
+    progressStep = nextProgressMark = static_cast<std::int32_t>(records.count / 20 + 1);
+    if (progress) progress->Start(20, 5, nullptr);
+    return 0;
+}
+
+std::int32_t GConverter::OpenInput() {
+    if (parent) return 0;
+    delete sharedSolids;
+    sharedSolids = new MbModshSolids();
+    lumps->count = 0;
+    dataStream->open(fileNameSource->GetFileName().c_str(), std::ios::in | std::ios::ate);
+    if (!dataStream->is_open() || dataStream->fail()) {
+        ShowError(textOpenError, false);
+        return -1;
+    }
+    const std::streamoff end = dataStream->tellg();
+    dataStream->seekg(0);
+    const std::int32_t size = end > INT_MAX ? INT_MAX : end < 0 ? 0 : static_cast<std::int32_t>(end);
+    if (progress) progress->Start(100, 1, SolidportText(textParsing).c_str());
+    progressStep = nextProgressMark = size / 30 + 1;
+    return 0;
+}
+
+std::string GConverter::GetLogName() {
+    const std::string path = fileNameSource ? fileNameSource->GetFileName() : std::string();
+    if (path.empty()) return path;
+    // The extension belongs to the file name: a "." in a folder's name does not count.
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    std::string name = (hasExtension ? path.substr(0, dot) : path) + ".log";
+    // A data file that is itself a ".log" keeps its data.
+    if (name == path) name += ".log";
+    return name;
+}
+
+bool GConverter::OpenLog() {
+    Top().problemLogged_ = true;
+    if (logStream->fail()) return false;
+    if (logStream->is_open()) return true;
+    logStream->open(GetLogName().c_str(), std::ios::out | std::ios::trunc);
+    if (!logStream->is_open() || logStream->fail()) {
+        ShowError(textOpenError, false);
+        return false;
+    }
+    *logStream << FormatText(SolidportText(textLogTitle), fileNameSource->GetFileName().c_str());
+    return !logStream->fail();
+}
+
+void GConverter::LogLine(const char* text) {
+    if (OpenLog()) *logStream << text << '\n';
+}
+
+bool GConverter::AbortRead() {
+    const bool cancelled = progress && progress->IsCancelled();
+    if (dataStream->is_open()) dataStream->close();
+    if (!parent && logStream->is_open()) logStream->close();
+    return cancelled;
+}
+
+void GConverter::DeleteDataFile() {
+    if (!DeleteFileA(fileNameSource->GetFileName().c_str())) ShowError(textDeleteError, true);
+}
+
+void GConverter::CancelImport() {
+    for (std::uint32_t i = 0; i < lumps->count; ++i) ReleaseItem((*lumps)[i].solid);
+    lumps->SetCapacity(0, true);
+    if (logStream->is_open()) {
+        logStream->close();
+        if (!DeleteFileA(GetLogName().c_str())) ShowError(textDeleteError, false);
+    }
+}
+
+bool GConverter::Export(IFileNameSource* source, IModelStructure* structure) {
+    modelStructure = structure;
+    fileNameSource = source;
+    ResetRecords();
+    CollectObjects();
+    for (currentIndex = 0, subRecordCounter = 0; currentIndex < static_cast<std::int32_t>(records.count);
+         ++currentIndex)
+        if (PseudoObj* record = records[static_cast<std::uint32_t>(currentIndex)])
+            record->CreateFromModel(*this);
+    if (currentIndex == 0) return true;
+    if (OpenOutput() < 0) return false;
+
+    const std::int32_t n = static_cast<std::int32_t>(records.count);
+    WriteHeader();
+    bool ok = true;
+    for (currentIndex = 0, subRecordCounter = 0; currentIndex < n && ok; ++currentIndex) {
+        BeginRecord();
+        if (PseudoObj* record = records[static_cast<std::uint32_t>(currentIndex)]) {
+            record->WriteRecordName(*this);
+            record->WriteRecordData(*this);
+        }
+        EndRecord();
+        ok = StepProgress(currentIndex);
+    }
+    const bool cancelled = !ok;
+    if (ok) {
+        WriteTrailer();
+        if (progress) progress->Finish();
+    }
+    dataStream->close();
+    if (ok && dataStream->fail()) {
+        ShowError(textWriteError, true);
+        ok = false;
+    }
+    if (!ok) DeleteDataFile();
+    // A cancel is the user's choice, not a failure of the export.
+    return ok || cancelled;
+}
+
+bool GConverter::Import(IFileNameSource* source, IModelStructure* structure) {
+    modelStructure = structure;
+    fileNameSource = source;
+    ResetRecords();
+    if (!parent) problemLogged_ = false;
+    if (OpenInput() < 0) return false;
+
+    if (!ReadHeader() || !ReadRecords()) {
+        const bool cancelled = AbortRead();
+        if (cancelled && !parent) CancelImport();
+        return cancelled;
+    }
+    if (dataStream->is_open()) dataStream->close();
+
+    if (child) {
+        progressStep = child->progressStep;
+        nextProgressMark = child->nextProgressMark;
+    } else {
+        if (progress) {
+            progress->Start(100, 1, SolidportText(textBuilding).c_str());
+            progress->Step(30);
+        }
+        std::int64_t total = 0;
+        for (GConverter* c = this; c; c = c->parent) total += c->records.count;
+        const std::int32_t steps = BuildSteps() > 0 ? BuildSteps() : 1;
+        progressStep = static_cast<std::int32_t>(total / steps + 1);
+        nextProgressMark = static_cast<std::int32_t>(progressStep - total);
+    }
+    const std::int32_t base = parent ? nextProgressMark + static_cast<std::int32_t>(records.count) : 0;
+
+    bool ok = !(progress && progress->IsCancelled());
+    subRecordCounter = 0;
+    for (currentIndex = static_cast<std::int32_t>(records.count) - 1; currentIndex >= 0 && ok;
+         --currentIndex) {
+        if (PseudoObj* record = records[static_cast<std::uint32_t>(currentIndex)]) record->CreateModel(*this);
+        ok = StepProgress(parent ? base - currentIndex : -currentIndex);
+    }
+
+    if (ok && !parent) {
+        if (!modelStructure && lumps->count == 0) LogLine(SolidportText(textNoSolids).c_str());
+        if (sharedSolids) {
+            MergeSharedSolids();
+            sharedSolids->InitBound(*lumps);
+            delete sharedSolids;
+            sharedSolids = nullptr;
+        }
+        if (solids.count != 0) {
+            ok = !(progress && progress->IsCancelled());
+            for (std::uint32_t i = 0; i < solids.count && ok; ++i) {
+                MbSolid* solid = solids[i];
+                MbFaceShell* shell = solid ? solid->GetShell() : nullptr;
+                const std::size_t faces = shell ? shell->GetFacesCount() : 0;
+                if (faces == 0) continue;
+                if (progress) {
+                    progress->Finish();
+                    progress->Start(
+                        static_cast<int>(faces), 1,
+                        FormatText(SolidportText(textStitching), static_cast<int>(faces)).c_str());
+                }
+                FacesStitch(*solid, progress);
+                if (progress) ok = !progress->IsCancelled();
+            }
+        }
+        if (ok) {
+            for (std::uint32_t i = 0; i < lumps->count; ++i)
+                if (MbSolid* solid = (*lumps)[i].solid)
+                    if (MbFaceShell* shell = solid->GetShell()) shell->SetShellNames(solid->GetCreator());
+            if (progress) progress->Finish();
+        }
+    }
+    if (ok) return !ProblemLogged();
+    CancelImport();
+    return true;
+}

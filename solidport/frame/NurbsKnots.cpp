@@ -1,0 +1,55 @@
+#include "solidport/frame/NurbsKnots.h"
+
+void KnotMultiplicities(const SArray<double>& knots, SArray<int>& multiplicities) {
+    multiplicities.count = 0;
+    if (knots.count == 0) return;
+    double value = knots[0];
+    int run = 1;
+    for (uint32_t k = 1; k < knots.count; ++k) {
+        if (knots[k] != value) {
+            multiplicities.Add(run);
+            value = knots[k];
+            run = 0;
+        }
+        ++run;
+    }
+    multiplicities.Add(run);
+}
+
+namespace {
+
+// Unclamps one direction of n control rows or columns; the new count of them, or n when the
+// direction is left alone.
+uint32_t UnclampDirection(int degree, SArray<double>& knots, uint32_t n) {
+    if (degree < 1) return n;
+    const uint32_t p = static_cast<uint32_t>(degree);
+    const uint32_t m = knots.count;
+    if (n < p || m <= 2 * p || m < p + 1) return n;
+    const double t = knots[p];
+    uint32_t i = 0;
+    while (i < p && knots[p - 1 - i] == t) ++i;
+    if (i > 0) {
+        const double delta = knots[m - p - 1] - t;
+        for (uint32_t j = 2 * p - i + 1; j <= 2 * p; ++j) {
+            const double knot = knots[j] + delta;
+            knots.Add(knot);
+        }
+    }
+    return n - p + i;
+}
+
+} // namespace
+
+void UnclampPeriodicNurbs(Array2<MbCartPoint3D>& net, Array2<double>& weights, bool uClosed, int uDegree,
+                          SArray<double>& uKnots, bool vClosed, int vDegree, SArray<double>& vKnots) {
+    if (vClosed) {
+        const uint32_t keep = UnclampDirection(vDegree, vKnots, net.rowCount);
+        while (net.rowCount > keep) net.RemoveRow(net.rowCount - 1);
+        while (weights.rowCount > keep) weights.RemoveRow(weights.rowCount - 1);
+    }
+    if (uClosed) {
+        const uint32_t keep = UnclampDirection(uDegree, uKnots, net.columnCount);
+        while (net.columnCount > keep) net.RemoveColumn(net.columnCount - 1);
+        while (weights.columnCount > keep) weights.RemoveColumn(weights.columnCount - 1);
+    }
+}

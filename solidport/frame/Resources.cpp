@@ -1,0 +1,45 @@
+#include "solidport/frame/Resources.h"
+
+namespace {
+
+const StringTableEntry strings[] = {
+    {textIgesPartOf, "Деталь %d из "},
+    {textIgesCaption, "Чтение IGES формата (igs)"},
+    {textIgesSameAddress, "два различных объекта имеют одинаковый адрес"},
+    {textWriteError, "Ошибка записи в файл"},
+    {textDeleteError, "Ошибка удаления файла"},
+    {textOpenError, "Ошибка открытия файла"},
+    {textLogTitle, "\n\n\tЖурнал регистрации ошибок, импортирование файла %s.\n\n"},
+    {textParsing, "Синтаксический анализ..."},
+    {textBuilding, "Создание объектов..."},
+    {textNoSolids, "Файл не содержит твердотельных моделей или их неудалось создать"},
+    {textStitching, "Производится обработка %d обрезанных поверхностей..."},
+    {textSatWrite, "Запись ACIS формата (sat)"},
+    {textSatRead, "Чтение ACIS формата (sat)"},
+    {textSatBadHeader, "неверный формат записи заголовка ACIS файла"},
+    {textSatVersion, "версия ACIS %d.%d NT не поддерживается"},
+    {textSatBadStructure, "неверная структура файла"},
+    {textSatNotImported, "объект с индентификатором указателя <%d> не удалось импортировать"},
+    {textSatNonManifold, "преобразование nonmanifold в manifold для ребра <%d> выполнено с ошибками"},
+    {textSatAddressConflict, "конфликт адресов"},
+    {textSatNoObjects, "пустое множество объектов"},
+    {textStlWrite, "Запись STL формата (stl)"},
+    {textXtRead, "Чтение Parasolid формата (x_t, x_b)"},
+    {textXtWrite, "Запись Parasolid формата (x_t, x_b)"},
+    {textStepSameAddress, "два различных объекта имеют одинаковый адрес"},
+    {textStepBadStructure, "неверная структура файла"},
+    {textStepRead, "Чтение STEP формата (stp, step)"},
+    {textStepWrite, "Запись STEP формата (stp, step)"},
+};
+
+const HINSTANCE__ module{"solidport", strings, sizeof strings / sizeof strings[0]};
+
+} // namespace
+
+const HINSTANCE__* SolidportModule() {
+    return &module;
+}
+
+std::string SolidportText(unsigned id) {
+    return ItResId(id, 0, &module).c_str();
+}

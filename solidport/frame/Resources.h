@@ -1,0 +1,42 @@
+#pragma once
+
+#include "hostapi/platform/ResourceModule.h"
+
+#include <string>
+
+// The module's resource handle: its string table, reached through ItResId.
+const HINSTANCE__* SolidportModule();
+
+// Text of the module's string table by number (CP1251).
+std::string SolidportText(unsigned id);
+
+// Text numbers of the exchange frame and the format captions.
+enum SolidportTextId : unsigned {
+    textIgesPartOf = 1110,
+    textIgesCaption = 1111,
+    textIgesSameAddress = 1113,
+    textWriteError = 1301,
+    textDeleteError = 1302,
+    textOpenError = 1303,
+    textLogTitle = 1304,
+    textParsing = 1305,
+    textBuilding = 1306,
+    textNoSolids = 1307,
+    textStitching = 1308,
+    textSatWrite = 1402,
+    textSatRead = 1406,
+    textSatBadHeader = 1408,
+    textSatVersion = 1409,
+    textSatBadStructure = 1410,
+    textSatNotImported = 1416,
+    textSatNonManifold = 1422,
+    textSatAddressConflict = 1426,
+    textSatNoObjects = 1427,
+    textStlWrite = 1424,
+    textXtRead = 1507,
+    textXtWrite = 1508,
+    textStepSameAddress = 1604,
+    textStepBadStructure = 1605,
+    textStepRead = 1606,
+    textStepWrite = 1607,
+};

@@ -1,0 +1,85 @@
+#include "solidport/frame/FileStream.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+class FrameFileStream : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("velmar_filestream_" + std::to_string(getpid()) + "_" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string Path(const char* name) const { return (dir_ / name).string(); }
+    static std::string Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(FrameFileStream, TextFormStoresCrLfAndReadsLf) {
+    FileStream out;
+    out.open(Path("t.txt").c_str(), std::ios::out | std::ios::trunc);
+    ASSERT_TRUE(out.is_open());
+    out << "a\nb\n" << 12;
+    out.close();
+    EXPECT_FALSE(out.fail());
+    EXPECT_EQ(Bytes(Path("t.txt")), "a\r\nb\r\n12");
+
+    FileStream in;
+    in.open(Path("t.txt").c_str(), std::ios::in | std::ios::ate);
+    EXPECT_EQ(static_cast<long>(in.tellg()), 8); // the file's length
+    in.seekg(0);
+    std::string a, b;
+    int n = 0;
+    std::getline(in, a);
+    std::getline(in, b);
+    in >> n;
+    EXPECT_EQ(a, "a");
+    EXPECT_EQ(b, "b");
+    EXPECT_EQ(n, 12);
+}
+
+TEST_F(FrameFileStream, BinaryFormAndLoneCarriageReturnsKeepTheirBytes) {
+    std::ofstream(Path("b.bin"), std::ios::binary) << "x\ry\r\r\nz\r";
+    FileStream in;
+    in.open(Path("b.bin").c_str(), std::ios::in);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "x\ry\r\nz\r");
+
+    FileStream bin;
+    bin.open(Path("b.bin").c_str(), std::ios::in | std::ios::binary);
+    std::stringstream raw;
+    raw << bin.rdbuf();
+    EXPECT_EQ(raw.str(), "x\ry\r\r\nz\r");
+}
+
+TEST_F(FrameFileStream, FailuresShowInTheStreamState) {
+    FileStream missing;
+    missing.open(Path("none/x").c_str(), std::ios::in);
+    EXPECT_TRUE(missing.fail());
+    EXPECT_FALSE(missing.is_open());
+
+    FileStream folder;
+    folder.open(dir_.c_str(), std::ios::in);
+    EXPECT_TRUE(folder.fail());
+
+    FileStream full;
+    full.open("/dev/full", std::ios::out);
+    ASSERT_TRUE(full.is_open());
+    full << std::string(100, 'x');
+    full.close();
+    EXPECT_TRUE(full.fail());
+}
+
+} // namespace
