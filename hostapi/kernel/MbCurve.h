@@ -40,3 +40,6 @@ protected:
     MbCurve() = default;
     MbCurve(const MbCurve&) = default;
 };
+
+// The name some callers give the base of the 2D curves.
+using MbCurve2D = MbCurve;

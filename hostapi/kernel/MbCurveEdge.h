@@ -1,0 +1,94 @@
+#pragma once
+
+// Vertices and edges of the boundary representation.
+//
+// All are TopologicalItem objects counted as described in RefItem.h: an edge holds one reference
+// on each of its vertices and on its 3D curve, an oriented edge one on its edge and on its 2D
+// curve, a loop one on each of its oriented edges, a face one on its surface and on each loop, a
+// shell one on each face, a solid one on its shell.
+//
+// MbCurveEdge runs from its begin vertex to its end vertex. With sense true it follows its curve
+// from GetTMin() to GetTMax(), with sense false from GetTMax() to GetTMin(). A closed curve gives
+// an edge whose begin and end are one vertex.
+//
+// MbOrientedEdge is an edge's use in one loop of one face: orientation true runs along the edge.
+// Its 2D curve (optional) lies in the parameter space of that face's surface and is
+// parametrised like the edge's 3D curve: 2D curve(t) is the (u, v) of 3D curve(t) for every t of
+// the edge. A seam edge has two oriented edges in one face, each with its own 2D curve.
+
+#include "hostapi/kernel/MbCurve.h"
+#include "hostapi/kernel/MbCurve3D.h"
+#include "hostapi/kernel/RefItem.h"
+
+class MbVertex : public TopologicalItem {
+public:
+    explicit MbVertex(const MbCartPoint3D& point) : point_(point) {}
+
+    const MbCartPoint3D& GetCartPoint() const { return point_; }
+    void GetCartPoint(MbCartPoint3D& p) const { p = point_; }
+    void SetCartPoint(const MbCartPoint3D& p) { point_ = p; }
+    void Transform(const MbMatrix3D& m) { point_.Transform(m); }
+
+private:
+    MbCartPoint3D point_;
+};
+
+class MbCurveEdge : public TopologicalItem {
+public:
+    MbCurveEdge(MbVertex& begin, MbVertex& end, MbCurve3D& curve, bool sense);
+    // Vertices at the curve's ends (one vertex for a closed curve).
+    MbCurveEdge(MbCurve3D& curve, bool sense);
+    ~MbCurveEdge() override;
+    MbCurveEdge(const MbCurveEdge&) = delete;
+    MbCurveEdge& operator=(const MbCurveEdge&) = delete;
+
+    MbVertex& GetBegVertex() const { return *begin_; }
+    MbVertex& GetEndVertex() const { return *end_; }
+    void SetBegVertex(MbVertex& v);
+    void SetEndVertex(MbVertex& v);
+    MbCurve3D& GetCurve() const { return *curve_; }
+    void ChangeCurve(MbCurve3D& curve);
+    bool IsSameSense() const { return sense_; }
+    void SetSameSense(bool sense) { sense_ = sense; }
+
+    // The curve's parameters at the begin and end vertex.
+    double GetBegParam() const { return sense_ ? curve_->GetTMin() : curve_->GetTMax(); }
+    double GetEndParam() const { return sense_ ? curve_->GetTMax() : curve_->GetTMin(); }
+    // An edge of no length: one vertex and a curve that stays within Math3D::lengthEpsilon of it.
+    bool IsPole() const;
+    // The number of oriented edges built on this edge: 2 for an edge between two faces (or a
+    // seam), 1 on the border of an open shell.
+    std::size_t GetUsesCount() const { return uses_; }
+
+private:
+    friend class MbOrientedEdge;
+    MbVertex* begin_;
+    MbVertex* end_;
+    MbCurve3D* curve_;
+    bool sense_;
+    std::size_t uses_ = 0;
+};
+
+class MbOrientedEdge : public TopologicalItem {
+public:
+    MbOrientedEdge(MbCurveEdge& edge, bool orientation);
+    ~MbOrientedEdge() override;
+    MbOrientedEdge(const MbOrientedEdge&) = delete;
+    MbOrientedEdge& operator=(const MbOrientedEdge&) = delete;
+
+    MbCurveEdge& GetCurveEdge() const { return *edge_; }
+    bool GetOrientation() const { return orientation_; }
+    void SetOrientation(bool orientation) { orientation_ = orientation; }
+    MbVertex& GetBegVertex() const { return orientation_ ? edge_->GetBegVertex() : edge_->GetEndVertex(); }
+    MbVertex& GetEndVertex() const { return orientation_ ? edge_->GetEndVertex() : edge_->GetBegVertex(); }
+    // Whether this use runs along the 3D curve's parameter.
+    bool IsAlongCurve() const { return orientation_ == edge_->IsSameSense(); }
+
+    MbCurve* GetCurve2D() const { return curve2D_; }
+    void SetCurve2D(MbCurve* curve); // takes one reference; null removes it
+
+private:
+    MbCurveEdge* edge_;
+    MbCurve* curve2D_ = nullptr;
+    bool orientation_;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+// Solids placed by several lumps before an export, and after an import.
+//
+// Our solids share no topology or geometry with one another unless a caller made them so: a
+// face's carrier surface may be one object for faces of different solids. InitBreak visits each
+// distinct solid of the lumps once (Break) and gives every face that passes the face test a
+// carrier of its own when another solid's face uses the same surface object, so each solid can
+// be written by itself. Bound is the inverse step after an import; solids we build share nothing,
+// so it only records the solid.
+
+#include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbSolid.h"
+#include "shared/containers/SArray.h"
+
+#include <map>
+#include <set>
+
+class MbModshSolids {
+public:
+    virtual ~MbModshSolids() = default;
+
+    void InitBreak(SArray<MbLump>& lumps);
+    void InitBound(SArray<MbLump>& lumps);
+    void Break(MbSolid& solid);
+    void Bound(MbSolid& solid);
+    // Whether a face takes part in breaking.
+    virtual bool IsBreakFace(const MbFace& face) const;
+
+    std::size_t GetSolidsCount() const { return solids_.size(); }
+
+private:
+    std::set<const MbSolid*> solids_;
+    std::map<const MbSurface*, const MbSolid*> surfaceOwners_;
+};
+
+// The face tests of the exchange formats: every face whose carrier is an analytic surface or a
+// spline may be written for one solid only.
+class ACISModshSolids : public MbModshSolids {
+public:
+    bool IsBreakFace(const MbFace& face) const override;
+};
+
+class IGESModshSolids : public MbModshSolids {
+public:
+    bool IsBreakFace(const MbFace& face) const override;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+// The heavy algorithms of the kernel, done by Open CASCADE behind our own types: B-rep validity,
+// mass properties and triangulation of solids. Every call converts the solid to an Open CASCADE
+// shape (analytic geometry exactly, with the 2D curves of the oriented edges where present),
+// catches Open CASCADE's exceptions and reports failure by its result.
+
+#include "hostapi/kernel/MbGrid.h"
+#include "hostapi/kernel/MbSolid.h"
+
+#include <string>
+
+namespace OcctBridge {
+
+// Whether the solid converts and passes Open CASCADE's B-rep check; a reason otherwise.
+bool CheckSolid(const MbSolid& solid, std::string* reason = nullptr);
+
+// Volume and area of the solid; false when it does not convert.
+bool MassProperties(const MbSolid& solid, double& volume, double& area);
+
+// Triangulates the solid with a linear deflection (mm) and an angular one (radians) into one
+// grid; false when it does not convert or mesh.
+bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& grid);
+
+} // namespace OcctBridge
