@@ -12,20 +12,24 @@ namespace {
 
 constexpr double kPowerLimit = 709; // ln of the largest double
 
-// Operators, closers with the terminating NUL, openers: every one ends a number; all but the last
-// two end a name.
+// Operators (0-5), closers with the terminating NUL (6-12), openers (13-15).
 constexpr char kTable[] = "+-*/%^:)]},;\0{[(";
-constexpr size_t kTableSize = sizeof kTable - 1;
-constexpr size_t kNameEnders = 14;
 
-bool InTable(char c, size_t count) {
-    return std::memchr(kTable, c, count) != nullptr;
+bool InTable(char c, size_t first, size_t count) {
+    return std::memchr(kTable + first, c, count) != nullptr;
 }
 bool IsOperator(char c) {
-    return InTable(c, 6);
+    return InTable(c, 0, 6);
 }
 bool IsCloser(char c) {
-    return c == '\0' || std::strchr(":)]},;", c);
+    return InTable(c, 6, 7);
+}
+bool EndsNumber(char c) {
+    return InTable(c, 0, 16);
+}
+// A name ends at '{' too, but runs on to a '[' or '(' after its first character.
+bool EndsName(char c) {
+    return InTable(c, 0, 14);
 }
 bool IsClosingBracket(char c) {
     return c == ')' || c == ']' || c == '}';
@@ -133,7 +137,7 @@ int ExpressionEvaluator::Evaluate() {
 
 int ExpressionEvaluator::ReadNumber() {
     size_t end = p_ + 1;
-    while (text_[end] != '\0' && !(InTable(text_[end], kTableSize) && !IsExponentMark(text_[end - 1]))) ++end;
+    while (text_[end] != '\0' && !(EndsNumber(text_[end]) && !IsExponentMark(text_[end - 1]))) ++end;
     if (!WellFormedNumber(text_ + p_, text_ + end)) {
         text_[end] = '\0';
         return EVALLINE_BAD_NUMBER;
@@ -145,7 +149,7 @@ int ExpressionEvaluator::ReadNumber() {
 
 size_t ExpressionEvaluator::NameEnd() const {
     size_t end = p_;
-    while (text_[end] != '(' && text_[end] != '[' && !InTable(text_[end], kNameEnders)) ++end;
+    while (text_[end] != '(' && text_[end] != '[' && !EndsName(text_[end])) ++end;
     return end;
 }
 
@@ -202,6 +206,7 @@ int ExpressionEvaluator::RaisePowers(int first) {
             if (logarithm < -kPowerLimit) return EVALLINE_UNDERFLOW;
         }
         if (b == 0 && e < 0) return EVALLINE_BAD_POWER;
+        // An integral exponent of any size keeps a negative base's sign right, as (-1)^4e9 is 1.
         if (std::trunc(e) == e)
             b = std::pow(b, e);
         else if (b < 0)
@@ -226,6 +231,7 @@ int ExpressionEvaluator::CombineProducts(int first) {
             l *= right.value;
         } else {
             if (right.value == 0) return EVALLINE_DIVISION_BY_ZERO;
+            // The quotient of '%' is truncated without wrapping, so huge quotients stay sound.
             l = right.mark == '/' ? l / right.value : l - std::trunc(l / right.value) * right.value;
         }
         right = {0, '+'};

@@ -66,6 +66,10 @@ TEST(Evalline, GrammarAndTraps) {
         {"(-8)^3", 0, -512},
         {"4^0.5", 0, 2},
         {"0^0.5", 0, 0},
+        {"0^0", 0, 1},
+        // Exponents and quotients past 32 bits are not wrapped.
+        {"(-1)^4e9", 0, 1},
+        {"1e10%3", 0, 1},
         // Implicit multiplication after a bracket, and before one that follows a number or name.
         {"2(3+4)", 0, 14},
         {"(2)(3)", 0, 6},
