@@ -341,20 +341,15 @@ TEST(PArraySort, CompareSearch) {
     std::vector<uintptr_t> values(100, 5);
     std::fill(values.begin(), values.begin() + 40, 1);
     Point(a, values);
-    EXPECT_EQ(a.CompareSearch(&key, Compare, index), 0);
-    EXPECT_EQ(index, 40);
-    key = 1;
-    EXPECT_EQ(a.CompareSearch(&key, Compare, index), 0);
-    EXPECT_EQ(index, 0);
-    key = 3;
-    EXPECT_EQ(a.CompareSearch(&key, Compare, index), -1);
-    EXPECT_EQ(index, 40);
-    key = 9;
-    EXPECT_EQ(a.CompareSearch(&key, Compare, index), 2);
-    EXPECT_EQ(index, 99);
-    key = 0;
-    EXPECT_EQ(a.CompareSearch(&key, Compare, index), -1);
-    EXPECT_EQ(index, 0);
+    const struct {
+        uintptr_t key;
+        int result;
+        int32_t index;
+    } cases[] = {{5, 0, 40}, {1, 0, 0}, {3, -1, 40}, {9, 2, 99}, {0, -1, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(a.CompareSearch(&c.key, Compare, index), c.result) << c.key;
+        EXPECT_EQ(index, c.index) << c.key;
+    }
 }
 
 // Comparisons that answer a difference rather than -1: every negative answer places the key before.
