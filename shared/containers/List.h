@@ -31,8 +31,11 @@ public:
     // A ring stays closed: the new tail points to the head.
     void Append(T* item) { LinkLast(new Node{tail ? tail->next : nullptr, item}); }
     void Prepend(T* item) {
-        head = new Node{head, item};
-        if (!tail) tail = head;
+        Node* node = new Node{nullptr, item};
+        if (tail)
+            LinkFirst(node, node);
+        else
+            head = tail = node;
         ++count;
     }
     // Appends when after is null or not in the list.
@@ -62,9 +65,13 @@ public:
     }
     void PrependList(List& other) {
         if (&other == this || !other.head) return;
-        other.tail->next = head;
-        if (!tail) tail = other.tail;
-        head = other.head;
+        if (tail) {
+            LinkFirst(other.head, other.tail);
+        } else {
+            other.tail->next = nullptr;
+            head = other.head;
+            tail = other.tail;
+        }
         TakeCount(other);
     }
     // Links a node the caller made with new; the list releases it like its own.
@@ -133,6 +140,12 @@ private:
             return walk;
         }
         return nullptr;
+    }
+    // The chain first..last goes before the head; a ring stays closed over the new head.
+    void LinkFirst(Node* first, Node* last) {
+        last->next = head;
+        if (tail->next == head) tail->next = first;
+        head = first;
     }
     void LinkLast(Node* node) {
         if (tail)

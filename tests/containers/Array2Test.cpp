@@ -24,6 +24,17 @@ Array2<int> Numbered(uint32_t rows, uint32_t columns) {
     return a;
 }
 
+TEST(Array2, LayoutHasNoTable) {
+    EXPECT_FALSE(std::is_polymorphic_v<Array2<double>>);
+    const Array2<double> a;
+    auto at = [&a](const void* field) {
+        return static_cast<const char*>(field) - reinterpret_cast<const char*>(&a);
+    };
+    EXPECT_EQ(at(&a.rows), 0);
+    EXPECT_EQ(at(&a.rowCount), ptrdiff_t(sizeof(void*)));
+    EXPECT_EQ(at(&a.columnCount), ptrdiff_t(sizeof(void*) + 4));
+}
+
 TEST(Array2, SetSizeKeepsCells) {
     Array2<int> a = Numbered(3, 4);
     a.SetSize(5, 4);

@@ -182,6 +182,15 @@ TEST_F(ListTest, Rings) {
     list.OpenRing();
     EXPECT_EQ(list.tail->next, nullptr);
     list.CloseRing();
+
+    // Adding at the front keeps the ring closed over the new head.
+    list.Prepend(new Tracked(1));
+    EXPECT_EQ(list.tail->next, list.head);
+    List<Tracked> front;
+    Fill(front, {7, 8});
+    list.PrependList(front);
+    EXPECT_EQ(list.tail->next, list.head);
+    EXPECT_EQ(Ids(list), (std::vector<int>{7, 8, 1, 2}));
     // The destructor releases a closed ring once round.
 }
 

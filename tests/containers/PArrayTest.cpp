@@ -25,6 +25,21 @@ protected:
     static const std::vector<int>& Deleted() { return Tracked::Deleted(); }
 };
 
+// The host's kernel fills these arrays in place: the owning fields follow the pointer array's.
+TEST(PArrayLayout, FieldOrder) {
+    const PArray<Tracked> a;
+    auto at = [&a](const void* field) {
+        return static_cast<const char*>(field) - reinterpret_cast<const char*>(&a);
+    };
+    EXPECT_EQ(at(&a.count), ptrdiff_t(sizeof(void*)));
+    EXPECT_LT(at(&a.count), at(&a.capacity));
+    EXPECT_LT(at(&a.capacity), at(&a.delta));
+    EXPECT_LT(at(&a.delta), at(&a.items));
+    EXPECT_LT(at(&a.items), at(&a.owns));
+    EXPECT_LT(at(&a.owns), at(&a.itemBeingDeleted));
+    EXPECT_EQ(sizeof(RPArray<Tracked>), sizeof(SArray<Tracked*>));
+}
+
 // Whether an object leaving an owning container is deleted, by delete mode and owns flag.
 struct ModeCase {
     DeleteMode mode;

@@ -21,6 +21,26 @@ std::vector<int> Values(const SArray<int>& a) {
     return std::vector<int>(a.items, a.items + a.count);
 }
 
+// The host's kernel reads these fields in place: order and widths are part of its interface.
+template <class A> std::vector<size_t> Offsets(const A& a) {
+    auto at = [&a](const void* field) {
+        return size_t(static_cast<const char*>(field) - reinterpret_cast<const char*>(&a));
+    };
+    return {at(&a.count), at(&a.capacity), at(&a.delta), at(&a.items)};
+}
+
+TEST(SArrayLayout, FieldOrderAndWidths) {
+    const SArray<double> a;
+    const std::vector<size_t> expected = {sizeof(void*), sizeof(void*) + 4, sizeof(void*) + 8,
+                                          2 * sizeof(void*) + 8};
+    EXPECT_EQ(Offsets(a), expected);
+    EXPECT_EQ(sizeof a.count, 4u);
+    EXPECT_EQ(sizeof a.capacity, 4u);
+    EXPECT_EQ(sizeof a.delta, 2u);
+    EXPECT_EQ(sizeof(SArray<double>), 3 * sizeof(void*) + 8);
+    EXPECT_TRUE(std::has_virtual_destructor_v<SArray<double>>);
+}
+
 struct GrowthCase {
     uint16_t delta;
     uint32_t count;
