@@ -6,8 +6,6 @@
 
 #include "shared/containers/PArray.h"
 
-#include <utility>
-
 template <class T> class PArraySort : public PArray<T> {
 public:
     // True when a does not come before b in the wanted order (a >= b for ascending order).
@@ -64,7 +62,8 @@ public:
     // Quicksort of slots from..min(to, count - 1). test must hold for an object against itself.
     void Sort(void* data, OrderTest test, uint32_t from = 0, uint32_t to = UINT32_MAX) {
         if (this->count < 2 || from >= to || from >= this->count - 1) return;
-        SortRange(data, test, from, std::min(to, this->count - 1));
+        containers::QuickSort(this->items, from, std::min(to, this->count - 1),
+                              [data, test](const T* a, const T* b) { return test(data, a, b); });
     }
 
     // True when an object with the key lies in slots from..to. index is then its slot, otherwise
@@ -213,27 +212,5 @@ private:
         to = std::min(to, this->count - 1);
         index = int32_t(to) + 1;
         return true;
-    }
-
-    // The scans stay inside lo..hi even for a test that fails on equal objects; recursion goes into
-    // the smaller part only, so its depth stays logarithmic.
-    void SortRange(void* data, OrderTest test, int64_t lo, int64_t hi) {
-        T** slot = this->items;
-        while (lo < hi) {
-            const T* pivot = slot[(lo + hi) / 2];
-            int64_t i = lo, j = hi;
-            do {
-                while (i < hi && !test(data, slot[i], pivot)) ++i;
-                while (j > lo && !test(data, pivot, slot[j])) --j;
-                if (i <= j) std::swap(slot[i++], slot[j--]);
-            } while (i <= j);
-            if (j - lo < hi - i) {
-                if (lo < j) SortRange(data, test, lo, j);
-                lo = i;
-            } else {
-                if (i < hi) SortRange(data, test, i, hi);
-                hi = j;
-            }
-        }
     }
 };

@@ -116,6 +116,36 @@ template <class At, class X> int32_t SortedFind(uint32_t n, At at, const X& x) {
     return found ? int32_t(index) : -1;
 }
 
+// Quicksort of slots lo..hi: Hoare partition around the middle slot, read once; notBefore(a, b) is
+// true when a does not come before b. The scans stay inside lo..hi even for a test that is not an
+// order (a tolerance comparison, say), and recursion goes into the smaller part only, so its depth
+// stays logarithmic.
+template <class E, class NotBefore> void QuickSort(E* slot, int64_t lo, int64_t hi, NotBefore notBefore) {
+    while (lo < hi) {
+        const E pivot = slot[(lo + hi) / 2];
+        int64_t i = lo, j = hi;
+        do {
+            while (i < hi && !notBefore(slot[i], pivot)) ++i;
+            while (j > lo && !notBefore(pivot, slot[j])) --j;
+            if (i <= j) {
+                alignas(E) unsigned char held[sizeof(E)];
+                std::memcpy(held, &slot[i], sizeof(E));
+                std::memcpy(static_cast<void*>(&slot[i]), &slot[j], sizeof(E));
+                std::memcpy(static_cast<void*>(&slot[j]), held, sizeof(E));
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (j - lo < hi - i) {
+            QuickSort(slot, lo, j, notBefore);
+            lo = i;
+        } else {
+            QuickSort(slot, i, hi, notBefore);
+            hi = j;
+        }
+    }
+}
+
 } // namespace containers
 
 template <class T> class SArray {
@@ -233,7 +263,9 @@ public:
 
     // compare(a, b) answers negative, zero or positive; equal elements keep no particular order.
     void Sort(int (*compare)(const T*, const T*)) {
-        std::sort(items, items + count, [compare](const T& a, const T& b) { return compare(&a, &b) < 0; });
+        if (count > 1)
+            containers::QuickSort(items, 0, int64_t(count) - 1,
+                                  [compare](const T& a, const T& b) { return compare(&a, &b) >= 0; });
     }
 
     bool Equals(const SArray& other) const {

@@ -208,6 +208,27 @@ TEST(SArrayEdit, Sort) {
     for (int v : {5, -3, 9, 0, 5, 2}) a.Add(v);
     a.Sort([](const int* x, const int* y) { return *x < *y ? -1 : *x > *y; });
     EXPECT_EQ(Values(a), (std::vector<int>{-3, 0, 2, 5, 5, 9}));
+
+    std::mt19937 random(1);
+    SArray<int> many;
+    for (int i = 0; i < 5000; ++i) many.Add(int(random() % 100));
+    std::vector<int> expected = Values(many);
+    std::sort(expected.begin(), expected.end());
+    many.Sort([](const int* x, const int* y) { return *x - *y; });
+    EXPECT_EQ(Values(many), expected);
+}
+
+// A tolerance comparison is no order; sorting with it must still stay inside the array.
+TEST(SArrayEdit, SortWithToleranceComparison) {
+    std::mt19937 random(2);
+    SArray<double> a;
+    for (int i = 0; i < 3000; ++i) a.Add(double(random() % 1000) / 100.0);
+    std::vector<double> before(a.items, a.items + a.count);
+    a.Sort([](const double* x, const double* y) { return std::fabs(*x - *y) < 0.5 ? 0 : *x < *y ? -1 : 1; });
+    std::vector<double> after(a.items, a.items + a.count);
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
 }
 
 TEST(SArrayCompare, DoublesCompareByBytes) {
