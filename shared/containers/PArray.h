@@ -7,8 +7,6 @@
 
 #include "shared/containers/SArray.h"
 
-#include <cassert>
-
 // What happens to an object that leaves an owning container.
 enum DeleteMode : uint8_t {
     DeleteIfOwned = 0, // deleted when the container owns its objects

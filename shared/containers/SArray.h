@@ -5,6 +5,7 @@
 // kernel takes these arrays by reference, so the field order below is part of that interface.
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -206,6 +207,7 @@ public:
     T* InsertAfter(const T& item, uint32_t index) { return InsertAt(index + 1, item); }
     // index must not exceed count.
     T* InsertAt(uint32_t index, const T& item) {
+        assert(index <= count);
         // item may live in this array's own block, which growing can move.
         alignas(T) unsigned char copy[sizeof(T)];
         std::memcpy(copy, &item, sizeof(T));
@@ -232,6 +234,7 @@ public:
     }
     // Later elements move down one place; index must be below count.
     void RemoveAt(uint32_t index) {
+        assert(index < count);
         std::memmove(items + index, items + index + 1, size_t(count - index - 1) * sizeof(T));
         --count;
     }
