@@ -97,7 +97,7 @@ public:
     }
     bool Remove(T* item, DeleteMode mode) {
         if (!Detach(item)) return false;
-        if (containers::ShouldDelete(mode, owns)) DeleteItem(item);
+        if (containers::ShouldDelete(mode, owns)) DestroyItem(item);
         return true;
     }
 
@@ -112,7 +112,7 @@ public:
         // A ring is walked once round.
         for (int32_t i = 0; i < n && node; ++i) {
             Node* next = node->next;
-            if (deleting) DeleteItem(node->item);
+            if (deleting) DestroyItem(node->item);
             FreeNode(node);
             node = next;
         }
@@ -177,7 +177,7 @@ private:
         other.head = other.tail = nullptr;
         other.count = 0;
     }
-    void DeleteItem(T* item) {
+    void DestroyItem(T* item) {
         if (!item) return;
         itemBeingDeleted = item;
         containers::DeleteObject(item);
@@ -244,7 +244,7 @@ public:
     void RemoveCurrent(DeleteMode mode) {
         if (!current) return;
         Node* node = current;
-        if (containers::ShouldDelete(mode, list->owns)) list->DeleteItem(node->item);
+        if (containers::ShouldDelete(mode, list->owns)) list->DestroyItem(node->item);
         current = node->next == node ? nullptr : node->next;
         list->Unlink(previous, node);
         list->FreeNode(node);

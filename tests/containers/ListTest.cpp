@@ -121,6 +121,19 @@ TEST_F(ListTest, RemoveByMode) {
     }
 }
 
+// Lists are derived from (the specification documents' entry list is one); the delete modes stay
+// visible by name inside the derived class.
+struct EntryList : List<Tracked> {
+    bool Drop(Tracked* entry) { return Remove(entry, DeleteItem); }
+};
+
+TEST_F(ListTest, DerivedListRemoves) {
+    EntryList list;
+    Fill(list, {1, 2});
+    EXPECT_TRUE(list.Drop(ItemAt(list, 0)));
+    EXPECT_EQ(Tracked::Deleted(), std::vector<int>{1});
+}
+
 TEST_F(ListTest, DetachKeepsTheObject) {
     List<Tracked> list;
     Fill(list, {1, 2, 3});
