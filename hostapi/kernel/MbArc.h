@@ -24,6 +24,7 @@ public:
     void SecondDer(double t, MbVector& d) const override;
     MbCurve* Duplicate() const override { return new MbArc(*this); }
     void Transform(const MbMatrix& m) override;
+    MbCurve* Trimmed(double t1, double t2, int sense) const override;
     void Inverse() override;
 
     const MbCartPoint& GetCentre() const { return centre_; }

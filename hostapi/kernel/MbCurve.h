@@ -30,8 +30,9 @@ public:
     virtual void Transform(const MbMatrix& m) = 0;
     virtual void Move(const MbVector& v);
     virtual void Inverse() = 0;
-    // The part from t1 to t2 with the rules of MbCurve3D::Trimmed; null when it has no length.
-    virtual MbCurve* Trimmed(double t1, double t2, int sense) const;
+    // The part from t1 to t2 with the rules of MbCurve3D::Trimmed, as a curve of the same kind
+    // (its parameter may differ); null when it has no length.
+    virtual MbCurve* Trimmed(double t1, double t2, int sense) const = 0;
 
     virtual const MbCurve& GetBasisCurve() const { return *this; }
     double NormalizeT(double t) const;

@@ -33,7 +33,7 @@ public:
     double GetVMax() const override { return vmax_; }
     // Limits the parameter range (a surface of revolution stays closed in u only over 2 pi).
     void SetLimitParam(double umin, double umax, double vmin, double vmax);
-    virtual char CheckType() const;
+    virtual char CheckType() const { return IsDegenerate() ? 'I' : placement_.CheckAxes(); }
     void Transform(const MbMatrix3D& m) override;
 
 protected:
@@ -42,6 +42,8 @@ protected:
     MbElementarySurface(const MbElementarySurface&) = default;
     // Multiplies the surface's lengths after a uniform scale was taken off the placement.
     virtual void ScaleLengths(double k) = 0;
+    // A zero radius or height.
+    virtual bool IsDegenerate() const { return false; }
     bool IsFullTurn() const;
     MbVector3D E(double u) const { return placement_.axisX * std::cos(u) + placement_.axisY * std::sin(u); }
     MbVector3D EDer(double u) const {
@@ -69,7 +71,9 @@ public:
     void DeriveUV(double, double, MbVector3D& d) const override { d = MbVector3D(); }
     MbSurface* Duplicate() const override { return new MbPlane(*this); }
     bool NearPointProjection(const MbCartPoint3D& p, double& u, double& v, bool ext = false) const override;
-    char CheckType() const override;
+    char CheckType() const override { return placement_.CheckAxes(false); }
+    // The parameters scale with the axes, so the axes take the whole map.
+    void Transform(const MbMatrix3D& m) override { placement_.Transform(m); }
 
 protected:
     void ScaleLengths(double) override {}
@@ -96,6 +100,7 @@ public:
 
 protected:
     void ScaleLengths(double k) override { radius_ *= k, height_ *= k; }
+    bool IsDegenerate() const override;
 
 private:
     double radius_, height_;
@@ -127,8 +132,10 @@ public:
 
 protected:
     void ScaleLengths(double k) override { radius_ *= k, height_ *= k; }
+    bool IsDegenerate() const override;
 
 private:
+    double Rho(double v) const { return radius_ + v * GetIncrement(); }
     double radius_, angle_, height_;
 };
 
@@ -156,6 +163,7 @@ public:
 
 protected:
     void ScaleLengths(double k) override { radius_ *= k; }
+    bool IsDegenerate() const override;
 
 private:
     double radius_;
@@ -182,6 +190,7 @@ public:
 
 protected:
     void ScaleLengths(double k) override { major_ *= k, minor_ *= k; }
+    bool IsDegenerate() const override;
 
 private:
     double major_, minor_;

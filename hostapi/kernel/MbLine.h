@@ -25,6 +25,7 @@ public:
     void SecondDer(double, MbVector& d) const override { d = MbVector(); }
     MbCurve* Duplicate() const override { return new MbLine(*this); }
     void Transform(const MbMatrix& m) override;
+    MbCurve* Trimmed(double t1, double t2, int sense) const override;
     void Inverse() override { direction_ = -direction_; }
 
     const MbCartPoint& GetOrigin() const { return origin_; }
@@ -48,6 +49,7 @@ public:
     void SecondDer(double, MbVector& d) const override { d = MbVector(); }
     MbCurve* Duplicate() const override { return new MbLineSegment(*this); }
     void Transform(const MbMatrix& m) override;
+    MbCurve* Trimmed(double t1, double t2, int sense) const override;
     void Inverse() override { std::swap(point1_, point2_); }
 
     const MbCartPoint& GetPoint1() const { return point1_; }

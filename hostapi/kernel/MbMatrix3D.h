@@ -34,7 +34,7 @@ public:
     MbVector3D GetRow(int i) const { return {el_[i][0], el_[i][1], el_[i][2]}; }
     void SetRow(int i, const MbVector3D& v) { el_[i][0] = v.x, el_[i][1] = v.y, el_[i][2] = v.z; }
 
-    // True for the identity within Math3D::paramEpsilon.
+    // True when the map is the identity within Math3D::paramEpsilon.
     bool IsSingle() const;
     // True when s * R keeps lengths up to one common factor and angles.
     bool IsConformal() const;
@@ -127,6 +127,13 @@ public:
     MbMatrix3D& GetMatrixInto(MbMatrix3D& m) const; // space -> local
 
     void Transform(const MbMatrix3D& m); // the left flag follows the sign of the map's determinant
+    // Transforms; for a map that scales uniformly by k the axes keep their lengths and k is
+    // returned for the caller's own lengths (1 for any other map).
+    double TransformKeepingScale(const MbMatrix3D& m);
+    // 'I' a zero axis; 'N' unit perpendicular axes; 'R' perpendicular axes of one common length;
+    // 'O' perpendicular axes of different lengths; 'E' axes that are not perpendicular. Z is
+    // tested only with withZ.
+    char CheckAxes(bool withZ = true) const;
     void Move(const MbVector3D& v) { origin += v; }
     void Rotate(const MbAxis3D& axis, double angle);
     // Turns X and Y about Z by an angle (measured from X towards Y).

@@ -35,5 +35,4 @@ enum MbePlaneType : int {
     pt_LineSegment = 2,
     pt_Arc = 3,
     pt_Nurbs = 10,
-    pt_TrimmedCurve = 12,
 };

@@ -1,0 +1,114 @@
+#include "hostapi/kernel/MbCurve3D.h"
+
+#include "hostapi/kernel/MbTrimmedCurve3D.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Samples of the nearest-point search before Newton steps refine the best one.
+constexpr int kProjectionSamples = 64;
+constexpr int kNewtonSteps = 32;
+
+// Five-point Gauss-Legendre nodes and weights on [-1, 1].
+constexpr double kGaussNodes[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                   0.9061798459386640};
+constexpr double kGaussWeights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                                     0.4786286704993665, 0.2369268850561891};
+
+} // namespace
+
+void MbCurve3D::Explore(double t, MbCartPoint3D& p, MbVector3D& d1, MbVector3D* d2) const {
+    PointOn(t, p);
+    FirstDer(t, d1);
+    if (d2) SecondDer(t, *d2);
+}
+
+MbVector3D MbCurve3D::Tangent(double t) const {
+    MbVector3D d;
+    FirstDer(t, d);
+    d.Normalize();
+    return d;
+}
+
+void MbCurve3D::Move(const MbVector3D& v) {
+    MbMatrix3D m;
+    Transform(m.Move(v));
+}
+
+double MbCurve3D::NormalizeT(double t) const {
+    if (!IsPeriodic()) return t;
+    double tmin = GetTMin(), period = GetPeriod();
+    if (period <= 0.0) return t;
+    double k = std::floor((t - tmin) / period);
+    t -= k * period;
+    return t >= tmin + period ? t - period : t;
+}
+
+MbCurve3D* MbCurve3D::Trimmed(double t1, double t2, int sense) const {
+    if (!IsPeriodic() && std::fabs(t2 - t1) < Math3D::paramEpsilon) return nullptr;
+    return new MbTrimmedCurve3D(*this, t1, t2, sense, false);
+}
+
+bool MbCurve3D::NearPointProjection(const MbCartPoint3D& p, double& t, bool ext) const {
+    const double tmin = GetTMin(), tmax = GetTMax();
+    const bool periodic = IsPeriodic();
+    double best = tmin, bestDist = -1.0;
+    for (int i = 0; i <= kProjectionSamples; ++i) {
+        double s = tmin + (tmax - tmin) * i / kProjectionSamples;
+        MbCartPoint3D q;
+        PointOn(s, q);
+        double d = q.DistanceToPoint(p);
+        if (bestDist < 0.0 || d < bestDist) bestDist = d, best = s;
+    }
+    double s = best;
+    for (int i = 0; i < kNewtonSteps; ++i) {
+        MbCartPoint3D q;
+        MbVector3D d1, d2;
+        Explore(s, q, d1, &d2);
+        MbVector3D r = q - p;
+        double f = r * d1, df = d1 * d1 + r * d2;
+        if (std::fabs(df) < Math3D::absEpsilon) break;
+        double step = f / df;
+        s -= step;
+        if (!ext && !periodic) s = std::clamp(s, tmin, tmax);
+        if (std::fabs(step) < Math3D::paramEpsilon * std::max(1.0, std::fabs(s))) break;
+    }
+    MbCartPoint3D q, qBest;
+    PointOn(s, q);
+    PointOn(best, qBest);
+    t = q.DistanceToPoint(p) <= qBest.DistanceToPoint(p) ? s : best;
+    if (periodic) t = NormalizeT(t);
+    return true;
+}
+
+double MbCurve3D::CalculateLength(double t1, double t2) const {
+    constexpr int pieces = 32;
+    double sum = 0.0, h = (t2 - t1) / pieces;
+    for (int k = 0; k < pieces; ++k) {
+        double mid = t1 + h * (k + 0.5);
+        for (int g = 0; g < 5; ++g) {
+            MbVector3D d;
+            FirstDer(mid + 0.5 * h * kGaussNodes[g], d);
+            sum += kGaussWeights[g] * d.Length() * 0.5 * h;
+        }
+    }
+    return std::fabs(sum);
+}
+
+bool MbCurve3D::IsSame(const MbCurve3D& other, double accuracy) const {
+    constexpr int samples = 16;
+    for (const MbCurve3D* a : {this, &other}) {
+        const MbCurve3D* b = a == this ? &other : this;
+        for (int i = 0; i <= samples; ++i) {
+            MbCartPoint3D p, q;
+            a->PointOn(a->GetTMin() + (a->GetTMax() - a->GetTMin()) * i / samples, p);
+            double t = 0.0;
+            b->NearPointProjection(p, t, false);
+            b->PointOn(t, q);
+            if (p.DistanceToPoint(q) > accuracy) return false;
+        }
+    }
+    return true;
+}

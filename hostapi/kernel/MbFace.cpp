@@ -1,0 +1,89 @@
+#include "hostapi/kernel/MbFace.h"
+
+#include <algorithm>
+
+MbLoop::MbLoop(const RPArray<MbOrientedEdge>& edges) {
+    for (uint32_t i = 0; i < edges.count; ++i)
+        if (edges[i]) AddEdge(*edges[i]);
+}
+
+MbLoop::~MbLoop() {
+    DeleteEdges();
+}
+
+void MbLoop::AddEdge(MbOrientedEdge& edge) {
+    edge.AddRef();
+    edges_.push_back(&edge);
+}
+
+bool MbLoop::DeleteEdge(std::size_t i) {
+    if (i >= edges_.size()) return false;
+    MbOrientedEdge* edge = edges_[i];
+    edges_.erase(edges_.begin() + std::ptrdiff_t(i));
+    edge->Release();
+    return true;
+}
+
+void MbLoop::DeleteEdges() {
+    for (MbOrientedEdge* edge : edges_) edge->Release();
+    edges_.clear();
+}
+
+void MbLoop::Reverse() {
+    std::reverse(edges_.begin(), edges_.end());
+    for (MbOrientedEdge* edge : edges_) edge->SetOrientation(!edge->GetOrientation());
+}
+
+MbFace::MbFace(MbSurface& surface, bool sense) : surface_(&surface), sense_(sense) {
+    surface.AddRef();
+}
+
+MbFace::~MbFace() {
+    for (MbLoop* loop : loops_) loop->Release();
+    surface_->Release();
+}
+
+bool MbFace::ChangeCarrier(const MbSurface& oldSurface, MbSurface& newSurface) {
+    if (surface_ != &oldSurface) return false;
+    newSurface.AddRef();
+    surface_->Release();
+    surface_ = &newSurface;
+    return true;
+}
+
+void MbFace::AddLoop(MbLoop& loop) {
+    loop.AddRef();
+    loops_.push_back(&loop);
+}
+
+void MbFace::InsertLoop(std::size_t index, MbLoop& loop) {
+    loop.AddRef();
+    loops_.insert(loops_.begin() + std::ptrdiff_t(std::min(index, loops_.size())), &loop);
+}
+
+bool MbFace::DeleteLoop(std::size_t i) {
+    if (i >= loops_.size()) return false;
+    MbLoop* loop = loops_[i];
+    loops_.erase(loops_.begin() + std::ptrdiff_t(i));
+    loop->Release();
+    return true;
+}
+
+bool MbFace::IsBoundaryFace() const {
+    for (const MbLoop* loop : loops_)
+        for (std::size_t i = 0; i < loop->GetEdgesCount(); ++i) {
+            const MbCurveEdge& edge = loop->GetOrientedEdge(i)->GetCurveEdge();
+            if (edge.GetUsesCount() < 2 && !edge.IsPole()) return true;
+        }
+    return false;
+}
+
+void MbFace::Reverse() {
+    sense_ = !sense_;
+    for (MbLoop* loop : loops_) loop->Reverse();
+}
+
+void MbFace::Normal(double u, double v, MbVector3D& n) const {
+    surface_->Normal(u, v, n);
+    if (!sense_) n = -n;
+}

@@ -1,0 +1,191 @@
+#include "hostapi/kernel/MbFaceShell.h"
+
+#include "hostapi/kernel/MbSolid.h"
+
+#include <map>
+#include <numeric>
+#include <set>
+
+namespace {
+
+// Calls f for every oriented edge of the faces, in face, loop and edge order.
+template <class F> void ForEachOrientedEdge(const std::vector<MbFace*>& faces, F f) {
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        for (std::size_t l = 0; l < faces[i]->GetLoopsCount(); ++l) {
+            const MbLoop* loop = faces[i]->GetLoop(l);
+            for (std::size_t e = 0; e < loop->GetEdgesCount(); ++e) f(i, *loop->GetOrientedEdge(e));
+        }
+}
+
+bool EdgesUsedTwice(const std::vector<MbFace*>& faces) {
+    if (faces.empty()) return false;
+    std::map<const MbCurveEdge*, int> uses;
+    ForEachOrientedEdge(faces, [&](std::size_t, const MbOrientedEdge& oe) { ++uses[&oe.GetCurveEdge()]; });
+    for (const auto& [edge, count] : uses)
+        if (count != 2 && !(count == 1 && edge->IsPole())) return false;
+    return true;
+}
+
+// Copies of the geometry and topology of one shell; what is shared here is shared in the copy.
+class ShellCopier {
+public:
+    MbFace* CopyFace(const MbFace& face) {
+        auto* copy = new MbFace(*Copy(surfaces_, &face.GetSurface()), face.IsSameSense());
+        copy->SetName(face.GetName());
+        for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
+            const MbLoop* loop = face.GetLoop(l);
+            auto* loopCopy = new MbLoop();
+            for (std::size_t e = 0; e < loop->GetEdgesCount(); ++e) {
+                const MbOrientedEdge* oe = loop->GetOrientedEdge(e);
+                auto* oeCopy = new MbOrientedEdge(*CopyEdge(oe->GetCurveEdge()), oe->GetOrientation());
+                if (oe->GetCurve2D()) oeCopy->SetCurve2D(oe->GetCurve2D()->Duplicate());
+                loopCopy->AddEdge(*oeCopy);
+            }
+            copy->AddLoop(*loopCopy);
+        }
+        return copy;
+    }
+
+private:
+    template <class T> static T* Copy(std::map<const T*, T*>& done, const T* item) {
+        auto it = done.find(item);
+        if (it != done.end()) return it->second;
+        return done[item] = item->Duplicate();
+    }
+    MbVertex* CopyVertex(const MbVertex& v) {
+        auto it = vertices_.find(&v);
+        if (it != vertices_.end()) return it->second;
+        return vertices_[&v] = new MbVertex(v.GetCartPoint());
+    }
+    MbCurveEdge* CopyEdge(const MbCurveEdge& edge) {
+        auto it = edges_.find(&edge);
+        if (it != edges_.end()) return it->second;
+        return edges_[&edge] =
+                   new MbCurveEdge(*CopyVertex(edge.GetBegVertex()), *CopyVertex(edge.GetEndVertex()),
+                                   *Copy(curves_, &edge.GetCurve()), edge.IsSameSense());
+    }
+
+    std::map<const MbSurface*, MbSurface*> surfaces_;
+    std::map<const MbCurve3D*, MbCurve3D*> curves_;
+    std::map<const MbVertex*, MbVertex*> vertices_;
+    std::map<const MbCurveEdge*, MbCurveEdge*> edges_;
+};
+
+} // namespace
+
+MbFaceShell::~MbFaceShell() {
+    for (MbFace* face : faces_) face->Release();
+}
+
+void MbFaceShell::AddFace(MbFace& face) {
+    face.AddRef();
+    faces_.push_back(&face);
+}
+
+bool MbFaceShell::DeleteFace(std::size_t i) {
+    if (i >= faces_.size()) return false;
+    MbFace* face = faces_[i];
+    faces_.erase(faces_.begin() + std::ptrdiff_t(i));
+    face->Release();
+    return true;
+}
+
+void MbFaceShell::UnionWith(MbFaceShell& other) {
+    if (&other == this) return;
+    // The references move with the faces.
+    faces_.insert(faces_.end(), other.faces_.begin(), other.faces_.end());
+    other.faces_.clear();
+}
+
+bool MbFaceShell::CheckClosed() const {
+    return EdgesUsedTwice(faces_);
+}
+
+void MbFaceShell::GetEdgesArray(RPArray<MbCurveEdge>& edges) const {
+    std::set<const MbCurveEdge*> seen;
+    ForEachOrientedEdge(faces_, [&](std::size_t, const MbOrientedEdge& oe) {
+        if (seen.insert(&oe.GetCurveEdge()).second) edges.Add(&oe.GetCurveEdge());
+    });
+}
+
+void MbFaceShell::GetVerticesArray(RPArray<MbVertex>& vertices) const {
+    std::set<const MbVertex*> seen;
+    ForEachOrientedEdge(faces_, [&](std::size_t, const MbOrientedEdge& oe) {
+        for (MbVertex* v : {&oe.GetCurveEdge().GetBegVertex(), &oe.GetCurveEdge().GetEndVertex()})
+            if (seen.insert(v).second) vertices.Add(v);
+    });
+}
+
+void MbFaceShell::Reverse() {
+    for (MbFace* face : faces_) face->Reverse();
+}
+
+void MbFaceShell::SetShellNames(const MbSNameMaker& names) {
+    for (std::size_t i = 0; i < faces_.size(); ++i) faces_[i]->SetName(names.GetName(i));
+}
+
+MbFaceShell* MbFaceShell::Duplicate() const {
+    auto* copy = new MbFaceShell();
+    ShellCopier copier;
+    for (const MbFace* face : faces_) copy->AddFace(*copier.CopyFace(*face));
+    copy->closed_ = closed_;
+    return copy;
+}
+
+void MbFaceShell::Transform(const MbMatrix3D& m) {
+    std::set<MbSurface*> surfaces;
+    std::set<MbCurve3D*> curves;
+    std::set<MbVertex*> vertices;
+    for (MbFace* face : faces_) surfaces.insert(&face->GetSurface());
+    ForEachOrientedEdge(faces_, [&](std::size_t, const MbOrientedEdge& oe) {
+        MbCurveEdge& edge = oe.GetCurveEdge();
+        curves.insert(&edge.GetCurve());
+        vertices.insert(&edge.GetBegVertex());
+        vertices.insert(&edge.GetEndVertex());
+    });
+    for (MbSurface* s : surfaces) s->Transform(m);
+    for (MbCurve3D* c : curves) c->Transform(m);
+    for (MbVertex* v : vertices) v->Transform(m);
+}
+
+std::size_t DetachShells(MbFaceShell& shell, RPArray<MbFaceShell>& parts, bool sort) {
+    const std::size_t n = shell.GetFacesCount();
+    std::vector<MbFace*> faces;
+    for (std::size_t i = 0; i < n; ++i) faces.push_back(shell.GetFace(i));
+    // Union-find over faces joined by a shared edge.
+    std::vector<std::size_t> root(n);
+    std::iota(root.begin(), root.end(), 0);
+    auto find = [&](std::size_t i) {
+        while (root[i] != i) i = root[i] = root[root[i]];
+        return i;
+    };
+    std::map<const MbCurveEdge*, std::size_t> firstFace;
+    ForEachOrientedEdge(faces, [&](std::size_t f, const MbOrientedEdge& oe) {
+        auto [it, added] = firstFace.emplace(&oe.GetCurveEdge(), f);
+        if (!added) {
+            std::size_t a = find(it->second), b = find(f);
+            if (a != b) root[std::max(a, b)] = std::min(a, b);
+        }
+    });
+    // Groups in the order of their first faces; the first group stays.
+    std::vector<std::size_t> groupOf(n);
+    std::map<std::size_t, std::size_t> groupByRoot;
+    for (std::size_t i = 0; i < n; ++i)
+        groupOf[i] = groupByRoot.emplace(find(i), groupByRoot.size()).first->second;
+    const std::size_t groups = groupByRoot.size();
+    if (groups <= 1) return 0;
+
+    // Keep the faces alive while they move between shells.
+    for (MbFace* face : faces) face->AddRef();
+    while (shell.GetFacesCount() > 0) shell.DeleteFace(shell.GetFacesCount() - 1);
+    std::vector<MbFaceShell*> shells{&shell};
+    for (std::size_t g = 1; g < groups; ++g) shells.push_back(new MbFaceShell());
+    for (std::size_t i = 0; i < n; ++i) {
+        shells[groupOf[i]]->AddFace(*faces[i]);
+        faces[i]->Release();
+    }
+    const bool wasClosed = shell.IsClosed();
+    for (MbFaceShell* part : shells) part->SetClosed(sort ? part->CheckClosed() : wasClosed);
+    for (std::size_t g = 1; g < groups; ++g) parts.Add(shells[g]);
+    return groups - 1;
+}

@@ -1,0 +1,117 @@
+#include "hostapi/kernel/MbSurface.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kProjectionSamples = 16;
+constexpr int kNewtonSteps = 32;
+// Relative step towards the middle of the range where the normal degenerates.
+constexpr double kPoleShift = 1.0e-7;
+
+double Toward(double value, double lo, double hi) {
+    double mid = 0.5 * (lo + hi);
+    return value + (mid > value ? 1.0 : -1.0) * kPoleShift * (hi - lo);
+}
+
+} // namespace
+
+void MbSurface::Normal(double u, double v, MbVector3D& n) const {
+    MbVector3D du, dv;
+    DeriveU(u, v, du);
+    DeriveV(u, v, dv);
+    n = du | dv;
+    double scale = du.Length() * dv.Length();
+    if (n.Length() > Math3D::angleEpsilon * scale && scale > 0.0) {
+        n.Normalize();
+        return;
+    }
+    // Step off the degenerate point across the collapsed direction only (at a pole DeriveU vanishes
+    // and the step is in v); with two parallel derivatives step in both.
+    const double lu = du.Length(), lv = dv.Length();
+    const bool uCollapsed = lu <= Math3D::absEpsilon * (1 + lv),
+               vCollapsed = lv <= Math3D::absEpsilon * (1 + lu);
+    double u1 = u, v1 = v;
+    if (uCollapsed || !vCollapsed) v1 = Toward(v, GetVMin(), GetVMax());
+    if (vCollapsed || !uCollapsed) u1 = Toward(u, GetUMin(), GetUMax());
+    DeriveU(u1, v1, du);
+    DeriveV(u1, v1, dv);
+    n = du | dv;
+    n.Normalize();
+}
+
+void MbSurface::Move(const MbVector3D& v) {
+    MbMatrix3D m;
+    Transform(m.Move(v));
+}
+
+bool MbSurface::NearPointProjection(const MbCartPoint3D& p, double& u, double& v, bool ext) const {
+    const double umin = GetUMin(), umax = GetUMax(), vmin = GetVMin(), vmax = GetVMax();
+    double bestU = umin, bestV = vmin, bestDist = -1.0;
+    for (int i = 0; i <= kProjectionSamples; ++i)
+        for (int j = 0; j <= kProjectionSamples; ++j) {
+            double su = umin + (umax - umin) * i / kProjectionSamples;
+            double sv = vmin + (vmax - vmin) * j / kProjectionSamples;
+            MbCartPoint3D q;
+            PointOn(su, sv, q);
+            double d = q.DistanceToPoint(p);
+            if (bestDist < 0.0 || d < bestDist) bestDist = d, bestU = su, bestV = sv;
+        }
+    double su = bestU, sv = bestV;
+    for (int k = 0; k < kNewtonSteps; ++k) {
+        MbCartPoint3D q;
+        MbVector3D du, dv, duu, dvv, duv;
+        PointOn(su, sv, q);
+        DeriveU(su, sv, du);
+        DeriveV(su, sv, dv);
+        DeriveUU(su, sv, duu);
+        DeriveVV(su, sv, dvv);
+        DeriveUV(su, sv, duv);
+        MbVector3D r = q - p;
+        double f1 = r * du, f2 = r * dv;
+        double a = du * du + r * duu, b = du * dv + r * duv, c = dv * dv + r * dvv;
+        double det = a * c - b * b;
+        if (std::fabs(det) < Math3D::absEpsilon) break;
+        double stepU = (f1 * c - f2 * b) / det, stepV = (a * f2 - b * f1) / det;
+        su -= stepU, sv -= stepV;
+        if (!ext) {
+            if (!IsUPeriodic()) su = std::clamp(su, umin, umax);
+            if (!IsVPeriodic()) sv = std::clamp(sv, vmin, vmax);
+        }
+        if (std::fabs(stepU) + std::fabs(stepV) < Math3D::paramEpsilon) break;
+    }
+    MbCartPoint3D q, qBest;
+    PointOn(su, sv, q);
+    PointOn(bestU, bestV, qBest);
+    if (q.DistanceToPoint(p) <= qBest.DistanceToPoint(p))
+        u = su, v = sv;
+    else
+        u = bestU, v = bestV;
+    return true;
+}
+
+bool MbSurface::IsSame(const MbSurface& other, double accuracy) const {
+    constexpr int samples = 5;
+    for (const MbSurface* a : {this, &other}) {
+        const MbSurface* b = a == this ? &other : this;
+        for (int i = 0; i <= samples; ++i)
+            for (int j = 0; j <= samples; ++j) {
+                MbCartPoint3D p, q;
+                a->PointOn(a->GetUMin() + (a->GetUMax() - a->GetUMin()) * i / samples,
+                           a->GetVMin() + (a->GetVMax() - a->GetVMin()) * j / samples, p);
+                double u = 0.0, v = 0.0;
+                b->NearPointProjection(p, u, v, false);
+                b->PointOn(u, v, q);
+                if (p.DistanceToPoint(q) > accuracy) return false;
+            }
+    }
+    return true;
+}
+
+void NormalizeParamRegSrf(const MbSurface& surface, double uRange[2], double vRange[2]) {
+    uRange[0] = surface.GetUMin();
+    uRange[1] = surface.GetUMax();
+    vRange[0] = surface.GetVMin();
+    vRange[1] = surface.GetVMax();
+}

@@ -1,0 +1,479 @@
+#include "hostapi/kernel/occt/OcctShape.h"
+
+#include "hostapi/kernel/MbArc.h"
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbTrimmedCurve3D.h"
+
+#include <BRepLib.hxx>
+#include <BRep_Builder.hxx>
+#include <Geom2dAPI_Interpolate.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Ellipse.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <Precision.hxx>
+#include <ShapeFix_Edge.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Ax22d.hxx>
+#include <gp_Ax3.hxx>
+
+#include <cmath>
+#include <map>
+
+namespace OcctBridge {
+namespace {
+
+gp_Pnt Pnt(const MbCartPoint3D& p) {
+    return gp_Pnt(p.x, p.y, p.z);
+}
+gp_Dir Dir(const MbVector3D& v) {
+    return gp_Dir(v.x, v.y, v.z);
+}
+
+bool Perpendicular(const MbVector3D& a, const MbVector3D& b) {
+    return std::fabs(a * b) <= Math3D::angleEpsilon * a.Length() * b.Length();
+}
+bool SameLength(double a, double b) {
+    return std::fabs(a - b) <= Math3D::paramEpsilon * std::max(a, b);
+}
+
+// Open CASCADE's curve run the other way keeps alpha positive: s' = K - s.
+void Reverse(OcctCurve& c) {
+    double k = c.curve->ReversedParameter(0.0);
+    c.curve = c.curve->Reversed();
+    c.alpha = -c.alpha;
+    c.beta = k - c.beta;
+}
+
+bool LineCurve(const MbCartPoint3D& origin, const MbVector3D& d, OcctCurve& out) {
+    double len = d.Length();
+    if (len < Math3D::lengthEpsilon) return false;
+    out.curve = new Geom_Line(gp_Ax1(Pnt(origin), Dir(d)));
+    out.alpha = len, out.beta = 0.0;
+    return true;
+}
+
+bool Line3D(const MbCurve3D& c, OcctCurve& out) {
+    const auto& line = static_cast<const MbLine3D&>(c);
+    return LineCurve(line.GetOrigin(), line.GetDirection(), out);
+}
+
+bool Segment3D(const MbCurve3D& c, OcctCurve& out) {
+    const auto& seg = static_cast<const MbLineSegment3D&>(c);
+    return LineCurve(seg.GetPoint1(), seg.GetPoint2() - seg.GetPoint1(), out);
+}
+
+// centre + cos(t) a + sin(t) b with a, b perpendicular: a circle or an ellipse.
+bool Conic3D(const MbCurve3D& c, OcctCurve& out) {
+    const auto& e = static_cast<const MbEllipse3D&>(c);
+    const MbPlacement3D& pl = e.GetPlacement();
+    MbVector3D a = pl.axisX * e.GetMajorRadius(), b = pl.axisY * e.GetMinorRadius();
+    double la = a.Length(), lb = b.Length();
+    if (la < Math3D::lengthEpsilon || lb < Math3D::lengthEpsilon || !Perpendicular(a, b)) return false;
+    gp_Pnt centre = Pnt(pl.origin);
+    gp_Dir normal = Dir(a | b);
+    out.alpha = 1.0, out.beta = 0.0;
+    if (SameLength(la, lb)) {
+        out.curve = new Geom_Circle(gp_Ax2(centre, normal, Dir(a)), la);
+    } else if (la > lb) {
+        out.curve = new Geom_Ellipse(gp_Ax2(centre, normal, Dir(a)), la, lb);
+    } else {
+        // Major axis along b: Open CASCADE's parameter is a quarter turn behind ours.
+        out.curve = new Geom_Ellipse(gp_Ax2(centre, normal, Dir(b)), lb, la);
+        out.beta = -0.5 * M_PI;
+    }
+    return true;
+}
+
+bool Trimmed3D(const MbCurve3D& c, OcctCurve& out) {
+    const auto& trimmed = static_cast<const MbTrimmedCurve3D&>(c);
+    if (!MakeCurve(trimmed.GetBasisCurve(), out)) return false;
+    if (trimmed.GetSense() < 0) {
+        // t_basis = -t
+        out.alpha = -out.alpha;
+        Reverse(out);
+    }
+    return true;
+}
+
+bool Reparam3D(const MbCurve3D& c, OcctCurve& out) {
+    const auto& reparam = static_cast<const MbReparamCurve3D&>(c);
+    if (!MakeCurve(reparam.GetBasisCurve(), out)) return false;
+    double shift = reparam.GetBasisT(0.0), slope = reparam.GetBasisT(1.0) - shift;
+    out.beta += out.alpha * shift;
+    out.alpha *= slope;
+    if (out.alpha < 0.0) Reverse(out);
+    return out.alpha > 0.0;
+}
+
+const std::pair<MbeSpaceType, CurveConverter> kCurveTable[] = {
+    {st_Line3D, Line3D},
+    {st_LineSegment3D, Segment3D},
+    {st_Circle3D, Conic3D},
+    {st_Ellipse3D, Conic3D},
+    {st_Arc3D, Conic3D},
+    {st_TrimmedCurve3D, Trimmed3D},
+    {st_ReparamCurve3D, Reparam3D},
+};
+
+// A frame whose Y direction is y (the frame is indirect when y is against z x x).
+gp_Ax3 Frame(const MbCartPoint3D& o, const MbVector3D& z, const MbVector3D& x, const MbVector3D& y) {
+    gp_Ax3 frame(Pnt(o), Dir(z), Dir(x));
+    if ((z | x) * y < 0.0) frame.YReverse();
+    return frame;
+}
+
+// X and Y perpendicular and of one length, Z perpendicular to both (its length free).
+bool RoundPlacement(const MbPlacement3D& pl) {
+    return pl.CheckAxes(false) == 'N' || pl.CheckAxes(false) == 'R'
+               ? Perpendicular(pl.axisZ, pl.axisX) && Perpendicular(pl.axisZ, pl.axisY) &&
+                     pl.axisZ.Length() > 0.0
+               : false;
+}
+
+bool Plane(const MbSurface& s, OcctSurface& out) {
+    const MbPlacement3D& pl = static_cast<const MbPlane&>(s).GetPlacement();
+    char axes = pl.CheckAxes(false);
+    if (axes == 'I' || axes == 'E') return false;
+    out.surface = new Geom_Plane(gp_Ax3(Pnt(pl.origin), Dir(pl.axisX | pl.axisY), Dir(pl.axisX)));
+    out.au = pl.axisX.Length(), out.av = pl.axisY.Length();
+    return true;
+}
+
+bool Cylinder(const MbSurface& s, OcctSurface& out) {
+    const auto& cyl = static_cast<const MbCylinderSurface&>(s);
+    const MbPlacement3D& pl = cyl.GetPlacement();
+    MbVector3D a = pl.axisX * cyl.GetRadius(), b = pl.axisY * cyl.GetRadius(), h = pl.axisZ * cyl.GetHeight();
+    if (!RoundPlacement(pl) || a.Length() < Math3D::lengthEpsilon || h.Length() < Math3D::lengthEpsilon)
+        return false;
+    out.surface = new Geom_CylindricalSurface(Frame(pl.origin, h, a, b), a.Length());
+    out.av = h.Length();
+    return true;
+}
+
+bool Cone(const MbSurface& s, OcctSurface& out) {
+    const auto& cone = static_cast<const MbConeSurface&>(s);
+    const MbPlacement3D& pl = cone.GetPlacement();
+    if (!RoundPlacement(pl)) return false;
+    double scale = pl.axisX.Length();
+    MbVector3D x = pl.axisX / scale, y = pl.axisY / scale, h = pl.axisZ * cone.GetHeight();
+    double r0 = cone.GetRadius() * scale, kr = cone.GetIncrement() * scale, kz = h.Length();
+    if (kz < Math3D::lengthEpsilon) return false;
+    if (r0 < 0.0) x = -x, y = -y, r0 = -r0, kr = -kr;
+    gp_Ax3 frame = Frame(pl.origin, h, x, y);
+    double angle = std::atan2(kr, kz);
+    if (std::fabs(angle) < Precision::Angular()) {
+        out.surface = new Geom_CylindricalSurface(frame, r0);
+        out.av = kz;
+    } else {
+        out.surface = new Geom_ConicalSurface(frame, angle, r0);
+        out.av = std::hypot(kr, kz);
+    }
+    return true;
+}
+
+bool Sphere(const MbSurface& s, OcctSurface& out) {
+    const auto& sphere = static_cast<const MbSphereSurface&>(s);
+    const MbPlacement3D& pl = sphere.GetPlacement();
+    char axes = pl.CheckAxes();
+    if (axes != 'N' && axes != 'R') return false;
+    double r = sphere.GetRadius() * pl.axisX.Length();
+    MbVector3D x = pl.axisX, y = pl.axisY, z = pl.axisZ;
+    if (r < 0.0) x = -x, y = -y, z = -z, r = -r;
+    if (r < Math3D::lengthEpsilon) return false;
+    out.surface = new Geom_SphericalSurface(Frame(pl.origin, z, x, y), r);
+    return true;
+}
+
+bool Torus(const MbSurface& s, OcctSurface& out) {
+    const auto& torus = static_cast<const MbTorusSurface&>(s);
+    const MbPlacement3D& pl = torus.GetPlacement();
+    char axes = pl.CheckAxes();
+    if (axes != 'N' && axes != 'R') return false;
+    double scale = pl.axisX.Length();
+    double major = torus.GetMajorRadius() * scale, minor = torus.GetMinorRadius() * scale;
+    if (major < 0.0 || std::fabs(minor) < Math3D::lengthEpsilon) return false;
+    if (minor < 0.0) {
+        // r cos(v) = |r| cos(v + pi), r sin(v) = |r| sin(v + pi).
+        minor = -minor;
+        out.bv = M_PI;
+    }
+    out.surface = new Geom_ToroidalSurface(Frame(pl.origin, pl.axisZ, pl.axisX, pl.axisY), major, minor);
+    return true;
+}
+
+const std::pair<MbeSpaceType, SurfaceConverter> kSurfaceTable[] = {
+    {st_Plane, Plane},          {st_CylinderSurface, Cylinder}, {st_ConeSurface, Cone},
+    {st_SphereSurface, Sphere}, {st_TorusSurface, Torus},
+};
+
+// Points of a 2D curve fitted through samples, for the 2D forms that have no exact counterpart.
+constexpr int kFitSamples = 33;
+
+Handle(Geom2d_Curve)
+    Fitted2D(const MbCurve& curve, const OcctCurve& e, const OcctSurface& f, double s0, double s1) {
+    Handle(TColgp_HArray1OfPnt2d) points = new TColgp_HArray1OfPnt2d(1, kFitSamples);
+    Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, kFitSamples);
+    for (int i = 1; i <= kFitSamples; ++i) {
+        double s = s0 + (s1 - s0) * (i - 1) / (kFitSamples - 1);
+        MbCartPoint p;
+        curve.PointOn((s - e.beta) / e.alpha, p);
+        points->SetValue(i, gp_Pnt2d(f.au * p.x + f.bu, f.av * p.y + f.bv));
+        params->SetValue(i, s);
+    }
+    Geom2dAPI_Interpolate fit(points, params, Standard_False, Precision::Confusion());
+    fit.Perform();
+    return fit.IsDone() ? Handle(Geom2d_Curve)(fit.Curve()) : Handle(Geom2d_Curve)();
+}
+
+} // namespace
+
+bool MakeCurve(const MbCurve3D& curve, OcctCurve& out) {
+    for (const auto& [type, convert] : kCurveTable)
+        if (type == curve.IsA()) return convert(curve, out);
+    return false;
+}
+
+bool MakeSurface(const MbSurface& surface, OcctSurface& out) {
+    for (const auto& [type, convert] : kSurfaceTable)
+        if (type == surface.IsA()) return convert(surface, out);
+    return false;
+}
+
+Handle(Geom2d_Curve)
+    MakeCurve2D(const MbCurve& curve, const OcctCurve& e, const OcctSurface& f, double s0, double s1) {
+    auto map = [&f](const MbCartPoint& p) { return gp_Pnt2d(f.au * p.x + f.bu, f.av * p.y + f.bv); };
+    auto mapVec = [&f](const MbVector& v) { return gp_Vec2d(f.au * v.x, f.av * v.y); };
+    MbCartPoint origin;
+    MbVector d;
+    if (curve.IsA() == pt_Line) {
+        origin = static_cast<const MbLine&>(curve).GetOrigin(),
+        d = static_cast<const MbLine&>(curve).GetDirection();
+    } else if (curve.IsA() == pt_LineSegment) {
+        const auto& seg = static_cast<const MbLineSegment&>(curve);
+        origin = seg.GetPoint1(), d = seg.GetPoint2() - seg.GetPoint1();
+    }
+    if (curve.IsA() == pt_Line || curve.IsA() == pt_LineSegment) {
+        // g(s) = M(origin + ((s - beta) / alpha) d) = q + s w
+        gp_Vec2d w = mapVec(d) / e.alpha;
+        gp_Pnt2d q = map(origin).Translated(-e.beta * w);
+        if (w.Magnitude() < Precision::PConfusion()) return Fitted2D(curve, e, f, s0, s1);
+        if (std::fabs(w.Magnitude() - 1.0) < Precision::PConfusion()) return new Geom2d_Line(q, gp_Dir2d(w));
+        TColgp_Array1OfPnt2d poles(1, 2);
+        poles(1) = q.Translated(s0 * w), poles(2) = q.Translated(s1 * w);
+        TColStd_Array1OfReal knots(1, 2);
+        knots(1) = s0, knots(2) = s1;
+        TColStd_Array1OfInteger mults(1, 2);
+        mults.Init(2);
+        return new Geom2d_BSplineCurve(poles, knots, mults, 1);
+    }
+    if (curve.IsA() == pt_Arc && std::fabs(e.alpha - 1.0) < Precision::PConfusion()) {
+        // cos(s - beta) A + sin(s - beta) B = cos(s) A'' + sin(s) B''
+        const auto& arc = static_cast<const MbArc&>(curve);
+        gp_Vec2d a = mapVec(arc.GetAxisA()), b = mapVec(arc.GetAxisB());
+        double cb = std::cos(e.beta), sb = std::sin(e.beta);
+        gp_Vec2d a2 = a * cb - b * sb, b2 = a * sb + b * cb;
+        double la = a2.Magnitude(), lb = b2.Magnitude();
+        if (la > Precision::Confusion() && std::fabs(a2.Dot(b2)) <= Math3D::angleEpsilon * la * lb &&
+            SameLength(la, lb))
+            return new Geom2d_Circle(gp_Ax22d(map(arc.GetCentre()), gp_Dir2d(a2), gp_Dir2d(b2)), la);
+    }
+    return Fitted2D(curve, e, f, s0, s1);
+}
+
+namespace {
+
+struct EdgeData {
+    TopoDS_Edge edge;
+    OcctCurve map;
+    double s0 = 0.0, s1 = 0.0;
+};
+
+// One use of an edge in the face being built.
+struct EdgeUse {
+    const MbCurveEdge* edge;
+    bool along;
+    const MbCurve* curve2D;
+};
+
+class SolidMaker {
+public:
+    explicit SolidMaker(std::string& reason) : reason_(reason) {}
+
+    bool Make(const MbSolid& solid, OcctSolid& out) {
+        const MbFaceShell* shell = solid.GetShell();
+        if (!shell || shell->GetFacesCount() == 0) return Fail("the solid has no faces");
+        TopoDS_Shell sh;
+        builder_.MakeShell(sh);
+        for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) {
+            const MbFace& face = *shell->GetFace(i);
+            TopoDS_Face f;
+            if (!MakeFace(face, f)) return false;
+            builder_.Add(sh, f);
+            out.faces.emplace_back(f, &face);
+        }
+        for (auto& [edge, data] : edges_) builder_.Range(data.edge, data.s0, data.s1);
+        ShapeFix_Edge fixer;
+        for (const auto& [edge, face] : missing2D_) {
+            fixer.FixAddPCurve(edge, face, Standard_False);
+            fitted_ = true;
+        }
+        sh.Closed(shell->IsClosed());
+        builder_.MakeSolid(out.solid);
+        builder_.Add(out.solid, sh);
+        if (fitted_) BRepLib::SameParameter(out.solid, Precision::Confusion());
+        return true;
+    }
+
+private:
+    bool Fail(const std::string& why) {
+        reason_ = why;
+        return false;
+    }
+
+    TopoDS_Vertex Vertex(const MbVertex& v) {
+        auto it = vertices_.find(&v);
+        if (it != vertices_.end()) return it->second;
+        TopoDS_Vertex vertex;
+        builder_.MakeVertex(vertex, Pnt(v.GetCartPoint()), Precision::Confusion());
+        return vertices_[&v] = vertex;
+    }
+
+    // Widens a vertex's tolerance to reach a curve end that misses it.
+    void Reach(const TopoDS_Vertex& vertex, const MbVertex& v, double t, const MbCurve3D& curve) {
+        MbCartPoint3D p;
+        curve.PointOn(t, p);
+        double gap = p.DistanceToPoint(v.GetCartPoint());
+        if (gap > Precision::Confusion()) builder_.UpdateVertex(vertex, 1.5 * gap);
+    }
+
+    EdgeData* Edge(const MbCurveEdge& edge) {
+        auto it = edges_.find(&edge);
+        if (it != edges_.end()) return &it->second;
+        EdgeData data;
+        const MbCurve3D& curve = edge.GetCurve();
+        const double tmin = curve.GetTMin(), tmax = curve.GetTMax();
+        const MbVertex& first = edge.IsSameSense() ? edge.GetBegVertex() : edge.GetEndVertex();
+        const MbVertex& last = edge.IsSameSense() ? edge.GetEndVertex() : edge.GetBegVertex();
+        TopoDS_Vertex v0 = Vertex(first), v1 = Vertex(last);
+        if (edge.IsPole()) {
+            builder_.MakeEdge(data.edge);
+            builder_.Degenerated(data.edge, Standard_True);
+        } else {
+            if (!MakeCurve(curve, data.map)) {
+                Fail("curve kind " + std::to_string(curve.IsA()) + " has no exact counterpart");
+                return nullptr;
+            }
+            builder_.MakeEdge(data.edge, data.map.curve, Precision::Confusion());
+            Reach(v0, first, tmin, curve);
+            Reach(v1, last, tmax, curve);
+        }
+        data.s0 = data.map.alpha * tmin + data.map.beta;
+        data.s1 = data.map.alpha * tmax + data.map.beta;
+        builder_.Add(data.edge, v0.Oriented(TopAbs_FORWARD));
+        builder_.Add(data.edge, v1.Oriented(TopAbs_REVERSED));
+        return &(edges_[&edge] = data);
+    }
+
+    bool Surface(const MbSurface& surface, OcctSurface*& out) {
+        auto it = surfaces_.find(&surface);
+        if (it == surfaces_.end()) {
+            OcctSurface s;
+            if (!MakeSurface(surface, s))
+                return Fail("surface kind " + std::to_string(surface.IsA()) + " has no exact counterpart");
+            it = surfaces_.emplace(&surface, s).first;
+        }
+        out = &it->second;
+        return true;
+    }
+
+    bool MakeFace(const MbFace& face, TopoDS_Face& f) {
+        OcctSurface* surface = nullptr;
+        if (!Surface(face.GetSurface(), surface)) return false;
+        builder_.MakeFace(f, surface->surface, Precision::Confusion());
+        std::map<const MbCurveEdge*, std::vector<EdgeUse>> uses;
+        for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
+            const MbLoop& loop = *face.GetLoop(l);
+            TopoDS_Wire w;
+            builder_.MakeWire(w);
+            for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
+                const MbOrientedEdge& oe = *loop.GetOrientedEdge(e);
+                EdgeData* data = Edge(oe.GetCurveEdge());
+                if (!data) return false;
+                builder_.Add(w, data->edge.Oriented(oe.IsAlongCurve() ? TopAbs_FORWARD : TopAbs_REVERSED));
+                uses[&oe.GetCurveEdge()].push_back({&oe.GetCurveEdge(), oe.IsAlongCurve(), oe.GetCurve2D()});
+            }
+            w.Closed(Standard_True);
+            // A face against its surface keeps its loops in the surface's sense, turned over.
+            builder_.Add(f, face.IsSameSense() ? w : TopoDS::Wire(w.Reversed()));
+        }
+        for (const auto& [edge, list] : uses) {
+            EdgeData& data = edges_[edge];
+            auto curve2D = [&](const EdgeUse& use) {
+                return use.curve2D ? MakeCurve2D(*use.curve2D, data.map, *surface, data.s0, data.s1)
+                                   : Handle(Geom2d_Curve)();
+            };
+            if (list.size() == 2) {
+                // The first 2D curve belongs to the use that runs forward in the face as stored.
+                bool firstForward = list[0].along == face.IsSameSense();
+                Handle(Geom2d_Curve) c0 = curve2D(list[0]), c1 = curve2D(list[1]);
+                if (c0.IsNull() || c1.IsNull()) return Fail("a seam edge lacks its 2D curves");
+                builder_.UpdateEdge(data.edge, firstForward ? c0 : c1, firstForward ? c1 : c0, f,
+                                    Precision::Confusion());
+            } else if (list.size() == 1) {
+                Handle(Geom2d_Curve) c = curve2D(list[0]);
+                if (c.IsNull())
+                    missing2D_.emplace_back(data.edge, f);
+                else
+                    builder_.UpdateEdge(data.edge, c, f, Precision::Confusion());
+            } else {
+                return Fail("an edge is used more than twice by one face");
+            }
+        }
+        f.Orientation(face.IsSameSense() ? TopAbs_FORWARD : TopAbs_REVERSED);
+        return true;
+    }
+
+    std::string& reason_;
+    BRep_Builder builder_;
+    std::map<const MbVertex*, TopoDS_Vertex> vertices_;
+    std::map<const MbCurveEdge*, EdgeData> edges_;
+    std::map<const MbSurface*, OcctSurface> surfaces_;
+    std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> missing2D_;
+    bool fitted_ = false;
+};
+
+} // namespace
+
+bool MakeSolid(const MbSolid& solid, OcctSolid& out, std::string& reason) {
+    try {
+        return SolidMaker(reason).Make(solid, out);
+    } catch (const Standard_Failure& failure) {
+        reason = std::string("Open CASCADE: ") + failure.GetMessageString();
+    } catch (const std::exception& error) {
+        reason = error.what();
+    }
+    return false;
+}
+
+} // namespace OcctBridge

@@ -1,0 +1,59 @@
+#pragma once
+
+// Conversion of our geometry and solids to Open CASCADE (included only inside the bridge).
+//
+// Open CASCADE's parametrisations differ from ours by a linear map, which the conversions return
+// with the geometry: a curve parameter s = alpha t + beta (alpha > 0), surface parameters
+// u' = au u + bu and v' = av v + bv. Edges take their ranges and 2D curves through these maps, so
+// the shapes are exact and their 2D and 3D curves agree.
+//
+// The kinds are converted through the tables in OcctShape.cpp, one row per type code; a kind
+// without a row is refused (the solid does not convert). A new kind adds a row there and its
+// converter in a file of its own.
+
+#include "hostapi/kernel/MbCurve.h"
+#include "hostapi/kernel/MbCurve3D.h"
+#include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/MbSurface.h"
+
+#include <Geom2d_Curve.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Solid.hxx>
+
+#include <string>
+#include <vector>
+
+namespace OcctBridge {
+
+struct OcctCurve {
+    Handle(Geom_Curve) curve;
+    double alpha = 1.0, beta = 0.0; // Open CASCADE parameter = alpha t + beta
+};
+
+struct OcctSurface {
+    Handle(Geom_Surface) surface;
+    double au = 1.0, bu = 0.0, av = 1.0, bv = 0.0; // (u', v') = (au u + bu, av v + bv)
+};
+
+using CurveConverter = bool (*)(const MbCurve3D&, OcctCurve&);
+using SurfaceConverter = bool (*)(const MbSurface&, OcctSurface&);
+
+bool MakeCurve(const MbCurve3D& curve, OcctCurve& out);
+bool MakeSurface(const MbSurface& surface, OcctSurface& out);
+// The 2D curve of an edge on a face, in Open CASCADE's parameters of both; s0 and s1 are the
+// edge's range.
+Handle(Geom2d_Curve) MakeCurve2D(const MbCurve& curve, const OcctCurve& edgeMap, const OcctSurface& faceMap,
+                                 double s0, double s1);
+
+// A solid and, for each of its faces, the face it came from.
+struct OcctSolid {
+    TopoDS_Solid solid;
+    std::vector<std::pair<TopoDS_Face, const MbFace*>> faces;
+};
+
+// Converts a solid; false with a reason when a kind has no conversion or the data is inconsistent.
+bool MakeSolid(const MbSolid& solid, OcctSolid& out, std::string& reason);
+
+} // namespace OcctBridge

@@ -1,0 +1,110 @@
+#include "hostapi/kernel/occt/OcctBridge.h"
+#include "hostapi/kernel/PrimitiveSolids.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = Math::PI;
+
+struct Exact {
+    std::string name;
+    std::function<MbSolid*()> make;
+    double volume, area;
+};
+
+std::vector<Exact> ExactSolids() {
+    const MbPlacement3D at(MbCartPoint3D(1, 2, 3), MbVector3D(1, 1, 0), MbVector3D(0, 0, 1));
+    const double r0 = 2, r1 = 1, h = 3, slant = std::hypot(r0 - r1, h);
+    return {
+        {"box", [=] { return CreateBoxSolid(at, 2, 3, 4); }, 24, 2 * (6 + 8 + 12)},
+        {"cylinder", [=] { return CreateCylinderSolid(at, 1.5, 4); }, kPi * 1.5 * 1.5 * 4,
+         2 * kPi * 1.5 * 4 + 2 * kPi * 1.5 * 1.5},
+        {"truncated cone", [=] { return CreateConeSolid(at, r0, r1, h); },
+         kPi * h / 3 * (r0 * r0 + r0 * r1 + r1 * r1), kPi * (r0 + r1) * slant + kPi * (r0 * r0 + r1 * r1)},
+        {"pointed cone", [=] { return CreateConeSolid(at, 2, 0, 3); }, kPi * 4 * 3 / 3,
+         kPi * 2 * std::hypot(2, 3) + kPi * 4},
+        {"sphere", [=] { return CreateSphereSolid(at, 2); }, 4.0 / 3 * kPi * 8, 4 * kPi * 4},
+        {"torus", [=] { return CreateTorusSolid(at, 5, 1); }, 2 * kPi * kPi * 5, 4 * kPi * kPi * 5},
+    };
+}
+
+struct Held {
+    explicit Held(MbSolid* s) : solid(s) { solid->AddRef(); }
+    ~Held() { solid->Release(); }
+    MbSolid* solid;
+};
+
+TEST(OcctBridgeTest, PrimitivesAreValidWithExactVolumeAndArea) {
+    for (const Exact& ex : ExactSolids()) {
+        SCOPED_TRACE(ex.name);
+        Held h(ex.make());
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(*h.solid, &reason)) << reason;
+        double volume = 0, area = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*h.solid, volume, area));
+        EXPECT_NEAR(volume, ex.volume, 1e-9 * ex.volume);
+        EXPECT_NEAR(area, ex.area, 1e-9 * ex.area);
+    }
+}
+
+TEST(OcctBridgeTest, TriangulationVolumeApproachesTheExactOne) {
+    for (const Exact& ex : ExactSolids()) {
+        SCOPED_TRACE(ex.name);
+        Held h(ex.make());
+        double previous = -1;
+        for (auto [deflection, angle] : {std::pair(0.1, 0.5), std::pair(0.02, 0.2), std::pair(0.005, 0.05)}) {
+            MbGrid grid;
+            ASSERT_TRUE(OcctBridge::Triangulate(*h.solid, deflection, angle, grid));
+            double error = std::fabs(grid.Volume() - ex.volume) / ex.volume;
+            if (ex.name == "box") {
+                EXPECT_LT(error, 1e-12);
+            } else if (previous >= 0) {
+                EXPECT_LT(error, previous);
+            }
+            previous = error;
+        }
+        EXPECT_LT(previous, 1e-3);
+    }
+}
+
+TEST(OcctBridgeTest, ScaledAndMovedSolidsKeepExactMeasures) {
+    Held h(CreateTorusSolid(MbPlacement3D(), 4, 1));
+    MbMatrix3D m;
+    m.Rotate(MbVector3D(1, 2, 0), 0.4).Move(MbVector3D(3, 0, -1));
+    m.SetScale(0.5);
+    h.solid->Transform(m);
+    EXPECT_TRUE(OcctBridge::CheckSolid(*h.solid));
+    double volume = 0, area = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(*h.solid, volume, area));
+    const double expected = 2 * kPi * kPi * 4 * 1 * 0.125;
+    EXPECT_NEAR(volume, expected, 1e-9 * expected);
+}
+
+TEST(OcctBridgeTest, TurnedOverSolidHasNegativeVolume) {
+    Held h(CreateCylinderSolid(MbPlacement3D(), 1, 1));
+    h.solid->GetShell()->Reverse();
+    double volume = 0, area = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(*h.solid, volume, area));
+    EXPECT_NEAR(volume, -kPi, 1e-9);
+    EXPECT_TRUE(OcctBridge::CheckSolid(*h.solid));
+}
+
+TEST(OcctBridgeTest, UnconvertibleSolidsFailCleanly) {
+    auto* empty = new MbSolid(new MbFaceShell(), nullptr);
+    empty->AddRef();
+    std::string reason;
+    EXPECT_FALSE(OcctBridge::CheckSolid(*empty, &reason));
+    EXPECT_FALSE(reason.empty());
+    MbGrid grid;
+    EXPECT_FALSE(OcctBridge::Triangulate(*empty, 0.1, 0.5, grid));
+    empty->Release();
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "hostapi/kernel/MbElementarySurface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = Math::PI;
+
+MbPlacement3D Tilted() {
+    return MbPlacement3D(MbCartPoint3D(1, -2, 3), MbVector3D(1, 1, 1), MbVector3D(1, -1, 0));
+}
+
+struct SurfaceCase {
+    std::string name;
+    std::function<MbSurface*()> make;
+    std::function<MbCartPoint3D(double, double)> point; // closed form in the tilted frame
+    std::function<MbVector3D(double, double)> normal;   // closed form, unit
+    int type;
+    double umin, umax, vmin, vmax;
+    bool uClosed, poleVMin, poleVMax;
+};
+
+std::vector<SurfaceCase> SurfaceCases() {
+    const MbPlacement3D pl = Tilted();
+    auto local = [pl](double x, double y, double z) { return pl.PointOn(x, y, z); };
+    auto dir = [pl](double x, double y, double z) { return pl.VectorOn(x, y, z).Normalized(); };
+    const double tanA = std::tan(0.3);
+    return {
+        {"plane", [=] { return new MbPlane(pl); }, [=](double u, double v) { return local(u, v, 0); },
+         [=](double, double) { return dir(0, 0, 1); }, st_Plane, -Math3D::lengthMax, Math3D::lengthMax,
+         -Math3D::lengthMax, Math3D::lengthMax, false, false, false},
+        {"cylinder", [=] { return new MbCylinderSurface(2, 5, pl); },
+         [=](double u, double v) { return local(2 * std::cos(u), 2 * std::sin(u), 5 * v); },
+         [=](double u, double) { return dir(std::cos(u), std::sin(u), 0); }, st_CylinderSurface, 0, 2 * kPi,
+         0, 1, true, false, false},
+        {"cone to its apex", [=] { return new MbConeSurface(2, 0.3, 4, pl, -2 / (4 * tanA), 1); },
+         [=](double u, double v) {
+             double r = 2 + v * 4 * tanA;
+             return local(r * std::cos(u), r * std::sin(u), 4 * v);
+         },
+         [=](double u, double) {
+             return dir(std::cos(u) * std::cos(0.3), std::sin(u) * std::cos(0.3), -std::sin(0.3));
+         },
+         st_ConeSurface, 0, 2 * kPi, -2 / (4 * tanA), 1, true, true, false},
+        {"sphere", [=] { return new MbSphereSurface(3, pl); },
+         [=](double u, double v) {
+             return local(3 * std::cos(v) * std::cos(u), 3 * std::cos(v) * std::sin(u), 3 * std::sin(v));
+         },
+         [=](double u, double v) {
+             return dir(std::cos(v) * std::cos(u), std::cos(v) * std::sin(u), std::sin(v));
+         },
+         st_SphereSurface, 0, 2 * kPi, -kPi / 2, kPi / 2, true, true, true},
+        {"torus", [=] { return new MbTorusSurface(5, 2, pl); },
+         [=](double u, double v) {
+             double r = 5 + 2 * std::cos(v);
+             return local(r * std::cos(u), r * std::sin(u), 2 * std::sin(v));
+         },
+         [=](double u, double v) {
+             return dir(std::cos(v) * std::cos(u), std::cos(v) * std::sin(u), std::sin(v));
+         },
+         st_TorusSurface, 0, 2 * kPi, -kPi, kPi, true, false, false},
+    };
+}
+
+// Parameters sampled over the range, its edges (seam, poles) included; the plane's over [-3, 3].
+std::vector<std::pair<double, double>> Samples(const SurfaceCase& sc) {
+    double u0 = std::max(sc.umin, -3.0), u1 = std::min(sc.umax, 3.0);
+    double v0 = std::max(sc.vmin, -3.0), v1 = std::min(sc.vmax, 3.0);
+    std::vector<std::pair<double, double>> out;
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j) out.emplace_back(u0 + (u1 - u0) * i / 4, v0 + (v1 - v0) * j / 4);
+    return out;
+}
+
+TEST(SurfaceTest, EvaluationMatchesClosedFormsAtSeamsAndPoles) {
+    const double h = 1e-5;
+    for (const SurfaceCase& sc : SurfaceCases()) {
+        SCOPED_TRACE(sc.name);
+        std::unique_ptr<MbSurface> s(sc.make());
+        EXPECT_EQ(s->IsA(), sc.type);
+        EXPECT_NEAR(s->GetUMin(), sc.umin, 1e-12);
+        EXPECT_NEAR(s->GetUMax(), sc.umax, 1e-12);
+        EXPECT_NEAR(s->GetVMin(), sc.vmin, 1e-12);
+        EXPECT_NEAR(s->GetVMax(), sc.vmax, 1e-12);
+        EXPECT_EQ(s->IsUClosed(), sc.uClosed);
+        EXPECT_FALSE(s->IsVClosed() && sc.type != st_TorusSurface);
+        EXPECT_EQ(s->GetPoleVMin(), sc.poleVMin);
+        EXPECT_EQ(s->GetPoleVMax(), sc.poleVMax);
+        for (auto [u, v] : Samples(sc)) {
+            MbCartPoint3D p, pu0, pu1, pv0, pv1;
+            s->PointOn(u, v, p);
+            EXPECT_LT(p.DistanceToPoint(sc.point(u, v)), 1e-12) << u << ", " << v;
+            MbVector3D n;
+            s->Normal(u, v, n);
+            EXPECT_LT((n - sc.normal(u, v)).Length(), 1e-9) << u << ", " << v;
+
+            MbVector3D du, dv, duu, dvv, duv;
+            s->DeriveU(u, v, du);
+            s->DeriveV(u, v, dv);
+            s->DeriveUU(u, v, duu);
+            s->DeriveVV(u, v, dvv);
+            s->DeriveUV(u, v, duv);
+            auto at = [&](double a, double b) { return MbVector3D(sc.point(a, b)); };
+            auto near = [&](const MbVector3D& x, const MbVector3D& y, double eps) {
+                return (x - y).Length() <= eps * (1 + y.Length());
+            };
+            EXPECT_TRUE(near(du, (at(u + h, v) - at(u - h, v)) / (2 * h), 1e-6)) << u << ", " << v;
+            EXPECT_TRUE(near(dv, (at(u, v + h) - at(u, v - h)) / (2 * h), 1e-6)) << u << ", " << v;
+            EXPECT_TRUE(near(duu, (at(u + h, v) - at(u, v) * 2 + at(u - h, v)) / (h * h), 1e-3));
+            EXPECT_TRUE(near(dvv, (at(u, v + h) - at(u, v) * 2 + at(u, v - h)) / (h * h), 1e-3));
+            EXPECT_TRUE(near(duv,
+                             (at(u + h, v + h) - at(u + h, v - h) - at(u - h, v + h) + at(u - h, v - h)) /
+                                 (4 * h * h),
+                             1e-3));
+        }
+    }
+}
+
+TEST(SurfaceTest, UniformScaleKeepsParametersAndCheckType) {
+    MbMatrix3D m;
+    m.Rotate(MbVector3D(0, 1, 1), 1.1).Move(MbVector3D(1, 2, 3));
+    m.SetScale(2.0);
+    for (const SurfaceCase& sc : SurfaceCases()) {
+        SCOPED_TRACE(sc.name);
+        std::unique_ptr<MbSurface> s(sc.make());
+        std::unique_ptr<MbSurface> t(s->Duplicate());
+        t->Transform(m);
+        const auto& e = static_cast<const MbElementarySurface&>(*t);
+        EXPECT_EQ(e.CheckType(), sc.type == st_Plane ? 'R' : 'N');
+        for (auto [u, v] : Samples(sc)) {
+            MbCartPoint3D p, q;
+            s->PointOn(u, v, p);
+            t->PointOn(u, v, q);
+            EXPECT_LT(q.DistanceToPoint(m.TransformPoint(p)), 1e-9);
+        }
+    }
+}
+
+TEST(SurfaceTest, ProjectionReturnsThePointsParameters) {
+    for (const SurfaceCase& sc : SurfaceCases()) {
+        SCOPED_TRACE(sc.name);
+        std::unique_ptr<MbSurface> s(sc.make());
+        for (auto [u, v] : Samples(sc)) {
+            MbCartPoint3D p, q;
+            s->PointOn(u, v, p);
+            double pu = 0, pv = 0;
+            ASSERT_TRUE(s->NearPointProjection(p, pu, pv));
+            s->PointOn(pu, pv, q);
+            EXPECT_LT(q.DistanceToPoint(p), 1e-7) << u << ", " << v;
+        }
+    }
+}
+
+TEST(SurfaceTest, CheckTypeAndRegion) {
+    MbPlacement3D stretched = Tilted();
+    stretched.axisY = stretched.axisY * 2.0;
+    EXPECT_EQ(MbSphereSurface(1, Tilted()).CheckType(), 'N');
+    EXPECT_EQ(MbCylinderSurface(1, 1, stretched).CheckType(), 'O');
+    EXPECT_EQ(MbSphereSurface(0, Tilted()).CheckType(), 'I');
+    EXPECT_EQ(MbPlane(stretched).CheckType(), 'O');
+    MbTorusSurface spindle(1, 2, Tilted(), std::acos(0.5) - kPi, kPi - std::acos(0.5));
+    EXPECT_FALSE(spindle.IsVClosed());
+    double u[2], v[2];
+    NormalizeParamRegSrf(spindle, u, v);
+    EXPECT_NEAR(u[1], 2 * kPi, 1e-12);
+    EXPECT_NEAR(v[0], std::acos(0.5) - kPi, 1e-12);
+    EXPECT_NEAR(v[1], kPi - std::acos(0.5), 1e-12);
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbModshSolids.h"
+#include "hostapi/kernel/PrimitiveSolids.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Primitive {
+    std::string name;
+    std::function<MbSolid*()> make;
+    std::size_t faces, edges, vertices;
+};
+
+std::vector<Primitive> Primitives() {
+    const MbPlacement3D at(MbCartPoint3D(1, 2, 3), MbVector3D(0, 1, 1), MbVector3D(1, 0, 0));
+    return {
+        {"box", [=] { return CreateBoxSolid(at, 2, 3, 4); }, 6, 12, 8},
+        {"cylinder", [=] { return CreateCylinderSolid(at, 1.5, 4); }, 3, 3, 2},
+        {"truncated cone", [=] { return CreateConeSolid(at, 2, 1, 3); }, 3, 3, 2},
+        {"pointed cone", [=] { return CreateConeSolid(at, 2, 0, 3); }, 2, 3, 2},
+        {"sphere", [=] { return CreateSphereSolid(at, 2); }, 1, 3, 2},
+        {"torus", [=] { return CreateTorusSolid(at, 5, 1); }, 1, 2, 1},
+    };
+}
+
+// Holds one reference for the test's scope.
+struct Held {
+    explicit Held(MbSolid* s) : solid(s) { solid->AddRef(); }
+    ~Held() { solid->Release(); }
+    MbSolid* solid;
+};
+
+std::vector<MbCartPoint3D> VertexPoints(const MbSolid& solid) {
+    RPArray<MbVertex> vertices;
+    solid.GetShell()->GetVerticesArray(vertices);
+    std::vector<MbCartPoint3D> out;
+    for (uint32_t i = 0; i < vertices.count; ++i) out.push_back(vertices[i]->GetCartPoint());
+    return out;
+}
+
+TEST(TopologyTest, PrimitivesAreClosedAndShareTheirEdges) {
+    for (const Primitive& pr : Primitives()) {
+        SCOPED_TRACE(pr.name);
+        Held h(pr.make());
+        const MbFaceShell& shell = *h.solid->GetShell();
+        EXPECT_EQ(shell.GetFacesCount(), pr.faces);
+        RPArray<MbCurveEdge> edges;
+        shell.GetEdgesArray(edges);
+        EXPECT_EQ(edges.count, pr.edges);
+        EXPECT_EQ(VertexPoints(*h.solid).size(), pr.vertices);
+        EXPECT_TRUE(shell.IsClosed());
+        EXPECT_TRUE(shell.CheckClosed());
+        for (std::size_t f = 0; f < shell.GetFacesCount(); ++f)
+            EXPECT_FALSE(shell.GetFace(f)->IsBoundaryFace());
+        // Every oriented edge's 2D curve lands on its 3D curve at the same parameter.
+        for (std::size_t f = 0; f < shell.GetFacesCount(); ++f) {
+            const MbFace& face = *shell.GetFace(f);
+            const MbLoop& loop = *face.GetLoop(0);
+            for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
+                const MbOrientedEdge& oe = *loop.GetOrientedEdge(e);
+                ASSERT_NE(oe.GetCurve2D(), nullptr);
+                const MbCurve3D& curve = oe.GetCurveEdge().GetCurve();
+                for (double f01 : {0.0, 0.4, 1.0}) {
+                    double t = curve.GetTMin() + f01 * (curve.GetTMax() - curve.GetTMin());
+                    MbCartPoint uv;
+                    MbCartPoint3D p, q;
+                    oe.GetCurve2D()->PointOn(t, uv);
+                    face.GetSurface().PointOn(uv.x, uv.y, p);
+                    curve.PointOn(t, q);
+                    EXPECT_LT(p.DistanceToPoint(q), 1e-9);
+                }
+                // Consecutive oriented edges meet at a vertex.
+                const MbOrientedEdge& next = *loop.GetOrientedEdge((e + 1) % loop.GetEdgesCount());
+                EXPECT_EQ(&oe.GetEndVertex(), &next.GetBegVertex());
+            }
+        }
+    }
+}
+
+TEST(TopologyTest, DuplicateAndScaleChangeCoordinatesOnly) {
+    for (const Primitive& pr : Primitives()) {
+        SCOPED_TRACE(pr.name);
+        Held original(pr.make());
+        Held copy(original.solid->Duplicate());
+        RPArray<MbCurveEdge> a, b;
+        original.solid->GetShell()->GetEdgesArray(a);
+        copy.solid->GetShell()->GetEdgesArray(b);
+        ASSERT_EQ(a.count, b.count);
+        EXPECT_EQ(VertexPoints(*copy.solid).size(), pr.vertices); // sharing kept inside the copy
+        for (uint32_t i = 0; i < a.count; ++i) EXPECT_NE(a[i], b[i]);
+        EXPECT_EQ(copy.solid->GetCreator(), original.solid->GetCreator());
+
+        copy.solid->Scale(2, 2, 2);
+        std::vector<MbCartPoint3D> p = VertexPoints(*original.solid), q = VertexPoints(*copy.solid);
+        for (std::size_t i = 0; i < p.size(); ++i)
+            EXPECT_LT(q[i].DistanceToPoint(MbCartPoint3D(2 * p[i].x, 2 * p[i].y, 2 * p[i].z)), 1e-12);
+        EXPECT_EQ(copy.solid->GetFacesCount(), pr.faces);
+        EXPECT_TRUE(copy.solid->GetShell()->CheckClosed());
+        for (std::size_t f = 0; f < pr.faces; ++f) {
+            const auto& s = static_cast<const MbElementarySurface&>(copy.solid->GetFace(f)->GetSurface());
+            EXPECT_EQ(s.IsA(), original.solid->GetFace(f)->GetSurface().IsA());
+            EXPECT_EQ(s.CheckType(), s.IsA() == st_Plane ? 'R' : 'N');
+        }
+    }
+}
+
+TEST(TopologyTest, DetachShellsAndUnionWithRestore) {
+    Held first(CreateBoxSolid(MbPlacement3D(), 1, 1, 1));
+    Held second(CreateBoxSolid(
+        MbPlacement3D(MbCartPoint3D(5, 0, 0), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0)), 2, 2, 2));
+    MbFaceShell& shell = *first.solid->GetShell();
+    shell.UnionWith(*second.solid->GetShell());
+    EXPECT_EQ(shell.GetFacesCount(), 12u);
+    EXPECT_EQ(second.solid->GetFacesCount(), 0u);
+
+    RPArray<MbFaceShell> parts;
+    ASSERT_EQ(DetachShells(shell, parts, true), 1u);
+    ASSERT_EQ(parts.count, 1u);
+    EXPECT_EQ(shell.GetFacesCount(), 6u);
+    EXPECT_EQ(parts[0]->GetFacesCount(), 6u);
+    EXPECT_TRUE(shell.IsClosed());
+    EXPECT_TRUE(parts[0]->IsClosed());
+    parts[0]->AddRef();
+    shell.UnionWith(*parts[0]);
+    EXPECT_EQ(shell.GetFacesCount(), 12u);
+    EXPECT_EQ(parts[0]->GetFacesCount(), 0u);
+    parts[0]->Release();
+    // An open shell: the bottom removed leaves the sides on the border, the top inside.
+    shell.DeleteFace(0);
+    EXPECT_FALSE(shell.CheckClosed());
+    EXPECT_FALSE(shell.GetFace(0)->IsBoundaryFace());
+    EXPECT_TRUE(shell.GetFace(1)->IsBoundaryFace());
+}
+
+TEST(TopologyTest, ReferenceCountsOfSharedItems) {
+    MbSolid* solid = CreateBoxSolid(MbPlacement3D(), 1, 2, 3);
+    EXPECT_EQ(solid->GetUseCount(), 0u); // fresh: no reference yet
+    EXPECT_EQ(solid->GetShell()->GetUseCount(), 1u);
+    RPArray<MbCurveEdge> edges;
+    solid->GetShell()->GetEdgesArray(edges);
+    for (uint32_t i = 0; i < edges.count; ++i) {
+        EXPECT_EQ(edges[i]->GetUseCount(), 2u); // one per oriented edge
+        EXPECT_EQ(edges[i]->GetUsesCount(), 2u);
+    }
+    MbFace& face = *solid->GetFace(0);
+    MbSurface& old = face.GetSurface();
+    MbSurface* other = old.Duplicate();
+    EXPECT_FALSE(face.ChangeCarrier(*other, old));
+    EXPECT_TRUE(face.ChangeCarrier(old, *other));
+    EXPECT_EQ(other->GetUseCount(), 1u);
+    solid->AddRef();
+    EXPECT_EQ(solid->Release(), 0u);
+}
+
+TEST(TopologyTest, BreakingSharedSurfacesBetweenSolids) {
+    Held a(CreateBoxSolid(MbPlacement3D(), 1, 1, 1));
+    Held b(CreateBoxSolid(MbPlacement3D(), 1, 1, 1));
+    MbSurface& shared = a.solid->GetFace(0)->GetSurface();
+    b.solid->GetFace(0)->ChangeCarrier(b.solid->GetFace(0)->GetSurface(), shared);
+    SArray<MbLump> lumps;
+    lumps.Add(MbLump(nullptr, a.solid, MbMatrix3D()));
+    lumps.Add(MbLump(nullptr, b.solid, MbMatrix3D()));
+    lumps.Add(MbLump(nullptr, a.solid, MbMatrix3D()));
+
+    MbModshSolids none;
+    none.InitBreak(lumps);
+    EXPECT_EQ(&b.solid->GetFace(0)->GetSurface(), &shared); // the base test breaks nothing
+    EXPECT_EQ(none.GetSolidsCount(), 2u);
+
+    ACISModshSolids acis;
+    acis.InitBreak(lumps);
+    EXPECT_EQ(&a.solid->GetFace(0)->GetSurface(), &shared);
+    EXPECT_NE(&b.solid->GetFace(0)->GetSurface(), &shared);
+    EXPECT_TRUE(b.solid->GetFace(0)->GetSurface().IsSame(shared));
+}
+
+TEST(TopologyTest, ShellNamesAndReverse) {
+    Held h(CreateCylinderSolid(MbPlacement3D(), 1, 2));
+    MbFaceShell& shell = *h.solid->GetShell();
+    shell.SetShellNames(MbSNameMaker(77));
+    EXPECT_EQ(shell.GetFace(2)->GetName().GetMainName(), 77u);
+    EXPECT_EQ(shell.GetFace(2)->GetName().index, 2u);
+    MbVector3D before, after;
+    shell.GetFace(0)->Normal(0, 0.5, before);
+    const MbOrientedEdge* first = shell.GetFace(0)->GetLoop(0)->GetOrientedEdge(0);
+    shell.Reverse();
+    shell.GetFace(0)->Normal(0, 0.5, after);
+    EXPECT_LT((before + after).Length(), 1e-12);
+    const MbLoop& loop = *shell.GetFace(0)->GetLoop(0);
+    EXPECT_EQ(loop.GetOrientedEdge(loop.GetEdgesCount() - 1), first);
+    EXPECT_FALSE(first->GetOrientation());
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "hostapi/kernel/MbMatrix.h"
+#include "hostapi/kernel/MbMatrix3D.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void ExpectNear(const MbCartPoint3D& a, const MbCartPoint3D& b, double eps = 1e-12) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(MatrixTest, ScaleElementActsBeforeTranslationAndProductComposes) {
+    MbMatrix3D place;
+    place.Rotate(MbVector3D(0, 0, 1), Math::PI / 2).Move(MbVector3D(10, 0, 0));
+    place.SetScale(2.0);
+    // p -> 2 (p R) + t: (1, 0, 0) turns to (0, 1, 0), doubles, then moves.
+    ExpectNear(place.TransformPoint(MbCartPoint3D(1, 0, 0)), MbCartPoint3D(10, 2, 0));
+
+    MbMatrix3D shift;
+    shift.Move(MbVector3D(0, 0, 5)).SetScale(3.0);
+    MbMatrix3D both(place, shift);
+    MbCartPoint3D p(1, 2, 3);
+    ExpectNear(both.TransformPoint(p), shift.TransformPoint(place.TransformPoint(p)));
+
+    MbMatrix3D inverse;
+    ASSERT_TRUE(both.Div(inverse));
+    ExpectNear(inverse.TransformPoint(both.TransformPoint(p)), p, 1e-9);
+    EXPECT_TRUE(MbMatrix3D(both, inverse).IsSingle());
+    EXPECT_TRUE(MbMatrix3D().IsSingle());
+    EXPECT_FALSE(both.IsSingle());
+}
+
+TEST(MatrixTest, PlacementFramesAndHandedness) {
+    MbPlacement3D pl(MbCartPoint3D(1, 2, 3), MbVector3D(0, 0, 2), MbVector3D(1, 1, 0));
+    EXPECT_TRUE(pl.IsNormal());
+    EXPECT_EQ(pl.CheckAxes(), 'N');
+    double x, y, z;
+    ASSERT_TRUE(pl.PointProjection(pl.PointOn(0.5, -2, 4), x, y, z));
+    EXPECT_NEAR(x, 0.5, 1e-12);
+    EXPECT_NEAR(y, -2, 1e-12);
+    EXPECT_NEAR(z, 4, 1e-12);
+
+    MbMatrix3D mirror;
+    mirror.Scale(1, 1, -1);
+    pl.Transform(mirror);
+    EXPECT_TRUE(pl.IsLeft());
+
+    MbPlacement3D scaled;
+    MbMatrix3D twice;
+    twice.Scale(2.0);
+    EXPECT_DOUBLE_EQ(scaled.TransformKeepingScale(twice), 2.0);
+    EXPECT_EQ(scaled.CheckAxes(), 'N');
+    scaled.axisY = scaled.axisY * 3.0;
+    EXPECT_EQ(scaled.CheckAxes(), 'O');
+    scaled.axisY = MbVector3D(1, 1, 0);
+    EXPECT_EQ(scaled.CheckAxes(), 'E');
+}
+
+TEST(MatrixTest, PlaneMatrixMapsRowVectors) {
+    MbMatrix m;
+    m.Scale(2, 3).Rotate(Math::PI / 2).Move(1, 1);
+    MbCartPoint p = m.TransformPoint(MbCartPoint(1, 1)); // (2, 3) -> (-3, 2) -> (-2, 3)
+    EXPECT_NEAR(p.x, -2, 1e-12);
+    EXPECT_NEAR(p.y, 3, 1e-12);
+    MbMatrix inverse;
+    ASSERT_TRUE(m.Div(inverse));
+    MbCartPoint back = inverse.TransformPoint(p);
+    EXPECT_NEAR(back.x, 1, 1e-12);
+    EXPECT_NEAR(back.y, 1, 1e-12);
+}
+
+} // namespace
