@@ -71,3 +71,11 @@ void MbOrientedEdge::SetCurve2D(MbCurve* curve) {
     if (curve2D_) curve2D_->Release();
     curve2D_ = curve;
 }
+
+void MbOrientedEdge::ChangeCurveEdge(MbCurveEdge& edge, bool orientation) {
+    if (&edge.GetCurve() != &edge_->GetCurve()) SetCurve2D(nullptr);
+    ++edge.uses_;
+    --edge_->uses_;
+    Exchange(edge_, edge);
+    orientation_ = orientation;
+}

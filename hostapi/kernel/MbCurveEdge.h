@@ -86,6 +86,9 @@ public:
 
     MbCurve* GetCurve2D() const { return curve2D_; }
     void SetCurve2D(MbCurve* curve); // takes one reference; null removes it
+    // Moves this use onto another edge (stitching); the 2D curve is dropped unless both edges
+    // run on one curve object.
+    void ChangeCurveEdge(MbCurveEdge& edge, bool orientation);
 
 private:
     MbCurveEdge* edge_;

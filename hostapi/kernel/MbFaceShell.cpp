@@ -116,6 +116,84 @@ void MbFaceShell::GetVerticesArray(RPArray<MbVertex>& vertices) const {
     });
 }
 
+namespace {
+
+// Whether two edges between the same two points run along one curve: the other edge's points
+// lie on this edge's curve.
+bool SameTrack(const MbCurveEdge& a, const MbCurveEdge& b, double tolerance) {
+    const MbCurve3D& cb = b.GetCurve();
+    for (double f : {0.25, 0.5, 0.75}) {
+        MbCartPoint3D p, q;
+        cb.PointOn(cb.GetTMin() + f * (cb.GetTMax() - cb.GetTMin()), p);
+        double t = 0.0;
+        a.GetCurve().NearPointProjection(p, t, false);
+        a.GetCurve().PointOn(t, q);
+        if (p.DistanceToPoint(q) > tolerance) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::size_t MbFaceShell::Stitch(double tolerance) {
+    // Vertices: each takes the first earlier one within the tolerance.
+    RPArray<MbVertex> vertices;
+    GetVerticesArray(vertices);
+    std::map<const MbVertex*, MbVertex*> kept;
+    std::vector<MbVertex*> representatives;
+    for (uint32_t i = 0; i < vertices.count; ++i) {
+        MbVertex* v = vertices[i];
+        MbVertex* rep = v;
+        for (MbVertex* r : representatives)
+            if (r->GetCartPoint().DistanceToPoint(v->GetCartPoint()) <= tolerance) {
+                rep = r;
+                break;
+            }
+        if (rep == v) representatives.push_back(v);
+        kept[v] = rep;
+    }
+    RPArray<MbCurveEdge> edges;
+    GetEdgesArray(edges);
+    for (uint32_t i = 0; i < edges.count; ++i) {
+        MbCurveEdge& e = *edges[i];
+        if (MbVertex* rep = kept[&e.GetBegVertex()]; rep != &e.GetBegVertex()) e.SetBegVertex(*rep);
+        if (MbVertex* rep = kept[&e.GetEndVertex()]; rep != &e.GetEndVertex()) e.SetEndVertex(*rep);
+    }
+    // Edges: a border edge joins an earlier border edge between the same vertices on the same track.
+    std::vector<MbOrientedEdge*> uses;
+    ForEachOrientedEdge(faces_, [&](std::size_t, const MbOrientedEdge& oe) {
+        uses.push_back(const_cast<MbOrientedEdge*>(&oe));
+    });
+    std::size_t joined = 0;
+    std::vector<MbCurveEdge*> borders;
+    for (uint32_t i = 0; i < edges.count; ++i) {
+        MbCurveEdge* e = edges[i];
+        if (e->GetUsesCount() != 1 || e->IsPole()) continue;
+        MbCurveEdge* match = nullptr;
+        for (MbCurveEdge* b : borders) {
+            bool same = &b->GetBegVertex() == &e->GetBegVertex() && &b->GetEndVertex() == &e->GetEndVertex();
+            bool opposite =
+                &b->GetBegVertex() == &e->GetEndVertex() && &b->GetEndVertex() == &e->GetBegVertex();
+            if (b->GetUsesCount() == 1 && (same || opposite) && SameTrack(*b, *e, tolerance)) {
+                match = b;
+                break;
+            }
+        }
+        if (!match) {
+            borders.push_back(e);
+            continue;
+        }
+        bool flip = &match->GetBegVertex() != &e->GetBegVertex();
+        e->AddRef(); // alive until its last use has moved
+        for (MbOrientedEdge* oe : uses)
+            if (&oe->GetCurveEdge() == e) oe->ChangeCurveEdge(*match, oe->GetOrientation() != flip);
+        e->Release();
+        ++joined;
+    }
+    closed_ = CheckClosed();
+    return joined;
+}
+
 void MbFaceShell::Reverse() {
     for (MbFace* face : faces_) face->Reverse();
 }

@@ -33,6 +33,11 @@ public:
     void GetEdgesArray(RPArray<MbCurveEdge>& edges) const;
     void GetVerticesArray(RPArray<MbVertex>& vertices) const;
 
+    // Joins the faces: vertices closer than the tolerance become one, and two edges between the
+    // same vertices along the same curve (within the tolerance) become one edge used by both
+    // faces. The closed flag is then set by CheckClosed. Returns the number of edges joined.
+    std::size_t Stitch(double tolerance);
+
     // Turns every face over.
     void Reverse();
     // Names every face: the maker's main name and the face's index.

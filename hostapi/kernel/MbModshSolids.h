@@ -5,9 +5,10 @@
 // Our solids share no topology or geometry with one another unless a caller made them so: a
 // face's carrier surface may be one object for faces of different solids. InitBreak visits each
 // distinct solid of the lumps once (Break) and gives every face that passes the face test a
-// carrier of its own when another solid's face uses the same surface object, so each solid can
-// be written by itself. Bound is the inverse step after an import; solids we build share nothing,
-// so it only records the solid.
+// carrier of its own when a face of a solid visited earlier uses the same surface object, so each
+// solid can be written by itself. The base face test passes no face; the formats' tests pass
+// every face. Bound is the inverse step after an import; solids we build share nothing, so it
+// only records the solid.
 
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
@@ -34,8 +35,8 @@ private:
     std::map<const MbSurface*, const MbSolid*> surfaceOwners_;
 };
 
-// The face tests of the exchange formats: every face whose carrier is an analytic surface or a
-// spline may be written for one solid only.
+// The face tests of the exchange formats: a file describes each solid's faces on surfaces of its
+// own.
 class ACISModshSolids : public MbModshSolids {
 public:
     bool IsBreakFace(const MbFace& face) const override;

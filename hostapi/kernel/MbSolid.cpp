@@ -21,3 +21,7 @@ void MbSolid::Transform(const MbMatrix3D& m) {
 void MbSolid::Scale(double sx, double sy, double sz) {
     Transform(MbMatrix3D().Scale(sx, sy, sz));
 }
+
+std::size_t FacesStitch(MbSolid& solid, double tolerance) {
+    return solid.GetShell() ? solid.GetShell()->Stitch(tolerance) : 0;
+}

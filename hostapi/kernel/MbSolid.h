@@ -60,3 +60,7 @@ private:
     MbFaceShell* shell_;
     MbCreator* creator_;
 };
+
+// Stitches the faces of a solid's shell (see MbFaceShell::Stitch); the tolerance suits data read
+// from files. Returns the number of edges joined.
+std::size_t FacesStitch(MbSolid& solid, double tolerance = 1.0e-4);

@@ -17,21 +17,22 @@ struct Exact {
     std::string name;
     std::function<MbSolid*()> make;
     double volume, area;
+    std::size_t joins; // edges that stitching the loose faces joins
 };
 
 std::vector<Exact> ExactSolids() {
     const MbPlacement3D at(MbCartPoint3D(1, 2, 3), MbVector3D(1, 1, 0), MbVector3D(0, 0, 1));
     const double r0 = 2, r1 = 1, h = 3, slant = std::hypot(r0 - r1, h);
     return {
-        {"box", [=] { return CreateBoxSolid(at, 2, 3, 4); }, 24, 2 * (6 + 8 + 12)},
+        {"box", [=] { return CreateBoxSolid(at, 2, 3, 4); }, 24, 2 * (6 + 8 + 12), 12},
         {"cylinder", [=] { return CreateCylinderSolid(at, 1.5, 4); }, kPi * 1.5 * 1.5 * 4,
-         2 * kPi * 1.5 * 4 + 2 * kPi * 1.5 * 1.5},
+         2 * kPi * 1.5 * 4 + 2 * kPi * 1.5 * 1.5, 2},
         {"truncated cone", [=] { return CreateConeSolid(at, r0, r1, h); },
-         kPi * h / 3 * (r0 * r0 + r0 * r1 + r1 * r1), kPi * (r0 + r1) * slant + kPi * (r0 * r0 + r1 * r1)},
+         kPi * h / 3 * (r0 * r0 + r0 * r1 + r1 * r1), kPi * (r0 + r1) * slant + kPi * (r0 * r0 + r1 * r1), 2},
         {"pointed cone", [=] { return CreateConeSolid(at, 2, 0, 3); }, kPi * 4 * 3 / 3,
-         kPi * 2 * std::hypot(2, 3) + kPi * 4},
-        {"sphere", [=] { return CreateSphereSolid(at, 2); }, 4.0 / 3 * kPi * 8, 4 * kPi * 4},
-        {"torus", [=] { return CreateTorusSolid(at, 5, 1); }, 2 * kPi * kPi * 5, 4 * kPi * kPi * 5},
+         kPi * 2 * std::hypot(2, 3) + kPi * 4, 1},
+        {"sphere", [=] { return CreateSphereSolid(at, 2); }, 4.0 / 3 * kPi * 8, 4 * kPi * 4, 0},
+        {"torus", [=] { return CreateTorusSolid(at, 5, 1); }, 2 * kPi * kPi * 5, 4 * kPi * kPi * 5, 0},
     };
 }
 
@@ -94,6 +95,37 @@ TEST(OcctBridgeTest, TurnedOverSolidHasNegativeVolume) {
     ASSERT_TRUE(OcctBridge::MassProperties(*h.solid, volume, area));
     EXPECT_NEAR(volume, -kPi, 1e-9);
     EXPECT_TRUE(OcctBridge::CheckSolid(*h.solid));
+}
+
+// The solid's faces, each with edges and vertices of its own, as a file without topology gives them.
+MbSolid* Exploded(const MbSolid& solid) {
+    auto* shell = new MbFaceShell();
+    for (std::size_t f = 0; f < solid.GetFacesCount(); ++f) {
+        auto* single = new MbFaceShell();
+        single->AddFace(*solid.GetFace(f));
+        MbFaceShell* copy = single->Duplicate();
+        copy->AddRef();
+        shell->AddFace(*copy->GetFace(0));
+        copy->Release();
+        single->Release();
+    }
+    return new MbSolid(shell, nullptr);
+}
+
+TEST(OcctBridgeTest, StitchedFacesMakeTheSolidAgain) {
+    for (const Exact& ex : ExactSolids()) {
+        SCOPED_TRACE(ex.name);
+        Held original(ex.make());
+        Held loose(Exploded(*original.solid));
+        EXPECT_EQ(loose.solid->GetShell()->CheckClosed(), ex.joins == 0);
+        EXPECT_EQ(FacesStitch(*loose.solid), ex.joins);
+        EXPECT_TRUE(loose.solid->GetShell()->IsClosed());
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(*loose.solid, &reason)) << reason;
+        double volume = 0, area = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*loose.solid, volume, area));
+        EXPECT_NEAR(volume, ex.volume, 1e-7 * ex.volume);
+    }
 }
 
 TEST(OcctBridgeTest, UnconvertibleSolidsFailCleanly) {

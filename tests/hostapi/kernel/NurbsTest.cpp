@@ -1,0 +1,462 @@
+// NURBS curves and surfaces: evaluation against Open CASCADE, the shape-keeping operations, the
+// closed form and the refusal of bad data.
+
+#include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr double kEvalTolerance = 1e-9;
+
+// Distinct knots and multiplicities of a flat knot vector, as Open CASCADE takes them.
+void Runs(const std::vector<double>& flat, TColStd_Array1OfReal*& knots, TColStd_Array1OfInteger*& mults) {
+    std::vector<double> values;
+    std::vector<int> counts;
+    for (double k : flat) {
+        if (values.empty() || k != values.back())
+            values.push_back(k), counts.push_back(1);
+        else
+            ++counts.back();
+    }
+    knots = new TColStd_Array1OfReal(1, static_cast<int>(values.size()));
+    mults = new TColStd_Array1OfInteger(1, static_cast<int>(values.size()));
+    for (size_t i = 0; i < values.size(); ++i) {
+        knots->SetValue(static_cast<int>(i) + 1, values[i]);
+        mults->SetValue(static_cast<int>(i) + 1, counts[i]);
+    }
+}
+
+// Random knots for n points of degree p: clamped or not, with some repeated interior knots.
+std::vector<double> RandomKnots(std::mt19937& rng, int p, int n, bool clamped) {
+    std::uniform_real_distribution<double> step(0.2, 1.5);
+    std::vector<double> k;
+    double value = -1.0;
+    const int m = n + p + 1;
+    while (static_cast<int>(k.size()) < m) {
+        int run = 1;
+        const int pos = static_cast<int>(k.size());
+        if (clamped && (pos == 0 || pos == m - p - 1))
+            run = p + 1;
+        else if (pos > p && pos < m - p - 2 && rng() % 5 == 0)
+            run = std::min(p, 2);
+        run = std::min(run, m - pos);
+        for (int i = 0; i < run; ++i) k.push_back(value);
+        value += step(rng);
+    }
+    return k;
+}
+
+struct RandomCurve {
+    int p;
+    SArray<MbCartPoint3D> points;
+    SArray<double> weights, knots;
+};
+
+RandomCurve MakeRandomCurve(std::mt19937& rng, bool rational, bool clamped) {
+    std::uniform_real_distribution<double> coord(-50.0, 50.0), weight(0.3, 3.0);
+    RandomCurve c;
+    c.p = 1 + static_cast<int>(rng() % 5);
+    const int n = c.p + 1 + static_cast<int>(rng() % 6);
+    for (int i = 0; i < n; ++i) {
+        c.points.Add(MbCartPoint3D(coord(rng), coord(rng), coord(rng)));
+        c.weights.Add(rational ? weight(rng) : 1.0);
+    }
+    for (double k : RandomKnots(rng, c.p, n, clamped)) c.knots.Add(k);
+    return c;
+}
+
+double Scale(const gp_Vec& v) {
+    return std::max(1.0, v.Magnitude());
+}
+
+void ExpectNear(const MbCartPoint3D& a, const gp_Pnt& b, double tol) {
+    EXPECT_NEAR(a.x, b.X(), tol);
+    EXPECT_NEAR(a.y, b.Y(), tol);
+    EXPECT_NEAR(a.z, b.Z(), tol);
+}
+
+void ExpectNear(const MbVector3D& a, const gp_Vec& b, double tol) {
+    const double s = tol * Scale(b);
+    EXPECT_NEAR(a.x, b.X(), s);
+    EXPECT_NEAR(a.y, b.Y(), s);
+    EXPECT_NEAR(a.z, b.Z(), s);
+}
+
+// Largest distance between the two curves at samples of a's range (b at the same parameter).
+double CurveGap(const MbCurve3D& a, const MbCurve3D& b, int samples = 40) {
+    double gap = 0.0;
+    for (int i = 0; i <= samples; ++i) {
+        const double t = a.GetTMin() + (a.GetTMax() - a.GetTMin()) * i / samples;
+        MbCartPoint3D p, q;
+        a.PointOn(t, p);
+        b.PointOn(t, q);
+        gap = std::max(gap, p.DistanceToPoint(q));
+    }
+    return gap;
+}
+
+// Largest distance from samples of a to b, whatever b's parameter.
+double CurveDistance(const MbCurve3D& a, const MbCurve3D& b, int samples = 40) {
+    double gap = 0.0;
+    for (int i = 0; i <= samples; ++i) {
+        const double t = a.GetTMin() + (a.GetTMax() - a.GetTMin()) * i / samples;
+        MbCartPoint3D p, q;
+        a.PointOn(t, p);
+        double s = 0.0;
+        b.NearPointProjection(p, s, false);
+        b.PointOn(s, q);
+        gap = std::max(gap, p.DistanceToPoint(q));
+    }
+    return gap;
+}
+
+TEST(NurbsCurve, EvaluationEqualsOpenCascade) {
+    std::mt19937 rng(7);
+    for (int trial = 0; trial < 60; ++trial) {
+        const bool rational = trial % 2 == 1, clamped = trial % 3 != 0;
+        RandomCurve c = MakeRandomCurve(rng, rational, clamped);
+        MbNurbs3D ours;
+        ASSERT_TRUE(ours.Init(c.p + 1, false, c.points, c.weights, c.knots));
+        TColgp_Array1OfPnt poles(1, static_cast<int>(c.points.count));
+        TColStd_Array1OfReal weights(1, static_cast<int>(c.points.count));
+        for (uint32_t i = 0; i < c.points.count; ++i) {
+            poles.SetValue(i + 1, gp_Pnt(c.points[i].x, c.points[i].y, c.points[i].z));
+            weights.SetValue(i + 1, c.weights[i]);
+        }
+        TColStd_Array1OfReal* knots = nullptr;
+        TColStd_Array1OfInteger* mults = nullptr;
+        Runs(std::vector<double>(c.knots.items, c.knots.items + c.knots.count), knots, mults);
+        Handle(Geom_BSplineCurve) occ = new Geom_BSplineCurve(poles, weights, *knots, *mults, c.p);
+        delete knots;
+        delete mults;
+        EXPECT_NEAR(ours.GetTMin(), occ->FirstParameter(), 1e-12);
+        EXPECT_NEAR(ours.GetTMax(), occ->LastParameter(), 1e-12);
+        for (int i = 0; i <= 20; ++i) {
+            const double t = ours.GetTMin() + (ours.GetTMax() - ours.GetTMin()) * i / 20.0;
+            MbCartPoint3D p;
+            MbVector3D d1, d2;
+            ours.Explore(t, p, d1, &d2);
+            gp_Pnt q;
+            gp_Vec e1, e2;
+            occ->D2(t, q, e1, e2);
+            ExpectNear(p, q, kEvalTolerance);
+            ExpectNear(d1, e1, kEvalTolerance);
+            ExpectNear(d2, e2, kEvalTolerance);
+        }
+    }
+}
+
+TEST(NurbsSurface, EvaluationEqualsOpenCascade) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> coord(-50.0, 50.0), weight(0.3, 3.0);
+    for (int trial = 0; trial < 24; ++trial) {
+        const bool rational = trial % 2 == 1, clamped = trial % 3 != 0;
+        const int pu = 1 + static_cast<int>(rng() % 4), pv = 1 + static_cast<int>(rng() % 4);
+        const int nu = pu + 1 + static_cast<int>(rng() % 4), nv = pv + 1 + static_cast<int>(rng() % 4);
+        Array2<MbCartPoint3D> net;
+        Array2<double> w;
+        net.SetSize(nv, nu);
+        w.SetSize(nv, nu);
+        TColgp_Array2OfPnt poles(1, nu, 1, nv);
+        TColStd_Array2OfReal weights(1, nu, 1, nv);
+        for (int r = 0; r < nv; ++r)
+            for (int c = 0; c < nu; ++c) {
+                net(r, c) = MbCartPoint3D(coord(rng), coord(rng), coord(rng));
+                w(r, c) = rational ? weight(rng) : 1.0;
+                poles.SetValue(c + 1, r + 1, gp_Pnt(net(r, c).x, net(r, c).y, net(r, c).z));
+                weights.SetValue(c + 1, r + 1, w(r, c));
+            }
+        const std::vector<double> uk = RandomKnots(rng, pu, nu, clamped),
+                                  vk = RandomKnots(rng, pv, nv, clamped);
+        SArray<double> uKnots, vKnots;
+        for (double k : uk) uKnots.Add(k);
+        for (double k : vk) vKnots.Add(k);
+        MbSplineSurface ours(pu + 1, pv + 1, false, false, net, w, uKnots, vKnots);
+        ASSERT_TRUE(ours.IsValid());
+        TColStd_Array1OfReal *uKn = nullptr, *vKn = nullptr;
+        TColStd_Array1OfInteger *uM = nullptr, *vM = nullptr;
+        Runs(uk, uKn, uM);
+        Runs(vk, vKn, vM);
+        Handle(Geom_BSplineSurface) occ =
+            new Geom_BSplineSurface(poles, weights, *uKn, *vKn, *uM, *vM, pu, pv);
+        delete uKn, delete vKn, delete uM, delete vM;
+        for (int i = 0; i <= 6; ++i)
+            for (int j = 0; j <= 6; ++j) {
+                const double u = ours.GetUMin() + (ours.GetUMax() - ours.GetUMin()) * i / 6.0;
+                const double v = ours.GetVMin() + (ours.GetVMax() - ours.GetVMin()) * j / 6.0;
+                MbCartPoint3D p;
+                MbVector3D du, dv, duu, duv, dvv;
+                ours.PointOn(u, v, p);
+                ours.DeriveU(u, v, du);
+                ours.DeriveV(u, v, dv);
+                ours.DeriveUU(u, v, duu);
+                ours.DeriveUV(u, v, duv);
+                ours.DeriveVV(u, v, dvv);
+                gp_Pnt q;
+                gp_Vec eu, ev, euu, evv, euv;
+                occ->D2(u, v, q, eu, ev, euu, evv, euv);
+                ExpectNear(p, q, kEvalTolerance);
+                ExpectNear(du, eu, kEvalTolerance);
+                ExpectNear(dv, ev, kEvalTolerance);
+                ExpectNear(duu, euu, kEvalTolerance);
+                ExpectNear(duv, euv, kEvalTolerance);
+                ExpectNear(dvv, evv, kEvalTolerance);
+            }
+    }
+}
+
+TEST(NurbsCurve, ShapeKeepingOperations) {
+    std::mt19937 rng(3);
+    for (int trial = 0; trial < 30; ++trial) {
+        RandomCurve c = MakeRandomCurve(rng, trial % 2 == 1, trial % 3 == 0);
+        MbNurbs3D original;
+        ASSERT_TRUE(original.Init(c.p + 1, false, c.points, c.weights, c.knots));
+
+        MbNurbs3D unclamped(original);
+        unclamped.UnClamped(false);
+        EXPECT_LT(CurveGap(original, unclamped), 1e-9);
+        EXPECT_EQ(unclamped.GetKnot(0), unclamped.GetKnot(c.p)); // clamped ends
+
+        MbNurbs3D inverted(original);
+        inverted.Inverse();
+        for (int i = 0; i <= 10; ++i) {
+            const double t = original.GetTMin() + (original.GetTMax() - original.GetTMin()) * i / 10.0;
+            MbCartPoint3D p, q;
+            original.PointOn(t, p);
+            inverted.PointOn(original.GetTMin() + original.GetTMax() - t, q);
+            EXPECT_LT(p.DistanceToPoint(q), 1e-9);
+        }
+
+        MbNurbs3D limited(original);
+        ASSERT_TRUE(limited.SetLimitParam(0.0, 1.0));
+        EXPECT_EQ(limited.GetTMin(), 0.0);
+        EXPECT_EQ(limited.GetTMax(), 1.0);
+        for (int i = 0; i <= 10; ++i) {
+            MbCartPoint3D p, q;
+            original.PointOn(original.GetTMin() + (original.GetTMax() - original.GetTMin()) * i / 10.0, p);
+            limited.PointOn(i / 10.0, q);
+            EXPECT_LT(p.DistanceToPoint(q), 1e-9);
+        }
+        EXPECT_LT(CurveDistance(original, original), 1e-7);
+        EXPECT_FALSE(limited.SetLimitParam(1.0, 1.0));
+
+        MbMatrix3D m;
+        m.Rotate(MbVector3D(1, 2, 3), 0.7).Move(MbVector3D(5, -4, 3));
+        MbNurbs3D moved(original);
+        moved.Transform(m);
+        for (int i = 0; i <= 10; ++i) {
+            const double t = original.GetTMin() + (original.GetTMax() - original.GetTMin()) * i / 10.0;
+            MbCartPoint3D p, q;
+            original.PointOn(t, p);
+            moved.PointOn(t, q);
+            EXPECT_LT(m.TransformPoint(p).DistanceToPoint(q), 1e-9);
+        }
+    }
+}
+
+TEST(NurbsSurface, ShapeKeepingOperations) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> coord(-20.0, 20.0), weight(0.5, 2.0);
+    Array2<MbCartPoint3D> net;
+    Array2<double> w;
+    net.SetSize(5, 6);
+    w.SetSize(5, 6);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 6; ++c)
+            net(r, c) = MbCartPoint3D(coord(rng), coord(rng), coord(rng)), w(r, c) = weight(rng);
+    SArray<double> uk, vk;
+    for (double k : {0.0, 0.5, 1.0, 1.5, 2.5, 3.0, 3.5, 4.5, 5.0}) uk.Add(k); // unclamped, degree 2
+    for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 3.0, 3.0, 3.0, 3.0}) vk.Add(k); // clamped, degree 3
+    MbSplineSurface original(3, 4, false, false, net, w, uk, vk);
+    ASSERT_TRUE(original.IsValid());
+
+    MbSplineSurface changed(original);
+    changed.UnClampedU(false);
+    changed.UnClampedV(false);
+    const MbMatrix map = changed.SetLimitParam(0.0, 1.0, 10.0, 20.0);
+    EXPECT_EQ(changed.GetUMin(), 0.0);
+    EXPECT_EQ(changed.GetVMax(), 20.0);
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j) {
+            const MbCartPoint uv(original.GetUMin() + (original.GetUMax() - original.GetUMin()) * i / 8.0,
+                                 original.GetVMin() + (original.GetVMax() - original.GetVMin()) * j / 8.0);
+            const MbCartPoint mapped = map.TransformPoint(uv);
+            MbCartPoint3D p, q;
+            original.PointOn(uv.x, uv.y, p);
+            changed.PointOn(mapped.x, mapped.y, q);
+            EXPECT_LT(p.DistanceToPoint(q), 1e-9);
+        }
+
+    MbSplineSurface* piece = original.Piece(1.2, 2.7, 0.5, 2.0);
+    ASSERT_NE(piece, nullptr);
+    MbCartPoint3D p, q;
+    original.PointOn(2.0, 1.1, p);
+    piece->PointOn(2.0, 1.1, q);
+    EXPECT_LT(p.DistanceToPoint(q), 1e-9);
+    delete piece;
+
+    MbNurbs3D* iso = original.CurveU(1.7);
+    ASSERT_NE(iso, nullptr);
+    original.PointOn(2.2, 1.7, p);
+    iso->PointOn(2.2, q);
+    EXPECT_LT(p.DistanceToPoint(q), 1e-9);
+    delete iso;
+}
+
+// A clamped cubic whose ends meet: the closed form keeps the shape, repeats beyond the range,
+// and writes back to the same knots and points.
+TEST(NurbsCurve, ClosedFormRoundTrip) {
+    SArray<MbCartPoint3D> pts;
+    SArray<double> w, k;
+    const MbCartPoint3D ring[] = {{10, 0, 0},  {10, 10, 1}, {0, 12, 2}, {-10, 10, 0},
+                                  {-12, 0, 1}, {-5, -9, 0}, {10, 0, 0}};
+    for (const auto& p : ring) pts.Add(p), w.Add(1.0);
+    for (double v : {0.0, 0.0, 0.0, 0.0, 1.0, 2.0, 3.0, 4.0, 4.0, 4.0, 4.0}) k.Add(v);
+    MbNurbs3D open;
+    ASSERT_TRUE(open.Init(4, false, pts, w, k));
+    EXPECT_TRUE(open.IsClosed());
+    EXPECT_FALSE(open.IsPeriodic());
+
+    MbNurbs3D closed(open);
+    closed.UnClamped(true);
+    EXPECT_TRUE(closed.IsPeriodic());
+    EXPECT_EQ(closed.GetKnotsCount(), 14); // n + 2p + 1
+    EXPECT_EQ(closed.GetKnot(13), 7.0);
+    EXPECT_LT(CurveGap(open, closed), 1e-12);
+    MbCartPoint3D a, b;
+    closed.PointOn(1.3, a);
+    closed.PointOn(1.3 + 4.0, b);
+    EXPECT_LT(a.DistanceToPoint(b), 1e-12);
+
+    // The same closed form given to Init directly.
+    SArray<double> k14;
+    closed.GetKnots(k14);
+    MbNurbs3D direct;
+    ASSERT_TRUE(direct.Init(4, true, pts, w, k14));
+    EXPECT_TRUE(direct.IsPeriodic());
+
+    closed.UnClamped(false);
+    ASSERT_EQ(closed.GetKnotsCount(), 11);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(closed.GetKnot(i), k[i]);
+    ASSERT_EQ(closed.GetPointsCount(), 7);
+    for (int i = 0; i < 7; ++i) EXPECT_LT(closed.GetPoint(i).DistanceToPoint(pts[i]), 1e-12);
+
+    // A piece across the seam, and a trimmed curve against the direction.
+    MbNurbs3D periodic(open);
+    periodic.UnClamped(true);
+    MbNurbs3D piece;
+    ASSERT_TRUE(periodic.Piece(3.5, 5.0, piece));
+    EXPECT_EQ(piece.GetTMin(), 3.5);
+    EXPECT_EQ(piece.GetTMax(), 5.0);
+    periodic.PointOn(4.6, a);
+    piece.PointOn(4.6, b);
+    EXPECT_LT(a.DistanceToPoint(b), 1e-9);
+    MbCurve3D* back = periodic.Trimmed(1.0, 3.0, -1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_NEAR(back->GetTMin(), -1.0, 1e-12);
+    EXPECT_NEAR(back->GetTMax(), 1.0, 1e-12); // -3 + one period
+    back->PointOn(-1.0 + 1.5, a);             // runs back from 1.0 by 1.5 across the seam
+    periodic.PointOn(-0.5 + 4.0, b);
+    EXPECT_LT(a.DistanceToPoint(b), 1e-9);
+    delete back;
+}
+
+TEST(NurbsCurve, InitRefusesBadData) {
+    struct Case {
+        const char* what;
+        int order;
+        std::vector<double> knots;
+        std::vector<double> weights;
+        int points;
+    };
+    const Case cases[] = {
+        {"decreasing knots", 3, {0, 0, 0, 2, 1, 3, 3, 3}, {1, 1, 1, 1, 1}, 5},
+        {"too few knots", 3, {0, 0, 0, 1, 2, 2, 2}, {1, 1, 1, 1, 1}, 5},
+        {"too many knots", 3, {0, 0, 0, 1, 2, 3, 3, 3, 3}, {1, 1, 1, 1, 1}, 5},
+        {"empty range", 3, {0, 0, 0, 0, 0, 1, 1, 1}, {1, 1, 1, 1, 1}, 5},
+        {"inner knot repeated past the degree", 3, {0, 0, 0, 1, 1, 1, 2, 2, 2}, {1, 1, 1, 1, 1, 1}, 6},
+        {"not a number", 3, {0, 0, 0, NAN, 2, 3, 3, 3}, {1, 1, 1, 1, 1}, 5},
+        {"zero weight", 3, {0, 0, 0, 1, 2, 3, 3, 3}, {1, 1, 0, 1, 1}, 5},
+        {"negative weight", 3, {0, 0, 0, 1, 2, 3, 3, 3}, {1, -1, 1, 1, 1}, 5},
+        {"order one", 1, {0, 1, 2, 3, 4}, {1, 1, 1, 1, 1}, 5},
+        {"fewer points than the order", 4, {0, 0, 0, 0, 1, 1, 1}, {1, 1, 1}, 3},
+        {"weights and points differ", 3, {0, 0, 0, 1, 2, 3, 3, 3}, {1, 1, 1, 1}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SArray<MbCartPoint3D> pts;
+        SArray<double> w, k;
+        for (int i = 0; i < c.points; ++i) pts.Add(MbCartPoint3D(i, i * i, 0));
+        for (double v : c.weights) w.Add(v);
+        for (double v : c.knots) k.Add(v);
+        MbNurbs3D curve;
+        EXPECT_FALSE(curve.Init(c.order, false, pts, w, k));
+        EXPECT_FALSE(curve.IsValid());
+        MbCartPoint3D p(1, 2, 3);
+        curve.PointOn(0.5, p); // an empty curve answers the origin, never reads its arrays
+        EXPECT_EQ(p.x, 0.0);
+    }
+    // A surface refuses a knot vector that does not fit its net, and stays empty.
+    Array2<MbCartPoint3D> net;
+    Array2<double> w;
+    net.SetSize(3, 3);
+    w.SetSize(3, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) net(r, c) = MbCartPoint3D(r, c, 0), w(r, c) = 1.0;
+    SArray<double> good, bad;
+    for (double v : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0}) good.Add(v);
+    for (double v : {0.0, 0.0, 1.0, 1.0, 1.0}) bad.Add(v);
+    EXPECT_TRUE(MbSplineSurface(3, 3, false, false, net, w, good, good).IsValid());
+    EXPECT_FALSE(MbSplineSurface(3, 3, false, false, net, w, bad, good).IsValid());
+    w(1, 1) = -1.0;
+    EXPECT_FALSE(MbSplineSurface(3, 3, false, false, net, w, good, good).IsValid());
+}
+
+TEST(NurbsCurve, TransmitFormAndInterpolation) {
+    // A rational quadratic quarter circle in metres, vertices stored multiplied by the weight.
+    const double h = std::sqrt(0.5);
+    const double values[] = {1, 0, 0, 1, h, h, 0, h, 0, 1, 0, 1};
+    const int mults[] = {3, 3};
+    const double knots[] = {0.0, 1.0};
+    MbNurbs3D arc;
+    ASSERT_TRUE(arc.InitParasolid(3, false, true, 3, values, 12, mults, 2, knots, 2, 1000.0));
+    for (double t : {0.0, 0.3, 0.7, 1.0}) {
+        MbCartPoint3D p;
+        arc.PointOn(t, p);
+        EXPECT_NEAR(std::hypot(p.x, p.y), 1000.0, 1e-9);
+    }
+    EXPECT_FALSE(arc.InitParasolid(3, false, true, 3, values, 11, mults, 2, knots, 2, 1000.0));
+    const int badMults[] = {4, 3};
+    EXPECT_FALSE(arc.InitParasolid(3, false, true, 3, values, 12, badMults, 2, knots, 2, 1000.0));
+
+    SArray<MbCartPoint> pts;
+    SArray<double> params;
+    for (int i = 0; i < 9; ++i) pts.Add(MbCartPoint(i, std::sin(i * 0.7))), params.Add(i * i * 0.1 + i);
+    MbNurbs curve;
+    ASSERT_TRUE(curve.CreateNURBS4(pts, params, false));
+    EXPECT_EQ(curve.GetDegree(), 3);
+    for (int i = 0; i < 9; ++i) {
+        MbCartPoint p;
+        curve.PointOn(params[i], p);
+        EXPECT_LT(p.DistanceToPoint(pts[i]), 1e-9);
+    }
+    params[4] = params[3];
+    EXPECT_FALSE(curve.CreateNURBS4(pts, params, false));
+}
+
+} // namespace
