@@ -1,0 +1,304 @@
+#pragma once
+
+#include "solidport/step_file/STEPProductEntities.h"
+
+// Points, directions, vectors, placements, curves and the cartesian transformation operator.
+
+class STEPPoint : public STEPGeomRepItem {
+    STEP_PLAIN_ENTITY(STEPPoint)
+};
+
+class STEPCartesianPoint : public STEPPoint {
+    STEP_ENTITY(STEPCartesianPoint)
+public:
+    template <class V> void Visit(V& v) { v.Reals(coordinates); }
+    StepRealList coordinates;
+};
+
+class STEPAxis2Placement3D : public STEPPlacement {
+    STEP_ENTITY(STEPAxis2Placement3D)
+public:
+    template <class V> void Visit(V& v) {
+        v.Ref(axis);
+        v.Ref(ref_direction);
+    }
+    int32_t axis = kStepNotSet;
+    int32_t ref_direction = kStepNotSet;
+};
+
+class STEPCurve : public STEPGeomRepItem {
+    STEP_PLAIN_ENTITY(STEPCurve)
+};
+
+class STEPLine : public STEPCurve {
+    STEP_ENTITY(STEPLine)
+public:
+    template <class V> void Visit(V& v) {
+        v.Ref(pnt);
+        v.Ref(dir);
+    }
+    int32_t pnt = kStepNotSet;
+    int32_t dir = kStepNotSet;
+};
+
+class STEPDirection : public STEPGeomRepItem {
+    STEP_ENTITY(STEPDirection)
+public:
+    template <class V> void Visit(V& v) { v.Reals(direction_ratios); }
+    StepRealList direction_ratios;
+};
+
+class STEPVector : public STEPGeomRepItem {
+    STEP_ENTITY(STEPVector)
+public:
+    template <class V> void Visit(V& v) {
+        v.Ref(orientation);
+        v.Real(magnitude);
+    }
+    int32_t orientation = kStepNotSet;
+    double magnitude = 0.0;
+};
+
+class STEPConic : public STEPCurve {
+    STEP_ENTITY(STEPConic)
+public:
+    template <class V> void Visit(V& v) { v.Ref(position); }
+    int32_t position = kStepNotSet;
+};
+
+class STEPCircle : public STEPConic {
+    STEP_ENTITY(STEPCircle)
+public:
+    template <class V> void Visit(V& v) { v.Real(radius); }
+    double radius = 0.0;
+};
+
+class STEPBoundedCurve : public STEPCurve {
+    STEP_PLAIN_ENTITY(STEPBoundedCurve)
+};
+
+class STEPBSplineCurve : public STEPBoundedCurve {
+    STEP_ENTITY(STEPBSplineCurve)
+public:
+    template <class V> void Visit(V& v) {
+        v.Int(degree);
+        v.Refs(control_points_list, true);
+        v.Enum(curve_form, kCurveFormTable, -1, -1, true);
+        v.Logical(closed_curve);
+        v.Logical(self_intersect);
+    }
+    int32_t degree = 0;
+    StepIntList control_points_list;
+    int32_t curve_form = 4;
+    bool closed_curve = false;
+    bool self_intersect = false;
+};
+
+class STEPBSplineCurveWithKnots : public STEPBSplineCurve {
+    STEP_ENTITY(STEPBSplineCurveWithKnots)
+public:
+    template <class V> void Visit(V& v) {
+        v.Ints(knot_multiplicities, true);
+        v.Reals(knots, true);
+        v.Enum(knot_spec, kKnotTypeTable, -1, -1, true);
+    }
+    StepIntList knot_multiplicities;
+    StepRealList knots;
+    int32_t knot_spec = 3;
+};
+
+class STEPRationalBSplineCurve : public STEPBSplineCurve {
+    STEP_ENTITY(STEPRationalBSplineCurve)
+public:
+    template <class V> void Visit(V& v) { v.Reals(weights_data, true); }
+    StepRealList weights_data;
+};
+
+class STEPAxis1Placement : public STEPPlacement {
+    STEP_ENTITY(STEPAxis1Placement)
+public:
+    template <class V> void Visit(V& v) { v.Ref(axis); }
+    int32_t axis = kStepNotSet;
+};
+
+class STEPSurfaceCurve : public STEPCurve {
+    STEP_ENTITY(STEPSurfaceCurve)
+public:
+    template <class V> void Visit(V& v) {
+        v.Ref(curve_3d);
+        v.Refs(associated_geometry);
+        v.Enum(master_representation, kMasterRepresentationTable);
+    }
+    int32_t curve_3d = kStepNotSet;
+    StepIntList associated_geometry;
+    int32_t master_representation = 2;
+};
+
+class STEPIntersectionCurve : public STEPSurfaceCurve {
+    STEP_PLAIN_ENTITY(STEPIntersectionCurve)
+};
+
+class STEPPCurve : public STEPCurve {
+    STEP_ENTITY(STEPPCurve)
+public:
+    template <class V> void Visit(V& v) {
+        v.Ref(basis_surface);
+        v.Ref(reference_to_curve);
+    }
+    int32_t basis_surface = kStepNotSet;
+    int32_t reference_to_curve = kStepNotSet;
+};
+
+class STEPEllipse : public STEPConic {
+    STEP_ENTITY(STEPEllipse)
+public:
+    template <class V> void Visit(V& v) {
+        v.Real(semi_axis_1);
+        v.Real(semi_axis_2);
+    }
+    double semi_axis_1 = 0.0;
+    double semi_axis_2 = 0.0;
+};
+
+// Only basis_curve is held; the trimming attributes are passed over.
+class STEPTrimmedCurve : public STEPBoundedCurve {
+    STEP_ENTITY(STEPTrimmedCurve)
+public:
+    template <class V> void Visit(V& v) { v.Ref(basis_curve); }
+    int32_t basis_curve = kStepNotSet;
+};
+
+// The schema's second supertype, FUNCTIONALLY_DEFINED_TRANSFORMATION, is an owned item that holds
+// name and description; a component of a complex instance has no such part.
+class STEPCartesianTransformationOperator : public STEPGeomRepItem {
+    STEP_ENTITY(STEPCartesianTransformationOperator)
+public:
+    template <class V> void Visit(V& v) {
+        if constexpr (V::kWriting) {
+            if (!owner && transformation) transformation->Visit(v);
+        } else if (id != kStepComponentId) {
+            transformation = std::make_unique<STEPFunctionallyDefinedTransformation>();
+            transformation->Visit(v);
+        }
+        v.Ref(axis1);
+        v.Ref(axis2);
+        v.Ref(local_origin);
+        v.Real(scale);
+    }
+    std::unique_ptr<STEPFunctionallyDefinedTransformation> transformation;
+    int32_t axis1 = kStepNotSet;
+    int32_t axis2 = kStepNotSet;
+    int32_t local_origin = kStepNotSet;
+    double scale = 0.0;
+};
+
+class STEPCartesianTransformationOperator3d : public STEPCartesianTransformationOperator {
+    STEP_ENTITY(STEPCartesianTransformationOperator3d)
+public:
+    template <class V> void Visit(V& v) { v.Ref(axis3); }
+    int32_t axis3 = kStepNotSet;
+};
+
+class STEPHyperbola : public STEPConic {
+    STEP_ENTITY(STEPHyperbola)
+public:
+    template <class V> void Visit(V& v) {
+        v.Real(semi_axis);
+        v.Real(semi_imag_axis);
+    }
+    double semi_axis = 0.0;
+    double semi_imag_axis = 0.0;
+};
+
+class STEPParabola : public STEPConic {
+    STEP_ENTITY(STEPParabola)
+public:
+    template <class V> void Visit(V& v) { v.Real(focal_dist); }
+    double focal_dist = 0.0;
+};
+
+class STEPSeamCurve : public STEPSurfaceCurve {
+    STEP_PLAIN_ENTITY(STEPSeamCurve)
+};
+
+class STEPOffsetCurve2d : public STEPCurve {
+    STEP_ENTITY(STEPOffsetCurve2d)
+public:
+    template <class V> void Visit(V& v) {
+        v.Ref(basis_curve);
+        v.Real(distance);
+        v.Logical(self_intersect);
+    }
+    int32_t basis_curve = kStepNotSet;
+    double distance = 0.0;
+    bool self_intersect = false;
+};
+
+class STEPOffsetCurve3d : public STEPCurve {
+    STEP_ENTITY(STEPOffsetCurve3d)
+public:
+    template <class V> void Visit(V& v) {
+        v.Ref(basis_curve);
+        v.Real(distance);
+        v.Logical(self_intersect);
+        v.Ref(ref_direction);
+    }
+    int32_t basis_curve = kStepNotSet;
+    double distance = 0.0;
+    bool self_intersect = false;
+    int32_t ref_direction = kStepNotSet;
+};
+
+class STEPCurveReplica : public STEPCurve {
+    STEP_ENTITY(STEPCurveReplica)
+public:
+    template <class V> void Visit(V& v) {
+        v.Ref(parent_curve);
+        v.Ref(transformation);
+    }
+    int32_t parent_curve = kStepNotSet;
+    int32_t transformation = kStepNotSet;
+};
+
+class STEPPolyline : public STEPBoundedCurve {
+    STEP_ENTITY(STEPPolyline)
+public:
+    template <class V> void Visit(V& v) { v.Refs(points); }
+    StepIntList points;
+};
+
+class STEPUniformCurve : public STEPBSplineCurve {
+    STEP_PLAIN_ENTITY(STEPUniformCurve)
+};
+
+class STEPQuasiUniformCurve : public STEPBSplineCurve {
+    STEP_PLAIN_ENTITY(STEPQuasiUniformCurve)
+};
+
+class STEPBezierCurve : public STEPBSplineCurve {
+    STEP_PLAIN_ENTITY(STEPBezierCurve)
+};
+
+class STEPCompositeCurve : public STEPBoundedCurve {
+    STEP_ENTITY(STEPCompositeCurve)
+public:
+    template <class V> void Visit(V& v) {
+        v.Refs(segments);
+        v.Logical(self_intersect);
+    }
+    StepIntList segments;
+    bool self_intersect = false;
+};
+
+// transition, same_sense and parent_curve are passed over.
+class STEPCompositeCurveSegment : public STEPItem {
+    STEP_PLAIN_ENTITY(STEPCompositeCurveSegment)
+};
+
+class STEPCompositeCurveOnSurface : public STEPCompositeCurve {
+    STEP_PLAIN_ENTITY(STEPCompositeCurveOnSurface)
+};
+
+class STEPBoundaryCurve : public STEPCompositeCurveOnSurface {
+    STEP_PLAIN_ENTITY(STEPBoundaryCurve)
+};

@@ -1,0 +1,105 @@
+#include "solidport/step_file/STEPConverter.h"
+
+#include "solidport/step_file/STEPEntities.h"
+
+#include <cstring>
+
+namespace {
+
+// A new item of class C with the given id, its attributes read: every class level for an
+// instance (id >= 0), only its own for a component or a typed value.
+template <class C> STEPItem* ReadNew(STEPConverter& c, int32_t id) {
+    auto* item = new C();
+    item->STEPItem::id = id;
+    if (id >= 0)
+        item->C::ReadLevels(c);
+    else
+        item->C::ReadParams(c);
+    return item;
+}
+
+using ItemReader = STEPItem* (*)(STEPConverter&, int32_t);
+
+// Readers by type id; entry 0 is unused.
+const ItemReader kItemReaders[kStepTypeCount + 1] = {
+    nullptr,
+#define STEP_CLASS(type, keyword, cls, parent) ReadNew<cls>,
+#include "solidport/step_file/STEPClasses.def"
+#undef STEP_CLASS
+};
+
+bool IsMeasureValue(int t) {
+    return t == StepType::LENGTH_MEASURE ||
+           (t >= StepType::PLANE_ANGLE_MEASURE && t <= StepType::VOLUME_MEASURE);
+}
+
+} // namespace
+
+int STEPConverter::LookupKeyword() {
+    const SortNameStep key{uint8_t(length_), buffer_, 0};
+    const int32_t found = keywordCache.FindSorted(key);
+    if (found >= 0) return keywordCache[uint32_t(found)].typeId;
+    // Each keyword of the table is compared once per converter: those passed over are cached.
+    for (int t = int(keywordCache.count) + 1; t <= kStepTypeCount; ++t) {
+        const StepToken& keyword = StepKeyword(t);
+        uint32_t at = 0;
+        keywordCache.AddSorted(SortNameStep{uint8_t(keyword.length), keyword.text, t}, at);
+        if (keyword.length == length_ && std::memcmp(keyword.text, buffer_, size_t(length_)) == 0) return t;
+    }
+    return 0;
+}
+
+STEPItem* STEPConverter::CreateEntity(int32_t id, MultipleDerivedSTEP* complex) {
+    bool unknown = false;
+    return ReadInstance(id, complex, unknown);
+}
+
+STEPItem* STEPConverter::ReadInstance(int32_t id, MultipleDerivedSTEP* complex, bool& unknown) {
+    unknown = false;
+    ReadUntil('(', ';');
+    if (!good_ || current_ != '(') return nullptr;
+    if (length_ == 0) {
+        // A complex instance; one inside another, or in place of a typed value, is a fault.
+        if (complex || id < kStepComponentId) {
+            SetFail();
+            return nullptr;
+        }
+        auto* multi = new MultipleDerivedSTEP(id);
+        while (good_) {
+            bool skipped = false;
+            STEPItem* component = ReadInstance(kStepComponentId, multi, skipped);
+            if (component)
+                multi->AddComponent(component);
+            else if (!skipped)
+                break;
+        }
+        SkipTo(';');
+        return multi;
+    }
+    int t = LookupKeyword();
+    if (id == kStepTypedValueId && !IsMeasureValue(t)) t = 0;
+    STEPItem* item = t ? kItemReaders[t](*this, id) : nullptr;
+    // An unknown partial entity is skipped; the complex instance goes on after it.
+    unknown = !item && good_;
+    if (complex) {
+        SkipTo(')');
+    } else if (id < kStepComponentId) {
+        // A typed value ends with its own parenthesis, whatever it holds.
+        SkipTo(')');
+        if (good_ && current_ == ')') FinishValue();
+    } else {
+        SkipTo(';');
+    }
+    return item;
+}
+
+STEPItem* STEPConverter::ReadTypedValue() {
+    if (!SkipSpace()) return nullptr;
+    const char c = current_;
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')) {
+        SkipToken();
+        return nullptr;
+    }
+    pushback_ = true;
+    return CreateEntity(kStepTypedValueId);
+}

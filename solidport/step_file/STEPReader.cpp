@@ -1,0 +1,688 @@
+#include "solidport/step_file/STEPConverter.h"
+
+#include "hostapi/platform/IProgressIndicator.h"
+#include "solidport/frame/Resources.h"
+#include "solidport/step_file/StepDocumentCreator.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kInputBlock = 1 << 16;
+constexpr int32_t kRealText = 160;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Code points of the bytes 0x80-0xFF of code page 1251, the host's.
+const uint16_t kCp1251High[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, 0x0410,
+    0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D,
+    0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A,
+    0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444,
+    0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
+// A character of an encoded run in the host's code page; '?' where it has none.
+char ToHostByte(uint32_t code) {
+    if (code < 0x80) return char(code);
+    for (int i = 0; i < 128; ++i)
+        if (kCp1251High[i] == code && code != 0xFFFD) return char(0x80 + i);
+    return '?';
+}
+
+// Decodes the escapes of a string body in place: \\, \X\hh, \X2\..\X0\, \X4\..\X0\, \S\c, and
+// drops the code page switches \Px\. A backslash that starts none of them stays as it is.
+size_t DecodeEscapes(char* text, size_t length) {
+    size_t out = 0;
+    size_t i = 0;
+    auto hexAt = [&](size_t at, int digits, uint32_t& value) {
+        if (at + size_t(digits) > length) return false;
+        value = 0;
+        for (int k = 0; k < digits; ++k) {
+            const int h = HexValue(text[at + size_t(k)]);
+            if (h < 0) return false;
+            value = value * 16 + uint32_t(h);
+        }
+        return true;
+    };
+    while (i < length) {
+        const char c = text[i];
+        if (c != '\\' || i + 1 >= length) {
+            text[out++] = c;
+            ++i;
+            continue;
+        }
+        const char d = text[i + 1];
+        uint32_t value = 0;
+        if (d == '\\') {
+            text[out++] = '\\';
+            i += 2;
+        } else if (d == 'X' && i + 2 < length && text[i + 2] == '\\' && hexAt(i + 3, 2, value)) {
+            text[out++] = char(value);
+            i += 5;
+        } else if (d == 'X' && i + 3 < length && (text[i + 2] == '2' || text[i + 2] == '4') &&
+                   text[i + 3] == '\\') {
+            const int digits = text[i + 2] == '2' ? 4 : 8;
+            size_t j = i + 4;
+            const size_t start = out;
+            // Decoded bytes never overtake the text still to be read: each takes 4 or 8 digits.
+            while (hexAt(j, digits, value)) {
+                text[out++] = ToHostByte(value);
+                j += size_t(digits);
+            }
+            if (j + 4 <= length && std::memcmp(text + j, "\\X0\\", 4) == 0) {
+                i = j + 4;
+            } else {
+                out = start; // not a closed run: kept as written
+                text[out++] = c;
+                ++i;
+            }
+        } else if (d == 'S' && i + 3 < length && text[i + 2] == '\\') {
+            text[out++] = char(uint8_t(text[i + 3]) | 0x80);
+            i += 4;
+        } else if (d == 'P' && i + 3 < length && text[i + 3] == '\\') {
+            i += 4;
+        } else {
+            text[out++] = c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Length of an optional leading sign.
+int32_t SignLength(const char* text, bool& negative) {
+    negative = text[0] == '-';
+    return text[0] == '+' || text[0] == '-' ? 1 : 0;
+}
+
+bool ParseInteger(const char* text, int32_t length, int32_t& value) {
+    if (length == 0) {
+        value = 0;
+        return true;
+    }
+    bool negative = false;
+    int32_t i = SignLength(text, negative);
+    if (i == length) return false;
+    int64_t v = 0;
+    for (; i < length; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        v = v * 10 + (text[i] - '0');
+        if (v > int64_t(INT32_MAX) + 1) return false;
+    }
+    if (negative) v = -v;
+    if (v > INT32_MAX || v < INT32_MIN) return false;
+    value = int32_t(v);
+    return true;
+}
+
+// Decimal number: optional sign, digits with an optional point and fraction, optional exponent.
+bool ParseReal(const char* text, int32_t length, double& value) {
+    if (length == 0) {
+        value = 0.0;
+        return true;
+    }
+    bool negative = false;
+    int32_t i = SignLength(text, negative);
+    const int32_t start = i;
+    int digits = 0;
+    while (i < length && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    if (i < length && text[i] == '.') {
+        ++i;
+        while (i < length && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    const int32_t mantissaEnd = i;
+    int64_t exponent = 0;
+    if (i < length && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool expNegative = false;
+        if (i < length && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
+        const int32_t expStart = i;
+        while (i < length && text[i] >= '0' && text[i] <= '9') {
+            if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+            ++i;
+        }
+        if (i == expStart) return false;
+        if (expNegative) exponent = -exponent;
+    }
+    if (i != length) return false;
+    // from_chars takes no sign and no point without a digit after it: the plain form is rebuilt.
+    char plain[kRealText];
+    int32_t n = 0;
+    for (int32_t k = start; k < mantissaEnd && n < kRealText - 16; ++k) plain[n++] = text[k];
+    if (n > 0 && plain[n - 1] == '.') --n;
+    if (n > 0 && plain[0] == '.') {
+        std::memmove(plain + 1, plain, size_t(n));
+        plain[0] = '0';
+        ++n;
+    }
+    n += std::snprintf(plain + n, size_t(kRealText - n), "e%lld", static_cast<long long>(exponent));
+    double v = 0.0;
+    const auto result = std::from_chars(plain, plain + n, v);
+    if (result.ptr != plain + n || result.ec != std::errc()) return false;
+    value = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
+void STEPConverter::SetInput(const char* data, size_t size) {
+    memoryInput_ = true;
+    inStart_ = in_ = data;
+    inEnd_ = data + size;
+    inBase_ = 0;
+    good_ = true;
+    pushback_ = false;
+}
+
+bool STEPConverter::Refill() {
+    if (memoryInput_ || !dataStream) return false;
+    if (!inBlock_) inBlock_ = std::make_unique<char[]>(kInputBlock);
+    inBase_ += in_ - inStart_;
+    const std::streamsize got = dataStream->rdbuf()->sgetn(inBlock_.get(), std::streamsize(kInputBlock));
+    inStart_ = in_ = inBlock_.get();
+    inEnd_ = in_ + (got > 0 ? got : 0);
+    return in_ != inEnd_;
+}
+
+void STEPConverter::SetFail() {
+    good_ = false;
+}
+
+void STEPConverter::SkipBlanks() {
+    if (pushback_) {
+        pushback_ = false;
+        return;
+    }
+    char c;
+    while (good_) {
+        if (!GetByte(c)) {
+            good_ = false;
+            return;
+        }
+        if (!IsBlank(c)) {
+            current_ = c;
+            return;
+        }
+    }
+}
+
+bool STEPConverter::SkipComment() {
+    char c;
+    if (!GetByte(c)) {
+        good_ = false;
+        return false;
+    }
+    if (c != '*') {
+        current_ = c;
+        if (IsBlank(c)) SkipBlanks();
+        return false;
+    }
+    char previous = 0;
+    while (GetByte(c)) {
+        if (previous == '*' && c == '/') {
+            current_ = '/';
+            return true;
+        }
+        previous = c;
+    }
+    good_ = false;
+    return true;
+}
+
+bool STEPConverter::SkipSpace() {
+    SkipBlanks();
+    while (good_ && current_ == '/') {
+        if (!SkipComment()) {
+            if (good_) SetFail(); // a "/" that begins no comment
+            return false;
+        }
+        SkipBlanks();
+    }
+    return good_;
+}
+
+void STEPConverter::FinishValue() {
+    if (SkipSpace() && current_ != ',' && current_ != ')') pushback_ = true;
+}
+
+void STEPConverter::ReadUntil(char a, char b) {
+    length_ = 0;
+    buffer_[0] = 0;
+    bool pending = pushback_; // current_ is already fetched and still to be looked at
+    pushback_ = false;
+    while (good_) {
+        if (!pending) {
+            SkipBlanks();
+            while (good_ && current_ == '/') {
+                if (SkipComment()) {
+                    SkipBlanks();
+                    continue;
+                }
+                if (!good_) break;
+                // "/" begins no comment: it is text, and the character after it is looked at.
+                if (length_ == kBufferSize) return SetFail();
+                buffer_[length_++] = '/';
+                break;
+            }
+            if (!good_) break;
+        }
+        pending = false;
+        // A ";" always ends a token: a value never runs into the next instance.
+        if (current_ == a || current_ == b || current_ == ';') {
+            buffer_[length_] = 0;
+            return;
+        }
+        // An over-long token is a structural fault; it is never read past the buffer.
+        if (length_ == kBufferSize) return SetFail();
+        buffer_[length_++] = current_;
+    }
+    buffer_[length_] = 0;
+}
+
+void STEPConverter::SkipToken() {
+    if (current_ == ',' || current_ == ')' || current_ == ';') return;
+    ReadUntil(',', ')');
+    length_ = 0;
+}
+
+void STEPConverter::SkipTo(char d) {
+    if (!good_ || current_ == d || current_ == ';') return;
+    // Iterative, so nesting in a hostile file cannot exhaust the stack.
+    int64_t depth = 0;
+    while (good_) {
+        SkipBlanks();
+        if (!good_) return;
+        const char c = current_;
+        if (c == '\'') {
+            char s = 0;
+            while (GetByte(s) && s != '\'') {
+            }
+            if (s != '\'') good_ = false;
+            current_ = ' ';
+        } else if (c == '/') {
+            if (!SkipComment() && good_) pushback_ = true;
+        } else if (c == ';') {
+            return;
+        } else if (c == '(') {
+            ++depth;
+        } else if (depth > 0) {
+            if (c == ')') --depth;
+        } else if (c == d) {
+            return;
+        }
+    }
+}
+
+void STEPConverter::ReadStringBody() {
+    scratch_.clear();
+    char c;
+    for (;;) {
+        if (!GetByte(c)) {
+            good_ = false;
+            break;
+        }
+        if (c == '\'') {
+            char next;
+            if (!PeekByte(next) || next != '\'') break;
+            ++in_; // a doubled apostrophe stands for one
+        }
+        scratch_.push_back(c);
+    }
+    scratch_.resize(DecodeEscapes(scratch_.data(), scratch_.size()));
+}
+
+void STEPConverter::ReadString(char*& text) {
+    text = nullptr;
+    if (!SkipSpace()) return;
+    if (current_ == '\'') {
+        ReadStringBody();
+        text = new char[scratch_.size() + 1];
+        std::memcpy(text, scratch_.data(), scratch_.size());
+        text[scratch_.size()] = 0;
+        FinishValue();
+    } else {
+        SkipToken(); // "$", or a value of another kind
+    }
+}
+
+bool STEPConverter::ReadEnum() {
+    if (!SkipSpace()) return false;
+    if (current_ == '$') {
+        SkipToken();
+        length_ = 0;
+        return true;
+    }
+    if (current_ != '.') return false;
+    length_ = 0;
+    while (good_) {
+        if (!SkipSpace()) return false;
+        if (current_ == '.') break;
+        if (length_ == kBufferSize) {
+            SetFail();
+            return false;
+        }
+        buffer_[length_++] = current_;
+    }
+    buffer_[length_] = 0;
+    FinishValue();
+    return true;
+}
+
+void STEPConverter::ReadLogical(bool& value) {
+    if (!good_) return;
+    if (!ReadEnum() || length_ != 1) return SetFail();
+    switch (buffer_[0]) {
+    case 'T':
+        value = true;
+        break;
+    case 'F':
+    case 'U':
+        value = false;
+        break;
+    default:
+        SetFail();
+    }
+}
+
+void STEPConverter::ReadEnumCode(int32_t& code, const StepEnumTable& table, int32_t unsetCode) {
+    if (!good_) return;
+    if (!ReadEnum()) return SetFail();
+    if (length_ == 0) {
+        if (unsetCode < 0) return SetFail();
+        code = unsetCode;
+        return;
+    }
+    const int found = StepFindEnum(table, buffer_, length_);
+    if (found < 0) return SetFail();
+    code = found;
+}
+
+void STEPConverter::ReadKnotType(int32_t& code) {
+    ReadEnumCode(code, kKnotTypeTable);
+}
+
+bool STEPConverter::ReadInteger(int32_t& value, bool strict) {
+    ReadUntil(',', ')');
+    if (!good_) return true;
+    if (ParseInteger(buffer_, length_, value)) return true;
+    if (strict) SetFail();
+    return false;
+}
+
+bool STEPConverter::ReadReal(double& value, bool strict) {
+    ReadUntil(',', ')');
+    if (!good_) return true;
+    if (ParseReal(buffer_, length_, value)) return true;
+    if (strict) SetFail();
+    return false;
+}
+
+template <class T>
+static void ReadOptionalToken(STEPConverter& c, StepOptional<T>& value,
+                              bool (*parse)(const char*, int32_t, T&)) {
+    c.ReadUntil(',', ')');
+    if (c.Failed()) return;
+    if (c.Length() == 1 && c.Buffer()[0] == '$') {
+        value.set = false;
+    } else if (c.Length() > 0 && parse(c.Buffer(), c.Length(), value.value)) {
+        value.set = true;
+    } else {
+        c.SetFail();
+    }
+}
+
+void STEPConverter::ReadOptional(StepOptional<int32_t>& value) {
+    ReadOptionalToken(*this, value, ParseInteger);
+}
+
+void STEPConverter::ReadOptional(StepOptional<double>& value) {
+    ReadOptionalToken(*this, value, ParseReal);
+}
+
+bool STEPConverter::ReadReference(int32_t& value, bool strict) {
+    if (!SkipSpace()) return false;
+    switch (current_) {
+    case '#': {
+        int32_t n = 0;
+        if (!ReadInteger(n, strict) || !good_) return false;
+        if (n < 0 || length_ == 0) {
+            if (strict) SetFail();
+            return false;
+        }
+        value = n;
+        return true;
+    }
+    case '$':
+    case '*':
+        value = current_ == '$' ? kStepUnset : kStepDerived;
+        SkipToken();
+        return true;
+    default:
+        if (strict) SetFail();
+        return false;
+    }
+}
+
+// A parenthesised list; ends after the list's ")" with the delimiter protocol. A bare "$" or "*"
+// is one special element where the list takes them; "$" elsewhere is an empty list, so the record
+// stays in step.
+template <class T, class F> void STEPConverter::ReadList(SArray<T>& list, bool acceptSpecial, F readElement) {
+    if (!SkipSpace()) return;
+    if (current_ == '$' || current_ == '*') {
+        if (acceptSpecial) {
+            list.Add(T(current_ == '$' ? kStepUnset : kStepDerived));
+        } else if (current_ == '*') {
+            return SetFail();
+        }
+        return SkipToken();
+    }
+    if (current_ != '(') {
+        if (current_ != ',' && current_ != ')' && current_ != ';') SetFail();
+        return;
+    }
+    bool read = true;
+    while (good_ && read && current_ != ')' && current_ != ';') {
+        T value{};
+        read = readElement(value);
+        if (read) list.Add(value);
+    }
+    if (!good_) return;
+    if (current_ == ')') return FinishValue();
+    if (current_ != ';') SetFail();
+}
+
+void STEPConverter::ReadIntegerList(SArray<int>& list) {
+    ReadList(list, false, [this](int& v) {
+        int32_t value = 0;
+        ReadUntil(',', ')');
+        // "()" is an empty list, not one zero.
+        if (!good_ || (length_ == 0 && current_ == ')') || !ParseInteger(buffer_, length_, value))
+            return false;
+        v = value;
+        return true;
+    });
+}
+
+void STEPConverter::ReadRealList(SArray<double>& list) {
+    ReadList(list, false, [this](double& v) {
+        ReadUntil(',', ')');
+        return good_ && !(length_ == 0 && current_ == ')') && ParseReal(buffer_, length_, v);
+    });
+}
+
+void STEPConverter::ReadReferenceList(SArray<int>& list) {
+    ReadList(list, true, [this](int& v) {
+        int32_t value = 0;
+        if (!ReadReference(value, false)) return false;
+        v = value;
+        return true;
+    });
+}
+
+void STEPConverter::ReadStringList(PArray<char>& list) {
+    if (!SkipSpace()) return;
+    if (current_ == '$') return SkipToken();
+    if (current_ != '(') {
+        if (current_ != ',' && current_ != ')' && current_ != ';') SetFail();
+        return;
+    }
+    while (good_ && current_ != ')' && current_ != ';') {
+        char* text = nullptr;
+        ReadString(text);
+        if (!text) break;
+        list.Add(text);
+    }
+    if (!good_) return;
+    if (current_ == ')') return FinishValue();
+    if (current_ != ';') SetFail();
+}
+
+// A list of lists, one row per inner list. A bare "$" or "*" (where accepted) is one row holding
+// that one value.
+template <class T, class F>
+void STEPConverter::ReadGrid(PArray<SArray<T>>& grid, bool acceptSpecial, F readRow) {
+    grid.owns = true;
+    if (!SkipSpace()) return;
+    if (current_ == '$' || current_ == '*') {
+        if (acceptSpecial) {
+            auto* row = new SArray<T>(1, 1);
+            row->Add(T(current_ == '$' ? kStepUnset : kStepDerived));
+            grid.Add(row);
+        } else if (current_ == '*') {
+            return SetFail();
+        }
+        return SkipToken();
+    }
+    if (current_ != '(') {
+        if (current_ != ',' && current_ != ')' && current_ != ';') SetFail();
+        return;
+    }
+    uint32_t previous = 0;
+    for (;;) {
+        if (!SkipSpace()) return;
+        if (current_ == ')') return FinishValue();
+        if (current_ != '(') return SetFail();
+        pushback_ = true;
+        auto* row = new SArray<T>(previous, 1);
+        grid.Add(row);
+        readRow(*row);
+        row->Shrink();
+        previous = row->count;
+        if (!good_) return;
+        // After a row: "," goes on, ")" ends the grid, anything else is a fault.
+        if (pushback_) return SetFail();
+        if (current_ == ')') return FinishValue();
+    }
+}
+
+void STEPConverter::ReadReferenceLists(PArray<SArray<int>>& grid) {
+    ReadGrid(grid, true, [this](SArray<int>& row) { ReadReferenceList(row); });
+}
+
+void STEPConverter::ReadRealLists(PArray<SArray<double>>& grid) {
+    ReadGrid(grid, false, [this](SArray<double>& row) { ReadRealList(row); });
+}
+
+bool STEPConverter::ReadHeader() {
+    // The first two lines are matched character by character, blanks aside, without comments.
+    for (int word : {kTokIso, kTokHeader}) {
+        const StepToken& token = kStepTokens[word];
+        length_ = 0;
+        for (int i = 0; i < token.length && good_; ++i) {
+            SkipBlanks();
+            if (good_) buffer_[length_++] = current_;
+        }
+        SkipBlanks();
+        if (!good_ || current_ != ';' || length_ != token.length ||
+            std::memcmp(buffer_, token.text, size_t(token.length)) != 0) {
+            SyncPosition();
+            return false;
+        }
+    }
+    while (good_) {
+        STEPItem* item = CreateEntity(kStepHeaderId);
+        if (item) {
+            headerItems.Add(item);
+        } else if (length_ == kStepTokens[kTokEndSec].length &&
+                   std::memcmp(buffer_, kStepTokens[kTokEndSec].text, size_t(length_)) == 0) {
+            break;
+        }
+    }
+    length_ = 0;
+    while (good_) {
+        SkipBlanks();
+        if (!good_) break;
+        if (current_ == ';' && length_ >= 4 && std::memcmp(buffer_ + length_ - 4, "DATA", 4) == 0) {
+            SyncPosition();
+            return true;
+        }
+        buffer_[length_++] = current_;
+        if (length_ == kBufferSize) {
+            std::memmove(buffer_, buffer_ + kBufferSize - 4, 4);
+            length_ = 4;
+        }
+    }
+    SyncPosition();
+    return false;
+}
+
+bool STEPConverter::ReadRecords() {
+    auto* creator = new StepDocumentCreator();
+    records.Add(creator);
+    for (;;) {
+        SyncPosition();
+        if (!good_ || !StepProgress(position)) break;
+        ReadUntil('=', ';');
+        if (!good_) break;
+        if (current_ == ';') {
+            if (length_ == kStepTokens[kTokEndSec].length &&
+                std::memcmp(buffer_, kStepTokens[kTokEndSec].text, size_t(length_)) == 0) {
+                SyncPosition();
+                return true;
+            }
+            SetFail();
+            break;
+        }
+        const char* name = buffer_[0] == '#' ? buffer_ + 1 : buffer_;
+        const int32_t nameLength = buffer_[0] == '#' ? length_ - 1 : length_;
+        int32_t number = 0;
+        if (nameLength == 0 || name[0] == '-' || name[0] == '+' || !ParseInteger(name, nameLength, number)) {
+            SetFail();
+            break;
+        }
+        STEPItem* item = CreateEntity(number);
+        if (!item) continue;
+        uint32_t at = 0;
+        if (modelObjects.AddSorted(BinaryObj(int32_t(records.count), BinaryObj::Key(uint32_t(number))), at)) {
+            records.Add(item);
+            creator->CollectItem(item);
+        } else {
+            delete item;
+            if (!(progress && progress->IsCancelled())) LogLine(SolidportText(textStepSameAddress).c_str());
+            SetFail();
+        }
+    }
+    SyncPosition();
+    if ((progress && progress->IsCancelled()) || !OpenLog()) return false;
+    LogLine(SolidportText(textStepBadStructure).c_str());
+    return false;
+}

@@ -1,0 +1,349 @@
+#include "tests/solidport/step_file/StepSession.h"
+
+#include "solidport/frame/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+// A session whose log goes to a temporary folder, so tests can read the lines written.
+class StepReaderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("velmar_step_" + std::to_string(getpid()) + "_" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+        session_ = std::make_unique<StepSession>((dir_ / "data.stp").string());
+    }
+    void TearDown() override {
+        session_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    bool Read(const std::string& instances) { return session_->Read(StepFile(instances)); }
+    // The lines written after the log's title (its blank lines and its tabbed line).
+    std::vector<std::string> LogLines() {
+        if (session_->log.is_open()) session_->log.close();
+        std::ifstream in(dir_ / "data.log");
+        std::vector<std::string> lines;
+        bool title = true;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (title && (line.empty() || line[0] == '\t')) continue;
+            title = false;
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    StepSession& S() { return *session_; }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<StepSession> session_;
+};
+
+TEST_F(StepReaderTest, BlanksLineBreaksAndCommentsInsideRecords) {
+    ASSERT_TRUE(Read("#1 2 = CARTE/* a comment */SIAN_POINT\n( 'a;b)c/*d' ,\n(1.,\t2. /* x */, 3.)\r\n) ;\n"
+                     "13=VECTOR('',#1 2,1.E0 03);\n"
+                     "/* between records */ #14=DIRECTION('', ( 0., 1. ) );\n"));
+    auto* point = S().As<STEPCartesianPoint>(12);
+    ASSERT_NE(point, nullptr);
+    EXPECT_STREQ(point->name, "a;b)c/*d");
+    ASSERT_EQ(point->coordinates.count, 3u);
+    EXPECT_EQ(point->coordinates[2], 3.0);
+    auto* vector = S().As<STEPVector>(13);
+    ASSERT_NE(vector, nullptr);
+    EXPECT_EQ(vector->orientation, 12);
+    EXPECT_EQ(vector->magnitude, 1000.0);
+    EXPECT_NE(S().As<STEPDirection>(14), nullptr);
+    EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(StepReaderTest, UnknownEntitiesAreSkippedWhole) {
+    ASSERT_TRUE(Read("#1=FOO_BAR('x);''(',((1,2),(3,'(')),#2,/* ) */ .T.);\n"
+                     "#2=cartesian_point('',(0.,0.,0.));\n"
+                     "#3=VERTEX_POINT('',#1);\n"
+                     "#4=LOOP;\n"
+                     "#5=LOOP('l');\n"));
+    EXPECT_EQ(S().Item(1), nullptr);
+    EXPECT_EQ(S().Item(2), nullptr); // keywords are compared with their case
+    EXPECT_EQ(S().Item(4), nullptr); // no parameters: nothing made, nothing skipped
+    EXPECT_NE(S().Item(3), nullptr);
+    EXPECT_NE(S().Item(5), nullptr);
+    EXPECT_EQ(S().Count(), 2u);
+    EXPECT_EQ(S().converter.FindItem(1, StepType::POINT), nullptr);
+}
+
+TEST_F(StepReaderTest, StructuralFaultsEndTheReadWithALogLine) {
+    const struct {
+        const char* instances;
+        bool duplicate;
+    } cases[] = {
+        {"#7=VERTEX('a');\n#7=VERTEX('b');\n", true},
+        {"#1=VERTEX('a');\n;\n", false},
+        {"#x1=VERTEX('a');\n", false},
+        {"#-1=VERTEX('a');\n", false},
+        {"#1=FACE_BOUND('',#2,$);\n", false}, // "$" as a logical
+        {"#1=VERTEX_POINT('',7);\n", false},  // not a reference
+        {"#1=VECTOR('',#2,1.5.);\n", false},  // not a real
+        {"#1=((VERTEX('a')));\n", false},     // complex inside complex
+        {"#1=VERTEX(/ 'a');\n", false},       // a "/" that begins no comment
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        EXPECT_FALSE(Read(c.instances)) << c.instances;
+        std::vector<std::string> expected;
+        if (c.duplicate) expected.push_back(SolidportText(textStepSameAddress));
+        expected.push_back(SolidportText(textStepBadStructure));
+        EXPECT_EQ(LogLines(), expected) << c.instances;
+        TearDown();
+    }
+    SetUp();
+    ASSERT_FALSE(Read("#7=VERTEX('a');\n#7=VERTEX('b');\n"));
+    EXPECT_STREQ(S().As<STEPVertex>(7)->name, "a"); // the first of a number stays
+}
+
+TEST_F(StepReaderTest, EndOfFileBeforeEndsecIsLogged) {
+    const std::string text = StepFile("#1=VERTEX('a');\n");
+    EXPECT_FALSE(S().Read(text.substr(0, text.find("ENDSEC;\nEND-ISO"))));
+    EXPECT_EQ(LogLines(), std::vector<std::string>{SolidportText(textStepBadStructure)});
+}
+
+TEST_F(StepReaderTest, OverLongTokenIsAFaultNeverReadPastTheBuffer) {
+    EXPECT_FALSE(Read("#1=" + std::string(150, 'A') + "('a');\n#2=VERTEX('b');\n"));
+    EXPECT_EQ(S().Item(2), nullptr);
+    SetUp();
+    EXPECT_FALSE(Read("#1=VECTOR('',#2," + std::string(120, '1') + ");\n"));
+    SetUp();
+    EXPECT_FALSE(Read("#1=FACE_BOUND('',#2,." + std::string(120, 'T') + ".);\n"));
+    SetUp();
+    // One hundred characters still fit.
+    EXPECT_TRUE(Read("#1=VECTOR('',#2,1." + std::string(98, '0') + ");\n"));
+}
+
+TEST_F(StepReaderTest, StringEscapesAreDecoded) {
+    ASSERT_TRUE(Read("#1=VERTEX('O''Ring');\n"
+                     "#2=VERTEX('a\\\\b');\n"
+                     "#3=VERTEX('D\\X\\E9faut');\n"
+                     "#4=VERTEX('\\X2\\041F04400438\\X0\\ ok');\n"
+                     "#5=VERTEX('\\S\\a\\PA\\z');\n"
+                     "#6=VERTEX('C:\\models');\n"
+                     "#7=VERTEX('''');\n"
+                     "#8=VERTEX('\\X2\\263A\\X0\\');\n"));
+    EXPECT_STREQ(S().As<STEPVertex>(1)->name, "O'Ring");
+    EXPECT_STREQ(S().As<STEPVertex>(2)->name, "a\\b");
+    EXPECT_STREQ(S().As<STEPVertex>(3)->name, "D\xE9"
+                                              "faut");
+    EXPECT_STREQ(S().As<STEPVertex>(4)->name, "\xCF\xF0\xE8 ok"); // Cyrillic in the host's code page
+    EXPECT_STREQ(S().As<STEPVertex>(5)->name, "\xE1z");
+    EXPECT_STREQ(S().As<STEPVertex>(6)->name, "C:\\models");
+    EXPECT_STREQ(S().As<STEPVertex>(7)->name, "'");
+    EXPECT_STREQ(S().As<STEPVertex>(8)->name, "?");
+    // Written back and read again, every name stays the same.
+    const std::string written = S().Write();
+    StepSession again;
+    ASSERT_TRUE(again.Read(written));
+    for (int id = 1; id <= 8; ++id)
+        EXPECT_STREQ(again.As<STEPVertex>(id)->name, S().As<STEPVertex>(id)->name) << id;
+    EXPECT_NE(written.find("#1=VERTEX('O''Ring');"), std::string::npos);
+}
+
+TEST_F(StepReaderTest, DollarInANumberListKeepsTheRecordInStep) {
+    ASSERT_TRUE(
+        Read("#1=CARTESIAN_POINT('p',$);\n"
+             "#2=B_SPLINE_CURVE_WITH_KNOTS('',1,(#5,#6),.UNSPECIFIED.,.F.,.F.,$,(0.,1.),.UNSPECIFIED.);\n"
+             "#3=CARTESIAN_POINT('q',());\n"
+             "#4=B_SPLINE_CURVE_WITH_KNOTS('',1,(#5,#6),.UNSPECIFIED.,.F.,.F.,(),(),.UNIFORM_KNOTS.);\n"));
+    EXPECT_EQ(S().As<STEPCartesianPoint>(1)->coordinates.count, 0u);
+    auto* curve = S().As<STEPBSplineCurveWithKnots>(2);
+    EXPECT_EQ(curve->knot_multiplicities.count, 0u);
+    ASSERT_EQ(curve->knots.count, 2u);
+    EXPECT_EQ(curve->knot_spec, 3);
+    // "()" is an empty list, not one zero.
+    EXPECT_EQ(S().As<STEPCartesianPoint>(3)->coordinates.count, 0u);
+    EXPECT_EQ(S().As<STEPBSplineCurveWithKnots>(4)->knot_multiplicities.count, 0u);
+    EXPECT_EQ(S().As<STEPBSplineCurveWithKnots>(4)->knot_spec, 0);
+}
+
+TEST_F(StepReaderTest, ComplexInstances) {
+    ASSERT_TRUE(
+        Read("#5=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n"
+             "#6=(GEOMETRIC_REPRESENTATION_CONTEXT(3)FOO_BAR(1,(2,')'))REPRESENTATION_CONTEXT('a','b'));\n"
+             "#7=();\n"
+             "#8=(NAMED_UNIT(#2)NAMED_UNIT(#3));\n"
+             "#9=(B_SPLINE_CURVE_WITH_KNOTS((1,1),(0.,1.),.UNSPECIFIED.)BOUNDED_CURVE());\n"));
+    auto* units = S().As<MultipleDerivedSTEP>(5);
+    ASSERT_EQ(units->components.count, 3u);
+    EXPECT_EQ(units->components[0]->GetType(), StepType::LENGTH_UNIT);
+    EXPECT_EQ(static_cast<STEPNamedUnit*>(units->components[1])->dimensions, kStepDerived);
+    auto* si = static_cast<STEPSiUnit*>(units->GetPart(StepType::SI_UNIT));
+    EXPECT_EQ(si->prefix, 12);
+    EXPECT_EQ(si->name, 26);
+    EXPECT_EQ(si->dimensions, kStepNotSet); // a component reads only its own attributes
+    EXPECT_EQ(si->GetPart(StepType::LENGTH_UNIT), units->components[0]);
+    EXPECT_EQ(S().converter.FindItem(5, StepType::NAMED_UNIT), units->components[1]);
+    EXPECT_EQ(S().converter.FindItem(5, StepType::REPRESENTATION_ITEM), nullptr);
+    // An unknown partial entity is skipped; the instance goes on after it.
+    auto* context = S().As<MultipleDerivedSTEP>(6);
+    ASSERT_EQ(context->components.count, 2u);
+    EXPECT_EQ(static_cast<STEPGeometricRepContext*>(context->components[0])->coordinate_space_dimension, 3);
+    EXPECT_STREQ(static_cast<STEPRepresentationContext*>(context->components[1])->context_type, "b");
+    EXPECT_EQ(S().As<MultipleDerivedSTEP>(7)->components.count, 0u);
+    EXPECT_EQ(S().Item(7)->GetPart(StepType::NAMED_UNIT), nullptr);
+    auto* twice = S().As<MultipleDerivedSTEP>(8);
+    EXPECT_EQ(static_cast<STEPNamedUnit*>(twice->GetPart(StepType::NAMED_UNIT))->dimensions, 2);
+    // The kind test of a complex instance matches component types exactly.
+    EXPECT_TRUE(S().Item(9)->IsKindOf(StepType::B_SPLINE_CURVE_WITH_KNOTS));
+    EXPECT_FALSE(S().Item(9)->IsKindOf(StepType::CURVE));
+    EXPECT_EQ(S().WriteRecords(),
+              "#5=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n"
+              "#6=(GEOMETRIC_REPRESENTATION_CONTEXT(3)REPRESENTATION_CONTEXT('a','b'));\n"
+              "#7=();\n"
+              "#8=(NAMED_UNIT(#2)NAMED_UNIT(#3));\n"
+              "#9=(B_SPLINE_CURVE_WITH_KNOTS((1,1),\n(0.,1.),\n.UNSPECIFIED.)BOUNDED_CURVE());\n");
+}
+
+TEST_F(StepReaderTest, TypedValuesOfMeasures) {
+    ASSERT_TRUE(Read("#1=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#5);\n"
+                     "#2=MEASURE_WITH_UNIT(RATIO_MEASURE(0.5),#6);\n"
+                     "#3=MEASURE_WITH_UNIT($,#7);\n"
+                     "#4=MEASURE_WITH_UNIT(CARTESIAN_POINT('',(1.)),#8);\n"
+                     "#9=MEASURE_WITH_UNIT(1.5,#8);\n"
+                     "#10=(LENGTH_MEASURE_WITH_UNIT()MEASURE_WITH_UNIT(LENGTH_MEASURE(2.),#5));\n"));
+    auto* inch = S().As<STEPMeasureWithUnit>(1);
+    ASSERT_NE(inch->value_component, nullptr);
+    EXPECT_EQ(inch->value_component->GetType(), StepType::LENGTH_MEASURE);
+    EXPECT_EQ(inch->value_component->id, kStepTypedValueId);
+    EXPECT_EQ(static_cast<STEPLengthMeasureType*>(inch->value_component.get())->value, 25.4);
+    EXPECT_EQ(inch->unit_component, 5);
+    for (int id : {2, 3, 4, 9}) {
+        EXPECT_EQ(S().As<STEPMeasureWithUnit>(id)->value_component, nullptr) << id;
+        EXPECT_GT(S().As<STEPMeasureWithUnit>(id)->unit_component, 5) << id;
+    }
+    EXPECT_EQ(S().Count(), 6u);
+    EXPECT_EQ(S().WriteRecords(),
+              "#1=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#5);\n"
+              "#2=MEASURE_WITH_UNIT($,#6);\n"
+              "#3=MEASURE_WITH_UNIT($,#7);\n"
+              "#4=MEASURE_WITH_UNIT($,#8);\n"
+              "#9=MEASURE_WITH_UNIT($,#8);\n"
+              "#10=(LENGTH_MEASURE_WITH_UNIT()MEASURE_WITH_UNIT(LENGTH_MEASURE(2.),#5));\n");
+}
+
+TEST_F(StepReaderTest, HeaderLines) {
+    const std::string data = "DATA;\n#1=VERTEX('a');\nENDSEC;\n";
+    const struct {
+        std::string head;
+        bool good;
+    } cases[] = {
+        {"ISO-10303- 21 ;\nHE\nADER;\nENDSEC;\n", true},
+        {"/* c */ ISO-10303-21;\nHEADER;\nENDSEC;\n", false},
+        {"ISO-10303-21;\nHEADER\n;FILE_NAME('a','b',('c'),('d'),'e','f','g');ENDSEC;\n", true},
+        {"ISO-10303-21;\nDATA;\n", false},
+        {"ISO-10303-21\nHEADER;\nENDSEC;\n", false},
+        {"ISO-10303-21;\nHEADER;\nFILE_POPULATION('x');VERTEX('h');ENDSEC;\n", true},
+    };
+    for (const auto& c : cases) {
+        StepSession session;
+        const std::string text = c.head + data;
+        session.converter.SetInput(text.data(), text.size());
+        EXPECT_EQ(session.converter.ReadHeader(), c.good) << c.head;
+        if (!c.good) continue;
+        EXPECT_EQ(session.converter.BytesRead(), int32_t(c.head.size() + 5)) << c.head;
+        EXPECT_TRUE(session.converter.ReadRecords());
+        EXPECT_EQ(session.converter.position, int32_t(text.size()) - 1); // the line feed after ENDSEC stays
+    }
+    StepSession session;
+    ASSERT_TRUE(session.Read(StepFile("")));
+    ASSERT_EQ(session.converter.headerItems.count, 3u);
+    auto* name = static_cast<STEPFileName*>(session.converter.headerItems[1]);
+    EXPECT_STREQ(name->name, "t");
+    EXPECT_EQ(name->author.count, 1u);
+    EXPECT_EQ(static_cast<STEPItem*>(session.converter.headerItems[0])->id, kStepHeaderId);
+    EXPECT_EQ(session.converter.keywordCache.count, 3u);
+}
+
+TEST_F(StepReaderTest, KeywordCacheHoldsTheTableInTypeOrder) {
+    StepSession session;
+    const std::string text = "BOUNDARY_CURVE('',(),.F.);";
+    session.converter.SetInput(text.data(), text.size());
+    std::unique_ptr<STEPItem> curve(session.converter.CreateEntity(kStepComponentId));
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(session.converter.keywordCache.count, uint32_t(kStepTypeCount));
+    for (uint32_t i = 1; i < session.converter.keywordCache.count; ++i)
+        EXPECT_LT(session.converter.keywordCache[i - 1], session.converter.keywordCache[i]);
+}
+
+TEST_F(StepReaderTest, FindItem) {
+    ASSERT_TRUE(Read("#1=CARTESIAN_POINT('',(1.,2.,3.));\n#2=(LENGTH_UNIT()NAMED_UNIT(*));\n"));
+    auto& c = S().converter;
+    EXPECT_EQ(c.FindItem(kStepUnset, StepType::CARTESIAN_POINT), nullptr);
+    EXPECT_EQ(c.FindItem(kStepDerived, StepType::CARTESIAN_POINT), nullptr);
+    EXPECT_EQ(c.FindItem(kStepNotSet, StepType::CARTESIAN_POINT), nullptr);
+    EXPECT_EQ(c.FindItem(3, StepType::CARTESIAN_POINT), nullptr);
+    EXPECT_EQ(c.FindItem(1, StepType::DIRECTION), nullptr);
+    EXPECT_EQ(c.FindItem(1, StepType::GEOMETRIC_REPRESENTATION_ITEM), S().Item(1));
+    EXPECT_EQ(c.FindItem(2, StepType::LENGTH_UNIT)->GetType(), StepType::LENGTH_UNIT);
+    EXPECT_EQ(c.GetCount(), int32_t(c.records.count) + 1);
+    EXPECT_EQ(c.MapIndex(1), 0);
+}
+
+// An item that converts by converting the item it refers to first.
+class ChainItem : public STEPItem {
+public:
+    explicit ChainItem(int32_t next_) : next(next_) {}
+    void CreateModel(GConverter& converter) override {
+        ++calls;
+        static_cast<STEPConverter&>(converter).FindItem(next, -1);
+    }
+    int32_t next;
+    int calls = 0;
+};
+
+TEST_F(StepReaderTest, ReferenceCyclesAndDeepChainsEndWithALogLine) {
+    auto& c = S().converter;
+    c.records.Add(new StepDocumentCreator());
+    const int32_t chain = STEPConverter::kMaxFindDepth * 2;
+    std::vector<ChainItem*> items;
+    auto add = [&](int32_t id, int32_t next) {
+        auto* item = new ChainItem(next);
+        item->id = id;
+        uint32_t at = 0;
+        c.modelObjects.AddSorted(BinaryObj(int32_t(c.records.count), BinaryObj::Key(uint32_t(id))), at);
+        c.records.Add(item);
+        items.push_back(item);
+    };
+    // #1 -> #2 -> #3 -> #1, then a chain #10 -> #11 -> ... longer than the bound.
+    for (int32_t id : {1, 2, 3}) add(id, id % 3 + 1);
+    for (int32_t i = 0; i < chain; ++i) add(10 + i, 11 + i);
+    EXPECT_EQ(c.FindItem(1, -1), nullptr);
+    EXPECT_EQ(items[0]->calls, 1);
+    EXPECT_EQ(c.FindItem(10, -1), nullptr);
+    EXPECT_LE(items.back()->calls, 1);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{SolidportText(textStepBadStructure)});
+}
+
+TEST_F(StepReaderTest, BufferedFileReadingMatchesMemory) {
+    std::string instances;
+    for (int i = 1; i <= 3000; ++i)
+        instances += "#" + std::to_string(i) + "=CARTESIAN_POINT('p" + std::to_string(i) + "',(" +
+                     std::to_string(i) + ".,0.5,-1.E-003));\n";
+    const std::string text = StepFile(instances);
+    const auto path = dir_ / "big.stp";
+    std::ofstream(path, std::ios::binary) << text;
+    StepSession fromFile;
+    fromFile.data.open(path.string().c_str(), std::ios::in | std::ios::binary);
+    ASSERT_TRUE(fromFile.converter.ReadHeader());
+    ASSERT_TRUE(fromFile.converter.ReadRecords());
+    EXPECT_EQ(fromFile.converter.position,
+              int32_t(text.size() - std::string("\nEND-ISO-10303-21;\n").size()));
+    StepSession fromMemory;
+    ASSERT_TRUE(fromMemory.Read(text));
+    EXPECT_EQ(fromFile.Count(), 3000u);
+    EXPECT_EQ(fromFile.WriteRecords(), fromMemory.WriteRecords());
+}
+
+} // namespace

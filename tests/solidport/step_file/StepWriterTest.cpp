@@ -1,0 +1,188 @@
+#include "tests/solidport/step_file/StepSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+std::string Written(void (*write)(STEPConverter&)) {
+    StepSession session;
+    std::stringbuf out;
+    session.converter.SetOutput(&out);
+    write(session.converter);
+    return out.str();
+}
+
+std::string Real(double x) {
+    static double value;
+    value = x;
+    return Written([](STEPConverter& c) { c.WriteReal(value); });
+}
+
+TEST(StepWriter, RealFormat) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0, "0."},
+        {-0.0, "0."},
+        {1, "1."},
+        {100, "100."},
+        {1500, "1500."},
+        {1000, "1.E003"},
+        {0.5, "0.5"},
+        {-2.5, "-2.5"},
+        {0.001, "0.001"},
+        {0.0001, "1.E-004"},
+        {0.00012345678, "0.00012345678"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {3.141592653589793, "3.14159265358979"},
+        {1e20, "1.E020"},
+        {1e-10, "1.E-010"},
+        {-1.5e-7, "-1.5E-007"},
+        {1234567890123456.0, "1234567890123460."}, // 16 integer digits, 15 significant
+        {99999.99999999999, "1.E005"},             // rounding carries into a new digit
+        {1.7976931348623157e308, "1.79769313486232E308"},
+        {4.9e-324, "4.94065645841247E-324"},
+        {25.4, "25.4"},
+        {0.01, "0.01"},
+        {123456.789, "123456.789"},
+        {std::nan(""), "0."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Real(c.value), c.text) << c.value;
+}
+
+TEST(StepWriter, LinesBreakPastEightyColumnsOnlyAtDelimiters) {
+    static SArray<int> refs;
+    refs.SetCapacity(0, true);
+    for (int i = 1000; i < 1030; ++i) refs.Add(i);
+    const std::string text = Written([](STEPConverter& c) {
+        c.WriteKeyword(StepType::CLOSED_SHELL);
+        c.WriteOpen(false);
+        c.WriteString(std::string(120, 'x').c_str());
+        c.WriteComma(false);
+        c.WriteReferenceList(refs);
+        c.WriteClose();
+    });
+    // The long string stands whole on the first line; the delimiter after it breaks the line.
+    EXPECT_EQ(text.substr(0, 13 + 122 + 2), "CLOSED_SHELL('" + std::string(120, 'x') + "',\n");
+    size_t start = 0;
+    for (size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
+        const std::string line = text.substr(start, nl - start);
+        if (start > 0) {
+            EXPECT_LE(line.size(), 87u) << line;
+            EXPECT_TRUE(line.back() == ',' || line.back() == '(') << line;
+        }
+        start = nl + 1;
+    }
+    EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 2);
+}
+
+TEST(StepWriter, SpecialReferencesAndLists) {
+    const std::string text = Written([](STEPConverter& c) {
+        SArray<int> derived;
+        derived.Add(kStepDerived);
+        SArray<int> mixed;
+        mixed.Add(kStepDerived);
+        mixed.Add(7);
+        SArray<int> none;
+        PArray<char> noTexts;
+        c.WriteReferenceList(derived);
+        c.WriteReferenceList(mixed);
+        c.WriteIntegerList(none);
+        c.WriteStringList(noTexts);
+        c.WriteReference(kStepNotSet);
+        c.WriteReference(kStepUnset);
+        c.WriteEnum(nullptr, 0);
+        c.WriteKnotType(2);
+        c.WriteKnotType(9);
+    });
+    EXPECT_EQ(text, "*(*,#7)()('UNSPECIFIED')$$$.PIECEWISE_BEZIER_KNOTS.");
+}
+
+TEST(StepWriter, StringsDoubleApostrophesAndBackslashes) {
+    const std::string text = Written([](STEPConverter& c) {
+        c.WriteString("O'Ring \\ 5");
+        c.WriteString(nullptr);
+        c.WriteString("");
+    });
+    EXPECT_EQ(text, "'O''Ring \\\\ 5'$''");
+}
+
+TEST(StepWriter, HeaderAndTrailer) {
+    StepSession session;
+    FileNameSource names("C:\\models\\part.stp");
+    session.converter.fileNameSource = &names;
+    std::stringbuf out;
+    session.converter.SetOutput(&out);
+    session.converter.WriteHeader();
+    session.converter.WriteTrailer();
+    EXPECT_EQ(out.str(), "ISO-10303-21;\n"
+                         "HEADER;\n"
+                         "FILE_DESCRIPTION(('STEP AP203'),\n"
+                         "    '1');\n"
+                         "FILE_NAME('part.stp',\n"
+                         "    '2003-12-15T10:20:30',\n"
+                         "    ('UNSPECIFIED'),\n"
+                         "    ('UNSPECIFIED'),\n"
+                         "    'MORIX STEP Converter 1.0',\n"
+                         "    'Velmar 3D',\n"
+                         "    '');\n"
+                         "FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'));\n"
+                         "ENDSEC;\n"
+                         "\n"
+                         "DATA;\n"
+                         "ENDSEC;\n"
+                         "END-ISO-10303-21;\n");
+    EXPECT_EQ(session.converter.position, int32_t(out.str().size()));
+    names = FileNameSource("part.stp");
+    std::stringbuf again;
+    session.converter.SetOutput(&again);
+    session.converter.WriteHeader();
+    EXPECT_NE(again.str().find("FILE_NAME('part.stp',"), std::string::npos);
+}
+
+TEST(StepWriter, ComplexAndWriteAsComplexForms) {
+    StepSession session;
+    auto& c = session.converter;
+    // A listed complex instance of three components.
+    auto* units = new MultipleDerivedSTEP();
+    c.AddItem(units);
+    units->AddComponent(new STEPLengthUnit());
+    auto* named = new STEPNamedUnit();
+    named->dimensions = kStepDerived;
+    units->AddComponent(named);
+    auto* si = new STEPSiUnit();
+    si->prefix = 12;
+    si->name = 26;
+    units->AddComponent(si);
+    // A listed item written in complex form under its own number.
+    auto* curve = new STEPRationalBSplineCurve();
+    c.AddItem(curve);
+    curve->owner = new MultipleDerivedSTEP(kStepWriteAsComplexId);
+    auto* bounded = new STEPBoundedCurve();
+    curve->owner->AddComponent(bounded);
+    auto* rational = new STEPRationalBSplineCurve();
+    rational->weights_data.Add(1.0);
+    rational->weights_data.Add(0.5);
+    curve->owner->AddComponent(rational);
+    auto* item = new STEPRepItem();
+    curve->owner->AddComponent(item);
+    // A simple item three levels below STEPItem with parents that add attributes.
+    auto* point = new STEPCartesianPoint();
+    point->coordinates.Add(1.0);
+    c.AddItem(point);
+    EXPECT_EQ(session.WriteRecords(),
+              "#1=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n"
+              "#2=(BOUNDED_CURVE()RATIONAL_B_SPLINE_CURVE((1.,0.5))REPRESENTATION_ITEM('NONE'));\n"
+              "#3=CARTESIAN_POINT('NONE',(1.));\n");
+    EXPECT_EQ(curve->GetPart(StepType::REPRESENTATION_ITEM), item);
+    EXPECT_EQ(item->GetPart(StepType::BOUNDED_CURVE), bounded);
+    EXPECT_EQ(units->GetPart(StepType::NAMED_UNIT), named);
+    EXPECT_FALSE(units->IsKindOf(StepType::REPRESENTATION_ITEM));
+    // Deleting the list deletes the write-as complex and its components once (checked by the
+    // address sanitizer).
+}
+
+} // namespace
