@@ -63,7 +63,7 @@ public:
         return v;
     }
     // A unit vector perpendicular to this one.
-    MbVector3D Ortogonal() const {
+    MbVector3D Perpendicular() const {
         MbVector3D axis = std::fabs(x) <= std::fabs(y) && std::fabs(x) <= std::fabs(z)
                               ? MbVector3D(1, 0, 0)
                               : (std::fabs(y) <= std::fabs(z) ? MbVector3D(0, 1, 0) : MbVector3D(0, 0, 1));
@@ -75,6 +75,10 @@ public:
     }
     bool Orthogonal(const MbVector3D& v, double eps = Math3D::angleEpsilon) const {
         return std::fabs(*this * v) <= eps * Length() * v.Length();
+    }
+    // The same test under the name the exchange formats call.
+    bool Ortogonal(const MbVector3D& v, double eps = Math3D::angleEpsilon) const {
+        return Orthogonal(v, eps);
     }
     bool operator==(const MbVector3D& v) const {
         return MbVector3D(x - v.x, y - v.y, z - v.z).Length() < Math3D::lengthEpsilon;

@@ -180,7 +180,7 @@ MbPlacement3D::MbPlacement3D(const MbCartPoint3D& o, const MbVector3D& z, const 
     axisZ = z.Normalized();
     if (axisZ.Length() == 0.0) axisZ = MbVector3D(0, 0, 1);
     axisX = x - axisZ * (x * axisZ);
-    if (!axisX.Normalize()) axisX = axisZ.Ortogonal();
+    if (!axisX.Normalize()) axisX = axisZ.Perpendicular();
     axisY = axisZ | axisX;
     if (left) axisY = -axisY;
 }

@@ -207,7 +207,7 @@ TEST(CurveTest, ProjectionFindsTheNearestParameter) {
         MbCartPoint3D p, q;
         c->PointOn(t0, p);
         // Off the curve across its tangent, closer than any radius of curvature.
-        ASSERT_TRUE(c->NearPointProjection(p + c->Tangent(t0).Ortogonal() * 0.1, t));
+        ASSERT_TRUE(c->NearPointProjection(p + c->Tangent(t0).Perpendicular() * 0.1, t));
         c->PointOn(t, q);
         EXPECT_LT(q.DistanceToPoint(p), 1e-7);
     }

@@ -1,5 +1,6 @@
 #include "hostapi/kernel/MbMatrix.h"
 #include "hostapi/kernel/MbMatrix3D.h"
+#include "hostapi/kernel/MbRect.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,23 @@ TEST(MatrixTest, PlaneMatrixMapsRowVectors) {
     MbCartPoint back = inverse.TransformPoint(p);
     EXPECT_NEAR(back.x, 1, 1e-12);
     EXPECT_NEAR(back.y, 1, 1e-12);
+}
+
+TEST(RectTest, EmptyRectangleIncludesAndOverlaps) {
+    MbRect r;
+    EXPECT_TRUE(r.IsEmpty());
+    EXPECT_EQ(r.GetWidth(), 0.0);
+    r.Include(MbCartPoint(1, 2));
+    EXPECT_FALSE(r.IsEmpty()); // one point: a rectangle of no size
+    r.Include(MbRect(0, 0, 4, 3));
+    EXPECT_DOUBLE_EQ(r.GetWidth(), 4);
+    EXPECT_TRUE(r.Overlaps(MbRect(4, 3, 5, 5)));
+    EXPECT_FALSE(r.Overlaps(MbRect(4.1, 0, 5, 1)));
+    EXPECT_FALSE(r.Overlaps(MbRect()));
+    MbRect common = MbRect::Common(r, MbRect(2, -1, 9, 1));
+    EXPECT_DOUBLE_EQ(common.x1, 2);
+    EXPECT_DOUBLE_EQ(common.y2, 1);
+    EXPECT_TRUE(MbRect::Common(r, MbRect(8, 8, 9, 9)).IsEmpty());
 }
 
 } // namespace
