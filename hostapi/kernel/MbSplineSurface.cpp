@@ -1,0 +1,454 @@
+#include "hostapi/kernel/MbSplineSurface.h"
+
+#include "hostapi/kernel/MbNurbs3D.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kEdgeSamples = 9;
+constexpr int kMaxSamplesPerDirection = 40;
+constexpr int kNewtonSteps = 50;
+
+double Wrap(double t, double lo, double hi) {
+    const double period = hi - lo;
+    if (!(period > 0.0) || !std::isfinite(t)) return t;
+    double r = t - std::floor((t - lo) / period) * period;
+    return r >= hi ? r - period : r;
+}
+
+// Checks one direction of count lines: the open or the closed form. Returns false when neither.
+bool DirectionForm(int order, bool closedAsked, int count, const std::vector<double>& knots, bool& closed) {
+    const int p = order - 1;
+    if (p < 1 || p > 299 || count < 2) return false;
+    const long m = static_cast<long>(knots.size());
+    if (m == long(count) + p + 1 && count >= order) {
+        closed = false;
+    } else if (closedAsked && m == long(count) + 2 * p + 1) {
+        closed = true;
+    } else {
+        return false;
+    }
+    return BSpline::ValidKnots(knots, p, closed ? count + p : count, 0);
+}
+
+// Sample parameters over the non-empty spans of one direction.
+std::vector<double> SpanSamples(const std::vector<double>& knots, int p, int spans) {
+    std::vector<double> all;
+    for (int s = p; s < spans; ++s) {
+        const double a = knots[s], b = knots[s + 1];
+        if (!(b > a)) continue;
+        for (int k = 0; k < p + 1; ++k) all.push_back(a + (b - a) * k / (p + 1));
+    }
+    all.push_back(knots[spans]);
+    if (static_cast<int>(all.size()) <= kMaxSamplesPerDirection) return all;
+    std::vector<double> some;
+    for (int i = 0; i < kMaxSamplesPerDirection; ++i)
+        some.push_back(all[size_t(i) * (all.size() - 1) / (kMaxSamplesPerDirection - 1)]);
+    return some;
+}
+
+} // namespace
+
+MbSplineSurface::MbSplineSurface(int uOrder, int vOrder, bool uClosed, bool vClosed,
+                                 Array2<MbCartPoint3D>& points, Array2<double>& weights,
+                                 SArray<double>& uKnots, SArray<double>& vKnots) {
+    Init(uOrder, vOrder, uClosed, vClosed, points, weights, uKnots, vKnots);
+}
+
+bool MbSplineSurface::Init(int uOrder, int vOrder, bool uClosed, bool vClosed,
+                           const Array2<MbCartPoint3D>& points, const Array2<double>& weights,
+                           const SArray<double>& uKnots, const SArray<double>& vKnots) {
+    const int rows = static_cast<int>(points.rowCount), columns = static_cast<int>(points.columnCount);
+    if (weights.rowCount != points.rowCount || weights.columnCount != points.columnCount) return false;
+    std::vector<double> uk(uKnots.items, uKnots.items + uKnots.count);
+    std::vector<double> vk(vKnots.items, vKnots.items + vKnots.count);
+    bool uCls = false, vCls = false;
+    if (!DirectionForm(uOrder, uClosed, columns, uk, uCls) || !DirectionForm(vOrder, vClosed, rows, vk, vCls))
+        return false;
+    std::vector<MbCartPoint3D> pts;
+    std::vector<double> w;
+    pts.reserve(size_t(rows) * columns);
+    w.reserve(size_t(rows) * columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const MbCartPoint3D& p = points(r, c);
+            const double wi = weights(r, c);
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(wi) ||
+                !(wi > 0.0))
+                return false;
+            pts.push_back(p);
+            w.push_back(wi);
+        }
+    valid_ = true;
+    uDegree_ = uOrder - 1, vDegree_ = vOrder - 1;
+    uClosed_ = uCls, vClosed_ = vCls;
+    rows_ = rows, columns_ = columns;
+    points_.swap(pts);
+    weights_.swap(w);
+    uKnots_.swap(uk);
+    vKnots_.swap(vk);
+    return true;
+}
+
+bool MbSplineSurface::InitParasolid(bool uPeriodic, bool vPeriodic, bool rational, int uOrder, int vOrder,
+                                    int uCount, int vCount, const double* values, int valueCount,
+                                    const int* uMults, int uMultCount, const int* vMults, int vMultCount,
+                                    const double* uKnots, int uKnotCount, const double* vKnots,
+                                    int vKnotCount, double factor) {
+    const int vd = rational ? 4 : 3;
+    if (uCount < 2 || vCount < 2 || !values || valueCount / vd / vCount < uCount || !std::isfinite(factor) ||
+        factor == 0.0)
+        return false;
+    std::vector<double> uk, vk;
+    bool uCls = false, vCls = false;
+    if (!BSpline::ExpandKnots(uOrder - 1, uCount, uPeriodic, uMults, uMultCount, uKnots, uKnotCount, uk,
+                              uCls) ||
+        !BSpline::ExpandKnots(vOrder - 1, vCount, vPeriodic, vMults, vMultCount, vKnots, vKnotCount, vk,
+                              vCls))
+        return false;
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(vCount, uCount);
+    weights.SetSize(vCount, uCount);
+    for (int i = 0; i < uCount; ++i)
+        for (int j = 0; j < vCount; ++j) {
+            const double* v = values + (size_t(i) * vCount + j) * vd;
+            const double w = rational ? v[3] : 1.0;
+            if (!std::isfinite(w) || !(w > 0.0)) return false;
+            points(j, i) = MbCartPoint3D(v[0] / w * factor, v[1] / w * factor, v[2] / w * factor);
+            weights(j, i) = w;
+        }
+    SArray<double> uArr, vArr;
+    for (double k : uk) uArr.Add(k);
+    for (double k : vk) vArr.Add(k);
+    if (!Init(uOrder, vOrder, uCls, vCls, points, weights, uArr, vArr)) return false;
+    if (uPeriodic && !uClosed_) UnClampedU(true);
+    if (vPeriodic && !vClosed_) UnClampedV(true);
+    return true;
+}
+
+void MbSplineSurface::Evaluate(double u, double v, int nDer, MbCartPoint3D& p, MbVector3D* d) const {
+    p = MbCartPoint3D();
+    if (d)
+        for (int k = 0; k < (nDer >= 2 ? 5 : 2); ++k) d[k] = MbVector3D();
+    if (!valid_) return;
+    if (uClosed_) u = Wrap(u, GetUMin(), GetUMax());
+    if (vClosed_) v = Wrap(v, GetVMin(), GetVMax());
+    const int pu = uDegree_, pv = vDegree_;
+    const int su = BSpline::FindSpan(uKnots_, pu, USpanCount(), u);
+    const int sv = BSpline::FindSpan(vKnots_, pv, VSpanCount(), v);
+    std::vector<double> nu, nv;
+    BSpline::BasisDerivatives(uKnots_, su, pu, u, nDer, nu);
+    BSpline::BasisDerivatives(vKnots_, sv, pv, v, nDer, nv);
+    // Homogeneous sums: a[k][l] the k-th u and l-th v derivative.
+    double a[3][3][3] = {}, w[3][3] = {};
+    for (int j = 0; j <= pv; ++j) {
+        const int row = (sv - pv + j) % rows_;
+        for (int i = 0; i <= pu; ++i) {
+            const int idx = Index(row, (su - pu + i) % columns_);
+            const double wi = weights_[idx];
+            const MbCartPoint3D& q = points_[idx];
+            for (int k = 0; k <= nDer; ++k)
+                for (int l = 0; k + l <= nDer; ++l) {
+                    const double f = nu[k * (pu + 1) + i] * nv[l * (pv + 1) + j] * wi;
+                    w[k][l] += f;
+                    a[k][l][0] += f * q.x, a[k][l][1] += f * q.y, a[k][l][2] += f * q.z;
+                }
+        }
+    }
+    auto vec = [&](int k, int l) { return MbVector3D(a[k][l][0], a[k][l][1], a[k][l][2]); };
+    const double w0 = w[0][0];
+    const MbVector3D s = vec(0, 0) / w0;
+    p = MbCartPoint3D(s.x, s.y, s.z);
+    if (!d || nDer < 1) return;
+    const MbVector3D su1 = (vec(1, 0) - s * w[1][0]) / w0;
+    const MbVector3D sv1 = (vec(0, 1) - s * w[0][1]) / w0;
+    d[0] = su1, d[1] = sv1;
+    if (nDer < 2) return;
+    d[2] = (vec(2, 0) - su1 * (2.0 * w[1][0]) - s * w[2][0]) / w0;
+    d[3] = (vec(1, 1) - sv1 * w[1][0] - su1 * w[0][1] - s * w[1][1]) / w0;
+    d[4] = (vec(0, 2) - sv1 * (2.0 * w[0][1]) - s * w[0][2]) / w0;
+}
+
+void MbSplineSurface::PointOn(double u, double v, MbCartPoint3D& p) const {
+    Evaluate(u, v, 0, p, nullptr);
+}
+
+MbVector3D MbSplineSurface::Derivative(double u, double v, int which) const {
+    MbCartPoint3D p;
+    MbVector3D ders[5];
+    Evaluate(u, v, which < 2 ? 1 : 2, p, ders);
+    return ders[which];
+}
+
+void MbSplineSurface::DeriveU(double u, double v, MbVector3D& d) const {
+    d = Derivative(u, v, 0);
+}
+
+void MbSplineSurface::DeriveV(double u, double v, MbVector3D& d) const {
+    d = Derivative(u, v, 1);
+}
+
+void MbSplineSurface::DeriveUU(double u, double v, MbVector3D& d) const {
+    d = Derivative(u, v, 2);
+}
+
+void MbSplineSurface::DeriveUV(double u, double v, MbVector3D& d) const {
+    d = Derivative(u, v, 3);
+}
+
+void MbSplineSurface::DeriveVV(double u, double v, MbVector3D& d) const {
+    d = Derivative(u, v, 4);
+}
+
+void MbSplineSurface::Transform(const MbMatrix3D& m) {
+    for (MbCartPoint3D& p : points_) p = m.TransformPoint(p);
+}
+
+bool MbSplineSurface::NearPointProjection(const MbCartPoint3D& p, double& u, double& v, bool ext) const {
+    if (!valid_) return false;
+    const double umin = GetUMin(), umax = GetUMax(), vmin = GetVMin(), vmax = GetVMax();
+    const std::vector<double> us = SpanSamples(uKnots_, uDegree_, USpanCount());
+    const std::vector<double> vs = SpanSamples(vKnots_, vDegree_, VSpanCount());
+    double bu = umin, bv = vmin, best = -1.0;
+    for (double su : us)
+        for (double sv : vs) {
+            MbCartPoint3D q;
+            PointOn(su, sv, q);
+            const double d = q.DistanceToPoint(p);
+            if (best < 0.0 || d < best) best = d, bu = su, bv = sv;
+        }
+    double cu = bu, cv = bv;
+    for (int it = 0; it < kNewtonSteps; ++it) {
+        MbCartPoint3D q;
+        MbVector3D d[5];
+        Evaluate(cu, cv, 2, q, d);
+        const MbVector3D r = q - p;
+        const double f1 = r * d[0], f2 = r * d[1];
+        const double a = d[0] * d[0] + r * d[2], b = d[0] * d[1] + r * d[3], c = d[1] * d[1] + r * d[4];
+        const double det = a * c - b * b;
+        if (!(std::fabs(det) > Math3D::absEpsilon)) break;
+        const double du = (f1 * c - f2 * b) / det, dv = (a * f2 - b * f1) / det;
+        cu -= du, cv -= dv;
+        if (!ext) {
+            if (!uClosed_) cu = std::clamp(cu, umin, umax);
+            if (!vClosed_) cv = std::clamp(cv, vmin, vmax);
+        }
+        if (std::fabs(du) + std::fabs(dv) < Math3D::absEpsilon * std::max(1.0, umax - umin + vmax - vmin))
+            break;
+    }
+    MbCartPoint3D q;
+    PointOn(cu, cv, q);
+    if (!(q.DistanceToPoint(p) <= best)) cu = bu, cv = bv;
+    u = uClosed_ ? Wrap(cu, umin, umax) : cu;
+    v = vClosed_ ? Wrap(cv, vmin, vmax) : cv;
+    return true;
+}
+
+void MbSplineSurface::GetPoints(Array2<MbCartPoint3D>& points) const {
+    points.SetSize(rows_, columns_);
+    for (int r = 0; r < rows_; ++r)
+        for (int c = 0; c < columns_; ++c) points(r, c) = points_[Index(r, c)];
+}
+
+void MbSplineSurface::GetWeights(Array2<double>& weights) const {
+    weights.SetSize(rows_, columns_);
+    for (int r = 0; r < rows_; ++r)
+        for (int c = 0; c < columns_; ++c) weights(r, c) = weights_[Index(r, c)];
+}
+
+void MbSplineSurface::GetUKnots(SArray<double>& knots) const {
+    knots.SetCapacity(static_cast<uint32_t>(uKnots_.size()), true);
+    for (double k : uKnots_) knots.Add(k);
+}
+
+void MbSplineSurface::GetVKnots(SArray<double>& knots) const {
+    knots.SetCapacity(static_cast<uint32_t>(vKnots_.size()), true);
+    for (double k : vKnots_) knots.Add(k);
+}
+
+bool MbSplineSurface::IsRational() const {
+    for (double w : weights_)
+        if (w != weights_[0]) return true;
+    return false;
+}
+
+NurbsBundle MbSplineSurface::ToBundle(bool uDir) const {
+    NurbsBundle b;
+    b.degree = uDir ? uDegree_ : vDegree_;
+    b.dim = 4;
+    b.knots = uDir ? uKnots_ : vKnots_;
+    const int lines = uDir ? rows_ : columns_, along = uDir ? columns_ : rows_;
+    b.rows.resize(lines);
+    for (int l = 0; l < lines; ++l) {
+        auto& row = b.rows[l];
+        row.reserve(size_t(along) * 4);
+        for (int k = 0; k < along; ++k) {
+            const int idx = uDir ? Index(l, k) : Index(k, l);
+            const double w = weights_[idx];
+            const MbCartPoint3D& p = points_[idx];
+            row.insert(row.end(), {p.x * w, p.y * w, p.z * w, w});
+        }
+    }
+    if (uDir ? uClosed_ : vClosed_) b.ExpandClosed();
+    return b;
+}
+
+void MbSplineSurface::FromBundle(const NurbsBundle& b, bool uDir, bool closed) {
+    const int lines = static_cast<int>(b.rows.size());
+    const int along = static_cast<int>(b.rows[0].size()) / 4;
+    const int rows = uDir ? lines : along, columns = uDir ? along : lines;
+    std::vector<MbCartPoint3D> pts(size_t(rows) * columns);
+    std::vector<double> w(pts.size());
+    for (int l = 0; l < lines; ++l)
+        for (int k = 0; k < along; ++k) {
+            const double* h = b.rows[l].data() + k * 4;
+            const size_t idx = uDir ? size_t(l) * columns + k : size_t(k) * columns + l;
+            w[idx] = h[3];
+            pts[idx] = MbCartPoint3D(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
+        }
+    points_.swap(pts);
+    weights_.swap(w);
+    rows_ = rows, columns_ = columns;
+    if (uDir) {
+        uDegree_ = b.degree, uKnots_ = b.knots, uClosed_ = closed;
+    } else {
+        vDegree_ = b.degree, vKnots_ = b.knots, vClosed_ = closed;
+    }
+}
+
+void MbSplineSurface::UnClampDirection(bool uDir, bool closed) {
+    if (!valid_) return;
+    NurbsBundle b = ToBundle(uDir);
+    if (!b.Piece(b.TMin(), b.TMax())) return;
+    FromBundle(b, uDir, false);
+    if (closed && EdgesMeet(uDir)) {
+        b.CloseClamped();
+        FromBundle(b, uDir, true);
+    }
+}
+
+MbMatrix MbSplineSurface::SetLimitParam(double u1, double u2, double v1, double v2) {
+    MbMatrix m;
+    if (!valid_) return m;
+    const double umin = GetUMin(), umax = GetUMax(), vmin = GetVMin(), vmax = GetVMax();
+    if (std::isfinite(u1) && std::isfinite(u2) && u2 > u1) {
+        const double s = (u2 - u1) / (umax - umin);
+        BSpline::MapKnots(uKnots_, umin, umax, u1, u2);
+        m.SetEl(0, 0, s);
+        m.SetEl(2, 0, u1 - umin * s);
+    }
+    if (std::isfinite(v1) && std::isfinite(v2) && v2 > v1) {
+        const double s = (v2 - v1) / (vmax - vmin);
+        BSpline::MapKnots(vKnots_, vmin, vmax, v1, v2);
+        m.SetEl(1, 1, s);
+        m.SetEl(2, 1, v1 - vmin * s);
+    }
+    return m;
+}
+
+void MbSplineSurface::SetOriginal(char uMin, char uMax, char vMin, char vMax) {
+    original_[0] = uMin, original_[1] = uMax, original_[2] = vMin, original_[3] = vMax;
+}
+
+bool MbSplineSurface::EdgesMeet(bool uDir) const {
+    if (!valid_) return false;
+    const double lo = uDir ? GetVMin() : GetUMin(), hi = uDir ? GetVMax() : GetUMax();
+    for (int i = 0; i < kEdgeSamples; ++i) {
+        const double t = lo + (hi - lo) * i / (kEdgeSamples - 1);
+        MbCartPoint3D a, b;
+        if (uDir) {
+            PointOn(GetUMin(), t, a);
+            PointOn(GetUMax(), t, b);
+        } else {
+            PointOn(t, GetVMin(), a);
+            PointOn(t, GetVMax(), b);
+        }
+        if (a.DistanceToPoint(b) >= Math3D::lengthEpsilon) return false;
+    }
+    return true;
+}
+
+bool MbSplineSurface::EdgeDegenerate(bool uDir, bool maxEnd) const {
+    if (!valid_) return false;
+    const double fixed = uDir ? (maxEnd ? GetUMax() : GetUMin()) : (maxEnd ? GetVMax() : GetVMin());
+    const double lo = uDir ? GetVMin() : GetUMin(), hi = uDir ? GetVMax() : GetUMax();
+    MbCartPoint3D first;
+    for (int i = 0; i < kEdgeSamples; ++i) {
+        const double t = lo + (hi - lo) * i / (kEdgeSamples - 1);
+        MbCartPoint3D q;
+        if (uDir)
+            PointOn(fixed, t, q);
+        else
+            PointOn(t, fixed, q);
+        if (i == 0)
+            first = q;
+        else if (q.DistanceToPoint(first) >= Math3D::lengthEpsilon)
+            return false;
+    }
+    return true;
+}
+
+MbSplineSurface* MbSplineSurface::Piece(double u1, double u2, double v1, double v2) const {
+    if (!valid_) return nullptr;
+    auto* piece = new MbSplineSurface(*this);
+    for (bool uDir : {true, false}) {
+        const double t1 = uDir ? u1 : v1, t2 = uDir ? u2 : v2;
+        const bool closed = uDir ? uClosed_ : vClosed_;
+        NurbsBundle b = piece->ToBundle(uDir);
+        const bool ok = closed ? b.PeriodicPiece(t1, t2, b.TMax() - b.TMin()) : b.Piece(t1, t2);
+        if (!ok) {
+            delete piece;
+            return nullptr;
+        }
+        piece->FromBundle(b, uDir, false);
+    }
+    piece->SetOriginal('?', '?', '?', '?');
+    return piece;
+}
+
+MbNurbs3D* MbSplineSurface::CurveU(double v) const {
+    return IsoCurve(true, v);
+}
+
+MbNurbs3D* MbSplineSurface::CurveV(double u) const {
+    return IsoCurve(false, u);
+}
+
+MbNurbs3D* MbSplineSurface::IsoCurve(bool alongU, double fixed) const {
+    if (!valid_) return nullptr;
+    // The fixed direction's basis at the fixed parameter combines each line across it.
+    const bool fixedClosed = alongU ? vClosed_ : uClosed_;
+    const std::vector<double>& fk = alongU ? vKnots_ : uKnots_;
+    const int fp = alongU ? vDegree_ : uDegree_;
+    const int fSpans = alongU ? VSpanCount() : USpanCount();
+    const int fCount = alongU ? rows_ : columns_;
+    if (fixedClosed) fixed = Wrap(fixed, fk[fp], fk[fSpans]);
+    const int span = BSpline::FindSpan(fk, fp, fSpans, fixed);
+    std::vector<double> n;
+    BSpline::BasisDerivatives(fk, span, fp, fixed, 0, n);
+    const int along = alongU ? columns_ : rows_;
+    SArray<MbCartPoint3D> pts;
+    SArray<double> weights, knots;
+    for (int k = 0; k < along; ++k) {
+        double h[4] = {};
+        for (int j = 0; j <= fp; ++j) {
+            const int line = (span - fp + j) % fCount;
+            const int idx = alongU ? Index(line, k) : Index(k, line);
+            const double f = n[j] * weights_[idx];
+            h[0] += f * points_[idx].x, h[1] += f * points_[idx].y, h[2] += f * points_[idx].z, h[3] += f;
+        }
+        pts.Add(MbCartPoint3D(h[0] / h[3], h[1] / h[3], h[2] / h[3]));
+        weights.Add(h[3]);
+    }
+    for (double k : alongU ? uKnots_ : vKnots_) knots.Add(k);
+    auto* curve = new MbNurbs3D();
+    if (!curve->Init(alongU ? uDegree_ + 1 : vDegree_ + 1, alongU ? uClosed_ : vClosed_, pts, weights,
+                     knots)) {
+        delete curve;
+        return nullptr;
+    }
+    return curve;
+}

@@ -1,0 +1,270 @@
+#include "hostapi/kernel/NurbsBundle.h"
+
+#include "hostapi/kernel/Math3D.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// A piece that passes the seam by less than this (relative) ends at the seam.
+constexpr double kSeamNoise = 1.0e-11;
+} // namespace
+
+namespace BSpline {
+
+int FindSpan(const std::vector<double>& knots, int p, int count, double t) {
+    if (t >= knots[count]) {
+        int s = count - 1;
+        while (s > p && knots[s] >= knots[count]) --s;
+        return s;
+    }
+    if (t <= knots[p]) {
+        int s = p;
+        while (s < count - 1 && knots[s + 1] <= knots[p]) ++s;
+        return s;
+    }
+    auto it = std::upper_bound(knots.begin() + p, knots.begin() + count + 1, t);
+    return static_cast<int>(it - knots.begin()) - 1;
+}
+
+void BasisDerivatives(const std::vector<double>& knots, int span, int p, double t, int nDer,
+                      std::vector<double>& ders) {
+    const int n1 = p + 1;
+    // Triangular table of the basis functions (upper part) and the knot differences (lower part).
+    std::vector<double> ndu(n1 * n1), left(n1), right(n1), a(2 * n1);
+    ndu[0] = 1.0;
+    for (int j = 1; j <= p; ++j) {
+        left[j] = t - knots[span + 1 - j];
+        right[j] = knots[span + j] - t;
+        double saved = 0.0;
+        for (int r = 0; r < j; ++r) {
+            ndu[j * n1 + r] = right[r + 1] + left[j - r];
+            double d = ndu[j * n1 + r];
+            double temp = d != 0.0 ? ndu[r * n1 + j - 1] / d : 0.0;
+            ndu[r * n1 + j] = saved + right[r + 1] * temp;
+            saved = left[j - r] * temp;
+        }
+        ndu[j * n1 + j] = saved;
+    }
+    ders.assign((nDer + 1) * n1, 0.0);
+    for (int j = 0; j <= p; ++j) ders[j] = ndu[j * n1 + p];
+    for (int r = 0; r <= p; ++r) {
+        double* a0 = a.data();
+        double* a1 = a.data() + n1;
+        a0[0] = 1.0;
+        for (int k = 1; k <= nDer && k <= p; ++k) {
+            double d = 0.0;
+            int rk = r - k, pk = p - k;
+            if (r >= k) {
+                double den = ndu[(pk + 1) * n1 + rk];
+                a1[0] = den != 0.0 ? a0[0] / den : 0.0;
+                d = a1[0] * ndu[rk * n1 + pk];
+            }
+            int j1 = rk >= -1 ? 1 : -rk;
+            int j2 = r - 1 <= pk ? k - 1 : p - r;
+            for (int j = j1; j <= j2; ++j) {
+                double den = ndu[(pk + 1) * n1 + rk + j];
+                a1[j] = den != 0.0 ? (a0[j] - a0[j - 1]) / den : 0.0;
+                d += a1[j] * ndu[(rk + j) * n1 + pk];
+            }
+            if (r <= pk) {
+                double den = ndu[(pk + 1) * n1 + r];
+                a1[k] = den != 0.0 ? -a0[k - 1] / den : 0.0;
+                d += a1[k] * ndu[r * n1 + pk];
+            }
+            ders[k * n1 + r] = d;
+            std::swap(a0, a1);
+        }
+    }
+    double factor = p;
+    for (int k = 1; k <= nDer && k <= p; ++k) {
+        for (int j = 0; j <= p; ++j) ders[k * n1 + j] *= factor;
+        factor *= p - k;
+    }
+}
+
+bool ValidKnots(const std::vector<double>& knots, int p, int count, int extra) {
+    if (p < 1 || count < 2 || static_cast<long>(knots.size()) != long(count) + p + 1 + extra) return false;
+    for (double k : knots)
+        if (!std::isfinite(k)) return false;
+    for (size_t i = 1; i < knots.size(); ++i)
+        if (knots[i] < knots[i - 1]) return false;
+    const double lo = knots[p], hi = knots[count + extra];
+    if (!(hi - lo > Math3D::absEpsilon * std::max(1.0, std::fabs(lo) + std::fabs(hi)))) return false;
+    size_t i = 0;
+    while (i < knots.size()) {
+        size_t j = i;
+        while (j < knots.size() && knots[j] == knots[i]) ++j;
+        const long run = long(j - i);
+        if (run > p + 1) return false;
+        if (run > p && knots[i] > lo && knots[i] < hi) return false;
+        i = j;
+    }
+    return true;
+}
+
+void MapKnots(std::vector<double>& knots, double lo, double hi, double t1, double t2) {
+    const double scale = (t2 - t1) / (hi - lo);
+    for (double& k : knots) k = k == lo ? t1 : (k == hi ? t2 : t1 + (k - lo) * scale);
+}
+
+bool ExpandKnots(int p, int n, bool periodic, const int* mults, int multCount, const double* distinct,
+                 int knotCount, std::vector<double>& knots, bool& closed) {
+    knots.clear();
+    if (p < 1 || n < 2 || !mults || !distinct || multCount < 2 || knotCount < multCount) return false;
+    for (int i = 0; i < multCount; ++i) {
+        if (mults[i] < 1 || mults[i] > p + 1 || long(knots.size()) > long(n) + 2 * p + 1) return false;
+        knots.insert(knots.end(), mults[i], distinct[i]);
+    }
+    const long m = static_cast<long>(knots.size());
+    closed = false;
+    if (m == long(n) + p + 1) return true;
+    if (!periodic) return false;
+    if (m == long(n) + 2 * p + 1) return closed = true;
+    if (m != long(n) + 1 || n <= p) return false;
+    // One period: p knots before it and p after, one period away.
+    const double period = knots.back() - knots.front();
+    std::vector<double> ext;
+    for (int i = 0; i < p; ++i) ext.push_back(knots[n - p + i] - period);
+    ext.insert(ext.end(), knots.begin(), knots.end());
+    for (int i = 1; i <= p; ++i) ext.push_back(knots[i] + period);
+    knots.swap(ext);
+    return closed = true;
+}
+
+} // namespace BSpline
+
+int NurbsBundle::Multiplicity(double t) const {
+    return static_cast<int>(std::count(knots.begin(), knots.end(), t));
+}
+
+// A parameter within rounding noise of a knot is that knot, so that no sliver span appears.
+double NurbsBundle::Snap(double t) const {
+    const double eps = Math3D::absEpsilon * std::max(1.0, std::fabs(t));
+    for (double k : knots)
+        if (std::fabs(k - t) <= eps) return k;
+    return t;
+}
+
+void NurbsBundle::InsertKnot(double t, int times) {
+    const int p = degree;
+    for (int pass = 0; pass < times; ++pass) {
+        const int n = Count();
+        // alpha[i]: share of point i in the new point i (the rest from point i - 1).
+        std::vector<double> alpha(n + 1);
+        for (int i = 0; i <= n; ++i) {
+            if (i == 0 || (i < n && t >= knots[i + p])) {
+                alpha[i] = 1.0;
+            } else if (i == n || t <= knots[i]) {
+                alpha[i] = 0.0;
+            } else {
+                alpha[i] = (t - knots[i]) / (knots[i + p] - knots[i]);
+            }
+        }
+        for (auto& row : rows) {
+            std::vector<double> next((n + 1) * dim);
+            for (int i = 0; i <= n; ++i)
+                for (int c = 0; c < dim; ++c) {
+                    double cur = i < n ? row[i * dim + c] : 0.0;
+                    double prev = i > 0 ? row[(i - 1) * dim + c] : 0.0;
+                    next[i * dim + c] = alpha[i] * cur + (1.0 - alpha[i]) * prev;
+                }
+            row.swap(next);
+        }
+        knots.insert(std::upper_bound(knots.begin(), knots.end(), t), t);
+    }
+}
+
+bool NurbsBundle::Piece(double t1, double t2) {
+    const int p = degree;
+    t1 = Snap(t1), t2 = Snap(t2);
+    if (!(t1 < t2) || t1 < TMin() || t2 > TMax()) return false;
+    InsertKnot(t1, std::max(0, p - Multiplicity(t1)));
+    InsertKnot(t2, std::max(0, p - Multiplicity(t2)));
+    // r: the last copy of t1; q: the first copy of t2. The piece runs from point r - p to q - 1.
+    const int r = static_cast<int>(std::upper_bound(knots.begin(), knots.end(), t1) - knots.begin()) - 1;
+    const int q = static_cast<int>(std::lower_bound(knots.begin(), knots.end(), t2) - knots.begin());
+    const int first = r - p, last = q - 1;
+    if (first < 0 || last < first || last >= Count()) return false;
+    std::vector<double> k(p + 1, t1);
+    k.insert(k.end(), knots.begin() + r + 1, knots.begin() + q);
+    k.insert(k.end(), p + 1, t2);
+    for (auto& row : rows)
+        row = std::vector<double>(row.begin() + first * dim, row.begin() + (last + 1) * dim);
+    knots.swap(k);
+    return true;
+}
+
+bool NurbsBundle::PeriodicPiece(double t1, double t2, double period) {
+    const double lo = TMin(), hi = TMax();
+    if (!(period > 0.0) || !(t2 > t1)) return false;
+    const double shift = std::floor((t1 - lo) / period) * period;
+    t1 -= shift, t2 -= shift;
+    if (t1 >= hi) t1 -= period, t2 -= period;
+    t2 = std::min(t2, t1 + period);
+    if (t2 - hi <= kSeamNoise * std::max(1.0, std::fabs(hi))) {
+        if (!Piece(t1, std::min(t2, hi))) return false;
+        Reparametrise(t1 + shift, std::min(t2, hi) + shift);
+        return true;
+    }
+    NurbsBundle tail(*this);
+    if (!Piece(t1, hi) || !tail.Piece(lo, t2 - period)) return false;
+    tail.Reparametrise(hi, t2);
+    if (!Append(tail)) return false;
+    Reparametrise(t1 + shift, t2 + shift);
+    return true;
+}
+
+void NurbsBundle::Reverse() {
+    const double sum = TMin() + TMax();
+    std::vector<double> k(knots.size());
+    for (size_t i = 0; i < knots.size(); ++i) k[i] = sum - knots[knots.size() - 1 - i];
+    // Keep the range ends exact.
+    const double lo = TMin(), hi = TMax();
+    knots.swap(k);
+    for (double& v : knots) {
+        if (std::fabs(v - lo) <= Math3D::absEpsilon * std::max(1.0, std::fabs(lo))) v = lo;
+        if (std::fabs(v - hi) <= Math3D::absEpsilon * std::max(1.0, std::fabs(hi))) v = hi;
+    }
+    const int n = Count();
+    for (auto& row : rows)
+        for (int i = 0; i < n / 2; ++i)
+            for (int c = 0; c < dim; ++c) std::swap(row[i * dim + c], row[(n - 1 - i) * dim + c]);
+}
+
+void NurbsBundle::Reparametrise(double t1, double t2) {
+    BSpline::MapKnots(knots, TMin(), TMax(), t1, t2);
+}
+
+bool NurbsBundle::Append(const NurbsBundle& next) {
+    if (next.degree != degree || next.dim != dim || next.rows.size() != rows.size()) return false;
+    const int p = degree, n1 = Count();
+    NurbsBundle tail(next);
+    tail.Reparametrise(TMax(), TMax() + (next.TMax() - next.TMin()));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        auto& row = rows[r];
+        const auto& add = tail.rows[r];
+        const double wEnd = row[n1 * dim - 1], wStart = add[dim - 1];
+        if (!(wStart != 0.0)) return false;
+        const double f = wEnd / wStart;
+        for (size_t i = dim; i < add.size(); ++i) row.push_back(add[i] * f);
+    }
+    knots.pop_back();
+    knots.insert(knots.end(), tail.knots.begin() + p + 1, tail.knots.end());
+    return true;
+}
+
+void NurbsBundle::ExpandClosed() {
+    const int p = degree;
+    for (auto& row : rows) {
+        const int n = static_cast<int>(row.size()) / dim;
+        for (int i = 0; i < p; ++i)
+            for (int c = 0; c < dim; ++c) row.push_back(row[(i % n) * dim + c]);
+    }
+}
+
+void NurbsBundle::CloseClamped() {
+    const int p = degree;
+    const double delta = TMax() - TMin();
+    for (int j = p + 1; j <= 2 * p; ++j) knots.push_back(knots[j] + delta);
+}
