@@ -1,6 +1,7 @@
 // velmar: a small command-line stand-in for the host application. It loads the module libraries
 // with dlopen and calls their exported entry points as the host does.
 #include "host/EvalCommand.h"
+#include "host/ModelCommands.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,13 +16,11 @@ struct Command {
     int (*run)(int argc, char** argv);
 };
 
-int RunDemo(int, char**) {
-    std::printf("velmar is built; the modules' commands arrive as they land.\n");
-    return 0;
-}
-
 const Command commands[] = {
-    {"demo", "demo [DIR]", "run the built-in demonstration", RunDemo},
+    {"demo", "demo [DIR]", "write the built-in model to every format, read it back, print a table", RunDemo},
+    {"convert", "convert [--text] IN OUT", "convert a model by the files' extensions (IN may be --demo)",
+     RunConvert},
+    {"info", "info IN", "faces, edges, validity and volume of each solid (IN may be --demo)", RunInfo},
     {"eval", "eval EXPR [X]", "evaluate an expression with libevalline", RunEval},
 };
 

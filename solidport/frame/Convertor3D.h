@@ -4,7 +4,7 @@
 
 // The converter object GetConvertor3D hands out. Each file operation builds its streams and its
 // format converter on its own stack and destroys them again; only the context is kept.
-class Convertor3D : public IConvertor3D {
+class Convertor3D final : public IConvertor3D {
 public:
     Convertor3D() : context_(nullptr) {}
 

@@ -161,10 +161,11 @@ std::int32_t GConverter::OpenInput() {
 std::string GConverter::GetLogName() {
     const std::string path = fileNameSource ? fileNameSource->GetFileName() : std::string();
     if (path.empty()) return path;
-    // The extension belongs to the file name: a "." in a folder's name does not count.
-    const std::size_t slash = path.find_last_of('/');
+    // The extension belongs to the file name: a "." in a folder's name, or the leading "." of a
+    // hidden file's name, does not start one.
+    const std::size_t start = path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1;
     const std::size_t dot = path.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const bool hasExtension = dot != std::string::npos && dot > start;
     std::string name = (hasExtension ? path.substr(0, dot) : path) + ".log";
     // A data file that is itself a ".log" keeps its data.
     if (name == path) name += ".log";
@@ -306,14 +307,16 @@ bool GConverter::Import(IFileNameSource* source, IModelStructure* structure) {
                         static_cast<int>(faces), 1,
                         FormatText(SolidportText(textStitching), static_cast<int>(faces)).c_str());
                 }
-                FacesStitch(*solid, progress);
+                FacesStitch(*solid);
                 if (progress) ok = !progress->IsCancelled();
             }
         }
         if (ok) {
             for (std::uint32_t i = 0; i < lumps->count; ++i)
                 if (MbSolid* solid = (*lumps)[i].solid)
-                    if (MbFaceShell* shell = solid->GetShell()) shell->SetShellNames(solid->GetCreator());
+                    if (MbFaceShell* shell = solid->GetShell())
+                        shell->SetShellNames(solid->GetCreator() ? solid->GetCreator()->GetNameMaker()
+                                                                 : MbSNameMaker());
             if (progress) progress->Finish();
         }
     }

@@ -19,6 +19,8 @@ const StringTableEntry strings[] = {
     {textSatBadHeader, "неверный формат записи заголовка ACIS файла"},
     {textSatVersion, "версия ACIS %d.%d NT не поддерживается"},
     {textSatBadStructure, "неверная структура файла"},
+    {textSatCurveSubtype, "подтип ACIS интерполяционной кривой <%s> не поддерживается"},
+    {textSatSurfaceSubtype, "подтип ACIS сплайновой поверхности <%s> не поддерживается"},
     {textSatNotImported, "объект с индентификатором указателя <%d> не удалось импортировать"},
     {textSatNonManifold, "преобразование nonmanifold в manifold для ребра <%d> выполнено с ошибками"},
     {textSatAddressConflict, "конфликт адресов"},

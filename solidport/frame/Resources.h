@@ -28,6 +28,8 @@ enum SolidportTextId : unsigned {
     textSatBadHeader = 1408,
     textSatVersion = 1409,
     textSatBadStructure = 1410,
+    textSatCurveSubtype = 1414,
+    textSatSurfaceSubtype = 1415,
     textSatNotImported = 1416,
     textSatNonManifold = 1422,
     textSatAddressConflict = 1426,

@@ -10,21 +10,25 @@
 class IProgressIndicator;
 class MbGrid;
 
+// Facets are put into a buffer that the writer hands to the stream in large pieces; one facet
+// takes at most this many bytes in either form.
+constexpr std::size_t maxFacetSize = 512;
+
 // One facet of an STL file: three points in the grid's order.
 struct Triangle {
     MbCartPoint3D p1, p2, p3;
     bool text;
 
-    // Appends the facet, in the form of its text flag, to the output buffer.
-    void Write(std::string& out) const;
+    // Puts the facet, in the form of its text flag, at `at`; returns the end of what it put.
+    char* Write(char* at) const;
 };
 
 // The normal's three numbers (text form: "x y z"; binary: three floats) of the right-hand normal
-// of the points' order; a degenerate triangle gets (0, 0, 0).
-void WriteFacetNormal(std::string& out, const MbCartPoint3D& p1, const MbCartPoint3D& p2,
-                      const MbCartPoint3D& p3, bool text);
+// of the points' order; a degenerate triangle gets (0, 0, 0). Returns the end of what it put.
+char* WriteFacetNormal(char* at, const MbCartPoint3D& p1, const MbCartPoint3D& p2, const MbCartPoint3D& p3,
+                       bool text);
 // A point: the whole vertex line in the text form, three floats in the binary form.
-void WriteFacetVertex(std::string& out, const MbCartPoint3D& point, bool text);
+char* WriteFacetVertex(char* at, const MbCartPoint3D& point, bool text);
 
 // Writes triangulated grids as an STL file, text or binary.
 class STLWriter {

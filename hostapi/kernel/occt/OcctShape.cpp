@@ -6,6 +6,7 @@
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "hostapi/kernel/occt/OcctAdaptors.h"
 
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
@@ -107,7 +108,7 @@ bool Conic3D(const MbCurve3D& c, OcctCurve& out) {
 
 bool Trimmed3D(const MbCurve3D& c, OcctCurve& out) {
     const auto& trimmed = static_cast<const MbTrimmedCurve3D&>(c);
-    if (!MakeCurve(trimmed.GetBasisCurve(), out)) return false;
+    out = MakeCurve(trimmed.GetBasisCurve());
     if (trimmed.GetSense() < 0) {
         // t_basis = -t
         out.alpha = -out.alpha;
@@ -118,7 +119,7 @@ bool Trimmed3D(const MbCurve3D& c, OcctCurve& out) {
 
 bool Reparam3D(const MbCurve3D& c, OcctCurve& out) {
     const auto& reparam = static_cast<const MbReparamCurve3D&>(c);
-    if (!MakeCurve(reparam.GetBasisCurve(), out)) return false;
+    out = MakeCurve(reparam.GetBasisCurve());
     double shift = reparam.GetBasisT(0.0), slope = reparam.GetBasisT(1.0) - shift;
     out.beta += out.alpha * shift;
     out.alpha *= slope;
@@ -248,16 +249,18 @@ Handle(Geom2d_Curve)
 
 } // namespace
 
-bool MakeCurve(const MbCurve3D& curve, OcctCurve& out) {
+OcctCurve MakeCurve(const MbCurve3D& curve) {
+    OcctCurve out;
     for (const auto& [type, convert] : kCurveTable)
-        if (type == curve.IsA()) return convert(curve, out);
-    return false;
+        if (type == curve.IsA() && convert(curve, out)) return out;
+    return OcctCurve{new OcctCurveOf(curve)};
 }
 
-bool MakeSurface(const MbSurface& surface, OcctSurface& out) {
+OcctSurface MakeSurface(const MbSurface& surface) {
+    OcctSurface out;
     for (const auto& [type, convert] : kSurfaceTable)
-        if (type == surface.IsA()) return convert(surface, out);
-    return false;
+        if (type == surface.IsA() && convert(surface, out)) return out;
+    return OcctSurface{new OcctSurfaceOf(surface)};
 }
 
 Handle(Geom2d_Curve)
@@ -367,9 +370,9 @@ private:
         if (gap > Precision::Confusion()) builder_.UpdateVertex(vertex, 1.5 * gap);
     }
 
-    EdgeData* Edge(const MbCurveEdge& edge) {
+    EdgeData& Edge(const MbCurveEdge& edge) {
         auto it = edges_.find(&edge);
-        if (it != edges_.end()) return &it->second;
+        if (it != edges_.end()) return it->second;
         EdgeData data;
         const MbCurve3D& curve = edge.GetCurve();
         const double tmin = curve.GetTMin(), tmax = curve.GetTMax();
@@ -380,10 +383,7 @@ private:
             builder_.MakeEdge(data.edge);
             builder_.Degenerated(data.edge, Standard_True);
         } else {
-            if (!MakeCurve(curve, data.map)) {
-                Fail("curve kind " + std::to_string(curve.IsA()) + " has no exact counterpart");
-                return nullptr;
-            }
+            data.map = MakeCurve(curve);
             builder_.MakeEdge(data.edge, data.map.curve, Precision::Confusion());
             Reach(v0, first, tmin, curve);
             Reach(v1, last, tmax, curve);
@@ -392,24 +392,17 @@ private:
         data.s1 = data.map.alpha * tmax + data.map.beta;
         builder_.Add(data.edge, v0.Oriented(TopAbs_FORWARD));
         builder_.Add(data.edge, v1.Oriented(TopAbs_REVERSED));
-        return &(edges_[&edge] = data);
+        return edges_[&edge] = data;
     }
 
-    bool Surface(const MbSurface& surface, OcctSurface*& out) {
+    const OcctSurface& Surface(const MbSurface& surface) {
         auto it = surfaces_.find(&surface);
-        if (it == surfaces_.end()) {
-            OcctSurface s;
-            if (!MakeSurface(surface, s))
-                return Fail("surface kind " + std::to_string(surface.IsA()) + " has no exact counterpart");
-            it = surfaces_.emplace(&surface, s).first;
-        }
-        out = &it->second;
-        return true;
+        if (it == surfaces_.end()) it = surfaces_.emplace(&surface, MakeSurface(surface)).first;
+        return it->second;
     }
 
     bool MakeFace(const MbFace& face, TopoDS_Face& f) {
-        OcctSurface* surface = nullptr;
-        if (!Surface(face.GetSurface(), surface)) return false;
+        const OcctSurface* surface = &Surface(face.GetSurface());
         builder_.MakeFace(f, surface->surface, Precision::Confusion());
         std::map<const MbCurveEdge*, std::vector<EdgeUse>> uses;
         for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
@@ -418,9 +411,8 @@ private:
             builder_.MakeWire(w);
             for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
                 const MbOrientedEdge& oe = *loop.GetOrientedEdge(e);
-                EdgeData* data = Edge(oe.GetCurveEdge());
-                if (!data) return false;
-                builder_.Add(w, data->edge.Oriented(oe.IsAlongCurve() ? TopAbs_FORWARD : TopAbs_REVERSED));
+                EdgeData& data = Edge(oe.GetCurveEdge());
+                builder_.Add(w, data.edge.Oriented(oe.IsAlongCurve() ? TopAbs_FORWARD : TopAbs_REVERSED));
                 uses[&oe.GetCurveEdge()].push_back({&oe.GetCurveEdge(), oe.IsAlongCurve(), oe.GetCurve2D()});
             }
             w.Closed(Standard_True);

@@ -7,9 +7,11 @@
 // u' = au u + bu and v' = av v + bv. Edges take their ranges and 2D curves through these maps, so
 // the shapes are exact and their 2D and 3D curves agree.
 //
-// The kinds are converted through the tables in OcctShape.cpp, one row per type code; a kind
-// without a row is refused (the solid does not convert). A new kind adds a row there and its
-// converter in a file of its own.
+// The kinds are converted through the tables in OcctShape.cpp, one row per type code, to Open
+// CASCADE's own geometry. A kind without a row (or one whose converter declines, as for axes Open
+// CASCADE cannot express) is evaluated through OcctCurveOf / OcctSurfaceOf, exactly, with our
+// parametrisation. A native form for a new kind is a row there and its converter in a file of its
+// own.
 
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbCurve3D.h"
@@ -40,8 +42,9 @@ struct OcctSurface {
 using CurveConverter = bool (*)(const MbCurve3D&, OcctCurve&);
 using SurfaceConverter = bool (*)(const MbSurface&, OcctSurface&);
 
-bool MakeCurve(const MbCurve3D& curve, OcctCurve& out);
-bool MakeSurface(const MbSurface& surface, OcctSurface& out);
+// Both always give a counterpart (a native one where a table row converts the kind).
+OcctCurve MakeCurve(const MbCurve3D& curve);
+OcctSurface MakeSurface(const MbSurface& surface);
 // The 2D curve of an edge on a face, in Open CASCADE's parameters of both; s0 and s1 are the
 // edge's range.
 Handle(Geom2d_Curve) MakeCurve2D(const MbCurve& curve, const OcctCurve& edgeMap, const OcctSurface& faceMap,

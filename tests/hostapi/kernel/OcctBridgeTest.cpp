@@ -1,4 +1,6 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +128,43 @@ TEST(OcctBridgeTest, StitchedFacesMakeTheSolidAgain) {
         ASSERT_TRUE(OcctBridge::MassProperties(*loose.solid, volume, area));
         EXPECT_NEAR(volume, ex.volume, 1e-7 * ex.volume);
     }
+}
+
+// A cylinder and a circle under a type code that has no native Open CASCADE form.
+class ForeignCylinder : public MbCylinderSurface {
+public:
+    explicit ForeignCylinder(const MbCylinderSurface& s) : MbCylinderSurface(s) {}
+    MbeSpaceType IsA() const override { return st_Undefined; }
+    MbSurface* Duplicate() const override { return new ForeignCylinder(*this); }
+};
+
+class ForeignCircle : public MbCircle3D {
+public:
+    explicit ForeignCircle(const MbCircle3D& c) : MbCircle3D(c) {}
+    MbeSpaceType IsA() const override { return st_Undefined; }
+    MbCurve3D* Duplicate() const override { return new ForeignCircle(*this); }
+};
+
+TEST(OcctBridgeTest, KindsWithoutNativeFormsAreEvaluatedExactly) {
+    Held h(CreateCylinderSolid(MbPlacement3D(), 1.5, 4));
+    MbFace& side = *h.solid->GetFace(0);
+    const auto& cylinder = static_cast<const MbCylinderSurface&>(side.GetSurface());
+    side.ChangeCarrier(cylinder, *new ForeignCylinder(cylinder));
+    RPArray<MbCurveEdge> edges;
+    h.solid->GetShell()->GetEdgesArray(edges);
+    for (uint32_t i = 0; i < edges.count; ++i)
+        if (edges[i]->GetCurve().IsA() == st_Circle3D)
+            edges[i]->ChangeCurve(*new ForeignCircle(static_cast<const MbCircle3D&>(edges[i]->GetCurve())));
+
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(*h.solid, &reason)) << reason;
+    double volume = 0, area = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(*h.solid, volume, area));
+    const double expected = kPi * 1.5 * 1.5 * 4;
+    EXPECT_NEAR(volume, expected, 1e-9 * expected);
+    MbGrid grid;
+    ASSERT_TRUE(OcctBridge::Triangulate(*h.solid, 0.01, 0.1, grid));
+    EXPECT_NEAR(grid.Volume(), expected, 2e-3 * expected);
 }
 
 TEST(OcctBridgeTest, UnconvertibleSolidsFailCleanly) {

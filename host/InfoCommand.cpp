@@ -1,0 +1,38 @@
+// velmar info: reads a model and reports each solid through the kernel.
+#include "host/ModelCommands.h"
+#include "host/ModelExchange.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int RunInfo(int argc, char** argv) {
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: velmar info IN|--demo\n");
+        return 2;
+    }
+    IConvertor3D* converter = LoadConverter();
+    if (!converter) return 1;
+    Model model;
+    if (int status = LoadModel(*converter, argv[0], model, "info")) return status;
+    std::printf("%-5s %-6s %6s %6s %-6s %14s\n", "lump", "solid", "faces", "edges", "valid", "volume, mm3");
+    std::vector<const MbSolid*> solids;
+    bool allValid = true;
+    for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
+        const MbSolid* solid = model.lumps[i].solid;
+        if (!solid) continue;
+        const SolidReport report = InspectSolid(*solid);
+        const double scale = model.lumps[i].placement.GetScale();
+        auto known = std::find(solids.begin(), solids.end(), solid);
+        if (known == solids.end()) known = solids.insert(known, solid);
+        std::printf("%-5u %-6zu %6zu %6zu %-6s %14.3f\n", i, static_cast<std::size_t>(known - solids.begin()),
+                    report.faces, report.edges, report.valid ? "yes" : "no",
+                    report.volume * scale * scale * scale);
+        if (!report.valid) {
+            std::printf("      %s\n", report.reason.c_str());
+            allValid = false;
+        }
+    }
+    return allValid ? 0 : 1;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// What the host's model commands share: the converter object from libsolidport, the table of
+// exchange formats, the placed solids (lumps) of a model and their triangulation.
+
+#include "hostapi/kernel/MbGrid.h"
+#include "hostapi/kernel/MbLump.h"
+#include "shared/containers/SArray.h"
+#include "solidport/frame/IConvertor3D.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The lumps of one model; each holds a reference on its solid, given back on destruction.
+class Model {
+public:
+    Model() : lumps(0, 1) {}
+    ~Model();
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    void Add(MbSolid* solid, const MbMatrix3D& placement);
+    void Clear();
+    std::size_t DistinctSolids() const;
+
+    SArray<MbLump> lumps;
+};
+
+// The built-in model: the kernel's primitives placed as several lumps, one solid placed twice.
+void BuildDemoModel(Model& model);
+
+// The host's converter object from libsolidport, or null after a message.
+IConvertor3D* LoadConverter();
+
+// One format row of the host: how a file of it is read and written through the converter object.
+struct ExchangeFormat {
+    const char* name;
+    const char* extensions; // blank-separated, lower case
+    // Null when the format is not read or not written by the converter object.
+    bool (*read)(IConvertor3D& converter, const std::string& path, Model& model,
+                 IProgressIndicator* progress);
+    bool (*write)(IConvertor3D& converter, const std::string& path, Model& model,
+                  IProgressIndicator* progress, bool text);
+};
+
+// The format of a file by its extension, or null.
+const ExchangeFormat* FindFormat(const std::string& path);
+const std::vector<ExchangeFormat>& ExchangeFormats();
+
+// Linear deflection of the triangulation of STL export, mm.
+constexpr double stlDeflection = 0.01;
+
+// Triangulates every lump's solid, placed by the lump, into one grid per lump; false when a
+// solid does not triangulate.
+bool TriangulateModel(const Model& model, double deflection, std::vector<std::unique_ptr<MbGrid>>& grids);
+
+// Where the frame puts the conversion log of a data file.
+std::string ConversionLogName(const std::string& dataPath);
+
+// Volume, area and validity of a solid through the kernel.
+struct SolidReport {
+    std::size_t faces = 0, edges = 0;
+    bool valid = false;
+    std::string reason;
+    double volume = 0, area = 0;
+};
+SolidReport InspectSolid(const MbSolid& solid);
+
+// Reads IN into the model ("--demo": the built-in model), telling the user of a conversion log
+// and of failures; 0 on success, else the command's exit status.
+int LoadModel(IConvertor3D& converter, const std::string& in, Model& model, const char* command);

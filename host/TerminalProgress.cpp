@@ -1,0 +1,69 @@
+#include "host/TerminalProgress.h"
+
+#include "hostapi/platform/Text.h"
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) {
+    interrupted = 1;
+}
+
+constexpr int barWidth = 30;
+
+} // namespace
+
+TerminalProgress::TerminalProgress()
+    : shown_(isatty(STDERR_FILENO) != 0), range_(0), done_(0), drawnPercent_(-1), previousHandler_(nullptr) {
+    interrupted = 0;
+    previousHandler_ = std::signal(SIGINT, OnInterrupt);
+}
+
+TerminalProgress::~TerminalProgress() {
+    Complete();
+    std::signal(SIGINT, previousHandler_ == SIG_ERR ? SIG_DFL : previousHandler_);
+}
+
+void TerminalProgress::Start(int range, int, const char* text) {
+    range_ = range > 0 ? range : 1;
+    done_ = 0;
+    drawnPercent_ = -1;
+    text_ = text ? velmar::platform::Cp1251ToUtf8(text) : std::string();
+    Draw(true);
+}
+
+bool TerminalProgress::Step(int n) {
+    done_ += n;
+    Draw(false);
+    return !IsCancelled();
+}
+
+void TerminalProgress::Finish() {
+    done_ = range_;
+    Draw(false);
+}
+
+bool TerminalProgress::IsCancelled() {
+    return interrupted != 0;
+}
+
+void TerminalProgress::Complete() {
+    if (shown_ && drawnPercent_ >= 0) std::fputs("\r\033[K", stderr);
+    drawnPercent_ = -1;
+}
+
+void TerminalProgress::Draw(bool force) {
+    if (!shown_) return;
+    const int percent = done_ >= range_ ? 100 : static_cast<int>(done_ * 100LL / range_);
+    if (!force && percent == drawnPercent_) return;
+    drawnPercent_ = percent;
+    const int filled = percent * barWidth / 100;
+    std::fprintf(stderr, "\r\033[K[%.*s%*s] %3d%% %s", filled, "##############################",
+                 barWidth - filled, "", percent, IsCancelled() ? "cancelling..." : text_.c_str());
+    std::fflush(stderr);
+}

@@ -1,0 +1,365 @@
+#include "FrameFixture.h"
+
+#include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/platform/ExchangeSources.h"
+#include "solidport/frame/GConverter.h"
+
+#include <sstream>
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+// A record of the test format: one line "rec <kind>" in the file. Kinds: "plain", "bad" (logs a
+// problem when built), "solid" (builds a box lump), "parent" (makes two more records on export).
+class TestRecord : public PseudoObj {
+public:
+    TestRecord(Trace& trace, std::string kind) : trace_(trace), kind_(std::move(kind)) {}
+    void CreateFromModel(GConverter& c) override {
+        trace_.push_back("CreateFromModel " + kind_);
+        if (kind_ == "parent")
+            for (int i = 0; i < 2; ++i) c.records.Add(new TestRecord(trace_, "plain"));
+    }
+    void WriteRecordName(GConverter& c) override {
+        trace_.push_back("WriteRecordName");
+        *c.dataStream << "rec ";
+    }
+    void WriteRecordData(GConverter& c) override {
+        trace_.push_back("WriteRecordData");
+        *c.dataStream << kind_;
+    }
+    void CreateModel(GConverter& c) override {
+        trace_.push_back("CreateModel " + kind_);
+        if (kind_ == "bad") c.LogLine("bad record");
+        if (kind_ == "solid") {
+            MbSolid* box = CreateBoxSolid(MbPlacement3D(), 1, 2, 3);
+            c.lumps->Add(MbLump(nullptr, AddRefItem(box), MbMatrix3D()));
+        }
+    }
+
+private:
+    Trace& trace_;
+    std::string kind_;
+};
+
+class TestConverter : public GConverter {
+public:
+    using GConverter::GConverter;
+
+    std::string GetCaption(bool writing) override { return writing ? "write" : "read"; }
+    void CollectObjects() override {
+        trace.push_back("CollectObjects");
+        for (std::uint32_t i = 0; i < lumps->count; ++i) records.Add(new TestRecord(trace, "parent"));
+    }
+    void WriteHeader() override {
+        trace.push_back("WriteHeader");
+        *dataStream << "HEAD\n";
+    }
+    void BeginRecord() override { trace.push_back("BeginRecord"); }
+    void EndRecord() override {
+        trace.push_back("EndRecord");
+        *dataStream << '\n';
+    }
+    void WriteTrailer() override {
+        trace.push_back("WriteTrailer");
+        *dataStream << "END\n";
+    }
+    bool ReadHeader() override {
+        trace.push_back("ReadHeader");
+        std::string line;
+        return std::getline(*dataStream, line) && line == "HEAD";
+    }
+    bool ReadRecords() override {
+        trace.push_back("ReadRecords");
+        std::string word, kind;
+        while (*dataStream >> word && word == "rec" && *dataStream >> kind) {
+            records.Add(new TestRecord(trace, kind));
+            position = static_cast<std::int32_t>(dataStream->tellg());
+            if (!StepProgress(position)) return false;
+        }
+        return word == "END";
+    }
+
+    Trace trace;
+};
+
+// One solid placed once, the caller's model of an export.
+struct Model {
+    Model() {
+        lumps.Add(MbLump(nullptr, AddRefItem(CreateBoxSolid(MbPlacement3D(), 1, 1, 1)), MbMatrix3D()));
+    }
+    ~Model() {
+        for (std::uint32_t i = 0; i < lumps.count; ++i) ReleaseItem(lumps[i].solid);
+    }
+    SArray<MbLump> lumps;
+};
+
+class FrameDrivers : public TempFolderTest {
+protected:
+    bool Export(const std::string& path, TestProgress* progress, Trace* trace = nullptr) {
+        FileStream data, log;
+        TestConverter converter(model_.lumps, data, log, progress);
+        FileNameSource source(path);
+        const bool result = converter.Export(&source, nullptr);
+        if (trace) *trace = converter.trace;
+        return result;
+    }
+    bool Import(const std::string& path, TestProgress* progress, SArray<MbLump>& lumps,
+                Trace* trace = nullptr) {
+        FileStream data, log;
+        TestConverter converter(lumps, data, log, progress);
+        FileNameSource source(path);
+        const bool result = converter.Import(&source, nullptr);
+        if (trace) *trace = converter.trace;
+        return result;
+    }
+    void WriteData(const std::string& name, const std::string& text) {
+        std::ofstream(Path(name), std::ios::binary) << text;
+    }
+    static void Release(SArray<MbLump>& lumps) {
+        for (std::uint32_t i = 0; i < lumps.count; ++i) ReleaseItem(lumps[i].solid);
+        lumps.count = 0;
+    }
+
+    Model model_;
+};
+
+TEST_F(FrameDrivers, ExportCallsInOrderAndWritesEveryRecord) {
+    TestProgress progress;
+    Trace trace;
+    ASSERT_TRUE(Export(Path("m.tst"), &progress, &trace));
+    const Trace expected = {"CollectObjects",
+                            "CreateFromModel parent",
+                            "CreateFromModel plain",
+                            "CreateFromModel plain",
+                            "WriteHeader",
+                            "BeginRecord",
+                            "WriteRecordName",
+                            "WriteRecordData",
+                            "EndRecord",
+                            "BeginRecord",
+                            "WriteRecordName",
+                            "WriteRecordData",
+                            "EndRecord",
+                            "BeginRecord",
+                            "WriteRecordName",
+                            "WriteRecordData",
+                            "EndRecord",
+                            "WriteTrailer"};
+    EXPECT_EQ(trace, expected);
+    EXPECT_EQ(Read(Path("m.tst")), "HEAD\r\nrec parent\r\nrec plain\r\nrec plain\r\nEND\r\n");
+    ASSERT_EQ(progress.stages.size(), 1u);
+    EXPECT_EQ(progress.stages[0].range, 20);
+    EXPECT_EQ(progress.stages[0].step, 5);
+    EXPECT_EQ(progress.stages[0].text, "(null)");
+    EXPECT_EQ(progress.calls.back(), "Finish");
+    EXPECT_TRUE(BoxIds().empty());
+}
+
+TEST_F(FrameDrivers, EmptyModelWritesNoFile) {
+    Release(model_.lumps);
+    EXPECT_TRUE(Export(Path("m.tst"), nullptr));
+    EXPECT_FALSE(std::filesystem::exists(Path("m.tst")));
+}
+
+TEST_F(FrameDrivers, ExportFailuresAnswerFalse) {
+    // An output that cannot be opened.
+    EXPECT_FALSE(Export(Path("missing/m.tst"), nullptr));
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{textOpenError});
+    EXPECT_EQ(velmar::platform::RecordedMessageBoxes()[0].caption, "write");
+    EXPECT_EQ(velmar::platform::RecordedMessageBoxes()[0].style, MB_ICONERROR);
+
+    // A device that takes no data: the write fails when the file is closed, and the file goes.
+    velmar::platform::ClearMessageBoxes();
+    std::filesystem::create_symlink("/dev/full", Path("full.tst"));
+    EXPECT_FALSE(Export(Path("full.tst"), nullptr));
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{textWriteError});
+    EXPECT_FALSE(std::filesystem::is_symlink(Path("full.tst")));
+}
+
+TEST_F(FrameDrivers, CancelWhileWritingDeletesTheFile) {
+    // One solid makes three records and a single step, at the last record; thirty make several.
+    for (int solids : {1, 30}) {
+        while (model_.lumps.count < std::uint32_t(solids))
+            model_.lumps.Add(model_.lumps[0]), model_.lumps[0].solid->AddRef();
+        TestProgress progress;
+        progress.cancelAt = 1;
+        Trace trace;
+        EXPECT_TRUE(Export(Path("m.tst"), &progress, &trace));
+        EXPECT_TRUE(progress.cancelled);
+        EXPECT_FALSE(std::filesystem::exists(Path("m.tst")));
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), "WriteTrailer"), 0);
+        EXPECT_TRUE(BoxIds().empty());
+    }
+}
+
+TEST_F(FrameDrivers, ImportBuildsFromLastToFirstWithTwoProgressStages) {
+    WriteData("m.tst", "HEAD\r\nrec plain\r\nrec solid\r\nEND\r\n");
+    SArray<MbLump> lumps;
+    TestProgress progress;
+    Trace trace;
+    EXPECT_TRUE(Import(Path("m.tst"), &progress, lumps, &trace));
+    const Trace expected = {"ReadHeader", "ReadRecords", "CreateModel solid", "CreateModel plain"};
+    EXPECT_EQ(trace, expected);
+    ASSERT_EQ(lumps.count, 1u);
+    ASSERT_EQ(progress.stages.size(), 2u);
+    EXPECT_EQ(progress.stages[0].range, 100);
+    EXPECT_EQ(progress.stages[0].text, SolidportText(textParsing));
+    EXPECT_EQ(progress.stages[1].range, 100);
+    EXPECT_EQ(progress.stages[1].text, SolidportText(textBuilding));
+    EXPECT_GE(progress.steps, 30);
+    EXPECT_EQ(progress.calls.back(), "Finish");
+    EXPECT_FALSE(std::filesystem::exists(Path("m.log")));
+    Release(lumps);
+}
+
+TEST_F(FrameDrivers, BuildProgressMakesAboutBuildStepsSteps) {
+    std::string text = "HEAD\n";
+    for (int i = 0; i < 1000; ++i) text += "rec plain\n";
+    WriteData("m.tst", text + "rec solid\nEND\n");
+    SArray<MbLump> lumps;
+    TestProgress progress;
+    ASSERT_TRUE(Import(Path("m.tst"), &progress, lumps));
+    ASSERT_EQ(progress.stages.size(), 2u);
+    // About 30 steps of reading; then 30 at once and about 70 while building.
+    EXPECT_NEAR(progress.stages[0].steps, 30, 2);
+    EXPECT_NEAR(progress.stages[1].steps, 30 + 70, 6);
+    Release(lumps);
+}
+
+TEST_F(FrameDrivers, ProblemsGoToTheLogAndMakeTheImportFalse) {
+    WriteData("m.tst", "HEAD\nrec bad\nrec solid\nEND\n");
+    SArray<MbLump> lumps;
+    EXPECT_FALSE(Import(Path("m.tst"), nullptr, lumps));
+    std::string title = SolidportText(textLogTitle);
+    title.replace(title.find("%s"), 2, Path("m.tst"));
+    std::string expected;
+    for (char c : title + "bad record\n") expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(Read(Path("m.log")), expected);
+    EXPECT_EQ(lumps.count, 1u);
+    Release(lumps);
+}
+
+TEST_F(FrameDrivers, ImportWithoutSolidsLogsIt) {
+    WriteData("m.tst", "HEAD\nrec plain\nEND\n");
+    SArray<MbLump> lumps;
+    EXPECT_FALSE(Import(Path("m.tst"), nullptr, lumps));
+    EXPECT_NE(Read(Path("m.log")).find(SolidportText(textNoSolids) + "\r\n"), std::string::npos);
+}
+
+TEST_F(FrameDrivers, AProblemFailsTheImportEvenWhenTheLogCannotBeMade) {
+    WriteData("m.tst", "HEAD\nrec bad\nrec solid\nEND\n");
+    std::filesystem::create_directory(Path("m.log"));
+    SArray<MbLump> lumps;
+    EXPECT_FALSE(Import(Path("m.tst"), nullptr, lumps));
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{textOpenError});
+    EXPECT_EQ(velmar::platform::RecordedMessageBoxes()[0].caption, "read");
+    Release(lumps);
+}
+
+TEST_F(FrameDrivers, MissingOrUnreadableInputAnswersFalse) {
+    for (const std::string& path : {Path("none.tst"), dir_.string()}) {
+        velmar::platform::ClearMessageBoxes();
+        SArray<MbLump> lumps;
+        lumps.Add(MbLump()); // the caller's list is emptied
+        EXPECT_FALSE(Import(path, nullptr, lumps));
+        EXPECT_EQ(lumps.count, 0u);
+        EXPECT_EQ(BoxIds(), std::vector<unsigned>{textOpenError});
+    }
+}
+
+TEST_F(FrameDrivers, RefusedHeaderClosesTheLogAndAnswersFalse) {
+    WriteData("m.tst", "HEAD\nrec bad\nrec solid\nnonsense\n");
+    SArray<MbLump> lumps;
+    EXPECT_FALSE(Import(Path("m.tst"), nullptr, lumps));
+    WriteData("n.tst", "HEADER?\n");
+    EXPECT_FALSE(Import(Path("n.tst"), nullptr, lumps));
+    EXPECT_FALSE(std::filesystem::exists(Path("n.log")));
+}
+
+TEST_F(FrameDrivers, CancelInEachImportPhaseReleasesSolidsAndDeletesTheLog) {
+    std::string text = "HEAD\n";
+    for (int i = 0; i < 200; ++i) text += i % 2 ? "rec solid\n" : "rec bad\n";
+    WriteData("m.tst", text + "END\n");
+    // A run to the end tells how many steps each phase makes.
+    SArray<MbLump> lumps;
+    TestProgress full;
+    ASSERT_FALSE(Import(Path("m.tst"), &full, lumps));
+    ASSERT_EQ(lumps.count, 100u);
+    Release(lumps);
+    const int read = full.stages[0].stepCalls, all = full.stepCalls;
+    ASSERT_GT(read, 1);
+    ASSERT_GT(all - read, 3);
+    // Cancel while reading, at the start of building, halfway through it and at its last step.
+    for (int cancelAt : {1, read + 1, read + (all - read) / 2, all}) {
+        std::filesystem::remove(Path("m.log"));
+        TestProgress progress;
+        progress.cancelAt = cancelAt;
+        EXPECT_TRUE(Import(Path("m.tst"), &progress, lumps)) << cancelAt;
+        EXPECT_EQ(lumps.count, 0u) << cancelAt;
+        EXPECT_FALSE(std::filesystem::exists(Path("m.log"))) << cancelAt;
+        EXPECT_TRUE(BoxIds().empty());
+    }
+}
+
+TEST(FrameLogName, FromTheFileNameOnly) {
+    const struct {
+        const char* data;
+        const char* log;
+    } cases[] = {
+        {"model.sat", "model.log"},           {"/dir/model.sat", "/dir/model.log"},
+        {"/a.b/model", "/a.b/model.log"},     {"/a.b/model.x.sat", "/a.b/model.x.log"},
+        {"/d/model.log", "/d/model.log.log"}, {"", ""},
+        {"/d/.hidden", "/d/.hidden.log"},     {"model.", "model.log"},
+    };
+    for (const auto& c : cases) {
+        SArray<MbLump> lumps;
+        FileStream data, log;
+        TestConverter converter(lumps, data, log, nullptr);
+        FileNameSource source(c.data);
+        converter.fileNameSource = &source;
+        EXPECT_EQ(converter.GetLogName(), c.log) << c.data;
+    }
+}
+
+TEST(FrameMaps, FindAddAndRemoveByUnsignedKey) {
+    SArray<MbLump> lumps;
+    FileStream data, log;
+    TestConverter converter(lumps, data, log, nullptr);
+    EXPECT_EQ(converter.FindModelObject(BinaryObj::Key(5)), -1);
+    int a = 0, b = 0;
+    EXPECT_TRUE(converter.AddModelObject(&a, 10));
+    EXPECT_TRUE(converter.AddModelObject(&b, 11));
+    EXPECT_FALSE(converter.AddModelObject(&a, 12));
+    EXPECT_EQ(converter.FindModelObject(&a), 10);
+    EXPECT_EQ(converter.FindModelObject(&a, true), 10);
+    EXPECT_EQ(converter.FindModelObject(&a), -1);
+    EXPECT_EQ(converter.FindModelObject(&b), 11);
+
+    const BinaryObj::Key high = static_cast<BinaryObj::Key>(-1); // negative as a signed number
+    EXPECT_TRUE(converter.AddFileObject(high, 7));
+    EXPECT_TRUE(converter.AddFileObject(1, 8));
+    EXPECT_EQ(converter.fileObjects[0].key, 1u);
+    EXPECT_EQ(converter.FindFileObject(high), 7);
+    EXPECT_EQ(converter.FindModelObject(high), -1);
+}
+
+TEST(FrameRecords, BaseRecordDoesNothing) {
+    SArray<MbLump> lumps;
+    FileStream data, log;
+    TestConverter converter(lumps, data, log, nullptr);
+    PseudoObj record;
+    record.CreateFromModel(converter);
+    record.WriteRecordName(converter);
+    record.WriteRecordData(converter);
+    record.CreateModel(converter);
+    EXPECT_EQ(record.GetType(), -1);
+    EXPECT_EQ(record.ownsModel, 0);
+    EXPECT_EQ(converter.records.count, 0u);
+    EXPECT_EQ(converter.GetCount(), 0);
+    EXPECT_EQ(converter.MapIndex(5), 5);
+    EXPECT_EQ(converter.BuildSteps(), 70);
+}
+
+} // namespace

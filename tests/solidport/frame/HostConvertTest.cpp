@@ -1,0 +1,83 @@
+// The host program's convert command on the built-in model, its STL files read back by Open
+// CASCADE's STL reader (and by admesh where it is installed).
+#include "FrameFixture.h"
+
+#include <Poly_Triangulation.hxx>
+#include <RWStl.hxx>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double deflection = 0.01; // the host's STL deflection, mm
+
+// The built-in model: a 40 x 30 x 20 box placed twice, a cylinder r 8 h 25, a cone r 10 to 4 h 20,
+// a sphere r 10 and a torus 12 / 3.
+const double modelVolume = 2 * 40 * 30 * 20 + pi * 64 * 25 + pi * 20 / 3 * (100 + 40 + 16) +
+                           4.0 / 3 * pi * 1000 + 2 * pi * pi * 12 * 9;
+const double modelArea = 2 * 2 * (40 * 30 + 40 * 20 + 30 * 20) + 2 * pi * 8 * 25 + 2 * pi * 64 +
+                         pi * (10 + 4) * std::hypot(6.0, 20.0) + pi * (100 + 16) + 4 * pi * 100 +
+                         4 * pi * pi * 12 * 3;
+
+double MeshVolume(const Handle(Poly_Triangulation) & mesh) {
+    double volume = 0;
+    for (int t = 1; t <= mesh->NbTriangles(); ++t) {
+        int a, b, c;
+        mesh->Triangle(t).Get(a, b, c);
+        const gp_XYZ p = mesh->Node(a).XYZ(), q = mesh->Node(b).XYZ(), r = mesh->Node(c).XYZ();
+        volume += p.Dot(q.Crossed(r)) / 6;
+    }
+    return volume;
+}
+
+std::string RunCommand(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+        if (pclose(pipe) != 0) output = "FAILED: " + output;
+    }
+    return output;
+}
+
+class HostConvert : public TempFolderTest {};
+
+TEST_F(HostConvert, DemoModelToBinaryAndTextSTLReadBackByOpenCascade) {
+    for (const char* option : {"", "--text "}) {
+        const std::string out = Path(*option ? "text.stl" : "binary.stl");
+        const std::string said =
+            RunCommand(std::string(VELMAR_BINARY) + " convert " + option + "--demo " + out);
+        ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said;
+        EXPECT_NE(said.find(*option ? "STL text, 6 lumps of 5 solids" : "STL binary, 6 lumps of 5 solids"),
+                  std::string::npos)
+            << said;
+
+        Handle(Poly_Triangulation) mesh = RWStl::ReadFile(out.c_str());
+        ASSERT_FALSE(mesh.IsNull()) << out;
+        EXPECT_GT(mesh->NbTriangles(), 1000);
+        EXPECT_NEAR(MeshVolume(mesh), modelVolume, modelArea * deflection) << out;
+
+        if (RunCommand("command -v admesh").rfind("FAILED", 0) == 0) continue;
+        const std::string report = RunCommand("admesh " + out);
+        const std::size_t at = report.find("Volume");
+        ASSERT_NE(at, std::string::npos) << report;
+        double volume = 0;
+        std::sscanf(report.c_str() + report.find(':', at) + 1, "%lf", &volume);
+        EXPECT_NEAR(volume, modelVolume, modelArea * deflection) << report;
+    }
+}
+
+TEST_F(HostConvert, FailuresExitNonZeroWithTheReason) {
+    const std::string velmar = VELMAR_BINARY;
+    EXPECT_NE(RunCommand(velmar + " convert --demo " + Path("m.unknown") + " 2>&1").find("no writer"),
+              std::string::npos);
+    EXPECT_NE(
+        RunCommand(velmar + " convert " + Path("none.sat") + " " + Path("m.stl") + " 2>&1").find("FAILED"),
+        std::string::npos);
+    EXPECT_NE(RunCommand(velmar + " convert --demo " + Path("missing/m.stl") + " 2>&1").find("writer failed"),
+              std::string::npos);
+}
+
+} // namespace
