@@ -72,7 +72,7 @@ bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& 
     return WithShape(solid, nullptr, [&](const OcctSolid& shape, std::string&) {
         BRepMesh_IncrementalMesh mesh(shape.solid, deflection, Standard_False, angle, Standard_False);
         if (!mesh.IsDone()) return false;
-        for (const auto& [face, source] : shape.faces) {
+        for (const auto& [face, source, map] : shape.faces) {
             TopLoc_Location location;
             Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, location);
             if (tri.IsNull()) return false;
@@ -80,10 +80,11 @@ bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& 
             const std::size_t base = grid.PointsCount();
             for (int i = 1; i <= tri->NbNodes(); ++i) {
                 gp_Pnt p = tri->Node(i).Transformed(trsf);
+                // The normal of our own face at the node's parameters.
                 MbVector3D normal;
-                if (tri->HasNormals()) {
-                    gp_Dir n = tri->Normal(i).Transformed(trsf);
-                    normal.Init(n.X(), n.Y(), n.Z());
+                if (tri->HasUVNodes()) {
+                    gp_Pnt2d uv = tri->UVNode(i);
+                    source->Normal((uv.X() - map.bu) / map.au, (uv.Y() - map.bv) / map.av, normal);
                 }
                 grid.AddPoint(MbCartPoint3D(p.X(), p.Y(), p.Z()), normal);
             }

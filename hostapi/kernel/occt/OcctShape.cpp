@@ -333,7 +333,7 @@ public:
             TopoDS_Face f;
             if (!MakeFace(face, f)) return false;
             builder_.Add(sh, f);
-            out.faces.emplace_back(f, &face);
+            out.faces.push_back({f, &face, Surface(face.GetSurface())});
         }
         for (auto& [edge, data] : edges_) builder_.Range(data.edge, data.s0, data.s1);
         ShapeFix_Edge fixer;

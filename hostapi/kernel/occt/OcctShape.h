@@ -50,10 +50,16 @@ OcctSurface MakeSurface(const MbSurface& surface);
 Handle(Geom2d_Curve) MakeCurve2D(const MbCurve& curve, const OcctCurve& edgeMap, const OcctSurface& faceMap,
                                  double s0, double s1);
 
-// A solid and, for each of its faces, the face it came from.
+// A face, the face it came from and the map of its surface's parameters.
+struct OcctFace {
+    TopoDS_Face face;
+    const MbFace* source;
+    OcctSurface map;
+};
+
 struct OcctSolid {
     TopoDS_Solid solid;
-    std::vector<std::pair<TopoDS_Face, const MbFace*>> faces;
+    std::vector<OcctFace> faces;
 };
 
 // Converts a solid; false with a reason when a kind has no conversion or the data is inconsistent.

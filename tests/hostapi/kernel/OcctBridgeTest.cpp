@@ -66,6 +66,15 @@ TEST(OcctBridgeTest, TriangulationVolumeApproachesTheExactOne) {
             MbGrid grid;
             ASSERT_TRUE(OcctBridge::Triangulate(*h.solid, deflection, angle, grid));
             double error = std::fabs(grid.Volume() - ex.volume) / ex.volume;
+            // Each point's normal is its face's outward normal: it points along the triangles'.
+            for (std::size_t t = 0; t < grid.TrianglesCount(); t += 7) {
+                MbCartPoint3D p1, p2, p3;
+                grid.GetTrianglePoints(t, p1, p2, p3);
+                MbVector3D n = (p2 - p1) | (p3 - p1);
+                if (n.Length() > 1e-9) {
+                    EXPECT_GT(n * grid.GetNormal(grid.GetTriangle(t)[0]), 0.0);
+                }
+            }
             if (ex.name == "box") {
                 EXPECT_LT(error, 1e-12);
             } else if (previous >= 0) {
