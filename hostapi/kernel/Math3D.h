@@ -2,6 +2,9 @@
 
 // Tolerances of the kernel (Math3D, lengths in millimetres) and of the 2D mathematics (Math).
 // They are published here once; callers compare against them by name, never by value.
+
+#include <cmath>
+
 namespace Math3D {
 inline constexpr double lengthEpsilon = 1.0e-7; // two points closer than this are one point
 inline constexpr double lengthEpsilonByTwo = lengthEpsilon * 0.5;
@@ -16,6 +19,16 @@ inline constexpr double constDoubleRegion = 1.0e-6; // relative comparison of tw
 inline constexpr double determinantMin = 1.0e-12;   // below: a matrix is singular
 inline constexpr double determinantMax = 1.0e12;    // above: a matrix is degenerate
 inline constexpr double deltaMin = 1.0e-4;          // least step of iterative evaluations
+
+// A difference of parameters on a periodic curve brought into (paramEpsilon, period]: the run from
+// one parameter to the other in the positive direction, a whole period for equal ones (and for
+// values that are not finite).
+inline double PeriodicRun(double difference, double period) {
+    if (!std::isfinite(difference) || !(period > 0.0)) return period;
+    double run = difference - period * std::floor(difference / period);
+    if (run >= 0.0 && run <= paramEpsilon) run += period;
+    return run > 0.0 && run <= period ? run : period; // a difference too large keeps no digits
+}
 } // namespace Math3D
 
 namespace Math {

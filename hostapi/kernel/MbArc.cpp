@@ -30,17 +30,11 @@ void MbArc::Inverse() {
 }
 
 MbCurve* MbArc::Trimmed(double t1, double t2, int sense) const {
-    const double eps = Math3D::paramEpsilon;
     if (IsClosed()) {
         // Across the seam in the running direction; the same parameter twice is the whole turn.
-        if (sense >= 0) {
-            while (t2 <= t1 + eps) t2 += Math::PI2;
-            while (t2 > t1 + Math::PI2 + eps) t2 -= Math::PI2;
-        } else {
-            while (t2 >= t1 - eps) t2 -= Math::PI2;
-            while (t2 < t1 - Math::PI2 - eps) t2 += Math::PI2;
-        }
-    } else if (std::fabs(t2 - t1) < eps) {
+        t2 = sense >= 0 ? t1 + Math3D::PeriodicRun(t2 - t1, Math::PI2)
+                        : t1 - Math3D::PeriodicRun(t1 - t2, Math::PI2);
+    } else if (std::fabs(t2 - t1) < Math3D::paramEpsilon) {
         return nullptr;
     }
     bool backward = t2 < t1;

@@ -66,10 +66,9 @@ MbArc3D::MbArc3D(const MbPlacement3D& placement, double radius, double angle)
     if (angle < 0.0) MbEllipse3D::Inverse();
 }
 
-MbArc3D::MbArc3D(const MbCircle3D& circle, double t1, double t2) : MbCircle3D(circle), angle_(t2 - t1) {
+MbArc3D::MbArc3D(const MbCircle3D& circle, double t1, double t2)
+    : MbCircle3D(circle), angle_(Math3D::PeriodicRun(t2 - t1, Math::PI2)) {
     placement_.RotateAboutZ(t1);
-    while (angle_ <= Math3D::paramEpsilon) angle_ += Math::PI2;
-    while (angle_ > Math::PI2 + Math3D::paramEpsilon) angle_ -= Math::PI2;
 }
 
 bool MbArc3D::IsClosed() const {

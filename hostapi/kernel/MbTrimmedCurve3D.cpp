@@ -31,16 +31,10 @@ bool EndsMeet(const MbCurve3D& c) {
 
 MbTrimmedCurve3D::MbTrimmedCurve3D(const MbCurve3D& basis, double t1, double t2, int sense, bool same)
     : basis_(TakeBasis(basis, same)), t1_(t1), t2_(t2), sense_(sense < 0 ? -1 : 1) {
-    const double eps = Math3D::paramEpsilon;
-    if (basis_->IsPeriodic() && basis_->GetPeriod() > eps) {
+    if (basis_->IsPeriodic() && basis_->GetPeriod() > Math3D::paramEpsilon) {
         const double period = basis_->GetPeriod();
-        if (sense_ > 0) {
-            while (t2_ <= t1_ + eps) t2_ += period;
-            while (t2_ > t1_ + period + eps) t2_ -= period;
-        } else {
-            while (t2_ >= t1_ - eps) t2_ -= period;
-            while (t2_ < t1_ - period - eps) t2_ += period;
-        }
+        t2_ = sense_ > 0 ? t1_ + Math3D::PeriodicRun(t2_ - t1_, period)
+                         : t1_ - Math3D::PeriodicRun(t1_ - t2_, period);
     } else if ((t2_ - t1_) * sense_ < 0.0) {
         sense_ = -sense_;
     }

@@ -17,6 +17,8 @@ namespace {
 
 // Step of the central differences that give derivatives beyond the second.
 constexpr double kDifferenceStep = 1.0e-5;
+// Derivatives beyond this order are taken as zero (the differences would lose every digit).
+constexpr int kMaxOrder = 3;
 // Samples of the fitted iso curves.
 constexpr int kIsoSamples = 33;
 
@@ -102,6 +104,7 @@ gp_Vec OcctCurveOf::DN(const Standard_Real U, const Standard_Integer N) const {
         D2(U, p, v1, v2);
         return N == 1 ? v1 : v2;
     }
+    if (N > kMaxOrder) return gp_Vec();
     return (DN(U + kDifferenceStep, N - 1) - DN(U - kDifferenceStep, N - 1)) / (2 * kDifferenceStep);
 }
 
@@ -197,6 +200,7 @@ gp_Vec OcctSurfaceOf::DN(const Standard_Real U, const Standard_Real V, const Sta
         if (Nv == 2) return dvv;
         return duv;
     }
+    if (Nu + Nv > kMaxOrder) return gp_Vec();
     const double h = kDifferenceStep;
     if (Nu > 0) return (DN(U + h, V, Nu - 1, Nv) - DN(U - h, V, Nu - 1, Nv)) / (2 * h);
     return (DN(U, V + h, Nu, Nv - 1) - DN(U, V - h, Nu, Nv - 1)) / (2 * h);
