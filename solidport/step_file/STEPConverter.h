@@ -75,9 +75,9 @@ public:
     // Entity factory: one instance body, a partial entity of a complex instance (complex set) or
     // a typed value (id -2). Null when nothing was made.
     STEPItem* CreateEntity(int32_t id, MultipleDerivedSTEP* complex = nullptr);
-    // A typed value such as LENGTH_MEASURE(25.4) at the current position; null for "$", for a
-    // value that is not typed and for a keyword of no measure value class.
-    STEPItem* ReadTypedValue();
+    // A typed value such as LENGTH_MEASURE(25.4) at the current position; null for "$" and for a
+    // keyword of no measure value class. A bare number is read as a value of type bareType.
+    STEPItem* ReadTypedValue(int bareType);
 
     // Character layer.
     void SkipBlanks();
@@ -181,9 +181,13 @@ private:
     void ReadStringBody();
     int LookupKeyword();
     STEPItem* ReadInstance(int32_t id, MultipleDerivedSTEP* complex, bool& unknown);
+    template <class T, class F> void ReadListBody(SArray<T>& list, F readElement);
     template <class T, class F> void ReadList(SArray<T>& list, bool acceptSpecial, F readElement);
     template <class T, class F> void WriteList(const SArray<T>& list, F writeElement);
-    template <class T, class F> void ReadGrid(PArray<SArray<T>>& grid, bool acceptSpecial, F readRow);
+    template <class T, class F> void ReadGrid(PArray<SArray<T>>& grid, bool acceptSpecial, F readElement);
+    // One element of a list; false when there is none to read.
+    bool ReadListReal(double& value);
+    bool ReadListReference(int& value);
     void Emit(const char* text, size_t length);
     std::string HeaderFileName();
     std::string HeaderTimeStamp();
@@ -248,7 +252,7 @@ struct StepReadVisitor {
         c.ReadEnumCode(code, table, unsetCode);
     }
     // A typed value such as LENGTH_MEASURE(25.4), owned by the attribute.
-    void Typed(std::unique_ptr<STEPItem>& value) { value.reset(c.ReadTypedValue()); }
+    void Typed(std::unique_ptr<STEPItem>& value, int bareType) { value.reset(c.ReadTypedValue(bareType)); }
 };
 
 struct StepWriteVisitor {
@@ -307,5 +311,5 @@ struct StepWriteVisitor {
         c.BeginAttribute(forced);
         c.WriteEnumCode(code, table, fallbackCode);
     }
-    void Typed(std::unique_ptr<STEPItem>& value);
+    void Typed(std::unique_ptr<STEPItem>& value, int bareType);
 };

@@ -93,13 +93,18 @@ STEPItem* STEPConverter::ReadInstance(int32_t id, MultipleDerivedSTEP* complex, 
     return item;
 }
 
-STEPItem* STEPConverter::ReadTypedValue() {
+STEPItem* STEPConverter::ReadTypedValue(int bareType) {
     if (!SkipSpace()) return nullptr;
     const char c = current_;
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')) {
-        SkipToken();
-        return nullptr;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') {
+        pushback_ = true;
+        return CreateEntity(kStepTypedValueId);
     }
-    pushback_ = true;
-    return CreateEntity(kStepTypedValueId);
+    // A bare number in place of a typed value is kept as the measure's own kind of value.
+    if (IsMeasureValue(bareType) && ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.')) {
+        pushback_ = true;
+        return kItemReaders[bareType](*this, kStepTypedValueId);
+    }
+    SkipToken();
+    return nullptr;
 }

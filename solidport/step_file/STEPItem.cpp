@@ -70,6 +70,23 @@ void MultipleDerivedSTEP::AddComponent(STEPItem* component) {
     components.Add(component);
 }
 
+int STEPMeasureWithUnit::BareValueType(int measureType) {
+    switch (measureType) {
+    case StepType::PLANE_ANGLE_MEASURE_WITH_UNIT:
+        return StepType::PLANE_ANGLE_MEASURE;
+    case StepType::MASS_MEASURE_WITH_UNIT:
+        return StepType::MASS_MEASURE;
+    case StepType::SOLID_ANGLE_MEASURE_WITH_UNIT:
+        return StepType::SOLID_ANGLE_MEASURE;
+    case StepType::AREA_MEASURE_WITH_UNIT:
+        return StepType::AREA_MEASURE;
+    case StepType::VOLUME_MEASURE_WITH_UNIT:
+        return StepType::VOLUME_MEASURE;
+    default:
+        return StepType::LENGTH_MEASURE;
+    }
+}
+
 void StepWriteVisitor::Text(StepText& text, int nullText) {
     c.BeginAttribute(false);
     if (text)
@@ -80,7 +97,7 @@ void StepWriteVisitor::Text(StepText& text, int nullText) {
         c.WriteString(nullText >= 0 ? kStepTokens[nullText].text : nullptr);
 }
 
-void StepWriteVisitor::Typed(std::unique_ptr<STEPItem>& value) {
+void StepWriteVisitor::Typed(std::unique_ptr<STEPItem>& value, int) {
     c.BeginAttribute(false);
     if (!value) return c.WriteReference(kStepUnset);
     value->WriteRecordName(c);

@@ -177,7 +177,19 @@ bool ParseReal(const char* text, int32_t length, double& value) {
     n += std::snprintf(plain + n, size_t(kRealText - n), "e%lld", static_cast<long long>(exponent));
     double v = 0.0;
     const auto result = std::from_chars(plain, plain + n, v);
-    if (result.ptr != plain + n || result.ec != std::errc()) return false;
+    if (result.ptr != plain + n) return false;
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too small for a normal double reads as zero; too large is no number.
+        int64_t magnitude = exponent;
+        int32_t k = start;
+        while (k < mantissaEnd && (text[k] == '0' || text[k] == '.')) {
+            if (text[k] == '0' && std::memchr(text + start, '.', size_t(k - start))) --magnitude;
+            ++k;
+        }
+        for (; k < mantissaEnd && text[k] != '.'; ++k) ++magnitude;
+        if (magnitude > 0) return false;
+        v = 0.0;
+    }
     value = negative ? -v : v;
     return true;
 }
@@ -482,9 +494,22 @@ bool STEPConverter::ReadReference(int32_t& value, bool strict) {
     }
 }
 
-// A parenthesised list; ends after the list's ")" with the delimiter protocol. A bare "$" or "*"
-// is one special element where the list takes them; "$" elsewhere is an empty list, so the record
-// stays in step.
+// The elements of a list whose "(" is the current character, through its ")" and the delimiter
+// protocol.
+template <class T, class F> void STEPConverter::ReadListBody(SArray<T>& list, F readElement) {
+    bool read = true;
+    while (good_ && read && current_ != ')' && current_ != ';') {
+        T value{};
+        read = readElement(value);
+        if (read) list.Add(value);
+    }
+    if (!good_) return;
+    if (current_ == ')') return FinishValue();
+    if (current_ != ';') SetFail();
+}
+
+// A parenthesised list. A bare "$" or "*" is one special element where the list takes them; "$"
+// elsewhere is an empty list, so the record stays in step.
 template <class T, class F> void STEPConverter::ReadList(SArray<T>& list, bool acceptSpecial, F readElement) {
     if (!SkipSpace()) return;
     if (current_ == '$' || current_ == '*') {
@@ -495,19 +520,8 @@ template <class T, class F> void STEPConverter::ReadList(SArray<T>& list, bool a
         }
         return SkipToken();
     }
-    if (current_ != '(') {
-        if (current_ != ',' && current_ != ')' && current_ != ';') SetFail();
-        return;
-    }
-    bool read = true;
-    while (good_ && read && current_ != ')' && current_ != ';') {
-        T value{};
-        read = readElement(value);
-        if (read) list.Add(value);
-    }
-    if (!good_) return;
-    if (current_ == ')') return FinishValue();
-    if (current_ != ';') SetFail();
+    if (current_ == '(') return ReadListBody(list, readElement);
+    if (current_ != ',' && current_ != ')' && current_ != ';') SetFail();
 }
 
 void STEPConverter::ReadIntegerList(SArray<int>& list) {
@@ -522,20 +536,24 @@ void STEPConverter::ReadIntegerList(SArray<int>& list) {
     });
 }
 
+bool STEPConverter::ReadListReal(double& value) {
+    ReadUntil(',', ')');
+    return good_ && !(length_ == 0 && current_ == ')') && ParseReal(buffer_, length_, value);
+}
+
+bool STEPConverter::ReadListReference(int& value) {
+    int32_t id = 0;
+    if (!ReadReference(id, false)) return false;
+    value = id;
+    return true;
+}
+
 void STEPConverter::ReadRealList(SArray<double>& list) {
-    ReadList(list, false, [this](double& v) {
-        ReadUntil(',', ')');
-        return good_ && !(length_ == 0 && current_ == ')') && ParseReal(buffer_, length_, v);
-    });
+    ReadList(list, false, [this](double& v) { return ReadListReal(v); });
 }
 
 void STEPConverter::ReadReferenceList(SArray<int>& list) {
-    ReadList(list, true, [this](int& v) {
-        int32_t value = 0;
-        if (!ReadReference(value, false)) return false;
-        v = value;
-        return true;
-    });
+    ReadList(list, true, [this](int& v) { return ReadListReference(v); });
 }
 
 void STEPConverter::ReadStringList(PArray<char>& list) {
@@ -557,9 +575,9 @@ void STEPConverter::ReadStringList(PArray<char>& list) {
 }
 
 // A list of lists, one row per inner list. A bare "$" or "*" (where accepted) is one row holding
-// that one value.
+// that one value; a flat list is read as one row.
 template <class T, class F>
-void STEPConverter::ReadGrid(PArray<SArray<T>>& grid, bool acceptSpecial, F readRow) {
+void STEPConverter::ReadGrid(PArray<SArray<T>>& grid, bool acceptSpecial, F readElement) {
     grid.owns = true;
     if (!SkipSpace()) return;
     if (current_ == '$' || current_ == '*') {
@@ -577,17 +595,18 @@ void STEPConverter::ReadGrid(PArray<SArray<T>>& grid, bool acceptSpecial, F read
         return;
     }
     uint32_t previous = 0;
-    for (;;) {
+    for (bool first = true;; first = false) {
         if (!SkipSpace()) return;
         if (current_ == ')') return FinishValue();
-        if (current_ != '(') return SetFail();
-        pushback_ = true;
+        const bool flat = current_ != '(';
+        if (flat && !first) return SetFail();
+        if (flat) pushback_ = true;
         auto* row = new SArray<T>(previous, 1);
         grid.Add(row);
-        readRow(*row);
+        ReadListBody(*row, readElement);
         row->Shrink();
         previous = row->count;
-        if (!good_) return;
+        if (flat || !good_) return;
         // After a row: "," goes on, ")" ends the grid, anything else is a fault.
         if (pushback_) return SetFail();
         if (current_ == ')') return FinishValue();
@@ -595,11 +614,11 @@ void STEPConverter::ReadGrid(PArray<SArray<T>>& grid, bool acceptSpecial, F read
 }
 
 void STEPConverter::ReadReferenceLists(PArray<SArray<int>>& grid) {
-    ReadGrid(grid, true, [this](SArray<int>& row) { ReadReferenceList(row); });
+    ReadGrid(grid, true, [this](int& v) { return ReadListReference(v); });
 }
 
 void STEPConverter::ReadRealLists(PArray<SArray<double>>& grid) {
-    ReadGrid(grid, false, [this](SArray<double>& row) { ReadRealList(row); });
+    ReadGrid(grid, false, [this](double& v) { return ReadListReal(v); });
 }
 
 bool STEPConverter::ReadHeader() {

@@ -86,9 +86,11 @@ public:
     // Takes over the value object.
     STEPMeasureWithUnit(STEPItem* value, int32_t unit) : value_component(value), unit_component(unit) {}
     template <class V> void Visit(V& v) {
-        v.Typed(value_component);
+        v.Typed(value_component, BareValueType(GetType()));
         v.Ref(unit_component);
     }
+    // The measure value type that a bare number in place of the typed value is read as.
+    static int BareValueType(int measureType);
     // A measure value item (id -2), or null when the file's value has no class here.
     std::unique_ptr<STEPItem> value_component;
     int32_t unit_component = kStepNotSet;

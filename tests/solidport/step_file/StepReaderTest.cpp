@@ -212,6 +212,7 @@ TEST_F(StepReaderTest, TypedValuesOfMeasures) {
                      "#3=MEASURE_WITH_UNIT($,#7);\n"
                      "#4=MEASURE_WITH_UNIT(CARTESIAN_POINT('',(1.)),#8);\n"
                      "#9=MEASURE_WITH_UNIT(1.5,#8);\n"
+                     "#11=PLANE_ANGLE_MEASURE_WITH_UNIT(1.E-002,#8);\n"
                      "#10=(LENGTH_MEASURE_WITH_UNIT()MEASURE_WITH_UNIT(LENGTH_MEASURE(2.),#5));\n"));
     auto* inch = S().As<STEPMeasureWithUnit>(1);
     ASSERT_NE(inch->value_component, nullptr);
@@ -219,17 +220,18 @@ TEST_F(StepReaderTest, TypedValuesOfMeasures) {
     EXPECT_EQ(inch->value_component->id, kStepTypedValueId);
     EXPECT_EQ(static_cast<STEPLengthMeasureType*>(inch->value_component.get())->value, 25.4);
     EXPECT_EQ(inch->unit_component, 5);
-    for (int id : {2, 3, 4, 9}) {
+    for (int id : {2, 3, 4}) {
         EXPECT_EQ(S().As<STEPMeasureWithUnit>(id)->value_component, nullptr) << id;
         EXPECT_GT(S().As<STEPMeasureWithUnit>(id)->unit_component, 5) << id;
     }
-    EXPECT_EQ(S().Count(), 6u);
+    EXPECT_EQ(S().Count(), 7u);
     EXPECT_EQ(S().WriteRecords(),
               "#1=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#5);\n"
               "#2=MEASURE_WITH_UNIT($,#6);\n"
               "#3=MEASURE_WITH_UNIT($,#7);\n"
               "#4=MEASURE_WITH_UNIT($,#8);\n"
-              "#9=MEASURE_WITH_UNIT($,#8);\n"
+              "#9=MEASURE_WITH_UNIT(LENGTH_MEASURE(1.5),#8);\n"
+              "#11=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.01),#8);\n"
               "#10=(LENGTH_MEASURE_WITH_UNIT()MEASURE_WITH_UNIT(LENGTH_MEASURE(2.),#5));\n");
 }
 
