@@ -46,6 +46,8 @@ private:
 class TestConverter : public GConverter {
 public:
     using GConverter::GConverter;
+    // The converter of a further part.
+    explicit TestConverter(TestConverter& parent) : GConverter(static_cast<GConverter&>(parent)) {}
 
     std::string GetCaption(bool writing) override { return writing ? "write" : "read"; }
     void CollectObjects() override {
@@ -68,13 +70,25 @@ public:
     bool ReadHeader() override {
         trace.push_back("ReadHeader");
         std::string line;
-        return std::getline(*dataStream, line) && line == "HEAD";
+        return std::getline(*dataStream >> std::ws, line) && line == "HEAD";
     }
+    // Lines: "rec KIND", "warn" (a problem found while reading), "PART" (the rest of the file is
+    // a further part, read by a nested converter), "END".
     bool ReadRecords() override {
         trace.push_back("ReadRecords");
         std::string word, kind;
-        while (*dataStream >> word && word == "rec" && *dataStream >> kind) {
-            records.Add(new TestRecord(trace, kind));
+        while (*dataStream >> word) {
+            if (word == "warn") {
+                LogLine("warning");
+            } else if (word == "PART") {
+                child = new TestConverter(*this);
+                child->Import(fileNameSource, nullptr);
+                return true;
+            } else if (word != "rec" || !(*dataStream >> kind)) {
+                break;
+            } else {
+                records.Add(new TestRecord(trace, kind));
+            }
             position = static_cast<std::int32_t>(dataStream->tellg());
             if (!StepProgress(position)) return false;
         }
@@ -301,6 +315,20 @@ TEST_F(FrameDrivers, CancelInEachImportPhaseReleasesSolidsAndDeletesTheLog) {
         EXPECT_FALSE(std::filesystem::exists(Path("m.log"))) << cancelAt;
         EXPECT_TRUE(BoxIds().empty());
     }
+}
+
+TEST_F(FrameDrivers, NestedPartsShareStreamsLumpsAndLog) {
+    // The second part's solid comes into the same list; the first part's reading problem stays in
+    // the log when the third part's header meets the end of the data.
+    WriteData("m.tst", "HEAD\nwarn\nrec bad\nPART\nHEAD\nrec solid\nPART\n");
+    SArray<MbLump> lumps;
+    TestProgress progress;
+    EXPECT_FALSE(Import(Path("m.tst"), &progress, lumps));
+    EXPECT_EQ(lumps.count, 1u);
+    const std::string log = Read(Path("m.log"));
+    EXPECT_NE(log.find("warning\r\nbad record\r\n"), std::string::npos) << log;
+    EXPECT_EQ(progress.calls.back(), "Finish");
+    Release(lumps);
 }
 
 TEST(FrameLogName, FromTheFileNameOnly) {

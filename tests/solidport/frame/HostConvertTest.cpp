@@ -1,11 +1,13 @@
-// The host program's convert command on the built-in model, its STL files read back by Open
-// CASCADE's STL reader (and by admesh where it is installed).
+// The host program: its convert command on the built-in model, the STL files read back by Open
+// CASCADE's STL reader (and by admesh where it is installed), and its progress bar's cancel.
 #include "FrameFixture.h"
+#include "host/TerminalProgress.h"
 
 #include <Poly_Triangulation.hxx>
 #include <RWStl.hxx>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -78,6 +80,28 @@ TEST_F(HostConvert, FailuresExitNonZeroWithTheReason) {
         std::string::npos);
     EXPECT_NE(RunCommand(velmar + " convert --demo " + Path("missing/m.stl") + " 2>&1").find("writer failed"),
               std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HostProgress, CtrlCCancelsWhileTheBarIsInstalled) {
+    struct sigaction before {};
+    sigaction(SIGINT, nullptr, &before);
+    {
+        TerminalProgress progress;
+        progress.Start(10, 1, "x");
+        EXPECT_TRUE(progress.Step(1));
+        std::raise(SIGINT);
+        EXPECT_TRUE(progress.IsCancelled());
+        EXPECT_FALSE(progress.Step(1));
+    }
+    struct sigaction after {};
+    sigaction(SIGINT, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+    TerminalProgress next;
+    EXPECT_FALSE(next.IsCancelled());
 }
 
 } // namespace

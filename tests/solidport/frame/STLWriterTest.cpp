@@ -89,7 +89,8 @@ TEST_F(FrameSTL, BinaryFileOfOneQuadrangle) {
 TEST_F(FrameSTL, DegenerateTriangleGetsAZeroNormal) {
     char out[maxFacetSize];
     const char* end = WriteFacetNormal(out, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, true);
-    EXPECT_EQ(std::string(out, static_cast<std::size_t>(end - out)), "0.000000e+00 0.000000e+00 0.000000e+00");
+    EXPECT_EQ(std::string(out, static_cast<std::size_t>(end - out)),
+              "0.000000e+00 0.000000e+00 0.000000e+00");
     float binary[3] = {1, 1, 1};
     WriteFacetNormal(reinterpret_cast<char*>(binary), {0, 0, 0}, {1, 1, 1}, {2, 2, 2}, false);
     EXPECT_EQ(binary[0], 0.0f);
