@@ -197,7 +197,7 @@ TEST(CurveTest, TrimmingAClosedCurve) {
     EXPECT_NEAR(trimmed.ParameterFrom(kPi / 4), -kPi / 4, 1e-12);
     // Trim parameters read from a file are not trusted: huge or undefined ones give a whole period.
     for (auto [t1, t2] : {std::pair(1e20, -1e20), std::pair(0.0, std::nan("")), std::pair(-1e300, 1e300)}) {
-        MbTrimmedCurve3D odd(circle, t1, t2, 1, true);
+        MbTrimmedCurve3D odd(circle, t1, t2, 1, false);
         EXPECT_LE(odd.GetTMax() - odd.GetTMin(), 2 * kPi + 1e-9);
     }
     // An open curve trimmed to nothing gives nothing.
