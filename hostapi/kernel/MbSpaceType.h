@@ -24,6 +24,7 @@ enum MbeSpaceType : int {
     st_TorusSurface = 50,
     st_ExtrusionSurface = 56,
     st_RevolutionSurface = 57,
+    st_EvolutionSurface = 59,
     st_ExpansionSurface = 60,
     st_SplineSurface = 66,
     st_OffsetSurface = 69,

@@ -130,6 +130,7 @@ public:
     }
 
     const Data& GetData() const { return data_; }
+    Data& SetData() { return data_; }
 
 protected:
     NurbsCurveT() = default;

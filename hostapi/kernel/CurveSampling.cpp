@@ -1,0 +1,130 @@
+#include "hostapi/kernel/CurveSampling.h"
+
+#include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/NurbsForms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kMaxTurn = 0.05 * Math::PI; // tangent turn per interval
+constexpr int kMaxSamples = 4097;
+constexpr int kProjectionSamples = 64;
+
+// Whether [a, b] is fine enough: small turn and a midpoint near the chord's middle.
+bool FineEnough(const MbCurve3D& curve, double a, double b, double tolerance) {
+    MbVector3D da, db;
+    curve.FirstDer(a, da);
+    curve.FirstDer(b, db);
+    const double la = da.Length(), lb = db.Length();
+    if (la > 0.0 && lb > 0.0) {
+        const double c = std::clamp((da * db) / (la * lb), -1.0, 1.0);
+        if (std::acos(c) > kMaxTurn) return false;
+    }
+    MbCartPoint3D pa, pb, pm;
+    curve.PointOn(a, pa);
+    curve.PointOn(b, pb);
+    curve.PointOn(0.5 * (a + b), pm);
+    const MbCartPoint3D mid = pa + (pb - pa) * 0.5;
+    return pm.DistanceToPoint(mid) <= std::max(tolerance, 0.01 * pa.DistanceToPoint(pb));
+}
+
+} // namespace
+
+bool CrtIntrpltnPr(int degree, double tolerance, const MbCurve3D& curve, SArray<MbCartPoint3D>& points,
+                   SArray<double>& params, bool& closed) {
+    closed = curve.IsClosed();
+    const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
+    if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2)) return false;
+    const int first = std::max(degree, 1) + 1;
+    std::vector<double> ts;
+    for (int i = 0; i <= first; ++i) ts.push_back(t1 + (t2 - t1) * i / first);
+    // Halve the intervals that are too coarse until all are fine or the count is spent.
+    for (bool changed = true; changed && static_cast<int>(ts.size()) < kMaxSamples;) {
+        changed = false;
+        std::vector<double> next{ts[0]};
+        for (size_t i = 1; i < ts.size(); ++i) {
+            if (static_cast<int>(next.size() + ts.size() - i) < kMaxSamples &&
+                !FineEnough(curve, ts[i - 1], ts[i], tolerance)) {
+                next.push_back(0.5 * (ts[i - 1] + ts[i]));
+                changed = true;
+            }
+            next.push_back(ts[i]);
+        }
+        ts.swap(next);
+    }
+    for (double t : ts) {
+        MbCartPoint3D p;
+        curve.PointOn(t, p);
+        points.Add(p);
+        params.Add(t);
+    }
+    return true;
+}
+
+bool CreateStepParams(const RPArray<SArray<double>>& lists, SArray<double>& merged) {
+    std::vector<double> all;
+    for (uint32_t i = 0; i < lists.count; ++i)
+        if (const SArray<double>* list = lists[i])
+            for (uint32_t k = 0; k < list->count; ++k)
+                if (std::isfinite((*list)[k])) all.push_back((*list)[k]);
+    merged.SetCapacity(0, true);
+    if (all.empty()) return false;
+    std::sort(all.begin(), all.end());
+    const double eps = Math3D::paramEpsilon * std::max(1.0, all.back() - all.front());
+    for (double t : all)
+        if (merged.count == 0 || t - merged[merged.count - 1] > eps) merged.Add(t);
+    return true;
+}
+
+void SetLimitParam(SArray<double>& params, double t1, double t2) {
+    if (params.count == 0) return;
+    const double lo = params[0], hi = params[params.count - 1];
+    if (!(hi > lo)) return;
+    for (uint32_t i = 0; i < params.count; ++i) params[i] = t1 + (params[i] - lo) * (t2 - t1) / (hi - lo);
+    params[0] = t1;
+    params[params.count - 1] = t2;
+}
+
+void SynchronizeParam(double t1, double t2, MbCurve*& curve) {
+    if (!curve || !(t2 > t1)) return;
+    if (curve->IsA() == pt_Nurbs) {
+        static_cast<MbNurbs*>(curve)->SetLimitParam(t1, t2);
+        return;
+    }
+    MbNurbs* form = NurbsCurveForm(*curve);
+    if (!form) return;
+    form->SetLimitParam(t1, t2);
+    if (curve->GetUseCount() == 0) delete curve;
+    curve = form;
+}
+
+MbCurve* ProjectCurveOnSurface(const MbSurface& surface, const MbCurve3D& curve) {
+    const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
+    if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2)) return nullptr;
+    const double uPeriod = surface.GetUPeriod(), vPeriod = surface.GetVPeriod();
+    SArray<MbCartPoint> pts;
+    SArray<double> params;
+    MbCartPoint prev;
+    for (int i = 0; i <= kProjectionSamples; ++i) {
+        const double t = t1 + (t2 - t1) * i / kProjectionSamples;
+        MbCartPoint3D p;
+        curve.PointOn(t, p);
+        double u = 0.0, v = 0.0;
+        if (!surface.NearPointProjection(p, u, v, false)) return nullptr;
+        // Stay on the same sheet of a closed direction as the previous point.
+        if (i > 0 && uPeriod > 0.0) u -= std::round((u - prev.x) / uPeriod) * uPeriod;
+        if (i > 0 && vPeriod > 0.0) v -= std::round((v - prev.y) / vPeriod) * vPeriod;
+        prev = MbCartPoint(u, v);
+        pts.Add(prev);
+        params.Add(t);
+    }
+    auto* result = new MbNurbs();
+    if (!result->CreateNURBS4(pts, params, false)) {
+        delete result;
+        return nullptr;
+    }
+    return result;
+}

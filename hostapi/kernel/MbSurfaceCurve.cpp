@@ -1,0 +1,153 @@
+#include "hostapi/kernel/MbSurfaceCurve.h"
+
+#include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbSweptSurface.h"
+
+MbSurfaceCurve::MbSurfaceCurve(const MbSurface& surface, const MbCurve& curve, bool same)
+    : surface_(AddRefItem(&surface)),
+      curve_(AddRefItem(same ? const_cast<MbCurve*>(&curve) : curve.Duplicate())) {}
+
+MbSurfaceCurve::MbSurfaceCurve(const MbSurfaceCurve& other)
+    : MbCurve3D(other), surface_(AddRefItem(other.surface_)), curve_(AddRefItem(other.curve_->Duplicate())) {}
+
+MbSurfaceCurve::~MbSurfaceCurve() {
+    ReleaseItem(surface_);
+    ReleaseItem(curve_);
+}
+
+bool MbSurfaceCurve::IsClosed() const {
+    if (curve_->IsClosed()) return true;
+    MbCartPoint3D a, b;
+    PointOn(GetTMin(), a);
+    PointOn(GetTMax(), b);
+    return a.DistanceToPoint(b) < Math3D::lengthEpsilon;
+}
+
+void MbSurfaceCurve::PointOn(double t, MbCartPoint3D& p) const {
+    MbCartPoint uv;
+    curve_->PointOn(t, uv);
+    surface_->PointOn(uv.x, uv.y, p);
+}
+
+void MbSurfaceCurve::FirstDer(double t, MbVector3D& d) const {
+    MbCartPoint uv;
+    MbVector c1;
+    curve_->PointOn(t, uv);
+    curve_->FirstDer(t, c1);
+    MbVector3D su, sv;
+    surface_->DeriveU(uv.x, uv.y, su);
+    surface_->DeriveV(uv.x, uv.y, sv);
+    d = su * c1.x + sv * c1.y;
+}
+
+void MbSurfaceCurve::SecondDer(double t, MbVector3D& d) const {
+    MbCartPoint uv;
+    MbVector c1, c2;
+    curve_->PointOn(t, uv);
+    curve_->FirstDer(t, c1);
+    curve_->SecondDer(t, c2);
+    MbVector3D su, sv, suu, suv, svv;
+    surface_->DeriveU(uv.x, uv.y, su);
+    surface_->DeriveV(uv.x, uv.y, sv);
+    surface_->DeriveUU(uv.x, uv.y, suu);
+    surface_->DeriveUV(uv.x, uv.y, suv);
+    surface_->DeriveVV(uv.x, uv.y, svv);
+    d = suu * (c1.x * c1.x) + suv * (2.0 * c1.x * c1.y) + svv * (c1.y * c1.y) + su * c2.x + sv * c2.y;
+}
+
+void MbSurfaceCurve::Transform(const MbMatrix3D& m) {
+    MbSurface* moved = surface_->Duplicate();
+    moved->Transform(m);
+    ChangeSurface(*moved);
+}
+
+void MbSurfaceCurve::Inverse() {
+    MbCurve* copy = curve_->Duplicate();
+    copy->Inverse();
+    ReleaseItem(curve_);
+    curve_ = AddRefItem(copy);
+}
+
+void MbSurfaceCurve::ChangeSurface(const MbSurface& surface) {
+    const MbSurface* old = surface_;
+    surface_ = AddRefItem(&surface);
+    ReleaseItem(old);
+}
+
+namespace {
+
+// The straight 2D NURBS from a to b over [t1, t2].
+MbNurbs* StraightNurbs(const MbCartPoint& a, const MbCartPoint& b, double t1, double t2) {
+    SArray<MbCartPoint> pts;
+    SArray<double> w, k;
+    pts.Add(a), pts.Add(b);
+    w.Add(1.0), w.Add(1.0);
+    for (double v : {t1, t1, t2, t2}) k.Add(v);
+    auto* line = new MbNurbs();
+    if (!line->Init(2, false, pts, w, k)) {
+        delete line;
+        return nullptr;
+    }
+    return line;
+}
+
+// The exact piece [t1, t2] of a curve kept by a surface: a NURBS piece or a trimmed curve.
+MbCurve3D* CurvePiece(const MbCurve3D& curve, double t1, double t2) {
+    if (curve.IsA() == st_Nurbs3D) return curve.Trimmed(t1, t2, 1);
+    if (std::fabs(curve.GetTMin() - t1) < Math3D::paramEpsilon &&
+        std::fabs(curve.GetTMax() - t2) < Math3D::paramEpsilon)
+        return curve.Duplicate();
+    return curve.Trimmed(t1, t2, 1);
+}
+
+MbCurve3D* IsoCurve(const MbSurface& s, bool alongU, double fixed, double t1, double t2) {
+    if (!(t2 > t1)) return nullptr;
+    switch (s.IsA()) {
+    case st_SplineSurface: {
+        const auto& spline = static_cast<const MbSplineSurface&>(s);
+        MbNurbs3D* iso = alongU ? spline.CurveU(fixed) : spline.CurveV(fixed);
+        if (!iso) return nullptr;
+        MbCurve3D* piece = CurvePiece(*iso, t1, t2);
+        delete iso;
+        return piece;
+    }
+    case st_RevolutionSurface: {
+        const auto& rev = static_cast<const MbRevolutionSurface&>(s);
+        if (!alongU) break;
+        MbCurve3D* profile = rev.GetProfile().Duplicate();
+        profile->Transform(rev.Rotation(fixed));
+        MbCurve3D* piece = CurvePiece(*profile, t1, t2);
+        ReleaseItem(profile);
+        return piece;
+    }
+    case st_ExtrusionSurface:
+    case st_ExpansionSurface: {
+        const auto& sum = static_cast<const MbExpansionSurface&>(s);
+        MbCurve3D* curve = (alongU ? sum.GetCurveA() : sum.GetCurveB()).Duplicate();
+        MbCartPoint3D other;
+        (alongU ? sum.GetCurveB() : sum.GetCurveA()).PointOn(fixed, other);
+        curve->Move(other - sum.GetReference());
+        MbCurve3D* piece = CurvePiece(*curve, t1, t2);
+        ReleaseItem(curve);
+        return piece;
+    }
+    default:
+        break;
+    }
+    MbNurbs* line = alongU ? StraightNurbs(MbCartPoint(t1, fixed), MbCartPoint(t2, fixed), t1, t2)
+                           : StraightNurbs(MbCartPoint(fixed, t1), MbCartPoint(fixed, t2), t1, t2);
+    if (!line) return nullptr;
+    return new MbSurfaceCurve(s, *line, true);
+}
+
+} // namespace
+
+MbCurve3D* CurveU(const MbSurface& surface, double v, double u1, double u2) {
+    return IsoCurve(surface, true, v, u1, u2);
+}
+
+MbCurve3D* CurveV(const MbSurface& surface, double u, double v1, double v2) {
+    return IsoCurve(surface, false, u, v1, v2);
+}

@@ -1,0 +1,423 @@
+#include "hostapi/kernel/NurbsForms.h"
+
+#include "hostapi/kernel/MbArc.h"
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbOffsetSurface.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/MbTrimmedCurve3D.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Sample counts tried by the approximations, doubling.
+constexpr int kFirstSamples = 9;
+constexpr int kMaxCurveSamples = 1025;
+constexpr int kMaxSurfaceSamples = 129;
+
+// One direction of a form: degree, knots and the control values along it. For a conic, (x, y)
+// are the coordinates of the unit circle's control points and w their weights; for a line, x
+// runs from 0 to 1 with weight 1.
+struct Direction {
+    int degree = 1;
+    std::vector<double> x, y, w, knots;
+};
+
+// The unit circle from angle t1 to t2 (t1 < t2): one rational quadratic piece per quarter turn
+// or less; the knots at the piece ends are the angles.
+Direction Arc(double t1, double t2) {
+    Direction d;
+    d.degree = 2;
+    const int pieces = std::max(1, static_cast<int>(std::ceil((t2 - t1) / (0.5 * Math::PI) - 1.0e-9)));
+    const double step = (t2 - t1) / pieces, c = std::cos(0.5 * step);
+    d.knots.assign(3, t1);
+    for (int i = 0; i < pieces; ++i) {
+        const double a = t1 + i * step, m = a + 0.5 * step;
+        if (i == 0) d.x.push_back(std::cos(a)), d.y.push_back(std::sin(a)), d.w.push_back(1.0);
+        d.x.push_back(std::cos(m) / c), d.y.push_back(std::sin(m) / c), d.w.push_back(c);
+        const double b = i + 1 == pieces ? t2 : a + step;
+        d.x.push_back(std::cos(b)), d.y.push_back(std::sin(b)), d.w.push_back(1.0);
+        d.knots.insert(d.knots.end(), i + 1 == pieces ? 3 : 2, b);
+    }
+    return d;
+}
+
+Direction Straight(double t1, double t2) {
+    Direction d;
+    d.x = {0.0, 1.0}, d.y = {0.0, 0.0}, d.w = {1.0, 1.0};
+    d.knots = {t1, t1, t2, t2};
+    return d;
+}
+
+// A direction from a NURBS curve: its control points are read by the caller; x holds indices.
+Direction FromCurve(const NurbsCurveData<MbCartPoint3D>& c) {
+    Direction d;
+    d.degree = c.degree;
+    d.knots = c.knots;
+    d.w = c.weights;
+    for (int i = 0; i < c.Count(); ++i) d.x.push_back(i), d.y.push_back(0.0);
+    return d;
+}
+
+template <class P> bool MakeCurve(const Direction& d, const std::vector<P>& points, NurbsCurveData<P>& out) {
+    return out.Init(d.degree + 1, false, points.data(), d.w.data(), static_cast<int>(points.size()),
+                    d.knots.data(), static_cast<int>(d.knots.size()));
+}
+
+// The tensor product of two directions: point(i along u, j along v) with weight wu_i wv_j.
+template <class F> MbSplineSurface* MakeSurface(const Direction& u, const Direction& v, F point) {
+    Array2<MbCartPoint3D> net;
+    Array2<double> weights;
+    const uint32_t rows = static_cast<uint32_t>(v.w.size()), cols = static_cast<uint32_t>(u.w.size());
+    net.SetSize(rows, cols);
+    weights.SetSize(rows, cols);
+    for (uint32_t j = 0; j < rows; ++j)
+        for (uint32_t i = 0; i < cols; ++i) {
+            net(j, i) = point(i, j);
+            weights(j, i) = u.w[i] * v.w[j];
+        }
+    SArray<double> uk, vk;
+    for (double k : u.knots) uk.Add(k);
+    for (double k : v.knots) vk.Add(k);
+    auto* s = new MbSplineSurface();
+    if (!s->Init(u.degree + 1, v.degree + 1, false, false, net, weights, uk, vk)) {
+        delete s;
+        return nullptr;
+    }
+    return s;
+}
+
+// Interpolating cubic through samples of the curve, refined until the midpoints agree.
+template <class C, class P> bool Approximate(const C& curve, double t1, double t2, NurbsCurveData<P>& out) {
+    for (int n = kFirstSamples; n <= kMaxCurveSamples; n = 2 * n - 1) {
+        std::vector<P> pts(n);
+        std::vector<double> params(n);
+        for (int i = 0; i < n; ++i) {
+            params[i] = t1 + (t2 - t1) * i / (n - 1);
+            curve.PointOn(params[i], pts[i]);
+        }
+        NurbsCurveData<P> fit;
+        if (!fit.Interpolate(pts.data(), params.data(), n)) return false;
+        bool close = true;
+        for (int i = 0; i + 1 < n && close; ++i) {
+            const double t = 0.5 * (params[i] + params[i + 1]);
+            P p;
+            curve.PointOn(t, p);
+            close = (fit.PointAt(t) - p).Length() <= kNurbsApproximationTolerance;
+        }
+        if (close) {
+            out = fit;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ConicForm(const MbEllipse3D& e, double t1, double t2, NurbsCurveData<MbCartPoint3D>& out) {
+    const MbPlacement3D& pl = e.GetPlacement();
+    const Direction d = Arc(t1, t2);
+    std::vector<MbCartPoint3D> pts;
+    for (size_t i = 0; i < d.x.size(); ++i)
+        pts.push_back(pl.origin + pl.axisX * (e.GetMajorRadius() * d.x[i]) +
+                      pl.axisY * (e.GetMinorRadius() * d.y[i]));
+    return MakeCurve(d, pts, out);
+}
+
+bool StraightForm(const MbCartPoint3D& a, const MbCartPoint3D& b, double t1, double t2,
+                  NurbsCurveData<MbCartPoint3D>& out) {
+    return MakeCurve(Straight(t1, t2), std::vector<MbCartPoint3D>{a, b}, out);
+}
+
+bool CurveForm(const MbCurve3D& curve, double t1, double t2, bool exactOnly, int depth,
+               NurbsCurveData<MbCartPoint3D>& out);
+
+// A basis curve over [b1, b2] (either order) given the parameter range [t1, t2].
+bool BasisForm(const MbCurve3D& basis, double b1, double b2, double t1, double t2, bool exactOnly, int depth,
+               NurbsCurveData<MbCartPoint3D>& out) {
+    if (!CurveForm(basis, std::min(b1, b2), std::max(b1, b2), exactOnly, depth + 1, out)) return false;
+    if (b2 < b1) out.Inverse();
+    return out.SetLimitParam(t1, t2);
+}
+
+bool CurveForm(const MbCurve3D& curve, double t1, double t2, bool exactOnly, int depth,
+               NurbsCurveData<MbCartPoint3D>& out) {
+    constexpr int kMaxDepth = 16; // curves built on curves
+    if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2) || depth > kMaxDepth) return false;
+    switch (curve.IsA()) {
+    case st_Line3D:
+    case st_LineSegment3D: {
+        MbCartPoint3D a, b;
+        curve.PointOn(t1, a);
+        curve.PointOn(t2, b);
+        return StraightForm(a, b, t1, t2, out);
+    }
+    case st_Circle3D:
+    case st_Ellipse3D:
+    case st_Arc3D:
+        return ConicForm(static_cast<const MbEllipse3D&>(curve), t1, t2, out);
+    case st_Nurbs3D:
+        return static_cast<const MbNurbs3D&>(curve).GetData().Piece(t1, t2, out);
+    case st_TrimmedCurve3D: {
+        const auto& trimmed = static_cast<const MbTrimmedCurve3D&>(curve);
+        return BasisForm(trimmed.GetBasisCurve(), trimmed.ParameterInto(t1), trimmed.ParameterInto(t2), t1,
+                         t2, exactOnly, depth, out);
+    }
+    case st_ReparamCurve3D: {
+        const auto& reparam = static_cast<const MbReparamCurve3D&>(curve);
+        return BasisForm(reparam.GetBasisCurve(), reparam.GetBasisT(t1), reparam.GetBasisT(t2), t1, t2,
+                         exactOnly, depth, out);
+    }
+    case st_SurfaceCurve: {
+        // On a plane the 2D form maps exactly.
+        const auto& sc = static_cast<const MbSurfaceCurve&>(curve);
+        if (sc.GetSurface().IsA() == st_Plane) {
+            MbNurbs flat;
+            if (NurbsCurveForm(sc.GetCurve(), t1, t2, flat)) {
+                const NurbsCurveData<MbCartPoint>& d = flat.GetData();
+                std::vector<MbCartPoint3D> pts;
+                for (const MbCartPoint& p : d.points) {
+                    MbCartPoint3D q;
+                    sc.GetSurface().PointOn(p.x, p.y, q);
+                    pts.push_back(q);
+                }
+                return out.Init(d.degree + 1, d.closed, pts.data(), d.weights.data(), d.Count(),
+                                d.knots.data(), static_cast<int>(d.knots.size()));
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return !exactOnly && Approximate(curve, t1, t2, out);
+}
+
+template <class Data> bool CurveForm2D(const MbCurve& curve, double t1, double t2, Data& out) {
+    if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2)) return false;
+    switch (curve.IsA()) {
+    case pt_Line:
+    case pt_LineSegment: {
+        MbCartPoint a, b;
+        curve.PointOn(t1, a);
+        curve.PointOn(t2, b);
+        return MakeCurve(Straight(t1, t2), std::vector<MbCartPoint>{a, b}, out);
+    }
+    case pt_Arc: {
+        const auto& arc = static_cast<const MbArc&>(curve);
+        const Direction d = Arc(t1, t2);
+        std::vector<MbCartPoint> pts;
+        for (size_t i = 0; i < d.x.size(); ++i)
+            pts.push_back(arc.GetCentre() + arc.GetAxisA() * d.x[i] + arc.GetAxisB() * d.y[i]);
+        return MakeCurve(d, pts, out);
+    }
+    case pt_Nurbs:
+        return static_cast<const MbNurbs&>(curve).GetData().Piece(t1, t2, out);
+    default:
+        return Approximate(curve, t1, t2, out);
+    }
+}
+
+// Interpolating bicubic through a grid of samples, refined until the cell centres agree.
+MbSplineSurface* ApproximateSurface(const MbSurface& s, double u1, double u2, double v1, double v2) {
+    for (int n = kFirstSamples; n <= kMaxSurfaceSamples; n = 2 * n - 1) {
+        std::vector<double> us(n), vs(n);
+        for (int i = 0; i < n; ++i)
+            us[i] = u1 + (u2 - u1) * i / (n - 1), vs[i] = v1 + (v2 - v1) * i / (n - 1);
+        // Rows first (along u at each v), then the rows' control points along v.
+        std::vector<NurbsCurveData<MbCartPoint3D>> rows(n);
+        for (int j = 0; j < n; ++j) {
+            std::vector<MbCartPoint3D> pts(n);
+            for (int i = 0; i < n; ++i) s.PointOn(us[i], vs[j], pts[i]);
+            if (!rows[j].Interpolate(pts.data(), us.data(), n)) return nullptr;
+        }
+        const int cols = rows[0].Count();
+        std::vector<NurbsCurveData<MbCartPoint3D>> columns(cols);
+        for (int c = 0; c < cols; ++c) {
+            std::vector<MbCartPoint3D> pts(n);
+            for (int j = 0; j < n; ++j) pts[j] = rows[j].points[c];
+            if (!columns[c].Interpolate(pts.data(), vs.data(), n)) return nullptr;
+        }
+        Direction du, dv;
+        du.degree = rows[0].degree, du.knots = rows[0].knots, du.w.assign(cols, 1.0);
+        dv.degree = columns[0].degree, dv.knots = columns[0].knots, dv.w.assign(columns[0].Count(), 1.0);
+        MbSplineSurface* fit = MakeSurface(du, dv, [&](int i, int j) { return columns[i].points[j]; });
+        if (!fit) return nullptr;
+        bool close = true;
+        for (int i = 0; i + 1 < n && close; ++i)
+            for (int j = 0; j + 1 < n && close; ++j) {
+                const double u = 0.5 * (us[i] + us[i + 1]), v = 0.5 * (vs[j] + vs[j + 1]);
+                MbCartPoint3D p, q;
+                s.PointOn(u, v, p);
+                fit->PointOn(u, v, q);
+                close = p.DistanceToPoint(q) <= kNurbsApproximationTolerance;
+            }
+        if (close) return fit;
+        delete fit;
+    }
+    return nullptr;
+}
+
+MbSplineSurface* ElementaryForm(const MbSurface& s, double u1, double u2, double v1, double v2) {
+    const MbPlacement3D& pl = static_cast<const MbElementarySurface&>(s).GetPlacement();
+    const MbCartPoint3D& o = pl.origin;
+    const MbVector3D &x = pl.axisX, &y = pl.axisY, &z = pl.axisZ;
+    switch (s.IsA()) {
+    case st_Plane: {
+        const Direction du = Straight(u1, u2), dv = Straight(v1, v2);
+        return MakeSurface(du, dv, [&](int i, int j) { return pl.PointOn(i ? u2 : u1, j ? v2 : v1); });
+    }
+    case st_CylinderSurface: {
+        const auto& c = static_cast<const MbCylinderSurface&>(s);
+        const Direction du = Arc(u1, u2), dv = Straight(v1, v2);
+        return MakeSurface(du, dv, [&](int i, int j) {
+            return o + (x * du.x[i] + y * du.y[i]) * c.GetRadius() + z * ((j ? v2 : v1) * c.GetHeight());
+        });
+    }
+    case st_ConeSurface: {
+        const auto& c = static_cast<const MbConeSurface&>(s);
+        const Direction du = Arc(u1, u2), dv = Straight(v1, v2);
+        return MakeSurface(du, dv, [&](int i, int j) {
+            const double v = j ? v2 : v1;
+            return o + (x * du.x[i] + y * du.y[i]) * (c.GetRadius() + v * c.GetIncrement()) +
+                   z * (v * c.GetHeight());
+        });
+    }
+    case st_SphereSurface: {
+        const double r = static_cast<const MbSphereSurface&>(s).GetRadius();
+        const Direction du = Arc(u1, u2), dv = Arc(v1, v2);
+        return MakeSurface(du, dv, [&](int i, int j) {
+            return o + (x * du.x[i] + y * du.y[i]) * (r * dv.x[j]) + z * (r * dv.y[j]);
+        });
+    }
+    case st_TorusSurface: {
+        const auto& t = static_cast<const MbTorusSurface&>(s);
+        const double big = t.GetMajorRadius(), small = t.GetMinorRadius();
+        const Direction du = Arc(u1, u2), dv = Arc(v1, v2);
+        return MakeSurface(du, dv, [&](int i, int j) {
+            return o + (x * du.x[i] + y * du.y[i]) * (big + small * dv.x[j]) + z * (small * dv.y[j]);
+        });
+    }
+    default:
+        return nullptr;
+    }
+}
+
+MbSplineSurface* SweptForm(const MbSurface& s, double u1, double u2, double v1, double v2, bool exactOnly) {
+    NurbsCurveData<MbCartPoint3D> a, b;
+    switch (s.IsA()) {
+    case st_RevolutionSurface: {
+        const auto& rev = static_cast<const MbRevolutionSurface&>(s);
+        if (!CurveForm(rev.GetProfile(), u1, u2, exactOnly, 0, a)) return nullptr;
+        const MbCartPoint3D& origin = rev.GetAxis().GetOrigin();
+        const MbVector3D& d = rev.GetAxis().GetAxisZ();
+        const Direction du = FromCurve(a), dv = Arc(v1, v2);
+        return MakeSurface(du, dv, [&](int i, int j) {
+            const MbVector3D xi = a.points[i] - origin, along = d * (xi * d), r = xi - along;
+            return origin + along + r * dv.x[j] + (d | xi) * dv.y[j];
+        });
+    }
+    case st_ExtrusionSurface:
+    case st_ExpansionSurface: {
+        const auto& sum = static_cast<const MbExpansionSurface&>(s);
+        if (!CurveForm(sum.GetCurveA(), u1, u2, exactOnly, 0, a) ||
+            !CurveForm(sum.GetCurveB(), v1, v2, exactOnly, 0, b))
+            return nullptr;
+        return MakeSurface(FromCurve(a), FromCurve(b),
+                           [&](int i, int j) { return a.points[i] + (b.points[j] - sum.GetReference()); });
+    }
+    case st_OffsetSurface: {
+        const auto& off = static_cast<const MbOffsetSurface&>(s);
+        if (off.GetBaseSurface().IsA() != st_Plane) return nullptr;
+        MbSplineSurface* plane = ElementaryForm(off.GetBaseSurface(), u1, u2, v1, v2);
+        if (plane) {
+            MbVector3D n;
+            off.GetBaseSurface().Normal(u1, v1, n);
+            MbMatrix3D shift;
+            plane->Transform(shift.Move(n * off.GetDistance()));
+        }
+        return plane;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+MbNurbs3D* NurbsCurveForm(const MbCurve3D& curve, double t1, double t2, bool exactOnly) {
+    NurbsCurveData<MbCartPoint3D> data;
+    if (!CurveForm(curve, t1, t2, exactOnly, 0, data)) return nullptr;
+    auto* result = new MbNurbs3D();
+    result->SetData() = data;
+    return result;
+}
+
+bool NurbsCurveForm(const MbCurve3D& curve, MbNurbs3D& result, bool exactOnly) {
+    if (curve.IsA() == st_Nurbs3D) {
+        result.SetData() = static_cast<const MbNurbs3D&>(curve).GetData();
+        return result.IsValid();
+    }
+    NurbsCurveData<MbCartPoint3D> data;
+    if (!CurveForm(curve, curve.GetTMin(), curve.GetTMax(), exactOnly, 0, data)) return false;
+    if (curve.IsClosed()) data.UnClamped(true);
+    result.SetData() = data;
+    return true;
+}
+
+MbNurbs3D* NurbsCurveForm(const MbCurve3D& curve, bool exactOnly) {
+    auto* result = new MbNurbs3D();
+    if (!NurbsCurveForm(curve, *result, exactOnly)) {
+        delete result;
+        return nullptr;
+    }
+    return result;
+}
+
+bool NurbsCurveForm(const MbCurve& curve, double t1, double t2, MbNurbs& result) {
+    NurbsCurveData<MbCartPoint> data;
+    if (!CurveForm2D(curve, t1, t2, data)) return false;
+    result.SetData() = data;
+    return true;
+}
+
+MbNurbs* NurbsCurveForm(const MbCurve& curve) {
+    auto* result = new MbNurbs();
+    if (curve.IsA() == pt_Nurbs) {
+        result->SetData() = static_cast<const MbNurbs&>(curve).GetData();
+        return result;
+    }
+    if (!NurbsCurveForm(curve, curve.GetTMin(), curve.GetTMax(), *result)) {
+        delete result;
+        return nullptr;
+    }
+    if (curve.IsClosed()) result->UnClamped(true);
+    return result;
+}
+
+MbSplineSurface* NurbsSurfaceForm(const MbSurface& surface, double u1, double u2, double v1, double v2,
+                                  bool exactOnly) {
+    if (!(u2 > u1) || !(v2 > v1) || !std::isfinite(u1 + u2 + v1 + v2)) return nullptr;
+    MbSplineSurface* form = nullptr;
+    switch (surface.IsA()) {
+    case st_Plane:
+    case st_CylinderSurface:
+    case st_ConeSurface:
+    case st_SphereSurface:
+    case st_TorusSurface:
+        form = ElementaryForm(surface, u1, u2, v1, v2);
+        break;
+    case st_SplineSurface:
+        form = static_cast<const MbSplineSurface&>(surface).Piece(u1, u2, v1, v2);
+        break;
+    default:
+        form = SweptForm(surface, u1, u2, v1, v2, exactOnly);
+        break;
+    }
+    if (!form && !exactOnly) form = ApproximateSurface(surface, u1, u2, v1, v2);
+    return form;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// NURBS forms of curves and surfaces over a range.
+//
+// Exact forms: lines and segments (degree 1); circles, arcs and ellipses (rational quadratic, one
+// piece per quarter turn or less, knots at the piece ends carrying the curve's own parameter);
+// NURBS pieces; trimmed and reparametrised curves through their basis; curves on planes. Surfaces:
+// planes, cylinders, cones, spheres and tori (tensor products of those arcs and lines), spline
+// pieces, revolutions and sum surfaces of curves with exact forms, offsets of planes.
+// Everything else, unless exactOnly, is approximated by interpolating cubic splines refined until
+// the form keeps within kNurbsApproximationTolerance of the geometry between its samples; a form
+// that does not get there gives none.
+
+#include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+
+inline constexpr double kNurbsApproximationTolerance = 1.0e-5; // mm
+
+// The curve over [t1, t2] as a new NURBS curve (range [t1, t2]); null without a form.
+MbNurbs3D* NurbsCurveForm(const MbCurve3D& curve, double t1, double t2, bool exactOnly = false);
+// The whole curve, into result; false without a form. A closed curve gives the closed form.
+bool NurbsCurveForm(const MbCurve3D& curve, MbNurbs3D& result, bool exactOnly = false);
+MbNurbs3D* NurbsCurveForm(const MbCurve3D& curve, bool exactOnly = false);
+
+// The 2D curve over [t1, t2] (t1 < t2, across the seam of a closed curve) into result.
+bool NurbsCurveForm(const MbCurve& curve, double t1, double t2, MbNurbs& result);
+MbNurbs* NurbsCurveForm(const MbCurve& curve);
+
+// The surface over [u1, u2] x [v1, v2] as a new spline surface; null without a form.
+MbSplineSurface* NurbsSurfaceForm(const MbSurface& surface, double u1, double u2, double v1, double v2,
+                                  bool exactOnly = false);

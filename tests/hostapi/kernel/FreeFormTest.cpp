@@ -1,0 +1,421 @@
+// Exact NURBS forms, derived curves and surfaces, projections and the sampling helpers.
+
+#include "hostapi/kernel/CurveSampling.h"
+#include "hostapi/kernel/MbArc.h"
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbOffsetSurface.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
+#include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "hostapi/kernel/NurbsForms.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr double kExact = 1e-9;
+
+template <class T> struct Releaser {
+    void operator()(T* item) const { item->Release(); }
+};
+template <class T> using Held = std::unique_ptr<T, Releaser<T>>;
+template <class T> Held<T> Hold(T* item) {
+    item->AddRef();
+    return Held<T>(item);
+}
+// Objects on the stack that holders will reference: one reference of the test's own keeps a
+// holder's release from freeing them.
+template <class... T> void Keep(T&... items) {
+    (items.AddRef(), ...);
+}
+
+MbPlacement3D TiltedPlacement() {
+    return MbPlacement3D(MbCartPoint3D(3, -2, 7), MbVector3D(1, 2, 2), MbVector3D(2, -1, 0));
+}
+
+// Largest distance from samples of the form (over its range) to the curve, found by the curve's
+// projection, and the largest gap at the form's knots, where the parameters agree.
+void ExpectSameCurve(const MbCurve3D& curve, const MbNurbs3D& form, double tol = kExact) {
+    for (int i = 0; i <= 50; ++i) {
+        const double t = form.GetTMin() + (form.GetTMax() - form.GetTMin()) * i / 50.0;
+        MbCartPoint3D p, q;
+        form.PointOn(t, p);
+        double s = 0.0;
+        curve.NearPointProjection(p, s, false);
+        curve.PointOn(s, q);
+        EXPECT_LT(p.DistanceToPoint(q), tol) << "at " << t;
+    }
+    for (int k = 0; k < form.GetKnotsCount(); ++k) {
+        const double t = form.GetKnot(k);
+        if (t < form.GetTMin() || t > form.GetTMax()) continue;
+        MbCartPoint3D p, q;
+        form.PointOn(t, p);
+        curve.PointOn(t, q);
+        EXPECT_LT(p.DistanceToPoint(q), tol) << "knot " << t;
+    }
+}
+
+void ExpectSameSurface(const MbSurface& surface, const MbSurface& form, double tol = kExact) {
+    for (int i = 0; i <= 12; ++i)
+        for (int j = 0; j <= 12; ++j) {
+            const double u = form.GetUMin() + (form.GetUMax() - form.GetUMin()) * i / 12.0;
+            const double v = form.GetVMin() + (form.GetVMax() - form.GetVMin()) * j / 12.0;
+            MbCartPoint3D p, q;
+            form.PointOn(u, v, p);
+            double su = 0.0, sv = 0.0;
+            surface.NearPointProjection(p, su, sv, false);
+            surface.PointOn(su, sv, q);
+            EXPECT_LT(p.DistanceToPoint(q), tol) << "at " << u << ", " << v;
+        }
+    // The corners carry the surface's own parameters.
+    for (double u : {form.GetUMin(), form.GetUMax()})
+        for (double v : {form.GetVMin(), form.GetVMax()}) {
+            MbCartPoint3D p, q;
+            form.PointOn(u, v, p);
+            surface.PointOn(u, v, q);
+            EXPECT_LT(p.DistanceToPoint(q), tol) << "corner " << u << ", " << v;
+        }
+}
+
+TEST(NurbsForms, ConicsAreExact) {
+    const MbPlacement3D pl = TiltedPlacement();
+    MbCircle3D circle(pl, 12.5);
+    MbEllipse3D ellipse(pl, 20.0, 7.0);
+    MbArc3D arc(pl, 4.0, 2.5);
+    struct Case {
+        const char* what;
+        const MbCurve3D& curve;
+        double t1, t2;
+    } cases[] = {
+        {"whole circle", circle, 0.0, Math::PI2},
+        {"circle across the seam", circle, 5.0, 8.0},
+        {"small circle piece", circle, 1.0, 1.2},
+        {"ellipse", ellipse, 0.3, 4.4},
+        {"arc", arc, 0.0, 2.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = Hold(NurbsCurveForm(c.curve, c.t1, c.t2, true));
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->GetTMin(), c.t1);
+        EXPECT_EQ(form->GetTMax(), c.t2);
+        EXPECT_EQ(form->GetDegree(), 2);
+        ExpectSameCurve(c.curve, *form);
+    }
+    // The whole closed curve gives the closed form.
+    MbNurbs3D whole;
+    ASSERT_TRUE(NurbsCurveForm(circle, whole, true));
+    EXPECT_TRUE(whole.IsPeriodic());
+    ExpectSameCurve(circle, whole);
+
+    // Through a trimmed curve against its basis and a reparametrised one.
+    Keep(circle, ellipse);
+    MbTrimmedCurve3D back(ellipse, 4.0, 1.0, -1);
+    auto backForm = Hold(NurbsCurveForm(back, true));
+    ASSERT_TRUE(backForm);
+    ExpectSameCurve(back, *backForm);
+    MbReparamCurve3D reparam(circle, 1.0, 3.0, 0.0, 1.0);
+    auto reparamForm = Hold(NurbsCurveForm(reparam, true));
+    ASSERT_TRUE(reparamForm);
+    ExpectSameCurve(reparam, *reparamForm);
+    EXPECT_EQ(reparamForm->GetTMax(), 1.0);
+}
+
+TEST(NurbsForms, ElementarySurfacesAreExact) {
+    const MbPlacement3D pl = TiltedPlacement();
+    MbPlane plane(pl);
+    MbCylinderSurface cylinder(10.0, 30.0, pl);
+    MbConeSurface cone(8.0, 0.4, 20.0, pl, -0.5, 1.0);
+    MbSphereSurface sphere(15.0, pl);
+    MbTorusSurface torus(25.0, 6.0, pl);
+    struct Case {
+        const char* what;
+        const MbSurface& surface;
+        double u1, u2, v1, v2;
+    } cases[] = {
+        {"plane", plane, -5.0, 12.0, 3.0, 9.0},
+        {"cylinder", cylinder, 0.0, Math::PI2, 0.0, 1.0},
+        {"cylinder part", cylinder, 1.0, 2.0, 0.2, 0.7},
+        {"cone", cone, 0.0, Math::PI2, -0.5, 1.0},
+        {"sphere", sphere, 0.0, Math::PI2, -0.5 * Math::PI, 0.5 * Math::PI},
+        {"torus", torus, 0.5, 5.5, -Math::PI, Math::PI},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = Hold(NurbsSurfaceForm(c.surface, c.u1, c.u2, c.v1, c.v2, true));
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->GetUMin(), c.u1);
+        EXPECT_EQ(form->GetVMax(), c.v2);
+        ExpectSameSurface(c.surface, *form);
+    }
+}
+
+// A segment parallel to the axis turned about it is the cylinder with u and v exchanged.
+TEST(SweptSurfaces, RevolutionOfParallelSegmentIsCylinder) {
+    const MbPlacement3D pl = TiltedPlacement();
+    const double r = 7.0, h = 12.0;
+    MbLineSegment3D segment(pl.PointOn(r, 0, 0), pl.PointOn(r, 0, h));
+    Keep(segment);
+    MbRevolutionSurface revolution(segment, pl.origin, pl.axisZ, Math::PI2, true);
+    MbCylinderSurface cylinder(r, h, pl);
+    EXPECT_TRUE(revolution.IsVClosed());
+    EXPECT_FALSE(revolution.GetPoleUMin());
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j) {
+            const double t = i / 8.0, angle = Math::PI2 * j / 8.0;
+            MbCartPoint3D p, q;
+            revolution.PointOn(t, angle, p);
+            cylinder.PointOn(angle, t, q);
+            EXPECT_LT(p.DistanceToPoint(q), kExact);
+            MbVector3D du, dv, cu, cv;
+            revolution.DeriveU(t, angle, du);
+            revolution.DeriveV(t, angle, dv);
+            cylinder.DeriveU(angle, t, cu);
+            cylinder.DeriveV(angle, t, cv);
+            EXPECT_LT((du - cv).Length(), kExact);
+            EXPECT_LT((dv - cu).Length(), kExact);
+        }
+    auto form = Hold(NurbsSurfaceForm(revolution, 0.0, 1.0, 0.0, Math::PI2, true));
+    ASSERT_TRUE(form);
+    ExpectSameSurface(revolution, *form);
+
+    // The extrusion of the circle along the axis is the same cylinder.
+    MbCircle3D circle(pl, r);
+    Keep(circle);
+    MbExtrusionSurface extrusion(circle, pl.axisZ * h, true);
+    for (double u : {0.0, 1.0, 4.0})
+        for (double v : {0.0, 0.3, 1.0}) {
+            MbCartPoint3D p, q;
+            extrusion.PointOn(u, v, p);
+            cylinder.PointOn(u, v, q);
+            EXPECT_LT(p.DistanceToPoint(q), kExact);
+        }
+    auto extrusionForm = Hold(NurbsSurfaceForm(extrusion, 0.0, Math::PI2, 0.0, 1.0, true));
+    ASSERT_TRUE(extrusionForm);
+    ExpectSameSurface(extrusion, *extrusionForm);
+
+    // Iso curves keep exact forms: the rotated profile and the moved circle.
+    auto iso = Hold(CurveU(revolution, 1.0, 0.0, 1.0));
+    ASSERT_TRUE(iso);
+    MbCartPoint3D p, q;
+    iso->PointOn(0.25, p);
+    revolution.PointOn(0.25, 1.0, q);
+    EXPECT_LT(p.DistanceToPoint(q), kExact);
+    auto isoV = Hold(CurveV(extrusion, 2.0, 0.0, 1.0));
+    ASSERT_TRUE(isoV);
+    isoV->PointOn(0.5, p);
+    extrusion.PointOn(2.0, 0.5, q);
+    EXPECT_LT(p.DistanceToPoint(q), kExact);
+}
+
+TEST(SweptSurfaces, OffsetsAndPipes) {
+    const MbPlacement3D pl = TiltedPlacement();
+    MbPlane plane(pl);
+    Keep(plane);
+    MbOffsetSurface offset(plane, 5.0, true);
+    MbVector3D n;
+    plane.Normal(0, 0, n);
+    for (double u : {-3.0, 0.0, 8.0})
+        for (double v : {-1.0, 2.0}) {
+            MbCartPoint3D p, q;
+            offset.PointOn(u, v, p);
+            plane.PointOn(u, v, q);
+            EXPECT_LT(p.DistanceToPoint(q + n * 5.0), kExact);
+            MbVector3D du, pu;
+            offset.DeriveU(u, v, du);
+            plane.DeriveU(u, v, pu);
+            EXPECT_LT((du - pu).Length(), kExact);
+        }
+    auto shifted = Hold(NurbsSurfaceForm(offset, -3.0, 8.0, -1.0, 2.0, true));
+    ASSERT_TRUE(shifted);
+    ExpectSameSurface(offset, *shifted);
+
+    // The offset of a sphere is the larger sphere, with its derivatives.
+    MbSphereSurface sphere(10.0, pl), bigger(12.5, pl);
+    Keep(sphere);
+    MbOffsetSurface grown(sphere, 2.5, true);
+    MbCartPoint3D p, q;
+    grown.PointOn(1.0, 0.4, p);
+    bigger.PointOn(1.0, 0.4, q);
+    EXPECT_LT(p.DistanceToPoint(q), kExact);
+    MbVector3D a, b;
+    grown.DeriveV(1.0, 0.4, a);
+    bigger.DeriveV(1.0, 0.4, b);
+    EXPECT_LT((a - b).Length(), 1e-7);
+    grown.DeriveUU(1.0, 0.4, a);
+    bigger.DeriveUU(1.0, 0.4, b);
+    EXPECT_LT((a - b).Length(), 1e-4);
+    // Without an exact form it is approximated within the stated tolerance.
+    auto approx = Hold(NurbsSurfaceForm(grown, 0.5, 2.0, -0.5, 0.5));
+    ASSERT_TRUE(approx);
+    ExpectSameSurface(grown, *approx, 2 * kNurbsApproximationTolerance);
+    EXPECT_EQ(NurbsSurfaceForm(grown, 0.5, 2.0, -0.5, 0.5, true), nullptr);
+
+    // A pipe about a straight spine keeps its radius, starting towards the zero curve.
+    MbLineSegment3D spine(MbCartPoint3D(0, 0, 0), MbCartPoint3D(0, 0, 10));
+    MbLineSegment3D zero(MbCartPoint3D(1, 0, 0), MbCartPoint3D(1, 0, 10));
+    Keep(spine, zero);
+    MbEvolutionSurface pipe(3.0, 0.0, Math::PI2, 0.0, 1.0, spine, zero, true, true);
+    pipe.PointOn(0.0, 0.5, p);
+    EXPECT_LT(p.DistanceToPoint(MbCartPoint3D(3, 0, 5)), kExact);
+    pipe.PointOn(0.5 * Math::PI, 0.5, p);
+    EXPECT_LT(p.DistanceToPoint(MbCartPoint3D(0, 3, 5)), kExact);
+    pipe.DeriveV(1.0, 0.5, a);
+    EXPECT_LT((a - MbVector3D(0, 0, 10)).Length(), 1e-6);
+}
+
+TEST(Projections, ReturnTheParameterOfPointsOnCurves) {
+    const MbPlacement3D pl = TiltedPlacement();
+    MbLine3D line(MbCartPoint3D(1, 2, 3), MbVector3D(0.3, -2, 1));
+    MbCircle3D circle(pl, 9.0);
+    MbCylinderSurface cylinder(4.0, 10.0, pl);
+    SArray<MbCartPoint> uv;
+    SArray<double> params;
+    for (int i = 0; i < 6; ++i) uv.Add(MbCartPoint(0.4 + i * 1.1, 0.1 + 0.15 * i * i / 6.0)), params.Add(i);
+    MbNurbs path;
+    ASSERT_TRUE(path.CreateNURBS4(uv, params, false));
+    Keep(cylinder, path);
+    MbSurfaceCurve onCylinder(cylinder, path, true);
+    MbNurbs3D closedCircle;
+    ASSERT_TRUE(NurbsCurveForm(circle, closedCircle, true));
+    struct Case {
+        const char* what;
+        const MbCurve3D& curve;
+        double t;
+    } cases[] = {
+        {"line", line, -13.25},
+        {"circle before the seam", circle, Math::PI2 - 1e-6},
+        {"circle after the seam", circle, 1e-6},
+        {"closed NURBS before the seam", closedCircle, Math::PI2 - 1e-5},
+        {"closed NURBS after the seam", closedCircle, 2e-5},
+        {"surface curve", onCylinder, 3.3},
+        {"surface curve end", onCylinder, 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MbCartPoint3D p;
+        c.curve.PointOn(c.t, p);
+        double t = -100.0;
+        ASSERT_TRUE(c.curve.NearPointProjection(p, t, false));
+        EXPECT_NEAR(t, c.t, Math3D::paramEpsilon);
+    }
+}
+
+TEST(Projections, CurveIntoParameterPlaneAcrossTheSeam) {
+    const MbPlacement3D pl = TiltedPlacement();
+    MbCylinderSurface cylinder(4.0, 10.0, pl);
+    // A circle round the cylinder at height 3, starting past the seam's other side.
+    MbPlacement3D ring = pl;
+    ring.origin = pl.PointOn(0, 0, 3.0);
+    ring.RotateAboutZ(-1.0);
+    MbCircle3D circle(ring, 4.0);
+    auto projected = Hold(ProjectCurveOnSurface(cylinder, circle));
+    ASSERT_TRUE(projected);
+    MbCartPoint first, last;
+    projected->PointOn(projected->GetTMin(), first);
+    projected->PointOn(projected->GetTMax(), last);
+    EXPECT_NEAR(std::fabs(last.x - first.x), Math::PI2, 1e-6); // one turn, no jump at the seam
+    for (double t : {0.0, 0.9, 1.0, 1.1, 4.0}) {
+        MbCartPoint w;
+        projected->PointOn(t, w);
+        MbCartPoint3D p, q;
+        cylinder.PointOn(w.x, w.y, p);
+        circle.PointOn(t, q);
+        EXPECT_LT(p.DistanceToPoint(q), 1e-5);
+    }
+    MbCurve* curve = projected.release();
+    SynchronizeParam(2.0, 3.0, curve);
+    EXPECT_EQ(curve->GetTMin(), 2.0);
+    EXPECT_EQ(curve->GetTMax(), 3.0);
+    curve->Release();
+}
+
+TEST(Curves, IntersectionCurveHolder) {
+    const MbPlacement3D pl = TiltedPlacement();
+    MbPlane plane(pl);
+    MbCylinderSurface cylinder(4.0, 10.0, pl);
+    MbArc onPlane(MbCartPoint(0, 0), 4.0);
+    MbLineSegment seam(MbCartPoint(0, 0), MbCartPoint(0, 1));
+    MbLine around(MbCartPoint(0, 0.5), MbVector(1, 0));
+    MbCircle3D circle(pl, 4.0);
+    MbLineSegment3D edge(pl.PointOn(4, 0, 0), pl.PointOn(4, 0, 10));
+    Keep(plane, cylinder, onPlane, seam, around, circle, edge);
+
+    auto curve = Hold(new MbSurfaceIntersectionCurve(plane, cylinder));
+    EXPECT_EQ(curve->CreateSpaceCrv(), nullptr); // nothing to make it from yet
+    ASSERT_TRUE(curve->Init(circle, &onPlane, nullptr, 0));
+    EXPECT_EQ(curve->ChooseCurvePlus(plane, true, true), &onPlane);
+    EXPECT_EQ(curve->ChooseCurvePlus(cylinder, true, true), nullptr);
+    EXPECT_EQ(curve->GetOneSurfacePnt(), &plane);
+    EXPECT_EQ(curve->GetTwoSurfacePnt(), &cylinder);
+    MbCartPoint3D p, q;
+    curve->PointOn(1.0, p);
+    circle.PointOn(1.0, q);
+    EXPECT_LT(p.DistanceToPoint(q), kExact);
+    MbLineSegment3D point(p, p);
+    Keep(point);
+    EXPECT_FALSE(curve->Init(point, nullptr, nullptr, 0)); // no length: refused, the old curve kept
+    EXPECT_EQ(curve->GetSpaceCurve(), &circle);
+
+    // A seam on one surface: the use along the edge takes the first side.
+    auto seamCurve = Hold(new MbSurfaceIntersectionCurve(cylinder, cylinder));
+    ASSERT_TRUE(seamCurve->Init(edge, &seam, &around, 0));
+    EXPECT_EQ(seamCurve->ChooseCurvePlus(cylinder, true, true), &seam);
+    EXPECT_EQ(seamCurve->ChooseCurvePlus(cylinder, true, false), &around);
+
+    // Without a space curve given, one is made from the first side's 2D curve.
+    auto made = Hold(new MbSurfaceIntersectionCurve(plane, plane));
+    EXPECT_FALSE(made->Init(nullptr, nullptr, -1));
+    ASSERT_TRUE(made->Init(&onPlane, nullptr, -1));
+    ASSERT_NE(made->CreateSpaceCrv(), nullptr);
+    MbSurfaceCurve onSurface(plane, onPlane, true);
+    Keep(onSurface);
+    made->PointOn(2.0, p);
+    onSurface.PointOn(2.0, q);
+    EXPECT_LT(p.DistanceToPoint(q), kExact);
+    auto copy = Hold(made->Duplicate());
+    copy->PointOn(2.0, q);
+    EXPECT_LT(p.DistanceToPoint(q), kExact);
+}
+
+TEST(Sampling, StepParametersAndInterpolation) {
+    SArray<double> a, b, merged;
+    for (double t : {0.0, 0.5, 1.0}) a.Add(t);
+    for (double t : {0.25, 0.5 + 1e-12, 1.0}) b.Add(t);
+    RPArray<SArray<double>> lists;
+    lists.Add(&a);
+    lists.Add(&b);
+    ASSERT_TRUE(CreateStepParams(lists, merged));
+    ASSERT_EQ(merged.count, 4u);
+    EXPECT_EQ(merged[1], 0.25);
+    SetLimitParam(merged, 10.0, 20.0);
+    EXPECT_EQ(merged[0], 10.0);
+    EXPECT_EQ(merged[1], 12.5);
+    EXPECT_EQ(merged[3], 20.0);
+    RPArray<SArray<double>> none;
+    EXPECT_FALSE(CreateStepParams(none, merged));
+
+    // Samples of a circle interpolate it closely.
+    MbCircle3D circle(TiltedPlacement(), 20.0);
+    SArray<MbCartPoint3D> pts;
+    SArray<double> params;
+    bool closed = false;
+    ASSERT_TRUE(CrtIntrpltnPr(3, Math::LengthEps, circle, pts, params, closed));
+    EXPECT_TRUE(closed);
+    MbNurbs3D fit;
+    ASSERT_TRUE(fit.CreateNURBS4(pts, params, false));
+    for (uint32_t i = 0; i < pts.count; ++i) {
+        MbCartPoint3D p;
+        fit.PointOn(params[i], p);
+        EXPECT_LT(p.DistanceToPoint(pts[i]), kExact);
+    }
+    ExpectSameCurve(circle, fit, 1e-3);
+}
+
+} // namespace
