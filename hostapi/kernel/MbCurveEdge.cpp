@@ -1,5 +1,9 @@
 #include "hostapi/kernel/MbCurveEdge.h"
 
+#include "hostapi/kernel/MbFace.h"
+
+#include <algorithm>
+
 namespace {
 
 template <class T> T* Hold(T& item) {
@@ -55,13 +59,57 @@ bool MbCurveEdge::IsPole() const {
     return true;
 }
 
+namespace {
+
+void Forget(std::vector<MbOrientedEdge*>& uses, const MbOrientedEdge* use) {
+    uses.erase(std::remove(uses.begin(), uses.end(), use), uses.end());
+}
+
+// The parameters of a point of an edge on a face's surface: from the use's 2D curve, else by
+// projection.
+void ParamsOn(const MbOrientedEdge& use, double t, const MbCartPoint3D& p, double& u, double& v) {
+    if (const MbCurve* c = use.GetCurve2D()) {
+        MbCartPoint uv;
+        c->PointOn(t, uv);
+        u = uv.x, v = uv.y;
+    } else {
+        use.GetFace()->GetSurface().NearPointProjection(p, u, v, false);
+    }
+}
+
+} // namespace
+
+bool MbCurveEdge::IsSeam() const {
+    for (std::size_t i = 0; i < uses_.size(); ++i)
+        for (std::size_t j = i + 1; j < uses_.size(); ++j)
+            if (uses_[i]->GetFace() && uses_[i]->GetFace() == uses_[j]->GetFace()) return true;
+    return false;
+}
+
+bool MbCurveEdge::IsSmooth() const {
+    if (uses_.size() != 2 || !uses_[0]->GetFace() || !uses_[1]->GetFace() || IsPole()) return false;
+    for (double f : {0.25, 0.5, 0.75}) {
+        double t = curve_->GetTMin() + f * (curve_->GetTMax() - curve_->GetTMin());
+        MbCartPoint3D p;
+        curve_->PointOn(t, p);
+        MbVector3D n[2];
+        for (int k = 0; k < 2; ++k) {
+            double u = 0.0, v = 0.0;
+            ParamsOn(*uses_[k], t, p, u, v);
+            uses_[k]->GetFace()->Normal(u, v, n[k]);
+        }
+        if (n[0] * n[1] <= 0.0 || (n[0] | n[1]).Length() > Math3D::angleRegion) return false;
+    }
+    return true;
+}
+
 MbOrientedEdge::MbOrientedEdge(MbCurveEdge& edge, bool orientation)
     : edge_(Hold(edge)), orientation_(orientation) {
-    ++edge_->uses_;
+    edge_->uses_.push_back(this);
 }
 
 MbOrientedEdge::~MbOrientedEdge() {
-    --edge_->uses_;
+    Forget(edge_->uses_, this);
     edge_->Release();
     if (curve2D_) curve2D_->Release();
 }
@@ -72,10 +120,14 @@ void MbOrientedEdge::SetCurve2D(MbCurve* curve) {
     curve2D_ = curve;
 }
 
+MbFace* MbOrientedEdge::GetFace() const {
+    return loop_ ? loop_->GetFace() : nullptr;
+}
+
 void MbOrientedEdge::ChangeCurveEdge(MbCurveEdge& edge, bool orientation) {
     if (&edge.GetCurve() != &edge_->GetCurve()) SetCurve2D(nullptr);
-    ++edge.uses_;
-    --edge_->uses_;
+    edge.uses_.push_back(this);
+    Forget(edge_->uses_, this);
     Exchange(edge_, edge);
     orientation_ = orientation;
 }

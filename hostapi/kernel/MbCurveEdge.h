@@ -5,7 +5,8 @@
 // All are TopologicalItem objects counted as described in RefItem.h: an edge holds one reference
 // on each of its vertices and on its 3D curve, an oriented edge one on its edge and on its 2D
 // curve, a loop one on each of its oriented edges, a face one on its surface and on each loop, a
-// shell one on each face, a solid one on its shell.
+// shell one on each face, a solid one on its shell. The links upwards (an edge's uses, a use's
+// loop, a loop's face) are plain pointers, kept by the holders and cleared when they let go.
 //
 // MbCurveEdge runs from its begin vertex to its end vertex. With sense true it follows its curve
 // from GetTMin() to GetTMax(), with sense false from GetTMax() to GetTMin(). A closed curve gives
@@ -19,6 +20,12 @@
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbCurve3D.h"
 #include "hostapi/kernel/RefItem.h"
+
+#include <vector>
+
+class MbFace;
+class MbLoop;
+class MbOrientedEdge;
 
 class MbVertex : public TopologicalItem {
 public:
@@ -56,9 +63,15 @@ public:
     double GetEndParam() const { return sense_ ? curve_->GetTMax() : curve_->GetTMin(); }
     // An edge of no length: one vertex and a curve that stays within Math3D::lengthEpsilon of it.
     bool IsPole() const;
-    // The number of oriented edges built on this edge: 2 for an edge between two faces (or a
-    // seam), 1 on the border of an open shell.
-    std::size_t GetUsesCount() const { return uses_; }
+    // The oriented edges built on this edge (not counted references): 2 for an edge between two
+    // faces (or a seam), 1 on the border of an open shell.
+    std::size_t GetUsesCount() const { return uses_.size(); }
+    const MbOrientedEdge* GetUse(std::size_t i) const { return i < uses_.size() ? uses_[i] : nullptr; }
+    // Used twice by one face (the seam of a closed surface).
+    bool IsSeam() const;
+    // Between two faces that meet without a crease: their normals agree along the edge within
+    // Math3D::angleRegion.
+    bool IsSmooth() const;
 
 private:
     friend class MbOrientedEdge;
@@ -66,7 +79,7 @@ private:
     MbVertex* end_;
     MbCurve3D* curve_;
     bool sense_;
-    std::size_t uses_ = 0;
+    std::vector<MbOrientedEdge*> uses_;
 };
 
 class MbOrientedEdge : public TopologicalItem {
@@ -84,6 +97,10 @@ public:
     // Whether this use runs along the 3D curve's parameter.
     bool IsAlongCurve() const { return orientation_ == edge_->IsSameSense(); }
 
+    // The loop that holds this use, and its face (not counted; null while outside a loop).
+    MbLoop* GetLoop() const { return loop_; }
+    MbFace* GetFace() const;
+
     MbCurve* GetCurve2D() const { return curve2D_; }
     void SetCurve2D(MbCurve* curve); // takes one reference; null removes it
     // Moves this use onto another edge (stitching); the 2D curve is dropped unless both edges
@@ -91,7 +108,9 @@ public:
     void ChangeCurveEdge(MbCurveEdge& edge, bool orientation);
 
 private:
+    friend class MbLoop;
     MbCurveEdge* edge_;
     MbCurve* curve2D_ = nullptr;
+    MbLoop* loop_ = nullptr;
     bool orientation_;
 };

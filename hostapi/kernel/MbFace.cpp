@@ -13,19 +13,26 @@ MbLoop::~MbLoop() {
 
 void MbLoop::AddEdge(MbOrientedEdge& edge) {
     edge.AddRef();
+    edge.loop_ = this;
     edges_.push_back(&edge);
+}
+
+// Lets go of one edge: its link back here goes first, then the reference.
+void MbLoop::Drop(MbOrientedEdge* edge) {
+    if (edge->loop_ == this) edge->loop_ = nullptr;
+    edge->Release();
 }
 
 bool MbLoop::DeleteEdge(std::size_t i) {
     if (i >= edges_.size()) return false;
     MbOrientedEdge* edge = edges_[i];
     edges_.erase(edges_.begin() + std::ptrdiff_t(i));
-    edge->Release();
+    Drop(edge);
     return true;
 }
 
 void MbLoop::DeleteEdges() {
-    for (MbOrientedEdge* edge : edges_) edge->Release();
+    for (MbOrientedEdge* edge : edges_) Drop(edge);
     edges_.clear();
 }
 
@@ -39,8 +46,13 @@ MbFace::MbFace(MbSurface& surface, bool sense) : surface_(&surface), sense_(sens
 }
 
 MbFace::~MbFace() {
-    for (MbLoop* loop : loops_) loop->Release();
+    for (MbLoop* loop : loops_) Drop(loop);
     surface_->Release();
+}
+
+void MbFace::Drop(MbLoop* loop) {
+    if (loop->face_ == this) loop->face_ = nullptr;
+    loop->Release();
 }
 
 bool MbFace::ChangeCarrier(const MbSurface& oldSurface, MbSurface& newSurface) {
@@ -53,11 +65,13 @@ bool MbFace::ChangeCarrier(const MbSurface& oldSurface, MbSurface& newSurface) {
 
 void MbFace::AddLoop(MbLoop& loop) {
     loop.AddRef();
+    loop.face_ = this;
     loops_.push_back(&loop);
 }
 
 void MbFace::InsertLoop(std::size_t index, MbLoop& loop) {
     loop.AddRef();
+    loop.face_ = this;
     loops_.insert(loops_.begin() + std::ptrdiff_t(std::min(index, loops_.size())), &loop);
 }
 
@@ -65,7 +79,7 @@ bool MbFace::DeleteLoop(std::size_t i) {
     if (i >= loops_.size()) return false;
     MbLoop* loop = loops_[i];
     loops_.erase(loops_.begin() + std::ptrdiff_t(i));
-    loop->Release();
+    Drop(loop);
     return true;
 }
 

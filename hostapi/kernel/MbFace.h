@@ -31,9 +31,14 @@ public:
     void DeleteEdges();
     // Runs the loop the other way: reverses the order and every orientation.
     void Reverse();
+    // The face that holds this loop (not counted; null while outside a face).
+    MbFace* GetFace() const { return face_; }
 
 private:
+    friend class MbFace;
+    void Drop(MbOrientedEdge* edge);
     std::vector<MbOrientedEdge*> edges_;
+    MbFace* face_ = nullptr;
 };
 
 // A face's name, given by the shell's name maker.
@@ -76,6 +81,7 @@ public:
     void SetName(const MbName& name) { name_ = name; }
 
 private:
+    void Drop(MbLoop* loop);
     MbSurface* surface_;
     std::vector<MbLoop*> loops_;
     MbName name_;

@@ -83,6 +83,35 @@ TEST(TopologyTest, PrimitivesAreClosedAndShareTheirEdges) {
     }
 }
 
+TEST(TopologyTest, EdgesKnowTheirFacesSeamsAndCreases) {
+    Held cylinder(CreateCylinderSolid(MbPlacement3D(), 1, 2));
+    Held sphere(CreateSphereSolid(MbPlacement3D(), 1));
+    for (const Held* h : {&cylinder, &sphere}) {
+        RPArray<MbCurveEdge> edges;
+        h->solid->GetShell()->GetEdgesArray(edges);
+        for (uint32_t i = 0; i < edges.count; ++i) {
+            const MbCurveEdge& e = *edges[i];
+            const bool seam = e.GetCurve().IsA() == st_LineSegment3D || e.GetCurve().IsA() == st_Arc3D;
+            SCOPED_TRACE(e.GetCurve().IsA());
+            if (e.IsPole()) continue;
+            EXPECT_EQ(e.IsSeam(), seam);
+            // A seam lies inside one smooth face; the cylinder's circles are creases.
+            EXPECT_EQ(e.IsSmooth(), seam);
+            ASSERT_EQ(e.GetUsesCount(), 2u);
+            EXPECT_NE(e.GetUse(0)->GetFace(), nullptr);
+            EXPECT_EQ(&e.GetUse(0)->GetCurveEdge(), &e);
+        }
+    }
+    // A loop taken out of its face forgets it.
+    MbFace& side = *cylinder.solid->GetFace(0);
+    MbLoop* loop = side.GetLoop(0);
+    loop->AddRef();
+    side.DeleteLoop(0);
+    EXPECT_EQ(loop->GetFace(), nullptr);
+    EXPECT_EQ(loop->GetOrientedEdge(0)->GetFace(), nullptr);
+    loop->Release();
+}
+
 TEST(TopologyTest, DuplicateAndScaleChangeCoordinatesOnly) {
     for (const Primitive& pr : Primitives()) {
         SCOPED_TRACE(pr.name);
