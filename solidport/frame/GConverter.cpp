@@ -210,6 +210,7 @@ void GConverter::CancelImport() {
 }
 
 bool GConverter::Export(IFileNameSource* source, IModelStructure* structure) {
+    if (!source) return false;
     modelStructure = structure;
     fileNameSource = source;
     ResetRecords();
@@ -249,6 +250,7 @@ bool GConverter::Export(IFileNameSource* source, IModelStructure* structure) {
 }
 
 bool GConverter::Import(IFileNameSource* source, IModelStructure* structure) {
+    if (!source) return false;
     modelStructure = structure;
     fileNameSource = source;
     ResetRecords();
