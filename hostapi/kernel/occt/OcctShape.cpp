@@ -7,6 +7,7 @@
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/occt/OcctAdaptors.h"
+#include "hostapi/kernel/occt/OcctFreeForm.h"
 
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
@@ -135,6 +136,7 @@ const std::pair<MbeSpaceType, CurveConverter> kCurveTable[] = {
     {st_Arc3D, Conic3D},
     {st_TrimmedCurve3D, Trimmed3D},
     {st_ReparamCurve3D, Reparam3D},
+    {st_Nurbs3D, NurbsCurve3D},
 };
 
 // A frame whose Y direction is y (the frame is indirect when y is against z x x).
@@ -226,6 +228,7 @@ bool Torus(const MbSurface& s, OcctSurface& out) {
 const std::pair<MbeSpaceType, SurfaceConverter> kSurfaceTable[] = {
     {st_Plane, Plane},          {st_CylinderSurface, Cylinder}, {st_ConeSurface, Cone},
     {st_SphereSurface, Sphere}, {st_TorusSurface, Torus},
+    {st_SplineSurface, SplineSurface}, {st_ExtrusionSurface, ExtrusionSurface},
 };
 
 // Points of a 2D curve fitted through samples, for the 2D forms that have no exact counterpart.

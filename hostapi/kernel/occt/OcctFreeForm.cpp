@@ -1,0 +1,122 @@
+#include "hostapi/kernel/occt/OcctFreeForm.h"
+
+#include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbSweptSurface.h"
+
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+
+#include <vector>
+
+namespace OcctBridge {
+namespace {
+
+// Distinct knots and their multiplicities of a flat knot vector.
+void Runs(const std::vector<double>& flat, TColStd_Array1OfReal& knots, TColStd_Array1OfInteger& mults) {
+    std::vector<double> values;
+    std::vector<int> counts;
+    for (double k : flat) {
+        if (values.empty() || k != values.back())
+            values.push_back(k), counts.push_back(1);
+        else
+            ++counts.back();
+    }
+    knots.Resize(1, static_cast<int>(values.size()), false);
+    mults.Resize(1, static_cast<int>(values.size()), false);
+    for (size_t i = 0; i < values.size(); ++i) {
+        knots.SetValue(static_cast<int>(i) + 1, values[i]);
+        mults.SetValue(static_cast<int>(i) + 1, counts[i]);
+    }
+}
+
+gp_Pnt Pnt(const MbCartPoint3D& p) {
+    return gp_Pnt(p.x, p.y, p.z);
+}
+
+} // namespace
+
+// The clamped open form keeps our parameter, so the map is the identity.
+bool NurbsCurve3D(const MbCurve3D& curve, OcctCurve& out) {
+    MbNurbs3D copy(static_cast<const MbNurbs3D&>(curve));
+    copy.UnClamped(false);
+    if (!copy.IsValid()) return false;
+    const auto& d = copy.GetData();
+    const int n = d.Count();
+    TColgp_Array1OfPnt poles(1, n);
+    TColStd_Array1OfReal weights(1, n);
+    for (int i = 0; i < n; ++i) {
+        poles.SetValue(i + 1, Pnt(d.points[i]));
+        weights.SetValue(i + 1, d.weights[i]);
+    }
+    TColStd_Array1OfReal knots(1, 1);
+    TColStd_Array1OfInteger mults(1, 1);
+    Runs(d.knots, knots, mults);
+    try {
+        out.curve = new Geom_BSplineCurve(poles, weights, knots, mults, d.degree);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    out.alpha = 1.0, out.beta = 0.0;
+    return true;
+}
+
+bool SplineSurface(const MbSurface& surface, OcctSurface& out) {
+    MbSplineSurface copy(static_cast<const MbSplineSurface&>(surface));
+    copy.UnClampedU(false);
+    copy.UnClampedV(false);
+    if (!copy.IsValid()) return false;
+    const int nu = copy.GetPointsUCount(), nv = copy.GetPointsVCount();
+    TColgp_Array2OfPnt poles(1, nu, 1, nv);
+    TColStd_Array2OfReal weights(1, nu, 1, nv);
+    for (int r = 0; r < nv; ++r)
+        for (int c = 0; c < nu; ++c) {
+            poles.SetValue(c + 1, r + 1, Pnt(copy.GetPoint(r, c)));
+            weights.SetValue(c + 1, r + 1, copy.GetWeight(r, c));
+        }
+    TColStd_Array1OfReal uKnots(1, 1), vKnots(1, 1);
+    TColStd_Array1OfInteger uMults(1, 1), vMults(1, 1);
+    Runs(copy.UKnots(), uKnots, uMults);
+    Runs(copy.VKnots(), vKnots, vMults);
+    try {
+        out.surface = new Geom_BSplineSurface(poles, weights, uKnots, vKnots, uMults, vMults,
+                                              copy.GetUOrder() - 1, copy.GetVOrder() - 1);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    out.au = 1.0, out.bu = 0.0, out.av = 1.0, out.bv = 0.0;
+    return true;
+}
+
+// S(u, v) = A(u) + B(v) - ref with B straight: the curve A moved to B's start, extruded along B's
+// direction; Open CASCADE's v is the distance along it.
+bool ExtrusionSurface(const MbSurface& surface, OcctSurface& out) {
+    const auto& ext = static_cast<const MbExtrusionSurface&>(surface);
+    const MbVector3D d = ext.GetDirection();
+    const double len = d.Length();
+    if (len < Math3D::lengthEpsilon) return false;
+    MbCartPoint3D b0;
+    ext.GetCurveB().PointOn(0.0, b0);
+    MbCurve3D* moved = ext.GetCurveA().Duplicate();
+    moved->AddRef();
+    moved->Move(b0 - ext.GetReference());
+    const OcctCurve basis = MakeCurve(*moved);
+    moved->Release();
+    if (basis.curve.IsNull()) return false;
+    try {
+        out.surface = new Geom_SurfaceOfLinearExtrusion(basis.curve, gp_Dir(d.x, d.y, d.z));
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    out.au = basis.alpha, out.bu = basis.beta, out.av = len, out.bv = 0.0;
+    return true;
+}
+
+} // namespace OcctBridge

@@ -1,0 +1,16 @@
+#pragma once
+
+// Native Open CASCADE forms of the free-form kinds (rows of the conversion tables in
+// OcctShape.cpp): NURBS curves and spline surfaces as B-splines with our parameters, extrusions
+// as linear extrusions of their converted curve. The other free-form kinds are evaluated through
+// the exact adaptors of OcctAdaptors.h.
+
+#include "hostapi/kernel/occt/OcctShape.h"
+
+namespace OcctBridge {
+
+bool NurbsCurve3D(const MbCurve3D& curve, OcctCurve& out);
+bool SplineSurface(const MbSurface& surface, OcctSurface& out);
+bool ExtrusionSurface(const MbSurface& surface, OcctSurface& out);
+
+} // namespace OcctBridge
