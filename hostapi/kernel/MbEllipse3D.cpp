@@ -57,8 +57,10 @@ bool MbCircle3D::NearPointProjection(const MbCartPoint3D& p, double& t, bool ext
 }
 
 char MbCircle3D::CheckType() const {
-    char axes = placement_.CheckAxes();
-    return std::fabs(a_) < Math3D::lengthEpsilon ? 'I' : axes;
+    // Only X and Y shape the curve: axes of different lengths make it an ellipse.
+    char axes = placement_.CheckAxes(false);
+    if (std::fabs(a_) < Math3D::lengthEpsilon) return 'I';
+    return axes == 'O' ? 'E' : axes;
 }
 
 MbArc3D::MbArc3D(const MbPlacement3D& placement, double radius, double angle)

@@ -13,9 +13,9 @@
 // Transform maps the placement; a map that scales uniformly by k keeps the axes' lengths and
 //   multiplies the radii by k instead.
 // CheckType: 'I' degenerate (zero radius or axes); 'N' unit perpendicular axes; for a circle or
-//   an arc 'R' perpendicular axes of one common length, 'O' of different lengths, 'E' axes not
-//   perpendicular; for an ellipse 'C' when, besides 'N', |a| = |b|, and 'E' for any other
-//   non-degenerate placement.
+//   an arc (X and Y only) 'R' perpendicular axes of one common length (still a circle), 'E' any
+//   other placement (the curve is an ellipse); for an ellipse 'C' when, besides 'N', |a| = |b|,
+//   and 'E' for any other non-degenerate placement.
 
 #include "hostapi/kernel/MbCurve3D.h"
 

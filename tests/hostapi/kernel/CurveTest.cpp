@@ -158,7 +158,10 @@ TEST(CurveTest, ConicsKeepTheirKindAndCheckTypeUnderUniformScale) {
     MbMatrix3D squash;
     squash.Scale(1, 2, 1);
     circle.Transform(squash);
-    EXPECT_NE(circle.CheckType(), 'N');
+    EXPECT_EQ(circle.CheckType(), 'E');
+    MbPlacement3D large = Tilted();
+    large.axisX = large.axisX * 2.0, large.axisY = large.axisY * 2.0;
+    EXPECT_EQ(MbCircle3D(large, 1).CheckType(), 'R');
     EXPECT_EQ(MbEllipse3D(Tilted(), 2, -2).CheckType(), 'C');
     EXPECT_EQ(MbEllipse3D(Tilted(), 2, 1).CheckType(), 'N');
     EXPECT_EQ(MbEllipse3D(Tilted(), 0, 1).CheckType(), 'I');
