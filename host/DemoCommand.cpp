@@ -67,7 +67,7 @@ double Milliseconds(std::chrono::steady_clock::time_point since) {
 
 struct Summary {
     std::size_t solids = 0;
-    double volume = 0;
+    double volume = 0, area = 0;
     bool valid = true;
 };
 
@@ -79,6 +79,7 @@ Summary Summarize(const Model& model) {
         const SolidReport report = InspectSolid(*model.lumps[i].solid);
         const double s = model.lumps[i].placement.GetScale();
         summary.volume += report.volume * s * s * s;
+        summary.area += report.area * s * s;
         summary.valid = summary.valid && report.valid;
     }
     return summary;
@@ -144,7 +145,9 @@ int RunDemo(int argc, char** argv) {
                 readOk = ReadStlMesh(path, mesh);
                 back.solids = mesh.facets;
                 back.volume = mesh.volume;
-                back.valid = readOk && std::fabs(mesh.volume - original.volume) < 1e-2 * original.volume;
+                // The mesh lies within the deflection of the surface.
+                back.valid =
+                    readOk && std::fabs(mesh.volume - original.volume) <= original.area * stlDeflection;
             } else if (format.read) {
                 Model read;
                 readOk = format.read(*converter, path, read, &progress);
