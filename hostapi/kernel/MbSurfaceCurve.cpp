@@ -151,3 +151,12 @@ MbCurve3D* CurveU(const MbSurface& surface, double v, double u1, double u2) {
 MbCurve3D* CurveV(const MbSurface& surface, double u, double v1, double v2) {
     return IsoCurve(surface, false, u, v1, v2);
 }
+
+bool IsDegeneratePoint(const MbSurface& surface, double u, double v) {
+    MbVector3D du, dv;
+    surface.DeriveU(u, v, du);
+    surface.DeriveV(u, v, dv);
+    const double lu = du.Length(), lv = dv.Length();
+    if (lu < Math3D::lengthEpsilon || lv < Math3D::lengthEpsilon) return true;
+    return (du | dv).Length() <= Math3D::angleEpsilon * lu * lv;
+}

@@ -48,3 +48,7 @@ private:
 
 MbCurve3D* CurveU(const MbSurface& surface, double v, double u1, double u2);
 MbCurve3D* CurveV(const MbSurface& surface, double u, double v1, double v2);
+
+// Whether the surface degenerates at (u, v): a derivative of no length, or derivatives along one
+// line (a pole, an apex, a collapsed edge).
+bool IsDegeneratePoint(const MbSurface& surface, double u, double v);

@@ -35,6 +35,12 @@ public:
     void Inverse() override;
     MbCurve3D* Trimmed(double t1, double t2, int sense) const override;
     const MbCurve3D& GetBasisCurve() const override { return *basis_; }
+    // Puts another curve under the same trimming (one reference taken); the range stays.
+    void SetBasisCurve(MbCurve3D& curve) {
+        curve.AddRef();
+        basis_->Release();
+        basis_ = &curve;
+    }
 
     double GetTrimParam1() const { return t1_; }
     double GetTrimParam2() const { return t2_; }

@@ -384,6 +384,35 @@ TEST(Curves, IntersectionCurveHolder) {
     EXPECT_LT(p.DistanceToPoint(q), kExact);
 }
 
+TEST(Curves, TrimmedBasisAndDegeneratePoints) {
+    const MbPlacement3D pl = TiltedPlacement();
+    MbCircle3D small(pl, 2.0), large(pl, 5.0);
+    Keep(small, large);
+    MbTrimmedCurve3D trimmed(small, 0.5, 1.5, 1);
+    trimmed.SetBasisCurve(large);
+    EXPECT_EQ(&trimmed.GetBasisCurve(), &large);
+    EXPECT_EQ(trimmed.GetTMin(), 0.5);
+    EXPECT_EQ(trimmed.GetTMax(), 1.5);
+    MbCartPoint3D p, q;
+    trimmed.PointOn(1.0, p);
+    large.PointOn(1.0, q);
+    EXPECT_LT(p.DistanceToPoint(q), kExact);
+
+    MbSphereSurface sphere(3.0, pl);
+    Keep(sphere);
+    EXPECT_TRUE(IsDegeneratePoint(sphere, 1.0, 0.5 * Math::PI));
+    EXPECT_FALSE(IsDegeneratePoint(sphere, 1.0, 0.2));
+    MbConeSurface cone(2.0, 0.5, 1.0, pl, -5.0, 1.0);
+    EXPECT_TRUE(IsDegeneratePoint(cone, 0.3, cone.GetApexParam()));
+    // The iso line along u at the pole has no length; one at the equator has the full turn.
+    auto pole = Hold(CurveU(sphere, 0.5 * Math::PI, 0.0, Math::PI2));
+    auto equator = Hold(CurveU(sphere, 0.0, 0.0, Math::PI2));
+    ASSERT_TRUE(pole && equator);
+    EXPECT_LT(pole->CalculateLength(pole->GetTMin(), pole->GetTMax()), Math::LengthEps);
+    EXPECT_NEAR(equator->CalculateLength(equator->GetTMin(), equator->GetTMax()),
+                Math::PI2 * 3.0 * pl.axisX.Length(), 1e-6);
+}
+
 TEST(Sampling, StepParametersAndInterpolation) {
     SArray<double> a, b, merged;
     for (double t : {0.0, 0.5, 1.0}) a.Add(t);

@@ -460,3 +460,91 @@ TEST(NurbsCurve, TransmitFormAndInterpolation) {
 }
 
 } // namespace
+
+namespace {
+
+// A closed direction as the exchange readers hand it over (the repeated rows removed, the knots
+// kept) is the open surface with those rows; projections cross its seam.
+TEST(NurbsSurface, ClosedDirectionAndProjection) {
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> coord(-10.0, 10.0);
+    Array2<MbCartPoint3D> open, closed;
+    Array2<double> w6, w4;
+    open.SetSize(6, 4);
+    w6.SetSize(6, 4);
+    closed.SetSize(4, 4);
+    w4.SetSize(4, 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const double angle = Math::PI2 * r / 4.0;
+            closed(r, c) = MbCartPoint3D((10 + c) * std::cos(angle), (10 + c) * std::sin(angle),
+                                         c * 3.0 + coord(rng) * 0.1);
+            w4(r, c) = 1.0 + 0.1 * c;
+        }
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 4; ++c) open(r, c) = closed(r % 4, c), w6(r, c) = w4(r % 4, c);
+    SArray<double> uk, vk;
+    for (double k : {0.0, 0.0, 0.0, 1.0, 2.0, 2.0, 2.0}) uk.Add(k);
+    for (double k : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0}) vk.Add(k);
+    MbSplineSurface openSurface(3, 3, false, false, open, w6, uk, vk);
+    MbSplineSurface closedSurface(3, 3, false, true, closed, w4, uk, vk);
+    ASSERT_TRUE(openSurface.IsValid());
+    ASSERT_TRUE(closedSurface.IsValid());
+    EXPECT_TRUE(closedSurface.IsVPeriodic());
+    EXPECT_TRUE(closedSurface.IsVClosed());
+    EXPECT_FALSE(closedSurface.IsUClosed());
+    EXPECT_EQ(closedSurface.GetVMin(), 2.0);
+    EXPECT_EQ(closedSurface.GetVMax(), 6.0);
+    for (double u : {0.0, 0.7, 2.0})
+        for (double v : {2.0, 3.3, 5.99}) {
+            MbCartPoint3D p, q, r;
+            openSurface.PointOn(u, v, p);
+            closedSurface.PointOn(u, v, q);
+            closedSurface.PointOn(u, v + 4.0, r); // one period on
+            EXPECT_LT(p.DistanceToPoint(q), 1e-12);
+            EXPECT_LT(q.DistanceToPoint(r), 1e-12);
+        }
+    // Points next to the seam project to their own parameters, on the right side of it.
+    for (double v : {2.0 + 1e-6, 6.0 - 1e-6, 4.1})
+        for (double u : {0.3, 1.6}) {
+            MbCartPoint3D p;
+            closedSurface.PointOn(u, v, p);
+            double pu = -1, pv = -1;
+            ASSERT_TRUE(closedSurface.NearPointProjection(p, pu, pv, false));
+            EXPECT_NEAR(pu, u, Math3D::paramEpsilon);
+            EXPECT_NEAR(pv, v, Math3D::paramEpsilon);
+        }
+    // The clamped form of the closed direction, and back.
+    MbSplineSurface clamped(closedSurface);
+    clamped.UnClampedV(false);
+    EXPECT_FALSE(clamped.IsVPeriodic());
+    MbCartPoint3D p, q;
+    clamped.PointOn(1.1, 4.4, p);
+    closedSurface.PointOn(1.1, 4.4, q);
+    EXPECT_LT(p.DistanceToPoint(q), 1e-9);
+    clamped.UnClampedV(true);
+    EXPECT_TRUE(clamped.IsVPeriodic());
+    clamped.PointOn(1.1, 4.4 + 4.0, p);
+    EXPECT_LT(p.DistanceToPoint(q), 1e-9);
+
+    // The transmit form: vertices by u index, then v index, in metres.
+    std::vector<double> values;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 6; ++r) {
+            const MbCartPoint3D& pt = open(r, c);
+            const double w = w6(r, c);
+            values.insert(values.end(), {pt.x * 0.001 * w, pt.y * 0.001 * w, pt.z * 0.001 * w, w});
+        }
+    const int uMults[] = {3, 1, 3}, vMults[] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const double uDistinct[] = {0.0, 1.0, 2.0}, vDistinct[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    MbSplineSurface fromFile;
+    ASSERT_TRUE(fromFile.InitParasolid(false, false, true, 3, 3, 4, 6, values.data(),
+                                       static_cast<int>(values.size()), uMults, 3, vMults, 9, uDistinct, 3,
+                                       vDistinct, 9, 1000.0));
+    fromFile.PointOn(1.1, 4.4, p);
+    EXPECT_LT(p.DistanceToPoint(q), 1e-9);
+    EXPECT_FALSE(fromFile.InitParasolid(false, false, true, 3, 3, 4, 6, values.data(), 95, uMults, 3, vMults,
+                                        9, uDistinct, 3, vDistinct, 9, 1000.0));
+}
+
+} // namespace
