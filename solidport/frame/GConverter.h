@@ -12,7 +12,7 @@
 class IFileNameSource;
 class IModelStructure;
 class IProgressIndicator;
-class MbLump;
+struct MbLump;
 class MbModshSolids;
 class MbSolid;
 

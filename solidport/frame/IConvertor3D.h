@@ -12,7 +12,7 @@ class ILengthScaleSource;
 class IModelStructure;
 class IProgressIndicator;
 class MbGrid;
-class MbLump;
+struct MbLump;
 
 // The host relies on this slot order (note: transmit export comes before its import). There is
 // no destructor in the interface: the host never deletes the object.
