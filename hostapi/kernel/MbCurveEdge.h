@@ -67,6 +67,7 @@ public:
     // faces (or a seam), 1 on the border of an open shell.
     std::size_t GetUsesCount() const { return uses_.size(); }
     const MbOrientedEdge* GetUse(std::size_t i) const { return i < uses_.size() ? uses_[i] : nullptr; }
+    MbOrientedEdge* GetUse(std::size_t i) { return i < uses_.size() ? uses_[i] : nullptr; }
     // Used twice by one face (the seam of a closed surface).
     bool IsSeam() const;
     // Between two faces that meet without a crease: their normals agree along the edge within

@@ -2,6 +2,10 @@
 
 #include "hostapi/kernel/MbSolid.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <numeric>
 #include <set>
@@ -136,21 +140,39 @@ bool SameTrack(const MbCurveEdge& a, const MbCurveEdge& b, double tolerance) {
 } // namespace
 
 std::size_t MbFaceShell::Stitch(double tolerance) {
-    // Vertices: each takes the first earlier one within the tolerance.
+    const double size = tolerance > Math3D::lengthEpsilon ? tolerance : Math3D::lengthEpsilon;
+    // Vertices: each takes the first earlier one within the tolerance, looked for in the cells of
+    // that size around it.
+    using Cell = std::array<long long, 3>;
+    std::map<Cell, std::vector<MbVertex*>> cells;
+    std::map<const MbVertex*, MbVertex*> kept;
     RPArray<MbVertex> vertices;
     GetVerticesArray(vertices);
-    std::map<const MbVertex*, MbVertex*> kept;
-    std::vector<MbVertex*> representatives;
     for (uint32_t i = 0; i < vertices.count; ++i) {
         MbVertex* v = vertices[i];
-        MbVertex* rep = v;
-        for (MbVertex* r : representatives)
-            if (r->GetCartPoint().DistanceToPoint(v->GetCartPoint()) <= tolerance) {
-                rep = r;
-                break;
-            }
-        if (rep == v) representatives.push_back(v);
-        kept[v] = rep;
+        const MbCartPoint3D& p = v->GetCartPoint();
+        kept[v] = v;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
+            std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) > 1.0e15 * size)
+            continue;
+        const Cell home = {std::llround(std::floor(p.x / size)), std::llround(std::floor(p.y / size)),
+                           std::llround(std::floor(p.z / size))};
+        MbVertex* rep = nullptr;
+        for (long long dx = -1; dx <= 1 && !rep; ++dx)
+            for (long long dy = -1; dy <= 1 && !rep; ++dy)
+                for (long long dz = -1; dz <= 1 && !rep; ++dz) {
+                    auto it = cells.find({home[0] + dx, home[1] + dy, home[2] + dz});
+                    if (it == cells.end()) continue;
+                    for (MbVertex* r : it->second)
+                        if (r->GetCartPoint().DistanceToPoint(p) <= tolerance) {
+                            rep = r;
+                            break;
+                        }
+                }
+        if (rep)
+            kept[v] = rep;
+        else
+            cells[home].push_back(v);
     }
     RPArray<MbCurveEdge> edges;
     GetEdgesArray(edges);
@@ -160,34 +182,27 @@ std::size_t MbFaceShell::Stitch(double tolerance) {
         if (MbVertex* rep = kept[&e.GetEndVertex()]; rep != &e.GetEndVertex()) e.SetEndVertex(*rep);
     }
     // Edges: a border edge joins an earlier border edge between the same vertices on the same track.
-    std::vector<MbOrientedEdge*> uses;
-    ForEachOrientedEdge(faces_, [&](std::size_t, const MbOrientedEdge& oe) {
-        uses.push_back(const_cast<MbOrientedEdge*>(&oe));
-    });
+    auto key = [](const MbCurveEdge& e) {
+        auto a = reinterpret_cast<std::uintptr_t>(&e.GetBegVertex());
+        auto b = reinterpret_cast<std::uintptr_t>(&e.GetEndVertex());
+        return std::make_pair(std::min(a, b), std::max(a, b));
+    };
+    std::map<std::pair<std::uintptr_t, std::uintptr_t>, std::vector<MbCurveEdge*>> borders;
     std::size_t joined = 0;
-    std::vector<MbCurveEdge*> borders;
     for (uint32_t i = 0; i < edges.count; ++i) {
         MbCurveEdge* e = edges[i];
         if (e->GetUsesCount() != 1 || e->IsPole()) continue;
-        MbCurveEdge* match = nullptr;
-        for (MbCurveEdge* b : borders) {
-            bool same = &b->GetBegVertex() == &e->GetBegVertex() && &b->GetEndVertex() == &e->GetEndVertex();
-            bool opposite =
-                &b->GetBegVertex() == &e->GetEndVertex() && &b->GetEndVertex() == &e->GetBegVertex();
-            if (b->GetUsesCount() == 1 && (same || opposite) && SameTrack(*b, *e, tolerance)) {
-                match = b;
-                break;
-            }
-        }
-        if (!match) {
-            borders.push_back(e);
+        std::vector<MbCurveEdge*>& candidates = borders[key(*e)];
+        auto match = std::find_if(candidates.begin(), candidates.end(), [&](MbCurveEdge* b) {
+            return b->GetUsesCount() == 1 && SameTrack(*b, *e, tolerance);
+        });
+        if (match == candidates.end()) {
+            candidates.push_back(e);
             continue;
         }
-        bool flip = &match->GetBegVertex() != &e->GetBegVertex();
-        e->AddRef(); // alive until its last use has moved
-        for (MbOrientedEdge* oe : uses)
-            if (&oe->GetCurveEdge() == e) oe->ChangeCurveEdge(*match, oe->GetOrientation() != flip);
-        e->Release();
+        bool flip = &(*match)->GetBegVertex() != &e->GetBegVertex();
+        MbOrientedEdge* use = e->GetUse(0);
+        use->ChangeCurveEdge(**match, use->GetOrientation() != flip);
         ++joined;
     }
     closed_ = CheckClosed();
