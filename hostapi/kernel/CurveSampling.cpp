@@ -10,7 +10,7 @@
 namespace {
 
 constexpr double kMaxTurn = 0.05 * Math::PI; // tangent turn per interval
-constexpr int kMaxSamples = 4097;
+constexpr int kMaxSamples = 1025;
 constexpr int kProjectionSamples = 64;
 
 // Whether [a, b] is fine enough: small turn and a midpoint near the chord's middle.

@@ -103,6 +103,40 @@ bool ValidKnots(const std::vector<double>& knots, int p, int count, int extra) {
     return true;
 }
 
+bool SolveCollocation(const std::vector<double>& knots, int p, const double* params, int n, int dim,
+                      std::vector<double>& rhs) {
+    // Row i keeps the columns i - w .. i + w at band[i][j - i + w].
+    const int w = 2 * p + 1, width = 2 * w + 1;
+    std::vector<double> band(size_t(n) * width, 0.0), ders;
+    auto at = [&](int i, int j) -> double& { return band[size_t(i) * width + (j - i + w)]; };
+    for (int i = 0; i < n; ++i) {
+        const int span = FindSpan(knots, p, n, params[i]);
+        BasisDerivatives(knots, span, p, params[i], 0, ders);
+        for (int j = 0; j <= p; ++j) {
+            const int col = span - p + j;
+            if (std::abs(col - i) > w) return false;
+            at(i, col) = ders[j];
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        const double pivot = at(k, k);
+        if (!(std::fabs(pivot) > Math3D::absEpsilon)) return false;
+        for (int r = k + 1; r < std::min(n, k + w + 1); ++r) {
+            const double f = at(r, k) / pivot;
+            if (f == 0.0) continue;
+            for (int j = k; j < std::min(n, k + w + 1); ++j) at(r, j) -= f * at(k, j);
+            for (int c = 0; c < dim; ++c) rhs[size_t(r) * dim + c] -= f * rhs[size_t(k) * dim + c];
+        }
+    }
+    for (int r = n - 1; r >= 0; --r)
+        for (int c = 0; c < dim; ++c) {
+            double sum = rhs[size_t(r) * dim + c];
+            for (int j = r + 1; j < std::min(n, r + w + 1); ++j) sum -= at(r, j) * rhs[size_t(j) * dim + c];
+            rhs[size_t(r) * dim + c] = sum / at(r, r);
+        }
+    return true;
+}
+
 void MapKnots(std::vector<double>& knots, double lo, double hi, double t1, double t2) {
     const double scale = (t2 - t1) / (hi - lo);
     for (double& k : knots) k = k == lo ? t1 : (k == hi ? t2 : t1 + (k - lo) * scale);

@@ -27,6 +27,13 @@ void BasisDerivatives(const std::vector<double>& knots, int span, int p, double 
 // parameter range more than p times, and a range of positive length.
 bool ValidKnots(const std::vector<double>& knots, int p, int count, int extra);
 
+// Solves for the control points of the B-spline of degree p on the knots that takes the values in
+// rhs (n rows of dim numbers, replaced by the solution) at the n increasing parameters. The
+// collocation matrix is banded and totally positive, so elimination needs no pivoting; false when
+// it is singular.
+bool SolveCollocation(const std::vector<double>& knots, int p, const double* params, int n, int dim,
+                      std::vector<double>& rhs);
+
 // Maps the knots linearly so that [lo, hi] becomes [t1, t2]; knots equal to lo or hi land
 // exactly on t1 or t2.
 void MapKnots(std::vector<double>& knots, double lo, double hi, double t1, double t2);

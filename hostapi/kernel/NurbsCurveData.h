@@ -266,38 +266,13 @@ public:
             kv.push_back(sum / p);
         }
         kv.insert(kv.end(), p + 1, params[n - 1]);
-        // Collocation matrix, solved by elimination with partial pivoting.
-        std::vector<double> m(size_t(n) * n, 0.0), rhs(size_t(n) * D);
-        std::vector<double> ders;
-        for (int i = 0; i < n; ++i) {
-            const int span = BSpline::FindSpan(kv, p, n, params[i]);
-            BSpline::BasisDerivatives(kv, span, p, params[i], 0, ders);
-            for (int j = 0; j <= p; ++j) m[size_t(i) * n + span - p + j] = ders[j];
+        std::vector<double> rhs(size_t(n) * D);
+        for (int i = 0; i < n; ++i)
             for (int c = 0; c < D; ++c) rhs[size_t(i) * D + c] = Traits::Get(pts[i], c);
-        }
-        for (int col = 0; col < n; ++col) {
-            int pivot = col;
-            for (int r = col + 1; r < n; ++r)
-                if (std::fabs(m[size_t(r) * n + col]) > std::fabs(m[size_t(pivot) * n + col])) pivot = r;
-            if (std::fabs(m[size_t(pivot) * n + col]) < Math3D::absEpsilon) return false;
-            if (pivot != col) {
-                for (int j = 0; j < n; ++j) std::swap(m[size_t(col) * n + j], m[size_t(pivot) * n + j]);
-                for (int c = 0; c < D; ++c) std::swap(rhs[size_t(col) * D + c], rhs[size_t(pivot) * D + c]);
-            }
-            for (int r = col + 1; r < n; ++r) {
-                const double f = m[size_t(r) * n + col] / m[size_t(col) * n + col];
-                if (f == 0.0) continue;
-                for (int j = col; j < n; ++j) m[size_t(r) * n + j] -= f * m[size_t(col) * n + j];
-                for (int c = 0; c < D; ++c) rhs[size_t(r) * D + c] -= f * rhs[size_t(col) * D + c];
-            }
-        }
+        if (!BSpline::SolveCollocation(kv, p, params, n, D, rhs)) return false;
         std::vector<P> ctrl(n);
-        for (int r = n - 1; r >= 0; --r)
-            for (int c = 0; c < D; ++c) {
-                double s = rhs[size_t(r) * D + c];
-                for (int j = r + 1; j < n; ++j) s -= m[size_t(r) * n + j] * Traits::Get(ctrl[j], c);
-                Traits::Set(ctrl[r], c, s / m[size_t(r) * n + r]);
-            }
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < D; ++c) Traits::Set(ctrl[i], c, rhs[size_t(i) * D + c]);
         degree = p;
         closed = false;
         points.swap(ctrl);

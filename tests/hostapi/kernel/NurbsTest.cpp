@@ -457,6 +457,21 @@ TEST(NurbsCurve, TransmitFormAndInterpolation) {
     }
     params[4] = params[3];
     EXPECT_FALSE(curve.CreateNURBS4(pts, params, false));
+
+    // Many points with uneven spacing: the banded solution still passes through all of them.
+    SArray<MbCartPoint3D> helix;
+    SArray<double> at;
+    for (int i = 0; i < 800; ++i) {
+        const double t = i * 0.05 + 0.02 * std::sin(i * 1.3);
+        helix.Add(MbCartPoint3D(10 * std::cos(t), 10 * std::sin(t), 0.5 * t)), at.Add(t);
+    }
+    MbNurbs3D long3D;
+    ASSERT_TRUE(long3D.CreateNURBS4(helix, at, false));
+    for (uint32_t i = 0; i < helix.count; i += 7) {
+        MbCartPoint3D p;
+        long3D.PointOn(at[i], p);
+        EXPECT_LT(p.DistanceToPoint(helix[i]), 1e-8);
+    }
 }
 
 } // namespace
