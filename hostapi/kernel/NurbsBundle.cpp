@@ -6,7 +6,7 @@
 #include <cmath>
 
 namespace {
-// A piece that passes the seam by less than this (relative) ends at the seam.
+// A piece that passes the seam or the range's ends by less than this (relative) ends there.
 constexpr double kSeamNoise = 1.0e-11;
 } // namespace
 
@@ -211,6 +211,10 @@ void NurbsBundle::InsertKnot(double t, int times) {
 
 bool NurbsBundle::Piece(double t1, double t2) {
     const int p = degree;
+    // Ends that miss the range by rounding noise are its ends.
+    const double noise = kSeamNoise * std::max(1.0, TMax() - TMin());
+    if (t1 < TMin() && t1 > TMin() - noise) t1 = TMin();
+    if (t2 > TMax() && t2 < TMax() + noise) t2 = TMax();
     t1 = Snap(t1), t2 = Snap(t2);
     if (!(t1 < t2) || t1 < TMin() || t2 > TMax()) return false;
     InsertKnot(t1, std::max(0, p - Multiplicity(t1)));
