@@ -29,7 +29,8 @@ public:
     bool CheckClosed() const;
 
     // The distinct edges and vertices, in the order of faces, loops and edges (begin vertex
-    // before end vertex). Borrowed: no reference is taken.
+    // before end vertex), appended. Borrowed: no reference is taken, so a PArray passed here must
+    // not own its items.
     void GetEdgesArray(RPArray<MbCurveEdge>& edges) const;
     void GetVerticesArray(RPArray<MbVertex>& vertices) const;
 
