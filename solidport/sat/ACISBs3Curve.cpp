@@ -1,0 +1,159 @@
+#include "solidport/sat/ACISBs3Curve.h"
+
+#include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "solidport/frame/NurbsKnots.h"
+#include "solidport/sat/ACISBsCurveField.h"
+#include "solidport/sat/ACISEntity.h"
+
+namespace {
+
+constexpr std::int32_t maxKnotPairs = 1000000;
+constexpr std::int32_t maxArrayCount = 1000000;
+
+// The exact B-spline of the curve between its parameters t1 < t2.
+MbNurbs3D* NurbsPiece(const MbCurve3D& curve, double t1, double t2) {
+    auto nurbs = std::make_unique<MbNurbs3D>();
+    bool made = false;
+    switch (curve.IsA()) {
+    case st_Nurbs3D: {
+        const auto& source = static_cast<const MbNurbs3D&>(curve);
+        if (std::fabs(t1 - source.GetTMin()) < Math3D::paramEpsilon &&
+            std::fabs(t2 - source.GetTMax()) < Math3D::paramEpsilon)
+            return static_cast<MbNurbs3D*>(source.Duplicate());
+        made = source.Piece(t1, t2, *nurbs);
+        break;
+    }
+    case st_Line3D:
+    case st_LineSegment3D: {
+        MbCartPoint3D from, to;
+        curve.PointOn(t1, from);
+        curve.PointOn(t2, to);
+        made = bsfield::Segment(from, to, *nurbs);
+        break;
+    }
+    case st_Circle3D:
+    case st_Ellipse3D:
+    case st_Arc3D: {
+        const auto& ellipse = static_cast<const MbEllipse3D&>(curve);
+        const MbPlacement3D& placement = ellipse.GetPlacement();
+        made = bsfield::ConicArc(placement.origin, placement.axisX * ellipse.GetMajorRadius(),
+                                 placement.axisY * ellipse.GetMinorRadius(), t1, t2, *nurbs);
+        break;
+    }
+    case st_TrimmedCurve3D: {
+        // Against the basis the curve's t is the basis parameter -t.
+        const auto& trimmed = static_cast<const MbTrimmedCurve3D&>(curve);
+        if (trimmed.GetSense() > 0) return NurbsPiece(trimmed.GetBasisCurve(), t1, t2);
+        MbNurbs3D* piece = NurbsPiece(trimmed.GetBasisCurve(), -t2, -t1);
+        if (piece) piece->Inverse();
+        return piece;
+    }
+    case st_ReparamCurve3D: {
+        const auto& reparam = static_cast<const MbReparamCurve3D&>(curve);
+        const double b1 = reparam.GetBasisT(t1), b2 = reparam.GetBasisT(t2);
+        if (b1 < b2) return NurbsPiece(reparam.GetBasisCurve(), b1, b2);
+        MbNurbs3D* piece = NurbsPiece(reparam.GetBasisCurve(), b2, b1);
+        if (piece) piece->Inverse();
+        return piece;
+    }
+    default:
+        break;
+    }
+    return made ? nurbs.release() : nullptr;
+}
+
+} // namespace
+
+MbNurbs3D* NurbsForm(const MbCurve3D& curve) {
+    return NurbsPiece(curve, curve.GetTMin(), curve.GetTMax());
+}
+
+bool WriteBs3Curve(ACISConverter& converter, const MbCurve3D* curve, const double* range, bool forward) {
+    MbRef<MbNurbs3D> nurbs(curve ? NurbsForm(*curve) : nullptr);
+    if (!nurbs) {
+        bsfield::WriteNoCurve(converter);
+        return false;
+    }
+    nurbs->UnClamped(false);
+    if (!forward) nurbs->Inverse();
+    if (range) nurbs->SetLimitParam(range[0], range[1]);
+    bsfield::Write(converter, *nurbs, curve->IsClosed());
+    return true;
+}
+
+MbNurbs3D* ReadBs3Curve(ACISConverter& converter) {
+    return bsfield::Read<MbNurbs3D>(converter);
+}
+
+bool HasVaryingWeights(const SArray<double>& weights) {
+    for (std::uint32_t i = 1; i < weights.count; ++i)
+        if (!(std::fabs(weights[0] - weights[i]) < Math::LengthEps)) return true;
+    return false;
+}
+
+bool ReadKnotList(ACISConverter& converter, std::int32_t pairs, int degree, std::int64_t pointText,
+                  SArray<double>& knots) {
+    if (pairs <= 1 || pairs >= maxKnotPairs) {
+        bsfield::Fail(converter);
+        return false;
+    }
+    // Every control point the knots promise needs its text in the rest of the file.
+    const std::int64_t limit = RemainingInput(converter) / pointText + degree + 1;
+    for (std::int32_t i = 0; i < pairs; ++i) {
+        const double knot = converter.ReadReal();
+        const std::int32_t multiplicity = converter.ReadInteger();
+        if (converter.dataStream->fail()) return false;
+        if (multiplicity <= 0 || multiplicity > degree || std::int64_t(knots.count) + multiplicity > limit ||
+            !converter.StepProgress(converter.position)) {
+            bsfield::Fail(converter);
+            return false;
+        }
+        for (std::int32_t k = 0; k < multiplicity; ++k) knots.Add(knot);
+    }
+    const double first = knots[0], last = knots[knots.count - 1];
+    knots.InsertAt(0, first);
+    knots.Add(last);
+    return true;
+}
+
+void WriteKnotList(ACISConverter& converter, const SArray<double>& knots, bool withCount) {
+    SArray<int> runs(0, 16);
+    KnotMultiplicities(knots, runs);
+    std::ostream& out = *converter.dataStream;
+    if (withCount) {
+        WriteBareInteger(converter, runs.count);
+        out << kACISLineBreak;
+    }
+    std::uint32_t first = 0;
+    for (std::uint32_t i = 0; i < runs.count; ++i) {
+        const bool end = i == 0 || i + 1 == runs.count;
+        converter.WriteReal(knots[first]);
+        WriteBareInteger(converter, runs[i] - (end ? 1 : 0));
+        out << (i + 1 == runs.count || (!end && i % 5 == 0) ? kACISLineBreak : " ");
+        first += std::uint32_t(runs[i]);
+    }
+}
+
+void ACISArDouble::Read(ACISConverter& converter) {
+    const std::int32_t count = converter.ReadInteger();
+    if (!converter.dataStream->good() || count <= 0 || count >= maxArrayCount) return;
+    for (std::int32_t i = 0; i < count && converter.dataStream->good(); ++i) {
+        const double value = converter.ReadReal();
+        if (converter.dataStream->fail()) return;
+        values.Add(value);
+    }
+}
+
+void ACISArDouble::WriteRecordData(GConverter& converter) {
+    ACISConverter& sat = SAT(converter);
+    std::ostream& out = *sat.dataStream;
+    sat.WriteInteger(values.count);
+    for (std::uint32_t i = 0; i < values.count; ++i) {
+        WriteBareReal(sat, values[i]);
+        if (i > 0 && i % 10 == 0) out << kACISLineBreak;
+        out << ' ';
+    }
+    out << kACISLineBreak;
+}
