@@ -12,8 +12,8 @@
 // MbTorusSurface (50):    P = O + (R + r cos(v)) e(u) + r sin(v) Z;  u in [0, 2 pi], v in the
 //                         range given ([-pi, pi] by default, v = 0 on the outer equator).
 //
-// The normal is DeriveU x DeriveV made unit: outward for a right-handed placement (sphere,
-// cylinder, torus, and the cone with h tan(angle) >= 0), +Z for the plane.
+// The normal is DeriveU x DeriveV made unit: for a right-handed placement and positive r and h it
+// points outward (away from the axis, the centre or the tube's core), for the plane along +Z.
 //
 // Transform maps the placement; a map that scales uniformly by k keeps the axes' lengths and
 // multiplies the lengths (r, h, R) by k instead (the plane keeps its mapped axes).
