@@ -145,6 +145,9 @@ public:
     // The reading is in its failed state: end of file or a structural fault.
     bool Failed() const { return !good_; }
     void SetFail();
+    // A value of the wrong kind, read whole: the instance is dropped when nothing converts its
+    // class, and the reading fails otherwise.
+    void BadValue();
     // Bytes consumed from the input so far.
     int32_t BytesRead() const { return int32_t(inBase_ + (in_ - inStart_)); }
     const char* Buffer() const { return buffer_; }
@@ -202,6 +205,7 @@ private:
     bool good_ = true;
     bool attributeWritten_ = false;
     bool writeFailed_ = false;
+    bool valueFault_ = false;
     std::unique_ptr<StepDefaultData> defaultData_;
 
     // Input window: [in_, inEnd_) not yet consumed; inBase_ bytes precede inStart_.

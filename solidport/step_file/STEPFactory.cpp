@@ -2,6 +2,7 @@
 
 #include "solidport/step_file/STEPEntities.h"
 
+#include <bitset>
 #include <cstring>
 
 namespace {
@@ -27,6 +28,60 @@ const ItemReader kItemReaders[kStepTypeCount + 1] = {
 #include "solidport/step_file/STEPClasses.def"
 #undef STEP_CLASS
 };
+
+// Classes that the model conversion reads nothing from: configuration-control data, dates,
+// approvals, security, categories, transformation operators, and the geometry it builds nothing
+// for. A file never fails over one of these.
+bool Unconverted(int t) {
+    static const std::bitset<kStepTypeCount + 1> unconverted = [] {
+        std::bitset<kStepTypeCount + 1> set;
+        for (int t : {StepType::APPLICATION_PROTOCOL_DEFINITION,
+                      StepType::ORGANIZATION,
+                      StepType::APPROVAL_ROLE,
+                      StepType::APPROVAL_STATUS,
+                      StepType::APPROVAL,
+                      StepType::APPROVAL_PERSON_ORGANIZATION,
+                      StepType::DATE_AND_TIME,
+                      StepType::DATE,
+                      StepType::CALENDAR_DATE,
+                      StepType::LOCAL_TIME,
+                      StepType::COORDINATED_UNIVERSAL_TIME_OFFSET,
+                      StepType::APPROVAL_DATE_TIME,
+                      StepType::APPROVAL_ASSIGNMENT,
+                      StepType::CC_DESIGN_APPROVAL,
+                      StepType::DATE_TIME_ROLE,
+                      StepType::DATE_AND_TIME_ASSIGNMENT,
+                      StepType::CC_DESIGN_DATE_AND_TIME_ASSIGNMENT,
+                      StepType::SECURITY_CLASSIFICATION_LEVEL,
+                      StepType::SECURITY_CLASSIFICATION,
+                      StepType::SECURITY_CLASSIFICATION_ASSIGNMENT,
+                      StepType::CC_DESIGN_SECURITY_CLASSIFICATION,
+                      StepType::PRODUCT_CATEGORY,
+                      StepType::PRODUCT_RELATED_PRODUCT_CATEGORY,
+                      StepType::FUNCTIONALLY_DEFINED_TRANSFORMATION,
+                      StepType::DIMENSIONAL_EXPONENTS,
+                      StepType::PCURVE,
+                      StepType::COUNT_MEASURE,
+                      StepType::DESCRIPTIVE_MEASURE,
+                      StepType::SURFACE_PATCH,
+                      StepType::SURFACE_REPLICA,
+                      StepType::RECTANGULAR_COMPOSITE_SURFACE,
+                      StepType::CURVE_BOUNDED_SURFACE,
+                      StepType::RECTANGULAR_TRIMMED_SURFACE,
+                      StepType::CARTESIAN_TRANSFORMATION_OPERATOR,
+                      StepType::CARTESIAN_TRANSFORMATION_OPERATOR_3D,
+                      StepType::HYPERBOLA,
+                      StepType::PARABOLA,
+                      StepType::OFFSET_CURVE_2D,
+                      StepType::OFFSET_CURVE_3D,
+                      StepType::CURVE_REPLICA,
+                      StepType::POLYLINE,
+                      StepType::COMPOSITE_CURVE_SEGMENT})
+            set.set(size_t(t));
+        return set;
+    }();
+    return t > 0 && t <= kStepTypeCount && unconverted.test(size_t(t));
+}
 
 bool IsMeasureValue(int t) {
     return t == StepType::LENGTH_MEASURE ||
@@ -89,6 +144,16 @@ STEPItem* STEPConverter::ReadInstance(int32_t id, MultipleDerivedSTEP* complex, 
         if (good_ && current_ == ')') FinishValue();
     } else {
         SkipTo(';');
+    }
+    if (valueFault_ && id >= kStepComponentId) {
+        valueFault_ = false;
+        if (!item || !Unconverted(item->GetType())) {
+            SetFail();
+        } else {
+            delete item;
+            item = nullptr;
+            unknown = good_;
+        }
     }
     return item;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr size_t kInputBlock = 1 << 16;
+constexpr size_t kInputBlock = 1 << 15;
 constexpr int32_t kRealText = 160;
 
 bool IsBlank(char c) {
@@ -219,6 +219,10 @@ void STEPConverter::SetFail() {
     good_ = false;
 }
 
+void STEPConverter::BadValue() {
+    valueFault_ = true;
+}
+
 void STEPConverter::SkipBlanks() {
     if (pushback_) {
         pushback_ = false;
@@ -401,7 +405,8 @@ bool STEPConverter::ReadEnum() {
 
 void STEPConverter::ReadLogical(bool& value) {
     if (!good_) return;
-    if (!ReadEnum() || length_ != 1) return SetFail();
+    if (!ReadEnum()) return SetFail();
+    if (length_ != 1) return BadValue();
     switch (buffer_[0]) {
     case 'T':
         value = true;
@@ -411,7 +416,7 @@ void STEPConverter::ReadLogical(bool& value) {
         value = false;
         break;
     default:
-        SetFail();
+        BadValue();
     }
 }
 
@@ -419,12 +424,12 @@ void STEPConverter::ReadEnumCode(int32_t& code, const StepEnumTable& table, int3
     if (!good_) return;
     if (!ReadEnum()) return SetFail();
     if (length_ == 0) {
-        if (unsetCode < 0) return SetFail();
+        if (unsetCode < 0) return BadValue();
         code = unsetCode;
         return;
     }
     const int found = StepFindEnum(table, buffer_, length_);
-    if (found < 0) return SetFail();
+    if (found < 0) return BadValue();
     code = found;
 }
 
@@ -436,7 +441,7 @@ bool STEPConverter::ReadInteger(int32_t& value, bool strict) {
     ReadUntil(',', ')');
     if (!good_) return true;
     if (ParseInteger(buffer_, length_, value)) return true;
-    if (strict) SetFail();
+    if (strict) BadValue();
     return false;
 }
 
@@ -444,7 +449,7 @@ bool STEPConverter::ReadReal(double& value, bool strict) {
     ReadUntil(',', ')');
     if (!good_) return true;
     if (ParseReal(buffer_, length_, value)) return true;
-    if (strict) SetFail();
+    if (strict) BadValue();
     return false;
 }
 
@@ -458,7 +463,7 @@ static void ReadOptionalToken(STEPConverter& c, StepOptional<T>& value,
     } else if (c.Length() > 0 && parse(c.Buffer(), c.Length(), value.value)) {
         value.set = true;
     } else {
-        c.SetFail();
+        c.BadValue();
     }
 }
 
@@ -477,7 +482,7 @@ bool STEPConverter::ReadReference(int32_t& value, bool strict) {
         int32_t n = 0;
         if (!ReadInteger(n, strict) || !good_) return false;
         if (n < 0 || length_ == 0) {
-            if (strict) SetFail();
+            if (strict) BadValue();
             return false;
         }
         value = n;
@@ -690,6 +695,9 @@ bool STEPConverter::ReadRecords() {
         }
         STEPItem* item = CreateEntity(number);
         if (!item) continue;
+        // Grown by doubling: a fixed step would copy a large file's lists once per step.
+        if (records.count == records.capacity) records.Reserve(records.count);
+        if (modelObjects.count == modelObjects.capacity) modelObjects.Reserve(modelObjects.count);
         uint32_t at = 0;
         if (modelObjects.AddSorted(BinaryObj(int32_t(records.count), BinaryObj::Key(uint32_t(number))), at)) {
             records.Add(item);

@@ -140,20 +140,34 @@ TEST(StepAttributes, MalformedValuesFailTheRead) {
              "SI_UNIT($,.METER.)",
              "PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE('','',#2,.made.)",
              "PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE('','',#2,$)",
-             "COUNT_MEASURE(2.5)",
              "B_SPLINE_SURFACE('',1,1,((#2)),.PLANE.,.F.,.F.,.F.)",
              "B_SPLINE_CURVE_WITH_KNOTS('',1,(#2),.circular_arc.,.F.,.F.,(2),(0.,1.),.UNSPECIFIED.)",
-             "LOCAL_TIME($,0,0.,#2)",
-             "LOCAL_TIME(1,0.5,0.,#2)",
-             "COORDINATED_UNIVERSAL_TIME_OFFSET(3,0,.NEVER.)",
              "VECTOR('',#2,1.E400)",
              "EDGE_CURVE('',#2,#3,#4,T)",
              "B_SPLINE_SURFACE('',1,1,((#2),#3),.UNSPECIFIED.,.F.,.F.,.F.)",
              "GEOMETRIC_REPRESENTATION_CONTEXT('','',$)",
+             "(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METER.))",
+             "MEASURE_WITH_UNIT(LENGTH_MEASURE(x),#2)",
          }) {
         StepSession session;
         EXPECT_FALSE(session.Read(StepFile(std::string("#1=") + record + ";\n"))) << record;
     }
+}
+
+// A value of the wrong kind in an entity that nothing converts drops that instance only.
+TEST(StepAttributes, UnconvertedEntitiesWithBadValuesAreDropped) {
+    StepSession session;
+    ASSERT_TRUE(
+        session.Read(StepFile("#1=COUNT_MEASURE(2.5);\n"
+                              "#2=LOCAL_TIME($,0,0.,#5);\n"
+                              "#3=LOCAL_TIME(1,0.5,0.,#5);\n"
+                              "#4=COORDINATED_UNIVERSAL_TIME_OFFSET(3,0,.NEVER.);\n"
+                              "#5=CALENDAR_DATE(2004,'x',3);\n"
+                              "#6=(CARTESIAN_TRANSFORMATION_OPERATOR(#1,#2,#3,.T.)REPRESENTATION_ITEM(''));\n"
+                              "#7=CARTESIAN_POINT('',(1.,2.,3.));\n")));
+    for (int id = 1; id <= 5; ++id) EXPECT_EQ(session.Item(id), nullptr) << id;
+    ASSERT_EQ(session.As<MultipleDerivedSTEP>(6)->components.count, 1u);
+    EXPECT_NE(session.As<STEPCartesianPoint>(7), nullptr);
 }
 
 } // namespace
