@@ -348,4 +348,17 @@ TEST_F(StepReaderTest, BufferedFileReadingMatchesMemory) {
     EXPECT_EQ(fromFile.WriteRecords(), fromMemory.WriteRecords());
 }
 
+// Through the import driver: the data file is opened and read through its stream, and a file
+// without a solid that any conversion builds is reported as such, not as a broken file.
+TEST_F(StepReaderTest, ImportDriverReadsTheDataFile) {
+    const auto path = dir_ / "data.stp";
+    std::ofstream(path, std::ios::binary)
+        << StepFile("#1=CARTESIAN_POINT('',(0.,0.,0.));\r\n#2=VERTEX_POINT('',#1);\r\n");
+    FileNameSource source(path.string());
+    EXPECT_FALSE(S().converter.Import(&source, nullptr));
+    EXPECT_EQ(S().Count(), 2u);
+    EXPECT_EQ(S().converter.FindItem(2, StepType::VERTEX)->GetType(), StepType::VERTEX_POINT);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{SolidportText(textNoSolids)});
+}
+
 } // namespace
