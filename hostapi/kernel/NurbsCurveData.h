@@ -325,22 +325,44 @@ public:
             }
             if (du2 < bestDist || bestDist < 0.0) bestDist = du2, best = u;
         };
-        // The best sample of every span is refined: a local minimum on one span does not hide
-        // the nearest point on another.
+        // Every span is sampled inside (where the derivatives are those of its polynomial). A
+        // span is refined, from its best sample and from its ends, unless even the largest
+        // gap between its samples cannot bring it as near as the best point found so far: a local
+        // minimum on one span does not hide the nearest point on another.
+        struct Span {
+            double lower, a, b, best, dist;
+        };
+        std::vector<Span> candidates;
         const int perSpan = 2 * (p + 1);
         for (int s = p; s < spans; ++s) {
             const double a = knots[s], b = knots[s + 1];
             if (!(b > a)) continue;
-            double spanBest = a, spanDist = -1.0;
-            // Inside the span, where the derivatives are those of this span's polynomial.
-            for (int k = 0; k <= perSpan; ++k) {
-                const double u = a + (b - a) * (k + 0.5) / (perSpan + 1);
-                const double d = dist2(u);
-                if (spanDist < 0.0 || d < spanDist) spanDist = d, spanBest = u;
+            Span span{0.0, a, b, a, -1.0};
+            double gap = 0.0;
+            P last = PointAt(a);
+            for (int k = 0; k <= perSpan + 1; ++k) {
+                const double u = k <= perSpan ? a + (b - a) * (k + 0.5) / (perSpan + 1) : b;
+                const P q = PointAt(u);
+                double d = 0.0, step = 0.0;
+                for (int c = 0; c < D; ++c) {
+                    const double r = Traits::Get(q, c) - Traits::Get(target, c);
+                    const double m = Traits::Get(q, c) - Traits::Get(last, c);
+                    d += r * r, step += m * m;
+                }
+                gap = std::max(gap, std::sqrt(step));
+                last = q;
+                if (k <= perSpan && (span.dist < 0.0 || d < span.dist)) span.dist = d, span.best = u;
             }
-            refine(spanBest, spanDist);
-            refine(a, dist2(a));
-            refine(b, dist2(b));
+            span.lower = std::max(0.0, std::sqrt(span.dist) - gap);
+            candidates.push_back(span);
+        }
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Span& x, const Span& y) { return x.lower < y.lower; });
+        for (const Span& span : candidates) {
+            if (bestDist >= 0.0 && span.lower * span.lower > bestDist) break;
+            refine(span.best, span.dist);
+            refine(span.a, dist2(span.a));
+            refine(span.b, dist2(span.b));
         }
         const double u = best;
         t = closed ? Wrap(u) : u;

@@ -448,3 +448,41 @@ TEST(Sampling, StepParametersAndInterpolation) {
 }
 
 } // namespace
+
+namespace {
+
+// A parameter curve cut into two pieces and joined again, the second moved by a period of the
+// surface: the join continues the first piece's parameter and meets it.
+TEST(NurbsForms, PlaneCurvePiecesJoin) {
+    MbLineSegment seam(MbCartPoint(0.0, 0.0), MbCartPoint(Math::PI2, 1.0));
+    MbNurbs first, second;
+    ASSERT_TRUE(NurbsCurveForm(seam, 0.6, 1.0, first));
+    ASSERT_TRUE(NurbsCurveForm(seam, 0.0, 0.2, second));
+    second.Move(MbVector(Math::PI2, 1.0));
+    EXPECT_FALSE(first.AddCurve(second, false)); // the parameters do not continue
+    ASSERT_TRUE(first.AddCurve(second, true));
+    EXPECT_EQ(first.GetTMin(), 0.6);
+    EXPECT_NEAR(first.GetTMax(), 1.2, 1e-12);
+    MbCartPoint p, q;
+    first.PointOn(1.1, p);
+    seam.PointOn(0.1, q);
+    EXPECT_LT(p.DistanceToPoint(q + MbVector(Math::PI2, 1.0)), kExact);
+    // Pieces that do not meet are not joined.
+    MbNurbs apart;
+    ASSERT_TRUE(NurbsCurveForm(seam, 0.0, 0.2, apart));
+    EXPECT_FALSE(first.AddCurve(apart, true));
+
+    // A 2D circle's piece across its seam: on the circle, with the circle's parameter at its ends.
+    MbArc circle(MbCartPoint(1, 1), 2.0);
+    MbNurbs across;
+    ASSERT_TRUE(NurbsCurveForm(circle, 5.0, 8.0, across));
+    for (double t : {5.0, 6.0, 7.5, 8.0}) {
+        across.PointOn(t, q);
+        EXPECT_NEAR(q.DistanceToPoint(MbCartPoint(1, 1)), 2.0, kExact);
+    }
+    circle.PointOn(8.0 - Math::PI2, p);
+    across.PointOn(8.0, q);
+    EXPECT_LT(p.DistanceToPoint(q), kExact);
+}
+
+} // namespace

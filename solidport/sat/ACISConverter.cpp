@@ -1,0 +1,562 @@
+#include "solidport/sat/ACISConverter.h"
+
+#include "hostapi/kernel/Math3D.h"
+#include "hostapi/kernel/MbModshSolids.h"
+#include "hostapi/platform/ExchangeSources.h"
+#include "hostapi/platform/IProgressIndicator.h"
+#include "solidport/frame/Resources.h"
+#include "solidport/sat/ACISBody.h"
+#include "solidport/sat/ACISCurve.h"
+#include "solidport/sat/ACISEdge.h"
+#include "solidport/sat/ACISFace.h"
+#include "solidport/sat/ACISNumbers.h"
+#include "solidport/sat/ACISPCurve.h"
+#include "solidport/sat/ACISSurface.h"
+#include "solidport/sat/ACISTransform.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+#include <limits>
+
+namespace {
+
+// A multi-part file reads each part inside the record loop of the part before it; a file of
+// many tiny parts must not exhaust the stack.
+constexpr std::int32_t maxNestedParts = 256;
+
+// Record classes by keyword, tried in this order; the first match wins. A keyword may carry a
+// prefix ("plane-surface"): after "surface" matched, the prefix chooses the kind.
+struct RecordSubclass {
+    ACISWord keyword;
+    std::int32_t kind;
+};
+struct RecordClass {
+    ACISWord keyword;
+    PseudoObj* (*read)(ACISConverter&);
+    PseudoObj* (*readKind)(ACISConverter&, std::int32_t);
+    std::initializer_list<RecordSubclass> subclasses;
+};
+template <class Record> PseudoObj* Read(ACISConverter& converter) {
+    return new Record(converter);
+}
+template <class Record> PseudoObj* ReadKind(ACISConverter& converter, std::int32_t kind) {
+    return new Record(converter, kind);
+}
+
+const RecordClass recordClasses[] = {
+    {ACISWord::body, Read<ACISBody>, nullptr, {}},
+    {ACISWord::lump, Read<ACISLump>, nullptr, {}},
+    {ACISWord::shell, Read<ACISSell>, nullptr, {}},
+    {ACISWord::face, Read<ACISFace>, nullptr, {}},
+    {ACISWord::loop, Read<ACISLoop>, nullptr, {}},
+    {ACISWord::coedge, Read<ACISCoEdge>, nullptr, {}},
+    {ACISWord::edge, Read<ACISEdge>, nullptr, {}},
+    {ACISWord::vertex, Read<ACISVertex>, nullptr, {}},
+    {ACISWord::transform, Read<ACISTransform>, nullptr, {}},
+    {ACISWord::point, Read<ACISPoint>, nullptr, {}},
+    {ACISWord::pcurve, Read<ACISPCurve>, nullptr, {}},
+    {ACISWord::surface,
+     nullptr,
+     ReadKind<ACISSurface>,
+     {{ACISWord::plane, ACISSurface::planeKind},
+      {ACISWord::sphere, ACISSurface::sphereKind},
+      {ACISWord::cone, ACISSurface::coneKind},
+      {ACISWord::torus, ACISSurface::torusKind},
+      {ACISWord::spline, ACISSurface::splineKind}}},
+    {ACISWord::curve,
+     nullptr,
+     ReadKind<ACISCurve>,
+     {{ACISWord::ellipse, ACISCurve::ellipseKind},
+      {ACISWord::straight, ACISCurve::straightKind},
+      {ACISWord::intcurve, ACISCurve::intcurveKind}}},
+};
+
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+}
+
+// Fixed texts of the header written on export.
+constexpr const char* productText = "MORIX Velmar 3D ACIS Converter %d.%d";
+constexpr const char* acisText = "ACIS %d.%d NT";
+constexpr const char* tolerancesText = "9.9999999999999995e-007 1e-010";
+
+} // namespace
+
+ACISConverter::ACISConverter(SArray<MbLump>& lumps, FileStream& data, FileStream& log,
+                             IProgressIndicator* progress, ILengthScaleSource* scaleSource_)
+    : GConverter(lumps, data, log, progress), version(0), recordCount(0), bodyCount(0), historyFlag(0),
+      scale(1.0), scaleSource(scaleSource_), ownedBuffer(new char[maxTokenLength + 1]()),
+      tokenBuffer(ownedBuffer.get()), currentChar(0), tokenLength(0) {}
+
+ACISConverter::ACISConverter(ACISConverter& parent_)
+    : GConverter(parent_), version(0), recordCount(0), bodyCount(0), historyFlag(0), scale(1.0),
+      scaleSource(parent_.scaleSource), tokenBuffer(parent_.tokenBuffer), currentChar(parent_.currentChar),
+      tokenLength(parent_.tokenLength) {}
+
+ACISConverter::~ACISConverter() = default;
+
+std::string ACISConverter::GetCaption(bool writing) {
+    return SolidportText(writing ? textSatWrite : textSatRead);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Header, record framing and trailer
+
+void ACISConverter::CollectObjects() {
+    delete sharedSolids;
+    sharedSolids = new ACISModshSolids();
+    sharedSolids->InitBreak(*lumps);
+    version = writeVersion;
+    for (std::uint32_t i = 0; i < lumps->count; ++i) records.Add(new ACISBody(&(*lumps)[i]));
+}
+
+void ACISConverter::WriteHeader() {
+    std::ostream& out = *dataStream;
+    out.precision(15);
+    recordCount = version < 106 ? std::int32_t(records.count) : 0;
+    bodyCount = std::int32_t(lumps->count);
+    historyFlag = 0;
+    scale = 1.0;
+    WriteInteger(version);
+    WriteInteger(recordCount);
+    WriteInteger(bodyCount);
+    out << int(historyFlag) << '\n';
+    if (version < 200) return;
+
+    char product[64];
+    char acis[32];
+    std::snprintf(product, sizeof product, productText, 1, 1);
+    std::snprintf(acis, sizeof acis, acisText, 6, 0);
+    // ctime's form (English names whatever the locale) without its line feed.
+    const std::time_t now = std::time(nullptr);
+    char date[64] = "";
+    std::string_view dateText;
+    if (ctime_r(&now, date)) dateText = std::string_view(date, std::strcspn(date, "\n"));
+    const std::string_view texts[] = {product, acis, dateText};
+    for (std::size_t i = 0; i < 3; ++i) {
+        WriteInteger(std::int64_t(texts[i].size()));
+        out << texts[i] << (i < 2 ? ' ' : '\n');
+    }
+    char number[kNumberTextSize];
+    out.write(number, FormatReal(scale, number));
+    out << ' ' << tolerancesText << '\n';
+}
+
+void ACISConverter::BeginRecord() {
+    if (version < 106) return;
+    dataStream->put('-');
+    WriteInteger(currentIndex);
+}
+
+void ACISConverter::EndRecord() {
+    *dataStream << "#\n";
+}
+
+void ACISConverter::WriteTrailer() {
+    if (version >= 106) *dataStream << WordText(ACISWord::End_of_ACIS_data);
+}
+
+bool ACISConverter::ReadHeader() {
+    version = ReadInteger();
+    recordCount = ReadInteger();
+    bodyCount = ReadInteger();
+    historyFlag = ReadInteger() != 0;
+    if (dataStream->eof()) return false;
+    if (dataStream->fail() || bodyCount < 0) {
+        Log(textSatBadHeader);
+        return false;
+    }
+    scale = -1.0;
+    if (version >= 200) {
+        for (int i = 0; i < 3; ++i) SkipCountedString();
+        scale = ReadReal();
+        ReadReal();
+        ReadReal();
+        if (dataStream->fail()) {
+            Log(textSatBadHeader);
+            return false;
+        }
+    }
+    if (scaleSource && (scale < Math3D::lengthEpsilon || scale > Math3D::lengthMax))
+        scale = parent ? static_cast<ACISConverter*>(parent)->scale : scaleSource->GetScale();
+    if (version > maxReadVersion) {
+        char line[128];
+        std::snprintf(line, sizeof line, SolidportText(textSatVersion).c_str(), version / 100, version % 100);
+        LogLine(line);
+        return false;
+    }
+    return StepProgress(position);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record loop
+
+bool ACISConverter::ReadRecords() {
+    if (version < 106 && recordCount == 0) {
+        Log(textSatNoObjects);
+        return false;
+    }
+    bool cancelled = false;
+    while (dataStream->good()) {
+        if (!StepProgress(position)) {
+            cancelled = true;
+            break;
+        }
+        if (recordCount != 0 && records.count >= std::uint32_t(recordCount)) break;
+        ReadToken();
+        if (tokenLength == 0) break;
+        if (recordCount == 0 && TokenIs(ACISWord::End_of_ACIS_data)) break;
+        bool hadIndex = false;
+        currentIndex = std::int32_t(records.count);
+        if (tokenBuffer[0] == '-') {
+            if (!ReadRecordIndex()) break;
+            hadIndex = true;
+            ReadToken();
+        }
+        AddRecord(ReadRecord(), hadIndex);
+        SkipToRecordEnd();
+    }
+    if (cancelled) return true;
+    if (dataStream->good()) {
+        ReadNextPart();
+        return true;
+    }
+    if (progress && progress->IsCancelled()) return false;
+    if (dataStream->eof()) return true;
+    const bool logged = OpenLog();
+    Log(textSatBadStructure);
+    return !logged;
+}
+
+// "-n" before a keyword: n is the record's index. A negative index, or one beyond what the
+// characters read so far could number, is refused rather than padded up to.
+bool ACISConverter::ReadRecordIndex() {
+    std::int32_t index = 0;
+    if (tokenLength < 2 || !ParseInteger(tokenBuffer + 1, tokenLength - 1u, index) || index < 0 ||
+        std::int64_t(index) > std::int64_t(records.count) + position) {
+        Fail();
+        return false;
+    }
+    currentIndex = index;
+    return true;
+}
+
+void ACISConverter::AddRecord(PseudoObj* record, bool hadIndex) {
+    if (!hadIndex) {
+        records.Add(record);
+        return;
+    }
+    const auto index = std::uint32_t(currentIndex);
+    if (records.count <= index) {
+        records.Reserve(index + 1 - records.count);
+        while (records.count <= index) records.Add(nullptr);
+    }
+    if (!records[index]) {
+        records[index] = record;
+        return;
+    }
+    Fail();
+    delete record;
+    Log(textSatAddressConflict);
+}
+
+// Fields the record class did not read are passed over up to the record's end.
+void ACISConverter::SkipToRecordEnd() {
+    while (GetChar() && currentChar != '#') {
+    }
+}
+
+// The keyword in the token chooses the record class; an unknown keyword keeps its place in
+// the numbering with an empty entry.
+PseudoObj* ACISConverter::ReadRecord() {
+    for (const RecordClass& recordClass : recordClasses) {
+        if (!IsKeyword(recordClass.keyword)) continue;
+        if (recordClass.read) return recordClass.read(*this);
+        for (const RecordSubclass& subclass : recordClass.subclasses)
+            if (IsKeyword(subclass.keyword)) return recordClass.readKind(*this, subclass.kind);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+std::int32_t ACISConverter::NestingDepth() const {
+    std::int32_t depth = 0;
+    for (const GConverter* up = parent; up; up = up->parent) ++depth;
+    return depth;
+}
+
+// What follows the end of a part is read as a further part, built before this one.
+void ACISConverter::ReadNextPart() {
+    if (NestingDepth() >= maxNestedParts) {
+        Log(textSatBadStructure);
+        return;
+    }
+    auto* next = new ACISConverter(*this);
+    child = next;
+    next->Import(fileNameSource, nullptr);
+    if (next->records.count != 0) {
+        next->records.SetSize(0, true);
+    } else {
+        delete next;
+        child = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading primitives
+
+bool ACISConverter::GetChar() {
+    const auto c = dataStream->get();
+    if (c == std::char_traits<char>::eof()) return false;
+    currentChar = char(c);
+    if (recorder) recorder->push_back(currentChar);
+    if (position < std::numeric_limits<std::int32_t>::max()) ++position;
+    return true;
+}
+
+void ACISConverter::Fail() {
+    dataStream->setstate(std::ios::failbit);
+}
+
+void ACISConverter::Log(unsigned textId) {
+    LogLine(SolidportText(textId).c_str());
+}
+
+void ACISConverter::ReadToken() {
+    tokenLength = 0;
+    while (tokenLength < maxTokenLength && dataStream->good()) {
+        if (!GetChar()) break;
+        if (IsSeparator(currentChar)) {
+            if (tokenLength == 0) continue;
+            break;
+        }
+        tokenBuffer[tokenLength++] = currentChar;
+    }
+    tokenBuffer[tokenLength] = '\0';
+}
+
+std::int32_t ACISConverter::ReadInteger() {
+    ReadToken();
+    std::int32_t value = 0;
+    if (!ParseInteger(tokenBuffer, tokenLength, value) && dataStream->good()) Fail();
+    return value;
+}
+
+double ACISConverter::ReadReal() {
+    ReadToken();
+    double value = 0;
+    if (!ParseReal(tokenBuffer, tokenLength, value) && dataStream->good()) Fail();
+    return value;
+}
+
+bool ACISConverter::IsKeyword(std::string_view keyword) {
+    const std::size_t n = keyword.size();
+    if (tokenLength < n) return false;
+    if (tokenLength == n) return Token() == keyword;
+    const std::size_t cut = tokenLength - n - 1;
+    if (tokenBuffer[cut] != '-' || Token().substr(cut + 1) != keyword) return false;
+    tokenLength = std::uint8_t(cut);
+    tokenBuffer[cut] = '\0';
+    return true;
+}
+
+// The text grows with the characters that actually arrive, so a count in the file never sizes
+// an allocation beyond what the file holds.
+void ACISConverter::ReadCountedString(std::string& text, std::int32_t& count) {
+    text.clear();
+    count = ReadInteger();
+    constexpr std::size_t chunk = 4096;
+    for (std::size_t left = count > 0 ? std::size_t(count) : 0; left != 0 && dataStream->good();) {
+        const std::size_t size = text.size();
+        const std::size_t wanted = std::min(left, chunk);
+        text.resize(size + wanted);
+        dataStream->read(text.data() + size, std::streamsize(wanted));
+        const auto got = std::size_t(dataStream->gcount());
+        text.resize(size + got);
+        if (recorder) recorder->append(text, size, got);
+        left -= got;
+        position = std::int32_t(
+            std::min<std::int64_t>(std::int64_t(position) + got, std::numeric_limits<std::int32_t>::max()));
+    }
+}
+
+void ACISConverter::SkipCountedString() {
+    const std::int32_t count = ReadInteger();
+    if (count < 1) return;
+    dataStream->ignore(count);
+    const std::streamsize skipped = dataStream->gcount();
+    position = std::int32_t(
+        std::min<std::int64_t>(std::int64_t(position) + skipped, std::numeric_limits<std::int32_t>::max()));
+    // A string cut short by the end of the data is a damaged header, as a short read is.
+    if (skipped < count) Fail();
+}
+
+std::int32_t ACISConverter::ReadPointer() {
+    if (version < 103) return ReadInteger();
+    while (GetChar()) {
+        if (currentChar == '#') {
+            Fail();
+            return -1;
+        }
+        if (currentChar == '$') return ReadInteger();
+    }
+    return -1;
+}
+
+void ACISConverter::ReadInterval(double& low, double& high, std::uint8_t& lowBounded,
+                                 std::uint8_t& highBounded) {
+    int bound = 0;
+    while (bound < 2 && GetChar()) {
+        if (currentChar == '#') {
+            Fail();
+            return;
+        }
+        if (currentChar != 'F' && currentChar != 'I') continue;
+        const bool bounded = currentChar == 'F';
+        (bound == 0 ? lowBounded : highBounded) = bounded;
+        if (bounded) (bound == 0 ? low : high) = ReadReal();
+        ++bound;
+    }
+}
+
+bool ACISConverter::ReadSense(std::int32_t wordVersion, ACISWord forwardWord, ACISWord reversedWord) {
+    if (version < wordVersion) return ReadInteger() == 0;
+    ReadToken();
+    if (TokenIs(forwardWord)) return true;
+    if (dataStream->good() && !TokenIs(reversedWord)) Fail();
+    return false;
+}
+
+MbCartPoint3D ACISConverter::ReadPoint() {
+    const double x = ReadReal();
+    const double y = ReadReal();
+    return {x, y, ReadReal()};
+}
+
+MbVector3D ACISConverter::ReadVector() {
+    const MbCartPoint3D p = ReadPoint();
+    return {p.x, p.y, p.z};
+}
+
+bool ACISConverter::ReadSubRecordRef(std::int32_t& number) {
+    if (version < 104) {
+        ReadToken();
+        return true;
+    }
+    while (GetChar()) {
+        if (currentChar == '#') {
+            Fail();
+            return true;
+        }
+        if (currentChar != '{') continue;
+        ReadToken();
+        if (TokenIs(ACISWord::ref)) {
+            number = ReadInteger();
+            return false;
+        }
+        number = subRecordCounter++;
+        return true;
+    }
+    return true;
+}
+
+// Inner sub-records are passed over by counting braces, not by recursion: nesting in a hostile
+// file is bounded only by its length.
+void ACISConverter::SkipSubRecord(std::int32_t number, PseudoObj* record) {
+    if (version < 104) return;
+    if (record && AddFileObject(BinaryObj::Key(std::uint32_t(number)), std::int32_t(subRecords.size())))
+        subRecords.push_back(record);
+    for (std::size_t depth = 1; depth != 0 && GetChar();) {
+        if (currentChar == '#') {
+            Fail();
+            return;
+        }
+        if (currentChar == '}') {
+            --depth;
+        } else if (currentChar == '{') {
+            ReadToken();
+            if (!TokenIs(ACISWord::ref)) ++subRecordCounter;
+            ++depth;
+        }
+    }
+}
+
+PseudoObj* ACISConverter::FindSubRecord(std::int32_t number) {
+    const std::int32_t slot = FindFileObject(BinaryObj::Key(std::uint32_t(number)));
+    return slot >= 0 && std::size_t(slot) < subRecords.size() ? subRecords[std::size_t(slot)] : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing primitives
+
+void ACISConverter::WritePointer(std::int32_t index) {
+    if (version >= 103) dataStream->put('$');
+    WriteInteger(index);
+}
+
+void ACISConverter::WriteInteger(std::int64_t value) {
+    char number[kNumberTextSize];
+    dataStream->write(number, std::streamsize(FormatInteger(value, number)));
+    dataStream->put(' ');
+}
+
+void ACISConverter::WriteReal(double value) {
+    char number[kNumberTextSize];
+    dataStream->write(number, std::streamsize(FormatReal(value, number)));
+    dataStream->put(' ');
+}
+
+void ACISConverter::WritePoint(const MbCartPoint3D& point) {
+    WriteReal(point.x);
+    WriteReal(point.y);
+    WriteReal(point.z);
+}
+
+void ACISConverter::WriteVector(const MbVector3D& vector) {
+    WritePoint({vector.x, vector.y, vector.z});
+}
+
+void ACISConverter::WriteWord(ACISWord word) {
+    *dataStream << WordText(word) << ' ';
+}
+
+void ACISConverter::WriteNegatedWord(ACISWord word) {
+    *dataStream << kACISNegation << WordText(word) << ' ';
+}
+
+void ACISConverter::WriteSubRecordRef(BinaryObj::Key key, PseudoObj* record) {
+    if (version < 104) {
+        if (record) {
+            record->WriteRecordName(*this);
+            record->WriteRecordData(*this);
+        }
+        return;
+    }
+    *dataStream << "{ ";
+    const std::int32_t number = FindFileObject(key);
+    if (number < 0) {
+        AddFileObject(key, subRecordCounter++);
+        if (record) {
+            record->WriteRecordName(*this);
+            record->WriteRecordData(*this);
+        }
+    } else {
+        WriteWord(ACISWord::ref);
+        WriteInteger(number);
+    }
+    *dataStream << "} ";
+}
+
+void ACISConverter::WriteClosure(std::ostream& stream, std::int32_t kind) {
+    const ACISWord word = kind == 1 ? ACISWord::CLOSED : kind == 2 ? ACISWord::PERIODIC : ACISWord::OPEN;
+    stream << WordText(word) << ' ';
+}
+
+void ACISConverter::WriteSingularity(std::ostream& stream, std::int32_t kind) {
+    static constexpr ACISWord words[] = {ACISWord::NON_SINGULAR, ACISWord::SINGULAR_LOW,
+                                         ACISWord::SINGULAR_HIGH};
+    const ACISWord word = kind >= 0 && kind < 3 ? words[kind] : ACISWord::SINGULAR_BOTH;
+    stream << WordText(word) << ' ';
+}

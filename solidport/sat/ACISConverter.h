@@ -1,0 +1,122 @@
+#pragma once
+
+#include "hostapi/kernel/MbCartPoint3D.h"
+#include "solidport/frame/GConverter.h"
+#include "solidport/sat/ACISWords.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ILengthScaleSource;
+
+// Converter of SAT text files (the save format of the ACIS modeller). Writes version 200, reads
+// every version up to 600, and reads the further parts of a multi-part file through nested
+// converters that share its streams and token reader. It also offers the token and field
+// primitives through which the SAT records read and write themselves.
+class ACISConverter : public GConverter {
+public:
+    // The version export writes.
+    static constexpr std::int32_t writeVersion = 200;
+    // The last version import accepts.
+    static constexpr std::int32_t maxReadVersion = 600;
+    // Longest token; longer runs of characters are read as several tokens.
+    static constexpr std::size_t maxTokenLength = 100;
+
+    ACISConverter(SArray<MbLump>& lumps, FileStream& data, FileStream& log, IProgressIndicator* progress,
+                  ILengthScaleSource* scaleSource);
+    // Converter of the next part of a multi-part file.
+    explicit ACISConverter(ACISConverter& parent);
+    ~ACISConverter() override;
+
+    std::string GetCaption(bool writing) override;
+    void CollectObjects() override;
+    void WriteHeader() override;
+    void BeginRecord() override;
+    void EndRecord() override;
+    void WriteTrailer() override;
+    bool ReadHeader() override;
+    bool ReadRecords() override;
+
+    // Stores a record just read (or null for one that is not read). With an index it goes to
+    // the current index; a taken index is a structure error.
+    void AddRecord(PseudoObj* record, bool hadIndex);
+
+    // Reading primitives. Malformed input puts the data stream into the failed state; the record
+    // loop then stops and logs.
+    void ReadToken();
+    std::string_view Token() const { return {tokenBuffer, tokenLength}; }
+    // The token is exactly the word.
+    bool TokenIs(ACISWord word) const { return Token() == WordText(word); }
+    std::int32_t ReadInteger();
+    double ReadReal();
+    // The token is the keyword, or ends in "-" and the keyword; then the token is cut to the
+    // part before that "-", so that a prefixed keyword can be matched again (plane-surface).
+    bool IsKeyword(std::string_view keyword);
+    bool IsKeyword(ACISWord word) { return IsKeyword(WordText(word)); }
+    // A count and that many characters; an empty text for a count of 0 or less.
+    void ReadCountedString(std::string& text, std::int32_t& count);
+    void SkipCountedString();
+    std::int32_t ReadPointer();
+    void ReadInterval(double& low, double& high, std::uint8_t& lowBounded, std::uint8_t& highBounded);
+    // True when a sub-record follows inline (its first word in the token), false for a
+    // reference to an earlier one, whose number is given.
+    bool ReadSubRecordRef(std::int32_t& number);
+    // Ends a sub-record: remembers the record under its number and skips to its closing brace.
+    void SkipSubRecord(std::int32_t number, PseudoObj* record);
+    // The sub-record remembered under a number, or null.
+    PseudoObj* FindSubRecord(std::int32_t number);
+
+    // A sense field: before wordVersion an integer (0 forward), from it one of two words; another
+    // word fails the stream. True for forward.
+    bool ReadSense(std::int32_t wordVersion, ACISWord forwardWord = ACISWord::forward,
+                   ACISWord reversedWord = ACISWord::reversed);
+    MbCartPoint3D ReadPoint();
+    MbVector3D ReadVector();
+
+    // Writing primitives; each field is followed by one blank.
+    void WritePointer(std::int32_t index);
+    void WriteInteger(std::int64_t value);
+    void WriteReal(double value);
+    void WriteWord(ACISWord word);
+    void WritePoint(const MbCartPoint3D& point);
+    void WriteVector(const MbVector3D& vector);
+    // "no_" and the word.
+    void WriteNegatedWord(ACISWord word);
+    void WriteSubRecordRef(BinaryObj::Key key, PseudoObj* record);
+    static void WriteClosure(std::ostream& stream, std::int32_t kind);
+    static void WriteSingularity(std::ostream& stream, std::int32_t kind);
+
+    std::int32_t version;
+    // From the header; 0 when the file gives none.
+    std::int32_t recordCount;
+    std::int32_t bodyCount;
+    std::uint8_t historyFlag;
+    // Model scale of the header; -1 while none is given.
+    double scale;
+    ILengthScaleSource* scaleSource;
+    // While set, every character the reading primitives take is appended to it: laws keep the
+    // text they were read from.
+    std::string* recorder = nullptr;
+
+private:
+    // Reads one character into currentChar and counts it; false at the end or on failure.
+    bool GetChar();
+    void Fail();
+    void Log(unsigned textId);
+    PseudoObj* ReadRecord();
+    bool ReadRecordIndex();
+    void SkipToRecordEnd();
+    void ReadNextPart();
+    std::int32_t NestingDepth() const;
+
+    std::unique_ptr<char[]> ownedBuffer;
+    char* tokenBuffer;
+    char currentChar;
+    std::uint8_t tokenLength;
+    // Sub-records read inline, by the number the file-reference map gives for them.
+    std::vector<PseudoObj*> subRecords;
+};

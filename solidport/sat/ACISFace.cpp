@@ -1,0 +1,541 @@
+#include "solidport/sat/ACISFace.h"
+
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbLine3D.h"
+#include "solidport/sat/ACISBody.h"
+#include "solidport/sat/ACISConverter.h"
+#include "solidport/sat/ACISEdge.h"
+#include "solidport/sat/ACISSurface.h"
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr std::uint16_t edgeListStep = 5;
+
+bool InList(GConverter& converter, std::int32_t index) {
+    return index >= 0 && std::uint32_t(index) < converter.records.count;
+}
+
+// A copy of a loop that another face took already: new oriented edges on the same edges.
+MbLoop* CopyLoop(const MbLoop& loop) {
+    auto* copy = new MbLoop();
+    for (std::size_t i = 0; i < loop.GetEdgesCount(); ++i) {
+        const MbOrientedEdge& edge = *loop.GetOrientedEdge(i);
+        copy->AddEdge(*new MbOrientedEdge(edge.GetCurveEdge(), edge.GetOrientation()));
+    }
+    return copy;
+}
+
+// A closed surface of the same shape whose parameters start at (u0, v0): the kernel wants a
+// seam on the boundary of the parameter range, wherever the file put it.
+MbSurface* StartingAt(const MbSurface& surface, double u0, double v0) {
+    const MbeSpaceType type = surface.IsA();
+    if (type != st_CylinderSurface && type != st_ConeSurface && type != st_SphereSurface &&
+        type != st_TorusSurface)
+        return nullptr;
+    MbPlacement3D placement = static_cast<const MbElementarySurface&>(surface).GetPlacement();
+    placement.RotateAboutZ(u0 - surface.GetUMin());
+    switch (type) {
+    case st_CylinderSurface: {
+        const auto& cylinder = static_cast<const MbCylinderSurface&>(surface);
+        return new MbCylinderSurface(cylinder.GetRadius(), cylinder.GetHeight(), placement);
+    }
+    case st_ConeSurface: {
+        const auto& cone = static_cast<const MbConeSurface&>(surface);
+        return new MbConeSurface(cone.GetRadius(), cone.GetAngle(), cone.GetHeight(), placement,
+                                 cone.GetVMin(), cone.GetVMax());
+    }
+    case st_SphereSurface:
+        return new MbSphereSurface(static_cast<const MbSphereSurface&>(surface).GetRadius(), placement);
+    case st_TorusSurface: {
+        const auto& torus = static_cast<const MbTorusSurface&>(surface);
+        const double span = surface.GetVMax() - surface.GetVMin();
+        return new MbTorusSurface(torus.GetMajorRadius(), torus.GetMinorRadius(), placement, v0, v0 + span);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// A difference of parameters brought into (-period / 2, period / 2].
+double Wrapped(double d, bool closed, double period) {
+    if (!closed || period <= 0) return d;
+    return d - period * std::ceil(d / period - 0.5);
+}
+
+// An edge along which one surface parameter is constant: that coordinate and the other one as a
+// linear function of the edge curve's parameter.
+struct IsoLine {
+    bool alongV = false; // u constant, v varying
+    double constant = 0;
+    double start = 0; // the varying coordinate at parameter 0
+    double slope = 0;
+};
+
+bool FindIsoLine(const MbSurface& surface, const MbCurve3D& curve, IsoLine& line) {
+    const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
+    const double ta = t0 + 0.25 * (t1 - t0), tb = t0 + 0.75 * (t1 - t0);
+    MbCartPoint3D pa, pb;
+    curve.PointOn(ta, pa);
+    curve.PointOn(tb, pb);
+    double ua = 0, va = 0, ub = 0, vb = 0;
+    if (!surface.NearPointProjection(pa, ua, va, true) || !surface.NearPointProjection(pb, ub, vb, true))
+        return false;
+    const double du = Wrapped(ub - ua, surface.IsUClosed(), surface.GetUMax() - surface.GetUMin());
+    const double dv = Wrapped(vb - va, surface.IsVClosed(), surface.GetVMax() - surface.GetVMin());
+    if (std::fabs(du) < Math3D::paramRegion && std::fabs(dv) >= Math3D::paramRegion) {
+        line = {true, ua, va - dv / (tb - ta) * ta, dv / (tb - ta)};
+        return true;
+    }
+    if (std::fabs(dv) < Math3D::paramRegion && std::fabs(du) >= Math3D::paramRegion) {
+        line = {false, va, ua - du / (tb - ta) * ta, du / (tb - ta)};
+        return true;
+    }
+    return false;
+}
+
+bool OnBoundary(double value, double low, double high) {
+    return std::fabs(value - low) < Math3D::paramRegion || std::fabs(value - high) < Math3D::paramRegion;
+}
+
+struct Range {
+    double low, high;
+    bool closed;
+};
+
+// The point where a use starts or ends in the surface's parameters.
+MbCartPoint UseEnd(const MbOrientedEdge& use, bool atEnd) {
+    const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
+    MbCartPoint p;
+    use.GetCurve2D()->PointOn(atEnd == use.IsAlongCurve() ? curve.GetTMax() : curve.GetTMin(), p);
+    return p;
+}
+
+// Files give no edges at the poles of a sphere or the apex of a cone; the kernel closes a loop
+// there with an edge of no length running along the pole's parameter line.
+void ClosePoles(const MbSurface& surface, MbLoop& loop) {
+    const std::size_t n = loop.GetEdgesCount();
+    std::vector<MbOrientedEdge*> ring;
+    bool added = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        MbOrientedEdge* use = loop.GetOrientedEdge(i);
+        MbOrientedEdge* following = loop.GetOrientedEdge((i + 1) % n);
+        use->AddRef();
+        ring.push_back(use);
+        if (!use->GetCurve2D() || !following->GetCurve2D()) continue;
+        const MbCartPoint from = UseEnd(*use, true), to = UseEnd(*following, false);
+        if (std::fabs(from.x - to.x) < Math3D::paramRegion && std::fabs(from.y - to.y) < Math3D::paramRegion)
+            continue;
+        const bool atPole =
+            std::fabs(from.y - to.y) < Math3D::paramRegion &&
+            ((surface.GetPoleVMin() && std::fabs(from.y - surface.GetVMin()) < Math3D::paramRegion) ||
+             (surface.GetPoleVMax() && std::fabs(from.y - surface.GetVMax()) < Math3D::paramRegion));
+        if (!atPole) continue;
+        MbVertex& vertex = use->GetEndVertex();
+        auto* pole = new MbCurveEdge(
+            vertex, vertex, *new MbLineSegment3D(vertex.GetCartPoint(), vertex.GetCartPoint()), true);
+        auto* poleUse = new MbOrientedEdge(*pole, true);
+        poleUse->SetCurve2D(new MbLineSegment(from, to));
+        poleUse->AddRef();
+        ring.push_back(poleUse);
+        added = true;
+    }
+    if (added) {
+        loop.DeleteEdges();
+        for (MbOrientedEdge* use : ring) loop.AddEdge(*use);
+    }
+    for (MbOrientedEdge* use : ring) use->Release();
+}
+
+// Gives the edges of a face on a closed surface that run along a parameter line their 2D
+// curves, so that each loop closes in the surface's parameters. A line on the parameter
+// boundary (a seam, used twice) lies on the high u or low v side when the face, keeping the
+// surface's sense, runs up the other coordinate there. The surface is first turned so that its
+// seams lie on the boundary, wherever the file put them.
+void SetIsoCurves(MbFace& face) {
+    const MbSurface& carrier = face.GetSurface();
+    if (!carrier.IsUClosed() && !carrier.IsVClosed()) return;
+    std::map<const MbCurveEdge*, int> uses;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e)
+            ++uses[&face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge()];
+    double u0 = carrier.GetUMin(), v0 = carrier.GetVMin();
+    for (const auto& [edge, count] : uses) {
+        IsoLine line;
+        if (count != 2 || !FindIsoLine(carrier, edge->GetCurve(), line)) continue;
+        if (line.alongV && carrier.IsUClosed() &&
+            !OnBoundary(line.constant, carrier.GetUMin(), carrier.GetUMax()))
+            u0 = line.constant;
+        if (!line.alongV && carrier.IsVClosed() &&
+            !OnBoundary(line.constant, carrier.GetVMin(), carrier.GetVMax()))
+            v0 = line.constant;
+    }
+    if (u0 != carrier.GetUMin() || v0 != carrier.GetVMin())
+        if (MbSurface* turned = StartingAt(carrier, u0, v0)) face.ChangeCarrier(carrier, *turned);
+    const MbSurface& surface = face.GetSurface();
+    const Range u{surface.GetUMin(), surface.GetUMax(), surface.IsUClosed()};
+    const Range v{surface.GetVMin(), surface.GetVMax(), surface.IsVClosed()};
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+            MbOrientedEdge& use = *face.GetLoop(l)->GetOrientedEdge(e);
+            const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
+            IsoLine line;
+            if (use.GetCurve2D() || !FindIsoLine(surface, curve, line)) continue;
+            const Range& fixed = line.alongV ? u : v;
+            const Range& varying = line.alongV ? v : u;
+            double constant = line.constant;
+            if (fixed.closed && OnBoundary(constant, fixed.low, fixed.high)) {
+                const bool rising = (line.slope > 0) == use.IsAlongCurve();
+                const bool high = (rising == face.IsSameSense()) == line.alongV;
+                constant = high ? fixed.high : fixed.low;
+            }
+            // The varying coordinate starts within its range.
+            double start = line.start;
+            const double period = varying.high - varying.low;
+            if (varying.closed && period > 0) {
+                const double lowest =
+                    start + line.slope * (line.slope > 0 ? curve.GetTMin() : curve.GetTMax());
+                start -= period * std::floor((lowest - varying.low + Math3D::paramRegion) / period);
+            }
+            if (line.alongV)
+                use.SetCurve2D(new MbLine(MbCartPoint(constant, start), MbVector(0, line.slope)));
+            else
+                use.SetCurve2D(new MbLine(MbCartPoint(start, constant), MbVector(line.slope, 0)));
+        }
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) ClosePoles(surface, *face.GetLoop(l));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Face
+
+ACISFace::ACISFace(ACISConverter& converter)
+    : ACISEntity(converter), face(nullptr), next(-1), loop(-1), shell(-1), subshell(-1), surface(-1),
+      forward(1), doubleSided(0), outside(0), tried(false) {
+    next = converter.ReadPointer();
+    loop = converter.ReadPointer();
+    shell = converter.ReadPointer();
+    subshell = converter.ReadPointer();
+    surface = converter.ReadPointer();
+    forward = converter.ReadSense(105);
+    if (converter.version < 105 || !converter.dataStream->good()) return;
+    doubleSided = !converter.ReadSense(0, ACISWord::single, ACISWord::double_);
+    if (doubleSided && converter.dataStream->good())
+        outside = converter.ReadSense(0, ACISWord::out, ACISWord::in);
+}
+
+ACISFace::ACISFace(MbFace* face_, std::int32_t firstNext, std::int32_t shellIndex)
+    : face(face_), next(firstNext), loop(-1), shell(shellIndex), subshell(-1), surface(-1), forward(1),
+      doubleSided(0), outside(0), tried(false) {
+    if (face) face->AddRef();
+}
+
+ACISFace::~ACISFace() {
+    if (face) face->Release();
+}
+
+void ACISFace::CreateFromModel(GConverter& converter) {
+    if (!face) return;
+    if (next > 0) {
+        const ACISSell* shellRecord = FindRecord<ACISSell>(converter, shell);
+        const std::size_t count = shellRecord && shellRecord->shell ? shellRecord->shell->GetFacesCount() : 0;
+        const std::int32_t position = next;
+        if (std::size_t(position) >= count) {
+            next = -1;
+        } else {
+            next = converter.GetCount();
+            converter.records.Add(
+                new ACISFace(shellRecord->shell->GetFace(std::size_t(position)), position + 1, shell));
+        }
+    }
+    if (const std::size_t loops = face->GetLoopsCount(); loops != 0) {
+        loop = converter.GetCount();
+        converter.records.Add(new ACISLoop(face->GetLoop(0), loops > 1 ? 1 : -1, converter.currentIndex));
+    }
+    surface = converter.GetCount();
+    auto* surfaceRecord = new ACISSurface(face->GetSurface());
+    converter.records.Add(surfaceRecord);
+    const bool keeps = !surfaceRecord->geometry || surfaceRecord->geometry->forward;
+    forward = keeps ? face->IsSameSense() : !face->IsSameSense();
+}
+
+void ACISFace::WriteRecordName(GConverter& converter) {
+    SAT(converter).WriteWord(ACISWord::face);
+}
+
+void ACISFace::WriteRecordData(GConverter& converter) {
+    ACISEntity::WriteRecordData(converter);
+    ACISConverter& sat = SAT(converter);
+    for (std::int32_t pointer : {next, loop, shell, subshell, surface}) sat.WritePointer(pointer);
+    if (sat.version < 105) {
+        sat.WriteInteger(forward ? 0 : 1);
+        return;
+    }
+    sat.WriteWord(forward ? ACISWord::forward : ACISWord::reversed);
+    sat.WriteWord(doubleSided ? ACISWord::double_ : ACISWord::single);
+    if (doubleSided) sat.WriteWord(outside ? ACISWord::out : ACISWord::in);
+}
+
+ACISSurfaceType* ACISFace::BuildSurface(GConverter& converter) {
+    ACISSurface* record = FindRecord<ACISSurface>(converter, surface);
+    if (!record || !record->geometry) return nullptr;
+    record->CreateModel(converter);
+    return record->geometry->surface ? record->geometry : nullptr;
+}
+
+// A face whose loops could not all be built would cover more of its surface than the file
+// says: it is logged, and without any loop left it is not built at all.
+void ACISFace::CreateModel(GConverter& converter) {
+    if (face || tried) return;
+    tried = true;
+    ACISSurfaceType* geometry = BuildSurface(converter);
+    if (!geometry) {
+        LogNotImported(converter, index);
+        return;
+    }
+    face = new MbFace(*geometry->surface, geometry->forward ? forward : !forward);
+    face->AddRef();
+    if (!InList(converter, shell) || loop < 0) return;
+    VisitedRecords visited(converter);
+    for (std::int32_t at = loop; visited.Visit(at);) {
+        ACISLoop* record = BuildRecord<ACISLoop>(converter, at);
+        if (!record) break;
+        if (record->loop) {
+            if (record->ownsModel) {
+                face->AddLoop(*record->loop);
+                record->ownsModel = 0;
+            } else {
+                face->AddLoop(*CopyLoop(*record->loop));
+            }
+        }
+        at = record->next;
+    }
+    if (face->GetLoopsCount() == 0) {
+        face->Release();
+        face = nullptr;
+        LogNotImported(converter, index);
+        return;
+    }
+    SetIsoCurves(*face);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loop
+
+ACISLoop::ACISLoop(ACISConverter& converter)
+    : ACISEntity(converter), loop(nullptr), edges(0, edgeListStep, false), next(-1), coedge(-1), face(-1),
+      tried(false) {
+    next = converter.ReadPointer();
+    coedge = converter.ReadPointer();
+    face = converter.ReadPointer();
+}
+
+ACISLoop::ACISLoop(MbLoop* loop_, std::int32_t firstNext, std::int32_t faceIndex)
+    : loop(loop_), edges(0, edgeListStep, false), next(firstNext), coedge(-1), face(faceIndex), tried(false) {
+    if (!loop) return;
+    edges.Reserve(std::uint32_t(loop->GetEdgesCount()));
+    for (std::size_t i = 0; i < loop->GetEdgesCount(); ++i)
+        if (!loop->GetOrientedEdge(i)->GetCurveEdge().IsPole()) edges.Add(loop->GetOrientedEdge(i));
+}
+
+ACISLoop::~ACISLoop() {
+    if (!ownsModel) return;
+    if (loop) {
+        loop->Release();
+        return;
+    }
+    for (std::uint32_t i = 0; i < edges.count; ++i) edges[i]->Release();
+}
+
+void ACISLoop::CreateFromModel(GConverter& converter) {
+    if (!loop) return;
+    if (next > 0) {
+        const ACISFace* faceRecord = FindRecord<ACISFace>(converter, face);
+        const std::size_t count = faceRecord && faceRecord->face ? faceRecord->face->GetLoopsCount() : 0;
+        const std::int32_t position = next;
+        if (std::size_t(position) >= count) {
+            next = -1;
+        } else {
+            next = converter.GetCount();
+            converter.records.Add(
+                new ACISLoop(faceRecord->face->GetLoop(std::size_t(position)), position + 1, face));
+        }
+    }
+    if (edges.count == 0) return;
+    coedge = converter.GetCount();
+    converter.records.Add(new ACISCoEdge(edges[0], 0, true, -1, converter.currentIndex));
+}
+
+void ACISLoop::WriteRecordName(GConverter& converter) {
+    SAT(converter).WriteWord(ACISWord::loop);
+}
+
+void ACISLoop::WriteRecordData(GConverter& converter) {
+    ACISEntity::WriteRecordData(converter);
+    for (std::int32_t pointer : {next, coedge, face}) SAT(converter).WritePointer(pointer);
+}
+
+bool ACISLoop::TakeEdge(ACISCoEdge& record) {
+    if (!record.orientedEdge) return false;
+    if (record.ownsModel) {
+        edges.Add(record.orientedEdge);
+        record.ownsModel = 0;
+    } else {
+        edges.Add(
+            new MbOrientedEdge(record.orientedEdge->GetCurveEdge(), record.orientedEdge->GetOrientation()));
+    }
+    return true;
+}
+
+// The ring of coedges from the first one along next pointers back to it. A ring that is broken,
+// or that never returns to its first coedge, leaves the loop unbuilt and is logged.
+void ACISLoop::CreateModel(GConverter& converter) {
+    if (loop || tried || edges.count != 0 || !InList(converter, coedge) || !InList(converter, face)) return;
+    tried = true;
+    ACISCoEdge* first = BuildRecord<ACISCoEdge>(converter, coedge);
+    if (!first) {
+        LogNotImported(converter, index);
+        return;
+    }
+    bool complete = TakeEdge(*first);
+    const std::int32_t last = first->previous;
+    bool closed = false;
+    if (last >= 0) {
+        VisitedRecords visited(converter);
+        visited.Visit(coedge);
+        for (ACISCoEdge* record = first; !closed;) {
+            const std::int32_t at = record->next;
+            if (at == coedge) {
+                closed = true;
+                break;
+            }
+            record = visited.Visit(at) ? BuildRecord<ACISCoEdge>(converter, at) : nullptr;
+            if (!record) break;
+            complete = TakeEdge(*record) && complete;
+            closed = at == last;
+        }
+    }
+    if (!closed || !complete) LogNotImported(converter, index);
+    if (!closed || edges.count == 0) return;
+    loop = new MbLoop(edges);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Coedge
+
+ACISCoEdge::ACISCoEdge(ACISConverter& converter)
+    : ACISEntity(converter), orientedEdge(nullptr), next(-1), forwardWalk(1), previous(-1), partner(-1),
+      edge(-1), sense(1), loop(-1), pcurve(-1) {
+    next = converter.ReadPointer();
+    previous = converter.ReadPointer();
+    partner = converter.ReadPointer();
+    edge = converter.ReadPointer();
+    sense = converter.ReadSense(202);
+    loop = converter.ReadPointer();
+    pcurve = converter.ReadPointer();
+}
+
+ACISCoEdge::ACISCoEdge(MbOrientedEdge* orientedEdge_, std::int32_t next_, bool forwardWalk_,
+                       std::int32_t previous_, std::int32_t loopIndex)
+    : orientedEdge(orientedEdge_), next(next_), forwardWalk(forwardWalk_), previous(previous_), partner(-1),
+      edge(-1), sense(1), loop(loopIndex), pcurve(-1) {}
+
+ACISCoEdge::~ACISCoEdge() {
+    if (ownsModel && orientedEdge) orientedEdge->Release();
+}
+
+// The coedges of a loop are made from its first one walking forward up to the middle edge and
+// backward down to the one after it; the two walks meet through map entries for those two.
+void ACISCoEdge::CreateFromModel(GConverter& converter) {
+    if (!orientedEdge) return;
+    const ACISLoop* loopRecord = FindRecord<ACISLoop>(converter, loop);
+    if (!loopRecord) return;
+    const RPArray<MbOrientedEdge>& ring = loopRecord->edges;
+    const auto n = std::int32_t(ring.count);
+    const std::int32_t self = converter.currentIndex;
+    const auto append = [&](std::int32_t position, std::int32_t nextValue, bool forwardValue,
+                            std::int32_t previousValue) {
+        const std::int32_t at = converter.GetCount();
+        converter.records.Add(
+            new ACISCoEdge(ring[std::uint32_t(position)], nextValue, forwardValue, previousValue, loop));
+        return at;
+    };
+    if (n == 1) {
+        next = previous = self;
+    } else if (n == 2) {
+        if (previous < 0) next = previous = append(1, self, false, self);
+    } else if (n >= 3) {
+        const std::int32_t h = n / 2;
+        const bool backward = !forwardWalk || previous < 0;
+        if (forwardWalk) {
+            const std::int32_t i = next + 1;
+            if (i <= h) {
+                next = converter.GetCount();
+                if (i == h) converter.AddModelObject(ring[std::uint32_t(i)], next);
+                append(i, i, true, self);
+            } else {
+                next = converter.FindModelObject(ring[std::uint32_t(i)]);
+            }
+        }
+        if (backward) {
+            const std::int32_t j = (previous >= 0 ? previous : n) - 1;
+            if (j >= h + 1) {
+                previous = converter.GetCount();
+                if (j == h + 1) converter.AddModelObject(ring[std::uint32_t(j)], previous);
+                append(j, self, false, j);
+            } else {
+                previous = converter.FindModelObject(ring[std::uint32_t(j)]);
+            }
+        }
+    }
+    MbCurveEdge& curveEdge = orientedEdge->GetCurveEdge();
+    const std::int32_t found = converter.FindModelObject(&curveEdge, true);
+    if (found < 0) {
+        edge = converter.GetCount();
+        converter.AddModelObject(&curveEdge, edge);
+        converter.records.Add(new ACISEdge(&curveEdge, self));
+    } else {
+        edge = found;
+        if (ACISEdge* edgeRecord = FindRecord<ACISEdge>(converter, edge)) {
+            partner = edgeRecord->coedge;
+            if (ACISCoEdge* other = FindRecord<ACISCoEdge>(converter, partner)) other->partner = self;
+        }
+    }
+    sense = curveEdge.IsSameSense() ? orientedEdge->GetOrientation() : !orientedEdge->GetOrientation();
+}
+
+void ACISCoEdge::WriteRecordName(GConverter& converter) {
+    SAT(converter).WriteWord(ACISWord::coedge);
+}
+
+void ACISCoEdge::WriteRecordData(GConverter& converter) {
+    ACISEntity::WriteRecordData(converter);
+    ACISConverter& sat = SAT(converter);
+    for (std::int32_t pointer : {next, previous, partner, edge}) sat.WritePointer(pointer);
+    if (sat.version < 202)
+        sat.WriteInteger(sense ? 0 : 1);
+    else
+        sat.WriteWord(sense ? ACISWord::forward : ACISWord::reversed);
+    sat.WritePointer(loop);
+    sat.WritePointer(pcurve);
+}
+
+ACISSurfaceType* ACISCoEdge::BuildFaceSurface(GConverter& converter) {
+    const ACISLoop* loopRecord = FindRecord<ACISLoop>(converter, loop);
+    ACISFace* faceRecord = loopRecord ? FindRecord<ACISFace>(converter, loopRecord->face) : nullptr;
+    return faceRecord ? faceRecord->BuildSurface(converter) : nullptr;
+}
+
+void ACISCoEdge::CreateModel(GConverter& converter) {
+    if (orientedEdge || !InList(converter, edge)) return;
+    ACISEdge* edgeRecord = BuildRecord<ACISEdge>(converter, edge);
+    if (!edgeRecord || !edgeRecord->curveEdge) return;
+    orientedEdge = new MbOrientedEdge(*edgeRecord->curveEdge, sense);
+    ownsModel = 1;
+}

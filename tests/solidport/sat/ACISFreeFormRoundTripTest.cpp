@@ -1,0 +1,231 @@
+#include "SatFile.h"
+
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/kernel/occt/OcctBridge.h"
+
+#include <functional>
+#include <sstream>
+
+namespace {
+
+std::string Export(SArray<MbLump>& lumps) {
+    SatFile file("");
+    FileStream data;
+    FileStream log;
+    ACISConverter converter(lumps, data, log, nullptr, nullptr);
+    converter.Export(&file.source, nullptr);
+    std::ifstream in(file.path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+MbPlacement3D Placed() { return MbPlacement3D(MbCartPoint3D(1, -2, 3), MbVector3D(0, 1, 1), MbVector3D(1, 0, 0)); }
+
+MbFace* FaceOn(const MbSolid& solid, MbeSpaceType kind) {
+    for (std::size_t i = 0; i < solid.GetFacesCount(); ++i)
+        if (solid.GetFace(i)->GetSurface().IsA() == kind) return solid.GetFace(i);
+    return nullptr;
+}
+
+// Puts the face on another surface; its edges' 2D curves are carried over by the parameter map.
+void ChangeCarrier(MbFace& face, MbSurface& surface, const MbMatrix& map) {
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+            MbOrientedEdge& edge = *face.GetLoop(l)->GetOrientedEdge(e);
+            MbCurve* curve = edge.GetCurve2D()->Duplicate();
+            curve->Transform(map);
+            edge.SetCurve2D(curve);
+        }
+    face.ChangeCarrier(face.GetSurface(), surface);
+}
+
+// A box whose top is a biquadratic patch bulging upwards: its boundary rows are the top edges
+// with their parameters, so the edges and their 2D curves stay as they are.
+MbSolid* BulgedBox() {
+    const double a = 10, b = 20, c = 30;
+    MbSolid* solid = CreateBoxSolid(Placed(), a, b, c);
+    MbFace* top = nullptr;
+    for (std::size_t i = 0; i < solid->GetFacesCount() && !top; ++i) {
+        MbVector3D n;
+        solid->GetFace(i)->Normal(1, 1, n);
+        if (n * Placed().axisZ > 0.9) top = solid->GetFace(i);
+    }
+    const auto& plane = static_cast<const MbPlane&>(top->GetSurface());
+    Array2<MbCartPoint3D> net;
+    Array2<double> weights;
+    net.SetSize(3, 3);
+    weights.SetSize(3, 3);
+    double uMax = 0, vMax = 0;
+    for (std::size_t e = 0; e < 4; ++e) {
+        const MbCurve& curve = *top->GetLoop(0)->GetOrientedEdge(e)->GetCurve2D();
+        MbCartPoint p;
+        curve.PointOn(curve.GetTMin(), p);
+        uMax = std::max(uMax, p.x), vMax = std::max(vMax, p.y);
+    }
+    for (std::uint32_t row = 0; row < 3; ++row)
+        for (std::uint32_t column = 0; column < 3; ++column) {
+            plane.PointOn(uMax * column / 2, vMax * row / 2, net(row, column));
+            weights(row, column) = row == 1 && column == 1 ? 2.0 : 1.0;
+        }
+    MbVector3D normal;
+    plane.Normal(0, 0, normal);
+    net(1, 1) = net(1, 1) + normal * 4.0;
+    SArray<double> uKnots(6, 1), vKnots(6, 1);
+    for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0}) uKnots.Add(k * uMax), vKnots.Add(k * vMax);
+    ChangeCarrier(*top, *new MbSplineSurface(3, 3, false, false, net, weights, uKnots, vKnots), MbMatrix());
+    return solid;
+}
+
+// A cylinder whose side is the revolution of its seam line about its axis: (angle, height)
+// becomes (height, angle), and the surface's normal points inwards.
+MbSolid* RevolvedCylinder() {
+    MbSolid* solid = CreateCylinderSolid(Placed(), 5, 12);
+    MbFace& side = *FaceOn(*solid, st_CylinderSurface);
+    const auto& cylinder = static_cast<const MbCylinderSurface&>(side.GetSurface());
+    MbCartPoint3D p0, p1;
+    cylinder.PointOn(0, 0, p0);
+    cylinder.PointOn(0, 1, p1);
+    auto* revolution = new MbRevolutionSurface(MbLineSegment3D(p0, p1), cylinder.GetPlacement().origin,
+                                               cylinder.GetPlacement().axisZ, Math::PI2, false);
+    MbMatrix swap;
+    swap.SetEl(0, 0, 0), swap.SetEl(1, 0, 1), swap.SetEl(0, 1, 1), swap.SetEl(1, 1, 0);
+    ChangeCarrier(side, *revolution, swap);
+    side.SetSameSense(!side.IsSameSense());
+    return solid;
+}
+
+MbFace* Face(MbSurface& surface, bool sense, std::initializer_list<std::pair<MbCurveEdge*, bool>> edges) {
+    auto* loop = new MbLoop();
+    for (const auto& [edge, orientation] : edges) loop->AddEdge(*new MbOrientedEdge(*edge, orientation));
+    auto* face = new MbFace(surface, sense);
+    face->AddLoop(*loop);
+    return face;
+}
+
+// Half a cylinder: its round side turns a line by half a turn about the axis (its normal points
+// inwards), a flat side through the axis, two half discs. The edges have no 2D curves.
+MbSolid* HalfCylinder() {
+    const double r = 5, h = 12;
+    const MbPlacement3D frame(Placed().origin, Placed().axisZ, Placed().axisX);
+    const MbCartPoint3D& o = frame.origin;
+    const MbVector3D &x = frame.axisX, &y = frame.axisY, &z = frame.axisZ;
+    const MbCartPoint3D pa0 = o + x * r, pb0 = o - x * r, pa1 = pa0 + z * h, pb1 = pb0 + z * h;
+    auto *a0 = new MbVertex(pa0), *b0 = new MbVertex(pb0), *a1 = new MbVertex(pa1), *b1 = new MbVertex(pb1);
+    auto* bottomArc = new MbCurveEdge(*a0, *b0, *new MbArc3D(MbPlacement3D(o, z, x), r, Math::PI), true);
+    auto* topArc = new MbCurveEdge(*a1, *b1, *new MbArc3D(MbPlacement3D(o + z * h, z, x), r, Math::PI), true);
+    auto* bottomLine = new MbCurveEdge(*b0, *a0, *new MbLineSegment3D(pb0, pa0), true);
+    auto* topLine = new MbCurveEdge(*b1, *a1, *new MbLineSegment3D(pb1, pa1), true);
+    auto* sideA = new MbCurveEdge(*a0, *a1, *new MbLineSegment3D(pa0, pa1), true);
+    auto* sideB = new MbCurveEdge(*b0, *b1, *new MbLineSegment3D(pb0, pb1), true);
+    auto* round = new MbRevolutionSurface(MbLineSegment3D(pa0, pa1), o, z, Math::PI, false);
+    auto* shell = new MbFaceShell();
+    shell->AddFace(*Face(*round, false, {{bottomArc, true}, {sideB, true}, {topArc, false}, {sideA, false}}));
+    shell->AddFace(*Face(*new MbPlane(o, o + x, o - y), true, {{bottomLine, false}, {bottomArc, false}}));
+    shell->AddFace(*Face(*new MbPlane(o + z * h, pa1, pa1 + y), true, {{topLine, true}, {topArc, true}}));
+    shell->AddFace(*Face(*new MbPlane(o, pa0, o + z), true,
+                         {{bottomLine, true}, {sideA, true}, {topLine, false}, {sideB, false}}));
+    shell->SetClosed(true);
+    return new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
+}
+
+// A box whose first side is an extruded edge: the plane's (u, v) over (a, b) becomes (u / a, v / b).
+MbSolid* ExtrudedBox() {
+    const double a = 10, b = 20, c = 30;
+    MbSolid* solid = CreateBoxSolid(Placed(), a, b, c);
+    MbFace& side = *FaceOn(*solid, st_Plane);
+    const auto& plane = static_cast<const MbPlane&>(side.GetSurface());
+    double size[2] = {0, 0};
+    for (std::size_t e = 0; e < 4; ++e) {
+        const MbCurve& curve = *side.GetLoop(0)->GetOrientedEdge(e)->GetCurve2D();
+        MbCartPoint p;
+        curve.PointOn(curve.GetTMin(), p);
+        size[0] = std::max(size[0], p.x), size[1] = std::max(size[1], p.y);
+    }
+    MbCartPoint3D p0, p1, p2;
+    plane.PointOn(0, 0, p0);
+    plane.PointOn(size[0], 0, p1);
+    plane.PointOn(0, size[1], p2);
+    auto* extrusion = new MbExtrusionSurface(MbLineSegment3D(p0, p1), p2 - p0, false);
+    MbMatrix scale;
+    scale.SetEl(0, 0, 1 / size[0]), scale.SetEl(1, 1, 1 / size[1]);
+    ChangeCarrier(side, *extrusion, scale);
+    return solid;
+}
+
+struct FreeFormCase {
+    const char* name;
+    std::function<MbSolid*()> make;
+    MbeSpaceType kind;
+    const char* subtype;
+};
+
+const FreeFormCase freeFormCases[] = {
+    {"NURBS face", BulgedBox, st_SplineSurface, "exactsur"},
+    {"revolution face", HalfCylinder, st_RevolutionSurface, "rotsur"},
+    {"revolution face over the whole turn", RevolvedCylinder, st_SplineSurface, "exactsur"},
+    {"extrusion face", ExtrudedBox, st_ExtrusionSurface, "sumsur"},
+};
+
+// Largest distance from points spread over one surface's range to the other surface.
+double Deviation(const MbSurface& from, const MbSurface& to) {
+    double worst = 0;
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j) {
+            const double u = from.GetUMin() + (from.GetUMax() - from.GetUMin()) * i / 8;
+            const double v = from.GetVMin() + (from.GetVMax() - from.GetVMin()) * j / 8;
+            MbCartPoint3D p, q;
+            from.PointOn(u, v, p);
+            double s = 0, t = 0;
+            to.NearPointProjection(p, s, t, true);
+            to.PointOn(s, t, q);
+            worst = std::max(worst, p.DistanceToPoint(q));
+        }
+    return worst;
+}
+
+// Solids with a free-form face go out as SAT and come back valid, with their volume, and with a
+// surface of the same kind through the same points.
+TEST(ACISFreeForm, FacesRoundTrip) {
+    for (const FreeFormCase& test : freeFormCases) {
+        SCOPED_TRACE(test.name);
+        MbSolid* solid = test.make();
+        solid->AddRef();
+        std::string reason;
+        ASSERT_TRUE(OcctBridge::CheckSolid(*solid, &reason)) << reason;
+        double volume = 0, area = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*solid, volume, area));
+
+        SArray<MbLump> lumps(0, 1);
+        lumps.Add(MbLump(nullptr, solid, MbMatrix3D()));
+        const std::string text = Export(lumps);
+        EXPECT_NE(text.find(std::string("spline-surface $-1 forward { ") + test.subtype + " "), std::string::npos)
+            << text;
+
+        SatFile file(text);
+        EXPECT_TRUE(file.Import()) << file.LogText() << text;
+        ASSERT_EQ(file.lumps.count, 1u) << text;
+        const MbSolid& read = *file.lumps[0].solid;
+        EXPECT_EQ(read.GetFacesCount(), solid->GetFacesCount());
+        EXPECT_TRUE(OcctBridge::CheckSolid(read, &reason)) << reason << "\n" << text;
+        double readVolume = 0, readArea = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(read, readVolume, readArea)) << text;
+        EXPECT_NEAR(readVolume, volume, 1e-6 * volume);
+        EXPECT_NEAR(readArea, area, 1e-6 * area);
+
+        const MbFace* before = FaceOn(*solid, test.kind);
+        const MbFace* after = FaceOn(read, test.kind);
+        ASSERT_NE(after, nullptr) << text;
+        EXPECT_LT(Deviation(after->GetSurface(), before->GetSurface()), 1e-6);
+        EXPECT_LT(Deviation(before->GetSurface(), after->GetSurface()), 1e-6);
+        solid->Release();
+    }
+}
+
+} // namespace

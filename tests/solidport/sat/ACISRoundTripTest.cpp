@@ -1,0 +1,172 @@
+#include "SatFile.h"
+
+#include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/kernel/occt/OcctBridge.h"
+#include "solidport/frame/Convertor3D.h"
+#include "solidport/sat/ACISBody.h"
+#include "solidport/sat/ACISFace.h"
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+// Writes the lumps as SAT and returns the file's text.
+std::string Export(SArray<MbLump>& lumps) {
+    SatFile file("");
+    FileStream data;
+    FileStream log;
+    ACISConverter converter(lumps, data, log, nullptr, nullptr);
+    converter.Export(&file.source, nullptr);
+    std::ifstream in(file.path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Primitive {
+    const char* name;
+    std::function<MbSolid*()> make;
+    std::size_t faces;
+};
+
+MbPlacement3D Placed() {
+    MbPlacement3D placement(MbCartPoint3D(1, -2, 3), MbVector3D(0, 1, 1), MbVector3D(1, 0, 0));
+    return placement;
+}
+
+const Primitive primitives[] = {
+    {"box", [] { return CreateBoxSolid(Placed(), 10, 20, 30); }, 6},
+    {"cylinder", [] { return CreateCylinderSolid(Placed(), 5, 12); }, 3},
+    {"truncated cone", [] { return CreateConeSolid(Placed(), 6, 3, 8); }, 3},
+    {"pointed cone", [] { return CreateConeSolid(Placed(), 4, 0, 9); }, 2},
+    {"sphere", [] { return CreateSphereSolid(Placed(), 7); }, 1},
+    {"torus", [] { return CreateTorusSolid(Placed(), 10, 3); }, 1},
+};
+
+// Each primitive goes out as SAT and comes back as a valid solid of the same volume.
+TEST(ACISRoundTrip, PrimitivesKeepValidityAndVolume) {
+    for (const Primitive& primitive : primitives) {
+        SCOPED_TRACE(primitive.name);
+        MbSolid* solid = primitive.make();
+        solid->AddRef();
+        double volume = 0, area = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*solid, volume, area));
+
+        SArray<MbLump> lumps(0, 1);
+        MbMatrix3D placement;
+        placement.Move(MbVector3D(5, 6, 7));
+        lumps.Add(MbLump(nullptr, solid, placement));
+        const std::string text = Export(lumps);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(solid->GetFacesCount(), primitive.faces) << "export gives back the split shells";
+        solid->Release();
+
+        SatFile file(text);
+        EXPECT_TRUE(file.Import()) << file.LogText() << text;
+        ASSERT_EQ(file.lumps.count, 1u) << text;
+        const MbSolid& read = *file.lumps[0].solid;
+        EXPECT_EQ(read.GetFacesCount(), primitive.faces);
+        EXPECT_TRUE(file.lumps[0].placement == placement);
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(read, &reason)) << reason << "\n" << text;
+        double readVolume = 0, readArea = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(read, readVolume, readArea));
+        EXPECT_NEAR(readVolume, volume, 1e-6 * volume);
+        EXPECT_NEAR(readArea, area, 1e-6 * area);
+    }
+}
+
+// Layout of one lump: body, lump, transform, shell, then the first face and its records; the
+// header of version 200, the records numbered, the end marker without a line feed.
+TEST(ACISRoundTrip, ExportLayout) {
+    MbSolid* box = CreateBoxSolid(MbPlacement3D(), 1, 2, 3);
+    box->AddRef();
+    SArray<MbLump> lumps(0, 1);
+    lumps.Add(MbLump(nullptr, box, MbMatrix3D()));
+    const std::string text = Export(lumps);
+    box->Release();
+    std::istringstream lines(text);
+    std::string line;
+    std::vector<std::string> all;
+    while (std::getline(lines, line)) all.push_back(line.substr(0, line.find_last_not_of('\r') + 1));
+    ASSERT_GT(all.size(), 8u);
+    EXPECT_EQ(all[0], "200 0 1 0");
+    EXPECT_EQ(all[1].rfind("34 MORIX Velmar 3D ACIS Converter 1.1 11 ACIS 6.0 NT 24 ", 0), 0u) << all[1];
+    EXPECT_EQ(all[1].size(), 80u);
+    EXPECT_EQ(all[2], "1 9.9999999999999995e-007 1e-010");
+    EXPECT_EQ(all[3], "-0 body $-1 $1 $-1 $2 #");
+    EXPECT_EQ(all[4], "-1 lump $-1 $-1 $3 $0 #");
+    EXPECT_EQ(all[5], "-2 transform $-1 1 0 0 0 1 0 0 0 1 0 0 0 1 no_rotate no_reflect no_shear #");
+    EXPECT_EQ(all[6], "-3 shell $-1 $-1 $-1 $4 $-1 $1 #");
+    EXPECT_EQ(all[7].substr(0, 11), "-4 face $-1");
+    EXPECT_EQ(all.back(), "End-of-ACIS-data");
+    EXPECT_NE(text.back(), '\n');
+}
+
+// Every kind of record written is read back by the same record class.
+TEST(ACISRoundTrip, LoopsOfOneTwoAndManyEdges) {
+    MbSolid* cylinder = CreateCylinderSolid(MbPlacement3D(), 2, 4);
+    cylinder->AddRef();
+    SArray<MbLump> lumps(0, 1);
+    lumps.Add(MbLump(nullptr, cylinder, MbMatrix3D()));
+    const std::string text = Export(lumps);
+    cylinder->Release();
+    SatFile file(text);
+    ASSERT_TRUE(file.ReadHeader());
+    ASSERT_TRUE(file.ReadRecords());
+    // Each coedge's ring closes within its loop, and partners point at each other.
+    for (std::uint32_t i = 0; i < file.converter->records.count; ++i) {
+        auto* coedge = FindRecord<ACISCoEdge>(*file.converter, std::int32_t(i));
+        if (!coedge) continue;
+        auto* next = FindRecord<ACISCoEdge>(*file.converter, coedge->next);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->previous, std::int32_t(i));
+        EXPECT_EQ(next->loop, coedge->loop);
+        auto* partner = FindRecord<ACISCoEdge>(*file.converter, coedge->partner);
+        ASSERT_NE(partner, nullptr);
+        EXPECT_EQ(partner->partner, std::int32_t(i));
+        EXPECT_EQ(partner->edge, coedge->edge);
+    }
+}
+
+TEST(ACISRoundTrip, OneSolidInTwoLumpsIsWrittenTwice) {
+    MbSolid* box = CreateBoxSolid(MbPlacement3D(), 1, 1, 1);
+    box->AddRef();
+    box->AddRef();
+    SArray<MbLump> lumps(0, 1);
+    MbMatrix3D moved;
+    moved.Move(MbVector3D(3, 0, 0));
+    lumps.Add(MbLump(nullptr, box, MbMatrix3D()));
+    lumps.Add(MbLump(nullptr, box, moved));
+    const std::string text = Export(lumps);
+    box->Release();
+    box->Release();
+    SatFile file(text);
+    EXPECT_TRUE(file.Import()) << file.LogText();
+    ASSERT_EQ(file.lumps.count, 2u);
+    EXPECT_NE(file.lumps[0].solid, file.lumps[1].solid);
+    // Records are built from the last to the first: the second body comes first.
+    EXPECT_TRUE(file.lumps[0].placement == moved);
+}
+
+// The host reaches SAT through the converter object's first two operations.
+TEST(ACISRoundTrip, ThroughTheHostInterface) {
+    std::unique_ptr<Convertor3D> object(static_cast<Convertor3D*>(GetConvertor3D()));
+    IConvertor3D& host = *object;
+    MbSolid* box = CreateBoxSolid(MbPlacement3D(), 2, 3, 4);
+    box->AddRef();
+    SArray<MbLump> lumps(0, 1);
+    lumps.Add(MbLump(nullptr, box, MbMatrix3D()));
+    SatFile file("");
+    EXPECT_TRUE(host.ExportSAT(&file.source, lumps, nullptr));
+    box->Release();
+    EXPECT_TRUE(host.ImportSAT(&file.source, file.lumps, nullptr, nullptr));
+    ASSERT_EQ(file.lumps.count, 1u);
+    EXPECT_EQ(file.lumps[0].solid->GetFacesCount(), 6u);
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#include "SatFile.h"
+
+#include "hostapi/kernel/occt/OcctBridge.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Sample(const std::string& name) {
+    std::ifstream in(std::string(VELMAR_SAMPLES_DIR) + "/sat/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool HaveSamples() {
+    return std::filesystem::is_directory(std::string(VELMAR_SAMPLES_DIR) + "/sat");
+}
+
+// What each sample file of other systems gives: its header is accepted (or refused for its
+// version), every record is framed and dispatched, and the import builds valid solids where the
+// file's geometry is analytic.
+struct SampleCase {
+    const char* file;
+    bool headerAccepted;
+    std::uint32_t records;
+    std::size_t faces;
+    bool valid;
+};
+
+const SampleCase samples[] = {
+    {"3mm_allen_wrench.sat", true, 280, 20, true}, {"part01.sat", true, 492, 29, false},
+    {"demo1.sat", true, 440, 27, false},           {"simple_boeing_part.sat", true, 4024, 116, false},
+    {"sine2.sat", true, 852, 43, false},           {"torus_v400.sat", true, 12, 1, true},
+    {"cube777.sat", false, 0, 0, false},
+};
+
+TEST(ACISSamples, FramedAndDispatched) {
+    if (!HaveSamples()) GTEST_SKIP() << "no sample files in " << VELMAR_SAMPLES_DIR;
+    for (const SampleCase& sample : samples) {
+        SCOPED_TRACE(sample.file);
+        SatFile file(Sample(sample.file));
+        ASSERT_EQ(file.ReadHeader(), sample.headerAccepted) << file.LogText();
+        if (!sample.headerAccepted) continue;
+        EXPECT_TRUE(file.ReadRecords()) << file.LogText();
+        EXPECT_EQ(file.converter->records.count, sample.records);
+        EXPECT_EQ(file.converter->child, nullptr);
+        EXPECT_EQ(file.LogText(), "");
+    }
+}
+
+// Every sample of an accepted version gives one solid with all its faces and no log line; the
+// valid column tells which of them also pass the B-rep check.
+TEST(ACISSamples, Import) {
+    if (!HaveSamples()) GTEST_SKIP() << "no sample files in " << VELMAR_SAMPLES_DIR;
+    for (const SampleCase& sample : samples) {
+        SCOPED_TRACE(sample.file);
+        SatFile file(Sample(sample.file));
+        EXPECT_EQ(file.Import(), sample.headerAccepted) << file.LogText();
+        if (!sample.headerAccepted) continue;
+        ASSERT_EQ(file.lumps.count, 1u);
+        EXPECT_EQ(file.lumps[0].solid->GetFacesCount(), sample.faces);
+        EXPECT_EQ(OcctBridge::CheckSolid(*file.lumps[0].solid), sample.valid);
+    }
+}
+
+} // namespace
