@@ -3,16 +3,24 @@
 #include "hostapi/kernel/MbGrid.h"
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/STLWriter.h"
+#include "solidport/sat/ACISConverter.h"
 
 #include <fstream>
 
 // Formats whose converters are not part of this build answer false: nothing was read or written.
 
-bool Convertor3D::ImportSAT(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*, ILengthScaleSource*) {
-    return false;
+bool Convertor3D::ImportSAT(IFileNameSource* source, SArray<MbLump>& lumps, IProgressIndicator* progress,
+                            ILengthScaleSource* scale) {
+    FileStream data;
+    FileStream log;
+    ACISConverter converter(lumps, data, log, progress, scale);
+    return converter.Import(source, nullptr);
 }
-bool Convertor3D::ExportSAT(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*) {
-    return false;
+bool Convertor3D::ExportSAT(IFileNameSource* source, SArray<MbLump>& lumps, IProgressIndicator* progress) {
+    FileStream data;
+    FileStream log;
+    ACISConverter converter(lumps, data, log, progress, nullptr);
+    return converter.Export(source, nullptr);
 }
 bool Convertor3D::ImportIGES(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*) {
     return false;

@@ -23,6 +23,7 @@ const StringTableEntry strings[] = {
     {textSatSurfaceSubtype, "подтип ACIS сплайновой поверхности <%s> не поддерживается"},
     {textSatNotImported, "объект с индентификатором указателя <%d> не удалось импортировать"},
     {textSatNonManifold, "преобразование nonmanifold в manifold для ребра <%d> выполнено с ошибками"},
+    {textSatPCurveSubtype, "подтип ACIS параметрической кривой <%s> не поддерживается"},
     {textSatAddressConflict, "конфликт адресов"},
     {textSatNoObjects, "пустое множество объектов"},
     {textStlWrite, "Запись STL формата (stl)"},

@@ -32,6 +32,7 @@ enum SolidportTextId : unsigned {
     textSatSurfaceSubtype = 1415,
     textSatNotImported = 1416,
     textSatNonManifold = 1422,
+    textSatPCurveSubtype = 1425,
     textSatAddressConflict = 1426,
     textSatNoObjects = 1427,
     textStlWrite = 1424,

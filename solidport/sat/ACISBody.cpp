@@ -56,9 +56,7 @@ void ACISBody::WriteRecordName(GConverter& converter) {
 void ACISBody::WriteRecordData(GConverter& converter) {
     ACISEntity::WriteRecordData(converter);
     ACISConverter& sat = SAT(converter);
-    sat.WritePointer(lump);
-    sat.WritePointer(wire);
-    sat.WritePointer(transform);
+    for (std::int32_t pointer : {lump, wire, transform}) sat.WritePointer(pointer);
 }
 
 void ACISBody::CreateModel(GConverter& converter) {
@@ -153,16 +151,11 @@ void ACISLump::WriteRecordName(GConverter& converter) {
 void ACISLump::WriteRecordData(GConverter& converter) {
     ACISEntity::WriteRecordData(converter);
     ACISConverter& sat = SAT(converter);
-    sat.WritePointer(next);
-    sat.WritePointer(shell);
-    sat.WritePointer(body);
+    for (std::int32_t pointer : {next, shell, body}) sat.WritePointer(pointer);
 }
 
 void ACISLump::CreateModel(GConverter& converter) {
-    const auto inList = [&](std::int32_t index) {
-        return index >= 0 && std::uint32_t(index) < converter.records.count;
-    };
-    if (solid || shells.count != 0 || !inList(shell) || !inList(body)) return;
+    if (solid || shells.count != 0 || !InList(converter, shell) || !InList(converter, body)) return;
     ACISSell* record = BuildRecord<ACISSell>(converter, shell);
     if (!record || !record->shell || record->shell->GetFacesCount() == 0) return;
     shells.Add(record->shell);
@@ -212,14 +205,9 @@ void ACISSell::CreateFromModel(GConverter& converter) {
     if (!shell) return;
     if (next >= 0) {
         ACISLump* lumpRecord = FindRecord<ACISLump>(converter, lump);
-        const std::int32_t position = next;
-        if (!lumpRecord || std::uint32_t(position) >= lumpRecord->shells.count) {
-            next = -1;
-        } else {
-            next = converter.GetCount();
-            converter.records.Add(
-                new ACISSell(lumpRecord->shells[std::uint32_t(position)], position + 1, lump));
-        }
+        next = AppendNext(converter, next, lumpRecord ? lumpRecord->shells.count : 0, [&](std::size_t p) {
+            return new ACISSell(lumpRecord->shells[std::uint32_t(p)], std::int32_t(p) + 1, lump);
+        });
     }
     if (const std::size_t faces = shell->GetFacesCount(); faces != 0) {
         face = converter.GetCount();
@@ -246,10 +234,7 @@ void ACISSell::CreateModel(GConverter& converter) {
         shell = new MbFaceShell();
         shell->AddRef();
     }
-    const auto inList = [&](std::int32_t index) {
-        return index >= 0 && std::uint32_t(index) < converter.records.count;
-    };
-    if (shell->GetFacesCount() != 0 || !inList(face) || !inList(lump)) return;
+    if (shell->GetFacesCount() != 0 || !InList(converter, face) || !InList(converter, lump)) return;
     shell->SetClosed(true);
     ACISFace* record = BuildRecord<ACISFace>(converter, face);
     if (!record || !record->face) return;

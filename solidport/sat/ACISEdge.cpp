@@ -13,10 +13,6 @@
 
 namespace {
 
-bool InList(GConverter& converter, std::int32_t index) {
-    return index >= 0 && std::uint32_t(index) < converter.records.count;
-}
-
 bool HasParameters(std::int32_t version) {
     return version <= 100 || version >= 500;
 }

@@ -47,10 +47,26 @@ void LogNotImported(GConverter& converter, std::int32_t index);
 // The SAT converter of a record operation.
 ACISConverter& SAT(GConverter& converter);
 
+// Whether a pointer read from a file lies in the record list.
+inline bool InList(GConverter& converter, std::int32_t index) {
+    return index >= 0 && std::uint32_t(index) < converter.records.count;
+}
+
+// Export of a chain of next pointers (shells, faces, loops): a pointer first holds the position of
+// the following element among count; it becomes the index of the record made for it, or -1 past
+// the last.
+template <class Make>
+std::int32_t AppendNext(GConverter& converter, std::int32_t position, std::size_t count, Make make) {
+    if (position < 0 || std::size_t(position) >= count) return -1;
+    const std::int32_t index = converter.GetCount();
+    converter.records.Add(make(std::size_t(position)));
+    return index;
+}
+
 // The record at a pointer read from a file, when the index lies in the list and the record there
 // is present and of the kind expected; null otherwise.
 template <class Record> Record* FindRecord(GConverter& converter, std::int32_t index) {
-    if (index < 0 || std::uint32_t(index) >= converter.records.count) return nullptr;
+    if (!InList(converter, index)) return nullptr;
     PseudoObj* record = converter.records[std::uint32_t(index)];
     return record && record->GetType() == Record::kind ? static_cast<Record*>(record) : nullptr;
 }

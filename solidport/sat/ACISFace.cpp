@@ -17,10 +17,6 @@ namespace {
 
 constexpr std::uint16_t edgeListStep = 5;
 
-bool InList(GConverter& converter, std::int32_t index) {
-    return index >= 0 && std::uint32_t(index) < converter.records.count;
-}
-
 // A copy of a loop that another face took already: new oriented edges on the same edges.
 MbLoop* CopyLoop(const MbLoop& loop) {
     auto* copy = new MbLoop();
@@ -244,15 +240,11 @@ void ACISFace::CreateFromModel(GConverter& converter) {
     if (!face) return;
     if (next > 0) {
         const ACISSell* shellRecord = FindRecord<ACISSell>(converter, shell);
-        const std::size_t count = shellRecord && shellRecord->shell ? shellRecord->shell->GetFacesCount() : 0;
-        const std::int32_t position = next;
-        if (std::size_t(position) >= count) {
-            next = -1;
-        } else {
-            next = converter.GetCount();
-            converter.records.Add(
-                new ACISFace(shellRecord->shell->GetFace(std::size_t(position)), position + 1, shell));
-        }
+        MbFaceShell* kernelShell = shellRecord ? shellRecord->shell : nullptr;
+        next =
+            AppendNext(converter, next, kernelShell ? kernelShell->GetFacesCount() : 0, [&](std::size_t p) {
+                return new ACISFace(kernelShell->GetFace(p), std::int32_t(p) + 1, shell);
+            });
     }
     if (const std::size_t loops = face->GetLoopsCount(); loops != 0) {
         loop = converter.GetCount();
@@ -357,15 +349,10 @@ void ACISLoop::CreateFromModel(GConverter& converter) {
     if (!loop) return;
     if (next > 0) {
         const ACISFace* faceRecord = FindRecord<ACISFace>(converter, face);
-        const std::size_t count = faceRecord && faceRecord->face ? faceRecord->face->GetLoopsCount() : 0;
-        const std::int32_t position = next;
-        if (std::size_t(position) >= count) {
-            next = -1;
-        } else {
-            next = converter.GetCount();
-            converter.records.Add(
-                new ACISLoop(faceRecord->face->GetLoop(std::size_t(position)), position + 1, face));
-        }
+        MbFace* kernelFace = faceRecord ? faceRecord->face : nullptr;
+        next = AppendNext(converter, next, kernelFace ? kernelFace->GetLoopsCount() : 0, [&](std::size_t p) {
+            return new ACISLoop(kernelFace->GetLoop(p), std::int32_t(p) + 1, face);
+        });
     }
     if (edges.count == 0) return;
     coedge = converter.GetCount();

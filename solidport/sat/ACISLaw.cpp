@@ -181,7 +181,9 @@ void ACISLaw::WriteRecordData(GConverter& converter) {
     for (std::size_t brace = items.find('{'); brace != std::string::npos;
          brace = items.find('{', brace + 1)) {
         const std::size_t word = items.find_first_not_of(" \t\r\n", brace + 1);
-        if (word == std::string::npos || items.compare(word, 4, "ref ") != 0) ++sat.subRecordCounter;
+        const std::size_t end = items.find_first_of(" \t\r\n", word);
+        if (word == std::string::npos || items.compare(word, end - word, WordText(ACISWord::ref)) != 0)
+            ++sat.subRecordCounter;
     }
 }
 
