@@ -7,6 +7,7 @@
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 
@@ -171,6 +172,11 @@ bool CurveForm(const MbCurve3D& curve, double t1, double t2, bool exactOnly, int
         const auto& reparam = static_cast<const MbReparamCurve3D&>(curve);
         return BasisForm(reparam.GetBasisCurve(), reparam.GetBasisT(t1), reparam.GetBasisT(t2), t1, t2,
                          exactOnly, depth, out);
+    }
+    case st_SurfaceIntersectionCurve: {
+        const MbCurve3D* space = static_cast<const MbSurfaceIntersectionCurve&>(curve).GetSpaceCurve();
+        if (space) return CurveForm(*space, t1, t2, exactOnly, depth + 1, out);
+        break;
     }
     case st_SurfaceCurve: {
         // On a plane the 2D form maps exactly.

@@ -4,7 +4,8 @@
 //
 // Exact forms: lines and segments (degree 1); circles, arcs and ellipses (rational quadratic, one
 // piece per quarter turn or less, knots at the piece ends carrying the curve's own parameter);
-// NURBS pieces; trimmed and reparametrised curves through their basis; curves on planes. Surfaces:
+// NURBS pieces; trimmed and reparametrised curves through their basis; intersection curves
+// through their space curve; curves on planes. Surfaces:
 // planes, cylinders, cones, spheres and tori (tensor products of those arcs and lines), spline
 // pieces, revolutions and sum surfaces of curves with exact forms, offsets of planes.
 // Everything else, unless exactOnly, is approximated by interpolating cubic splines refined until

@@ -297,6 +297,16 @@ TEST(Projections, ReturnTheParameterOfPointsOnCurves) {
         {"surface curve", onCylinder, 3.3},
         {"surface curve end", onCylinder, 5.0},
     };
+    // The curve on the cylinder has no exact form; its approximation keeps the parameter.
+    EXPECT_EQ(NurbsCurveForm(onCylinder, 0.0, 5.0, true), nullptr);
+    auto approx = Hold(NurbsCurveForm(onCylinder, 0.0, 5.0));
+    ASSERT_TRUE(approx);
+    for (double t : {0.0, 1.37, 4.9}) {
+        MbCartPoint3D p, q;
+        approx->PointOn(t, p);
+        onCylinder.PointOn(t, q);
+        EXPECT_LT(p.DistanceToPoint(q), 2 * kNurbsApproximationTolerance);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MbCartPoint3D p;
