@@ -20,6 +20,8 @@ namespace {
 constexpr int kFirstSamples = 9;
 constexpr int kMaxCurveSamples = 1025;
 constexpr int kMaxSurfaceSamples = 129;
+// Conic forms run over at most this many turns.
+constexpr double kMaxTurns = 64.0;
 
 // One direction of a form: degree, knots and the control values along it. For a conic, (x, y)
 // are the coordinates of the unit circle's control points and w their weights; for a line, x
@@ -34,6 +36,7 @@ struct Direction {
 Direction Arc(double t1, double t2) {
     Direction d;
     d.degree = 2;
+    if (!(t2 - t1 <= kMaxTurns * Math::PI2)) return d; // no points: refused by the callers' Init
     const int pieces = std::max(1, static_cast<int>(std::ceil((t2 - t1) / (0.5 * Math::PI) - 1.0e-9)));
     const double step = (t2 - t1) / pieces, c = std::cos(0.5 * step);
     d.knots.assign(3, t1);
