@@ -89,7 +89,7 @@ void WriteSurfaceRecord(ACISConverter& converter, ACISSurfaceType* record) {
         record->WriteRecordName(converter);
         record->WriteRecordData(converter);
     } else {
-        converter.WriteWord(ACISWord::null_surface);
+        *converter.dataStream << WordText(ACISWord::null_surface);
     }
     *converter.dataStream << kACISLineBreak;
 }
