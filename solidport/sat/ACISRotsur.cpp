@@ -36,8 +36,15 @@ bool DegenerateAt(const MbSurface& surface, double u, double v) {
     return (du | dv).Length() < Math3D::lengthEpsilon;
 }
 
-// A copy of the curve moved by a vector and cut to [t1, t2]; null when that leaves no curve.
+// A copy of the curve moved by a vector and cut to [t1, t2]; null when that leaves no curve. A
+// straight piece stays a segment, so that it is written as a straight.
 MbCurve3D* MovedPiece(const MbCurve3D& curve, const MbVector3D& shift, double t1, double t2) {
+    if (curve.IsA() == st_LineSegment3D || curve.IsA() == st_Line3D) {
+        MbCartPoint3D p1, p2;
+        curve.PointOn(t1, p1);
+        curve.PointOn(t2, p2);
+        return new MbLineSegment3D(p1 + shift, p2 + shift);
+    }
     MbCurve3D* copy = curve.Duplicate();
     copy->Move(shift);
     MbCurve3D* piece = copy->Trimmed(t1, t2, 1);
@@ -45,13 +52,14 @@ MbCurve3D* MovedPiece(const MbCurve3D& curve, const MbVector3D& shift, double t1
     return piece;
 }
 
-// Export: the profile ready for the record, in one NURBS curve where the kernel has an exact form.
+// Export: the profile ready for the record, in one NURBS curve where the kernel has an exact form;
+// the reference held on the curve passes to the result.
 MbCurve3D* ExportProfile(MbCurve3D* curve) {
     if (!curve || curve->IsA() == st_Nurbs3D) return curve;
     MbNurbs3D* nurbs = NurbsCurveForm(*curve, true);
     if (!nurbs) return curve;
     curve->Release();
-    return nurbs;
+    return AddRefItem(nurbs);
 }
 
 // The reader's ranges before version 500: two interval fields, and the discontinuity arrays.

@@ -71,10 +71,18 @@ MbSplineSurface* ReadBack(const std::string& text, std::int32_t version) {
     return surface;
 }
 
-double Flat(std::uint32_t, std::uint32_t) { return 1.0; }
-double ByColumn(std::uint32_t, std::uint32_t column) { return 1.0 + column; }
-double ByRow(std::uint32_t row, std::uint32_t) { return 1.0 + row; }
-double ByBoth(std::uint32_t row, std::uint32_t column) { return 1.0 + row * column; }
+double Flat(std::uint32_t, std::uint32_t) {
+    return 1.0;
+}
+double ByColumn(std::uint32_t, std::uint32_t column) {
+    return 1.0 + column;
+}
+double ByRow(std::uint32_t row, std::uint32_t) {
+    return 1.0 + row;
+}
+double ByBoth(std::uint32_t row, std::uint32_t column) {
+    return 1.0 + row * column;
+}
 
 // The head of the field by the weights, and each surface reads back the same at both versions.
 TEST(ACISBs3Surface, WrittenHeadAndReadBack) {
@@ -98,7 +106,8 @@ TEST(ACISBs3Surface, WrittenHeadAndReadBack) {
             const std::string text = Written(*patch, version);
             const std::string head = version == 200 ? test.head : test.head102;
             EXPECT_EQ(text.substr(0, head.size()), head) << text;
-            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), version == 200 ? 1 + 2 + 16 : 4 + 16) << text;
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), version == 200 ? 1 + 2 + 16 : 4 + 16)
+                << text;
             MbSplineSurface* read = ReadBack(text, version);
             ASSERT_NE(read, nullptr) << text;
             ExpectSameSurface(*patch, *read);
@@ -140,8 +149,10 @@ TEST(ACISBs3Surface, EndLettersFromSingularityWords) {
         const char* letters;
     };
     const Case cases[] = {
-        {"open open", "low none", "DBBB"},   {"open open", "high both", "BDDD"},
-        {"closed open", "none none", "CCBB"}, {"open open", "none whatever", "BB??"},
+        {"open open", "low none", "DBBB"},
+        {"open open", "high both", "BDDD"},
+        {"closed open", "none none", "CCBB"},
+        {"open open", "none whatever", "BB??"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.singularities);
@@ -222,7 +233,8 @@ TEST(ACISBs3Surface, KnotLineBreaks) {
     for (double k : {0, 0, 1, 1}) v.Add(k);
     MbSplineSurface surface(2, 2, false, false, net, weights, u, v);
     const std::string text = Written(surface, 200);
-    const std::string head = "nubs 1 1 open open none none 8 2\n\t0 1 1 1 2 1 3 1 4 1 5 1\n\t6 1 7 1\n\t0 1 1 1\n\t";
+    const std::string head =
+        "nubs 1 1 open open none none 8 2\n\t0 1 1 1 2 1 3 1 4 1 5 1\n\t6 1 7 1\n\t0 1 1 1\n\t";
     EXPECT_EQ(text.substr(0, head.size()), head);
 }
 
