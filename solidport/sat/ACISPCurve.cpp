@@ -229,7 +229,7 @@ void ACISExppc::WriteRecordData(GConverter& converter) {
     if (!owner->sense) {
         const double start = range[0];
         range[0] = -range[1];
-        range[1] = -start;
+        range[1] = 0.0 - start; // 0 rather than -0 in the file
     }
     WriteBs2Curve(sat, owner->parameterCurve, surface ? &surface->mapping : nullptr, range, owner->sense);
     WriteFitTolerance(sat);
