@@ -2,6 +2,7 @@
 
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "solidport/frame/NurbsKnots.h"
 #include "solidport/sat/ACISBsCurveField.h"
@@ -91,6 +92,23 @@ bool HasVaryingWeights(const SArray<double>& weights) {
     for (std::uint32_t i = 1; i < weights.count; ++i)
         if (!(std::fabs(weights[0] - weights[i]) < Math::LengthEps)) return true;
     return false;
+}
+
+void ProbeSurfaceDegeneracy(const MbSurface& surface, std::int32_t& uCode, std::int32_t& vCode) {
+    // An isoline shorter than the 2D length tolerance is a point; one the kernel cannot make says
+    // nothing about its end.
+    const auto degenerate = [](MbCurve3D* isoline) {
+        MbRef<MbCurve3D> held(isoline);
+        return held && held->CalculateLength(held->GetTMin(), held->GetTMax()) < Math::LengthEps;
+    };
+    const double u0 = surface.GetUMin(), u1 = surface.GetUMax(), v0 = surface.GetVMin(),
+                 v1 = surface.GetVMax();
+    if (uCode == -1)
+        uCode = (degenerate(CurveV(surface, u0, v0, v1)) ? 1 : 0) +
+                (degenerate(CurveV(surface, u1, v0, v1)) ? 2 : 0);
+    if (vCode == -1)
+        vCode = (degenerate(CurveU(surface, v0, u0, u1)) ? 1 : 0) +
+                (degenerate(CurveU(surface, v1, u0, u1)) ? 2 : 0);
 }
 
 bool ReadKnotList(ACISConverter& converter, std::int32_t pairs, int degree, std::int64_t pointText,

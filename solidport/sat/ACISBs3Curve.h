@@ -8,6 +8,7 @@
 class ACISConverter;
 class MbCurve3D;
 class MbNurbs3D;
+class MbSurface;
 
 // The bs3_curve field: the text form of a (possibly rational) B-spline that carries every
 // free-form curve of a SAT file.
@@ -26,6 +27,11 @@ MbNurbs3D* NurbsForm(const MbCurve3D& curve);
 
 // True as soon as a weight differs from the first by Math::LengthEps or more.
 bool HasVaryingWeights(const SArray<double>& weights);
+
+// Singularity codes of a surface's parameters by the length of the isolines at their limits: 0
+// neither end, 1 the lower, 2 the upper, 3 both ends collapse to a point. A code that is not -1
+// is kept.
+void ProbeSurfaceDegeneracy(const MbSurface& surface, std::int32_t& uCode, std::int32_t& vCode);
 
 // The knot list of the B-spline fields: distinct knots with their multiplicities, the end runs one
 // shorter than in the clamped vector. The reader takes the number of pairs and appends the

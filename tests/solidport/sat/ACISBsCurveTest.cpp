@@ -1,6 +1,7 @@
 #include "SatFields.h"
 
 #include "hostapi/kernel/MbArc.h"
+#include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
@@ -257,4 +258,17 @@ TEST(ACISBs3Curve, WeightTests) {
     EXPECT_FALSE(HasVaryingWeights(near));
     const auto nearCurve = Nurbs3D(2, {0, 0, 0, 1, 1, 1}, Points(3), {1, 1 + 1e-9, 1});
     EXPECT_EQ(Bs3Text(nearCurve.get()).substr(0, 6), "nurbs ");
+}
+
+TEST(ACISBs3Curve, SurfaceDegeneracy) {
+    MbRef<MbSurface> sphere(new MbSphereSurface(MbCartPoint3D(1, 2, 3), 2));
+    std::int32_t u = -1, v = -1;
+    ProbeSurfaceDegeneracy(*sphere, u, v);
+    EXPECT_EQ(u, 0);
+    EXPECT_EQ(v, 3);
+    std::int32_t kept = 2, probed = -1;
+    MbRef<MbSurface> plane(new MbPlane(MbPlacement3D()));
+    ProbeSurfaceDegeneracy(*plane, kept, probed);
+    EXPECT_EQ(kept, 2);
+    EXPECT_EQ(probed, 0);
 }
