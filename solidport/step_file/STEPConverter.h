@@ -92,7 +92,6 @@ public:
     bool ReadInteger(int32_t& value, bool strict);
     bool ReadReal(double& value, bool strict);
     bool ReadReference(int32_t& value, bool strict);
-    void ReadKnotType(int32_t& code);
     // Code of an enumeration from table; "$" gives unsetCode when the attribute may be omitted
     // (unsetCode >= 0), any other word fails the reading.
     void ReadEnumCode(int32_t& code, const StepEnumTable& table, int32_t unsetCode = -1);
@@ -132,7 +131,6 @@ public:
     void WriteReferenceList(const SArray<int>& list);
     void WriteReferenceLists(const PArray<SArray<int>>& grid);
     void WriteRealLists(const PArray<SArray<double>>& grid);
-    void WriteKnotType(int32_t code);
     void WriteStringList(const PArray<char>& list);
     void WriteLogical(bool value);
     // Separator before an attribute of the instance body being written: none before the first.
@@ -152,7 +150,6 @@ public:
     int32_t BytesRead() const { return int32_t(inBase_ + (in_ - inStart_)); }
     const char* Buffer() const { return buffer_; }
     int32_t Length() const { return length_; }
-    char Current() const { return current_; }
 
     // Time written into FILE_NAME; replaceable for reproducible output.
     std::time_t (*clock)(std::time_t*) = std::time;

@@ -433,10 +433,6 @@ void STEPConverter::ReadEnumCode(int32_t& code, const StepEnumTable& table, int3
     code = found;
 }
 
-void STEPConverter::ReadKnotType(int32_t& code) {
-    ReadEnumCode(code, kKnotTypeTable);
-}
-
 bool STEPConverter::ReadInteger(int32_t& value, bool strict) {
     ReadUntil(',', ')');
     if (!good_) return true;

@@ -220,11 +220,6 @@ void STEPConverter::WriteRealLists(const PArray<SArray<double>>& grid) {
     WriteClose();
 }
 
-void STEPConverter::WriteKnotType(int32_t code) {
-    const StepToken* word = StepEnumToken(kKnotTypeTable, code);
-    if (word) WriteEnum(word->text, word->length);
-}
-
 void STEPConverter::WriteStringList(const PArray<char>& list) {
     WriteOpen(false);
     if (list.count == 0) WriteString(kStepTokens[kTokUnspecified].text);

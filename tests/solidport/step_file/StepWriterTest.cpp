@@ -95,10 +95,11 @@ TEST(StepWriter, SpecialReferencesAndLists) {
         c.WriteReference(kStepNotSet);
         c.WriteReference(kStepUnset);
         c.WriteEnum(nullptr, 0);
-        c.WriteKnotType(2);
-        c.WriteKnotType(9);
+        c.WriteEnumCode(2, kKnotTypeTable);
+        c.WriteEnumCode(9, kKnotTypeTable);
+        c.WriteEnumCode(9, kSourceTable, 1);
     });
-    EXPECT_EQ(text, "*(*,#7)()('UNSPECIFIED')$$$.PIECEWISE_BEZIER_KNOTS.");
+    EXPECT_EQ(text, "*(*,#7)()('UNSPECIFIED')$$$.PIECEWISE_BEZIER_KNOTS.$.NOT_KNOWN.");
 }
 
 TEST(StepWriter, StringsDoubleApostrophesAndBackslashes) {
