@@ -13,6 +13,7 @@ constexpr double kSeamNoise = 1.0e-11;
 namespace BSpline {
 
 int FindSpan(const std::vector<double>& knots, int p, int count, double t) {
+    if (std::isnan(t)) return p;
     if (t >= knots[count]) {
         int s = count - 1;
         while (s > p && knots[s] >= knots[count]) --s;
@@ -24,7 +25,7 @@ int FindSpan(const std::vector<double>& knots, int p, int count, double t) {
         return s;
     }
     auto it = std::upper_bound(knots.begin() + p, knots.begin() + count + 1, t);
-    return static_cast<int>(it - knots.begin()) - 1;
+    return std::clamp(static_cast<int>(it - knots.begin()) - 1, p, count - 1);
 }
 
 void BasisDerivatives(const std::vector<double>& knots, int span, int p, double t, int nDer,

@@ -8,14 +8,24 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
 
+const double kSpecial[] = {NAN, INFINITY, -INFINITY, 0.0, -0.0};
+
 double Value(FuzzedDataProvider& in) {
-    // Mostly ordinary numbers, sometimes any bit pattern.
-    return in.ConsumeBool() ? in.ConsumeFloatingPointInRange(-100.0, 100.0)
-                            : in.ConsumeFloatingPoint<double>();
+    // Mostly ordinary numbers, sometimes any finite value or one that is not finite at all.
+    switch (in.ConsumeIntegralInRange(0, 7)) {
+    case 0:
+        return in.ConsumeFloatingPoint<double>();
+    case 1:
+        return kSpecial[in.ConsumeIntegralInRange<size_t>(0, std::size(kSpecial) - 1)];
+    default:
+        return in.ConsumeFloatingPointInRange(-100.0, 100.0);
+    }
 }
 
 void Exercise(MbNurbs3D& curve, FuzzedDataProvider& in) {

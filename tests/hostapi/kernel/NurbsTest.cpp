@@ -411,6 +411,19 @@ TEST(NurbsCurve, InitRefusesBadData) {
         curve.PointOn(0.5, p); // an empty curve answers the origin, never reads its arrays
         EXPECT_EQ(p.x, 0.0);
     }
+    {
+        // A valid curve asked at a parameter that is not a number stays within its arrays.
+        SArray<MbCartPoint3D> pts;
+        SArray<double> w, k;
+        for (int i = 0; i < 4; ++i) pts.Add(MbCartPoint3D(i, 0, 0)), w.Add(1.0);
+        for (double v : {0.0, 0.0, 0.0, 1.0, 2.0, 2.0, 2.0}) k.Add(v);
+        MbNurbs3D good;
+        ASSERT_TRUE(good.Init(3, false, pts, w, k));
+        MbCartPoint3D p;
+        good.PointOn(NAN, p);
+        double t = 0.0;
+        good.NearPointProjection(MbCartPoint3D(NAN, 0, 0), t, false);
+    }
     // A surface refuses a knot vector that does not fit its net, and stays empty.
     Array2<MbCartPoint3D> net;
     Array2<double> w;
