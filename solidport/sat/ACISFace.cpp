@@ -161,16 +161,30 @@ void SetIsoCurves(MbFace& face) {
         for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e)
             ++uses[&face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge()];
     double u0 = carrier.GetUMin(), v0 = carrier.GetVMin();
+    bool seamInU = false;
+    double partStart = u0;
     for (const auto& [edge, count] : uses) {
         IsoLine line;
-        if (count != 2 || !FindIsoLine(carrier, edge->GetCurve(), line)) continue;
-        if (line.alongV && carrier.IsUClosed() &&
-            !OnBoundary(line.constant, carrier.GetUMin(), carrier.GetUMax()))
-            u0 = line.constant;
-        if (!line.alongV && carrier.IsVClosed() &&
+        if (!FindIsoLine(carrier, edge->GetCurve(), line)) continue;
+        if (count == 2 && line.alongV && carrier.IsUClosed()) {
+            seamInU = true;
+            if (!OnBoundary(line.constant, carrier.GetUMin(), carrier.GetUMax())) u0 = line.constant;
+        }
+        if (count == 2 && !line.alongV && carrier.IsVClosed() &&
             !OnBoundary(line.constant, carrier.GetVMin(), carrier.GetVMax()))
             v0 = line.constant;
+        // Where a face without seam starts in u: the lower end of an edge running along u.
+        if (!line.alongV) {
+            const MbCurve3D& curve = edge->GetCurve();
+            partStart = std::min(line.start + line.slope * curve.GetTMin(),
+                                 line.start + line.slope * curve.GetTMax());
+        }
     }
+    // A face that covers part of a turn is turned so that it does not cross the parameter boundary.
+    const double uPeriod = carrier.GetUMax() - carrier.GetUMin();
+    if (uPeriod > 0) partStart -= uPeriod * std::floor((partStart - carrier.GetUMin()) / uPeriod);
+    if (!seamInU && carrier.IsUClosed() && !OnBoundary(partStart, carrier.GetUMin(), carrier.GetUMax()))
+        u0 = partStart;
     if (u0 != carrier.GetUMin() || v0 != carrier.GetVMin())
         if (MbSurface* turned = StartingAt(carrier, u0, v0)) face.ChangeCarrier(carrier, *turned);
     const MbSurface& surface = face.GetSurface();

@@ -153,6 +153,55 @@ TEST(ACISRoundTrip, OneSolidInTwoLumpsIsWrittenTwice) {
     EXPECT_TRUE(file.lumps[0].placement == moved);
 }
 
+// Every kernel vertex, edge and face is written once; each edge has its own curve and each face
+// its own surface.
+TEST(ACISRoundTrip, BoxRecordCounts) {
+    MbSolid* box = CreateBoxSolid(MbPlacement3D(), 1, 2, 3);
+    box->AddRef();
+    SArray<MbLump> lumps(0, 1);
+    lumps.Add(MbLump(nullptr, box, MbMatrix3D()));
+    const std::string text = Export(lumps);
+    box->Release();
+    const auto count = [&](const std::string& keyword) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(" " + keyword + " "); at != std::string::npos;
+             at = text.find(" " + keyword + " ", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("face"), 6u);
+    EXPECT_EQ(count("loop"), 6u);
+    EXPECT_EQ(count("coedge"), 24u);
+    EXPECT_EQ(count("edge"), 12u);
+    EXPECT_EQ(count("vertex"), 8u);
+    EXPECT_EQ(count("point"), 8u);
+    EXPECT_EQ(count("straight-curve"), 12u);
+    EXPECT_EQ(count("plane-surface"), 6u);
+}
+
+// A file of two parts: the second part numbers its records from 0 again, and its solids come
+// first, since each part is read and built inside the record loop of the part before it.
+TEST(ACISRoundTrip, MultiPartFile) {
+    SArray<MbLump> lumps(0, 1);
+    MbSolid* box = CreateBoxSolid(MbPlacement3D(), 1, 1, 1);
+    box->AddRef();
+    lumps.Add(MbLump(nullptr, box, MbMatrix3D()));
+    const std::string first = Export(lumps);
+    box->Release();
+    lumps.count = 0;
+    MbSolid* cylinder = CreateCylinderSolid(MbPlacement3D(), 1, 2);
+    cylinder->AddRef();
+    lumps.Add(MbLump(nullptr, cylinder, MbMatrix3D()));
+    const std::string second = Export(lumps);
+    cylinder->Release();
+    SatFile file(first + "\n" + second + "\n");
+    EXPECT_TRUE(file.Import()) << file.LogText();
+    ASSERT_EQ(file.lumps.count, 2u);
+    EXPECT_EQ(file.lumps[0].solid->GetFacesCount(), 3u);
+    EXPECT_EQ(file.lumps[1].solid->GetFacesCount(), 6u);
+    for (std::uint32_t i = 0; i < 2; ++i) EXPECT_TRUE(OcctBridge::CheckSolid(*file.lumps[i].solid));
+}
+
 // The host reaches SAT through the converter object's first two operations.
 TEST(ACISRoundTrip, ThroughTheHostInterface) {
     std::unique_ptr<Convertor3D> object(static_cast<Convertor3D*>(GetConvertor3D()));

@@ -1,6 +1,8 @@
 #include "SatFile.h"
 
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "solidport/sat/ACISEdge.h"
+#include "solidport/sat/ACISFace.h"
 
 namespace {
 
@@ -81,6 +83,56 @@ TEST(ACISTopology, NonManifoldEdgeWithoutPairIsLogged) {
         file.LogText().find("преобразование nonmanifold в manifold для ребра <20> выполнено с ошибками"),
         std::string::npos)
         << file.LogText();
+}
+
+// Sense, sidedness and containment are integers or words by version.
+TEST(ACISTopology, SenseFieldsByVersion) {
+    struct Case {
+        std::int32_t version;
+        const char* text;
+        int kind;
+        int forward;
+        bool failed;
+    };
+    const Case cases[] = {
+        {104, "$-1 $-1 $-1 $-1 $-1 $-1 1 #", kindFace, 0, false},
+        {104, "$-1 $-1 $-1 $-1 $-1 $-1 0 #", kindFace, 1, false},
+        {105, "$-1 $-1 $-1 $-1 $-1 $-1 reversed double out #", kindFace, 0, false},
+        {105, "$-1 $-1 $-1 $-1 $-1 $-1 sideways single #", kindFace, 0, true},
+        {105, "$-1 $-1 $-1 $-1 $-1 $-1 forward double sideways #", kindFace, 1, true},
+        {201, "$-1 $-1 $-1 $-1 $-1 1 $-1 $-1 #", kindCoEdge, 0, false},
+        {300, "$-1 $-1 $-1 $-1 $-1 reversed $-1 $-1 #", kindCoEdge, 0, false},
+        {300, "$-1 $-1 $-1 $-1 $-1 1 $-1 $-1 #", kindCoEdge, 0, true},
+        {199, "$-1 $-1 $-1 $-1 $-1 1 #", kindEdge, 0, false},
+        {500, "$-1 $-1 0.5 $-1 2.5 $-1 $-1 forward #", kindEdge, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.version) + " " + c.text);
+        SatFile file(c.text);
+        file.data.open(file.path.c_str(), std::ios::in);
+        ACISConverter& sat = *file.converter;
+        sat.version = c.version;
+        int forward = -1;
+        if (c.kind == kindFace) {
+            ACISFace face(sat);
+            forward = face.forward;
+            if (c.version >= 105 && !c.failed) {
+                EXPECT_EQ(face.doubleSided, 1);
+                EXPECT_EQ(face.outside, 1);
+            }
+        } else if (c.kind == kindCoEdge) {
+            forward = ACISCoEdge(sat).sense;
+        } else {
+            ACISEdge edge(sat);
+            forward = edge.sense;
+            if (c.version >= 500) {
+                EXPECT_EQ(edge.startParameter, 0.5);
+                EXPECT_EQ(edge.endParameter, 2.5);
+            }
+        }
+        EXPECT_EQ(forward, c.forward);
+        EXPECT_EQ(file.data.fail(), c.failed);
+    }
 }
 
 } // namespace
