@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -184,6 +187,46 @@ TEST(StepWriter, ComplexAndWriteAsComplexForms) {
     EXPECT_FALSE(units->IsKindOf(StepType::REPRESENTATION_ITEM));
     // Deleting the list deletes the write-as complex and its components once (checked by the
     // address sanitizer).
+}
+
+// As an export builder: a vertex that makes its point when asked to create what it refers to.
+class VertexOnNewPoint : public STEPVertexPoint {
+public:
+    void CreateFromModel(GConverter& converter) override {
+        auto* point = new STEPCartesianPoint();
+        point->coordinates.Add(1.5);
+        static_cast<STEPConverter&>(converter).AddItem(point);
+        vertex_geometry = point->id;
+    }
+};
+
+class PointExport : public STEPConverter {
+public:
+    using STEPConverter::STEPConverter;
+    void CollectObjects() override { AddItem(new VertexOnNewPoint()); }
+};
+
+// Through the export driver: records numbered in list order, items made during the pass written
+// too, the file read back to the same records.
+TEST(StepWriter, ExportDriverWritesTheRecordList) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("velmar_step_export_" + std::to_string(getpid()) + ".stp");
+    {
+        SArray<MbLump> lumps;
+        FileStream data, log;
+        PointExport converter(lumps, data, log, nullptr);
+        converter.clock = [](std::time_t*) { return std::time_t(0); };
+        FileNameSource source(path.string());
+        EXPECT_TRUE(converter.Export(&source, nullptr));
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    std::filesystem::remove(path);
+    EXPECT_NE(text.find("\r\nDATA;\r\n#1=VERTEX_POINT('NONE',#2);\r\n#2=CARTESIAN_POINT('NONE',(1.5));\r\n"
+                        "ENDSEC;\r\nEND-ISO-10303-21;\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("'1970-01-01T00:00:00'"), std::string::npos);
 }
 
 } // namespace
