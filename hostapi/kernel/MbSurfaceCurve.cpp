@@ -152,6 +152,14 @@ MbCurve3D* CurveV(const MbSurface& surface, double u, double v1, double v2) {
     return IsoCurve(surface, false, u, v1, v2);
 }
 
+MbCurve3D* CurveU(const MbSurface& surface, double v) {
+    return IsoCurve(surface, true, v, surface.GetUMin(), surface.GetUMax());
+}
+
+MbCurve3D* CurveV(const MbSurface& surface, double u) {
+    return IsoCurve(surface, false, u, surface.GetVMin(), surface.GetVMax());
+}
+
 bool IsDegeneratePoint(const MbSurface& surface, double u, double v) {
     MbVector3D du, dv;
     surface.DeriveU(u, v, du);

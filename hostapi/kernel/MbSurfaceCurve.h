@@ -48,6 +48,9 @@ private:
 
 MbCurve3D* CurveU(const MbSurface& surface, double v, double u1, double u2);
 MbCurve3D* CurveV(const MbSurface& surface, double u, double v1, double v2);
+// The same over the surface's whole range.
+MbCurve3D* CurveU(const MbSurface& surface, double v);
+MbCurve3D* CurveV(const MbSurface& surface, double u);
 
 // Whether the surface degenerates at (u, v): a derivative of no length, or derivatives along one
 // line (a pole, an apex, a collapsed edge).

@@ -28,11 +28,19 @@ void MoveHeld(MbCurve3D*& curve, const MbMatrix3D& m) {
 
 MbRevolutionSurface::MbRevolutionSurface(const MbCurve3D& profile, const MbCartPoint3D& origin,
                                          const MbVector3D& axis, double angle, bool same)
-    : profile_(Held(profile, same)), axis_(origin, axis),
-      angle_(std::fabs(angle) > Math3D::angleEpsilon ? std::min(std::fabs(angle), Math::PI2) : Math::PI2) {}
+    : MbRevolutionSurface(profile, MbAxis3D(origin, axis), 0.0, std::fabs(angle), same) {}
+
+MbRevolutionSurface::MbRevolutionSurface(const MbCurve3D& profile, const MbAxis3D& axis, double v1, double v2,
+                                         bool same)
+    : profile_(Held(profile, same)), axis_(axis), vmin_(v1), vmax_(v2) {
+    // An empty or reversed turn is a full one; more than a full turn is one.
+    if (!(vmax_ - vmin_ > Math3D::angleEpsilon)) vmax_ = vmin_ + Math::PI2;
+    vmax_ = std::min(vmax_, vmin_ + Math::PI2);
+}
 
 MbRevolutionSurface::MbRevolutionSurface(const MbRevolutionSurface& other)
-    : MbSurface(other), profile_(Held(*other.profile_, false)), axis_(other.axis_), angle_(other.angle_) {}
+    : MbSurface(other), profile_(Held(*other.profile_, false)), axis_(other.axis_), vmin_(other.vmin_),
+      vmax_(other.vmax_) {}
 
 MbRevolutionSurface::~MbRevolutionSurface() {
     ReleaseItem(profile_);

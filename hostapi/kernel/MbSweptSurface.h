@@ -5,7 +5,7 @@
 //
 // MbRevolutionSurface (57): the profile turned about an axis (origin A, unit direction d):
 //   S(u, v) = A + R_v(C(u) - A), R_v the turn by v counter-clockwise about d; u is the profile's
-//   parameter over its range, v the angle over [0, angle] (angle in (0, 2 pi]).
+//   parameter over its range, v the angle over [0, angle] (angle in (0, 2 pi]) or [v1, v2].
 // MbExpansionSurface (60): the sum of two curves through a common reference point,
 //   S(u, v) = A(u) + B(v) - ref; u and v are the curves' parameters over their ranges.
 // MbExtrusionSurface (56): the sum surface whose second curve is straight: a curve moved along a
@@ -26,6 +26,8 @@ class MbRevolutionSurface : public MbSurface {
 public:
     MbRevolutionSurface(const MbCurve3D& profile, const MbCartPoint3D& origin, const MbVector3D& axis,
                         double angle, bool same);
+    // Turned from angle v1 to angle v2 (v1 < v2, at most a full turn apart).
+    MbRevolutionSurface(const MbCurve3D& profile, const MbAxis3D& axis, double v1, double v2, bool same);
     MbRevolutionSurface(const MbRevolutionSurface& other);
     ~MbRevolutionSurface() override;
     MbRevolutionSurface& operator=(const MbRevolutionSurface&) = delete;
@@ -33,10 +35,10 @@ public:
     MbeSpaceType IsA() const override { return st_RevolutionSurface; }
     double GetUMin() const override { return profile_->GetTMin(); }
     double GetUMax() const override { return profile_->GetTMax(); }
-    double GetVMin() const override { return 0.0; }
-    double GetVMax() const override { return angle_; }
+    double GetVMin() const override { return vmin_; }
+    double GetVMax() const override { return vmax_; }
     bool IsUClosed() const override { return profile_->IsClosed(); }
-    bool IsVClosed() const override { return angle_ > Math::PI2 - Math3D::angleEpsilon; }
+    bool IsVClosed() const override { return vmax_ - vmin_ > Math::PI2 - Math3D::angleEpsilon; }
     bool IsUPeriodic() const override { return profile_->IsPeriodic(); }
     // Ends of the profile on the axis.
     bool GetPoleUMin() const override;
@@ -52,7 +54,7 @@ public:
 
     const MbCurve3D& GetProfile() const { return *profile_; }
     const MbAxis3D& GetAxis() const { return axis_; }
-    double GetAngle() const { return angle_; }
+    double GetAngle() const { return vmax_ - vmin_; }
     // The turn by v about the axis.
     MbMatrix3D Rotation(double v) const;
 
@@ -64,7 +66,7 @@ private:
 
     MbCurve3D* profile_;
     MbAxis3D axis_;
-    double angle_;
+    double vmin_, vmax_;
 };
 
 class MbExpansionSurface : public MbSurface {

@@ -181,6 +181,16 @@ TEST(SweptSurfaces, RevolutionOfParallelSegmentIsCylinder) {
             EXPECT_LT((du - cv).Length(), kExact);
             EXPECT_LT((dv - cu).Length(), kExact);
         }
+    // A part of the turn keeps the angles as its parameters.
+    MbRevolutionSurface part(segment, MbAxis3D(pl.origin, pl.axisZ), 0.5, 2.0, true);
+    EXPECT_EQ(part.GetVMin(), 0.5);
+    EXPECT_EQ(part.GetVMax(), 2.0);
+    EXPECT_FALSE(part.IsVClosed());
+    MbCartPoint3D onPart, onCylinder;
+    part.PointOn(0.3, 1.7, onPart);
+    cylinder.PointOn(1.7, 0.3, onCylinder);
+    EXPECT_LT(onPart.DistanceToPoint(onCylinder), kExact);
+
     auto form = Hold(NurbsSurfaceForm(revolution, 0.0, 1.0, 0.0, Math::PI2, true));
     ASSERT_TRUE(form);
     ExpectSameSurface(revolution, *form);
@@ -207,6 +217,9 @@ TEST(SweptSurfaces, RevolutionOfParallelSegmentIsCylinder) {
     iso->PointOn(0.25, p);
     revolution.PointOn(0.25, 1.0, q);
     EXPECT_LT(p.DistanceToPoint(q), kExact);
+    auto whole = Hold(CurveU(revolution, 1.0));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->GetTMax(), 1.0);
     auto isoV = Hold(CurveV(extrusion, 2.0, 0.0, 1.0));
     ASSERT_TRUE(isoV);
     isoV->PointOn(0.5, p);
