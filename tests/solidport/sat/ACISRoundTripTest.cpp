@@ -27,6 +27,16 @@ std::string Export(SArray<MbLump>& lumps) {
     return text.str();
 }
 
+// Writes one fresh solid placed by one lump; the solid is released afterwards.
+std::string ExportSolid(MbSolid* solid, const MbMatrix3D& placement = MbMatrix3D()) {
+    solid->AddRef();
+    SArray<MbLump> lumps(0, 1);
+    lumps.Add(MbLump(nullptr, solid, placement));
+    std::string text = Export(lumps);
+    solid->Release();
+    return text;
+}
+
 struct Primitive {
     const char* name;
     std::function<MbSolid*()> make;
@@ -55,12 +65,9 @@ TEST(ACISRoundTrip, PrimitivesKeepValidityAndVolume) {
         solid->AddRef();
         double volume = 0, area = 0;
         ASSERT_TRUE(OcctBridge::MassProperties(*solid, volume, area));
-
-        SArray<MbLump> lumps(0, 1);
         MbMatrix3D placement;
         placement.Move(MbVector3D(5, 6, 7));
-        lumps.Add(MbLump(nullptr, solid, placement));
-        const std::string text = Export(lumps);
+        const std::string text = ExportSolid(solid, placement);
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(solid->GetFacesCount(), primitive.faces) << "export gives back the split shells";
         solid->Release();
@@ -83,12 +90,7 @@ TEST(ACISRoundTrip, PrimitivesKeepValidityAndVolume) {
 // Layout of one lump: body, lump, transform, shell, then the first face and its records; the
 // header of version 200, the records numbered, the end marker without a line feed.
 TEST(ACISRoundTrip, ExportLayout) {
-    MbSolid* box = CreateBoxSolid(MbPlacement3D(), 1, 2, 3);
-    box->AddRef();
-    SArray<MbLump> lumps(0, 1);
-    lumps.Add(MbLump(nullptr, box, MbMatrix3D()));
-    const std::string text = Export(lumps);
-    box->Release();
+    const std::string text = ExportSolid(CreateBoxSolid(MbPlacement3D(), 1, 2, 3));
     std::istringstream lines(text);
     std::string line;
     std::vector<std::string> all;
@@ -109,13 +111,7 @@ TEST(ACISRoundTrip, ExportLayout) {
 
 // Every kind of record written is read back by the same record class.
 TEST(ACISRoundTrip, LoopsOfOneTwoAndManyEdges) {
-    MbSolid* cylinder = CreateCylinderSolid(MbPlacement3D(), 2, 4);
-    cylinder->AddRef();
-    SArray<MbLump> lumps(0, 1);
-    lumps.Add(MbLump(nullptr, cylinder, MbMatrix3D()));
-    const std::string text = Export(lumps);
-    cylinder->Release();
-    SatFile file(text);
+    SatFile file(ExportSolid(CreateCylinderSolid(MbPlacement3D(), 2, 4)));
     ASSERT_TRUE(file.ReadHeader());
     ASSERT_TRUE(file.ReadRecords());
     // Each coedge's ring closes within its loop, and partners point at each other.
@@ -156,12 +152,7 @@ TEST(ACISRoundTrip, OneSolidInTwoLumpsIsWrittenTwice) {
 // Every kernel vertex, edge and face is written once; each edge has its own curve and each face
 // its own surface.
 TEST(ACISRoundTrip, BoxRecordCounts) {
-    MbSolid* box = CreateBoxSolid(MbPlacement3D(), 1, 2, 3);
-    box->AddRef();
-    SArray<MbLump> lumps(0, 1);
-    lumps.Add(MbLump(nullptr, box, MbMatrix3D()));
-    const std::string text = Export(lumps);
-    box->Release();
+    const std::string text = ExportSolid(CreateBoxSolid(MbPlacement3D(), 1, 2, 3));
     const auto count = [&](const std::string& keyword) {
         std::size_t n = 0;
         for (std::size_t at = text.find(" " + keyword + " "); at != std::string::npos;
@@ -182,18 +173,8 @@ TEST(ACISRoundTrip, BoxRecordCounts) {
 // A file of two parts: the second part numbers its records from 0 again, and its solids come
 // first, since each part is read and built inside the record loop of the part before it.
 TEST(ACISRoundTrip, MultiPartFile) {
-    SArray<MbLump> lumps(0, 1);
-    MbSolid* box = CreateBoxSolid(MbPlacement3D(), 1, 1, 1);
-    box->AddRef();
-    lumps.Add(MbLump(nullptr, box, MbMatrix3D()));
-    const std::string first = Export(lumps);
-    box->Release();
-    lumps.count = 0;
-    MbSolid* cylinder = CreateCylinderSolid(MbPlacement3D(), 1, 2);
-    cylinder->AddRef();
-    lumps.Add(MbLump(nullptr, cylinder, MbMatrix3D()));
-    const std::string second = Export(lumps);
-    cylinder->Release();
+    const std::string first = ExportSolid(CreateBoxSolid(MbPlacement3D(), 1, 1, 1));
+    const std::string second = ExportSolid(CreateCylinderSolid(MbPlacement3D(), 1, 2));
     SatFile file(first + "\n" + second + "\n");
     EXPECT_TRUE(file.Import()) << file.LogText();
     ASSERT_EQ(file.lumps.count, 2u);
