@@ -1,8 +1,11 @@
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 
 #include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/NurbsForms.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -18,6 +21,15 @@ bool SameSurface(const MbSurface* a, const MbSurface& b) {
 
 MbSurfaceIntersectionCurve::MbSurfaceIntersectionCurve(const MbSurface& surface1, const MbSurface& surface2)
     : surface1_(AddRefItem(&surface1)), surface2_(AddRefItem(&surface2)) {}
+
+MbSurfaceIntersectionCurve::MbSurfaceIntersectionCurve(const MbSurface& surface1, const MbCurve& curve1,
+                                                       const MbSurface& surface2, const MbCurve& curve2,
+                                                       int buildKind, bool same1, bool same2)
+    : surface1_(AddRefItem(&surface1)), surface2_(AddRefItem(&surface2)),
+      curve1_(AddRefItem(same1 ? const_cast<MbCurve*>(&curve1) : curve1.Duplicate())),
+      curve2_(AddRefItem(same2 ? const_cast<MbCurve*>(&curve2) : curve2.Duplicate())), buildKind_(buildKind) {
+    CreateSpaceCrv();
+}
 
 MbSurfaceIntersectionCurve::MbSurfaceIntersectionCurve(const MbSurfaceIntersectionCurve& other)
     : MbCurve3D(other), surface1_(AddRefItem(other.surface1_)), surface2_(AddRefItem(other.surface2_)),
@@ -137,4 +149,51 @@ const MbCurve* MbSurfaceIntersectionCurve::ChooseCurvePlus(const MbSurface& surf
     if (on1) return curve1_;
     if (on2) return curve2_;
     return nullptr;
+}
+
+void MbSurfaceIntersectionCurve::ChangeSurface(bool first, const MbSurface& surface) {
+    const MbSurface*& side = first ? surface1_ : surface2_;
+    const MbSurface* old = side;
+    side = AddRefItem(&surface);
+    ReleaseItem(old);
+}
+
+MbSurfaceIntersectionCurve* MbSurfaceIntersectionCurve::Trimmed(const MbCartPoint3D& b,
+                                                                const MbCartPoint3D& e, bool sense) const {
+    if (!space_) return nullptr;
+    double t1 = 0.0, t2 = 0.0;
+    if (!space_->NearPointProjection(b, t1, false) || !space_->NearPointProjection(e, t2, false))
+        return nullptr;
+    // Along the curve the end lies after the start (on a closed curve across the seam).
+    const double period = space_->IsClosed() ? space_->GetTMax() - space_->GetTMin() : 0.0;
+    if (sense && t2 <= t1 && period > 0.0) t2 += period;
+    if (!sense && t2 >= t1 && period > 0.0) t2 -= period;
+    const double lo = std::min(t1, t2), hi = std::max(t1, t2);
+    if (!(hi - lo > Math3D::paramEpsilon)) return nullptr;
+    // The pieces keep the parameters: NURBS forms of the space curve and of each 2D curve.
+    MbNurbs3D* space = NurbsCurveForm(*space_, lo, hi);
+    MbNurbs* c1 = nullptr;
+    MbNurbs* c2 = nullptr;
+    bool ok = space != nullptr;
+    for (auto [from, to] : {std::pair{curve1_, &c1}, std::pair{curve2_, &c2}})
+        if (ok && from) {
+            *to = new MbNurbs();
+            ok = NurbsCurveForm(*from, lo, hi, **to);
+        }
+    auto* result = ok ? new MbSurfaceIntersectionCurve(*surface1_, *surface2_) : nullptr;
+    if (result) {
+        if ((t2 < t1) && space) {
+            space->Inverse();
+            for (MbNurbs* c : {c1, c2})
+                if (c) c->Inverse();
+        }
+        if (!result->Init(*space, c1, c2, buildKind_)) {
+            delete result;
+            result = nullptr;
+        }
+    }
+    for (MbCurve* c : {static_cast<MbCurve*>(c1), static_cast<MbCurve*>(c2)})
+        if (c && c->GetUseCount() == 0) delete c;
+    if (space && space->GetUseCount() == 0) delete space;
+    return result;
 }

@@ -16,6 +16,10 @@
 class MbSurfaceIntersectionCurve : public MbCurve3D {
 public:
     MbSurfaceIntersectionCurve(const MbSurface& surface1, const MbSurface& surface2);
+    // Both sides given as 2D curves (shared with same true, duplicated otherwise); the space
+    // curve is made from the first side.
+    MbSurfaceIntersectionCurve(const MbSurface& surface1, const MbCurve& curve1, const MbSurface& surface2,
+                               const MbCurve& curve2, int buildKind, bool same1, bool same2);
     MbSurfaceIntersectionCurve(const MbSurfaceIntersectionCurve& other);
     ~MbSurfaceIntersectionCurve() override;
     MbSurfaceIntersectionCurve& operator=(const MbSurfaceIntersectionCurve&) = delete;
@@ -48,6 +52,12 @@ public:
     const MbCurve* GetCurveOne() const { return curve1_; }
     const MbCurve* GetCurveTwo() const { return curve2_; }
     int GetBuildKind() const { return buildKind_; }
+    // The part from the point nearest b to the point nearest e (with sense false against the
+    // curve): a new holder on the same surfaces with the space curve and the 2D curves cut alike;
+    // null when the part has no length or a curve cannot be cut.
+    MbSurfaceIntersectionCurve* Trimmed(const MbCartPoint3D& b, const MbCartPoint3D& e, bool sense) const;
+    // Puts the first (first true) or the second side on another surface, keeping its 2D curve.
+    void ChangeSurface(bool first, const MbSurface& surface);
     // The 2D curve on the given surface (matched by identity, then by basis surface). When both
     // sides are on it (a seam, or an edge on one face) sameSense picks the first side's curve,
     // otherwise the second's. Null when the surface is neither or its side has no 2D curve.

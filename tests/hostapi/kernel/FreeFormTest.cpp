@@ -405,6 +405,36 @@ TEST(Curves, IntersectionCurveHolder) {
     auto copy = Hold(made->Duplicate());
     copy->PointOn(2.0, q);
     EXPECT_LT(p.DistanceToPoint(q), kExact);
+
+    // Both sides as 2D curves; cut between two points across the circle's seam, the pieces keep
+    // one parameter: the 2D piece on the plane is the space piece.
+    MbPlane flat{MbPlacement3D()};
+    MbArc round(MbCartPoint(0, 0), 3.0);
+    Keep(flat, round);
+    auto sides = Hold(new MbSurfaceIntersectionCurve(flat, round, flat, round, 0, true, false));
+    ASSERT_NE(sides->GetSpaceCurve(), nullptr);
+    MbCartPoint3D b, e;
+    sides->PointOn(5.5, b);
+    sides->PointOn(1.0, e);
+    auto piece = Hold(sides->Trimmed(b, e, true));
+    ASSERT_TRUE(piece);
+    EXPECT_NEAR(piece->GetTMin(), 5.5, 1e-8);
+    EXPECT_NEAR(piece->GetTMax(), 1.0 + Math::PI2, 1e-8);
+    piece->PointOn(piece->GetTMin(), p);
+    EXPECT_LT(p.DistanceToPoint(b), 1e-7);
+    piece->PointOn(piece->GetTMax(), p);
+    EXPECT_LT(p.DistanceToPoint(e), 1e-7);
+    const MbCurve* onFlat = piece->ChooseCurvePlus(flat, true, true);
+    ASSERT_NE(onFlat, nullptr);
+    for (double t : {5.7, 6.5, 7.0}) {
+        MbCartPoint uv;
+        onFlat->PointOn(t, uv);
+        flat.PointOn(uv.x, uv.y, p);
+        piece->PointOn(t, q);
+        EXPECT_LT(p.DistanceToPoint(q), kExact);
+    }
+    piece->ChangeSurface(false, plane);
+    EXPECT_EQ(piece->GetTwoSurfacePnt(), &plane);
 }
 
 TEST(Curves, TrimmedBasisAndDegeneratePoints) {
