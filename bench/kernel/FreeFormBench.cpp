@@ -62,7 +62,7 @@ BENCHMARK(Interpolation1000)->Unit(benchmark::kMillisecond);
 
 void TorusSplineEvaluation(benchmark::State& state) {
     MbTorusSurface torus(5, 1, MbPlacement3D());
-    MbSplineSurface* form = NurbsSurfaceForm(torus, 0, Math::PI2, -Math::PI, Math::PI, true);
+    MbSplineSurface* form = NurbsSurfaceOf(torus, 0, Math::PI2, -Math::PI, Math::PI, true);
     double u = 0;
     for (auto _ : state) {
         MbCartPoint3D p;

@@ -94,7 +94,7 @@ void SynchronizeParam(double t1, double t2, MbCurve*& curve) {
         static_cast<MbNurbs*>(curve)->SetLimitParam(t1, t2);
         return;
     }
-    MbNurbs* form = NurbsCurveForm(*curve);
+    MbNurbs* form = NurbsCurveOf(*curve);
     if (!form) return;
     form->SetLimitParam(t1, t2);
     if (curve->GetUseCount() == 0) delete curve;

@@ -171,14 +171,14 @@ MbSurfaceIntersectionCurve* MbSurfaceIntersectionCurve::Trimmed(const MbCartPoin
     const double lo = std::min(t1, t2), hi = std::max(t1, t2);
     if (!(hi - lo > Math3D::paramEpsilon)) return nullptr;
     // The pieces keep the parameters: NURBS forms of the space curve and of each 2D curve.
-    MbNurbs3D* space = NurbsCurveForm(*space_, lo, hi);
+    MbNurbs3D* space = NurbsCurveOf(*space_, lo, hi);
     MbNurbs* c1 = nullptr;
     MbNurbs* c2 = nullptr;
     bool ok = space != nullptr;
     for (auto [from, to] : {std::pair{curve1_, &c1}, std::pair{curve2_, &c2}})
         if (ok && from) {
             *to = new MbNurbs();
-            ok = NurbsCurveForm(*from, lo, hi, **to);
+            ok = NurbsCurveOf(*from, lo, hi, **to);
         }
     auto* result = ok ? new MbSurfaceIntersectionCurve(*surface1_, *surface2_) : nullptr;
     if (result) {

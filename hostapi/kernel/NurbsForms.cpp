@@ -186,7 +186,7 @@ bool CurveForm(const MbCurve3D& curve, double t1, double t2, bool exactOnly, int
         const auto& sc = static_cast<const MbSurfaceCurve&>(curve);
         if (sc.GetSurface().IsA() == st_Plane) {
             MbNurbs flat;
-            if (NurbsCurveForm(sc.GetCurve(), t1, t2, flat)) {
+            if (NurbsCurveOf(sc.GetCurve(), t1, t2, flat)) {
                 const NurbsCurveData<MbCartPoint>& d = flat.GetData();
                 std::vector<MbCartPoint3D> pts;
                 for (const MbCartPoint& p : d.points) {
@@ -358,7 +358,7 @@ MbSplineSurface* SweptForm(const MbSurface& s, double u1, double u2, double v1, 
 
 } // namespace
 
-MbNurbs3D* NurbsCurveForm(const MbCurve3D& curve, double t1, double t2, bool exactOnly) {
+MbNurbs3D* NurbsCurveOf(const MbCurve3D& curve, double t1, double t2, bool exactOnly) {
     NurbsCurveData<MbCartPoint3D> data;
     if (!CurveForm(curve, t1, t2, exactOnly, 0, data)) return nullptr;
     auto* result = new MbNurbs3D();
@@ -366,7 +366,7 @@ MbNurbs3D* NurbsCurveForm(const MbCurve3D& curve, double t1, double t2, bool exa
     return result;
 }
 
-bool NurbsCurveForm(const MbCurve3D& curve, MbNurbs3D& result, bool exactOnly) {
+bool NurbsCurveOf(const MbCurve3D& curve, MbNurbs3D& result, bool exactOnly) {
     if (curve.IsA() == st_Nurbs3D) {
         result.SetData() = static_cast<const MbNurbs3D&>(curve).GetData();
         return result.IsValid();
@@ -378,29 +378,29 @@ bool NurbsCurveForm(const MbCurve3D& curve, MbNurbs3D& result, bool exactOnly) {
     return true;
 }
 
-MbNurbs3D* NurbsCurveForm(const MbCurve3D& curve, bool exactOnly) {
+MbNurbs3D* NurbsCurveOf(const MbCurve3D& curve, bool exactOnly) {
     auto* result = new MbNurbs3D();
-    if (!NurbsCurveForm(curve, *result, exactOnly)) {
+    if (!NurbsCurveOf(curve, *result, exactOnly)) {
         delete result;
         return nullptr;
     }
     return result;
 }
 
-bool NurbsCurveForm(const MbCurve& curve, double t1, double t2, MbNurbs& result) {
+bool NurbsCurveOf(const MbCurve& curve, double t1, double t2, MbNurbs& result) {
     NurbsCurveData<MbCartPoint> data;
     if (!CurveForm2D(curve, t1, t2, data)) return false;
     result.SetData() = data;
     return true;
 }
 
-MbNurbs* NurbsCurveForm(const MbCurve& curve) {
+MbNurbs* NurbsCurveOf(const MbCurve& curve) {
     auto* result = new MbNurbs();
     if (curve.IsA() == pt_Nurbs) {
         result->SetData() = static_cast<const MbNurbs&>(curve).GetData();
         return result;
     }
-    if (!NurbsCurveForm(curve, curve.GetTMin(), curve.GetTMax(), *result)) {
+    if (!NurbsCurveOf(curve, curve.GetTMin(), curve.GetTMax(), *result)) {
         delete result;
         return nullptr;
     }
@@ -408,8 +408,8 @@ MbNurbs* NurbsCurveForm(const MbCurve& curve) {
     return result;
 }
 
-MbSplineSurface* NurbsSurfaceForm(const MbSurface& surface, double u1, double u2, double v1, double v2,
-                                  bool exactOnly) {
+MbSplineSurface* NurbsSurfaceOf(const MbSurface& surface, double u1, double u2, double v1, double v2,
+                                bool exactOnly) {
     if (!(u2 > u1) || !(v2 > v1) || !std::isfinite(u1 + u2 + v1 + v2)) return nullptr;
     MbSplineSurface* form = nullptr;
     switch (surface.IsA()) {

@@ -19,15 +19,15 @@
 inline constexpr double kNurbsApproximationTolerance = 1.0e-5; // mm
 
 // The curve over [t1, t2] as a new NURBS curve (range [t1, t2]); null without a form.
-MbNurbs3D* NurbsCurveForm(const MbCurve3D& curve, double t1, double t2, bool exactOnly = false);
+MbNurbs3D* NurbsCurveOf(const MbCurve3D& curve, double t1, double t2, bool exactOnly = false);
 // The whole curve, into result; false without a form. A closed curve gives the closed form.
-bool NurbsCurveForm(const MbCurve3D& curve, MbNurbs3D& result, bool exactOnly = false);
-MbNurbs3D* NurbsCurveForm(const MbCurve3D& curve, bool exactOnly = false);
+bool NurbsCurveOf(const MbCurve3D& curve, MbNurbs3D& result, bool exactOnly = false);
+MbNurbs3D* NurbsCurveOf(const MbCurve3D& curve, bool exactOnly = false);
 
 // The 2D curve over [t1, t2] (t1 < t2, across the seam of a closed curve) into result.
-bool NurbsCurveForm(const MbCurve& curve, double t1, double t2, MbNurbs& result);
-MbNurbs* NurbsCurveForm(const MbCurve& curve);
+bool NurbsCurveOf(const MbCurve& curve, double t1, double t2, MbNurbs& result);
+MbNurbs* NurbsCurveOf(const MbCurve& curve);
 
 // The surface over [u1, u2] x [v1, v2] as a new spline surface; null without a form.
-MbSplineSurface* NurbsSurfaceForm(const MbSurface& surface, double u1, double u2, double v1, double v2,
-                                  bool exactOnly = false);
+MbSplineSurface* NurbsSurfaceOf(const MbSurface& surface, double u1, double u2, double v1, double v2,
+                                bool exactOnly = false);

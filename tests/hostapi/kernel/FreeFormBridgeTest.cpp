@@ -43,7 +43,7 @@ TEST(FreeFormBridge, BoxOnSplinesOffsetsAndNurbsEdges) {
         ASSERT_EQ(plane.IsA(), st_Plane);
         MbSurface* replacement = nullptr;
         if (planes++ % 2 == 0) {
-            replacement = NurbsSurfaceForm(plane, -100, 100, -100, 100, true);
+            replacement = NurbsSurfaceOf(plane, -100, 100, -100, 100, true);
         } else {
             MbVector3D n;
             plane.Normal(0, 0, n);
@@ -58,7 +58,7 @@ TEST(FreeFormBridge, BoxOnSplinesOffsetsAndNurbsEdges) {
     box.solid->GetShell()->GetEdgesArray(edges);
     for (uint32_t i = 0; i < edges.count; ++i) {
         const MbCurve3D& curve = edges[i]->GetCurve();
-        MbNurbs3D* form = NurbsCurveForm(curve, curve.GetTMin(), curve.GetTMax(), true);
+        MbNurbs3D* form = NurbsCurveOf(curve, curve.GetTMin(), curve.GetTMax(), true);
         ASSERT_NE(form, nullptr);
         edges[i]->ChangeCurve(*form);
     }

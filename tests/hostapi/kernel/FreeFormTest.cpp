@@ -101,7 +101,7 @@ TEST(NurbsForms, ConicsAreExact) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto form = Hold(NurbsCurveForm(c.curve, c.t1, c.t2, true));
+        auto form = Hold(NurbsCurveOf(c.curve, c.t1, c.t2, true));
         ASSERT_TRUE(form);
         EXPECT_EQ(form->GetTMin(), c.t1);
         EXPECT_EQ(form->GetTMax(), c.t2);
@@ -110,18 +110,18 @@ TEST(NurbsForms, ConicsAreExact) {
     }
     // The whole closed curve gives the closed form.
     MbNurbs3D whole;
-    ASSERT_TRUE(NurbsCurveForm(circle, whole, true));
+    ASSERT_TRUE(NurbsCurveOf(circle, whole, true));
     EXPECT_TRUE(whole.IsPeriodic());
     ExpectSameCurve(circle, whole);
 
     // Through a trimmed curve against its basis and a reparametrised one.
     Keep(circle, ellipse);
     MbTrimmedCurve3D back(ellipse, 4.0, 1.0, -1);
-    auto backForm = Hold(NurbsCurveForm(back, true));
+    auto backForm = Hold(NurbsCurveOf(back, true));
     ASSERT_TRUE(backForm);
     ExpectSameCurve(back, *backForm);
     MbReparamCurve3D reparam(circle, 1.0, 3.0, 0.0, 1.0);
-    auto reparamForm = Hold(NurbsCurveForm(reparam, true));
+    auto reparamForm = Hold(NurbsCurveOf(reparam, true));
     ASSERT_TRUE(reparamForm);
     ExpectSameCurve(reparam, *reparamForm);
     EXPECT_EQ(reparamForm->GetTMax(), 1.0);
@@ -148,7 +148,7 @@ TEST(NurbsForms, ElementarySurfacesAreExact) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto form = Hold(NurbsSurfaceForm(c.surface, c.u1, c.u2, c.v1, c.v2, true));
+        auto form = Hold(NurbsSurfaceOf(c.surface, c.u1, c.u2, c.v1, c.v2, true));
         ASSERT_TRUE(form);
         EXPECT_EQ(form->GetUMin(), c.u1);
         EXPECT_EQ(form->GetVMax(), c.v2);
@@ -191,7 +191,7 @@ TEST(SweptSurfaces, RevolutionOfParallelSegmentIsCylinder) {
     cylinder.PointOn(1.7, 0.3, onCylinder);
     EXPECT_LT(onPart.DistanceToPoint(onCylinder), kExact);
 
-    auto form = Hold(NurbsSurfaceForm(revolution, 0.0, 1.0, 0.0, Math::PI2, true));
+    auto form = Hold(NurbsSurfaceOf(revolution, 0.0, 1.0, 0.0, Math::PI2, true));
     ASSERT_TRUE(form);
     ExpectSameSurface(revolution, *form);
 
@@ -206,7 +206,7 @@ TEST(SweptSurfaces, RevolutionOfParallelSegmentIsCylinder) {
             cylinder.PointOn(u, v, q);
             EXPECT_LT(p.DistanceToPoint(q), kExact);
         }
-    auto extrusionForm = Hold(NurbsSurfaceForm(extrusion, 0.0, Math::PI2, 0.0, 1.0, true));
+    auto extrusionForm = Hold(NurbsSurfaceOf(extrusion, 0.0, Math::PI2, 0.0, 1.0, true));
     ASSERT_TRUE(extrusionForm);
     ExpectSameSurface(extrusion, *extrusionForm);
 
@@ -245,7 +245,7 @@ TEST(SweptSurfaces, OffsetsAndPipes) {
             plane.DeriveU(u, v, pu);
             EXPECT_LT((du - pu).Length(), kExact);
         }
-    auto shifted = Hold(NurbsSurfaceForm(offset, -3.0, 8.0, -1.0, 2.0, true));
+    auto shifted = Hold(NurbsSurfaceOf(offset, -3.0, 8.0, -1.0, 2.0, true));
     ASSERT_TRUE(shifted);
     ExpectSameSurface(offset, *shifted);
 
@@ -265,10 +265,10 @@ TEST(SweptSurfaces, OffsetsAndPipes) {
     bigger.DeriveUU(1.0, 0.4, b);
     EXPECT_LT((a - b).Length(), 1e-4);
     // Without an exact form it is approximated within the stated tolerance.
-    auto approx = Hold(NurbsSurfaceForm(grown, 0.5, 2.0, -0.5, 0.5));
+    auto approx = Hold(NurbsSurfaceOf(grown, 0.5, 2.0, -0.5, 0.5));
     ASSERT_TRUE(approx);
     ExpectSameSurface(grown, *approx, 2 * kNurbsApproximationTolerance);
-    EXPECT_EQ(NurbsSurfaceForm(grown, 0.5, 2.0, -0.5, 0.5, true), nullptr);
+    EXPECT_EQ(NurbsSurfaceOf(grown, 0.5, 2.0, -0.5, 0.5, true), nullptr);
 
     // A pipe about a straight spine keeps its radius, starting towards the zero curve.
     MbLineSegment3D spine(MbCartPoint3D(0, 0, 0), MbCartPoint3D(0, 0, 10));
@@ -296,7 +296,7 @@ TEST(Projections, ReturnTheParameterOfPointsOnCurves) {
     Keep(cylinder, path);
     MbSurfaceCurve onCylinder(cylinder, path, true);
     MbNurbs3D closedCircle;
-    ASSERT_TRUE(NurbsCurveForm(circle, closedCircle, true));
+    ASSERT_TRUE(NurbsCurveOf(circle, closedCircle, true));
     struct Case {
         const char* what;
         const MbCurve3D& curve;
@@ -311,8 +311,8 @@ TEST(Projections, ReturnTheParameterOfPointsOnCurves) {
         {"surface curve end", onCylinder, 5.0},
     };
     // The curve on the cylinder has no exact form; its approximation keeps the parameter.
-    EXPECT_EQ(NurbsCurveForm(onCylinder, 0.0, 5.0, true), nullptr);
-    auto approx = Hold(NurbsCurveForm(onCylinder, 0.0, 5.0));
+    EXPECT_EQ(NurbsCurveOf(onCylinder, 0.0, 5.0, true), nullptr);
+    auto approx = Hold(NurbsCurveOf(onCylinder, 0.0, 5.0));
     ASSERT_TRUE(approx);
     for (double t : {0.0, 1.37, 4.9}) {
         MbCartPoint3D p, q;
@@ -509,8 +509,8 @@ namespace {
 TEST(NurbsForms, PlaneCurvePiecesJoin) {
     MbLineSegment seam(MbCartPoint(0.0, 0.0), MbCartPoint(Math::PI2, 1.0));
     MbNurbs first, second;
-    ASSERT_TRUE(NurbsCurveForm(seam, 0.6, 1.0, first));
-    ASSERT_TRUE(NurbsCurveForm(seam, 0.0, 0.2, second));
+    ASSERT_TRUE(NurbsCurveOf(seam, 0.6, 1.0, first));
+    ASSERT_TRUE(NurbsCurveOf(seam, 0.0, 0.2, second));
     second.Move(MbVector(Math::PI2, 1.0));
     EXPECT_FALSE(first.AddCurve(second, false)); // the parameters do not continue
     ASSERT_TRUE(first.AddCurve(second, true));
@@ -522,13 +522,13 @@ TEST(NurbsForms, PlaneCurvePiecesJoin) {
     EXPECT_LT(p.DistanceToPoint(q + MbVector(Math::PI2, 1.0)), kExact);
     // Pieces that do not meet are not joined.
     MbNurbs apart;
-    ASSERT_TRUE(NurbsCurveForm(seam, 0.0, 0.2, apart));
+    ASSERT_TRUE(NurbsCurveOf(seam, 0.0, 0.2, apart));
     EXPECT_FALSE(first.AddCurve(apart, true));
 
     // A 2D circle's piece across its seam: on the circle, with the circle's parameter at its ends.
     MbArc circle(MbCartPoint(1, 1), 2.0);
     MbNurbs across;
-    ASSERT_TRUE(NurbsCurveForm(circle, 5.0, 8.0, across));
+    ASSERT_TRUE(NurbsCurveOf(circle, 5.0, 8.0, across));
     for (double t : {5.0, 6.0, 7.5, 8.0}) {
         across.PointOn(t, q);
         EXPECT_NEAR(q.DistanceToPoint(MbCartPoint(1, 1)), 2.0, kExact);
