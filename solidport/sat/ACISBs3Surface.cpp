@@ -213,7 +213,7 @@ void WriteBs3Surface(ACISConverter& converter, ACISSurfaceType& record) {
     if (record.surface && record.faceSurface) {
         double uRange[2], vRange[2];
         NormalizeParamRegSrf(*record.faceSurface, uRange, vRange);
-        nurbs = NurbsSurfaceForm(*record.surface, uRange[0], uRange[1], vRange[0], vRange[1]);
+        nurbs = NurbsSurfaceOf(*record.surface, uRange[0], uRange[1], vRange[0], vRange[1]);
     }
     if (!nurbs) {
         if (converter.version >= 103)

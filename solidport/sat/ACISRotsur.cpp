@@ -56,7 +56,7 @@ MbCurve3D* MovedPiece(const MbCurve3D& curve, const MbVector3D& shift, double t1
 // the reference held on the curve passes to the result.
 MbCurve3D* ExportProfile(MbCurve3D* curve) {
     if (!curve || curve->IsA() == st_Nurbs3D) return curve;
-    MbNurbs3D* nurbs = NurbsCurveForm(*curve, true);
+    MbNurbs3D* nurbs = NurbsCurveOf(*curve, true);
     if (!nurbs) return curve;
     curve->Release();
     return AddRefItem(nurbs);

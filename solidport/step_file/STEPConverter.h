@@ -89,6 +89,8 @@ public:
     bool ReadEnum();
     void ReadLogical(bool& value);
     void ReadString(char*& text);
+    // A string into an item's text; an empty one shares the common empty text.
+    void ReadText(StepText& text);
     bool ReadInteger(int32_t& value, bool strict);
     bool ReadReal(double& value, bool strict);
     bool ReadReference(int32_t& value, bool strict);
@@ -179,6 +181,9 @@ private:
     void SkipToken();
     // Reads a string body after its opening apostrophe into scratch_, decoding escapes.
     void ReadStringBody();
+    // A quoted string into scratch_; false for "$" or a value of another kind (skipped).
+    bool ReadStringValue();
+    char* CopyScratch() const;
     int LookupKeyword();
     STEPItem* ReadInstance(int32_t id, MultipleDerivedSTEP* complex, bool& unknown);
     template <class T, class F> void ReadListBody(SArray<T>& list, F readElement);
@@ -232,11 +237,7 @@ struct StepReadVisitor {
     static constexpr bool kWriting = false;
     STEPConverter& c;
 
-    void Text(StepText& text, int = 0) {
-        char* read = nullptr;
-        c.ReadString(read);
-        text.Reset(read);
-    }
+    void Text(StepText& text, int = 0) { c.ReadText(text); }
     void Ref(int32_t& id, bool = false) { c.ReadReference(id, true); }
     void Refs(SArray<int>& list, bool = false) { c.ReadReferenceList(list); }
     void RefGrid(PArray<SArray<int>>& grid, bool = false) { c.ReadReferenceLists(grid); }

@@ -35,6 +35,7 @@ struct StepType {
 };
 
 // A text owned by the item that holds it (a new[] array with its zero byte); null when absent.
+// Empty texts, the most common in files, all share one array that is never freed.
 class StepText {
 public:
     StepText() = default;
@@ -42,18 +43,24 @@ public:
     explicit StepText(const char* text) { Assign(text); }
     StepText(const StepText&) = delete;
     StepText& operator=(const StepText&) = delete;
-    ~StepText() { delete[] text_; }
+    ~StepText() { Free(); }
 
     operator const char*() const { return text_; }
     const char* get() const { return text_; }
-    // Takes over a new[] text (or null), freeing the one held.
+    // Takes over a new[] text, the shared empty text or null, freeing the one held.
     void Reset(char* text = nullptr) {
-        delete[] text_;
+        Free();
         text_ = text;
     }
     void Assign(const char* text);
+    static char* Empty() { return empty_; }
 
 private:
+    void Free() {
+        if (text_ != empty_) delete[] text_;
+    }
+
+    static inline char empty_[1] = {0};
     char* text_ = nullptr;
 };
 

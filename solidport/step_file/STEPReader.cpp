@@ -366,18 +366,31 @@ void STEPConverter::ReadStringBody() {
     scratch_.resize(DecodeEscapes(scratch_.data(), scratch_.size()));
 }
 
-void STEPConverter::ReadString(char*& text) {
-    text = nullptr;
-    if (!SkipSpace()) return;
-    if (current_ == '\'') {
-        ReadStringBody();
-        text = new char[scratch_.size() + 1];
-        std::memcpy(text, scratch_.data(), scratch_.size());
-        text[scratch_.size()] = 0;
-        FinishValue();
-    } else {
+bool STEPConverter::ReadStringValue() {
+    if (!SkipSpace()) return false;
+    if (current_ != '\'') {
         SkipToken(); // "$", or a value of another kind
+        return false;
     }
+    ReadStringBody();
+    FinishValue();
+    return true;
+}
+
+char* STEPConverter::CopyScratch() const {
+    char* text = new char[scratch_.size() + 1];
+    std::memcpy(text, scratch_.data(), scratch_.size());
+    text[scratch_.size()] = 0;
+    return text;
+}
+
+void STEPConverter::ReadString(char*& text) {
+    text = ReadStringValue() ? CopyScratch() : nullptr;
+}
+
+void STEPConverter::ReadText(StepText& text) {
+    if (!ReadStringValue()) return text.Reset();
+    text.Reset(scratch_.empty() ? StepText::Empty() : CopyScratch());
 }
 
 bool STEPConverter::ReadEnum() {
