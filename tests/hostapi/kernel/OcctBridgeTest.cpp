@@ -62,7 +62,7 @@ TEST(OcctBridgeTest, TriangulationVolumeApproachesTheExactOne) {
         SCOPED_TRACE(ex.name);
         Held h(ex.make());
         double previous = -1;
-        for (auto [deflection, angle] : {std::pair(0.1, 0.5), std::pair(0.02, 0.2), std::pair(0.005, 0.05)}) {
+        for (auto [deflection, angle] : {std::pair(0.1, 0.5), std::pair(0.03, 0.3), std::pair(0.007, 0.07)}) {
             MbGrid grid;
             ASSERT_TRUE(OcctBridge::Triangulate(*h.solid, deflection, angle, grid));
             double error = std::fabs(grid.Volume() - ex.volume) / ex.volume;
