@@ -7,8 +7,6 @@
 
 #include <fstream>
 
-// Formats whose converters are not part of this build answer false: nothing was read or written.
-
 bool Convertor3D::ImportSAT(IFileNameSource* source, SArray<MbLump>& lumps, IProgressIndicator* progress,
                             ILengthScaleSource* scale) {
     FileStream data;
@@ -22,6 +20,7 @@ bool Convertor3D::ExportSAT(IFileNameSource* source, SArray<MbLump>& lumps, IPro
     ACISConverter converter(lumps, data, log, progress, nullptr);
     return converter.Export(source, nullptr);
 }
+// Formats whose converters are not part of this build answer false: nothing was read or written.
 bool Convertor3D::ImportIGES(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*) {
     return false;
 }

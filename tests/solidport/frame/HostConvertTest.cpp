@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <sstream>
 
 namespace {
 
@@ -69,6 +70,19 @@ TEST_F(HostConvert, DemoModelToBinaryAndTextSTLReadBackByOpenCascade) {
         std::sscanf(report.c_str() + report.find(':', at) + 1, "%lf", &volume);
         EXPECT_NEAR(volume, modelVolume, modelArea * deflection) << report;
     }
+}
+
+TEST_F(HostConvert, DemoModelThroughSATKeepsEverySolidValid) {
+    const std::string velmar = VELMAR_BINARY, sat = Path("m.sat");
+    const std::string made = RunCommand(velmar + " convert --demo " + sat);
+    ASSERT_EQ(made.rfind("FAILED", 0), std::string::npos) << made;
+    const std::string info = RunCommand(velmar + " info " + sat);
+    ASSERT_EQ(info.rfind("FAILED", 0), std::string::npos) << info;
+    EXPECT_EQ(std::count(info.begin(), info.end(), '\n'), 1 + 6) << info; // a title and six lumps
+    double total = 0;
+    std::istringstream rows(info.substr(info.find('\n') + 1));
+    for (std::string line; std::getline(rows, line);) total += std::stod(line.substr(line.rfind(' ') + 1));
+    EXPECT_NEAR(total, modelVolume, 1e-6 * modelVolume);
 }
 
 TEST_F(HostConvert, FailuresExitNonZeroWithTheReason) {
