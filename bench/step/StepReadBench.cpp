@@ -3,7 +3,7 @@
 // Each run reports the heap the parsed file holds (heap_bytes) besides the time: for Open CASCADE
 // its reader and model, for ours what reading allocates.
 
-#include "tests/solidport/step_file/StepSession.h"
+#include "tests/solidport/step_file/StepRoundTrip.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -101,12 +101,13 @@ size_t HeapInUse() {
 // Our reader over one file, through the data stream as the import reads it. The host's file
 // streams exist before the converter reads, so their buffers are not counted.
 size_t ReadOurs(const fs::path& path, benchmark::State& state) {
-    StepSession session;
-    session.data.open(path.c_str(), std::ios::in);
+    StepRoundTrip exchange;
+    exchange.data.open(path.c_str(), std::ios::in);
     const size_t before = HeapInUse();
-    if (!session.converter.ReadHeader() || !session.converter.ReadRecords()) state.SkipWithError("read failed");
+    if (!exchange.converter.ReadHeader() || !exchange.converter.ReadRecords())
+        state.SkipWithError("read failed");
     const size_t held = HeapInUse() - before;
-    benchmark::DoNotOptimize(session.converter.records.count);
+    benchmark::DoNotOptimize(exchange.converter.records.count);
     return held;
 }
 

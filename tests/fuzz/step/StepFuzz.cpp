@@ -1,16 +1,16 @@
 // Reads arbitrary bytes as an exchange file; what reads cleanly is written back and read again,
 // which must succeed and give the same text.
 
-#include "tests/solidport/step_file/StepSession.h"
+#include "tests/solidport/step_file/StepRoundTrip.h"
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    StepSession first;
+    StepRoundTrip first;
     if (!first.Read(std::string(reinterpret_cast<const char*>(data), size))) return 0;
     // A read that ends cleanly also exercises every class's writer and its reader again.
     const std::string written = first.Write();
-    StepSession second;
+    StepRoundTrip second;
     if (!second.Read(written) || second.Write() != written) std::abort();
     // Every reference resolves without a fault, whatever it points at.
     for (uint32_t i = 1; i < first.converter.records.count; ++i)

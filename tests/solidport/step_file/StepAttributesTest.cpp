@@ -1,4 +1,4 @@
-#include "tests/solidport/step_file/StepSession.h"
+#include "tests/solidport/step_file/StepRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -72,14 +72,14 @@ TEST(StepAttributes, DefaultsWrittenForUnsetValues) {
          "PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE('','',#2,.BOUGHT.)"},
     };
     for (const auto& c : cases) {
-        StepSession session;
-        ASSERT_TRUE(session.Read(StepFile(std::string("#1=") + c.read + ";\n"))) << c.read;
-        EXPECT_EQ(session.WriteRecords(), std::string("#1=") + c.written + ";\n") << c.read;
+        StepRoundTrip exchange;
+        ASSERT_TRUE(exchange.Read(StepFile(std::string("#1=") + c.read + ";\n"))) << c.read;
+        EXPECT_EQ(exchange.WriteRecords(), std::string("#1=") + c.written + ";\n") << c.read;
     }
 }
 
 TEST(StepAttributes, ValuesHeld) {
-    StepSession s;
+    StepRoundTrip s;
     ASSERT_TRUE(
         s.Read(StepFile("#1=SI_UNIT(*,.MILLI.,.METRE.);\n"
                         "#2=LOCAL_TIME(12,30,15.5,#5);\n"
@@ -149,25 +149,25 @@ TEST(StepAttributes, MalformedValuesFailTheRead) {
              "(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METER.))",
              "MEASURE_WITH_UNIT(LENGTH_MEASURE(x),#2)",
          }) {
-        StepSession session;
-        EXPECT_FALSE(session.Read(StepFile(std::string("#1=") + record + ";\n"))) << record;
+        StepRoundTrip exchange;
+        EXPECT_FALSE(exchange.Read(StepFile(std::string("#1=") + record + ";\n"))) << record;
     }
 }
 
 // A value of the wrong kind in an entity that nothing converts drops that instance only.
 TEST(StepAttributes, UnconvertedEntitiesWithBadValuesAreDropped) {
-    StepSession session;
-    ASSERT_TRUE(
-        session.Read(StepFile("#1=COUNT_MEASURE(2.5);\n"
-                              "#2=LOCAL_TIME($,0,0.,#5);\n"
-                              "#3=LOCAL_TIME(1,0.5,0.,#5);\n"
-                              "#4=COORDINATED_UNIVERSAL_TIME_OFFSET(3,0,.NEVER.);\n"
-                              "#5=CALENDAR_DATE(2004,'x',3);\n"
-                              "#6=(CARTESIAN_TRANSFORMATION_OPERATOR(#1,#2,#3,.T.)REPRESENTATION_ITEM(''));\n"
-                              "#7=CARTESIAN_POINT('',(1.,2.,3.));\n")));
-    for (int id = 1; id <= 5; ++id) EXPECT_EQ(session.Item(id), nullptr) << id;
-    ASSERT_EQ(session.As<MultipleDerivedSTEP>(6)->components.count, 1u);
-    EXPECT_NE(session.As<STEPCartesianPoint>(7), nullptr);
+    StepRoundTrip exchange;
+    ASSERT_TRUE(exchange.Read(
+        StepFile("#1=COUNT_MEASURE(2.5);\n"
+                 "#2=LOCAL_TIME($,0,0.,#5);\n"
+                 "#3=LOCAL_TIME(1,0.5,0.,#5);\n"
+                 "#4=COORDINATED_UNIVERSAL_TIME_OFFSET(3,0,.NEVER.);\n"
+                 "#5=CALENDAR_DATE(2004,'x',3);\n"
+                 "#6=(CARTESIAN_TRANSFORMATION_OPERATOR(#1,#2,#3,.T.)REPRESENTATION_ITEM(''));\n"
+                 "#7=CARTESIAN_POINT('',(1.,2.,3.));\n")));
+    for (int id = 1; id <= 5; ++id) EXPECT_EQ(exchange.Item(id), nullptr) << id;
+    ASSERT_EQ(exchange.As<MultipleDerivedSTEP>(6)->components.count, 1u);
+    EXPECT_NE(exchange.As<STEPCartesianPoint>(7), nullptr);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tests/solidport/step_file/StepSession.h"
+#include "tests/solidport/step_file/StepRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -280,9 +280,9 @@ TEST(StepClassTable, EveryKeywordReadsAndWritesItsClass) {
         const auto found = Instances().find(row.type);
         ASSERT_NE(found, Instances().end());
         const std::string record = "#1=" + found->second + ";\n";
-        StepSession session;
-        ASSERT_TRUE(session.Read(StepFile(record)));
-        STEPItem* item = session.Item(1);
+        StepRoundTrip exchange;
+        ASSERT_TRUE(exchange.Read(StepFile(record)));
+        STEPItem* item = exchange.Item(1);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->GetType(), row.type);
         std::set<int> chain;
@@ -291,21 +291,21 @@ TEST(StepClassTable, EveryKeywordReadsAndWritesItsClass) {
             EXPECT_EQ(item->IsKindOf(t), chain.count(t) == 1) << t;
             EXPECT_EQ(item->GetPart(t), chain.count(t) ? item : nullptr) << t;
         }
-        EXPECT_EQ(session.WriteRecords(), record);
+        EXPECT_EQ(exchange.WriteRecords(), record);
         // As the component of a complex instance the class reads and writes its own level only.
         std::stringbuf own;
-        session.converter.SetOutput(&own);
-        session.converter.WriteKeyword(row.type);
-        session.converter.WriteOpen(false);
-        session.converter.BeginBody();
+        exchange.converter.SetOutput(&own);
+        exchange.converter.WriteKeyword(row.type);
+        exchange.converter.WriteOpen(false);
+        exchange.converter.BeginBody();
         MultipleDerivedSTEP asComponent;
         item->owner = &asComponent;
-        item->WriteParams(session.converter);
+        item->WriteParams(exchange.converter);
         item->owner = nullptr;
-        session.converter.WriteClose();
+        exchange.converter.WriteClose();
         const int other = row.type == StepType::POINT ? StepType::CURVE : StepType::POINT;
         const std::string complexRecord = "#1=(" + own.str() + StepKeyword(other).text + "());\n";
-        StepSession complex;
+        StepRoundTrip complex;
         ASSERT_TRUE(complex.Read(StepFile(complexRecord)));
         auto* multi = complex.As<MultipleDerivedSTEP>(1);
         ASSERT_NE(multi, nullptr);
@@ -324,19 +324,19 @@ TEST(StepClassTable, EveryKeywordReadsAndWritesItsClass) {
 }
 
 TEST(StepClassTable, KindChainsFromTheCatalogue) {
-    StepSession session;
-    ASSERT_TRUE(session.Read(StepFile("#1=EDGE_CURVE('',#2,#3,#4,.T.);\n#5=EDGE_LOOP('',(#6));\n"
-                                      "#7=ADVANCED_FACE('',(#8),#9,.F.);\n")));
-    STEPItem* edge = session.Item(1);
+    StepRoundTrip exchange;
+    ASSERT_TRUE(exchange.Read(StepFile("#1=EDGE_CURVE('',#2,#3,#4,.T.);\n#5=EDGE_LOOP('',(#6));\n"
+                                       "#7=ADVANCED_FACE('',(#8),#9,.F.);\n")));
+    STEPItem* edge = exchange.Item(1);
     for (int t : {StepType::EDGE_CURVE, StepType::EDGE, StepType::TOPOLOGICAL_REPRESENTATION_ITEM,
                   StepType::REPRESENTATION_ITEM})
         EXPECT_TRUE(edge->IsKindOf(t)) << t;
     for (int t : {StepType::GEOMETRIC_REPRESENTATION_ITEM, StepType::CURVE, StepType::VERTEX})
         EXPECT_FALSE(edge->IsKindOf(t)) << t;
-    EXPECT_FALSE(session.Item(5)->IsKindOf(StepType::PATH));
-    EXPECT_EQ(session.Item(5)->GetPart(StepType::PATH), nullptr);
-    EXPECT_TRUE(session.Item(7)->IsKindOf(StepType::FACE));
-    EXPECT_FALSE(session.Item(7)->IsKindOf(StepType::SURFACE));
+    EXPECT_FALSE(exchange.Item(5)->IsKindOf(StepType::PATH));
+    EXPECT_EQ(exchange.Item(5)->GetPart(StepType::PATH), nullptr);
+    EXPECT_TRUE(exchange.Item(7)->IsKindOf(StepType::FACE));
+    EXPECT_FALSE(exchange.Item(7)->IsKindOf(StepType::SURFACE));
 }
 
 } // namespace

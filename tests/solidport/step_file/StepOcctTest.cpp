@@ -1,7 +1,7 @@
 // An outside reader as the oracle: Open CASCADE reads each sample as written by another system
 // and as rewritten by us, and finds the same solids of the same volumes.
 
-#include "tests/solidport/step_file/StepSession.h"
+#include "tests/solidport/step_file/StepRoundTrip.h"
 
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -52,9 +52,9 @@ TEST(StepOcct, RewrittenSamplesKeepTheirSolids) {
     for (const auto& entry : fs::directory_iterator(dir)) {
         SCOPED_TRACE(entry.path().filename().string());
         std::ifstream in(entry.path(), std::ios::binary);
-        StepSession session;
-        ASSERT_TRUE(session.Read(std::string(std::istreambuf_iterator<char>(in), {})));
-        std::ofstream(rewritten, std::ios::binary) << session.Write();
+        StepRoundTrip exchange;
+        ASSERT_TRUE(exchange.Read(std::string(std::istreambuf_iterator<char>(in), {})));
+        std::ofstream(rewritten, std::ios::binary) << exchange.Write();
         const Solids original = ReadSolids(entry.path());
         const Solids ours = ReadSolids(rewritten);
         EXPECT_EQ(ours.count, original.count);

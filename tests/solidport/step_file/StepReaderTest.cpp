@@ -1,4 +1,4 @@
-#include "tests/solidport/step_file/StepSession.h"
+#include "tests/solidport/step_file/StepRoundTrip.h"
 
 #include "solidport/frame/Resources.h"
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-// A session whose log goes to a temporary folder, so tests can read the lines written.
+// A exchange whose log goes to a temporary folder, so tests can read the lines written.
 class StepReaderTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -18,16 +18,16 @@ protected:
                ("velmar_step_" + std::to_string(getpid()) + "_" +
                 testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
-        session_ = std::make_unique<StepSession>((dir_ / "data.stp").string());
+        exchange_ = std::make_unique<StepRoundTrip>((dir_ / "data.stp").string());
     }
     void TearDown() override {
-        session_.reset();
+        exchange_.reset();
         std::filesystem::remove_all(dir_);
     }
-    bool Read(const std::string& instances) { return session_->Read(StepFile(instances)); }
+    bool Read(const std::string& instances) { return exchange_->Read(StepFile(instances)); }
     // The lines written after the log's title (its blank lines and its tabbed line).
     std::vector<std::string> LogLines() {
-        if (session_->log.is_open()) session_->log.close();
+        if (exchange_->log.is_open()) exchange_->log.close();
         std::ifstream in(dir_ / "data.log");
         std::vector<std::string> lines;
         bool title = true;
@@ -39,10 +39,10 @@ protected:
         }
         return lines;
     }
-    StepSession& S() { return *session_; }
+    StepRoundTrip& S() { return *exchange_; }
 
     std::filesystem::path dir_;
-    std::unique_ptr<StepSession> session_;
+    std::unique_ptr<StepRoundTrip> exchange_;
 };
 
 TEST_F(StepReaderTest, BlanksLineBreaksAndCommentsInsideRecords) {
@@ -144,7 +144,7 @@ TEST_F(StepReaderTest, StringEscapesAreDecoded) {
     EXPECT_STREQ(S().As<STEPVertex>(8)->name, "?");
     // Written back and read again, every name stays the same.
     const std::string written = S().Write();
-    StepSession again;
+    StepRoundTrip again;
     ASSERT_TRUE(again.Read(written));
     for (int id = 1; id <= 8; ++id)
         EXPECT_STREQ(again.As<STEPVertex>(id)->name, S().As<STEPVertex>(id)->name) << id;
@@ -249,34 +249,34 @@ TEST_F(StepReaderTest, HeaderLines) {
         {"ISO-10303-21;\nHEADER;\nFILE_POPULATION('x');VERTEX('h');ENDSEC;\n", true},
     };
     for (const auto& c : cases) {
-        StepSession session;
+        StepRoundTrip exchange;
         const std::string text = c.head + data;
-        session.converter.SetInput(text.data(), text.size());
-        EXPECT_EQ(session.converter.ReadHeader(), c.good) << c.head;
+        exchange.converter.SetInput(text.data(), text.size());
+        EXPECT_EQ(exchange.converter.ReadHeader(), c.good) << c.head;
         if (!c.good) continue;
-        EXPECT_EQ(session.converter.BytesRead(), int32_t(c.head.size() + 5)) << c.head;
-        EXPECT_TRUE(session.converter.ReadRecords());
-        EXPECT_EQ(session.converter.position, int32_t(text.size()) - 1); // the line feed after ENDSEC stays
+        EXPECT_EQ(exchange.converter.BytesRead(), int32_t(c.head.size() + 5)) << c.head;
+        EXPECT_TRUE(exchange.converter.ReadRecords());
+        EXPECT_EQ(exchange.converter.position, int32_t(text.size()) - 1); // the line feed after ENDSEC stays
     }
-    StepSession session;
-    ASSERT_TRUE(session.Read(StepFile("")));
-    ASSERT_EQ(session.converter.headerItems.count, 3u);
-    auto* name = static_cast<STEPFileName*>(session.converter.headerItems[1]);
+    StepRoundTrip exchange;
+    ASSERT_TRUE(exchange.Read(StepFile("")));
+    ASSERT_EQ(exchange.converter.headerItems.count, 3u);
+    auto* name = static_cast<STEPFileName*>(exchange.converter.headerItems[1]);
     EXPECT_STREQ(name->name, "t");
     EXPECT_EQ(name->author.count, 1u);
-    EXPECT_EQ(static_cast<STEPItem*>(session.converter.headerItems[0])->id, kStepHeaderId);
-    EXPECT_EQ(session.converter.keywordCache.count, 3u);
+    EXPECT_EQ(static_cast<STEPItem*>(exchange.converter.headerItems[0])->id, kStepHeaderId);
+    EXPECT_EQ(exchange.converter.keywordCache.count, 3u);
 }
 
 TEST_F(StepReaderTest, KeywordCacheHoldsTheTableInTypeOrder) {
-    StepSession session;
+    StepRoundTrip exchange;
     const std::string text = "BOUNDARY_CURVE('',(),.F.);";
-    session.converter.SetInput(text.data(), text.size());
-    std::unique_ptr<STEPItem> curve(session.converter.CreateEntity(kStepComponentId));
+    exchange.converter.SetInput(text.data(), text.size());
+    std::unique_ptr<STEPItem> curve(exchange.converter.CreateEntity(kStepComponentId));
     ASSERT_NE(curve, nullptr);
-    EXPECT_EQ(session.converter.keywordCache.count, uint32_t(kStepTypeCount));
-    for (uint32_t i = 1; i < session.converter.keywordCache.count; ++i)
-        EXPECT_LT(session.converter.keywordCache[i - 1], session.converter.keywordCache[i]);
+    EXPECT_EQ(exchange.converter.keywordCache.count, uint32_t(kStepTypeCount));
+    for (uint32_t i = 1; i < exchange.converter.keywordCache.count; ++i)
+        EXPECT_LT(exchange.converter.keywordCache[i - 1], exchange.converter.keywordCache[i]);
 }
 
 TEST_F(StepReaderTest, FindItem) {
@@ -336,13 +336,13 @@ TEST_F(StepReaderTest, BufferedFileReadingMatchesMemory) {
     const std::string text = StepFile(instances);
     const auto path = dir_ / "big.stp";
     std::ofstream(path, std::ios::binary) << text;
-    StepSession fromFile;
+    StepRoundTrip fromFile;
     fromFile.data.open(path.string().c_str(), std::ios::in | std::ios::binary);
     ASSERT_TRUE(fromFile.converter.ReadHeader());
     ASSERT_TRUE(fromFile.converter.ReadRecords());
     EXPECT_EQ(fromFile.converter.position,
               int32_t(text.size() - std::string("\nEND-ISO-10303-21;\n").size()));
-    StepSession fromMemory;
+    StepRoundTrip fromMemory;
     ASSERT_TRUE(fromMemory.Read(text));
     EXPECT_EQ(fromFile.Count(), 3000u);
     EXPECT_EQ(fromFile.WriteRecords(), fromMemory.WriteRecords());

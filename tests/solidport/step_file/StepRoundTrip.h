@@ -13,10 +13,10 @@
 #include <sstream>
 #include <string>
 
-class StepSession {
+class StepRoundTrip {
 public:
     // With a data file path, problems go to the log beside it; without one, no log is written.
-    explicit StepSession(const std::string& dataPath = std::string())
+    explicit StepRoundTrip(const std::string& dataPath = std::string())
         : converter(lumps, data, log, nullptr), names(dataPath) {
         if (dataPath.empty())
             log.setstate(std::ios::failbit);

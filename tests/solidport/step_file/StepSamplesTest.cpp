@@ -1,4 +1,4 @@
-#include "tests/solidport/step_file/StepSession.h"
+#include "tests/solidport/step_file/StepRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +29,11 @@ TEST(StepSamples, ReadWriteReadGivesTheSameInstances) {
     if (files.empty()) GTEST_SKIP() << "no STEP samples in " << VELMAR_SAMPLES_DIR;
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
-        StepSession first;
+        StepRoundTrip first;
         ASSERT_TRUE(first.Read(ReadFile(path)));
         EXPECT_GT(first.Count(), 10u);
         const std::string written = first.Write();
-        StepSession second;
+        StepRoundTrip second;
         ASSERT_TRUE(second.Read(written));
         EXPECT_EQ(second.Count(), first.Count());
         EXPECT_EQ(second.Write(), written);

@@ -1,4 +1,4 @@
-#include "tests/solidport/step_file/StepSession.h"
+#include "tests/solidport/step_file/StepRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 namespace {
 
 std::string Written(void (*write)(STEPConverter&)) {
-    StepSession session;
+    StepRoundTrip exchange;
     std::stringbuf out;
-    session.converter.SetOutput(&out);
-    write(session.converter);
+    exchange.converter.SetOutput(&out);
+    write(exchange.converter);
     return out.str();
 }
 
@@ -115,13 +115,13 @@ TEST(StepWriter, StringsDoubleApostrophesAndBackslashes) {
 }
 
 TEST(StepWriter, HeaderAndTrailer) {
-    StepSession session;
+    StepRoundTrip exchange;
     FileNameSource names("C:\\models\\part.stp");
-    session.converter.fileNameSource = &names;
+    exchange.converter.fileNameSource = &names;
     std::stringbuf out;
-    session.converter.SetOutput(&out);
-    session.converter.WriteHeader();
-    session.converter.WriteTrailer();
+    exchange.converter.SetOutput(&out);
+    exchange.converter.WriteHeader();
+    exchange.converter.WriteTrailer();
     EXPECT_EQ(out.str(), "ISO-10303-21;\n"
                          "HEADER;\n"
                          "FILE_DESCRIPTION(('STEP AP203'),\n"
@@ -139,17 +139,17 @@ TEST(StepWriter, HeaderAndTrailer) {
                          "DATA;\n"
                          "ENDSEC;\n"
                          "END-ISO-10303-21;\n");
-    EXPECT_EQ(session.converter.position, int32_t(out.str().size()));
+    EXPECT_EQ(exchange.converter.position, int32_t(out.str().size()));
     names = FileNameSource("part.stp");
     std::stringbuf again;
-    session.converter.SetOutput(&again);
-    session.converter.WriteHeader();
+    exchange.converter.SetOutput(&again);
+    exchange.converter.WriteHeader();
     EXPECT_NE(again.str().find("FILE_NAME('part.stp',"), std::string::npos);
 }
 
 TEST(StepWriter, ComplexAndWriteAsComplexForms) {
-    StepSession session;
-    auto& c = session.converter;
+    StepRoundTrip exchange;
+    auto& c = exchange.converter;
     // A listed complex instance of three components.
     auto* units = new MultipleDerivedSTEP();
     c.AddItem(units);
@@ -177,7 +177,7 @@ TEST(StepWriter, ComplexAndWriteAsComplexForms) {
     auto* point = new STEPCartesianPoint();
     point->coordinates.Add(1.0);
     c.AddItem(point);
-    EXPECT_EQ(session.WriteRecords(),
+    EXPECT_EQ(exchange.WriteRecords(),
               "#1=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n"
               "#2=(BOUNDED_CURVE()RATIONAL_B_SPLINE_CURVE((1.,0.5))REPRESENTATION_ITEM('NONE'));\n"
               "#3=CARTESIAN_POINT('NONE',(1.));\n");
