@@ -210,9 +210,10 @@ void WriteBs3Surface(ACISConverter& converter, const MbSplineSurface& nurbs, boo
 
 void WriteBs3Surface(ACISConverter& converter, ACISSurfaceType& record) {
     MbSplineSurface* nurbs = nullptr;
-    if (record.surface && record.faceSurface) {
+    if (record.surface) {
+        // A record read from a file has no face surface: its surface is written whole.
         double uRange[2], vRange[2];
-        NormalizeParamRegSrf(*record.faceSurface, uRange, vRange);
+        NormalizeParamRegSrf(record.faceSurface ? *record.faceSurface : *record.surface, uRange, vRange);
         nurbs = NurbsSurfaceOf(*record.surface, uRange[0], uRange[1], vRange[0], vRange[1]);
     }
     if (!nurbs) {

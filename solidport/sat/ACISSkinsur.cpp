@@ -23,7 +23,7 @@ constexpr ACISWord kSkinFlagWords[3][2] = {
 };
 
 // A count read from the file: 0 for none; a count its items cannot fit in the rest of the file
-// fails the stream.
+// fails the stream. Room is made for the items at once: the lists grow by small steps.
 std::int32_t ReadCount(ACISConverter& converter, std::int64_t itemText) {
     const std::int32_t count = converter.ReadInteger();
     if (!converter.dataStream->good() || count <= 0) return 0;
@@ -54,9 +54,13 @@ ACISSkinsur::ACISSkinsur(ACISConverter& converter, ACISSpline& owner_)
             flags[i] = ReadWordPair(converter, kSkinFlagWords[i][0], kSkinFlagWords[i][1]);
     const std::int32_t sections = ReadCount(converter, kMinSectionText);
     if (sections > 0) {
-        sectionData.SetCapacity(std::uint32_t(sections), false);
-        sectionVectors.SetCapacity(std::uint32_t(sections), false);
-        sectionReals.SetCapacity(std::uint32_t(sections), false);
+        const auto room = std::uint32_t(sections);
+        sectionData.SetCapacity(room, false);
+        sectionVectors.SetCapacity(room, false);
+        sectionReals.SetCapacity(room, false);
+        sectionCurves.SetCapacity(room);
+        sectionSurfaces.SetCapacity(room);
+        if (converter.version >= 400) sectionLaws.SetCapacity(room);
         for (std::int32_t i = 0; i < sections && converter.dataStream->good(); ++i) {
             ACISSkinsurData data{};
             for (double& value : data.values) value = converter.ReadReal();
@@ -69,6 +73,7 @@ ACISSkinsur::ACISSkinsur(ACISConverter& converter, ACISSpline& owner_)
         }
         if (converter.version >= 400) {
             const std::int32_t extras = ReadCount(converter, kMinItemText);
+            extraCurves.SetCapacity(std::uint32_t(extras));
             for (std::int32_t i = 0; i < extras && converter.dataStream->good(); ++i)
                 extraCurves.Add(ReadEmbeddedCurve(converter));
         }
@@ -116,11 +121,15 @@ ACISNetsur::ACISNetsur(ACISConverter& converter, ACISSpline& owner_)
     : ACISSplSur(&owner_), secondCurves(0, 5), firstCurves(0, 5), secondParameters(0, 5),
       firstParameters(0, 5), gridA(0, 25), gridB(0, 25) {
     const std::int32_t firstCount = ReadCount(converter, kMinNetEntryText);
+    firstParameters.SetCapacity(std::uint32_t(firstCount), false);
+    firstCurves.SetCapacity(std::uint32_t(firstCount));
     for (std::int32_t i = 0; i < firstCount && converter.dataStream->good(); ++i) {
         firstParameters.Add(converter.ReadReal());
         firstCurves.Add(ReadEmbeddedCurve(converter));
     }
     const std::int32_t secondCount = ReadCount(converter, kMinNetEntryText);
+    secondParameters.SetCapacity(std::uint32_t(secondCount), false);
+    secondCurves.SetCapacity(std::uint32_t(secondCount));
     for (std::int32_t i = 0; i < secondCount && converter.dataStream->good(); ++i) {
         secondParameters.Add(converter.ReadReal());
         secondCurves.Add(ReadEmbeddedCurve(converter));
@@ -129,7 +138,8 @@ ACISNetsur::ACISNetsur(ACISConverter& converter, ACISSpline& owner_)
         if (!FitsInput(converter, firstCount, kMinGridText, secondCount)) {
             converter.dataStream->setstate(std::ios::failbit);
         } else {
-            const auto cells = std::uint32_t(std::int64_t(firstCount) * secondCount);
+            const auto cells =
+                std::uint32_t(std::min<std::int64_t>(std::int64_t(firstCount) * secondCount, UINT32_MAX));
             gridA.SetCapacity(cells, false);
             gridB.SetCapacity(cells, false);
             for (std::uint32_t cell = 0; cell < cells && converter.dataStream->good(); ++cell) {
@@ -175,6 +185,7 @@ ACISLawsur::ACISLawsur(ACISConverter& converter, ACISSpline& owner_)
         for (double& value : reals) value = converter.ReadReal();
     surfaceLaw.reset(ReadLaw(converter));
     const std::int32_t count = ReadCount(converter, kMinItemText);
+    laws.SetCapacity(std::uint32_t(count));
     for (std::int32_t i = 0; i < count && converter.dataStream->good(); ++i) laws.Add(ReadLaw(converter));
     Read(converter);
     owner->pcurveFlag = 1;
