@@ -152,8 +152,10 @@ template <class Nurbs> Nurbs* Read(ACISConverter& converter) {
         return nullptr;
     }
     using P = std::remove_cv_t<std::remove_reference_t<decltype(std::declval<Nurbs>().GetPoint(0))>>;
-    SArray<P> points(std::uint32_t(count), 1);
-    SArray<double> weights(std::uint32_t(count), 1);
+    // The arrays grow with the points that arrive; the first room is only a guess.
+    const auto room = std::uint32_t(std::min<std::int64_t>(count, 1 << 12));
+    SArray<P> points(room, 1);
+    SArray<double> weights(room, 1);
     for (std::int64_t i = 0; i < count; ++i) {
         P point;
         for (int c = 0; c < dim; ++c) Traits::Set(point, c, converter.ReadReal());

@@ -105,6 +105,8 @@ void ACISPCurve::SetParameterCurve(MbCurve* kernelCurve) {
 }
 
 void ACISPCurve::ReadFields(ACISConverter& converter) {
+    NestedRead nested(converter);
+    if (!nested) return;
     referenceKind = converter.ReadInteger();
     if (referenceKind != 0) {
         referenced = converter.ReadPointer();

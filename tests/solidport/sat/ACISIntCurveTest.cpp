@@ -242,3 +242,40 @@ TEST(ACISIntcurve, DeepNestingFails) {
     ACISIntcurve intcurve(*reader);
     EXPECT_TRUE(reader.file.data.fail());
 }
+
+// Named-side subtypes before version 105 build on side 1 and fall back to side 2; from 105 they
+// build only on the side their flag names, even an incomplete one.
+TEST(ACISIntcurve, NamedSideByVersion) {
+    const std::string sides =
+        "nullbs 0 plane 0 0 0 0 0 1 1 0 0 0 plane 0 0 1 0 0 1 1 0 0 0 nullbs nubs 1 open 2 0 1 1 1 0 0 2 0 ";
+    const struct {
+        int version;
+        const char* text;
+        bool built;
+    } cases[] = {{104, "0 { surfcur ", true}, {105, "0 { surfcur ", false}};
+    for (const auto& c : cases) {
+        const std::string flag = c.version >= 105 ? "1 " : "";
+        SatFieldReader reader(std::string(c.text) + sides + flag + "} ", c.version);
+        ACISIntcurve intcurve(*reader);
+        ASSERT_FALSE(reader.file.data.fail()) << c.version;
+        intcurve.CreateModel(*reader);
+        EXPECT_EQ(intcurve.curve != nullptr, c.built) << c.version;
+        if (c.built) ExpectEnds(intcurve.curve, {0, 0, 1}, {2, 0, 1});
+    }
+    // Before version 200 the sense is an integer, 0 forward.
+    SatFieldReader reversed("1 { surfcur " + sides + "0 } ", 150);
+    EXPECT_EQ(ACISIntcurve(*reversed).sense, 0);
+}
+
+// An exactcur read with unbounded ends is written back with both ends bounded, carrying the
+// initial range of the int_cur data.
+TEST(ACISIntcurve, ExactcurRangeFrom201) {
+    SatFieldReader reader(
+        "forward { exactcur nullbs 0 null_surface null_surface nullbs nullbs I I 0 0 0 I I } I I ", 201);
+    ACISIntcurve intcurve(*reader);
+    ASSERT_FALSE(reader.file.data.fail());
+    SatFieldWriter writer(201);
+    intcurve.WriteRecordData(*writer);
+    const std::string text = writer.Text();
+    EXPECT_EQ(text.substr(text.size() - 14), "F 1 F 0 } I I ");
+}
