@@ -1,7 +1,13 @@
 #include "SatFields.h"
 
+#include "hostapi/kernel/MbCurveEdge.h"
+#include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "hostapi/kernel/PrimitiveSolids.h"
+#include "solidport/sat/ACISBs3Curve.h"
 #include "solidport/sat/ACISCurve.h"
 #include "solidport/sat/ACISIntCurveTypes.h"
 #include "solidport/sat/ACISLaw.h"
@@ -278,4 +284,71 @@ TEST(ACISIntcurve, ExactcurRangeFrom201) {
     intcurve.WriteRecordData(*writer);
     const std::string text = writer.Text();
     EXPECT_EQ(text.substr(text.size() - 14), "F 1 F 0 } I I ");
+}
+
+// A box whose edges lie on B-splines goes out with every edge an exact intcurve and comes back
+// with every edge on its curve.
+TEST(ACISIntcurve, NurbsEdgesOfASolidRoundTrip) {
+    MbSolid* box = CreateBoxSolid(MbPlacement3D(), 2, 3, 4);
+    box->AddRef();
+    RPArray<MbCurveEdge> edges;
+    box->GetShell()->GetEdgesArray(edges);
+    ASSERT_EQ(edges.count, 12u);
+    std::vector<std::pair<MbCartPoint3D, MbCartPoint3D>> segments;
+    for (std::uint32_t i = 0; i < edges.count; ++i) {
+        MbCurve3D& line = edges[i]->GetCurve();
+        MbNurbs3D* nurbs = NurbsForm(line);
+        ASSERT_TRUE(nurbs);
+        nurbs->SetLimitParam(line.GetTMin(), line.GetTMax());
+        edges[i]->ChangeCurve(*nurbs);
+        MbCartPoint3D a, b;
+        nurbs->GetLimitPoint(1, a);
+        nurbs->GetLimitPoint(2, b);
+        segments.emplace_back(a, b);
+    }
+
+    SArray<MbLump> lumps(0, 1);
+    lumps.Add(MbLump(nullptr, box, MbMatrix3D()));
+    SatFile out("");
+    {
+        FileStream data, log;
+        ACISConverter converter(lumps, data, log, nullptr, nullptr);
+        ASSERT_TRUE(converter.Export(&out.source, nullptr));
+    }
+    box->Release();
+    std::ifstream in(out.path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::size_t intcurves = 0;
+    for (std::size_t at = text.str().find("intcurve-curve $-1 forward { exactcur nubs 1 open 2");
+         at != std::string::npos; at = text.str().find("intcurve-curve", at + 1))
+        ++intcurves;
+    EXPECT_EQ(intcurves, 12u) << text.str();
+
+    SatFile file(text.str());
+    EXPECT_TRUE(file.Import()) << file.LogText();
+    ASSERT_EQ(file.lumps.count, 1u);
+    RPArray<MbCurveEdge> read;
+    file.lumps[0].solid->GetShell()->GetEdgesArray(read);
+    ASSERT_EQ(read.count, 12u);
+    for (std::uint32_t i = 0; i < read.count; ++i) {
+        const MbCurve3D& curve = read[i]->GetCurve();
+        MbCartPoint3D a, b;
+        curve.GetLimitPoint(1, a);
+        curve.GetLimitPoint(2, b);
+        bool found = false;
+        for (const auto& [p, q] : segments) {
+            const bool along = a.DistanceToPoint(p) < 1e-9 && b.DistanceToPoint(q) < 1e-9;
+            const bool against = a.DistanceToPoint(q) < 1e-9 && b.DistanceToPoint(p) < 1e-9;
+            if (!along && !against) continue;
+            found = true;
+            for (int k = 0; k <= 8; ++k) {
+                MbCartPoint3D on;
+                curve.PointOn(curve.GetTMin() + k * (curve.GetTMax() - curve.GetTMin()) / 8, on);
+                const MbVector3D d = q - p, w = on - p;
+                EXPECT_LT((d | w).Length() / d.Length(), 1e-9) << "off the edge's line";
+            }
+        }
+        EXPECT_TRUE(found) << i;
+    }
 }
