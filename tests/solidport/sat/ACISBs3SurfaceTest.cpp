@@ -3,6 +3,8 @@
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "solidport/sat/ACISBs3Surface.h"
 #include "solidport/sat/ACISFields.h"
+#include "solidport/sat/ACISSplSur.h"
+#include "solidport/sat/ACISSurface.h"
 
 #include <fstream>
 #include <sstream>
@@ -236,6 +238,53 @@ TEST(ACISBs3Surface, KnotLineBreaks) {
     const std::string head =
         "nubs 1 1 open open none none 8 2\n\t0 1 1 1 2 1 3 1 4 1 5 1\n\t6 1 7 1\n\t0 1 1 1\n\t";
     EXPECT_EQ(text.substr(0, head.size()), head);
+}
+
+// Export writes the face's surface over the SAT ranges [0, 1] x [0, 1]; the record's mapping takes
+// the kernel's parameters (and so the parameter curves written through it) to the same points of
+// the surface written.
+TEST(ACISBs3Surface, ExportMapsKernelParametersOntoTheSurfaceWritten) {
+    Array2<MbCartPoint3D> net;
+    Array2<double> weights;
+    net.SetSize(3, 4);
+    weights.SetSize(3, 4);
+    for (std::uint32_t row = 0; row < 3; ++row)
+        for (std::uint32_t column = 0; column < 4; ++column) {
+            net(row, column) = MbCartPoint3D(column, row, (row + column) % 2);
+            weights(row, column) = 1.0 + 0.25 * row;
+        }
+    SArray<double> u(7, 1), v(6, 1);
+    for (double k : {2.0, 2.0, 2.0, 3.5, 5.0, 5.0, 5.0}) u.Add(k);
+    for (double k : {-1, -1, -1, 3, 3, 3}) v.Add(k);
+    MbSplineSurface* kernel = new MbSplineSurface(3, 3, false, false, net, weights, u, v);
+    kernel->AddRef();
+    ACISSpline record(*kernel, *kernel);
+    ASSERT_NE(record.subtype, nullptr);
+    EXPECT_EQ(record.uRange[0], 0);
+    EXPECT_EQ(record.vRange[1], 1);
+
+    SatFile out("");
+    out.data.open(out.path.c_str(), std::ios::out | std::ios::binary);
+    out.converter->version = 200;
+    record.subtype->WriteRecordData(*out.converter);
+    out.data.close();
+    std::ifstream in(out.path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    MbSplineSurface* written = ReadBack(text.str(), 200);
+    ASSERT_NE(written, nullptr) << text.str();
+    EXPECT_EQ(written->GetUMin(), 0);
+    EXPECT_EQ(written->GetVMax(), 1);
+    for (double ku : {2.0, 2.7, 3.5, 5.0})
+        for (double kv : {-1.0, 0.4, 3.0}) {
+            const MbCartPoint sat = record.mapping.TransformPoint(MbCartPoint(ku, kv));
+            MbCartPoint3D p, q;
+            kernel->PointOn(ku, kv, p);
+            written->PointOn(sat.x, sat.y, q);
+            EXPECT_LT(p.DistanceToPoint(q), 1e-9) << ku << " " << kv;
+        }
+    delete written;
+    kernel->Release();
 }
 
 } // namespace
