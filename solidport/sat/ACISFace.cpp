@@ -4,11 +4,14 @@
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "solidport/sat/ACISBody.h"
 #include "solidport/sat/ACISConverter.h"
 #include "solidport/sat/ACISEdge.h"
+#include "solidport/sat/ACISPCurve.h"
 #include "solidport/sat/ACISSurface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -75,7 +78,8 @@ struct IsoLine {
 
 bool FindIsoLine(const MbSurface& surface, const MbCurve3D& curve, IsoLine& line) {
     const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
-    const double ta = t0 + 0.25 * (t1 - t0), tb = t0 + 0.75 * (t1 - t0);
+    // Two inner points a quarter of the range apart: a full turn stays unambiguous.
+    const double ta = t0 + 0.25 * (t1 - t0), tb = t0 + 0.5 * (t1 - t0);
     MbCartPoint3D pa, pb;
     curve.PointOn(ta, pa);
     curve.PointOn(tb, pb);
@@ -148,6 +152,54 @@ void ClosePoles(const MbSurface& surface, MbLoop& loop) {
     for (MbOrientedEdge* use : ring) use->Release();
 }
 
+// Files of other systems bound a hole in a cylinder or a cone by two full circles and no seam.
+// The kernel wants the face cut along a generator: the second circle's vertex is moved to the
+// first one's generator, and the two loops become one with a seam between the vertices.
+void AddMissingSeam(MbFace& face) {
+    const MbSurface& surface = face.GetSurface();
+    const MbeSpaceType type = surface.IsA();
+    if ((type != st_CylinderSurface && type != st_ConeSurface) || !surface.IsUClosed() ||
+        face.GetLoopsCount() != 2)
+        return;
+    MbOrientedEdge* uses[2] = {nullptr, nullptr};
+    double v[2] = {0, 0};
+    for (std::size_t l = 0; l < 2; ++l) {
+        const MbLoop& loop = *face.GetLoop(l);
+        IsoLine line;
+        if (loop.GetEdgesCount() != 1) return;
+        uses[l] = loop.GetOrientedEdge(0);
+        const MbCurveEdge& edge = uses[l]->GetCurveEdge();
+        if (&edge.GetBegVertex() != &edge.GetEndVertex() || !FindIsoLine(surface, edge.GetCurve(), line) ||
+            line.alongV)
+            return;
+        v[l] = line.constant;
+    }
+    MbVertex& first = uses[0]->GetBegVertex();
+    MbCurveEdge& second = uses[1]->GetCurveEdge();
+    double u = 0, ignored = 0;
+    if (!surface.NearPointProjection(first.GetCartPoint(), u, ignored, true)) return;
+    MbCartPoint3D moved;
+    surface.PointOn(u, v[1], moved);
+    const MbCurve3D& basis = second.GetCurve().GetBasisCurve();
+    double t = basis.GetTMin();
+    if (!basis.NearPointProjection(moved, t, true)) return;
+    MbCurve3D* circle = basis.Trimmed(t, t, 1);
+    if (!circle) return;
+    second.GetBegVertex().SetCartPoint(moved);
+    second.ChangeCurve(*circle);
+    auto* seam = new MbCurveEdge(first, second.GetBegVertex(),
+                                 *new MbLineSegment3D(first.GetCartPoint(), moved), true);
+    for (MbOrientedEdge* use : uses) use->AddRef();
+    face.DeleteLoop(1);
+    MbLoop& loop = *face.GetLoop(0);
+    loop.DeleteEdges();
+    loop.AddEdge(*uses[0]);
+    loop.AddEdge(*new MbOrientedEdge(*seam, true));
+    loop.AddEdge(*uses[1]);
+    loop.AddEdge(*new MbOrientedEdge(*seam, false));
+    for (MbOrientedEdge* use : uses) use->Release();
+}
+
 // Gives the edges of a face on a closed surface that run along a parameter line their 2D
 // curves, so that each loop closes in the surface's parameters. A line on the parameter
 // boundary (a seam, used twice) lies on the high u or low v side when the face, keeping the
@@ -162,7 +214,7 @@ void SetIsoCurves(MbFace& face) {
             ++uses[&face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge()];
     double u0 = carrier.GetUMin(), v0 = carrier.GetVMin();
     bool seamInU = false;
-    double partStart = u0;
+    std::vector<std::pair<double, double>> spans; // start and width in u of edges running along u
     for (const auto& [edge, count] : uses) {
         IsoLine line;
         if (!FindIsoLine(carrier, edge->GetCurve(), line)) continue;
@@ -173,18 +225,29 @@ void SetIsoCurves(MbFace& face) {
         if (count == 2 && !line.alongV && carrier.IsVClosed() &&
             !OnBoundary(line.constant, carrier.GetVMin(), carrier.GetVMax()))
             v0 = line.constant;
-        // Where a face without seam starts in u: the lower end of an edge running along u.
         if (!line.alongV) {
             const MbCurve3D& curve = edge->GetCurve();
-            partStart = std::min(line.start + line.slope * curve.GetTMin(),
-                                 line.start + line.slope * curve.GetTMax());
+            const double a = line.start + line.slope * curve.GetTMin(),
+                         b = line.start + line.slope * curve.GetTMax();
+            spans.emplace_back(std::min(a, b), std::fabs(b - a));
         }
     }
-    // A face that covers part of a turn is turned so that it does not cross the parameter boundary.
+    // A face that covers part of a turn is turned so that it does not cross the parameter boundary:
+    // it starts where an edge along u starts and every such edge then fits in one turn.
     const double uPeriod = carrier.GetUMax() - carrier.GetUMin();
-    if (uPeriod > 0) partStart -= uPeriod * std::floor((partStart - carrier.GetUMin()) / uPeriod);
-    if (!seamInU && carrier.IsUClosed() && !OnBoundary(partStart, carrier.GetUMin(), carrier.GetUMax()))
-        u0 = partStart;
+    const auto fromStart = [&](double u, double start) {
+        return u - start - uPeriod * std::floor((u - start) / uPeriod + Math3D::paramRegion / uPeriod);
+    };
+    if (!seamInU && carrier.IsUClosed() && uPeriod > 0)
+        for (const auto& [start, width] : spans) {
+            const bool fits = std::all_of(spans.begin(), spans.end(), [&](const auto& span) {
+                return fromStart(span.first, start) + span.second <= uPeriod + Math3D::paramRegion;
+            });
+            if (!fits) continue;
+            const double first = carrier.GetUMin() + fromStart(start, carrier.GetUMin());
+            if (!OnBoundary(first, carrier.GetUMin(), carrier.GetUMax())) u0 = first;
+            break;
+        }
     if (u0 != carrier.GetUMin() || v0 != carrier.GetVMin())
         if (MbSurface* turned = StartingAt(carrier, u0, v0)) face.ChangeCarrier(carrier, *turned);
     const MbSurface& surface = face.GetSurface();
@@ -328,6 +391,7 @@ void ACISFace::CreateModel(GConverter& converter) {
         LogNotImported(converter, index);
         return;
     }
+    AddMissingSeam(*face);
     SetIsoCurves(*face);
 }
 
@@ -453,6 +517,31 @@ ACISCoEdge::~ACISCoEdge() {
 
 // The coedges of a loop are made from its first one walking forward up to the middle edge and
 // backward down to the one after it; the two walks meet through map entries for those two.
+namespace {
+
+// An edge on a surface intersection curve carries its 2D curve on the face's surface, where the
+// surface record keeps the surface's parameters.
+std::int32_t AppendPCurve(GConverter& converter, const ACISLoop& loopRecord, MbCurveEdge& curveEdge,
+                          bool sense) {
+    MbCurve3D& edgeCurve = curveEdge.GetCurve();
+    if (edgeCurve.IsA() != st_SurfaceIntersectionCurve) return -1;
+    const ACISFace* faceRecord = FindRecord<ACISFace>(converter, loopRecord.face);
+    const ACISSurface* surfaceRecord =
+        faceRecord ? FindRecord<ACISSurface>(converter, faceRecord->surface) : nullptr;
+    if (!surfaceRecord || !surfaceRecord->geometry || !surfaceRecord->geometry->pcurveFlag ||
+        !faceRecord->face)
+        return -1;
+    MbSurface& surface = faceRecord->face->GetSurface();
+    const MbCurve* onSurface = static_cast<MbSurfaceIntersectionCurve&>(edgeCurve).ChooseCurvePlus(
+        surface, faceRecord->face->IsSameSense(), sense);
+    if (!onSurface) return -1;
+    const std::int32_t index = converter.GetCount();
+    converter.records.Add(new ACISPCurve(surface, edgeCurve, const_cast<MbCurve&>(*onSurface), sense));
+    return index;
+}
+
+} // namespace
+
 void ACISCoEdge::CreateFromModel(GConverter& converter) {
     if (!orientedEdge) return;
     const ACISLoop* loopRecord = FindRecord<ACISLoop>(converter, loop);
@@ -509,6 +598,7 @@ void ACISCoEdge::CreateFromModel(GConverter& converter) {
         }
     }
     sense = curveEdge.IsSameSense() ? orientedEdge->GetOrientation() : !orientedEdge->GetOrientation();
+    pcurve = AppendPCurve(converter, *loopRecord, curveEdge, sense);
 }
 
 void ACISCoEdge::WriteRecordName(GConverter& converter) {

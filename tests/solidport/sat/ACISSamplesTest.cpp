@@ -31,9 +31,12 @@ struct SampleCase {
 };
 
 const SampleCase samples[] = {
-    {"3mm_allen_wrench.sat", true, 280, 20, true}, {"part01.sat", true, 492, 29, false},
-    {"demo1.sat", true, 440, 27, false},           {"simple_boeing_part.sat", true, 4024, 116, false},
-    {"sine2.sat", true, 852, 43, false},           {"torus_v400.sat", true, 12, 1, true},
+    {"3mm_allen_wrench.sat", true, 280, 20, true},
+    {"part01.sat", true, 492, 29, false},
+    {"demo1.sat", true, 440, 27, true},
+    {"simple_boeing_part.sat", true, 4024, 116, true},
+    {"sine2.sat", true, 852, 43, true},
+    {"torus_v400.sat", true, 12, 1, true},
     {"cube777.sat", false, 0, 0, false},
 };
 

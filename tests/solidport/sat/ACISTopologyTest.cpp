@@ -85,6 +85,21 @@ TEST(ACISTopology, NonManifoldEdgeWithoutPairIsLogged) {
         << file.LogText();
 }
 
+// Other systems bound a cylindrical face by two full circles and no seam, the circles' vertices
+// on different generators: the import cuts the face along a seam and stays a valid solid.
+TEST(ACISTopology, CylindricalFaceWithoutSeam) {
+    SatFile file(SatFile::Fixture("hole_without_seam.sat"));
+    EXPECT_TRUE(file.Import()) << file.LogText();
+    ASSERT_EQ(file.lumps.count, 1u);
+    const MbSolid& solid = *file.lumps[0].solid;
+    EXPECT_EQ(solid.GetFacesCount(), 3u);
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+    double volume = 0, area = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+    EXPECT_NEAR(volume, Math::PI * 25 * 12, 1e-6 * volume);
+}
+
 // Sense, sidedness and containment are integers or words by version.
 TEST(ACISTopology, SenseFieldsByVersion) {
     struct Case {
