@@ -247,6 +247,14 @@ const SubtypeCase subtypeCases[] = {
          EXPECT_EQ(As<ACISOffsur>(s.subtype).distance, 2);
          EXPECT_EQ(s.pcurveFlag, 0);
      }},
+    // A second curve that is not straight makes an expansion surface.
+    {"spline_subtypes_v400.sat", 400, 15, false, st_ExpansionSurface, [](ACISSpline&) {}},
+    // From 202 "reversed" twice negates the distance and leaves the owner's sense.
+    {"spline_subtypes_v400.sat", 400, 16, false, st_OffsetSurface,
+     [](ACISSpline& s) {
+         EXPECT_EQ(As<ACISOffsur>(s.subtype).distance, -2);
+         EXPECT_EQ(s.forward, 1);
+     }},
     // Before 202 "reversed" negates the distance and turns the owner over.
     {"spline_subtypes_v200.sat", 200, 3, false, st_OffsetSurface,
      [](ACISSpline& s) {
