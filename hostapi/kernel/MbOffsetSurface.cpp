@@ -1,5 +1,7 @@
 #include "hostapi/kernel/MbOffsetSurface.h"
 
+#include "hostapi/kernel/MbSurfaceCurve.h"
+
 #include <cmath>
 
 namespace {
@@ -82,4 +84,20 @@ void MbOffsetSurface::Transform(const MbMatrix3D& m) {
     ReleaseItem(base_);
     base_ = AddRefItem(moved);
     distance_ *= std::cbrt(std::fabs(m.Determinant3()));
+}
+
+bool MbOffsetSurface::GetPoleUMin() const {
+    return base_->GetPoleUMin() && EdgeCollapses(*this, true, false);
+}
+
+bool MbOffsetSurface::GetPoleUMax() const {
+    return base_->GetPoleUMax() && EdgeCollapses(*this, true, true);
+}
+
+bool MbOffsetSurface::GetPoleVMin() const {
+    return base_->GetPoleVMin() && EdgeCollapses(*this, false, false);
+}
+
+bool MbOffsetSurface::GetPoleVMax() const {
+    return base_->GetPoleVMax() && EdgeCollapses(*this, false, true);
 }

@@ -25,10 +25,12 @@ public:
     bool IsVClosed() const override { return base_->IsVClosed(); }
     bool IsUPeriodic() const override { return base_->IsUPeriodic(); }
     bool IsVPeriodic() const override { return base_->IsVPeriodic(); }
-    bool GetPoleUMin() const override { return base_->GetPoleUMin() && distance_ == 0.0; }
-    bool GetPoleUMax() const override { return base_->GetPoleUMax() && distance_ == 0.0; }
-    bool GetPoleVMin() const override { return base_->GetPoleVMin() && distance_ == 0.0; }
-    bool GetPoleVMax() const override { return base_->GetPoleVMax() && distance_ == 0.0; }
+    // A pole of the base stays one where the normal does not turn about it (a sphere's, not a
+    // cone's apex): tested on the offset's own points.
+    bool GetPoleUMin() const override;
+    bool GetPoleUMax() const override;
+    bool GetPoleVMin() const override;
+    bool GetPoleVMax() const override;
     void PointOn(double u, double v, MbCartPoint3D& p) const override;
     void DeriveU(double u, double v, MbVector3D& d) const override;
     void DeriveV(double u, double v, MbVector3D& d) const override;

@@ -1,6 +1,7 @@
 #include "hostapi/kernel/MbSplineSurface.h"
 
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -371,24 +372,20 @@ bool MbSplineSurface::EdgesMeet(bool uDir) const {
     return true;
 }
 
-bool MbSplineSurface::EdgeDegenerate(bool uDir, bool maxEnd) const {
-    if (!valid_) return false;
-    const double fixed = uDir ? (maxEnd ? GetUMax() : GetUMin()) : (maxEnd ? GetVMax() : GetVMin());
-    const double lo = uDir ? GetVMin() : GetUMin(), hi = uDir ? GetVMax() : GetUMax();
-    MbCartPoint3D first;
-    for (int i = 0; i < kEdgeSamples; ++i) {
-        const double t = lo + (hi - lo) * i / (kEdgeSamples - 1);
-        MbCartPoint3D q;
-        if (uDir)
-            PointOn(fixed, t, q);
-        else
-            PointOn(t, fixed, q);
-        if (i == 0)
-            first = q;
-        else if (q.DistanceToPoint(first) >= Math3D::lengthEpsilon)
-            return false;
-    }
-    return true;
+bool MbSplineSurface::GetPoleUMin() const {
+    return valid_ && EdgeCollapses(*this, true, false);
+}
+
+bool MbSplineSurface::GetPoleUMax() const {
+    return valid_ && EdgeCollapses(*this, true, true);
+}
+
+bool MbSplineSurface::GetPoleVMin() const {
+    return valid_ && EdgeCollapses(*this, false, false);
+}
+
+bool MbSplineSurface::GetPoleVMax() const {
+    return valid_ && EdgeCollapses(*this, false, true);
 }
 
 MbSplineSurface* MbSplineSurface::Piece(double u1, double u2, double v1, double v2) const {

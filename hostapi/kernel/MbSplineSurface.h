@@ -54,10 +54,10 @@ public:
     bool IsVClosed() const override { return vClosed_ || EdgesMeet(false); }
     bool IsUPeriodic() const override { return uClosed_; }
     bool IsVPeriodic() const override { return vClosed_; }
-    bool GetPoleUMin() const override { return EdgeDegenerate(true, false); }
-    bool GetPoleUMax() const override { return EdgeDegenerate(true, true); }
-    bool GetPoleVMin() const override { return EdgeDegenerate(false, false); }
-    bool GetPoleVMax() const override { return EdgeDegenerate(false, true); }
+    bool GetPoleUMin() const override;
+    bool GetPoleUMax() const override;
+    bool GetPoleVMin() const override;
+    bool GetPoleVMax() const override;
 
     void PointOn(double u, double v, MbCartPoint3D& p) const override;
     void DeriveU(double u, double v, MbVector3D& d) const override;
@@ -116,7 +116,6 @@ private:
     void FromBundle(const NurbsBundle& b, bool uDir, bool closed);
     void UnClampDirection(bool uDir, bool closed);
     bool EdgesMeet(bool uDir) const;
-    bool EdgeDegenerate(bool uDir, bool maxEnd) const;
     MbNurbs3D* IsoCurve(bool alongU, double fixed) const;
 
     bool valid_ = false;

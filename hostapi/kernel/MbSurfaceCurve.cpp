@@ -168,3 +168,25 @@ bool IsDegeneratePoint(const MbSurface& surface, double u, double v) {
     if (lu < Math3D::lengthEpsilon || lv < Math3D::lengthEpsilon) return true;
     return (du | dv).Length() <= Math3D::angleEpsilon * lu * lv;
 }
+
+bool EdgeCollapses(const MbSurface& surface, bool uEdge, bool maxEnd) {
+    constexpr int samples = 9;
+    const double fixed = uEdge ? (maxEnd ? surface.GetUMax() : surface.GetUMin())
+                               : (maxEnd ? surface.GetVMax() : surface.GetVMin());
+    const double lo = uEdge ? surface.GetVMin() : surface.GetUMin();
+    const double hi = uEdge ? surface.GetVMax() : surface.GetUMax();
+    MbCartPoint3D first;
+    for (int i = 0; i < samples; ++i) {
+        const double t = lo + (hi - lo) * i / (samples - 1);
+        MbCartPoint3D q;
+        if (uEdge)
+            surface.PointOn(fixed, t, q);
+        else
+            surface.PointOn(t, fixed, q);
+        if (i == 0)
+            first = q;
+        else if (q.DistanceToPoint(first) >= Math3D::lengthEpsilon)
+            return false;
+    }
+    return true;
+}

@@ -55,3 +55,6 @@ MbCurve3D* CurveV(const MbSurface& surface, double u);
 // Whether the surface degenerates at (u, v): a derivative of no length, or derivatives along one
 // line (a pole, an apex, a collapsed edge).
 bool IsDegeneratePoint(const MbSurface& surface, double u, double v);
+// Whether an edge of the range collapses to one point, tested on points along it: with uEdge the
+// edge u = umin (or umax with maxEnd), otherwise v = vmin (or vmax).
+bool EdgeCollapses(const MbSurface& surface, bool uEdge, bool maxEnd);

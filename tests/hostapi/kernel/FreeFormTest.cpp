@@ -264,6 +264,14 @@ TEST(SweptSurfaces, OffsetsAndPipes) {
     grown.DeriveUU(1.0, 0.4, a);
     bigger.DeriveUU(1.0, 0.4, b);
     EXPECT_LT((a - b).Length(), 1e-4);
+    EXPECT_TRUE(grown.GetPoleVMax()); // the pole of a sphere stays one
+    // A cone's apex is a pole; the offset turns it into a circle.
+    const double apex = MbConeSurface(2.0, 0.5, 1.0, pl, -1.0, 1.0).GetApexParam();
+    MbConeSurface cone(2.0, 0.5, 1.0, pl, apex, 1.0);
+    Keep(cone);
+    MbOffsetSurface coneOffset(cone, 1.0, true);
+    EXPECT_TRUE(cone.GetPoleVMin());
+    EXPECT_FALSE(coneOffset.GetPoleVMin());
     // Without an exact form it is approximated within the stated tolerance.
     auto approx = Hold(NurbsSurfaceOf(grown, 0.5, 2.0, -0.5, 0.5));
     ASSERT_TRUE(approx);
