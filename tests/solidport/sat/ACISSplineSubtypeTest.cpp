@@ -347,4 +347,24 @@ TEST(ACISSplineSubtypes, NestingBounded) {
     EXPECT_NE(file.LogText(), "");
 }
 
+// A spline record refers to its subtype by number; a number that names a curve's sub-record, or
+// none, leaves it without surface.
+TEST(ACISSplineSubtypes, ReferenceToAnotherKindOfSubRecordBuildsNothing) {
+    SatFile file("400 0 1 0\n4 test 4 test 4 test\n1 1e-06 1e-10\n"
+                 "-0 intcurve-curve $-1 forward { exactcur nubs 2 open 2 0 2 1 2 0 0 0 1 1 0 2 0 0 0 "
+                 "null_surface null_surface nullbs nullbs I I 0 0 0 F 0 F 1 } I I #\n"
+                 "-1 spline-surface $-1 forward { ref 0 } I I I I #\n"
+                 "-2 spline-surface $-1 forward { ref 7 } I I I I #\n");
+    ASSERT_TRUE(file.ReadHeader());
+    EXPECT_TRUE(file.ReadRecords());
+    EXPECT_EQ(file.LogText(), "");
+    ASSERT_EQ(file.converter->records.count, 3u);
+    for (std::uint32_t i : {1u, 2u}) {
+        auto* entity = dynamic_cast<ACISSurface*>(file.converter->records[i]);
+        ASSERT_NE(entity, nullptr);
+        entity->CreateModel(*file.converter);
+        EXPECT_EQ(entity->geometry->surface, nullptr);
+    }
+}
+
 } // namespace
