@@ -9,6 +9,7 @@
 #include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "hostapi/kernel/occt/OcctShape.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,38 @@ TEST(FreeFormBridge, CylinderOnExtrusionAndNurbsRims) {
     }
     EXPECT_EQ(rims, 2);
     ExpectValidVolume(*cylinder.solid, expected);
+}
+
+// Closed NURBS forms convert with our parameters kept (the maps are the identity).
+TEST(FreeFormBridge, ClosedFormsConvertWithTheirParameters) {
+    MbCircle3D circle(kAt, 4.0);
+    MbNurbs3D* ring = NurbsCurveOf(circle, true);
+    ASSERT_NE(ring, nullptr);
+    ring->AddRef();
+    ASSERT_TRUE(ring->IsPeriodic());
+    const OcctBridge::OcctCurve curve = OcctBridge::MakeCurve(*ring);
+    ASSERT_FALSE(curve.curve.IsNull());
+    MbTorusSurface torus(6.0, 2.0, kAt);
+    MbSplineSurface* donut = NurbsSurfaceOf(torus, 0.0, Math::PI2, -Math::PI, Math::PI, true);
+    ASSERT_NE(donut, nullptr);
+    donut->AddRef();
+    donut->UnClampedU(true);
+    donut->UnClampedV(true);
+    EXPECT_TRUE(donut->IsUPeriodic() && donut->IsVPeriodic());
+    const OcctBridge::OcctSurface surface = OcctBridge::MakeSurface(*donut);
+    ASSERT_FALSE(surface.surface.IsNull());
+    for (double t : {0.0, 0.4, 3.0, 6.1}) {
+        MbCartPoint3D p, q;
+        ring->PointOn(t, p);
+        const gp_Pnt o = curve.curve->Value(curve.alpha * t + curve.beta);
+        EXPECT_LT(p.DistanceToPoint(MbCartPoint3D(o.X(), o.Y(), o.Z())), 1e-9);
+        donut->PointOn(t, t - 3.0, q);
+        const gp_Pnt s =
+            surface.surface->Value(surface.au * t + surface.bu, surface.av * (t - 3.0) + surface.bv);
+        EXPECT_LT(q.DistanceToPoint(MbCartPoint3D(s.X(), s.Y(), s.Z())), 1e-9);
+    }
+    ring->Release();
+    donut->Release();
 }
 
 } // namespace
