@@ -3,13 +3,25 @@
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/PrimitiveSolids.h"
 #include "solidport/sat/ACISCurve.h"
 #include "solidport/sat/ACISIntCurve.h"
 #include "solidport/sat/ACISLaw.h"
 #include "solidport/sat/ACISPCurve.h"
 #include "solidport/sat/ACISSurface.h"
 
+#include "hostapi/kernel/MbCurveEdge.h"
+#include "hostapi/kernel/MbFace.h"
+#include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -134,4 +146,65 @@ TEST(ACISPCurve, ExportOfAReversedCoedge) {
     ASSERT_TRUE(back.parameterCurve);
     EXPECT_EQ(back.parameterCurve->GetTMin(), -1);
     EXPECT_EQ(back.parameterCurve->GetTMax(), 0);
+}
+
+// Edges on intersection curves carry, for each coedge on a surface that keeps its parameters, the
+// 2D curve as an exppc; the file reads back.
+TEST(ACISPCurve, CoedgesOfIntersectionEdges) {
+    // A box whose faces lie on bilinear patches equal to their planes, parameters included (spline
+    // records keep their surface's parameters), and whose edges lie on intersection curves.
+    MbSolid* box = CreateBoxSolid(MbPlacement3D(), 1, 2, 3);
+    box->AddRef();
+    for (std::size_t i = 0; i < box->GetFacesCount(); ++i) {
+        MbFace& face = *box->GetFace(i);
+        const MbSurface& plane = face.GetSurface();
+        Array2<MbCartPoint3D> net;
+        Array2<double> weights;
+        net.SetSize(2, 2);
+        weights.SetSize(2, 2);
+        SArray<double> knots;
+        for (double k : {-100.0, -100.0, 100.0, 100.0}) knots.Add(k);
+        for (std::uint32_t row = 0; row < 2; ++row)
+            for (std::uint32_t column = 0; column < 2; ++column) {
+                plane.PointOn(column ? 100 : -100, row ? 100 : -100, net(row, column));
+                weights(row, column) = 1;
+            }
+        ASSERT_TRUE(
+            face.ChangeCarrier(plane, *new MbSplineSurface(2, 2, false, false, net, weights, knots, knots)));
+    }
+    RPArray<MbCurveEdge> edges;
+    box->GetShell()->GetEdgesArray(edges);
+    for (std::uint32_t i = 0; i < edges.count; ++i) {
+        MbCurveEdge& edge = *edges[i];
+        const MbOrientedEdge* one = edge.GetUse(0);
+        const MbOrientedEdge* two = edge.GetUse(1);
+        ASSERT_TRUE(one && two && one->GetCurve2D() && two->GetCurve2D());
+        auto* onFaces =
+            new MbSurfaceIntersectionCurve(one->GetFace()->GetSurface(), two->GetFace()->GetSurface());
+        ASSERT_TRUE(onFaces->Init(edge.GetCurve(), one->GetCurve2D(), two->GetCurve2D(), 0));
+        edge.ChangeCurve(*onFaces);
+    }
+    SArray<MbLump> lumps(0, 1);
+    lumps.Add(MbLump(nullptr, box, MbMatrix3D()));
+    SatFile out("");
+    {
+        FileStream data, log;
+        ACISConverter converter(lumps, data, log, nullptr, nullptr);
+        EXPECT_TRUE(converter.Export(&out.source, nullptr));
+    }
+    box->Release();
+    std::ifstream in(out.path, std::ios::binary);
+    std::stringstream written;
+    written << in.rdbuf();
+    const std::string text = written.str();
+    std::size_t pcurves = 0;
+    for (std::size_t at = text.find(" pcurve $-1 0 forward { exppc nubs 1 open 2"); at != std::string::npos;
+         at = text.find(" pcurve $-1", at + 1))
+        ++pcurves;
+    EXPECT_EQ(pcurves, 24u) << text;
+
+    SatFile back(text);
+    EXPECT_TRUE(back.Import()) << back.LogText();
+    ASSERT_EQ(back.lumps.count, 1u);
+    EXPECT_EQ(back.lumps[0].solid->GetFacesCount(), 6u);
 }
