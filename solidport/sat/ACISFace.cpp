@@ -239,12 +239,12 @@ void SetIsoCurves(MbFace& face) {
         return u - start - uPeriod * std::floor((u - start) / uPeriod + Math3D::paramRegion / uPeriod);
     };
     if (!seamInU && carrier.IsUClosed() && uPeriod > 0)
-        for (const auto& [start, width] : spans) {
+        for (const auto& candidate : spans) {
             const bool fits = std::all_of(spans.begin(), spans.end(), [&](const auto& span) {
-                return fromStart(span.first, start) + span.second <= uPeriod + Math3D::paramRegion;
+                return fromStart(span.first, candidate.first) + span.second <= uPeriod + Math3D::paramRegion;
             });
             if (!fits) continue;
-            const double first = carrier.GetUMin() + fromStart(start, carrier.GetUMin());
+            const double first = carrier.GetUMin() + fromStart(candidate.first, carrier.GetUMin());
             if (!OnBoundary(first, carrier.GetUMin(), carrier.GetUMax())) u0 = first;
             break;
         }
