@@ -316,6 +316,56 @@ MbSplineSurface* ElementaryForm(const MbSurface& s, double u1, double u2, double
     }
 }
 
+// The analytic surface that an offset of a plane, cylinder, sphere or torus is, with the base's
+// parameters: the plane moved along its normal, the other radius grown or shrunk by the distance.
+// Which of the two the normal asks for is told by a point of the offset.
+MbSurface* OffsetAnalytic(const MbOffsetSurface& off, double radiusChange) {
+    const MbSurface& base = off.GetBaseSurface();
+    const MbPlacement3D& pl = static_cast<const MbElementarySurface&>(base).GetPlacement();
+    switch (base.IsA()) {
+    case st_Plane: {
+        MbVector3D n;
+        base.Normal(0.0, 0.0, n);
+        MbPlacement3D moved = pl;
+        moved.Move(n * off.GetDistance());
+        return new MbPlane(moved);
+    }
+    case st_CylinderSurface: {
+        const auto& c = static_cast<const MbCylinderSurface&>(base);
+        return new MbCylinderSurface(c.GetRadius() + radiusChange, c.GetHeight(), pl);
+    }
+    case st_SphereSurface:
+        return new MbSphereSurface(static_cast<const MbSphereSurface&>(base).GetRadius() + radiusChange, pl);
+    case st_TorusSurface: {
+        const auto& t = static_cast<const MbTorusSurface&>(base);
+        return new MbTorusSurface(t.GetMajorRadius(), t.GetMinorRadius() + radiusChange, pl, t.GetVMin(),
+                                  t.GetVMax());
+    }
+    default:
+        return nullptr;
+    }
+}
+
+MbSplineSurface* OffsetForm(const MbOffsetSurface& off, double u1, double u2, double v1, double v2) {
+    for (double sign : {1.0, -1.0}) {
+        MbSurface* analytic = OffsetAnalytic(off, sign * off.GetDistance());
+        if (!analytic) return nullptr;
+        analytic->AddRef();
+        bool same = true;
+        for (double f : {0.25, 0.75}) {
+            const double u = u1 + (u2 - u1) * f, v = v1 + (v2 - v1) * (1.0 - f);
+            MbCartPoint3D p, q;
+            off.PointOn(u, v, p);
+            analytic->PointOn(u, v, q);
+            same = same && p.DistanceToPoint(q) < Math3D::lengthEpsilon;
+        }
+        MbSplineSurface* form = same ? ElementaryForm(*analytic, u1, u2, v1, v2) : nullptr;
+        analytic->Release();
+        if (form) return form;
+    }
+    return nullptr;
+}
+
 MbSplineSurface* SweptForm(const MbSurface& s, double u1, double u2, double v1, double v2, bool exactOnly) {
     NurbsCurveData<MbCartPoint3D> a, b;
     switch (s.IsA()) {
@@ -339,18 +389,8 @@ MbSplineSurface* SweptForm(const MbSurface& s, double u1, double u2, double v1, 
         return MakeSurface(FromCurve(a), FromCurve(b),
                            [&](int i, int j) { return a.points[i] + (b.points[j] - sum.GetReference()); });
     }
-    case st_OffsetSurface: {
-        const auto& off = static_cast<const MbOffsetSurface&>(s);
-        if (off.GetBaseSurface().IsA() != st_Plane) return nullptr;
-        MbSplineSurface* plane = ElementaryForm(off.GetBaseSurface(), u1, u2, v1, v2);
-        if (plane) {
-            MbVector3D n;
-            off.GetBaseSurface().Normal(u1, v1, n);
-            MbMatrix3D shift;
-            plane->Transform(shift.Move(n * off.GetDistance()));
-        }
-        return plane;
-    }
+    case st_OffsetSurface:
+        return OffsetForm(static_cast<const MbOffsetSurface&>(s), u1, u2, v1, v2);
     default:
         return nullptr;
     }

@@ -7,7 +7,8 @@
 // NURBS pieces; trimmed and reparametrised curves through their basis; intersection curves
 // through their space curve; curves on planes. Surfaces:
 // planes, cylinders, cones, spheres and tori (tensor products of those arcs and lines), spline
-// pieces, revolutions and sum surfaces of curves with exact forms, offsets of planes.
+// pieces, revolutions and sum surfaces of curves with exact forms, offsets of planes, cylinders,
+// spheres and tori (the analytic surfaces they are).
 // Everything else, unless exactOnly, is approximated by interpolating cubic splines refined until
 // the form keeps within kNurbsApproximationTolerance of the geometry between its samples; a form
 // that does not get there gives none.

@@ -272,11 +272,24 @@ TEST(SweptSurfaces, OffsetsAndPipes) {
     MbOffsetSurface coneOffset(cone, 1.0, true);
     EXPECT_TRUE(cone.GetPoleVMin());
     EXPECT_FALSE(coneOffset.GetPoleVMin());
-    // Without an exact form it is approximated within the stated tolerance.
-    auto approx = Hold(NurbsSurfaceOf(grown, 0.5, 2.0, -0.5, 0.5));
+    // Offsets of quadrics are the analytic surfaces they are; a torus grown inwards as well.
+    auto sphereForm = Hold(NurbsSurfaceOf(grown, 0.5, 2.0, -0.5, 0.5, true));
+    ASSERT_TRUE(sphereForm);
+    ExpectSameSurface(grown, *sphereForm);
+    MbTorusSurface torus(10.0, 3.0, pl);
+    Keep(torus);
+    MbOffsetSurface thinner(torus, -1.0, true);
+    auto torusForm = Hold(NurbsSurfaceOf(thinner, 0.0, 3.0, -1.0, 2.0, true));
+    ASSERT_TRUE(torusForm);
+    ExpectSameSurface(thinner, *torusForm);
+    // Without an exact form (the offset of a cone) it is approximated within the stated tolerance.
+    MbConeSurface narrow(2.0, 0.3, 1.0, pl, 0.0, 1.0);
+    Keep(narrow);
+    MbOffsetSurface coneShell(narrow, 0.5, true);
+    EXPECT_EQ(NurbsSurfaceOf(coneShell, 0.5, 2.0, 0.0, 1.0, true), nullptr);
+    auto approx = Hold(NurbsSurfaceOf(coneShell, 0.5, 2.0, 0.0, 1.0));
     ASSERT_TRUE(approx);
-    ExpectSameSurface(grown, *approx, 2 * kNurbsApproximationTolerance);
-    EXPECT_EQ(NurbsSurfaceOf(grown, 0.5, 2.0, -0.5, 0.5, true), nullptr);
+    ExpectSameSurface(coneShell, *approx, 2 * kNurbsApproximationTolerance);
 
     // A pipe about a straight spine keeps its radius, starting towards the zero curve.
     MbLineSegment3D spine(MbCartPoint3D(0, 0, 0), MbCartPoint3D(0, 0, 10));
