@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -124,12 +125,17 @@ const ExchangeFormat* FindFormat(const std::string& path) {
 
 bool TriangulateModel(const Model& model, double deflection, std::vector<std::unique_ptr<MbGrid>>& grids) {
     grids.clear();
+    // A solid placed by several lumps is triangulated once.
+    std::map<const MbSolid*, MbGrid> meshes;
     for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
         const MbLump& lump = model.lumps[i];
         if (!lump.solid) continue;
-        MbGrid local;
-        if (!OcctBridge::Triangulate(*lump.solid, deflection, 0.5, local)) return false;
-        local.ConvertQuadranglesToTriangles();
+        auto [at, added] = meshes.try_emplace(lump.solid);
+        MbGrid& local = at->second;
+        if (added) {
+            if (!OcctBridge::Triangulate(*lump.solid, deflection, 0.5, local)) return false;
+            local.ConvertQuadranglesToTriangles();
+        }
         auto placed = std::make_unique<MbGrid>();
         for (std::size_t p = 0; p < local.PointsCount(); ++p)
             placed->AddPoint(lump.placement.TransformPoint(local.GetPoint(p)),
