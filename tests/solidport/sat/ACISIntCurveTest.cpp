@@ -352,3 +352,43 @@ TEST(ACISIntcurve, NurbsEdgesOfASolidRoundTrip) {
         EXPECT_TRUE(found) << i;
     }
 }
+
+// Own fields that come and go with the version are read and written back as they stood.
+TEST(ACISIntcurve, VersionedOwnFieldsRoundTrip) {
+    const std::string none = "null_surface\n\tnull_surface\n\tnullbs \n\tnullbs \n\t";
+    const struct {
+        int version;
+        std::string text;
+        std::vector<double> reals;
+    } cases[] = {
+        {400,
+         "forward { lawintcur nullbs 0\n\t" + none +
+             "I I 0 \n\t0 \n\t0 \n\t1.5 2.5 \n\t3 abc0\n\t0\n\t} I I ",
+         {1.5, 2.5}},
+        {201,
+         "forward { offsetintcur nullbs 0\n\t" + none + "I I null_curve\n\t1 2 3 4 5 \n\t6 7 } I I ",
+         {1, 2, 3, 4, 5, 6, 7}},
+        {105, "0 { bldcur nullbs 0\n\t" + none + "1 } ", {}},
+        {200, "forward { blndsprngcur nullbs 0\n\t" + none + "I I right } I I ", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SatFieldReader reader(c.text, c.version);
+        ACISIntcurve intcurve(*reader);
+        ASSERT_FALSE(reader.file.data.fail());
+        auto* subtype = dynamic_cast<ACISIntCurSubtype*>(intcurve.subtype);
+        ASSERT_TRUE(subtype);
+        if (!c.reals.empty()) EXPECT_EQ(subtype->reals, c.reals);
+        SatFieldWriter writer(c.version);
+        intcurve.WriteRecordData(*writer);
+        EXPECT_EQ(writer.Text(), c.text);
+    }
+}
+
+// The none form is written with its range bounded at both ends and its closure word.
+TEST(ACISIntcurve, NoneFormWriter) {
+    Fixture f("intcurves_v500.sat");
+    SatFieldWriter writer(500);
+    f.Sub<ACISParcur>(2).WriteNone(*writer);
+    EXPECT_EQ(writer.Text().substr(0, 34), "none F 0 F 1 CLOSED \n\tnull_surface");
+}
