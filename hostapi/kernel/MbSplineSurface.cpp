@@ -140,7 +140,7 @@ void MbSplineSurface::Evaluate(double u, double v, int nDer, MbCartPoint3D& p, M
     const int pu = uDegree_, pv = vDegree_;
     const int su = BSpline::FindSpan(uKnots_, pu, USpanCount(), u);
     const int sv = BSpline::FindSpan(vKnots_, pv, VSpanCount(), v);
-    std::vector<double> nu, nv;
+    thread_local std::vector<double> nu, nv;
     BSpline::BasisDerivatives(uKnots_, su, pu, u, nDer, nu);
     BSpline::BasisDerivatives(vKnots_, sv, pv, v, nDer, nv);
     // Homogeneous sums: a[k][l] the k-th u and l-th v derivative.

@@ -31,8 +31,10 @@ int FindSpan(const std::vector<double>& knots, int p, int count, double t) {
 void BasisDerivatives(const std::vector<double>& knots, int span, int p, double t, int nDer,
                       std::vector<double>& ders) {
     const int n1 = p + 1;
-    // Triangular table of the basis functions (upper part) and the knot differences (lower part).
-    std::vector<double> ndu(n1 * n1), left(n1), right(n1), a(2 * n1);
+    // Triangular table of the basis functions (upper part) and the knot differences (lower part);
+    // the work arrays are kept between calls, evaluation being the kernel's hot path.
+    thread_local std::vector<double> ndu, left, right, a;
+    ndu.resize(size_t(n1) * n1), left.resize(n1), right.resize(n1), a.resize(2 * size_t(n1));
     ndu[0] = 1.0;
     for (int j = 1; j <= p; ++j) {
         left[j] = t - knots[span + 1 - j];

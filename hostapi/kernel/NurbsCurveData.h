@@ -119,7 +119,7 @@ public:
         const int p = degree, n = Count();
         if (closed) t = Wrap(t);
         const int span = BSpline::FindSpan(knots, p, SpanCount(), t);
-        std::vector<double> ders;
+        thread_local std::vector<double> ders;
         BSpline::BasisDerivatives(knots, span, p, t, nDer, ders);
         double a[3][D] = {}, w[3] = {};
         for (int j = 0; j <= p; ++j) {
