@@ -3,7 +3,8 @@
 // NURBS forms of curves and surfaces over a range.
 //
 // Exact forms: lines and segments (degree 1); circles, arcs and ellipses (rational quadratic, one
-// piece per quarter turn or less, knots at the piece ends carrying the curve's own parameter);
+// piece per quarter turn or less; the form's parameter is the angle at the piece ends, between
+// them the rational parametrisation runs slightly off the angle, the points staying on the conic);
 // NURBS pieces; trimmed and reparametrised curves through their basis; intersection curves
 // through their space curve; curves on planes. Surfaces:
 // planes, cylinders, cones, spheres and tori (tensor products of those arcs and lines), spline
