@@ -4,7 +4,7 @@
 #include "solidport/frame/PseudoObj.h"
 
 #include <cstdint>
-#include <vector>
+#include <unordered_set>
 
 class ACISConverter;
 
@@ -79,17 +79,15 @@ template <class Record> Record* BuildRecord(GConverter& converter, std::int32_t 
 }
 
 // Records already walked along a chain of next pointers; a chain that comes back to one of them
-// is cut there, so a cyclic file cannot make a walk endless.
+// is cut there, so a cyclic file cannot make a walk endless. Chains are short beside the record
+// list, so only the records walked are kept.
 class VisitedRecords {
 public:
-    explicit VisitedRecords(GConverter& converter) : seen(converter.records.count, false) {}
+    explicit VisitedRecords(GConverter& converter_) : converter(converter_) {}
     // True the first time an index in the list is visited.
-    bool Visit(std::int32_t index) {
-        if (index < 0 || std::size_t(index) >= seen.size() || seen[std::size_t(index)]) return false;
-        seen[std::size_t(index)] = true;
-        return true;
-    }
+    bool Visit(std::int32_t index) { return InList(converter, index) && seen.insert(index).second; }
 
 private:
-    std::vector<bool> seen;
+    GConverter& converter;
+    std::unordered_set<std::int32_t> seen;
 };
