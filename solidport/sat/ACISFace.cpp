@@ -88,15 +88,19 @@ bool FindIsoLine(const MbSurface& surface, const MbCurve3D& curve, IsoLine& line
         return false;
     const double du = Wrapped(ub - ua, surface.IsUClosed(), surface.GetUMax() - surface.GetUMin());
     const double dv = Wrapped(vb - va, surface.IsVClosed(), surface.GetVMax() - surface.GetVMin());
-    if (std::fabs(du) < Math3D::paramRegion && std::fabs(dv) >= Math3D::paramRegion) {
+    if (std::fabs(du) < Math3D::paramRegion && std::fabs(dv) >= Math3D::paramRegion)
         line = {true, ua, va - dv / (tb - ta) * ta, dv / (tb - ta)};
-        return true;
-    }
-    if (std::fabs(dv) < Math3D::paramRegion && std::fabs(du) >= Math3D::paramRegion) {
+    else if (std::fabs(dv) < Math3D::paramRegion && std::fabs(du) >= Math3D::paramRegion)
         line = {false, va, ua - du / (tb - ta) * ta, du / (tb - ta)};
-        return true;
-    }
-    return false;
+    else
+        return false;
+    // The line must also hold between: a B-spline surface need not run with the curve's parameter.
+    const double tc = t0 + 0.375 * (t1 - t0);
+    MbCartPoint3D pc, on;
+    curve.PointOn(tc, pc);
+    const double varying = line.start + line.slope * tc;
+    surface.PointOn(line.alongV ? line.constant : varying, line.alongV ? varying : line.constant, on);
+    return pc.DistanceToPoint(on) < Math3D::lengthEpsilon;
 }
 
 bool OnBoundary(double value, double low, double high) {

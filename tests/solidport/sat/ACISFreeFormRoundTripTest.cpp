@@ -191,22 +191,20 @@ struct FreeFormCase {
     MbeSpaceType kind;
     const char* subtype;
     MbeSpaceType readKind;
-    // Whether the solid read back is checked: a face over the whole turn of a revolution goes
-    // out as a rational B-spline surface whose parameters are not those of its edges, and the
-    // file carries no parameter curves to tie them.
-    bool solid;
 };
 
 const FreeFormCase freeFormCases[] = {
-    {"NURBS face", BulgedBox, st_SplineSurface, "exactsur", st_SplineSurface, true},
-    {"revolution face", HalfCylinder, st_RevolutionSurface, "rotsur", st_RevolutionSurface, true},
-    {"extrusion face", ExtrudedBox, st_ExtrusionSurface, "sumsur", st_ExtrusionSurface, true},
+    {"NURBS face", BulgedBox, st_SplineSurface, "exactsur", st_SplineSurface},
+    {"revolution face", HalfCylinder, st_RevolutionSurface, "rotsur", st_RevolutionSurface},
+    {"extrusion face", ExtrudedBox, st_ExtrusionSurface, "sumsur", st_ExtrusionSurface},
     {"revolution face over the whole turn", RevolvedCylinder, st_RevolutionSurface, "exactsur",
-     st_SplineSurface, false},
+     st_SplineSurface},
 };
 
 // Solids with a free-form face go out as SAT and come back valid, with their volume, and with a
-// surface of the kind the subtype builds through the points of the face's surface.
+// surface of the kind the subtype builds through the points of the face's surface. A face over
+// the whole turn of a revolution goes out as a rational B-spline surface whose parameters do not
+// run with its circular edges.
 TEST(ACISFreeForm, FacesRoundTrip) {
     for (const FreeFormCase& test : freeFormCases) {
         SCOPED_TRACE(test.name);
@@ -233,13 +231,11 @@ TEST(ACISFreeForm, FacesRoundTrip) {
         const MbFace* after = FaceOn(read, test.readKind);
         ASSERT_NE(after, nullptr) << text;
         EXPECT_LT(Deviation(before->GetSurface(), after->GetSurface()), 1e-6);
-        if (test.solid) {
-            EXPECT_TRUE(OcctBridge::CheckSolid(read, &reason)) << reason << "\n" << text;
-            double readVolume = 0, readArea = 0;
-            ASSERT_TRUE(OcctBridge::MassProperties(read, readVolume, readArea)) << text;
-            EXPECT_NEAR(readVolume, volume, 1e-6 * volume);
-            EXPECT_NEAR(readArea, area, 1e-6 * area);
-        }
+        EXPECT_TRUE(OcctBridge::CheckSolid(read, &reason)) << reason << "\n" << text;
+        double readVolume = 0, readArea = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(read, readVolume, readArea)) << text;
+        EXPECT_NEAR(readVolume, volume, 1e-6 * volume);
+        EXPECT_NEAR(readArea, area, 1e-6 * area);
         solid->Release();
     }
 }
