@@ -6,7 +6,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
     libocct-data-exchange-dev libtbb-dev
-    libcairo2-dev unixodbc unixodbc-dev libsqliteodbc locales
+    libcairo2-dev unixodbc unixodbc-dev libsqliteodbc locales admesh
 )
 missing=()
 for p in "${packages[@]}"; do
