@@ -7,6 +7,7 @@
 #include "solidport/sat/ACISSurface.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -17,18 +18,25 @@ ACISConverter& Reading(SatFile& file, std::int32_t version) {
     return *file.converter;
 }
 
-// The text WriteBs3Surface gives for the surface at the version.
-std::string Written(const MbSplineSurface& surface, std::int32_t version, bool uPeriodic = false,
-                    bool vPeriodic = false) {
+// What a writer puts into a data stream at the version.
+std::string WrittenText(std::int32_t version, const std::function<void(ACISConverter&)>& write) {
     SatFile file("");
     file.data.open(file.path.c_str(), std::ios::out | std::ios::binary);
     file.converter->version = version;
-    WriteBs3Surface(*file.converter, surface, uPeriodic, vPeriodic);
+    write(*file.converter);
     file.data.close();
     std::ifstream in(file.path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The text WriteBs3Surface gives for the surface at the version.
+std::string Written(const MbSplineSurface& surface, std::int32_t version, bool uPeriodic = false,
+                    bool vPeriodic = false) {
+    return WrittenText(version, [&](ACISConverter& converter) {
+        WriteBs3Surface(converter, surface, uPeriodic, vPeriodic);
+    });
 }
 
 // A bicubic patch over [0, 1] x [0, 2] with 4 x 4 points, a bump in the middle; weights by
@@ -263,16 +271,10 @@ TEST(ACISBs3Surface, ExportMapsKernelParametersOntoTheSurfaceWritten) {
     EXPECT_EQ(record.uRange[0], 0);
     EXPECT_EQ(record.vRange[1], 1);
 
-    SatFile out("");
-    out.data.open(out.path.c_str(), std::ios::out | std::ios::binary);
-    out.converter->version = 200;
-    record.subtype->WriteRecordData(*out.converter);
-    out.data.close();
-    std::ifstream in(out.path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    MbSplineSurface* written = ReadBack(text.str(), 200);
-    ASSERT_NE(written, nullptr) << text.str();
+    const std::string text =
+        WrittenText(200, [&](ACISConverter& converter) { record.subtype->WriteRecordData(converter); });
+    MbSplineSurface* written = ReadBack(text, 200);
+    ASSERT_NE(written, nullptr) << text;
     EXPECT_EQ(written->GetUMin(), 0);
     EXPECT_EQ(written->GetVMax(), 1);
     for (double ku : {2.0, 2.7, 3.5, 5.0})
