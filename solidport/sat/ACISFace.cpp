@@ -94,13 +94,15 @@ bool FindIsoLine(const MbSurface& surface, const MbCurve3D& curve, IsoLine& line
         line = {false, va, ua - du / (tb - ta) * ta, du / (tb - ta)};
     else
         return false;
-    // The line must also hold between: a B-spline surface need not run with the curve's parameter.
-    const double tc = t0 + 0.375 * (t1 - t0);
-    MbCartPoint3D pc, on;
-    curve.PointOn(tc, pc);
-    const double varying = line.start + line.slope * tc;
-    surface.PointOn(line.alongV ? line.constant : varying, line.alongV ? varying : line.constant, on);
-    return pc.DistanceToPoint(on) < Math3D::lengthEpsilon;
+    // The line must hold elsewhere too: a B-spline surface need not run with the curve's parameter.
+    for (double at : {0.1, 0.3, 0.7, 0.9}) {
+        const double t = t0 + at * (t1 - t0), varying = line.start + line.slope * t;
+        MbCartPoint3D p, on;
+        curve.PointOn(t, p);
+        surface.PointOn(line.alongV ? line.constant : varying, line.alongV ? varying : line.constant, on);
+        if (p.DistanceToPoint(on) >= Math3D::lengthEpsilon) return false;
+    }
+    return true;
 }
 
 bool OnBoundary(double value, double low, double high) {
@@ -156,52 +158,60 @@ void ClosePoles(const MbSurface& surface, MbLoop& loop) {
     for (MbOrientedEdge* use : ring) use->Release();
 }
 
-// Files of other systems bound a hole in a cylinder or a cone by two full circles and no seam.
-// The kernel wants the face cut along a generator: the second circle's vertex is moved to the
-// first one's generator, and the two loops become one with a seam between the vertices.
+// A loop of one closed edge along u (a full circle), with the constant v of its line.
+bool IsFullCircle(const MbSurface& surface, const MbLoop& loop, double& v) {
+    IsoLine line;
+    if (loop.GetEdgesCount() != 1) return false;
+    const MbCurveEdge& edge = loop.GetOrientedEdge(0)->GetCurveEdge();
+    if (&edge.GetBegVertex() != &edge.GetEndVertex() || !FindIsoLine(surface, edge.GetCurve(), line) ||
+        line.alongV)
+        return false;
+    v = line.constant;
+    return true;
+}
+
+// Files of other systems bound a hole in a cylinder or a cone by a full circle and a second loop,
+// with no seam. The kernel wants the face cut along a generator: the circle's vertex is moved to
+// the generator of the other loop's first vertex, and the two loops become one with a seam
+// between the vertices.
 void AddMissingSeam(MbFace& face) {
     const MbSurface& surface = face.GetSurface();
     const MbeSpaceType type = surface.IsA();
     if ((type != st_CylinderSurface && type != st_ConeSurface) || !surface.IsUClosed() ||
         face.GetLoopsCount() != 2)
         return;
-    MbOrientedEdge* uses[2] = {nullptr, nullptr};
-    double v[2] = {0, 0};
-    for (std::size_t l = 0; l < 2; ++l) {
-        const MbLoop& loop = *face.GetLoop(l);
-        IsoLine line;
-        if (loop.GetEdgesCount() != 1) return;
-        uses[l] = loop.GetOrientedEdge(0);
-        const MbCurveEdge& edge = uses[l]->GetCurveEdge();
-        if (&edge.GetBegVertex() != &edge.GetEndVertex() || !FindIsoLine(surface, edge.GetCurve(), line) ||
-            line.alongV)
-            return;
-        v[l] = line.constant;
-    }
-    MbVertex& first = uses[0]->GetBegVertex();
-    MbCurveEdge& second = uses[1]->GetCurveEdge();
+    double v = 0;
+    const std::size_t circleLoop = IsFullCircle(surface, *face.GetLoop(1), v)   ? 1
+                                   : IsFullCircle(surface, *face.GetLoop(0), v) ? 0
+                                                                                : 2;
+    if (circleLoop == 2) return;
+    MbLoop& other = *face.GetLoop(1 - circleLoop);
+    MbOrientedEdge* circleUse = face.GetLoop(circleLoop)->GetOrientedEdge(0);
+    MbCurveEdge& circle = circleUse->GetCurveEdge();
+    MbVertex& start = other.GetOrientedEdge(0)->GetBegVertex();
     double u = 0, ignored = 0;
-    if (!surface.NearPointProjection(first.GetCartPoint(), u, ignored, true)) return;
+    if (!surface.NearPointProjection(start.GetCartPoint(), u, ignored, true)) return;
     MbCartPoint3D moved;
-    surface.PointOn(u, v[1], moved);
-    const MbCurve3D& basis = second.GetCurve().GetBasisCurve();
+    surface.PointOn(u, v, moved);
+    const MbCurve3D& basis = circle.GetCurve().GetBasisCurve();
     double t = basis.GetTMin();
     if (!basis.NearPointProjection(moved, t, true)) return;
-    MbCurve3D* circle = basis.Trimmed(t, t, 1);
-    if (!circle) return;
-    second.GetBegVertex().SetCartPoint(moved);
-    second.ChangeCurve(*circle);
-    auto* seam = new MbCurveEdge(first, second.GetBegVertex(),
-                                 *new MbLineSegment3D(first.GetCartPoint(), moved), true);
-    for (MbOrientedEdge* use : uses) use->AddRef();
+    MbCurve3D* turn = basis.Trimmed(t, t, 1);
+    if (!turn) return;
+    circle.GetBegVertex().SetCartPoint(moved);
+    circle.ChangeCurve(*turn);
+    auto* seam = new MbCurveEdge(circle.GetBegVertex(), start,
+                                 *new MbLineSegment3D(moved, start.GetCartPoint()), true);
+    std::vector<MbOrientedEdge*> ring{circleUse, new MbOrientedEdge(*seam, true)};
+    for (std::size_t i = 0; i < other.GetEdgesCount(); ++i) ring.push_back(other.GetOrientedEdge(i));
+    ring.push_back(new MbOrientedEdge(*seam, false));
+    for (MbOrientedEdge* use : ring) use->AddRef();
     face.DeleteLoop(1);
-    MbLoop& loop = *face.GetLoop(0);
-    loop.DeleteEdges();
-    loop.AddEdge(*uses[0]);
-    loop.AddEdge(*new MbOrientedEdge(*seam, true));
-    loop.AddEdge(*uses[1]);
-    loop.AddEdge(*new MbOrientedEdge(*seam, false));
-    for (MbOrientedEdge* use : uses) use->Release();
+    face.DeleteLoop(0);
+    auto* merged = new MbLoop();
+    for (MbOrientedEdge* use : ring) merged->AddEdge(*use);
+    face.AddLoop(*merged);
+    for (MbOrientedEdge* use : ring) use->Release();
 }
 
 // Gives the edges of a face on a closed surface that run along a parameter line their 2D
