@@ -13,13 +13,9 @@ MbNurbs* NurbsForm(const MbCurve& curve) {
     case pt_Nurbs:
         return static_cast<MbNurbs*>(curve.Duplicate());
     case pt_Line:
-    case pt_LineSegment: {
-        MbCartPoint from, to;
-        curve.PointOn(t1, from);
-        curve.PointOn(t2, to);
-        made = bsfield::Segment(from, to, *nurbs);
+    case pt_LineSegment:
+        made = bsfield::Segment(curve, t1, t2, *nurbs);
         break;
-    }
     case pt_Arc: {
         const auto& arc = static_cast<const MbArc&>(curve);
         made = bsfield::ConicArc(arc.GetCentre(), arc.GetAxisA(), arc.GetAxisB(), t1, t2, *nurbs);

@@ -27,13 +27,9 @@ MbNurbs3D* NurbsPiece(const MbCurve3D& curve, double t1, double t2) {
         break;
     }
     case st_Line3D:
-    case st_LineSegment3D: {
-        MbCartPoint3D from, to;
-        curve.PointOn(t1, from);
-        curve.PointOn(t2, to);
-        made = bsfield::Segment(from, to, *nurbs);
+    case st_LineSegment3D:
+        made = bsfield::Segment(curve, t1, t2, *nurbs);
         break;
-    }
     case st_Circle3D:
     case st_Ellipse3D:
     case st_Arc3D: {

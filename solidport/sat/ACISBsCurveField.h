@@ -10,6 +10,7 @@
 #include "solidport/sat/ACISFields.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace bsfield {
 
@@ -56,14 +57,17 @@ bool ConicArc(const P& centre, const V& a, const V& b, double t1, double t2, Nur
     return nurbs.Init(3, false, points, weights, knots);
 }
 
-// The straight piece between two points, of degree 1.
-template <class Nurbs, class P> bool Segment(const P& from, const P& to, Nurbs& nurbs) {
+// The straight piece of a line between two of its parameters, of degree 1.
+template <class Nurbs, class Line> bool Segment(const Line& line, double t1, double t2, Nurbs& nurbs) {
+    using P = std::decay_t<decltype(nurbs.GetPoint(0))>;
     SArray<P> points(2, 1);
     SArray<double> weights(2, 1), knots(4, 1);
-    points.Add(from);
-    points.Add(to);
-    weights.Add(1.0);
-    weights.Add(1.0);
+    for (double t : {t1, t2}) {
+        P point;
+        line.PointOn(t, point);
+        points.Add(point);
+        weights.Add(1.0);
+    }
     for (double knot : {0.0, 0.0, 1.0, 1.0}) knots.Add(knot);
     return nurbs.Init(2, false, points, weights, knots);
 }
