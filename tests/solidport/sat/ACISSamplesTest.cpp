@@ -32,7 +32,7 @@ struct SampleCase {
 
 const SampleCase samples[] = {
     {"3mm_allen_wrench.sat", true, 280, 20, true},
-    {"part01.sat", true, 492, 29, false},
+    {"part01.sat", true, 492, 29, true},
     {"demo1.sat", true, 440, 27, true},
     {"simple_boeing_part.sat", true, 4024, 116, true},
     {"sine2.sat", true, 852, 43, true},
