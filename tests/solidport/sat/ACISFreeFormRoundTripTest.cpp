@@ -144,8 +144,9 @@ MbSolid* HalfCylinder() {
     return new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
 }
 
-// A box whose first side is an extruded edge: the plane's (u, v) over (a, b) becomes (u / a, v / b).
-MbSolid* ExtrudedBox() {
+// A box whose first side is the sum of two of its edges, an extrusion or an expansion surface:
+// the plane's (u, v) over (a, b) becomes (u / a, v / b).
+MbSolid* SummedBox(bool extrusion) {
     const double a = 10, b = 20, c = 30;
     MbSolid* solid = CreateBoxSolid(Placed(), a, b, c);
     MbFace& side = *FaceOn(*solid, st_Plane);
@@ -161,10 +162,12 @@ MbSolid* ExtrudedBox() {
     plane.PointOn(0, 0, p0);
     plane.PointOn(size[0], 0, p1);
     plane.PointOn(0, size[1], p2);
-    auto* extrusion = new MbExtrusionSurface(MbLineSegment3D(p0, p1), p2 - p0, false);
+    const MbLineSegment3D first(p0, p1), second(p0, p2);
+    MbSurface* sum = extrusion ? static_cast<MbSurface*>(new MbExtrusionSurface(first, p2 - p0, false))
+                               : new MbExpansionSurface(p0, first, second, false, false);
     MbMatrix scale;
     scale.SetEl(0, 0, 1 / size[0]), scale.SetEl(1, 1, 1 / size[1]);
-    ChangeCarrier(side, *extrusion, scale);
+    ChangeCarrier(side, *sum, scale);
     return solid;
 }
 
@@ -196,7 +199,9 @@ struct FreeFormCase {
 const FreeFormCase freeFormCases[] = {
     {"NURBS face", BulgedBox, st_SplineSurface, "exactsur", st_SplineSurface},
     {"revolution face", HalfCylinder, st_RevolutionSurface, "rotsur", st_RevolutionSurface},
-    {"extrusion face", ExtrudedBox, st_ExtrusionSurface, "sumsur", st_ExtrusionSurface},
+    {"extrusion face", [] { return SummedBox(true); }, st_ExtrusionSurface, "sumsur", st_ExtrusionSurface},
+    // Its second curve is straight, so it comes back as an extrusion.
+    {"expansion face", [] { return SummedBox(false); }, st_ExpansionSurface, "sumsur", st_ExtrusionSurface},
     {"revolution face over the whole turn", RevolvedCylinder, st_RevolutionSurface, "exactsur",
      st_SplineSurface},
 };
