@@ -1,8 +1,10 @@
 #include "SatFile.h"
 
 #include "solidport/sat/ACISBody.h"
+#include "solidport/sat/ACISSurface.h"
 #include "solidport/sat/ACISTransform.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -180,6 +182,37 @@ TEST(ACISTokens, WritingPrimitives) {
     sat.WritePointer(4);
     EXPECT_EQ(Written(file.data, file.path),
               "{ } { ref 0 } $-1 0.5 1e-07 no_shear OPEN CLOSED PERIODIC SINGULAR_LOW SINGULAR_BOTH 4 ");
+}
+
+// Reference directions made perpendicular to an axis keep the axis's length.
+TEST(ACISTokens, PerpendicularDirections) {
+    struct Case {
+        MbVector3D v;
+        bool made;
+        MbVector3D w;
+    };
+    const Case cases[] = {
+        {{0, 0, 5}, true, {0, 5, 0}},
+        {{1, 1, 0}, true, {0, 0, std::sqrt(2.0)}},
+        {{0, 0, 0}, false, {7, 7, 7}},
+    };
+    for (const Case& c : cases) {
+        MbVector3D w(7, 7, 7);
+        EXPECT_EQ(MakePerpendicular(c.v, w), c.made);
+        EXPECT_NEAR(w.x, c.w.x, 1e-12);
+        EXPECT_NEAR(w.y, c.w.y, 1e-12);
+        EXPECT_NEAR(w.z, c.w.z, 1e-12);
+    }
+    std::uint8_t ok = 1;
+    MbVector3D kept(1, 0, 0);
+    EXPECT_TRUE(EnsurePerpendicular(MbVector3D(0, 0, 2), kept, ok));
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(kept.x, 1.0);
+    MbVector3D replaced(0, 0, 1);
+    EXPECT_TRUE(EnsurePerpendicular(MbVector3D(0, 0, 2), replaced, ok));
+    EXPECT_EQ(ok, 0) << "a replaced direction clears the flag";
+    EXPECT_NEAR(replaced * MbVector3D(0, 0, 1), 0.0, 1e-12);
+    EXPECT_FALSE(EnsurePerpendicular(MbVector3D(0, 0, 1e-9), replaced, ok));
 }
 
 // ---------------------------------------------------------------------------------------------
