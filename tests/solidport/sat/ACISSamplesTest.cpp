@@ -2,6 +2,7 @@
 
 #include "hostapi/kernel/occt/OcctBridge.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -66,6 +67,34 @@ TEST(ACISSamples, Import) {
         ASSERT_EQ(file.lumps.count, 1u);
         EXPECT_EQ(file.lumps[0].solid->GetFacesCount(), sample.faces);
         EXPECT_EQ(OcctBridge::CheckSolid(*file.lumps[0].solid), sample.valid);
+    }
+}
+
+// What the import builds goes out as SAT again and comes back with the same faces and volume.
+TEST(ACISSamples, ImportedSolidsRoundTrip) {
+    if (!HaveSamples()) GTEST_SKIP() << "no sample files in " << VELMAR_SAMPLES_DIR;
+    for (const SampleCase& sample : samples) {
+        if (!sample.valid) continue;
+        SCOPED_TRACE(sample.file);
+        SatFile file(Sample(sample.file));
+        ASSERT_TRUE(file.Import());
+        double volume = 0, area = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*file.lumps[0].solid, volume, area));
+        SatFile again("");
+        {
+            FileStream data;
+            FileStream log;
+            ACISConverter writer(file.lumps, data, log, nullptr, nullptr);
+            writer.Export(&again.source, nullptr);
+        }
+        EXPECT_TRUE(again.Import()) << again.LogText();
+        ASSERT_EQ(again.lumps.count, 1u);
+        EXPECT_EQ(again.lumps[0].solid->GetFacesCount(), sample.faces);
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(*again.lumps[0].solid, &reason)) << reason;
+        double readVolume = 0, readArea = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*again.lumps[0].solid, readVolume, readArea));
+        EXPECT_NEAR(readVolume, volume, 1e-6 * std::fabs(volume));
     }
 }
 
