@@ -1,6 +1,7 @@
 #include "solidport/sat/ACISSplineSubtypes.h"
 
 #include "hostapi/kernel/MbSurface.h"
+#include "solidport/sat/ACISBlendSurface.h"
 #include "solidport/sat/ACISConverter.h"
 #include "solidport/sat/ACISExactsur.h"
 #include "solidport/sat/ACISPipesur.h"
@@ -8,6 +9,7 @@
 #include "solidport/sat/ACISSkinsur.h"
 #include "solidport/sat/ACISSurface.h"
 #include "solidport/sat/ACISTapersur.h"
+#include "solidport/sat/ACISVertexBlend.h"
 
 namespace {
 
@@ -39,6 +41,14 @@ const SubtypeClass subtypeClasses[] = {
     {ACISWord::swepttapersur, Read<ACISSweptTapersur>},
     {ACISWord::orthosur, Read<ACISOrthoTapersur>},
     {ACISWord::shadowtapersur, Read<ACISShadowTapersur>},
+    {ACISWord::rbblnsur, Read<ACISRBBlendsur>},
+    {ACISWord::varblendsplsur, Read<ACISVarBlendsur>},
+    {ACISWord::crvcrvblndsur, Read<ACISCrvCrvVarBlendsur>},
+    {ACISWord::crvsrfblndsur, Read<ACISCrvSrfVarBlendsur>},
+    {ACISWord::srfsrfblndsur, Read<ACISSrfSrfVarBlendsur>},
+    {ACISWord::sfcvfreeblndsur, Read<ACISSfCvFreeBlendsur>},
+    {ACISWord::vertexblendsur, Read<ACISVblsurf>},
+    {ACISWord::offsetvbsur, Read<ACISVbloffsurf>},
 };
 
 // Spline records inside subtypes (offset bases, taper and skin surfaces) nest by recursion.

@@ -137,6 +137,10 @@
     X(orthosur, "orthosur")                                                                                  \
     X(shadowtapersur, "shadowtapersur")                                                                      \
     X(blendsupsur, "blendsupsur")                                                                            \
+    X(blendsupcur, "blendsupcur")                                                                            \
+    X(blendsupzro, "blendsupzro")                                                                            \
+    X(blendsuppnt, "blendsuppnt")                                                                            \
+    X(blendsupcos, "blendsupcos")                                                                            \
     X(no_radius, "no_radius")                                                                                \
     X(radius, "radius")                                                                                      \
     X(single_radius, "single_radius")                                                                        \

@@ -1,4 +1,4 @@
-#include "SatFile.h"
+#include "SatFields.h"
 
 #include "hostapi/kernel/MbSurface.h"
 #include "solidport/sat/ACISCurve.h"
@@ -16,20 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Tokens(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> tokens;
-    for (std::string token; in >> token;) tokens.push_back(token);
-    return tokens;
-}
-
-// The fields of record i of a fixture, from its keyword to its end mark.
-std::string RecordText(const std::string& fixture, int i) {
-    const std::string start = "-" + std::to_string(i) + " spline-surface";
-    const std::size_t from = fixture.find(start) + start.size() - std::string("spline-surface").size();
-    return fixture.substr(from, fixture.find('#', from) - from);
-}
 
 // The surface entity as the converter writes it at the version.
 std::string Written(ACISSurface& record, std::int32_t version) {
@@ -300,7 +286,7 @@ TEST(ACISSplineSubtypes, ReadThroughFixtures) {
         test.check(*spline);
         if (test.sameText) {
             const std::vector<std::string> written = Tokens(Written(*entity, test.version));
-            const std::vector<std::string> read = Tokens(RecordText(text, test.index));
+            const std::vector<std::string> read = Tokens(SplineRecordText(text, test.index));
             std::size_t same = 0;
             while (same < written.size() && same < read.size() && written[same] == read[same]) ++same;
             EXPECT_EQ(same, read.size()) << "written: " << Written(*entity, test.version);
