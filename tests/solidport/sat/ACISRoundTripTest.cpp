@@ -183,6 +183,28 @@ TEST(ACISRoundTrip, MultiPartFile) {
     for (std::uint32_t i = 0; i < 2; ++i) EXPECT_TRUE(OcctBridge::CheckSolid(*file.lumps[i].solid));
 }
 
+// The header's model scale multiplies each body's translation and scale element; the import
+// then applies the scale to the solid itself.
+TEST(ACISRoundTrip, HeaderScaleAppliesToPlacements) {
+    MbMatrix3D placement;
+    placement.Move(MbVector3D(5, 6, 7));
+    std::string text = ExportSolid(CreateBoxSolid(MbPlacement3D(), 1, 1, 1), placement);
+    const std::string unit = "\n1 9.9999999999999995e-007";
+    text.replace(text.find(unit), unit.size(), "\n25.4 9.9999999999999995e-007");
+    SatFile file(text);
+    EXPECT_TRUE(file.Import()) << file.LogText();
+    ASSERT_EQ(file.lumps.count, 1u);
+    const MbMatrix3D& read = file.lumps[0].placement;
+    EXPECT_NEAR(read.El(3, 0), 127.0, 1e-9);
+    EXPECT_NEAR(read.El(3, 1), 152.4, 1e-9);
+    EXPECT_NEAR(read.El(3, 2), 177.8, 1e-9);
+    EXPECT_EQ(read.GetScale(), 1.0);
+    EXPECT_EQ(read.El(0, 0), 1.0);
+    double volume = 0, area = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(*file.lumps[0].solid, volume, area));
+    EXPECT_NEAR(volume, 25.4 * 25.4 * 25.4, 1e-6);
+}
+
 // The host reaches SAT through the converter object's first two operations.
 TEST(ACISRoundTrip, ThroughTheHostInterface) {
     std::unique_ptr<Convertor3D> object(static_cast<Convertor3D*>(GetConvertor3D()));
