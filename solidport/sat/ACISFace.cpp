@@ -344,6 +344,10 @@ void ACISFace::CreateFromModel(GConverter& converter) {
     surface = converter.GetCount();
     auto* surfaceRecord = new ACISSurface(face->GetSurface());
     converter.records.Add(surfaceRecord);
+    // Parameter curves find the surface record, and the mapping into its SAT parameters, by the
+    // kernel surface; a surface shared by faces keeps the first face's record.
+    if (surfaceRecord->geometry && surfaceRecord->geometry->faceSurface)
+        converter.AddModelObject(surfaceRecord->geometry->faceSurface, surface);
     const bool keeps = !surfaceRecord->geometry || surfaceRecord->geometry->forward;
     forward = keeps ? face->IsSameSense() : !face->IsSameSense();
 }
@@ -529,8 +533,6 @@ ACISCoEdge::~ACISCoEdge() {
     if (ownsModel && orientedEdge) orientedEdge->Release();
 }
 
-// The coedges of a loop are made from its first one walking forward up to the middle edge and
-// backward down to the one after it; the two walks meet through map entries for those two.
 namespace {
 
 // An edge on a surface intersection curve carries its 2D curve on the face's surface, where the
@@ -556,6 +558,8 @@ std::int32_t AppendPCurve(GConverter& converter, const ACISLoop& loopRecord, MbC
 
 } // namespace
 
+// The coedges of a loop are made from its first one walking forward up to the middle edge and
+// backward down to the one after it; the two walks meet through map entries for those two.
 void ACISCoEdge::CreateFromModel(GConverter& converter) {
     if (!orientedEdge) return;
     const ACISLoop* loopRecord = FindRecord<ACISLoop>(converter, loop);
