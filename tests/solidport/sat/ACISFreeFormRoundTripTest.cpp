@@ -6,12 +6,16 @@
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "solidport/sat/ACISPCurve.h"
 
 #include <functional>
+#include <map>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -83,6 +87,32 @@ MbSolid* BulgedBox() {
     SArray<double> uKnots(6, 1), vKnots(6, 1);
     for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0}) uKnots.Add(k * uMax), vKnots.Add(k * vMax);
     ChangeCarrier(*top, *new MbSplineSurface(3, 3, false, false, net, weights, uKnots, vKnots), MbMatrix());
+    return solid;
+}
+
+// The bulged box with the edges of its top on both faces' surfaces: their 2D curves go out as
+// parameter curves in the top's SAT parameters.
+MbSolid* BulgedBoxWithSurfaceEdges() {
+    MbSolid* solid = BulgedBox();
+    std::map<MbCurveEdge*, std::vector<std::pair<const MbSurface*, const MbCurve*>>> sides;
+    for (std::size_t f = 0; f < solid->GetFacesCount(); ++f) {
+        const MbFace& face = *solid->GetFace(f);
+        for (std::size_t e = 0; e < face.GetLoop(0)->GetEdgesCount(); ++e) {
+            const MbOrientedEdge& use = *face.GetLoop(0)->GetOrientedEdge(e);
+            auto& list = sides[&use.GetCurveEdge()];
+            const std::pair<const MbSurface*, const MbCurve*> side(&face.GetSurface(), use.GetCurve2D());
+            if (face.GetSurface().IsA() == st_SplineSurface)
+                list.insert(list.begin(), side);
+            else
+                list.push_back(side);
+        }
+    }
+    for (auto& [edge, list] : sides) {
+        if (list.front().first->IsA() != st_SplineSurface) continue;
+        auto* curve = new MbSurfaceIntersectionCurve(*list[0].first, *list[1].first);
+        curve->Init(edge->GetCurve(), list[0].second, list[1].second, 0);
+        edge->ChangeCurve(*curve);
+    }
     return solid;
 }
 
@@ -243,6 +273,50 @@ TEST(ACISFreeForm, FacesRoundTrip) {
         EXPECT_NEAR(readArea, area, 1e-6 * area);
         solid->Release();
     }
+}
+
+// Edges on two surfaces write their 2D curves as parameter curves in the SAT parameters of the
+// B-spline surface written: read back, they lie on the surface read along the face's edges.
+TEST(ACISFreeForm, ParameterCurvesFollowTheSurfaceWritten) {
+    MbSolid* solid = BulgedBoxWithSurfaceEdges();
+    solid->AddRef();
+    SArray<MbLump> lumps(0, 1);
+    lumps.Add(MbLump(nullptr, solid, MbMatrix3D()));
+    const std::string text = Export(lumps);
+
+    SatFile file(text);
+    EXPECT_TRUE(file.Import()) << file.LogText() << text;
+    ASSERT_EQ(file.lumps.count, 1u);
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(*file.lumps[0].solid, &reason)) << reason;
+    const MbFace* top = FaceOn(*file.lumps[0].solid, st_SplineSurface);
+    const MbFace* before = FaceOn(*solid, st_SplineSurface);
+    ASSERT_NE(top, nullptr);
+    int pcurves = 0;
+    for (std::uint32_t i = 0; i < file.converter->records.count; ++i) {
+        auto* pcurve = dynamic_cast<ACISPCurve*>(file.converter->records[i]);
+        if (!pcurve || !pcurve->parameterCurve) continue;
+        ++pcurves;
+        const MbCurve& uv = *pcurve->parameterCurve;
+        for (int k = 0; k <= 4; ++k) {
+            MbCartPoint at;
+            uv.PointOn(uv.GetTMin() + (uv.GetTMax() - uv.GetTMin()) * k / 4, at);
+            MbCartPoint3D p;
+            top->GetSurface().PointOn(at.x, at.y, p);
+            double nearest = 1e9;
+            for (std::size_t e = 0; e < before->GetLoop(0)->GetEdgesCount(); ++e) {
+                const MbCurve3D& edge = before->GetLoop(0)->GetOrientedEdge(e)->GetCurveEdge().GetCurve();
+                double t = edge.GetTMin();
+                MbCartPoint3D q;
+                edge.NearPointProjection(p, t);
+                edge.PointOn(t, q);
+                nearest = std::min(nearest, p.DistanceToPoint(q));
+            }
+            EXPECT_LT(nearest, 1e-6) << at.x << " " << at.y;
+        }
+    }
+    EXPECT_EQ(pcurves, 4) << text;
+    solid->Release();
 }
 
 } // namespace
