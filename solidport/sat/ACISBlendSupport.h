@@ -81,6 +81,8 @@ public:
 // The five kinds differ only in keyword and type code.
 template <ACISWord word, std::int32_t code> class ACISBlendSupportKind : public ACISBlendsupport {
 public:
+    static constexpr std::int32_t type = code;
+
     ACISBlendSupportKind() = default;
     explicit ACISBlendSupportKind(ACISConverter& converter) : ACISBlendsupport(converter) {}
     ACISWord Keyword() const override { return word; }

@@ -60,7 +60,7 @@ SArray<double>* SampleParams(const MbCurve3D& curve) {
 
 MbSurfaceCurve* BuildContactCurve(ACISBlendsupport& support, const MbCurve3D& spine, double low,
                                   double high) {
-    if (support.GetType() != ACISBlndSupSurface().GetType() || !support.surfaceRecord ||
+    if (support.GetType() != ACISBlndSupSurface::type || !support.surfaceRecord ||
         !support.surfaceRecord->surface)
         return nullptr;
     const MbSurface& surface = *support.surfaceRecord->surface;

@@ -36,7 +36,8 @@ template <class T> T& As(PseudoObj* record) {
 // The blend file's records read and built, as the import's build pass leaves them.
 class BlendFile {
 public:
-    explicit BlendFile(const std::string& fixture) : text(SatFile::Fixture(fixture)), file(text) {
+    explicit BlendFile(const std::string& fixture, bool isText = false)
+        : text(isText ? fixture : SatFile::Fixture(fixture)), file(text) {
         EXPECT_TRUE(file.ReadHeader());
         EXPECT_TRUE(file.ReadRecords());
     }
@@ -481,4 +482,34 @@ TEST(ACISBlend, EarlyBoundaries) {
     // A vertex blend never gives its spline a surface.
     As<ACISSurface>(file.converter->records[0]).CreateModel(*file.converter);
     EXPECT_EQ(spline.surface, nullptr);
+}
+
+// Through the whole import: a face on a rolling-ball blend gets the built surface.
+TEST(ACISBlend, ImportGivesTheFaceItsBlendSurface) {
+    const std::string blends = SatFile::Fixture("blends_v400.sat");
+    const std::string record = blends.substr(blends.find("-0 spline-surface"));
+    const std::string header = blends.substr(0, blends.find("-0 spline-surface"));
+    SatFile file(header +
+                 "-0 body $-1 $1 $-1 $-1 #\n-1 lump $-1 $-1 $2 $0 #\n-2 shell $-1 $-1 $-1 $3 $-1 $1 #\n"
+                 "-3 face $-1 $-1 $-1 $2 $-1 $4 forward single #\n-4" +
+                 record.substr(2, record.find('#') - 1) + "\nEnd-of-ACIS-data\n");
+    EXPECT_TRUE(file.Import()) << file.LogText();
+    ASSERT_EQ(file.lumps.count, 1u);
+    ASSERT_EQ(file.lumps[0].solid->GetFacesCount(), 1u);
+    const MbSurface& surface = file.lumps[0].solid->GetFace(0)->GetSurface();
+    EXPECT_EQ(surface.IsA(), st_SplineSurface);
+}
+
+// A spine whose points are not numbers gives arcs that cannot be fitted: no surface, and the log
+// names the blend that stays without one.
+TEST(ACISBlend, UnfittableArcsLeaveNoSurfaceAndLog) {
+    std::string text = SatFile::Fixture("blends_v201.sat");
+    const std::string spine = "straight 1 0 1 0 1 0 I I";
+    text.replace(text.find(spine), spine.size(), "straight 1 nan 1 0 1 0 I I");
+    // Contact curves from the file: nothing is projected.
+    for (int support = 0; support < 2; ++support)
+        text.replace(text.find("nullbs 0 0 0"), 12, "nubs 1 open 2 0 1 1 1 0 0 1 1 0 0 0");
+    BlendFile blends(text, true);
+    EXPECT_EQ(blends.Built(0).surface, nullptr);
+    EXPECT_NE(blends.file.LogText().find("rbblnsur"), std::string::npos);
 }
