@@ -235,7 +235,7 @@ const BlendCase blendCases[] = {
 
 } // namespace
 
-// Every blend record reads at its version, keeps its fields, writes them back as read (from 108)
+// Every blend record reads at its version, keeps its fields, writes them back as read
 // and builds what its kind builds: the file's surface, a rolling ball, or nothing.
 TEST(ACISBlend, ReadThroughFixtures) {
     for (const BlendCase& test : blendCases) {
@@ -245,14 +245,12 @@ TEST(ACISBlend, ReadThroughFixtures) {
         EXPECT_EQ(blends.file.LogText(), "");
         ACISSpline& spline = blends.Spline(test.index);
         ASSERT_NE(spline.subtype, nullptr);
-        if (test.version >= 108) {
-            const std::vector<std::string> written = Tokens(Written(blends.Entity(test.index), test.version));
-            const std::vector<std::string> read = Tokens(SplineRecordText(blends.text, int(test.index)));
-            std::size_t same = 0;
-            while (same < written.size() && same < read.size() && written[same] == read[same]) ++same;
-            EXPECT_EQ(same, read.size()) << "written: " << Written(blends.Entity(test.index), test.version);
-            EXPECT_EQ(written.size(), read.size());
-        }
+        const std::vector<std::string> written = Tokens(Written(blends.Entity(test.index), test.version));
+        const std::vector<std::string> read = Tokens(SplineRecordText(blends.text, int(test.index)));
+        std::size_t same = 0;
+        while (same < written.size() && same < read.size() && written[same] == read[same]) ++same;
+        EXPECT_EQ(same, read.size()) << "written: " << Written(blends.Entity(test.index), test.version);
+        EXPECT_EQ(written.size(), read.size());
         blends.Built(test.index);
         test.check(*spline.subtype);
         // Blends say their parameter curves may be used as they stand; vertex blends do not.
