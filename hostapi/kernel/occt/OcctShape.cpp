@@ -9,6 +9,7 @@
 #include "hostapi/kernel/occt/OcctAdaptors.h"
 #include "hostapi/kernel/occt/OcctFreeForm.h"
 
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
@@ -226,9 +227,13 @@ bool Torus(const MbSurface& s, OcctSurface& out) {
 }
 
 const std::pair<MbeSpaceType, SurfaceConverter> kSurfaceTable[] = {
-    {st_Plane, Plane},          {st_CylinderSurface, Cylinder}, {st_ConeSurface, Cone},
-    {st_SphereSurface, Sphere}, {st_TorusSurface, Torus},
-    {st_SplineSurface, SplineSurface}, {st_ExtrusionSurface, ExtrusionSurface},
+    {st_Plane, Plane},
+    {st_CylinderSurface, Cylinder},
+    {st_ConeSurface, Cone},
+    {st_SphereSurface, Sphere},
+    {st_TorusSurface, Torus},
+    {st_SplineSurface, SplineSurface},
+    {st_ExtrusionSurface, ExtrusionSurface},
 };
 
 // Points of a 2D curve fitted through samples, for the 2D forms that have no exact counterpart.
@@ -404,8 +409,22 @@ private:
         return it->second;
     }
 
+    // A face without loops covers its whole surface: only a surface closed both ways bounds itself
+    // (a full torus); Open CASCADE gives it its seam and pole edges.
+    bool MakeWholeFace(const MbFace& face, const OcctSurface& surface, TopoDS_Face& f) {
+        const MbSurface& carrier = face.GetSurface();
+        if (!carrier.IsUClosed() || !carrier.IsVClosed())
+            return Fail("a face without loops on an open surface");
+        BRepBuilderAPI_MakeFace maker(surface.surface, Precision::Confusion());
+        if (!maker.IsDone()) return Fail("a face without loops could not be bounded");
+        f = maker.Face();
+        if (!face.IsSameSense()) f.Reverse();
+        return true;
+    }
+
     bool MakeFace(const MbFace& face, TopoDS_Face& f) {
         const OcctSurface* surface = &Surface(face.GetSurface());
+        if (face.GetLoopsCount() == 0) return MakeWholeFace(face, *surface, f);
         builder_.MakeFace(f, surface->surface, Precision::Confusion());
         std::map<const MbCurveEdge*, std::vector<EdgeUse>> uses;
         for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {

@@ -99,6 +99,29 @@ TEST(OcctBridgeTest, ScaledAndMovedSolidsKeepExactMeasures) {
     EXPECT_NEAR(volume, expected, 1e-9 * expected);
 }
 
+// A file may give a full torus as one face without loops: the face covers its whole surface.
+MbSolid* LooplessFaceSolid(MbSurface& surface) {
+    auto* shell = new MbFaceShell();
+    shell->AddFace(*new MbFace(surface, true));
+    shell->SetClosed(true);
+    return new MbSolid(shell, nullptr);
+}
+
+TEST(OcctBridgeTest, FaceWithoutLoopsCoversItsClosedSurface) {
+    Held torus(LooplessFaceSolid(*new MbTorusSurface(10, 2, MbPlacement3D())));
+    EXPECT_TRUE(OcctBridge::CheckSolid(*torus.solid));
+    double volume = 0, area = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(*torus.solid, volume, area));
+    EXPECT_NEAR(volume, 2 * kPi * kPi * 10 * 4, 1e-9 * volume);
+    MbGrid grid;
+    ASSERT_TRUE(OcctBridge::Triangulate(*torus.solid, 0.02, 0.2, grid));
+    EXPECT_NEAR(grid.Volume(), volume, 1e-2 * volume);
+    // An open surface bounds nothing by itself.
+    Held plane(LooplessFaceSolid(*new MbPlane(MbPlacement3D())));
+    EXPECT_FALSE(OcctBridge::CheckSolid(*plane.solid));
+    EXPECT_FALSE(OcctBridge::MassProperties(*plane.solid, volume, area));
+}
+
 TEST(OcctBridgeTest, TurnedOverSolidHasNegativeVolume) {
     Held h(CreateCylinderSolid(MbPlacement3D(), 1, 1));
     h.solid->GetShell()->Reverse();
