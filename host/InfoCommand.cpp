@@ -26,7 +26,7 @@ int RunInfo(int argc, char** argv) {
         const double scale = model.lumps[i].placement.GetScale();
         auto known = std::find(solids.begin(), solids.end(), solid);
         if (known == solids.end()) known = solids.insert(known, solid);
-        std::printf("%-5u %-6zu %6zu %6zu %-6s %14.3f\n", i, static_cast<std::size_t>(known - solids.begin()),
+        std::printf("%-5u %-6zu %6zu %6zu %-6s %14.9g\n", i, static_cast<std::size_t>(known - solids.begin()),
                     report.faces, report.edges, report.valid ? "yes" : "no",
                     report.volume * scale * scale * scale);
         if (!report.valid) {
