@@ -3,16 +3,14 @@
 #include "hostapi/kernel/NurbsForms.h"
 #include "solidport/frame/NurbsKnots.h"
 #include "solidport/sat/ACISBs3Curve.h"
+#include "solidport/sat/ACISBsCurveField.h"
 #include "solidport/sat/ACISConverter.h"
 #include "solidport/sat/ACISFields.h"
 #include "solidport/sat/ACISSurface.h"
 
 namespace {
 
-constexpr int kMaxDegree = 299;
-
-// Closure and singularity of one direction as the field writes them, by code.
-constexpr ACISWord kClosureWords[] = {ACISWord::open, ACISWord::closed, ACISWord::periodic};
+// Singularity of one direction as the field writes it, by code.
 constexpr ACISWord kSingularityWords[] = {ACISWord::none, ACISWord::low, ACISWord::high, ACISWord::both};
 
 struct Direction {
@@ -24,27 +22,21 @@ struct Direction {
     SArray<double> knots{0, 16};
 };
 
-void Fail(ACISConverter& converter) {
-    if (!converter.dataStream->fail()) converter.dataStream->setstate(std::ios::failbit);
-}
+using bsfield::Fail;
 
 bool ReadDegree(ACISConverter& converter, Direction& direction) {
     direction.degree = converter.ReadInteger();
-    if (direction.degree > 0 && direction.degree <= kMaxDegree) return true;
+    if (direction.degree > 0 && direction.degree <= bsfield::maxDegree) return true;
     Fail(converter);
     return false;
 }
 
 // From version 103: a closure word; another word fails.
 bool ReadClosure(ACISConverter& converter, Direction& direction) {
-    converter.ReadToken();
-    for (int code = 0; code < 3; ++code)
-        if (converter.TokenIs(kClosureWords[code])) {
-            direction.closure = code;
-            return true;
-        }
-    Fail(converter);
-    return false;
+    const int closure = bsfield::ReadClosure(converter);
+    if (closure < 0) return false;
+    direction.closure = closure;
+    return true;
 }
 
 // From version 103: the end letters of a singularity word; an unknown word leaves them '?'.
@@ -78,13 +70,7 @@ MbSplineSurface* ReadBs3Surface(ACISConverter& converter) {
     Direction u, v;
     bool rational = false;
     if (converter.version >= 103) {
-        converter.ReadToken();
-        if (converter.TokenIs(ACISWord::nullbs)) return nullptr;
-        rational = converter.TokenIs(ACISWord::nurbs);
-        if (!rational && !converter.TokenIs(ACISWord::nubs)) {
-            Fail(converter);
-            return nullptr;
-        }
+        if (!bsfield::ReadKind(converter, rational)) return nullptr;
         if (!ReadDegree(converter, u) || !ReadDegree(converter, v)) return nullptr;
         if (rational) converter.ReadToken();
         if (!ReadClosure(converter, u) || !ReadClosure(converter, v)) return nullptr;
@@ -180,8 +166,8 @@ void WriteBs3Surface(ACISConverter& converter, const MbSplineSurface& nurbs, boo
         converter.WriteInteger(uDegree);
         converter.WriteInteger(vDegree);
         if (rational) out << (rowsConstant ? "v" : columnsConstant ? "u" : WordText(ACISWord::both)) << ' ';
-        converter.WriteWord(kClosureWords[uClosure]);
-        converter.WriteWord(kClosureWords[vClosure]);
+        converter.WriteWord(bsfield::closureWords[uClosure]);
+        converter.WriteWord(bsfield::closureWords[vClosure]);
         converter.WriteWord(kSingularityWords[uSingularity]);
         converter.WriteWord(kSingularityWords[vSingularity]);
         converter.WriteInteger(uRuns.count);

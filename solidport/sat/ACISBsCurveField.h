@@ -2,7 +2,7 @@
 
 // The B-spline curve field in both its forms, written once: bs3_curve (MbNurbs3D) and bs2_curve
 // (MbNurbs) differ only in the number of coordinates. Used by ACISBs3Curve.cpp and
-// ACISBs2Curve.cpp.
+// ACISBs2Curve.cpp; the degree limit, closure words and failing share with ACISBs3Surface.cpp.
 
 #include "hostapi/kernel/Math3D.h"
 #include "solidport/sat/ACISBs3Curve.h"
@@ -19,6 +19,22 @@ constexpr ACISWord closureWords[] = {ACISWord::open, ACISWord::closed, ACISWord:
 
 inline void Fail(ACISConverter& converter) {
     if (!converter.dataStream->fail()) converter.dataStream->setstate(std::ios::failbit);
+}
+
+// From version 103: the kind word, "nurbs" (rational) or "nubs"; false for "nullbs", the field
+// of no curve, and for another word, which fails the stream.
+inline bool ReadKind(ACISConverter& converter, bool& rational) {
+    const int kind = ReadWordOf(converter, {ACISWord::nullbs, ACISWord::nubs, ACISWord::nurbs});
+    if (kind < 0) Fail(converter);
+    rational = kind == 2;
+    return kind > 0;
+}
+
+// From version 103: a closure word as its code 0 to 2; another word fails and gives -1.
+inline int ReadClosure(ACISConverter& converter) {
+    const int closure = ReadWordOf(converter, {closureWords[0], closureWords[1], closureWords[2]});
+    if (closure < 0) Fail(converter);
+    return closure;
 }
 
 // "nullbs", or -1 before version 103.
@@ -128,20 +144,11 @@ template <class Nurbs> Nurbs* Read(ACISConverter& converter) {
         if (stream.fail()) return nullptr;
         if (!dimensionOk) degree = 0;
     } else {
-        converter.ReadToken();
-        if (converter.TokenIs(ACISWord::nullbs)) return nullptr;
-        rational = converter.TokenIs(ACISWord::nurbs);
-        if (!rational && !converter.TokenIs(ACISWord::nubs)) {
-            Fail(converter);
-            return nullptr;
-        }
+        if (!ReadKind(converter, rational)) return nullptr;
         degree = converter.ReadInteger();
-        converter.ReadToken();
-        periodic = converter.TokenIs(ACISWord::periodic);
-        if (!periodic && !converter.TokenIs(ACISWord::closed) && !converter.TokenIs(ACISWord::open)) {
-            Fail(converter);
-            return nullptr;
-        }
+        const int closure = ReadClosure(converter);
+        if (closure < 0) return nullptr;
+        periodic = closure == 2;
     }
     if (degree <= 0 || degree > maxDegree) {
         Fail(converter);

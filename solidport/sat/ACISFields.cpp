@@ -7,6 +7,7 @@
 #include "solidport/sat/ACISNumbers.h"
 #include "solidport/sat/ACISSurface.h"
 
+#include <algorithm>
 #include <limits>
 #include <sys/stat.h>
 #include <utility>
@@ -29,12 +30,23 @@ bool FitsInput(ACISConverter& converter, std::int64_t count, std::int64_t itemTe
     return text <= RemainingInput(converter);
 }
 
-bool ReadWordPair(ACISConverter& converter, ACISWord first, ACISWord second) {
+int ReadWordOf(ACISConverter& converter, std::initializer_list<ACISWord> words) {
     converter.ReadToken();
-    if (converter.TokenIs(first)) return true;
-    if (converter.dataStream->good() && !converter.TokenIs(second))
-        converter.dataStream->setstate(std::ios::failbit);
-    return false;
+    int index = 0;
+    for (ACISWord word : words) {
+        if (converter.TokenIs(word)) return index;
+        ++index;
+    }
+    if (converter.dataStream->good()) converter.dataStream->setstate(std::ios::failbit);
+    return -1;
+}
+
+bool ReadWordPair(ACISConverter& converter, ACISWord first, ACISWord second) {
+    return ReadWordOf(converter, {first, second}) == 0;
+}
+
+std::int32_t ReadClosureWord(ACISConverter& converter) {
+    return std::max(0, ReadWordOf(converter, {ACISWord::OPEN, ACISWord::CLOSED, ACISWord::PERIODIC}));
 }
 
 void WriteBareInteger(ACISConverter& converter, std::int64_t value) {

@@ -3,6 +3,7 @@
 #include "solidport/sat/ACISWords.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 class ACISConverter;
@@ -27,8 +28,14 @@ std::int64_t RemainingInput(ACISConverter& converter);
 // a second count the items are a grid of count x count2; the product is checked for overflow.
 bool FitsInput(ACISConverter& converter, std::int64_t count, std::int64_t itemText, std::int64_t count2 = 1);
 
+// A field that is one of the words: its index; anything else gives -1 and fails a good stream.
+int ReadWordOf(ACISConverter& converter, std::initializer_list<ACISWord> words);
+
 // A field that is one of two words: true for the first; anything but the second fails the stream.
 bool ReadWordPair(ACISConverter& converter, ACISWord first, ACISWord second);
+
+// "OPEN", "CLOSED" or "PERIODIC" as 0, 1, 2; another word gives 0 and fails the stream.
+std::int32_t ReadClosureWord(ACISConverter& converter);
 
 // A number without the blank that the converter's writers add.
 void WriteBareInteger(ACISConverter& converter, std::int64_t value);

@@ -39,16 +39,6 @@ ACISSurfaceType* ReadSurfaceKind(ACISConverter& converter, std::int32_t kind) {
     }
 }
 
-// "OPEN", "CLOSED" or "PERIODIC" as 0, 1, 2; another word fails the stream.
-std::int32_t ReadClosure(ACISConverter& converter) {
-    converter.ReadToken();
-    if (converter.TokenIs(ACISWord::PERIODIC)) return 2;
-    if (converter.TokenIs(ACISWord::CLOSED)) return 1;
-    if (converter.dataStream->good() && !converter.TokenIs(ACISWord::OPEN))
-        converter.dataStream->setstate(std::ios::failbit);
-    return 0;
-}
-
 // A parameter curve field; a missing curve is "nullbs" and a line break.
 void WritePCurve(ACISConverter& converter, const MbCurve* curve, const ACISSurfaceType* surface,
                  const double* range, bool forward) {
@@ -68,12 +58,15 @@ void WriteIntervalEnd(ACISConverter& converter, bool bounded, double value) {
     if (bounded) converter.WriteReal(value);
 }
 
-NestedRead::NestedRead(ACISConverter& converter) : ok(++readNesting <= maxNesting) {
+NestedRead::NestedRead(ACISConverter& converter) : NestedRead(converter, readNesting, maxNesting) {}
+
+NestedRead::NestedRead(ACISConverter& converter, int& depth_, int limit)
+    : depth(depth_), ok(++depth <= limit) {
     if (!ok && !converter.dataStream->fail()) converter.dataStream->setstate(std::ios::failbit);
 }
 
 NestedRead::~NestedRead() {
-    --readNesting;
+    --depth;
 }
 
 ACISSurfaceType* ReadSurfaceRecord(ACISConverter& converter) {
@@ -195,11 +188,11 @@ ACISIntCur::ACISIntCur(ACISConverter& converter, ACISIntcurve& owner_) : ACISInt
         if (converter.TokenIs(ACISWord::summary)) {
             knots.Read(converter);
             fitTolerance = converter.ReadReal();
-            closure = ReadClosure(converter);
+            closure = ReadClosureWord(converter);
         } else if (!full) {
             std::uint8_t bounded[2];
             converter.ReadInterval(range[0], range[1], bounded[0], bounded[1]);
-            closure = ReadClosure(converter);
+            closure = ReadClosureWord(converter);
         }
     }
     if (full) {

@@ -106,15 +106,18 @@ template <class T> void HoldItem(T*& slot, T* item) {
 }
 
 // Records read inside records (intcurves in subtypes and laws, laws in parameter curves) nest as
-// deep as a file says; reading stops with a failed stream beyond a sane depth.
+// deep as a file says; reading stops with a failed stream beyond a sane depth. The depth counted
+// and its limit are those of intcurves and laws unless a caller keeps its own.
 class NestedRead {
 public:
     explicit NestedRead(ACISConverter& converter);
+    NestedRead(ACISConverter& converter, int& depth, int limit);
     ~NestedRead();
     NestedRead(const NestedRead&) = delete;
     NestedRead& operator=(const NestedRead&) = delete;
     explicit operator bool() const { return ok; }
 
 private:
+    int& depth;
     bool ok;
 };

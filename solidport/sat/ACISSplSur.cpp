@@ -8,26 +8,11 @@
 
 namespace {
 
-// "PERIODIC" 2, "CLOSED" 1, else "OPEN" 0 or a failed stream.
-std::int32_t ReadClosureWord(ACISConverter& converter) {
-    converter.ReadToken();
-    if (converter.TokenIs(ACISWord::PERIODIC)) return 2;
-    if (converter.TokenIs(ACISWord::CLOSED)) return 1;
-    if (converter.dataStream->good() && !converter.TokenIs(ACISWord::OPEN))
-        converter.dataStream->setstate(std::ios::failbit);
-    return 0;
-}
-
 // "NON_SINGULAR" 0, "SINGULAR_LOW" 1, "SINGULAR_HIGH" 2, else 3 ("SINGULAR_BOTH" or a failed stream).
 std::int32_t ReadSingularityWord(ACISConverter& converter) {
-    static constexpr ACISWord words[] = {ACISWord::NON_SINGULAR, ACISWord::SINGULAR_LOW,
-                                         ACISWord::SINGULAR_HIGH};
-    converter.ReadToken();
-    for (std::int32_t code = 0; code < 3; ++code)
-        if (converter.TokenIs(words[code])) return code;
-    if (converter.dataStream->good() && !converter.TokenIs(ACISWord::SINGULAR_BOTH))
-        converter.dataStream->setstate(std::ios::failbit);
-    return 3;
+    const int code = ReadWordOf(converter, {ACISWord::NON_SINGULAR, ACISWord::SINGULAR_LOW,
+                                            ACISWord::SINGULAR_HIGH, ACISWord::SINGULAR_BOTH});
+    return code < 0 ? 3 : code;
 }
 
 } // namespace

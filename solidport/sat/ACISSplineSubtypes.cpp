@@ -4,6 +4,7 @@
 #include "solidport/sat/ACISBlendSurface.h"
 #include "solidport/sat/ACISConverter.h"
 #include "solidport/sat/ACISExactsur.h"
+#include "solidport/sat/ACISIntCurve.h"
 #include "solidport/sat/ACISPipesur.h"
 #include "solidport/sat/ACISRotsur.h"
 #include "solidport/sat/ACISSkinsur.h"
@@ -60,14 +61,8 @@ int nesting = 0;
 ACISSplSur* ReadSplineSubtype(ACISConverter& converter, ACISSpline& owner) {
     for (const SubtypeClass& subtypeClass : subtypeClasses) {
         if (!converter.TokenIs(subtypeClass.keyword)) continue;
-        if (nesting >= kMaxNesting) {
-            converter.dataStream->setstate(std::ios::failbit);
-            return nullptr;
-        }
-        ++nesting;
-        ACISSplSur* subtype = subtypeClass.read(converter, owner);
-        --nesting;
-        return subtype;
+        NestedRead nested(converter, nesting, kMaxNesting);
+        return nested ? subtypeClass.read(converter, owner) : nullptr;
     }
     return nullptr;
 }
