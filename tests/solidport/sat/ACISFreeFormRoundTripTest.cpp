@@ -19,18 +19,6 @@
 
 namespace {
 
-std::string Export(SArray<MbLump>& lumps) {
-    SatFile file("");
-    FileStream data;
-    FileStream log;
-    ACISConverter converter(lumps, data, log, nullptr, nullptr);
-    converter.Export(&file.source, nullptr);
-    std::ifstream in(file.path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 MbPlacement3D Placed() {
     return MbPlacement3D(MbCartPoint3D(1, -2, 3), MbVector3D(0, 1, 1), MbVector3D(1, 0, 0));
 }
@@ -252,7 +240,7 @@ TEST(ACISFreeForm, FacesRoundTrip) {
 
         SArray<MbLump> lumps(0, 1);
         lumps.Add(MbLump(nullptr, solid, MbMatrix3D()));
-        const std::string text = Export(lumps);
+        const std::string text = ExportSat(lumps);
         EXPECT_NE(text.find(std::string("spline-surface $-1 forward { ") + test.subtype + " "),
                   std::string::npos)
             << text;
@@ -282,7 +270,7 @@ TEST(ACISFreeForm, ParameterCurvesFollowTheSurfaceWritten) {
     solid->AddRef();
     SArray<MbLump> lumps(0, 1);
     lumps.Add(MbLump(nullptr, solid, MbMatrix3D()));
-    const std::string text = Export(lumps);
+    const std::string text = ExportSat(lumps);
 
     SatFile file(text);
     EXPECT_TRUE(file.Import()) << file.LogText() << text;

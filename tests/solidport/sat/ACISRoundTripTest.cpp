@@ -14,25 +14,12 @@
 
 namespace {
 
-// Writes the lumps as SAT and returns the file's text.
-std::string Export(SArray<MbLump>& lumps) {
-    SatFile file("");
-    FileStream data;
-    FileStream log;
-    ACISConverter converter(lumps, data, log, nullptr, nullptr);
-    converter.Export(&file.source, nullptr);
-    std::ifstream in(file.path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Writes one fresh solid placed by one lump; the solid is released afterwards.
 std::string ExportSolid(MbSolid* solid, const MbMatrix3D& placement = MbMatrix3D()) {
     solid->AddRef();
     SArray<MbLump> lumps(0, 1);
     lumps.Add(MbLump(nullptr, solid, placement));
-    std::string text = Export(lumps);
+    std::string text = ExportSat(lumps);
     solid->Release();
     return text;
 }
@@ -138,7 +125,7 @@ TEST(ACISRoundTrip, OneSolidInTwoLumpsIsWrittenTwice) {
     moved.Move(MbVector3D(3, 0, 0));
     lumps.Add(MbLump(nullptr, box, MbMatrix3D()));
     lumps.Add(MbLump(nullptr, box, moved));
-    const std::string text = Export(lumps);
+    const std::string text = ExportSat(lumps);
     box->Release();
     box->Release();
     SatFile file(text);

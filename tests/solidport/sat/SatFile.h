@@ -24,6 +24,13 @@ public:
         EXPECT_TRUE(in.good() || in.eof()) << name;
         return text.str();
     }
+    // The whole text of a file.
+    static std::string Text(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
 
     explicit SatFile(const std::string& text, ILengthScaleSource* scale = nullptr)
         : path(NewPath()), source(path), lumps(0, 1) {
@@ -51,11 +58,8 @@ public:
     // The log's lines after its title.
     std::string LogText() {
         if (log.is_open()) log.close();
-        std::ifstream in(LogPath(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
         std::string all;
-        for (char c : text.str())
+        for (char c : Text(LogPath()))
             if (c != '\r') all += c;
         const std::size_t titleEnd = all.find(".\n\n");
         return titleEnd == std::string::npos ? all : all.substr(titleEnd + 3);
@@ -83,6 +87,16 @@ private:
                ".sat";
     }
 };
+
+// Writes the lumps as SAT and returns the file's text.
+inline std::string ExportSat(SArray<MbLump>& lumps) {
+    SatFile file("");
+    FileStream data;
+    FileStream log;
+    ACISConverter converter(lumps, data, log, nullptr, nullptr);
+    converter.Export(&file.source, nullptr);
+    return SatFile::Text(file.path);
+}
 
 // A scale source that answers a fixed value.
 class FixedScale : public ILengthScaleSource {
