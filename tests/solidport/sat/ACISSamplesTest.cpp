@@ -29,16 +29,17 @@ struct SampleCase {
     std::uint32_t records;
     std::size_t faces;
     bool valid;
+    double volume; // of the imported solid, in the file's units
 };
 
 const SampleCase samples[] = {
-    {"3mm_allen_wrench.sat", true, 280, 20, true},
-    {"part01.sat", true, 492, 29, true},
-    {"demo1.sat", true, 440, 27, true},
-    {"simple_boeing_part.sat", true, 4024, 116, true},
-    {"sine2.sat", true, 852, 43, true},
-    {"torus_v400.sat", true, 12, 1, true},
-    {"cube777.sat", false, 0, 0, false},
+    {"3mm_allen_wrench.sat", true, 280, 20, true, 869.305093},
+    {"part01.sat", true, 492, 29, true, 1.19423908e-05}, // modelled in metres
+    {"demo1.sat", true, 440, 27, true, 75843.1309},
+    {"simple_boeing_part.sat", true, 4024, 116, true, 251.348978},
+    {"sine2.sat", true, 852, 43, true, 708333.171},
+    {"torus_v400.sat", true, 12, 1, true, 2 * M_PI* M_PI * 32 * 10 * 10}, // one face without edges
+    {"cube777.sat", false, 0, 0, false, 0},
 };
 
 TEST(ACISSamples, FramedAndDispatched) {
@@ -67,6 +68,9 @@ TEST(ACISSamples, Import) {
         ASSERT_EQ(file.lumps.count, 1u);
         EXPECT_EQ(file.lumps[0].solid->GetFacesCount(), sample.faces);
         EXPECT_EQ(OcctBridge::CheckSolid(*file.lumps[0].solid), sample.valid);
+        double volume = 0, area = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*file.lumps[0].solid, volume, area));
+        EXPECT_NEAR(volume, sample.volume, 1e-6 * sample.volume);
     }
 }
 
