@@ -14,7 +14,6 @@
 
 #include <functional>
 #include <map>
-#include <sstream>
 #include <vector>
 
 namespace {

@@ -309,23 +309,15 @@ TEST(ACISIntcurve, NurbsEdgesOfASolidRoundTrip) {
 
     SArray<MbLump> lumps(0, 1);
     lumps.Add(MbLump(nullptr, box, MbMatrix3D()));
-    SatFile out("");
-    {
-        FileStream data, log;
-        ACISConverter converter(lumps, data, log, nullptr, nullptr);
-        ASSERT_TRUE(converter.Export(&out.source, nullptr));
-    }
+    const std::string text = ExportSat(lumps);
     box->Release();
-    std::ifstream in(out.path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
     std::size_t intcurves = 0;
-    for (std::size_t at = text.str().find("intcurve-curve $-1 forward { exactcur nubs 1 open 2");
-         at != std::string::npos; at = text.str().find("intcurve-curve", at + 1))
+    for (std::size_t at = text.find("intcurve-curve $-1 forward { exactcur nubs 1 open 2");
+         at != std::string::npos; at = text.find("intcurve-curve", at + 1))
         ++intcurves;
-    EXPECT_EQ(intcurves, 12u) << text.str();
+    EXPECT_EQ(intcurves, 12u) << text;
 
-    SatFile file(text.str());
+    SatFile file(text);
     EXPECT_TRUE(file.Import()) << file.LogText();
     ASSERT_EQ(file.lumps.count, 1u);
     RPArray<MbCurveEdge> read;
@@ -378,7 +370,9 @@ TEST(ACISIntcurve, VersionedOwnFieldsRoundTrip) {
         ASSERT_FALSE(reader.file.data.fail());
         auto* subtype = dynamic_cast<ACISIntCurSubtype*>(intcurve.subtype);
         ASSERT_TRUE(subtype);
-        if (!c.reals.empty()) EXPECT_EQ(subtype->reals, c.reals);
+        if (!c.reals.empty()) {
+            EXPECT_EQ(subtype->reals, c.reals);
+        }
         SatFieldWriter writer(c.version);
         intcurve.WriteRecordData(*writer);
         EXPECT_EQ(writer.Text(), c.text);

@@ -20,9 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 MbCartPoint Start(const MbCurve* curve) {
@@ -186,17 +183,8 @@ TEST(ACISPCurve, CoedgesOfIntersectionEdges) {
     }
     SArray<MbLump> lumps(0, 1);
     lumps.Add(MbLump(nullptr, box, MbMatrix3D()));
-    SatFile out("");
-    {
-        FileStream data, log;
-        ACISConverter converter(lumps, data, log, nullptr, nullptr);
-        EXPECT_TRUE(converter.Export(&out.source, nullptr));
-    }
+    const std::string text = ExportSat(lumps);
     box->Release();
-    std::ifstream in(out.path, std::ios::binary);
-    std::stringstream written;
-    written << in.rdbuf();
-    const std::string text = written.str();
     std::size_t pcurves = 0;
     for (std::size_t at = text.find(" pcurve $-1 0 forward { exppc nubs 1 open 2"); at != std::string::npos;
          at = text.find(" pcurve $-1", at + 1))

@@ -7,7 +7,6 @@
 #include "solidport/sat/ACISFace.h"
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>

@@ -91,10 +91,12 @@ private:
 // Writes the lumps as SAT and returns the file's text.
 inline std::string ExportSat(SArray<MbLump>& lumps) {
     SatFile file("");
-    FileStream data;
-    FileStream log;
-    ACISConverter converter(lumps, data, log, nullptr, nullptr);
-    converter.Export(&file.source, nullptr);
+    {
+        FileStream data;
+        FileStream log;
+        ACISConverter converter(lumps, data, log, nullptr, nullptr);
+        EXPECT_TRUE(converter.Export(&file.source, nullptr));
+    }
     return SatFile::Text(file.path);
 }
 
