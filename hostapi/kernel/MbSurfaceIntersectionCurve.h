@@ -56,6 +56,8 @@ public:
     // curve): a new holder on the same surfaces with the space curve and the 2D curves cut alike;
     // null when the part has no length or a curve cannot be cut.
     MbSurfaceIntersectionCurve* Trimmed(const MbCartPoint3D& b, const MbCartPoint3D& e, bool sense) const;
+    // The cut by parameters stays callable beside the cut by points.
+    using MbCurve3D::Trimmed;
     // Puts the first (first true) or the second side on another surface, keeping its 2D curve.
     void ChangeSurface(bool first, const MbSurface& surface);
     // The 2D curve on the given surface (matched by identity, then by basis surface). When both

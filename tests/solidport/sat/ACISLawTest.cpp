@@ -44,7 +44,9 @@ TEST(ACISLaw, FieldsComeBackAsRead) {
         const std::string written = RoundTrip(c.text, none, failed);
         EXPECT_EQ(none, c.none) << c.text;
         EXPECT_EQ(failed, c.failed) << c.text;
-        if (!c.failed) EXPECT_EQ(written, c.written ? c.written : c.text);
+        if (!c.failed) {
+            EXPECT_EQ(written, c.written ? c.written : c.text);
+        }
     }
 }
 
