@@ -2,10 +2,15 @@
 
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "solidport/frame/Resources.h"
 #include "solidport/sat/ACISConverter.h"
 #include "solidport/sat/ACISCurve.h"
 #include "solidport/sat/ACISFace.h"
+#include "solidport/sat/ACISPCurve.h"
 #include "solidport/sat/ACISSurface.h"
 
 #include <cmath>
@@ -17,11 +22,9 @@ bool HasParameters(std::int32_t version) {
     return version <= 100 || version >= 500;
 }
 
-} // namespace
-
-MbCurve3D* MakeEdgeCurve(const ACISCurveType& geometry, const MbCartPoint3D& from, const MbCartPoint3D& to,
-                         bool segmentFallback) {
-    const MbCurve3D& basis = *geometry.curve;
+// The file's curve from the point from to the point to (a segment for a line); null when it
+// cannot be trimmed.
+MbCurve3D* TrimmedCurve(const MbCurve3D& basis, const MbCartPoint3D& from, const MbCartPoint3D& to) {
     if (basis.IsA() == st_Line3D) return new MbLineSegment3D(from, to);
     double t1 = basis.GetTMin(), t2 = basis.GetTMax();
     basis.NearPointProjection(from, t1);
@@ -32,8 +35,184 @@ MbCurve3D* MakeEdgeCurve(const ACISCurveType& geometry, const MbCartPoint3D& fro
         else if (std::fabs(t1 - basis.GetTMax()) < Math3D::paramEpsilon)
             t1 = basis.GetTMin();
     }
-    if (MbCurve3D* trimmed = basis.Trimmed(t1, t2, 1)) return trimmed;
-    return segmentFallback ? new MbLineSegment3D(from, to) : nullptr;
+    return basis.Trimmed(t1, t2, 1);
+}
+
+// The face's 2D curve given by the file: its parameter curve record, else the intcurve's curve on
+// that surface. Only a surface that keeps its parameters can use it.
+MbCurve* FileParameterCurve(const ACISCurveType& geometry, const ACISSurfaceType& surface,
+                            ACISPCurve* pcurve) {
+    if (!surface.pcurveFlag) return nullptr;
+    if (pcurve && pcurve->parameterCurve) return pcurve->parameterCurve;
+    MbCurve* curve = nullptr;
+    if (geometry.surface1 == surface.surface) curve = geometry.pcurve1;
+    if (geometry.surface2 == surface.surface) curve = geometry.pcurve2;
+    return curve;
+}
+
+void DeleteUnused(MbCurve* curve) {
+    if (curve && curve->GetUseCount() == 0) delete curve;
+}
+
+// The piece of the 2D curve between the points, run along the edge curve (the file's curve is
+// reversed in place when it runs against it) and parametrised like the edge curve: the kernel
+// takes the 2D curve's parameter for the 3D curve's. A new curve, or null when it cannot be cut.
+MbCurve* AlongEdge(const MbSurface& surface, MbCurve& curve, const MbCurve3D& edgeCurve,
+                   const MbVector3D& direction, const MbCartPoint3D& from, const MbCartPoint3D& to) {
+    double t1 = curve.GetTMin(), t2 = curve.GetTMax();
+    MbVector3D along;
+    {
+        MbSurfaceCurve onSurface(surface, curve, true);
+        onSurface.NearPointProjection(from, t1, false);
+        onSurface.NearPointProjection(to, t2, false);
+        onSurface.FirstDer(t1, along);
+    }
+    if (direction * along < 0) {
+        curve.Inverse();
+        const double mirror = curve.GetTMin() + curve.GetTMax();
+        t1 = mirror - t1;
+        t2 = mirror - t2;
+    }
+    MbCurve* piece = TrimParameterCurve(surface, curve, t1, t2);
+    if (!piece) return nullptr;
+    const double k0 = edgeCurve.GetTMin(), k1 = edgeCurve.GetTMax();
+    if (std::fabs(piece->GetTMin() - k0) < Math3D::paramEpsilon &&
+        std::fabs(piece->GetTMax() - k1) < Math3D::paramEpsilon)
+        return piece == &curve ? curve.Duplicate() : piece;
+    MbNurbs* aligned = piece != &curve && piece->IsA() == pt_Nurbs ? static_cast<MbNurbs*>(piece) : nullptr;
+    if (!aligned) {
+        aligned = new MbNurbs();
+        const bool made = NurbsCurveOf(*piece, piece->GetTMin(), piece->GetTMax(), *aligned);
+        if (piece != &curve) DeleteUnused(piece);
+        if (!made) {
+            delete aligned;
+            return nullptr;
+        }
+    }
+    if (!aligned->SetLimitParam(k0, k1)) {
+        delete aligned;
+        return nullptr;
+    }
+    return aligned;
+}
+
+// The edge curve with its 2D curves when there are any (kind -1: one face on both sides), else
+// the 3D curve alone. Null when the kernel refuses the curves.
+MbCurve3D* OnSurfaces(MbCurve3D* space, const MbSurface& surface1, MbCurve* curve1, const MbSurface& surface2,
+                      MbCurve* curve2, int buildKind) {
+    if (!curve1 && !curve2) return space;
+    auto* result = new MbSurfaceIntersectionCurve(surface1, surface2);
+    if (result->Init(*space, curve1, curve2, buildKind)) return result;
+    delete result;
+    if (space->GetUseCount() == 0) delete space;
+    DeleteUnused(curve1);
+    if (curve2 != curve1) DeleteUnused(curve2);
+    return nullptr;
+}
+
+MbVector3D StartDirection(const MbCurve3D& curve) {
+    MbVector3D direction;
+    curve.FirstDer(curve.GetTMin(), direction);
+    return direction;
+}
+
+// Whether a difference of parameters is a whole number of periods of a closed direction.
+bool WholePeriods(bool closed, double low, double high, double delta) {
+    const double period = high - low;
+    if (!closed || !(period > 0)) return false;
+    const double rest = delta - std::floor(delta / period) * period;
+    return rest < Math3D::paramRegion || period - rest < Math3D::paramRegion;
+}
+
+// A parameter brought into [t0, t9] by whole turns of the curve.
+double IntoRange(double t, double t0, double t9) {
+    const double turn = t9 - t0;
+    if (t < t0) return t + std::ceil((t0 - t) / turn) * turn;
+    if (t > t9) return t - std::ceil((t - t9) / turn) * turn;
+    return t;
+}
+
+} // namespace
+
+MbCurve* TrimParameterCurve(const MbSurface& surface, MbCurve& curve, double a, double b) {
+    const double eps = Math3D::paramEpsilon;
+    const double t0 = curve.GetTMin(), t9 = curve.GetTMax();
+    if (std::fabs(t0 - a) < eps && std::fabs(t9 - b) < eps) return &curve;
+    const auto piece = [&](MbNurbs& into, double x, double y) {
+        // A periodic curve runs on across its seam.
+        if (curve.IsPeriodic() && y < x + eps) y += t9 - t0;
+        return NurbsCurveOf(curve, x, y, into);
+    };
+    auto* result = new MbNurbs();
+    bool made = false;
+    if (curve.IsClosed() || (a > t0 - eps && b < t9 + eps && a < b - eps) ||
+        (!surface.IsUClosed() && !surface.IsVClosed())) {
+        made = piece(*result, a, b);
+    } else {
+        MbCartPoint first, last;
+        curve.PointOn(t0, first);
+        curve.PointOn(t9, last);
+        const MbVector d = last - first;
+        const double du = std::fabs(d.x), dv = std::fabs(d.y);
+        const bool fu = WholePeriods(surface.IsUClosed(), surface.GetUMin(), surface.GetUMax(), du);
+        const bool fv = WholePeriods(surface.IsVClosed(), surface.GetVMin(), surface.GetVMax(), dv);
+        const bool acrossSeam = t9 - t0 > eps && ((fu && fv) || (fu && dv < Math3D::paramRegion) ||
+                                                  (fv && du < Math3D::paramRegion));
+        if (!acrossSeam) {
+            made = piece(*result, a, b);
+        } else {
+            a = IntoRange(a, t0, t9);
+            b = IntoRange(b, t0, t9);
+            if (a < b - eps) {
+                made = piece(*result, a, b);
+            } else {
+                // From a on to the curve's end, then from its start, moved by d, on to b: one
+                // turn when a meets b, less than one when b lies behind a.
+                const bool turn = a < b + eps;
+                const double start = turn ? b : a, stop = turn ? a : b;
+                const bool head = t9 - start > eps, tail = stop - t0 > eps;
+                made = head ? piece(*result, start, t9) : piece(*result, t0, stop);
+                if (made && head && tail) {
+                    MbNurbs rest;
+                    made = piece(rest, t0, stop);
+                    if (made) {
+                        rest.Move(d);
+                        made = result->AddCurve(rest, true);
+                    }
+                }
+            }
+        }
+    }
+    if (made) return result;
+    delete result;
+    return nullptr;
+}
+
+MbCurve3D* MakeOneFaceEdgeCurve(const ACISCurveType& geometry, const MbCartPoint3D& from,
+                                const MbCartPoint3D& to, const ACISSurfaceType& surface, ACISPCurve* pcurve) {
+    MbCurve3D* space = TrimmedCurve(*geometry.curve, from, to);
+    if (!space) return nullptr;
+    MbCurve* onSurface = nullptr;
+    if (MbCurve* given = FileParameterCurve(geometry, surface, pcurve))
+        onSurface = AlongEdge(*surface.surface, *given, *space, StartDirection(*space), from, to);
+    return OnSurfaces(space, *surface.surface, onSurface, *surface.surface, onSurface, -1);
+}
+
+MbCurve3D* MakeTwoFaceEdgeCurve(const ACISCurveType& geometry, const MbCartPoint3D& from,
+                                const MbCartPoint3D& to, const ACISSurfaceType& surface1, ACISPCurve* pcurve1,
+                                const ACISSurfaceType& surface2, ACISPCurve* pcurve2) {
+    MbCurve3D* space = TrimmedCurve(*geometry.curve, from, to);
+    if (!space) space = new MbLineSegment3D(from, to);
+    MbCurve* given1 = FileParameterCurve(geometry, surface1, pcurve1);
+    MbCurve* given2 = FileParameterCurve(geometry, surface2, pcurve2);
+    MbCurve* curve1 = nullptr;
+    MbCurve* curve2 = nullptr;
+    if (given1 || given2) {
+        const MbVector3D direction = StartDirection(*space);
+        if (given1) curve1 = AlongEdge(*surface1.surface, *given1, *space, direction, from, to);
+        if (given2) curve2 = AlongEdge(*surface2.surface, *given2, *space, direction, from, to);
+    }
+    return OnSurfaces(space, *surface1.surface, curve1, *surface2.surface, curve2, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -41,7 +220,7 @@ MbCurve3D* MakeEdgeCurve(const ACISCurveType& geometry, const MbCartPoint3D& fro
 
 ACISEdge::ACISEdge(ACISConverter& converter)
     : ACISEntity(converter), curveEdge(nullptr), startVertex(-1), startParameter(0), endVertex(-1),
-      endParameter(0), coedge(-1), curve(-1), sense(1), senseFixed(false) {
+      endParameter(0), coedge(-1), curve(-1), sense(1), senseFixed(false), firstSide(nullptr) {
     const bool parameters = HasParameters(converter.version);
     startVertex = converter.ReadPointer();
     if (parameters) startParameter = converter.ReadReal();
@@ -54,7 +233,7 @@ ACISEdge::ACISEdge(ACISConverter& converter)
 
 ACISEdge::ACISEdge(MbCurveEdge* curveEdge_, std::int32_t coedgeIndex)
     : curveEdge(curveEdge_), startVertex(-1), startParameter(0), endVertex(-1), endParameter(0),
-      coedge(coedgeIndex), curve(-1), sense(1), senseFixed(false) {
+      coedge(coedgeIndex), curve(-1), sense(1), senseFixed(false), firstSide(nullptr) {
     if (curveEdge) curveEdge->AddRef();
 }
 
@@ -138,10 +317,15 @@ void ACISEdge::SetCurveEdge(MbVertex& v1, MbVertex& v2, MbCurve3D& edgeCurve) {
 
 void ACISEdge::BuildBoundaryEdge(GConverter& converter, ACISCoEdge& coedgeRecord, MbVertex& v1, MbVertex& v2,
                                  ACISCurveType& geometry) {
-    if (!coedgeRecord.BuildFaceSurface(converter)) return;
+    ACISPCurve* pcurve = BuildRecord<ACISPCurve>(converter, coedgeRecord.pcurve);
+    const ACISSurfaceType* surface = coedgeRecord.BuildFaceSurface(converter);
+    if (!surface) return;
     MbCartPoint3D from, to;
     FixSense(geometry, v1, v2, from, to);
-    if (MbCurve3D* edgeCurve = MakeEdgeCurve(geometry, from, to, false)) SetCurveEdge(v1, v2, *edgeCurve);
+    MbCurve3D* edgeCurve = MakeOneFaceEdgeCurve(geometry, from, to, *surface, pcurve);
+    if (!edgeCurve) return;
+    SetCurveEdge(v1, v2, *edgeCurve);
+    firstSide = &coedgeRecord;
 }
 
 void ACISEdge::BuildSharedEdge(GConverter& converter, ACISCoEdge& coedgeRecord, MbVertex& v1, MbVertex& v2,
@@ -159,15 +343,28 @@ void ACISEdge::BuildSharedEdge(GConverter& converter, ACISCoEdge& coedgeRecord, 
         }
         if (curveEdge) return;
     }
-    if (!first->BuildFaceSurface(converter) || !other->BuildFaceSurface(converter)) return;
+    ACISPCurve* pcurve1 = BuildRecord<ACISPCurve>(converter, first->pcurve);
+    ACISPCurve* pcurve2 = BuildRecord<ACISPCurve>(converter, other->pcurve);
+    const ACISSurfaceType* surface1 = first->BuildFaceSurface(converter);
+    const ACISSurfaceType* surface2 = other->BuildFaceSurface(converter);
+    if (!surface1 || !surface2) return;
     MbCartPoint3D from, to;
     FixSense(geometry, v1, v2, from, to);
-    SetCurveEdge(v1, v2, *MakeEdgeCurve(geometry, from, to, true));
+    MbCurve3D* edgeCurve = MakeTwoFaceEdgeCurve(geometry, from, to, *surface1, pcurve1, *surface2, pcurve2);
+    if (!edgeCurve) return;
+    SetCurveEdge(v1, v2, *edgeCurve);
+    firstSide = first;
     if (!nonManifold) return;
     first->CreateModel(converter);
     other->CreateModel(converter);
     curveEdge->Release();
     curveEdge = nullptr;
+}
+
+const MbCurve* ACISEdge::ParameterCurveOf(const ACISCoEdge& coedgeRecord) const {
+    if (!curveEdge || curveEdge->GetCurve().IsA() != st_SurfaceIntersectionCurve) return nullptr;
+    const auto& onSurfaces = static_cast<const MbSurfaceIntersectionCurve&>(curveEdge->GetCurve());
+    return &coedgeRecord == firstSide ? onSurfaces.GetCurveOne() : onSurfaces.GetCurveTwo();
 }
 
 bool ACISEdge::FindPairCoedge(GConverter& converter, ACISCoEdge*& coedgeRecord, ACISCoEdge*& partnerRecord) {

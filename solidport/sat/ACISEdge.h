@@ -5,12 +5,18 @@
 
 class ACISCoEdge;
 class ACISCurveType;
+class ACISPCurve;
+class ACISSurfaceType;
+class MbCurve;
 class MbCurve3D;
 class MbCurveEdge;
+class MbSurface;
 class MbVertex;
 
 // An edge between two vertices along a curve. On import its kernel curve is the file's curve
-// trimmed between the vertex points; an edge used by more than two coedges is split into pairs.
+// trimmed between the vertex points, carrying the file's parameter curves of its faces where
+// their surfaces keep their parameters; an edge used by more than two coedges is split into
+// pairs.
 class ACISEdge : public ACISEntity {
 public:
     static constexpr std::int32_t kind = kindEdge;
@@ -24,6 +30,10 @@ public:
     void WriteRecordData(GConverter& converter) override;
     void CreateModel(GConverter& converter) override;
     std::int32_t GetType() override { return kind; }
+
+    // The 2D curve of the coedge on its face's surface carried by the kernel curve; null when
+    // the file gave none.
+    const MbCurve* ParameterCurveOf(const ACISCoEdge& coedgeRecord) const;
 
     MbCurveEdge* curveEdge;
     std::int32_t startVertex;
@@ -48,6 +58,8 @@ private:
     void SetCurveEdge(MbVertex& v1, MbVertex& v2, MbCurve3D& curve);
 
     bool senseFixed;
+    // The coedge whose face holds the first 2D curve of the kernel curve.
+    const ACISCoEdge* firstSide;
 };
 
 class ACISVertex : public ACISEntity {
@@ -83,8 +95,18 @@ public:
     MbCartPoint3D point;
 };
 
-// The edge's kernel curve: the file's curve between two points (a segment for a line). With
-// segmentFallback a curve that cannot be trimmed gives the segment between the points; null
-// otherwise.
-MbCurve3D* MakeEdgeCurve(const ACISCurveType& geometry, const MbCartPoint3D& from, const MbCartPoint3D& to,
-                         bool segmentFallback);
+// The kernel curve of an edge on one face, from the point from to the point to: the file's curve
+// trimmed between them (a segment for a line), with the face's 2D curve on both sides when the
+// surface keeps its parameters and the file gives one. Null when the curve cannot be trimmed or
+// the kernel refuses the curves.
+MbCurve3D* MakeOneFaceEdgeCurve(const ACISCurveType& geometry, const MbCartPoint3D& from,
+                                const MbCartPoint3D& to, const ACISSurfaceType& surface, ACISPCurve* pcurve);
+// The same between two faces, each side with its own face's 2D curve; a curve that cannot be
+// trimmed gives the segment between the points.
+MbCurve3D* MakeTwoFaceEdgeCurve(const ACISCurveType& geometry, const MbCartPoint3D& from,
+                                const MbCartPoint3D& to, const ACISSurfaceType& surface1, ACISPCurve* pcurve1,
+                                const ACISSurfaceType& surface2, ACISPCurve* pcurve2);
+// The part of the 2D curve on the surface from a to b: the curve itself when that is all of
+// it, otherwise a new NURBS curve; null when it cannot be cut. A curve whose ends differ by
+// whole periods of the surface runs on across its end, one turn from a when a = b.
+MbCurve* TrimParameterCurve(const MbSurface& surface, MbCurve& curve, double a, double b);

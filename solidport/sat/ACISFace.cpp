@@ -647,4 +647,6 @@ void ACISCoEdge::CreateModel(GConverter& converter) {
     if (!edgeRecord || !edgeRecord->curveEdge) return;
     orientedEdge = new MbOrientedEdge(*edgeRecord->curveEdge, sense);
     ownsModel = 1;
+    if (const MbCurve* onSurface = edgeRecord->ParameterCurveOf(*this))
+        orientedEdge->SetCurve2D(const_cast<MbCurve*>(onSurface));
 }
