@@ -39,22 +39,42 @@ std::string Written(const MbSplineSurface& surface, std::int32_t version, bool u
     });
 }
 
-// A bicubic patch over [0, 1] x [0, 2] with 4 x 4 points, a bump in the middle; weights by
-// (row, column) when given.
-MbSplineSurface* Patch(double (*weight)(std::uint32_t row, std::uint32_t column) = nullptr) {
+using NetValue = std::function<double(std::uint32_t row, std::uint32_t column)>;
+
+// A new open surface of the given orders on a rows x columns net, points and weights by (row,
+// column).
+MbSplineSurface* Grid(int uOrder, int vOrder, std::uint32_t rows, std::uint32_t columns,
+                      const std::function<MbCartPoint3D(std::uint32_t row, std::uint32_t column)>& point,
+                      const NetValue& weight, std::initializer_list<double> uKnots,
+                      std::initializer_list<double> vKnots) {
     Array2<MbCartPoint3D> net;
     Array2<double> weights;
-    net.SetSize(4, 4);
-    weights.SetSize(4, 4);
-    for (std::uint32_t row = 0; row < 4; ++row)
-        for (std::uint32_t column = 0; column < 4; ++column) {
-            const bool inner = row % 3 != 0 && column % 3 != 0;
-            net(row, column) = MbCartPoint3D(column, row, inner ? 2.0 : 0.0);
-            weights(row, column) = weight ? weight(row, column) : 1.0;
+    net.SetSize(rows, columns);
+    weights.SetSize(rows, columns);
+    for (std::uint32_t row = 0; row < rows; ++row)
+        for (std::uint32_t column = 0; column < columns; ++column) {
+            net(row, column) = point(row, column);
+            weights(row, column) = weight(row, column);
         }
-    SArray<double> u(8, 1), v(8, 1);
-    for (double k : {0, 0, 0, 0, 1, 1, 1, 1}) u.Add(k), v.Add(2 * k);
-    return new MbSplineSurface(4, 4, false, false, net, weights, u, v);
+    SArray<double> u(std::uint32_t(uKnots.size()), 1), v(std::uint32_t(vKnots.size()), 1);
+    for (double k : uKnots) u.Add(k);
+    for (double k : vKnots) v.Add(k);
+    return new MbSplineSurface(uOrder, vOrder, false, false, net, weights, u, v);
+}
+
+double Flat(std::uint32_t, std::uint32_t) {
+    return 1.0;
+}
+
+// A bicubic patch over [0, 1] x [0, 2] with 4 x 4 points, a bump in the middle, weights by (row,
+// column).
+MbSplineSurface* Patch(const NetValue& weight) {
+    return Grid(4, 4, 4, 4,
+                [](std::uint32_t row, std::uint32_t column) {
+                    const bool inner = row % 3 != 0 && column % 3 != 0;
+                    return MbCartPoint3D(column, row, inner ? 2.0 : 0.0);
+                },
+                weight, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 2, 2, 2, 2});
 }
 
 void ExpectSameSurface(const MbSplineSurface& a, const MbSplineSurface& b) {
@@ -81,9 +101,6 @@ MbSplineSurface* ReadBack(const std::string& text, std::int32_t version) {
     return surface;
 }
 
-double Flat(std::uint32_t, std::uint32_t) {
-    return 1.0;
-}
 double ByColumn(std::uint32_t, std::uint32_t column) {
     return 1.0 + column;
 }
@@ -130,25 +147,15 @@ TEST(ACISBs3Surface, WrittenHeadAndReadBack) {
 
 // Closure from the piece and the surface it stands for; singularity from collapsed edges.
 TEST(ACISBs3Surface, ClosureAndSingularityWords) {
-    Array2<MbCartPoint3D> net;
-    Array2<double> weights;
-    net.SetSize(2, 3);
-    weights.SetSize(2, 3);
     // Row 0 collapses to one point (v minimum); columns 0 and 2 coincide (closed in u).
     const MbCartPoint3D apex(0, 0, 5);
     const MbCartPoint3D ring[3] = {{1, 0, 0}, {-1, 1, 0}, {1, 0, 0}};
-    for (std::uint32_t column = 0; column < 3; ++column) {
-        net(0, column) = apex;
-        net(1, column) = ring[column];
-        weights(0, column) = weights(1, column) = 1.0;
-    }
-    SArray<double> u(5, 1), v(4, 1);
-    for (double k : {0, 0, 1, 2, 2}) u.Add(k);
-    for (double k : {0, 0, 1, 1}) v.Add(k);
-    MbSplineSurface surface(2, 2, false, false, net, weights, u, v);
-    ASSERT_TRUE(surface.IsValid());
-    EXPECT_EQ(Written(surface, 200).substr(0, 35), "nubs 1 1 closed open none low 3 2\n\t");
-    EXPECT_EQ(Written(surface, 200, true).substr(0, 37), "nubs 1 1 periodic open none low 3 2\n\t");
+    MbRef<MbSplineSurface> surface(Grid(
+        2, 2, 2, 3, [&](std::uint32_t row, std::uint32_t column) { return row == 0 ? apex : ring[column]; },
+        Flat, {0, 0, 1, 2, 2}, {0, 0, 1, 1}));
+    ASSERT_TRUE(surface->IsValid());
+    EXPECT_EQ(Written(*surface, 200).substr(0, 35), "nubs 1 1 closed open none low 3 2\n\t");
+    EXPECT_EQ(Written(*surface, 200, true).substr(0, 37), "nubs 1 1 periodic open none low 3 2\n\t");
 }
 
 // The end letters the reader passes to the kernel.
@@ -229,20 +236,10 @@ TEST(ACISBs3Surface, GridBoundedByRemainingInput) {
 
 // Eight distinct knots: a line break after the fifth middle pair and after the last.
 TEST(ACISBs3Surface, KnotLineBreaks) {
-    Array2<MbCartPoint3D> net;
-    Array2<double> weights;
-    net.SetSize(2, 8);
-    weights.SetSize(2, 8);
-    for (std::uint32_t row = 0; row < 2; ++row)
-        for (std::uint32_t column = 0; column < 8; ++column) {
-            net(row, column) = MbCartPoint3D(column, row, 0);
-            weights(row, column) = 1.0;
-        }
-    SArray<double> u(10, 1), v(4, 1);
-    for (double k : {0, 0, 1, 2, 3, 4, 5, 6, 7, 7}) u.Add(k);
-    for (double k : {0, 0, 1, 1}) v.Add(k);
-    MbSplineSurface surface(2, 2, false, false, net, weights, u, v);
-    const std::string text = Written(surface, 200);
+    MbRef<MbSplineSurface> surface(Grid(
+        2, 2, 2, 8, [](std::uint32_t row, std::uint32_t column) { return MbCartPoint3D(column, row, 0); },
+        Flat, {0, 0, 1, 2, 3, 4, 5, 6, 7, 7}, {0, 0, 1, 1}));
+    const std::string text = Written(*surface, 200);
     const std::string head =
         "nubs 1 1 open open none none 8 2\n\t0 1 1 1 2 1 3 1 4 1 5 1\n\t6 1 7 1\n\t0 1 1 1\n\t";
     EXPECT_EQ(text.substr(0, head.size()), head);
@@ -252,19 +249,13 @@ TEST(ACISBs3Surface, KnotLineBreaks) {
 // the kernel's parameters (and so the parameter curves written through it) to the same points of
 // the surface written.
 TEST(ACISBs3Surface, ExportMapsKernelParametersOntoTheSurfaceWritten) {
-    Array2<MbCartPoint3D> net;
-    Array2<double> weights;
-    net.SetSize(3, 4);
-    weights.SetSize(3, 4);
-    for (std::uint32_t row = 0; row < 3; ++row)
-        for (std::uint32_t column = 0; column < 4; ++column) {
-            net(row, column) = MbCartPoint3D(column, row, (row + column) % 2);
-            weights(row, column) = 1.0 + 0.25 * row;
-        }
-    SArray<double> u(7, 1), v(6, 1);
-    for (double k : {2.0, 2.0, 2.0, 3.5, 5.0, 5.0, 5.0}) u.Add(k);
-    for (double k : {-1, -1, -1, 3, 3, 3}) v.Add(k);
-    MbSplineSurface* kernel = new MbSplineSurface(3, 3, false, false, net, weights, u, v);
+    MbSplineSurface* kernel = Grid(
+        3, 3, 3, 4,
+        [](std::uint32_t row, std::uint32_t column) {
+            return MbCartPoint3D(column, row, (row + column) % 2);
+        },
+        [](std::uint32_t row, std::uint32_t) { return 1.0 + 0.25 * row; },
+        {2.0, 2.0, 2.0, 3.5, 5.0, 5.0, 5.0}, {-1, -1, -1, 3, 3, 3});
     kernel->AddRef();
     ACISSpline record(*kernel, *kernel);
     ASSERT_NE(record.subtype, nullptr);
