@@ -26,7 +26,15 @@ function(velmar_module name)
     target_link_libraries(${name}_core PUBLIC velmar_containers ${ARG_LIBS})
     add_library(${name} SHARED "${CMAKE_SOURCE_DIR}/shared/empty.cpp")
     target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_core>")
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    velmar_no_undefined(${name})
+endfunction()
+
+# velmar_no_undefined(<target>): a shared library must resolve every symbol at link time, except in
+# a fuzz build, which links the sanitizer and coverage runtimes into executables only.
+function(velmar_no_undefined target)
+    if(NOT VELMAR_FUZZ)
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
 endfunction()
 
 # velmar_test(<name> SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
