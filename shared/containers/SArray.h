@@ -317,7 +317,7 @@ private:
     }
 };
 
-// A value array of unsigned ints that the specification documents extend with fields of their own.
+// A value array of unsigned ints that the parts-list documents extend with fields of their own.
 template <class T> class IMArray : public SArray<unsigned int> {
 public:
     explicit IMArray(uint32_t initialCapacity = 0, uint16_t delta = 1)

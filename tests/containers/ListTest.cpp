@@ -121,7 +121,7 @@ TEST_F(ListTest, RemoveByMode) {
     }
 }
 
-// Lists are derived from (the specification documents' entry list is one); the delete modes stay
+// Lists are derived from (the parts-list documents' entry list is one); the delete modes stay
 // visible by name inside the derived class.
 struct EntryList : List<Tracked> {
     bool Drop(Tracked* entry) { return Remove(entry, DeleteItem); }
