@@ -518,6 +518,13 @@ void ACISConverter::WriteVector(const MbVector3D& vector) {
     WritePoint({vector.x, vector.y, vector.z});
 }
 
+void ACISConverter::WriteDirection(const MbVector3D& direction) {
+    const double length = direction.Length();
+    // Fifteen written digits move the length of a unit vector by a few 1e-15 at most.
+    const bool unit = std::fabs(1 - length) <= 1e-14;
+    WriteVector(unit || length == 0 ? direction : direction / length);
+}
+
 void ACISConverter::WriteWord(ACISWord word) {
     *dataStream << WordText(word) << ' ';
 }

@@ -84,6 +84,9 @@ public:
     void WriteWord(ACISWord word);
     void WritePoint(const MbCartPoint3D& point);
     void WriteVector(const MbVector3D& vector);
+    // A unit direction: kept as it stands when it is unit to the written digits, so that a
+    // direction read back is written again unchanged; scaled to unit length otherwise.
+    void WriteDirection(const MbVector3D& direction);
     // "no_" and the word.
     void WriteNegatedWord(ACISWord word);
     void WriteSubRecordRef(BinaryObj::Key key, PseudoObj* record);

@@ -120,8 +120,10 @@ ACISEllipse::ACISEllipse(ACISConverter& converter) {
     const double ratio = converter.ReadReal();
     ReadRange(converter);
     if (!converter.dataStream->good()) return;
+    // The kernel's parameter is the file's plus pi: the axis goes opposite the major one, as the
+    // writer negates it back.
     const double a = major.Length();
-    const MbVector3D x = a != 0 ? major / a : major;
+    const MbVector3D x = a != 0 ? major / -a : major;
     const MbVector3D yRaw = normal | x;
     const double yLength = yRaw.Length();
     const MbVector3D y = yLength != 0 ? yRaw / yLength : yRaw;
@@ -160,7 +162,7 @@ void ACISEllipse::WriteRecordData(GConverter& converter) {
     }
     const double lx = data.x.Length(), ly = data.y.Length();
     sat.WritePoint(static_cast<const MbEllipse3D*>(curve)->GetPlacement().origin);
-    sat.WriteVector((sense ? data.x | data.y : data.y | data.x) * (1 / (lx * ly)));
+    sat.WriteDirection(sense ? data.x | data.y : data.y | data.x);
     sat.WriteVector(data.x * data.a);
     const double ratio = (ly * data.b) / (lx * data.a);
     sat.WriteReal(std::fabs(1 - ratio) < Math3D::paramRegion ? 1.0 : ratio);

@@ -7,6 +7,7 @@
 #include "solidport/sat/ACISCurve.h"
 #include "solidport/sat/ACISSplineSubtypes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -145,9 +146,12 @@ void ACISPlane::WriteRecordData(GConverter& converter) {
     ACISConverter& sat = SAT(converter);
     const MbPlacement3D& placement = static_cast<const MbPlane*>(surface)->GetPlacement();
     sat.WritePoint(placement.origin);
+    // The placement's own Z where it is the normal, so that a plane read back writes it unchanged.
     MbVector3D normal = placement.axisX | placement.axisY;
     if (const double length = normal.Length(); length != 0) normal = normal / length;
-    sat.WriteVector(normal);
+    const MbVector3D z = normal * placement.axisZ < 0 ? -placement.axisZ : placement.axisZ;
+    if (normal.Length() * z.Length() != 0 && normal.Colinear(z)) normal = z;
+    sat.WriteDirection(normal);
     if (sat.version >= 103) {
         sat.WriteVector(placement.axisX);
         WriteSense(sat, false);
@@ -171,9 +175,13 @@ ACISCone::ACISCone(ACISConverter& converter) : baseEllipse(nullptr), sine(0), co
         return;
     const auto& ellipse = static_cast<const MbEllipse3D&>(*base);
     double a = ellipse.GetMajorRadius();
+    // The kernel's u is the file's plus a quarter turn, as the writer turns the base circle back.
     MbPlacement3D p = ellipse.GetPlacement();
+    const MbVector3D minor = p.axisY;
+    p.axisY = -p.axisX;
+    p.axisX = minor;
     const double ratio = ellipse.GetMinorRadius() / a;
-    p.axisY *= ratio;
+    p.axisX *= ratio;
     if (ratio < 0) p.left = !p.left;
     if (a < 0) {
         a = -a;
@@ -199,9 +207,9 @@ ACISCone::ACISCone(ACISConverter& converter) : baseEllipse(nullptr), sine(0), co
             const double limit = k > Math3D::paramEpsilon ? k : Math3D::paramEpsilon;
             if (std::fabs(h) > limit) h = std::copysign(limit, h);
         }
+        // From the apex to the base circle, which the writer then gives back as the base.
         const double apex = -a / (t * h);
-        const double v0 = apex < 0 ? apex : apex - 1;
-        SetSurface(new MbConeSurface(a, std::atan(t), h, p, v0, v0 + 1));
+        SetSurface(new MbConeSurface(a, std::atan(t), h, p, std::min(apex, 0.0), std::max(apex, 0.0)));
     }
 }
 

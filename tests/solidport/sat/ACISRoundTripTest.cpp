@@ -43,6 +43,12 @@ const Primitive primitives[] = {
     {"torus", [] { return CreateTorusSolid(Placed(), 10, 3); }, 1},
 };
 
+// The file's text with the product line, which carries the date of writing, left out.
+std::string WithoutDate(const std::string& text) {
+    const std::size_t productLine = text.find('\n') + 1, next = text.find('\n', productLine);
+    return text.substr(0, productLine) + text.substr(next);
+}
+
 // Each primitive goes out as SAT and comes back as a valid solid of the same volume.
 TEST(ACISRoundTrip, PrimitivesKeepValidityAndVolume) {
     for (const Primitive& primitive : primitives) {
@@ -70,6 +76,11 @@ TEST(ACISRoundTrip, PrimitivesKeepValidityAndVolume) {
         ASSERT_TRUE(OcctBridge::MassProperties(read, readVolume, readArea));
         EXPECT_NEAR(readVolume, volume, 1e-6 * volume);
         EXPECT_NEAR(readArea, area, 1e-6 * area);
+        // A second round trip writes the same file, but for the date of the product line.
+        const std::string once = ExportSat(file.lumps);
+        SatFile again(once);
+        ASSERT_TRUE(again.Import()) << again.LogText();
+        EXPECT_EQ(WithoutDate(ExportSat(again.lumps)), WithoutDate(once));
     }
 }
 
