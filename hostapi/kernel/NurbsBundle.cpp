@@ -140,6 +140,16 @@ bool SolveCollocation(const std::vector<double>& knots, int p, const double* par
     return true;
 }
 
+void KnotRuns(const double* knots, std::size_t count, std::vector<double>& values, std::vector<int>& runs) {
+    values.clear(), runs.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (values.empty() || knots[k] != values.back())
+            values.push_back(knots[k]), runs.push_back(1);
+        else
+            ++runs.back();
+    }
+}
+
 void MapKnots(std::vector<double>& knots, double lo, double hi, double t1, double t2) {
     const double scale = (t2 - t1) / (hi - lo);
     for (double& k : knots) k = k == lo ? t1 : (k == hi ? t2 : t1 + (k - lo) * scale);

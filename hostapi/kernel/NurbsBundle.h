@@ -10,6 +10,7 @@
 //
 // Open form: count + p + 1 knots, parameter range [knots[p], knots[count]].
 
+#include <cstddef>
 #include <vector>
 
 namespace BSpline {
@@ -33,6 +34,9 @@ bool ValidKnots(const std::vector<double>& knots, int p, int count, int extra);
 // it is singular.
 bool SolveCollocation(const std::vector<double>& knots, int p, const double* params, int n, int dim,
                       std::vector<double>& rhs);
+
+// The distinct values of a flat knot vector and the lengths of their runs of exactly equal knots.
+void KnotRuns(const double* knots, std::size_t count, std::vector<double>& values, std::vector<int>& runs);
 
 // Maps the knots linearly so that [lo, hi] becomes [t1, t2]; knots equal to lo or hi land
 // exactly on t1 or t2.

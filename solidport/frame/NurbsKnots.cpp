@@ -1,19 +1,15 @@
 #include "solidport/frame/NurbsKnots.h"
 
+#include "hostapi/kernel/NurbsBundle.h"
+
+#include <vector>
+
 void KnotMultiplicities(const SArray<double>& knots, SArray<int>& multiplicities) {
+    std::vector<double> values;
+    std::vector<int> runs;
+    BSpline::KnotRuns(knots.items, knots.count, values, runs);
     multiplicities.count = 0;
-    if (knots.count == 0) return;
-    double value = knots[0];
-    int run = 1;
-    for (uint32_t k = 1; k < knots.count; ++k) {
-        if (knots[k] != value) {
-            multiplicities.Add(run);
-            value = knots[k];
-            run = 0;
-        }
-        ++run;
-    }
-    multiplicities.Add(run);
+    for (int run : runs) multiplicities.Add(run);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "hostapi/kernel/occt/OcctFreeForm.h"
 
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/NurbsBundle.h"
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 
@@ -23,12 +24,7 @@ namespace {
 void Runs(const std::vector<double>& flat, TColStd_Array1OfReal& knots, TColStd_Array1OfInteger& mults) {
     std::vector<double> values;
     std::vector<int> counts;
-    for (double k : flat) {
-        if (values.empty() || k != values.back())
-            values.push_back(k), counts.push_back(1);
-        else
-            ++counts.back();
-    }
+    BSpline::KnotRuns(flat.data(), flat.size(), values, counts);
     knots.Resize(1, static_cast<int>(values.size()), false);
     mults.Resize(1, static_cast<int>(values.size()), false);
     for (size_t i = 0; i < values.size(); ++i) {

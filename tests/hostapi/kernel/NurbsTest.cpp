@@ -4,6 +4,7 @@
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/NurbsBundle.h"
 
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -27,12 +28,7 @@ constexpr double kEvalTolerance = 1e-9;
 void Runs(const std::vector<double>& flat, TColStd_Array1OfReal*& knots, TColStd_Array1OfInteger*& mults) {
     std::vector<double> values;
     std::vector<int> counts;
-    for (double k : flat) {
-        if (values.empty() || k != values.back())
-            values.push_back(k), counts.push_back(1);
-        else
-            ++counts.back();
-    }
+    BSpline::KnotRuns(flat.data(), flat.size(), values, counts);
     knots = new TColStd_Array1OfReal(1, static_cast<int>(values.size()));
     mults = new TColStd_Array1OfInteger(1, static_cast<int>(values.size()));
     for (size_t i = 0; i < values.size(); ++i) {
