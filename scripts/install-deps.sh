@@ -6,7 +6,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
     libocct-data-exchange-dev libtbb-dev
-    libcairo2-dev unixodbc unixodbc-dev libsqliteodbc locales admesh
+    libcairo2-dev unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql locales admesh
+    libcli11-dev poppler-utils libwmf-bin emf2svg
 )
 missing=()
 for p in "${packages[@]}"; do
