@@ -25,3 +25,34 @@ std::string Cp1251ToUtf8(const std::string& text) {
 }
 
 } // namespace velmar::platform
+
+namespace {
+
+// The upper half of code page 1251 in code page 866: the Russian alphabet moves as a block, the
+// few other characters 866 has are listed, the rest has no OEM form.
+struct OemTable {
+    unsigned char map[128];
+    OemTable() {
+        for (unsigned char& c : map) c = '?';
+        for (int i = 0; i < 32; ++i) map[0x40 + i] = static_cast<unsigned char>(0x80 + i); // А..Я
+        for (int i = 0; i < 16; ++i) map[0x60 + i] = static_cast<unsigned char>(0xA0 + i); // а..п
+        for (int i = 0; i < 16; ++i) map[0x70 + i] = static_cast<unsigned char>(0xE0 + i); // р..я
+        static const unsigned char others[][2] = {{0xA8, 0xF0}, {0xB8, 0xF1}, {0xAA, 0xF2}, {0xBA, 0xF3},
+                                                  {0xAF, 0xF4}, {0xBF, 0xF5}, {0xA1, 0xF6}, {0xA2, 0xF7},
+                                                  {0xB0, 0xF8}, {0xB7, 0xFA}, {0xB9, 0xFC}, {0xA4, 0xFD},
+                                                  {0xA0, 0xFF}};
+        for (const auto& pair : others) map[pair[0] - 0x80] = pair[1];
+    }
+};
+
+} // namespace
+
+int CharToOemA(const char* source, char* destination) {
+    static const OemTable table;
+    if (!source || !destination) return 0;
+    for (;; ++source, ++destination) {
+        const unsigned char c = static_cast<unsigned char>(*source);
+        *destination = static_cast<char>(c < 0x80 ? c : table.map[c - 0x80]);
+        if (c == 0) return 1;
+    }
+}

@@ -8,3 +8,7 @@ namespace velmar::platform {
 std::string Cp1251ToUtf8(const std::string& text);
 
 } // namespace velmar::platform
+
+// Windows' conversion of a text from the ANSI code page (1251) to the OEM one (866), in place when
+// both point to one buffer; the length stays. Letters without an OEM form become '?'.
+int CharToOemA(const char* source, char* destination);
