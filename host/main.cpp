@@ -2,6 +2,7 @@
 // with dlopen and calls their exported entry points as the host does.
 #include "host/EvalCommand.h"
 #include "host/ModelCommands.h"
+#include "host/RenderCommand.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@ const Command commands[] = {
      RunConvert},
     {"info", "info IN", "faces, edges, validity and volume of each solid (IN may be --demo)", RunInfo},
     {"eval", "eval EXPR [X]", "evaluate an expression with libevalline", RunEval},
+    {"render", "render DOC OUT", "draw a document's sheets into .png, .pdf, .emf or .wmf pictures", RunRender},
 };
 
 void PrintHelp() {

@@ -1,0 +1,99 @@
+// velmar render DOC OUT.png|pdf|emf|wmf: each sheet of a document drawn at full size into a
+// picture of the sheet, so that a person can look at any document.
+#include "host/RenderCommand.h"
+
+#include "hostapi/docs/VelmarDocument.h"
+#include "hostapi/win/Gdi.h"
+#include "hostapi/win/SyVars.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+// OUT for a one-sheet document, OUT with the sheet's number before the extension otherwise.
+std::string SheetFile(const std::string& out, int sheet, int count) {
+    if (count == 1) return out;
+    const std::filesystem::path p(out);
+    return (p.parent_path() / (p.stem().string() + "-" + std::to_string(sheet + 1) + p.extension().string())).string();
+}
+
+bool RenderSheet(VelmarDocument& doc, int sheet, const std::string& path, int dpi) {
+    const MbRect r = doc.SheetRect(sheet);
+    const int width = std::max(1, int(std::lround(r.GetWidth() * dpi / 25.4)));
+    const int height = std::max(1, int(std::lround(r.GetHeight() * dpi / 25.4)));
+    const std::string ext = std::filesystem::path(path).extension().string();
+    HDC dc = nullptr;
+    if (ext == ".emf") {
+        const RECT frame{0, 0, LONG(std::lround(r.GetWidth() * 100)), LONG(std::lround(r.GetHeight() * 100))};
+        dc = CreateEnhMetaFileA(nullptr, path.c_str(), &frame, nullptr);
+    } else if (ext == ".wmf") {
+        dc = CreateMetaFileA(path.c_str());
+    } else {
+        dc = velmar::win::CreateRecordingDC(velmar::win::DeviceKind::Printer, dpi, dpi, width, height);
+    }
+    // Printing variables at the device's resolution, with the pens' widths on paper.
+    const int devDpi = GetDeviceCaps(dc, LOGPIXELSX);
+    SyVars::mode = 2;
+    SyVars::SetResolution(devDpi, devDpi);
+    ObjsOpt::opt.SetPaperPenMode(1.0f, false, false);
+    GDC gdc(dc, GDC::NoAutoDelete);
+    const TPoint origin(0, 0);
+    doc.DocDrawOnDevice(sheet, &gdc, 1.0, 0, &origin, nullptr);
+    ObjsOpt::opt.SetScreenPenMode();
+    if (ext == ".emf") return DeleteEnhMetaFile(CloseEnhMetaFile(dc));
+    if (ext == ".wmf") return DeleteMetaFile(CloseMetaFile(dc));
+    const bool written = velmar::win::WriteRecording(dc, path);
+    DeleteDC(dc);
+    return written;
+}
+
+} // namespace
+
+int RunRender(int argc, char** argv) {
+    CLI::App app("Draw every sheet of a document into pictures: one file per sheet, OUT-1, OUT-2, ... "
+                 "when there are several.",
+                 "velmar render");
+    std::string in, out;
+    int dpi = 96;
+    app.add_option("DOC", in, "document in the velmar text format")->required()->check(CLI::ExistingFile);
+    app.add_option("OUT", out, "picture: .png, .pdf, .emf or .wmf")->required();
+    app.add_option("--dpi", dpi, "resolution of PNG and PDF pages")->check(CLI::Range(10, 1200));
+    try {
+        // The arguments after the command's name; CLI11 takes them last first.
+        std::vector<std::string> args(argv, argv + argc);
+        std::reverse(args.begin(), args.end());
+        app.parse(args);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    const std::string ext = std::filesystem::path(out).extension().string();
+    if (ext != ".png" && ext != ".pdf" && ext != ".emf" && ext != ".wmf") {
+        std::fprintf(stderr, "velmar render: %s: the picture must end in .png, .pdf, .emf or .wmf\n", out.c_str());
+        return 2;
+    }
+    std::string error;
+    std::unique_ptr<VelmarDocument> doc = ReadDocument(in, error);
+    if (!doc) {
+        std::fprintf(stderr, "velmar render: %s\n", error.c_str());
+        return 1;
+    }
+    const int count = doc->DocSheetCount();
+    if (count < 1) {
+        std::fprintf(stderr, "velmar render: %s has no sheets\n", in.c_str());
+        return 1;
+    }
+    for (int s = 0; s < count; ++s) {
+        const std::string path = SheetFile(out, s, count);
+        if (!RenderSheet(*doc, s, path, dpi)) {
+            std::fprintf(stderr, "velmar render: %s: not written\n", path.c_str());
+            return 1;
+        }
+        std::printf("%s\n", path.c_str());
+    }
+    return 0;
+}

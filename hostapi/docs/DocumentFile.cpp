@@ -1,0 +1,367 @@
+// The document text format (DocumentFormat.md): one statement a line, words separated by
+// blanks, texts in double quotes (UTF-8 in the file, CP1251 in the document), numbers written
+// and read without the process locale.
+#include "hostapi/docs/VelmarDocument.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iconv.h>
+#include <map>
+#include <sstream>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+// Coordinates beyond this (mm) are taken as a damaged file rather than a drawing.
+constexpr double MaxCoordinate = 1.0e6;
+constexpr size_t MaxSheets = 1000;
+
+std::string Convert(const std::string& text, const char* to, const char* from) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+    std::string out(text.size() * 3 + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size(), outLeft = out.size();
+    char* dst = out.data();
+    const bool ok = iconv(cd, &in, &inLeft, &dst, &outLeft) != size_t(-1);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return ok ? out : std::string();
+}
+
+struct Format {
+    const char* name;
+    double width, height;
+};
+const Format formats[] = {{"A0", 841, 1189}, {"A1", 594, 841}, {"A2", 420, 594},
+                          {"A3", 297, 420},  {"A4", 210, 297}, {"A5", 148, 210}};
+
+struct TypeName {
+    const char* word;
+    SysDocumentType type;
+};
+const TypeName typeNames[] = {{"drawing", sdt_Drawing}, {"fragment", sdt_Fragment}, {"text", sdt_Text},
+                              {"part", sdt_Part},       {"assembly", sdt_Assembly}};
+
+// The words of one line; quoted words keep their quotes off and their escapes resolved.
+struct Word {
+    std::string text;
+    bool quoted = false;
+};
+
+bool SplitLine(const std::string& line, std::vector<Word>& words, std::string& error) {
+    words.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            Word w{{}, true};
+            for (++i;; ++i) {
+                if (i >= line.size()) return error = "a text without its closing quote", false;
+                if (line[i] == '"') break;
+                if (line[i] == '\\' && i + 1 < line.size()) ++i;
+                w.text += line[i];
+            }
+            ++i;
+            words.push_back(std::move(w));
+        } else {
+            const size_t end = line.find_first_of(" \t\r#\"", i);
+            words.push_back({line.substr(i, end == std::string::npos ? std::string::npos : end - i), false});
+            i = end == std::string::npos ? line.size() : end;
+        }
+    }
+    return true;
+}
+
+class Parser {
+public:
+    std::unique_ptr<VelmarDocument> Parse(const std::string& text, std::string& error) {
+        std::istringstream in(text);
+        std::string line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            ++number;
+            std::vector<Word> words;
+            if (!SplitLine(line, words, error_) || (!words.empty() && !Statement(words))) {
+                error = "line " + std::to_string(number) + ": " + error_;
+                return nullptr;
+            }
+        }
+        if (!doc_) {
+            error = "not a document: the first statement must be 'velmar-document 1' and then 'type ...'";
+            return nullptr;
+        }
+        return std::move(doc_);
+    }
+
+private:
+    std::unique_ptr<VelmarDocument> doc_;
+    bool header_ = false;
+    std::string error_;
+
+    bool Fail(const std::string& message) {
+        error_ = message;
+        return false;
+    }
+
+    bool Number(const Word& w, double& v) {
+        const char* end = w.text.data() + w.text.size();
+        const auto [ptr, ec] = std::from_chars(w.text.data(), end, v);
+        if (w.quoted || ec != std::errc() || ptr != end || !std::isfinite(v) || std::fabs(v) > MaxCoordinate)
+            return Fail("'" + w.text + "' is not a number of the drawing");
+        return true;
+    }
+    bool Integer(const Word& w, int& v, int lo, int hi) {
+        const char* end = w.text.data() + w.text.size();
+        const auto [ptr, ec] = std::from_chars(w.text.data(), end, v);
+        if (w.quoted || ec != std::errc() || ptr != end || v < lo || v > hi)
+            return Fail("'" + w.text + "' is not a whole number from " + std::to_string(lo) + " to " +
+                        std::to_string(hi));
+        return true;
+    }
+    bool Numbers(const std::vector<Word>& w, size_t from, size_t n, double* out) {
+        if (w.size() < from + n) return Fail("'" + w[0].text + "' needs " + std::to_string(n) + " numbers");
+        for (size_t i = 0; i < n; ++i)
+            if (!Number(w[from + i], out[i])) return false;
+        return true;
+    }
+    bool Text(const std::vector<Word>& w, size_t at, std::string& out) {
+        if (w.size() <= at || !w[at].quoted) return Fail("'" + w[0].text + "' needs a text in double quotes");
+        out = Convert(w[at].text, "CP1251", "UTF-8");
+        if (out.empty() && !w[at].text.empty()) return Fail("the text is not UTF-8 in code page 1251's letters");
+        return true;
+    }
+
+    GrDocument* Graphic() { return dynamic_cast<GrDocument*>(doc_.get()); }
+
+    // Pen, style and truetype words after an object's values.
+    bool Options(const std::vector<Word>& w, size_t from, GrObject& o) {
+        for (size_t i = from; i < w.size(); ++i) {
+            int value = 0;
+            if (w[i].text == "pen" && i + 1 < w.size()) {
+                if (!Integer(w[++i], value, 1, 10)) return false;
+                o.pen = value;
+            } else if (w[i].text == "style" && i + 1 < w.size()) {
+                if (!Integer(w[++i], value, 0, 0xFFFF)) return false;
+                o.style = WsStyleId(value);
+            } else if (w[i].text == "truetype" && o.kind == GrObject::Text) {
+                o.trueType = true;
+            } else {
+                return Fail("unexpected '" + w[i].text + "'");
+            }
+        }
+        return true;
+    }
+
+    bool Object(const std::vector<Word>& w) {
+        GrDocument* g = Graphic();
+        if (!g) return Fail("'" + w[0].text + "' belongs to drawings and fragments");
+        if (g->sheets.empty()) return Fail("an object before the first sheet");
+        const GrSheet& sheet = g->sheets.back();
+        GrObject o;
+        o.sheet = int(g->sheets.size()) - 1;
+        double v[5];
+        size_t next;
+        const std::string& k = w[0].text;
+        if (k == "line" || k == "raster" || k == "fill") {
+            if (!Numbers(w, 1, 4, v)) return false;
+            o.kind = k == "line" ? GrObject::Line : k == "raster" ? GrObject::Raster : GrObject::Fill;
+            o.p1 = {v[0], v[1]}, o.p2 = {v[2], v[3]}, next = 5;
+        } else if (k == "arc") {
+            if (!Numbers(w, 1, 5, v)) return false;
+            o.kind = GrObject::Arc, o.p1 = {v[0], v[1]}, o.radius = v[2], o.a1 = v[3] * Pi / 180, o.a2 = v[4] * Pi / 180;
+            next = 6;
+        } else if (k == "circle") {
+            if (!Numbers(w, 1, 3, v)) return false;
+            o.kind = GrObject::Circle, o.p1 = {v[0], v[1]}, o.radius = v[2], next = 4;
+        } else {
+            if (!Numbers(w, 1, 4, v) || !Text(w, 5, o.text)) return false;
+            o.kind = GrObject::Text, o.p1 = {v[0], v[1]}, o.height = v[2], o.angle = v[3] * Pi / 180, next = 6;
+        }
+        if ((o.kind == GrObject::Arc || o.kind == GrObject::Circle) && o.radius <= 0)
+            return Fail("a radius must be above zero");
+        if (o.kind == GrObject::Text && o.height <= 0) return Fail("a text height must be above zero");
+        if (!Options(w, next, o)) return false;
+        // Objects are written sheet by sheet, each sheet's at its own origin.
+        o.p1.x += sheet.x;
+        if (o.kind == GrObject::Line || o.kind == GrObject::Raster || o.kind == GrObject::Fill) o.p2.x += sheet.x;
+        g->objects.push_back(std::move(o));
+        return true;
+    }
+
+    bool Sheet(const std::vector<Word>& w) {
+        GrDocument* g = Graphic();
+        if (!g) return Fail("'sheet' belongs to drawings and fragments");
+        if (g->sheets.size() >= MaxSheets) return Fail("too many sheets");
+        if (w.size() >= 2 && !w[1].quoted) {
+            for (const Format& f : formats)
+                if (w[1].text == f.name) {
+                    const bool landscape = w.size() == 3 && w[2].text == "landscape";
+                    if (w.size() > 2 && !landscape) return Fail("unexpected '" + w[2].text + "'");
+                    g->AddSheet(landscape ? f.height : f.width, landscape ? f.width : f.height,
+                                std::string(f.name) + (landscape ? " landscape" : ""));
+                    return true;
+                }
+        }
+        double v[2];
+        if (w.size() != 3 || !Numbers(w, 1, 2, v)) return Fail("'sheet' takes a format (A0-A5 [landscape]) or a width and a height");
+        if (v[0] <= 0 || v[1] <= 0) return Fail("a sheet's sides must be above zero");
+        g->AddSheet(v[0], v[1]);
+        return true;
+    }
+
+    bool Statement(const std::vector<Word>& w) {
+        const std::string& k = w[0].text;
+        if (!header_) {
+            if (k != "velmar-document" || w.size() != 2 || w[1].text != "1")
+                return Fail("a document starts with 'velmar-document 1'");
+            return header_ = true;
+        }
+        if (k == "type") {
+            if (doc_) return Fail("the type is given twice");
+            for (const TypeName& t : typeNames)
+                if (w.size() == 2 && w[1].text == t.word) {
+                    if (t.type == sdt_Drawing || t.type == sdt_Fragment) doc_ = std::make_unique<GrDocument>(t.type);
+                    else if (t.type == sdt_Text) doc_ = std::make_unique<TextDocument>();
+                    else doc_ = std::make_unique<ModelDocument>(t.type);
+                    return true;
+                }
+            return Fail("the type is one of drawing, fragment, text, part, assembly");
+        }
+        if (!doc_) return Fail("'type' must come before '" + k + "'");
+        if (k == "name") return Text(w, 1, doc_->name);
+        if (k == "first-sheet") return w.size() == 2 && Integer(w[1], doc_->firstSheet, -100000, 100000);
+        if (k == "sheet") return Sheet(w);
+        if (k == "line" && !Graphic() && dynamic_cast<TextDocument*>(doc_.get())) return Fail("text lines are written 'text \"...\"'");
+        if (k == "line" || k == "arc" || k == "circle" || k == "raster" || k == "fill") return Object(w);
+        if (k == "text") {
+            if (auto* t = dynamic_cast<TextDocument*>(doc_.get())) {
+                if (t->pages.empty()) return Fail("a line before the first page");
+                std::string line;
+                if (!Text(w, 1, line)) return false;
+                t->pages.back().push_back(line);
+                return true;
+            }
+            return Object(w);
+        }
+        if (k == "page") {
+            auto* t = dynamic_cast<TextDocument*>(doc_.get());
+            if (!t) return Fail("'page' belongs to text documents");
+            if (t->pages.size() >= MaxSheets) return Fail("too many pages");
+            if (w.size() == 3) {
+                double v[2];
+                if (!Numbers(w, 1, 2, v) || v[0] <= 0 || v[1] <= 0) return Fail("a page's sides must be above zero");
+                t->pageWidth = v[0], t->pageHeight = v[1];
+            } else if (w.size() != 1) {
+                return Fail("'page' takes nothing or a width and a height");
+            }
+            t->pages.emplace_back();
+            return true;
+        }
+        if (k == "model" || k == "size") {
+            auto* m = dynamic_cast<ModelDocument*>(doc_.get());
+            if (!m) return Fail("'" + k + "' belongs to 3D model documents");
+            if (k == "model") return Text(w, 1, m->modelFile);
+            double v[2];
+            if (w.size() != 3 || !Numbers(w, 1, 2, v) || v[0] <= 0 || v[1] <= 0)
+                return Fail("'size' takes a width and a height above zero");
+            m->width = v[0], m->height = v[1];
+            return true;
+        }
+        return Fail("unknown statement '" + k + "'");
+    }
+};
+
+std::string Num(double v) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc() ? std::string(buffer, end) : "0";
+}
+
+std::string Quoted(const std::string& cp1251) {
+    std::string out = "\"";
+    for (char c : Convert(cp1251, "UTF-8", "CP1251")) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::unique_ptr<VelmarDocument> ParseDocument(const std::string& text, std::string& error) {
+    return Parser().Parse(text, error);
+}
+
+std::unique_ptr<VelmarDocument> ReadDocument(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open the file";
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::unique_ptr<VelmarDocument> doc = ParseDocument(text.str(), error);
+    if (!doc) error = path + ": " + error;
+    else doc->fileName = path;
+    return doc;
+}
+
+std::string FormatDocument(const VelmarDocument& doc) {
+    std::string out = "velmar-document 1\n";
+    for (const TypeName& t : typeNames)
+        if (t.type == doc.DocType()) out += std::string("type ") + t.word + "\n";
+    if (!doc.name.empty()) out += "name " + Quoted(doc.name) + "\n";
+    if (doc.firstSheet != 1) out += "first-sheet " + std::to_string(doc.firstSheet) + "\n";
+    if (const auto* g = dynamic_cast<const GrDocument*>(&doc)) {
+        for (size_t s = 0; s < g->sheets.size(); ++s) {
+            const GrSheet& sheet = g->sheets[s];
+            out += "sheet " + (sheet.format.empty() ? Num(sheet.width) + " " + Num(sheet.height) : sheet.format) + "\n";
+            for (const GrObject& o : g->objects) {
+                if (o.sheet != int(s)) continue;
+                const double x1 = o.p1.x - sheet.x, x2 = o.p2.x - sheet.x;
+                switch (o.kind) {
+                case GrObject::Line:
+                case GrObject::Raster:
+                case GrObject::Fill:
+                    out += std::string(o.kind == GrObject::Line ? "line " : o.kind == GrObject::Raster ? "raster " : "fill ") +
+                           Num(x1) + " " + Num(o.p1.y) + " " + Num(x2) + " " + Num(o.p2.y);
+                    break;
+                case GrObject::Arc:
+                    out += "arc " + Num(x1) + " " + Num(o.p1.y) + " " + Num(o.radius) + " " + Num(o.a1 * 180 / Pi) + " " +
+                           Num(o.a2 * 180 / Pi);
+                    break;
+                case GrObject::Circle: out += "circle " + Num(x1) + " " + Num(o.p1.y) + " " + Num(o.radius); break;
+                case GrObject::Text:
+                    out += "text " + Num(x1) + " " + Num(o.p1.y) + " " + Num(o.height) + " " + Num(o.angle * 180 / Pi) +
+                           " " + Quoted(o.text) + (o.trueType ? " truetype" : "");
+                    break;
+                }
+                if (o.pen != 1) out += " pen " + std::to_string(o.pen);
+                if (o.style != 1 && o.kind != GrObject::Text) out += " style " + std::to_string(o.style);
+                out += "\n";
+            }
+        }
+    } else if (const auto* t = dynamic_cast<const TextDocument*>(&doc)) {
+        for (const std::vector<std::string>& page : t->pages) {
+            out += "page " + Num(t->pageWidth) + " " + Num(t->pageHeight) + "\n";
+            for (const std::string& line : page) out += "text " + Quoted(line) + "\n";
+        }
+    } else if (const auto* m = dynamic_cast<const ModelDocument*>(&doc)) {
+        out += "model " + Quoted(m->modelFile) + "\nsize " + Num(m->width) + " " + Num(m->height) + "\n";
+    }
+    return out;
+}
+
+bool WriteDocument(const VelmarDocument& doc, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    const std::string text = FormatDocument(doc);
+    out.write(text.data(), std::streamsize(text.size()));
+    out.close();
+    return bool(out);
+}

@@ -1,0 +1,211 @@
+#include "hostapi/docs/VelmarDocument.h"
+
+#include "hostapi/win/GrDraw.h"
+#include "hostapi/win/SyVars.h"
+
+#include <cmath>
+
+namespace {
+
+void AddType(SArray<unsigned>* list, unsigned type) {
+    if (list && !list->Contains(type)) list->Add(type);
+}
+
+// Draws a rectangle of a document on a device: a drawing tool of its own placed so that the
+// rectangle, turned, has its top left corner on the device point -origin.
+template <class Draw>
+void DrawPlaced(GDC* dc, const MbRect& r, double s, int quarterTurns, const TPoint* origin, Draw draw) {
+    if (!dc || r.IsEmpty() || s <= 0) return;
+    GrDraw2D tool;
+    tool.SetDrawDC(dc, false);
+    const double h = (quarterTurns & 1) ? r.GetWidth() : r.GetHeight();
+    const double left = origin ? -origin->x : 0.0, top = origin ? -origin->y : 0.0;
+    tool.PlaceRect(r, quarterTurns, s, left, top + h * s * SyVars::InverseYDiskrete);
+    tool.BeginDraw(r.x1, r.y1, r.x2, r.y2);
+    draw(tool);
+    tool.EndDraw();
+    tool.ShutDownDrawTool();
+}
+
+} // namespace
+
+MbRect VelmarDocument::SheetRect(int sheet) const {
+    MbRect r;
+    DocSheetBounds(sheet, r.x1, r.y2, r.x2, r.y1, nullptr);
+    return r;
+}
+
+int VelmarDocument::DocRasterQuery(void*, SArray<unsigned>*, SArray<unsigned>*) const {
+    return 0;
+}
+
+void VelmarDocument::DocPaperPen(float widthFactor, bool a, bool b) {
+    ObjsOpt::opt.SetPaperPenMode(widthFactor, a, b);
+}
+
+void VelmarDocument::DocScreenPen() {
+    ObjsOpt::opt.SetScreenPenMode();
+}
+
+MdeObjectType GrObject::Type() const {
+    static const MdeObjectType types[] = {2, 5, 4, 15, 39, 14};
+    return types[kind];
+}
+
+MbRect GrObject::Bounds() const {
+    MbRect r;
+    switch (kind) {
+    case Line:
+    case Raster:
+    case Fill:
+        r.Include(p1), r.Include(p2);
+        break;
+    case Arc:
+    case Circle:
+        r = MbRect(p1.x - radius, p1.y - radius, p1.x + radius, p1.y + radius);
+        break;
+    case Text: {
+        const MbVector along(std::cos(angle), std::sin(angle)), up(-std::sin(angle), std::cos(angle));
+        const double w = 0.6 * height * double(text.size());
+        r.Include(p1), r.Include(p1 + along * w), r.Include(p1 + up * height), r.Include(p1 + along * w + up * height);
+        break;
+    }
+    }
+    return r;
+}
+
+GrSheet& GrDocument::AddSheet(double width, double height, const std::string& format) {
+    const double x = sheets.empty() ? 0.0 : sheets.back().x + sheets.back().width;
+    sheets.push_back({format, width, height, x});
+    return sheets.back();
+}
+
+void GrDocument::DocSheetBounds(int sheet, double& x1, double& y2, double& x2, double& y1, void*) const {
+    if (sheet < 0 || sheet >= int(sheets.size())) {
+        const MbRect empty;
+        x1 = empty.x1, y1 = empty.y1, x2 = empty.x2, y2 = empty.y2;
+        return;
+    }
+    const GrSheet& s = sheets[size_t(sheet)];
+    x1 = s.x, y1 = 0, x2 = s.x + s.width, y2 = s.height;
+}
+
+bool GrDocument::Passes(const GrObject& o, const GrFilter* filter) const {
+    if (!filter) return true;
+    if (!filter->IsType(o.Type())) return false;
+    const bool curve = o.kind == GrObject::Line || o.kind == GrObject::Arc || o.kind == GrObject::Circle;
+    return !curve || filter->IsStyle(o.style);
+}
+
+int GrDocument::DocRasterQuery(const GrFilter* filter, SArray<unsigned>* trueType, SArray<unsigned>* raster) const {
+    int answer = 0;
+    for (const GrObject& o : objects) {
+        if (!Passes(o, filter)) continue;
+        if (o.kind == GrObject::Text && o.trueType) answer |= HasTrueTypeText, AddType(trueType, unsigned(o.Type()));
+        if (o.kind == GrObject::Raster || o.kind == GrObject::Fill)
+            answer |= HasRasterOrFill, AddType(raster, unsigned(o.Type()));
+    }
+    return answer;
+}
+
+int GrDocument::DocRasterQuery(void*, SArray<unsigned>* trueType, SArray<unsigned>* raster) const {
+    return DocRasterQuery(static_cast<const GrFilter*>(nullptr), trueType, raster);
+}
+
+void GrDocument::GraphicSaveState(State& state) const {
+    state.words[0] = int(objects.size());
+}
+
+void GrDocument::GraphicRestoreState(State& state) const {
+    state.words[0] = 0;
+}
+
+void GrDocument::FilteredBounds(MbRect& r, const GrFilter* filter) const {
+    for (const GrObject& o : objects)
+        if (Passes(o, filter)) r.Include(o.Bounds());
+}
+
+MbRect GrDocument::storedExtent() const {
+    MbRect r;
+    for (size_t i = 0; i < sheets.size(); ++i) r.Include(SheetRect(int(i)));
+    return r;
+}
+
+void GrDocument::DocDrawByTool() {
+    auto* tool = dynamic_cast<GrDraw2D*>(GrDraw::Tool);
+    if (!tool) return;
+    const GrFilter* filter = tool->GetFilter();
+    const MbRect& area = tool->DrawRect();
+    auto on = [filter](std::uint16_t bit) { return !filter || filter->Switch(bit); };
+    for (int i = 0; i < int(sheets.size()); ++i) {
+        const MbRect s = SheetRect(i);
+        if (!area.Overlaps(s)) continue;
+        if (on(GrFilter::OutsideFrame) && EnableDrawOutsideFrame()) tool->DrawRectangle(s, 2, false, 0);
+        // The inner frame keeps the binding margin on the left.
+        if (on(GrFilter::InsideFrame) && EnableDrawInsideFrame())
+            tool->DrawRectangle(MbRect(s.x1 + 20, s.y1 + 5, s.x2 - 5, s.y2 - 5), 1, false, 0);
+        if (on(GrFilter::Stamp) && EnableDrawStamp() && s.GetWidth() > 200 && s.GetHeight() > 70)
+            tool->DrawRectangle(MbRect(s.x2 - 190, s.y1 + 5, s.x2 - 5, s.y1 + 60), 1, false, 0);
+    }
+    const bool rasterAsFrame = filter && filter->Switch(GrFilter::RasterAsFrame) && filter->offState == 0;
+    for (const GrObject& o : objects) {
+        if (!Passes(o, filter) || !area.Overlaps(o.Bounds())) continue;
+        switch (o.kind) {
+        case GrObject::Line: tool->DrawLine(o.p1, o.p2, o.pen); break;
+        case GrObject::Arc: tool->DrawArc(o.p1, o.radius, o.a1, o.a2, o.pen); break;
+        case GrObject::Circle: tool->DrawCircle(o.p1, o.radius, o.pen); break;
+        case GrObject::Text: tool->DrawText(o.p1, o.height, o.angle, o.text, o.pen); break;
+        case GrObject::Raster:
+        case GrObject::Fill:
+            tool->DrawRectangle(o.Bounds(), o.pen, !rasterAsFrame,
+                                o.kind == GrObject::Raster ? RGB(200, 200, 200) : RGB(160, 200, 255));
+            break;
+        }
+    }
+}
+
+void GrDocument::DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurns, const TPoint* origin, void*) {
+    if (sheet < 0 || sheet >= int(sheets.size())) return;
+    DrawPlaced(dc, SheetRect(sheet), s, quarterTurns, origin, [this](GrDraw2D& tool) {
+        GrDraw* previous = GrDraw::Tool;
+        GrDraw::Tool = &tool;
+        DocDrawByTool();
+        GrDraw::Tool = previous;
+    });
+}
+
+void TextDocument::DocSheetBounds(int, double& x1, double& y2, double& x2, double& y1, void*) const {
+    x1 = 0, y1 = 0, x2 = pageWidth, y2 = pageHeight;
+}
+
+void TextDocument::DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurns, const TPoint* origin, void*) {
+    if (sheet < 0 || sheet >= int(pages.size())) return;
+    const std::vector<std::string>& lines = pages[size_t(sheet)];
+    DrawPlaced(dc, SheetRect(sheet), s, quarterTurns, origin, [&](GrDraw2D& tool) {
+        // Lines one and a half heights apart below a 20 mm top margin, 20 mm from the left.
+        double y = pageHeight - 20 - lineHeight;
+        for (const std::string& line : lines) {
+            tool.DrawText({20, y}, lineHeight, 0, line, 1);
+            y -= lineHeight * 1.5;
+        }
+    });
+}
+
+void ModelDocument::DocSheetBounds(int, double& x1, double& y2, double& x2, double& y1, void*) const {
+    x1 = 0, y1 = 0, x2 = width, y2 = height;
+}
+
+int ModelDocument::DocRasterQuery(void*, SArray<unsigned>*, SArray<unsigned>*) const {
+    // A shaded model is a raster picture on any device.
+    return HasRasterOrFill;
+}
+
+void ModelDocument::DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurns, const TPoint* origin, void*) {
+    const MbRect r = SheetRect(sheet);
+    DrawPlaced(dc, r, s, quarterTurns, origin, [&](GrDraw2D& tool) {
+        tool.DrawRectangle(r, 1, false, 0);
+        tool.DrawLine({r.x1, r.y1}, {r.x2, r.y2}, 2);
+        tool.DrawLine({r.x1, r.y2}, {r.x2, r.y1}, 2);
+        tool.DrawText({r.x1 + 3, r.y1 + 3}, 5, 0, modelFile, 1);
+    });
+}

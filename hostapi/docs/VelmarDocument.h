@@ -1,0 +1,161 @@
+#pragma once
+
+// The host's documents as the window modules lay them out, print and draw them: drawings and
+// fragments (GrDocument: sheets of a paper format with lines, arcs, circles, texts, raster
+// images and fills), text documents (pages of lines) and 3D model documents (a placeholder
+// picture of the model file). Stored in the text format of DocumentFormat.md.
+#include "hostapi/kernel/MbRect.h"
+#include "hostapi/win/GDC.h"
+#include "hostapi/win/GrFilter.h"
+#include "shared/containers/SArray.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Document types: 1 and 2 are the graphic documents, 4 and 6 the 3D models.
+enum SysDocumentType {
+    sdt_None = 0,
+    sdt_Drawing = 1,
+    sdt_Fragment = 2,
+    sdt_Text = 3,
+    sdt_Part = 4,
+    sdt_Specification = 5,
+    sdt_Assembly = 6,
+};
+
+// How a document is drawn (DocDrawKind bits).
+enum DocDrawKindBits : unsigned {
+    DrawByTool = 1,    // the document draws its objects through the current drawing tool
+    DrawSelfClip = 2,  // output is clipped to the document's own device rectangle
+    DrawPlain = 4,     // drawn without the caller's colour and frame control
+};
+
+// Answer bits of the raster query.
+enum RasterQueryBits : int { HasTrueTypeText = 1, HasRasterOrFill = 2 };
+
+class VelmarDocument {
+public:
+    virtual ~VelmarDocument() = default;
+
+    virtual SysDocumentType DocType() const = 0;
+    virtual int DocSheetCount() const { return 1; }
+    int DocFirstSheet() const { return firstSheet; }
+    // The rectangle of a sheet, its corners given in the order x1, y2, x2, y1.
+    virtual void DocSheetBounds(int sheet, double& x1, double& y2, double& x2, double& y1, void* view) const = 0;
+    MbRect SheetRect(int sheet) const;
+    // Which objects a vector device cannot draw well: HasTrueTypeText and HasRasterOrFill, with
+    // the object types of each kind appended to the lists given.
+    virtual int DocRasterQuery(void* view, SArray<unsigned>* trueType, SArray<unsigned>* raster) const;
+    virtual void DocPaperPen(float widthFactor, bool a, bool b);
+    virtual void DocScreenPen();
+    virtual unsigned DocDrawKind() const = 0;
+    // Draws the objects through GrDraw::Tool.
+    virtual void DocDrawByTool() {}
+    // Draws a sheet at scale s turned by quarter turns, the sheet's top left corner at the
+    // device point -origin.
+    virtual void DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurns, const TPoint* origin, void* view) = 0;
+
+    const std::string& GetName() const { return name; }
+    const std::string& GetFileName() const { return fileName; }
+
+    std::string name;     // CP1251
+    std::string fileName; // where it was read from or written to
+    int firstSheet = 1;
+};
+
+// 2D objects of a graphic document, in document millimetres.
+struct GrObject {
+    enum Kind { Line, Arc, Circle, Text, Raster, Fill } kind = Line;
+    int sheet = 0;
+    int pen = 1;               // standard pen 1-10
+    WsStyleId style = 1;       // curve style of curves
+    MbCartPoint p1, p2;        // line ends; centre (p1) of arcs and circles; corners of rectangles
+    double radius = 0, a1 = 0, a2 = 0, height = 0, angle = 0; // arcs in radians; text height and angle
+    std::string text;          // CP1251
+    bool trueType = false;
+
+    // The object type the output filter knows it by.
+    MdeObjectType Type() const;
+    MbRect Bounds() const;
+};
+
+// A paper sheet; sheets lie side by side along x, each starting where the previous one ends.
+struct GrSheet {
+    std::string format; // "A4", "A3", ... or empty for a size of one's own
+    double width = 210, height = 297;
+    double x = 0;       // left edge in the document
+};
+
+class GrDocument : public VelmarDocument {
+public:
+    explicit GrDocument(SysDocumentType type = sdt_Drawing) : type_(type) {}
+
+    std::vector<GrSheet> sheets;
+    std::vector<GrObject> objects;
+
+    SysDocumentType DocType() const override { return type_; }
+    int DocSheetCount() const override { return int(sheets.size()); }
+    void DocSheetBounds(int sheet, double& x1, double& y2, double& x2, double& y1, void* view) const override;
+    int DocRasterQuery(void* view, SArray<unsigned>* trueType, SArray<unsigned>* raster) const override;
+    // The same query through an output filter.
+    int DocRasterQuery(const GrFilter* filter, SArray<unsigned>* trueType, SArray<unsigned>* raster) const;
+    unsigned DocDrawKind() const override { return DrawByTool | DrawSelfClip; }
+    void DocDrawByTool() override;
+    void DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurns, const TPoint* origin, void* view) override;
+
+    // Adds a sheet of a format after the last one.
+    GrSheet& AddSheet(double width, double height, const std::string& format = {});
+
+    // Graphic state kept around a filtered query; the caller zeroes the last three words.
+    struct State {
+        int words[4] = {};
+    };
+    void GraphicSaveState(State& state) const;
+    void GraphicRestoreState(State& state) const;
+    // The extent of the objects that pass the filter (all without one); empty when none does.
+    void FilteredBounds(MbRect& r, const GrFilter* filter) const;
+    // The whole document: every sheet.
+    MbRect storedExtent() const;
+
+private:
+    SysDocumentType type_;
+    bool Passes(const GrObject& o, const GrFilter* filter) const;
+};
+
+// A text document: pages of lines.
+class TextDocument : public VelmarDocument {
+public:
+    double pageWidth = 210, pageHeight = 297;
+    double lineHeight = 5;  // mm
+    std::vector<std::vector<std::string>> pages;
+
+    SysDocumentType DocType() const override { return sdt_Text; }
+    int DocSheetCount() const override { return int(pages.size()); }
+    void DocSheetBounds(int sheet, double& x1, double& y2, double& x2, double& y1, void* view) const override;
+    unsigned DocDrawKind() const override { return DrawSelfClip; }
+    void DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurns, const TPoint* origin, void* view) override;
+};
+
+// A 3D model document: the model file it shows, drawn as a framed placeholder picture.
+class ModelDocument : public VelmarDocument {
+public:
+    explicit ModelDocument(SysDocumentType type = sdt_Part) : type_(type) {}
+    std::string modelFile;
+    double width = 100, height = 100;
+
+    SysDocumentType DocType() const override { return type_; }
+    void DocSheetBounds(int sheet, double& x1, double& y2, double& x2, double& y1, void* view) const override;
+    int DocRasterQuery(void* view, SArray<unsigned>* trueType, SArray<unsigned>* raster) const override;
+    unsigned DocDrawKind() const override { return DrawPlain; }
+    void DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurns, const TPoint* origin, void* view) override;
+
+private:
+    SysDocumentType type_;
+};
+
+// Documents in the text format: read (null and a message on failure) and written.
+std::unique_ptr<VelmarDocument> ReadDocument(const std::string& path, std::string& error);
+std::unique_ptr<VelmarDocument> ParseDocument(const std::string& text, std::string& error);
+bool WriteDocument(const VelmarDocument& doc, const std::string& path);
+std::string FormatDocument(const VelmarDocument& doc);

@@ -1,0 +1,178 @@
+// Plays a recording onto a cairo surface: a PNG of the device's dots, or a PDF page of the
+// device's size in points.
+#include "hostapi/win/GdiDevice.h"
+
+#include "hostapi/platform/Text.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace velmar::win {
+
+namespace {
+
+void SetColor(cairo_t* cr, COLORREF c) {
+    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+class CairoPlayer {
+public:
+    CairoPlayer(cairo_t* cr, bool pixels) : cr_(cr), pixels_(pixels) {}
+
+    void Play(const GdiCall& call) {
+        if (!machine_.Apply(call)) return;
+        const std::vector<LONG>& a = call.args;
+        const std::string& n = call.name;
+        cairo_save(cr_);
+        Clip();
+        if (n == "LineTo") {
+            Stroke([&] {
+                cairo_move_to(cr_, X(last_.x), Y(last_.y));
+                cairo_line_to(cr_, X(a[0]), Y(a[1]));
+            });
+        } else if (n == "Polyline") {
+            Stroke([&] {
+                for (size_t i = 0; i + 1 < a.size(); i += 2)
+                    (i ? cairo_line_to : cairo_move_to)(cr_, X(a[i]), Y(a[i + 1]));
+            });
+        } else if (n == "Rectangle" || n == "Ellipse") {
+            const RECT r = S().ToDevice(a[0], a[1], a[2], a[3]);
+            const bool ellipse = n == "Ellipse";
+            auto shape = [&](double inset) {
+                const double w = r.right - r.left - 2 * inset, h = r.bottom - r.top - 2 * inset;
+                if (!ellipse) return cairo_rectangle(cr_, r.left + inset, r.top + inset, w, h);
+                cairo_save(cr_);
+                cairo_translate(cr_, r.left + inset + w / 2, r.top + inset + h / 2);
+                cairo_scale(cr_, std::max(w / 2, 1e-9), std::max(h / 2, 1e-9));
+                cairo_new_sub_path(cr_);
+                cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
+                cairo_restore(cr_);
+            };
+            if (S().brush.style != BrushNull) {
+                shape(0);
+                SetColor(cr_, S().brush.color);
+                cairo_fill(cr_);
+            }
+            Stroke([&] { shape(0.5); });
+        } else if (n == "Arc") {
+            const RECT r = S().ToDevice(a[0], a[1], a[2], a[3]);
+            const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+            const double rx = std::max((r.right - r.left) / 2.0, 1e-9), ry = std::max((r.bottom - r.top) / 2.0, 1e-9);
+            const double a1 = std::atan2((S().ToDeviceY(a[5]) - cy) / ry, (S().ToDeviceX(a[4]) - cx) / rx);
+            const double a2 = std::atan2((S().ToDeviceY(a[7]) - cy) / ry, (S().ToDeviceX(a[6]) - cx) / rx);
+            Stroke([&] {
+                cairo_save(cr_);
+                cairo_translate(cr_, cx, cy);
+                cairo_scale(cr_, rx, ry);
+                // Counter-clockwise on the device, whose y grows downwards.
+                cairo_arc_negative(cr_, 0, 0, 1, a1, a2 >= a1 ? a2 - 2 * M_PI : a2);
+                cairo_restore(cr_);
+            });
+        } else if (n == "TextOutA") {
+            Text(a[0], a[1], call.text);
+        } else if (n == "PatBlt") {
+            PatBlt(a[0], a[1], a[2], a[3], DWORD(a[4]));
+        }
+        cairo_restore(cr_);
+        last_ = S().position;
+    }
+
+private:
+    cairo_t* cr_;
+    bool pixels_;
+    GdiMachine machine_;
+    POINT last_;
+
+    const GdiState& S() const { return machine_.state; }
+    // Device coordinates of a logical point; one-dot lines on pixels sit on the dots' centres.
+    double X(double x) const { return S().ToDeviceX(x) + (pixels_ ? 0.5 : 0.0); }
+    double Y(double y) const { return S().ToDeviceY(y) + (pixels_ ? 0.5 : 0.0); }
+
+    void Clip() {
+        if (!S().clip) return;
+        const RECT& c = *S().clip;
+        cairo_rectangle(cr_, c.left, c.top, std::max(LONG(0), c.right - c.left), std::max(LONG(0), c.bottom - c.top));
+        cairo_clip(cr_);
+    }
+
+    template <class Path> void Stroke(Path path) {
+        const PenDesc& pen = S().pen;
+        if (pen.style == PS_NULL) return;
+        path();
+        SetColor(cr_, pen.color);
+        cairo_set_line_width(cr_, std::max(1.0, pen.width * std::fabs(S().ScaleX())));
+        if (pen.style == PS_DOT || pen.style == PS_DASH) {
+            const double dash[] = {pen.style == PS_DOT ? 1.0 : 6.0, pen.style == PS_DOT ? 1.0 : 2.0};
+            cairo_set_dash(cr_, dash, 2, 0);
+        }
+        cairo_stroke(cr_);
+    }
+
+    void Text(LONG x, LONG y, const std::string& text) {
+        const FontDesc& f = S().font;
+        const double size = f.height ? std::fabs(f.height * S().ScaleY()) : 13.0;
+        cairo_select_font_face(cr_, f.face.empty() ? "DejaVu Sans" : f.face.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                               f.weight > 550 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr_, size);
+        cairo_translate(cr_, S().ToDeviceX(x), S().ToDeviceY(y));
+        cairo_rotate(cr_, -f.escapement * M_PI / 1800.0);
+        const std::string utf8 = platform::Cp1251ToUtf8(text);
+        cairo_font_extents_t fe;
+        cairo_font_extents(cr_, &fe);
+        if (S().bkMode == OPAQUE) {
+            cairo_text_extents_t te;
+            cairo_text_extents(cr_, utf8.c_str(), &te);
+            cairo_rectangle(cr_, 0, 0, te.x_advance, fe.ascent + fe.descent);
+            cairo_set_source_rgb(cr_, 1, 1, 1);
+            cairo_fill(cr_);
+        }
+        SetColor(cr_, S().textColor);
+        cairo_move_to(cr_, 0, fe.ascent);
+        cairo_show_text(cr_, utf8.c_str());
+    }
+
+    void PatBlt(LONG x, LONG y, LONG w, LONG h, DWORD rop) {
+        const double x1 = S().ToDeviceX(x), y1 = S().ToDeviceY(y);
+        const double x2 = S().ToDeviceX(x + w), y2 = S().ToDeviceY(y + h);
+        if (rop == WHITENESS) cairo_set_source_rgb(cr_, 1, 1, 1);
+        else if (rop == BLACKNESS) cairo_set_source_rgb(cr_, 0, 0, 0);
+        else if (rop == PATCOPY && S().brush.style != BrushNull) SetColor(cr_, S().brush.color);
+        else return;
+        cairo_rectangle(cr_, std::min(x1, x2), std::min(y1, y2), std::fabs(x2 - x1), std::fabs(y2 - y1));
+        cairo_fill(cr_);
+    }
+};
+
+} // namespace
+
+bool WriteCairo(const std::vector<GdiCall>& calls, const Page& page, const std::string& path, bool pdf) {
+    cairo_surface_t* surface =
+        pdf ? cairo_pdf_surface_create(path.c_str(), page.width * 72.0 / page.dpiX, page.height * 72.0 / page.dpiY)
+            : cairo_image_surface_create(CAIRO_FORMAT_RGB24, page.width, page.height);
+    cairo_t* cr = cairo_create(surface);
+    if (pdf) {
+        cairo_scale(cr, 72.0 / page.dpiX, 72.0 / page.dpiY);
+    } else {
+        // Pixels are either drawn or not, so a picture shows exactly the dots GDI would set.
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+    }
+    CairoPlayer player(cr, !pdf);
+    for (const GdiCall& call : calls) player.Play(call);
+    cairo_destroy(cr);
+    if (pdf) cairo_surface_finish(surface);
+    cairo_status_t status = cairo_surface_status(surface);
+    if (!pdf && status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), cairo_status_to_string(status));
+        return false;
+    }
+    return true;
+}
+
+} // namespace velmar::win

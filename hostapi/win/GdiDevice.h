@@ -1,0 +1,32 @@
+#pragma once
+
+// What a device context handle points at, and the playback of its recording into files.
+#include "hostapi/win/GdiState.h"
+
+#include <string>
+#include <vector>
+
+struct HDC__ {
+    velmar::win::DeviceKind kind = velmar::win::DeviceKind::Display;
+    int dpiX = 96, dpiY = 96;
+    int width = 0, height = 0; // dots
+    HWND window = nullptr;
+    velmar::win::GdiMachine machine;
+    std::vector<velmar::win::GdiCall> calls;
+    // Metafile devices: the file written at close, and whether it is an enhanced one.
+    std::string metafilePath;
+    bool enhanced = false;
+};
+
+namespace velmar::win {
+
+// The page a recording is played on: the device's size and resolution.
+struct Page {
+    int dpiX, dpiY, width, height;
+};
+
+bool WriteCairo(const std::vector<GdiCall>& calls, const Page& page, const std::string& path, bool pdf);
+bool WriteEmf(const std::vector<GdiCall>& calls, const Page& page, const std::string& path);
+bool WriteWmf(const std::vector<GdiCall>& calls, const Page& page, const std::string& path);
+
+} // namespace velmar::win

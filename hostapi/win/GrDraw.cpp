@@ -1,0 +1,259 @@
+#include "hostapi/win/GrDraw.h"
+
+#include "hostapi/win/Gdi.h"
+#include "hostapi/win/GdiState.h"
+#include "hostapi/win/SyVars.h"
+
+#include <cmath>
+
+GrDraw* GrDraw::Tool = nullptr;
+
+GrDraw::GrDraw(const GrDraw& other)
+    : annStack(other.annStack), geoStack(other.geoStack),
+      filter_(other.filter_ ? std::make_unique<GrFilter>(*other.filter_) : nullptr) {}
+
+GrDraw::~GrDraw() {
+    ShutDownDrawTool();
+    if (Tool == this) Tool = nullptr;
+}
+
+void GrDraw::SetDrawDC(GDC* dc, bool owns) {
+    if (ownsDC_ && dc_ != dc) delete dc_;
+    dc_ = dc, ownsDC_ = owns;
+}
+
+GDC* GrDraw::ChangeDrawDC(GDC& dc, bool& previousOwns) {
+    GDC* previous = dc_;
+    previousOwns = ownsDC_;
+    dc_ = &dc, ownsDC_ = false;
+    return previous;
+}
+
+void GrDraw::ShutDownDrawTool() {
+    SetDrawDC(nullptr, false);
+}
+
+void GrDraw::BeginDraw(double x1, double y1, double x2, double y2) {
+    previousTools_.push_back(Tool);
+    Tool = this;
+    drawRect_ = MbRect(x1, y1, x2, y2);
+}
+
+void GrDraw::EndDraw() {
+    if (previousTools_.empty()) return;
+    Tool = previousTools_.back();
+    previousTools_.pop_back();
+}
+
+GrDraw2D::GrDraw2D(void*) {
+    InitPlacement(0, 0);
+}
+
+MbCartPoint GrDraw2D::GetOrigin() const {
+    return {placement_.toDevice.El(2, 0), placement_.toDevice.El(2, 1)};
+}
+
+void GrDraw2D::SetDeviceMatrix(const MbMatrix& toDevice) {
+    placement_.toDevice = toDevice;
+    toDevice.Div(placement_.fromDevice);
+    placement_.origin = placement_.fromDevice.TransformPoint({0, 0});
+    CalcCurrentAnnMatrix();
+    CalcCurrentGeoMatrix();
+}
+
+void GrDraw2D::InitPlacement(double deviceX, double deviceY) {
+    placement_.axisX = {1, 0}, placement_.axisY = {0, 1};
+    SetDeviceMatrix(
+        MbMatrix().Scale(scale_ * SyVars::InverseXDiskrete, -scale_ * SyVars::InverseYDiskrete).Move(deviceX, deviceY));
+}
+
+void GrDraw2D::SpecInitPlacement(double angle, double ox, double oy, double s) {
+    scale_ = s;
+    const double kx = s * SyVars::InverseXDiskrete, ky = s * SyVars::InverseYDiskrete;
+    placement_.axisX = {std::cos(-angle), std::sin(-angle)};
+    placement_.axisY = {-std::sin(-angle), std::cos(-angle)};
+    SetDeviceMatrix(MbMatrix().Rotate(-angle).Scale(kx, -ky).Move(ox * kx, oy * ky));
+}
+
+void GrDraw2D::PlaceRect(const MbRect& r, int quarterTurns, double s, double deviceLeft, double deviceBottom) {
+    double ox = deviceLeft * SyVars::XDiskrete / s, oy = deviceBottom * SyVars::YDiskrete / s;
+    const int t = quarterTurns & 3;
+    switch (t) {
+    case 0: ox -= r.x1, oy += r.y1; break;
+    case 1: ox += r.y2, oy += r.x1; break;
+    case 2: ox += r.x2, oy -= r.y2; break;
+    default: ox -= r.y1, oy -= r.x2; break;
+    }
+    SpecInitPlacement(-t * 1.5707963267948966, ox, oy, s);
+}
+
+void GrDraw2D::ModifyScale(double factor) {
+    scale_ *= factor;
+    MbMatrix m = placement_.toDevice;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) m.SetEl(i, j, m.El(i, j) * factor);
+    SetDeviceMatrix(m);
+}
+
+bool GrDraw2D::Shift(double dx, double dy) {
+    if (dx == 0.0 && dy == 0.0) return false;
+    MbMatrix m = placement_.toDevice;
+    m.Move(dx, dy);
+    SetDeviceMatrix(m);
+    return true;
+}
+
+void GrDraw2D::PPtoLP(const MbCartPoint& p, Point_<long>& out) const {
+    const MbCartPoint d = PPtoLP(p);
+    out.x = velmar::win::RoundHalfAway(d.x), out.y = velmar::win::RoundHalfAway(d.y);
+}
+
+MbCartPoint GrDraw2D::PPtoLP(const MbCartPoint& p) const {
+    return placement_.toDevice.TransformPoint(p);
+}
+
+void GrDraw2D::PPtoLP(double x, double y, double& dx, double& dy) const {
+    const MbCartPoint d = PPtoLP(MbCartPoint(x, y));
+    dx = d.x, dy = d.y;
+}
+
+void GrDraw2D::LPtoPP(MbCartPoint& p) const {
+    p = placement_.fromDevice.TransformPoint(p);
+}
+
+void GrDraw2D::LPtoPP(double x, double y, double& px, double& py) const {
+    MbCartPoint p(x, y);
+    LPtoPP(p);
+    px = p.x, py = p.y;
+}
+
+void GrDraw2D::PRectToLRect(MbRect& r) const {
+    if (r.IsEmpty()) return;
+    MbRect d;
+    for (const MbCartPoint& p : {MbCartPoint(r.x1, r.y1), MbCartPoint(r.x2, r.y1), MbCartPoint(r.x1, r.y2),
+                                 MbCartPoint(r.x2, r.y2)})
+        d.Include(PPtoLP(p));
+    r = d;
+}
+
+void GrDraw2D::CalcCurrentAnnMatrix() {
+    currentAnn_ = annStack.back() * placement_.toDevice;
+}
+
+void GrDraw2D::CalcCurrentGeoMatrix() {
+    currentGeo_ = geoStack.back() * placement_.toDevice;
+}
+
+COLORREF GrDraw2D::PenColor(int pen) const {
+    if (CacheStrictColor() != NoStrictColor) return CacheStrictColor();
+    if (SyVars::colorType == 0) return RGB(0, 0, 0);
+    return ObjsOpt::opt.GetPen(pen).color;
+}
+
+class GrDraw2D::PenScope {
+public:
+    PenScope(HDC dc, const GrDraw2D& tool, int pen) : dc_(dc) {
+        const ObjsOpt::Pen& p = ObjsOpt::opt.GetPen(pen);
+        pen_ = CreatePen(p.style, ObjsOpt::opt.DeviceWidth(pen), tool.PenColor(pen));
+        previous_ = SelectObject(dc_, pen_);
+    }
+    ~PenScope() {
+        SelectObject(dc_, previous_);
+        DeleteObject(pen_);
+    }
+    PenScope(const PenScope&) = delete;
+    PenScope& operator=(const PenScope&) = delete;
+
+private:
+    HDC dc_;
+    HPEN pen_;
+    HGDIOBJ previous_;
+};
+
+namespace {
+
+POINT Device(const MbMatrix& m, const MbCartPoint& p) {
+    const MbCartPoint d = m.TransformPoint(p);
+    return {velmar::win::RoundHalfAway(d.x), velmar::win::RoundHalfAway(d.y)};
+}
+
+} // namespace
+
+void GrDraw2D::DrawLine(const MbCartPoint& p1, const MbCartPoint& p2, int pen) {
+    HDC dc = GetHDC();
+    if (!dc || PenHidden()) return;
+    PenScope scope(dc, *this, pen);
+    const POINT a = Device(currentGeo_, p1), b = Device(currentGeo_, p2);
+    MoveToEx(dc, a.x, a.y, nullptr);
+    LineTo(dc, b.x, b.y);
+}
+
+void GrDraw2D::DrawArc(const MbCartPoint& centre, double radius, double a1, double a2, int pen) {
+    HDC dc = GetHDC();
+    if (!dc || PenHidden()) return;
+    PenScope scope(dc, *this, pen);
+    const MbCartPoint c = currentGeo_.TransformPoint(centre);
+    const double r = currentGeo_.TransformVector({radius, 0}).Length();
+    const POINT s = Device(currentGeo_, centre + MbVector(std::cos(a1), std::sin(a1)) * radius);
+    const POINT e = Device(currentGeo_, centre + MbVector(std::cos(a2), std::sin(a2)) * radius);
+    const LONG l = velmar::win::RoundHalfAway(c.x - r), t = velmar::win::RoundHalfAway(c.y - r);
+    const LONG rt = velmar::win::RoundHalfAway(c.x + r), b = velmar::win::RoundHalfAway(c.y + r);
+    // GDI turns counter-clockwise as the device is seen; a plane shown y up on the y-down
+    // device is seen as drawn, so only a mirrored placement (positive determinant) turns back.
+    const double det = currentGeo_.El(0, 0) * currentGeo_.El(1, 1) - currentGeo_.El(0, 1) * currentGeo_.El(1, 0);
+    if (det > 0) Arc(dc, l, t, rt, b, e.x, e.y, s.x, s.y);
+    else Arc(dc, l, t, rt, b, s.x, s.y, e.x, e.y);
+}
+
+void GrDraw2D::DrawCircle(const MbCartPoint& centre, double radius, int pen) {
+    DrawArc(centre, radius, 0.0, 0.0, pen);
+}
+
+void GrDraw2D::DrawRectangle(const MbRect& r, int pen, bool filled, COLORREF fill) {
+    HDC dc = GetHDC();
+    if (!dc || r.IsEmpty()) return;
+    const POINT p[5] = {Device(currentGeo_, {r.x1, r.y1}), Device(currentGeo_, {r.x2, r.y1}),
+                        Device(currentGeo_, {r.x2, r.y2}), Device(currentGeo_, {r.x1, r.y2}),
+                        Device(currentGeo_, {r.x1, r.y1})};
+    if (filled) {
+        HBRUSH brush = CreateSolidBrush(SyVars::colorType == 0 ? RGB(0, 0, 0) : fill);
+        HGDIOBJ oldBrush = SelectObject(dc, brush);
+        HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+        Rectangle(dc, std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y), std::max(p[0].x, p[2].x) + 1,
+                  std::max(p[0].y, p[2].y) + 1);
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        DeleteObject(brush);
+    }
+    if (PenHidden()) return;
+    PenScope scope(dc, *this, pen);
+    Polyline(dc, p, 5);
+}
+
+void GrDraw2D::DrawText(const MbCartPoint& pos, double height, double angle, const std::string& text, int pen) {
+    HDC dc = GetHDC();
+    if (!dc || text.empty()) return;
+    const MbVector up(-std::sin(angle), std::cos(angle)), along(std::cos(angle), std::sin(angle));
+    if (TextOnlyAsRectangle()) {
+        // The frame the text would fill: its length taken as 0.6 of the height per character.
+        const double w = 0.6 * height * double(text.size());
+        const MbCartPoint a = pos, b = pos + along * w, c = b + up * height, d = pos + up * height;
+        DrawLine(a, b, pen), DrawLine(b, c, pen), DrawLine(c, d, pen), DrawLine(d, a, pen);
+        return;
+    }
+    const MbCartPoint topLeft = currentGeo_.TransformPoint(pos + up * height);
+    const MbVector dir = currentGeo_.TransformVector(along);
+    const double deviceHeight = currentGeo_.TransformVector(up * height).Length();
+    const LONG escapement = velmar::win::RoundHalfAway(std::atan2(-dir.y, dir.x) * 1800.0 / M_PI);
+    HFONT font = CreateFontA(-velmar::win::RoundHalfAway(deviceHeight), 0, escapement, escapement, FW_NORMAL, 0, 0, 0,
+                             RUSSIAN_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    HGDIOBJ previous = SelectObject(dc, font);
+    const int previousMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF previousColor = SetTextColor(dc, PenColor(pen));
+    TextOutA(dc, velmar::win::RoundHalfAway(topLeft.x), velmar::win::RoundHalfAway(topLeft.y), text.c_str(),
+             int(text.size()));
+    SetTextColor(dc, previousColor);
+    SetBkMode(dc, previousMode);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+}
