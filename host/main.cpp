@@ -3,6 +3,7 @@
 #include "host/EvalCommand.h"
 #include "host/ModelCommands.h"
 #include "host/RenderCommand.h"
+#include "host/TabCommand.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@ const Command commands[] = {
     {"info", "info IN", "faces, edges, validity and volume of each solid (IN may be --demo)", RunInfo},
     {"eval", "eval EXPR [X]", "evaluate an expression with libevalline", RunEval},
     {"render", "render DOC OUT", "draw a document's sheets into .png, .pdf, .emf or .wmf pictures", RunRender},
+    {"tab", "tab FILE STATEMENT", "run a statement on a text table with libtabquery (see tab --help)", RunTab},
 };
 
 void PrintHelp() {
