@@ -1,0 +1,336 @@
+#include "hostapi/owl/TControl.h"
+
+#include <algorithm>
+
+namespace {
+
+int Clamp(int value, int low, int high) {
+    return std::max(std::min(low, high), std::min(value, std::max(low, high)));
+}
+
+} // namespace
+
+TControl::TControl(TWindow* parent, int id, const char* title, TModule* module) : TWindow(parent, title, module) {
+    Attr.Id = id;
+    Attr.Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+}
+
+void TControl::ApplyTemplate(const DialogItemTemplate& item) {
+    if (GetWindowText().empty()) SetWindowText(item.text.c_str());
+    // The control's own style bits (the low word) come from the template when it gives any.
+    if (item.style & 0xFFFF) Attr.Style = (Attr.Style & 0xFFFF0000u) | (item.style & 0xFFFF);
+    Attr.Style |= item.style & 0xFFFF0000u;
+    Attr.X = item.x, Attr.Y = item.y, Attr.W = item.cx, Attr.H = item.cy;
+}
+
+bool TControl::IsValid(bool reportError) {
+    if (!validator_ || validator_->IsValid(GetWindowText().c_str())) return true;
+    if (reportError) {
+        validator_->Error(this);
+        SetFocus();
+    }
+    return false;
+}
+
+bool TControl::AcceptTyped(std::string& text, unsigned limit) const {
+    if (limit && text.size() > limit) text.resize(limit);
+    return !validator_ || validator_->IsValidInput(text.c_str());
+}
+
+LRESULT TControl::Notify(UINT code) {
+    TWindow* parent = GetParentO();
+    if (!parent) return 0;
+    return parent->HandleMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(Attr.Id), static_cast<WORD>(code)),
+                                 reinterpret_cast<LPARAM>(GetHandle()));
+}
+
+LRESULT TControl::NotifyRecord(NMHDR& header, int code) {
+    TWindow* parent = GetParentO();
+    if (!parent) return 0;
+    header.hwndFrom = GetHandle();
+    header.idFrom = static_cast<std::uintptr_t>(Attr.Id);
+    header.code = code;
+    return parent->HandleMessage(WM_NOTIFY, static_cast<WPARAM>(Attr.Id), reinterpret_cast<LPARAM>(&header));
+}
+
+TStatic::TStatic(TWindow* parent, int id, const char* text, TModule* module) : TControl(parent, id, text, module) {
+    Attr.Style &= ~WS_TABSTOP;
+}
+
+TButton::TButton(TWindow* parent, int id, const char* text, TModule* module) : TControl(parent, id, text, module) {}
+
+bool TButton::UserPress() {
+    Notify(BN_CLICKED);
+    return true;
+}
+
+TCheckBox::TCheckBox(TWindow* parent, int id, const char* text, TModule* module) : TButton(parent, id, text, module) {
+    Attr.Style |= BS_AUTOCHECKBOX;
+}
+
+bool TCheckBox::IsThreeState() const {
+    const DWORD kind = Attr.Style & BS_TYPEMASK;
+    return kind == BS_3STATE || kind == BS_AUTO3STATE;
+}
+
+void TCheckBox::SetCheck(UINT state) {
+    state_ = state == BF_GRAYED && !IsThreeState() ? BF_CHECKED : std::min(state, BF_GRAYED);
+}
+
+void TCheckBox::Toggle() {
+    if (IsThreeState())
+        SetCheck((state_ + 1) % 3);
+    else
+        SetCheck(state_ == BF_CHECKED ? BF_UNCHECKED : BF_CHECKED);
+}
+
+bool TCheckBox::UserPress() {
+    Toggle();
+    return TButton::UserPress();
+}
+
+bool TCheckBox::UserTick(bool on) {
+    // Clicks until the box shows what the user wants (at most two for three states).
+    for (int clicks = 0; clicks < 3 && (state_ == BF_CHECKED) != on; ++clicks) UserPress();
+    return (state_ == BF_CHECKED) == on;
+}
+
+TRadioButton::TRadioButton(TWindow* parent, int id, const char* text, TModule* module)
+    : TCheckBox(parent, id, text, module) {
+    Attr.Style = (Attr.Style & ~BS_TYPEMASK) | BS_AUTORADIOBUTTON;
+}
+
+std::vector<TRadioButton*> TRadioButton::Group() const {
+    std::vector<TRadioButton*> group;
+    if (!GetParentO()) return group;
+    bool mine = false;
+    for (TWindow* sibling : GetParentO()->Children()) {
+        auto* radio = dynamic_cast<TRadioButton*>(sibling);
+        if (!radio) continue;
+        if (radio->Attr.Style & WS_GROUP) {
+            if (mine) break;
+            group.clear();
+        }
+        if (radio == this)
+            mine = true;
+        else
+            group.push_back(radio);
+    }
+    return group;
+}
+
+bool TRadioButton::UserTick(bool on) {
+    // A user can tick a radio button, never clear it.
+    if (!on) return state_ == BF_UNCHECKED;
+    for (TRadioButton* other : Group()) other->Uncheck();
+    Check();
+    TButton::UserPress();
+    return true;
+}
+
+TEdit::TEdit(TWindow* parent, int id, const char* text, unsigned textLimit, TModule* module)
+    : TControl(parent, id, text, module), limit_(textLimit) {}
+
+void TEdit::SetWindowText(const char* text) {
+    std::string value = text ? text : "";
+    if (limit_ && value.size() > limit_) value.resize(limit_);
+    TControl::SetWindowText(value.c_str());
+}
+
+void TEdit::SetReadOnly(bool readOnly) {
+    if (readOnly)
+        Attr.Style |= ES_READONLY;
+    else
+        Attr.Style &= ~ES_READONLY;
+}
+
+bool TEdit::CanClose() {
+    return TControl::CanClose() && (!IsWindowEnabled() || IsReadOnly() || IsValid(true));
+}
+
+bool TEdit::UserType(const std::string& text) {
+    std::string value = text;
+    if (IsReadOnly() || !AcceptTyped(value, limit_)) return false;
+    SetWindowText(value.c_str());
+    Notify(EN_CHANGE);
+    return true;
+}
+
+int TListItems::InsertString(const char* text, int index) {
+    if (!IsItem(index)) index = static_cast<int>(items_.size());
+    items_.insert(items_.begin() + index, ListItem{text ? text : "", 0});
+    if (sel_ >= index) ++sel_;
+    return index;
+}
+
+int TListItems::DeleteString(int index) {
+    if (!IsItem(index)) return -1;
+    items_.erase(items_.begin() + index);
+    if (sel_ == index) {
+        sel_ = -1;
+        SelectionChanged();
+    } else if (sel_ > index) {
+        --sel_;
+    }
+    return GetCount();
+}
+
+void TListItems::ClearList() {
+    items_.clear();
+    sel_ = -1;
+    SelectionChanged();
+}
+
+int TListItems::SetSelIndex(int index) {
+    if (index != -1 && !IsItem(index)) return -1;
+    sel_ = index;
+    SelectionChanged();
+    return index;
+}
+
+std::string TListItems::GetString(int index) const {
+    return IsItem(index) ? items_[static_cast<std::size_t>(index)].text : std::string();
+}
+
+int TListItems::FindString(const char* text, int after) const {
+    const std::string wanted = text ? text : "";
+    for (std::size_t i = after < 0 ? 0 : static_cast<std::size_t>(after) + 1; i < items_.size(); ++i)
+        if (items_[i].text == wanted) return static_cast<int>(i);
+    return -1;
+}
+
+std::uintptr_t TListItems::GetItemData(int index) const {
+    return IsItem(index) ? items_[static_cast<std::size_t>(index)].data : 0;
+}
+
+int TListItems::SetItemData(int index, std::uintptr_t data) {
+    if (!IsItem(index)) return -1;
+    items_[static_cast<std::size_t>(index)].data = data;
+    return 0;
+}
+
+TListBox::TListBox(TWindow* parent, int id, TModule* module) : TControl(parent, id, nullptr, module) {}
+
+bool TListBox::UserSelect(int index) {
+    if (!IsItem(index)) return false;
+    SetSelIndex(index);
+    Notify(LBN_SELCHANGE);
+    return true;
+}
+
+bool TListBox::UserDoubleClick(int index) {
+    if (!UserSelect(index)) return false;
+    Notify(LBN_DBLCLK);
+    return true;
+}
+
+TComboBox::TComboBox(TWindow* parent, int id, unsigned textLimit, TModule* module)
+    : TControl(parent, id, nullptr, module), limit_(textLimit) {
+    Attr.Style |= CBS_DROPDOWNLIST;
+}
+
+void TComboBox::SelectionChanged() {
+    TControl::SetWindowText(sel_ < 0 ? "" : GetString(sel_).c_str());
+}
+
+void TComboBox::SetText(const char* text) {
+    std::string value = text ? text : "";
+    if (limit_ && value.size() > limit_) value.resize(limit_);
+    const int match = FindString(value.c_str());
+    sel_ = match;
+    TControl::SetWindowText(value.c_str());
+}
+
+bool TComboBox::CanClose() {
+    return TControl::CanClose() && (!IsWindowEnabled() || IsValid(true));
+}
+
+bool TComboBox::UserSelect(int index) {
+    if (!IsItem(index)) return false;
+    SetSelIndex(index);
+    Notify(CBN_SELCHANGE);
+    Notify(CBN_SELENDOK);
+    Notify(CBN_CLOSEUP);
+    return true;
+}
+
+bool TComboBox::UserType(const std::string& text) {
+    std::string value = text;
+    if (!IsEditable() || !AcceptTyped(value, limit_)) return false;
+    SetText(value.c_str());
+    Notify(CBN_EDITCHANGE);
+    return true;
+}
+
+TUpDown::TUpDown(TWindow* parent, int id, TWindow* buddy, TModule* module)
+    : TControl(parent, id, nullptr, module), buddy_(buddy) {}
+
+void TUpDown::SetRange(int low, int high) {
+    low_ = low, high_ = high;
+    SetPos(pos_);
+}
+
+int TUpDown::SetPos(int pos) {
+    const int old = pos_;
+    pos_ = Clamp(pos, low_, high_);
+    if (buddy_) buddy_->SetWindowText(std::to_string(pos_).c_str());
+    return old;
+}
+
+void TUpDown::SetBuddy(TWindow* buddy) {
+    buddy_ = buddy;
+    SetPos(pos_);
+}
+
+bool TUpDown::UserSpin(int steps) {
+    // The buddy's text is what the user sees: a typed number counts.
+    if (buddy_) {
+        double shown = 0.0;
+        if (ItLowRangeValidator::ParseNumber(buddy_->GetWindowText().c_str(), shown))
+            pos_ = Clamp(static_cast<int>(shown), low_, high_);
+    }
+    NMUPDOWN record;
+    record.iPos = pos_;
+    record.iDelta = steps;
+    if (NotifyRecord(record.hdr, UDN_DELTAPOS)) return false;
+    SetPos(pos_ + steps);
+    if (TWindow* parent = GetParentO())
+        parent->HandleMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(pos_)),
+                              reinterpret_cast<LPARAM>(GetHandle()));
+    return true;
+}
+
+ItUpDownEdit::ItUpDownEdit(TWindow* parent, int editId, int upDownId, int low, int high, TModule* module)
+    : TEdit(parent, editId, nullptr, 0, module), upDown_(new TUpDown(parent, upDownId, this, module)) {
+    upDown_->SetRange(low, high);
+    upDown_->SetPos(low);
+}
+
+int ItUpDownEdit::GetPos() const {
+    double shown = 0.0;
+    if (!ItLowRangeValidator::ParseNumber(GetText().c_str(), shown)) return upDown_->GetPos();
+    int low = 0, high = 0;
+    upDown_->GetRange(low, high);
+    return Clamp(static_cast<int>(shown), low, high);
+}
+
+TSlider::TSlider(TWindow* parent, int id, unsigned, TModule* module) : TControl(parent, id, nullptr, module) {}
+
+void TSlider::SetRange(int low, int high) {
+    low_ = low, high_ = high;
+    pos_ = Clamp(pos_, low_, high_);
+}
+
+void TSlider::SetPosition(int pos) {
+    pos_ = Clamp(pos, low_, high_);
+}
+
+bool TSlider::UserSlide(int pos) {
+    SetPosition(pos);
+    if (TWindow* parent = GetParentO()) {
+        const LPARAM self = reinterpret_cast<LPARAM>(GetHandle());
+        parent->HandleMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(pos_)), self);
+        parent->HandleMessage(WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), self);
+    }
+    return true;
+}

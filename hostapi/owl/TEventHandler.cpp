@@ -1,0 +1,5 @@
+#include "hostapi/owl/TEventHandler.h"
+
+bool TEventHandler::Find(TEventInfo&) {
+    return false;
+}
