@@ -1,15 +1,39 @@
 // velmar info: reads a model and reports each solid through the kernel.
 #include "host/ModelCommands.h"
 #include "host/ModelExchange.h"
+#include "host/ModuleLoader.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+namespace {
+
+// The records of a transmit file as libsolidport reads them: header lines and values, node
+// counts per type code.
+int ShowTransmitRecords(const char* path) {
+    using DescribeFunction = int (*)(const char*, void (*)(const char*, void*), void*);
+    void* module = LoadModule("solidport");
+    auto describe = module ? FindFunction<DescribeFunction>(module, "DescribeXTFile") : nullptr;
+    if (!describe) return 1;
+    const int complete = describe(path, [](const char* line, void*) { std::printf("%s\n", line); }, nullptr);
+    return complete ? 0 : 1;
+}
+
+} // namespace
+
 int RunInfo(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--records") {
+        const ExchangeFormat* format = FindFormat(argv[0]);
+        if (!format || std::string(format->name) != "Parasolid") {
+            std::fprintf(stderr, "velmar info: --records reads Parasolid transmit files (.x_t, .xmt_txt)\n");
+            return 2;
+        }
+        return ShowTransmitRecords(argv[0]);
+    }
     if (argc != 1) {
-        std::fprintf(stderr, "usage: velmar info IN|--demo\n");
+        std::fprintf(stderr, "usage: velmar info IN|--demo  or  velmar info FILE.x_t --records\n");
         return 2;
     }
     IConvertor3D* converter = LoadConverter();

@@ -22,7 +22,10 @@ const Command commands[] = {
     {"demo", "demo [DIR]", "write the built-in model to every format, read it back, print a table", RunDemo},
     {"convert", "convert [--text] IN OUT", "convert a model by the files' extensions (IN may be --demo)",
      RunConvert},
-    {"info", "info IN", "faces, edges, validity and volume of each solid (IN may be --demo)", RunInfo},
+    {"info", "info IN [--records]",
+     "faces, edges, validity and volume of each solid (IN may be --demo); --records: a transmit file's "
+     "header and node counts",
+     RunInfo},
     {"eval", "eval EXPR [X]", "evaluate an expression with libevalline", RunEval},
     {"render", "render DOC OUT", "draw a document's sheets into .png, .pdf, .emf or .wmf pictures", RunRender},
     {"tab", "tab FILE STATEMENT", "run a statement on a text table with libtabquery (see tab --help)", RunTab},

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "solidport/xt/ParaSolidGeometry.h"
+
+// The transform of an instance, and the geometry nodes that are read and kept without being
+// built: pass-through surfaces and curves with their data, and helical forms.
+
+XT_NODE_CLASS(ParaSolidTransform, ParaSolidBase, XtTransformFields, 100)
+};
+
+XT_NODE_CLASS(ParaSolidPeSurface, ParaSolidArraySurface, XtPeGeometryFields, 120)
+};
+XT_NODE_CLASS(ParaSolidPeCurve, ParaSolidArrayCurve, XtPeGeometryFields, 130)
+};
+XT_NODE_CLASS(ParaSolidIntPeData, ParaSolidBase, XtIntPeDataFields, 121)
+};
+XT_NODE_CLASS(ParaSolidExtPeData, ParaSolidBase, XtExtPeDataFields, 122)
+};
+XT_NODE_CLASS(ParaSolidHelixSuForm, ParaSolidBase, XtHelixSuFormFields, 163)
+};
+XT_NODE_CLASS(ParaSolidHelixCuForm, ParaSolidBase, XtHelixCuFormFields, 184)
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+// The import of arbitrary bytes as an exchange file, shared by the format fuzzers: the bytes go to
+// a file of this process, a converter made for the caller's lump list and streams reads it
+// through the whole import driver, and the solids it gives are released.
+
+#include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbSolid.h"
+#include "hostapi/platform/ExchangeSources.h"
+#include "solidport/frame/FileStream.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+template <class MakeConverter>
+void ImportFuzzInput(const std::uint8_t* bytes, std::size_t size, const char* extension, MakeConverter make) {
+    static const std::string path = "/tmp/velmar_fuzz_" + std::to_string(getpid()) + extension;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return;
+    std::fwrite(bytes, 1, size, file);
+    std::fclose(file);
+    FileNameSource source(path);
+    SArray<MbLump> lumps(0, 1);
+    {
+        FileStream data;
+        FileStream log;
+        auto converter = make(lumps, data, log);
+        converter.Import(&source, nullptr);
+    }
+    for (std::uint32_t i = 0; i < lumps.count; ++i) lumps[i].solid->Release();
+}
