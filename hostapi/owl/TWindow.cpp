@@ -1,5 +1,7 @@
 #include "hostapi/owl/TWindow.h"
 
+#include "hostapi/win/Gdi.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -80,6 +82,7 @@ bool TWindow::Create() {
     handle_ = RegisterWindowHandle(this);
     HandleMessage(WM_CREATE);
     SetupWindow();
+    velmar::win::SetWindowSurfaceSize(handle_, Attr.W, Attr.H);
     if (Attr.W > 0 || Attr.H > 0)
         HandleMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(Attr.W), static_cast<WORD>(Attr.H)));
     return true;
@@ -182,6 +185,7 @@ bool TWindow::HasFocus() const {
 void TWindow::MoveWindow(int x, int y, int w, int h) {
     const bool resized = w != Attr.W || h != Attr.H;
     Attr.X = x, Attr.Y = y, Attr.W = w, Attr.H = h;
+    if (handle_) velmar::win::SetWindowSurfaceSize(handle_, w, h);
     if (handle_ && resized)
         HandleMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(w), static_cast<WORD>(h)));
 }
@@ -200,6 +204,15 @@ void TWindow::ValidateRect(const TRect*) {
     invalid_ = false;
     eraseOnPaint_ = false;
     invalidArea_ = TRect();
+}
+
+void TWindow::PaintTo(HDC device) {
+    const bool erase = eraseOnPaint_ || !invalid_;
+    TRect area = invalid_ ? invalidArea_ : GetClientRect();
+    if (erase) HandleMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(device));
+    TDC dc(device);
+    Paint(dc, erase, area);
+    ValidateRect();
 }
 
 void TWindow::UpdateWindow() {
@@ -246,12 +259,9 @@ LRESULT TWindow::DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return EvEraseBkgnd(reinterpret_cast<HDC>(wParam)) ? 1 : 0;
     case WM_PAINT: {
-        // A headless window paints on no device: the window's own painting decides what it draws.
-        if (eraseOnPaint_) HandleMessage(WM_ERASEBKGND);
-        TDC dc(nullptr);
-        TRect area = invalidArea_;
-        Paint(dc, eraseOnPaint_, area);
-        ValidateRect();
+        const HDC dc = ::GetDC(handle_);
+        PaintTo(dc);
+        ::ReleaseDC(handle_, dc);
         return 0;
     }
     case WM_SETTEXT:

@@ -101,7 +101,11 @@ public:
     void ValidateRect(const TRect* rect = nullptr);
     bool IsInvalid() const { return invalid_; }
     const TRect& InvalidArea() const { return invalidArea_; }
+    // Paints an invalid area on the window's own device.
     void UpdateWindow();
+    // Paints the invalid area (the whole window when none) on the given device: WM_ERASEBKGND
+    // when an erase is pending, then Paint; the window is valid afterwards.
+    void PaintTo(HDC dc);
 
     // Sends the message to this window at once (before creation straight to its handlers).
     LRESULT HandleMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);

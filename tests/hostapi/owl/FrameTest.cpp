@@ -1,5 +1,6 @@
 #include "hostapi/OwlFixture.h"
 #include "hostapi/owl/TFrameWindow.h"
+#include "hostapi/win/Gdi.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,15 @@ TEST_F(Frames, InvalidAreasArePaintedOnUpdate) {
     public:
         Painted() : TWindow(nullptr) {}
         std::vector<TRect> painted;
-        void Paint(TDC&, bool, TRect& rect) override { painted.push_back(rect); }
+        std::vector<int> deviceWidths;
+        std::vector<HDC> devices;
+        void Paint(TDC& dc, bool, TRect& rect) override {
+            painted.push_back(rect);
+            devices.push_back(dc);
+            deviceWidths.push_back(GetDeviceCaps(dc, HORZRES));
+            MoveToEx(dc, 0, 0, nullptr);
+            LineTo(dc, 10, 10);
+        }
     } window;
     window.Attr.W = 100, window.Attr.H = 50;
     window.Create();
@@ -121,7 +130,18 @@ TEST_F(Frames, InvalidAreasArePaintedOnUpdate) {
     EXPECT_TRUE(UpdateWindow(window.GetHandle()));
     ASSERT_EQ(window.painted.size(), 1u);
     EXPECT_EQ(window.painted[0], TRect(0, 0, 100, 50));
+    EXPECT_EQ(window.deviceWidths[0], 100); // the window's own device has the window's size
     EXPECT_FALSE(window.IsInvalid());
+    // Painting on a device of the caller's: what the window draws is recorded there.
+    const HDC dc = velmar::win::CreateRecordingDC(velmar::win::DeviceKind::Display, 96, 96, 100, 50);
+    window.MoveWindow(0, 0, 120, 60);
+    window.InvalidateRect(TRect(5, 5, 8, 8), false);
+    window.PaintTo(dc);
+    EXPECT_EQ(window.devices.back(), dc);
+    EXPECT_EQ(window.painted.back(), TRect(5, 5, 8, 8));
+    EXPECT_EQ(velmar::win::RecordedCalls(dc, "LineTo"), (std::vector<std::string>{"LineTo(10, 10)"}));
+    DeleteDC(dc);
+    EXPECT_EQ(velmar::win::LiveDeviceCount(), 0);
     // Enabling reports the former state, as the window system does.
     EXPECT_FALSE(EnableWindow(window.GetHandle(), FALSE));
     EXPECT_TRUE(EnableWindow(window.GetHandle(), TRUE));
