@@ -49,18 +49,25 @@ function(velmar_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# velmar_fuzzer(<name> SOURCES ... LIBS ... CORPUS dir): a libFuzzer target run briefly by CTest.
+# velmar_fuzzer(<name> SOURCES ... LIBS ... CORPUS dir [SEEDS dir...]): a libFuzzer target run
+# briefly by CTest. SEEDS are further read-only seed folders (real files kept outside the
+# repository), used where they exist when the test runs.
 function(velmar_fuzzer name)
-    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS;SEEDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_dependencies(velmar_fuzzers ${name})
     set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus")
+    set(seeds "")
+    foreach(dir ${ARG_SEEDS})
+        string(APPEND seeds " '${dir}'")
+    endforeach()
     add_test(NAME ${name}
         COMMAND sh -c "rm -rf '${work}' && mkdir -p '${work}' && cp -r '${ARG_CORPUS}'/. '${work}' && \
-exec '$<TARGET_FILE:${name}>' -max_total_time=30 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}'")
+set -- && for d in ${seeds}; do if [ -d \"$d\" ]; then set -- \"$@\" \"$d\"; fi; done && \
+exec '$<TARGET_FILE:${name}>' -max_total_time=30 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' \"$@\"")
     set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()
 

@@ -425,20 +425,20 @@ ACISLoop::ACISLoop(ACISConverter& converter)
 }
 
 ACISLoop::ACISLoop(MbLoop* loop_, std::int32_t firstNext, std::int32_t faceIndex)
-    : loop(loop_), edges(0, edgeListStep, false), next(firstNext), coedge(-1), face(faceIndex), tried(false) {
+    : loop(AddRefItem(loop_)), edges(0, edgeListStep, false), next(firstNext), coedge(-1), face(faceIndex),
+      tried(false) {
     if (!loop) return;
     edges.Reserve(std::uint32_t(loop->GetEdgesCount()));
     for (std::size_t i = 0; i < loop->GetEdgesCount(); ++i)
-        if (!loop->GetOrientedEdge(i)->GetCurveEdge().IsPole()) edges.Add(loop->GetOrientedEdge(i));
+        if (!loop->GetOrientedEdge(i)->GetCurveEdge().IsPole()) edges.Add(AddRefItem(loop->GetOrientedEdge(i)));
 }
 
+// The record keeps its own reference to the loop and to each edge for as long as it lives: a
+// face that took the loop may drop it (a seam merges two loops) while a face built later still
+// copies it.
 ACISLoop::~ACISLoop() {
-    if (!ownsModel) return;
-    if (loop) {
-        loop->Release();
-        return;
-    }
     for (std::uint32_t i = 0; i < edges.count; ++i) edges[i]->Release();
+    ReleaseItem(loop);
 }
 
 void ACISLoop::CreateFromModel(GConverter& converter) {
@@ -467,11 +467,11 @@ void ACISLoop::WriteRecordData(GConverter& converter) {
 bool ACISLoop::TakeEdge(ACISCoEdge& record) {
     if (!record.orientedEdge) return false;
     if (record.ownsModel) {
-        edges.Add(record.orientedEdge);
+        edges.Add(AddRefItem(record.orientedEdge));
         record.ownsModel = 0;
     } else {
-        edges.Add(
-            new MbOrientedEdge(record.orientedEdge->GetCurveEdge(), record.orientedEdge->GetOrientation()));
+        edges.Add(AddRefItem(
+            new MbOrientedEdge(record.orientedEdge->GetCurveEdge(), record.orientedEdge->GetOrientation())));
     }
     return true;
 }
@@ -506,7 +506,7 @@ void ACISLoop::CreateModel(GConverter& converter) {
     }
     if (!closed || !complete) LogNotImported(converter, index);
     if (!closed || edges.count == 0) return;
-    loop = new MbLoop(edges);
+    loop = AddRefItem(new MbLoop(edges));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -526,11 +526,12 @@ ACISCoEdge::ACISCoEdge(ACISConverter& converter)
 
 ACISCoEdge::ACISCoEdge(MbOrientedEdge* orientedEdge_, std::int32_t next_, bool forwardWalk_,
                        std::int32_t previous_, std::int32_t loopIndex)
-    : orientedEdge(orientedEdge_), next(next_), forwardWalk(forwardWalk_), previous(previous_), partner(-1),
-      edge(-1), sense(1), loop(loopIndex), pcurve(-1) {}
+    : orientedEdge(AddRefItem(orientedEdge_)), next(next_), forwardWalk(forwardWalk_), previous(previous_),
+      partner(-1), edge(-1), sense(1), loop(loopIndex), pcurve(-1) {}
 
+// Like a loop record, a coedge record keeps its reference after handing its edge over.
 ACISCoEdge::~ACISCoEdge() {
-    if (ownsModel && orientedEdge) orientedEdge->Release();
+    ReleaseItem(orientedEdge);
 }
 
 namespace {
@@ -645,7 +646,7 @@ void ACISCoEdge::CreateModel(GConverter& converter) {
     if (orientedEdge || !InList(converter, edge)) return;
     ACISEdge* edgeRecord = BuildRecord<ACISEdge>(converter, edge);
     if (!edgeRecord || !edgeRecord->curveEdge) return;
-    orientedEdge = new MbOrientedEdge(*edgeRecord->curveEdge, sense);
+    orientedEdge = AddRefItem(new MbOrientedEdge(*edgeRecord->curveEdge, sense));
     ownsModel = 1;
     if (const MbCurve* onSurface = edgeRecord->ParameterCurveOf(*this))
         orientedEdge->SetCurve2D(const_cast<MbCurve*>(onSurface));

@@ -102,4 +102,15 @@ TEST(ACISSamples, ImportedSolidsRoundTrip) {
     }
 }
 
+// Two faces reach one loop record; the first face takes the loop and merges it with a seam, the
+// second copies it afterwards. The file is damaged elsewhere too, so the import answers false,
+// but it must neither crash nor read freed memory.
+TEST(ACISSamples, LoopTakenByASeamedFaceIsCopiedLater) {
+    const std::string path = std::string(VELMAR_SAMPLES_DIR) + "/crashes/sat/face-loop-after-seam.sat";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+    SatFile file(SatFile::Text(path));
+    EXPECT_FALSE(file.Import());
+    EXPECT_NE(file.LogText(), "");
+}
+
 } // namespace
