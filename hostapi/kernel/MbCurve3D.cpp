@@ -1,15 +1,12 @@
 #include "hostapi/kernel/MbCurve3D.h"
 
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "hostapi/kernel/NearPoint.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// Samples of the nearest-point search before Newton steps refine the best one.
-constexpr int kProjectionSamples = 64;
-constexpr int kNewtonSteps = 32;
 
 // Five-point Gauss-Legendre nodes and weights on [-1, 1].
 constexpr double kGaussNodes[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
@@ -52,35 +49,7 @@ MbCurve3D* MbCurve3D::Trimmed(double t1, double t2, int sense) const {
 }
 
 bool MbCurve3D::NearPointProjection(const MbCartPoint3D& p, double& t, bool ext) const {
-    const double tmin = GetTMin(), tmax = GetTMax();
-    const bool periodic = IsPeriodic();
-    double best = tmin, bestDist = -1.0;
-    for (int i = 0; i <= kProjectionSamples; ++i) {
-        double s = tmin + (tmax - tmin) * i / kProjectionSamples;
-        MbCartPoint3D q;
-        PointOn(s, q);
-        double d = q.DistanceToPoint(p);
-        if (bestDist < 0.0 || d < bestDist) bestDist = d, best = s;
-    }
-    double s = best;
-    for (int i = 0; i < kNewtonSteps; ++i) {
-        MbCartPoint3D q;
-        MbVector3D d1, d2;
-        Explore(s, q, d1, &d2);
-        MbVector3D r = q - p;
-        double f = r * d1, df = d1 * d1 + r * d2;
-        if (std::fabs(df) < Math3D::absEpsilon) break;
-        double step = f / df;
-        s -= step;
-        if (!ext && !periodic) s = std::clamp(s, tmin, tmax);
-        if (std::fabs(step) < Math3D::paramEpsilon * std::max(1.0, std::fabs(s))) break;
-    }
-    MbCartPoint3D q, qBest;
-    PointOn(s, q);
-    PointOn(best, qBest);
-    t = q.DistanceToPoint(p) <= qBest.DistanceToPoint(p) ? s : best;
-    if (periodic) t = NormalizeT(t);
-    return true;
+    return NearestPointOn(*this, p, t, ext);
 }
 
 double MbCurve3D::CalculateLength(double t1, double t2) const {

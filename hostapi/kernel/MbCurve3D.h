@@ -62,7 +62,7 @@ public:
     virtual const MbCurve3D& GetBasisCurve() const { return *this; }
 
     // The parameter of the nearest point; with ext false it stays within the range. Closed forms
-    // where the kind has them, otherwise sampling and Newton steps.
+    // where the kind has them, otherwise the global search of NearPoint.h.
     virtual bool NearPointProjection(const MbCartPoint3D& p, double& t, bool ext = false) const;
     // Length by Gauss integration over [t1, t2].
     virtual double CalculateLength(double t1, double t2) const;

@@ -2,6 +2,7 @@
 
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/NearPoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +10,6 @@
 namespace {
 
 constexpr int kEdgeSamples = 9;
-constexpr int kMaxSamplesPerDirection = 40;
-constexpr int kNewtonSteps = 50;
 
 double Wrap(double t, double lo, double hi) {
     const double period = hi - lo;
@@ -32,22 +31,6 @@ bool DirectionForm(int order, bool closedAsked, int count, const std::vector<dou
         return false;
     }
     return BSpline::ValidKnots(knots, p, closed ? count + p : count, 0);
-}
-
-// Sample parameters over the non-empty spans of one direction.
-std::vector<double> SpanSamples(const std::vector<double>& knots, int p, int spans) {
-    std::vector<double> all;
-    for (int s = p; s < spans; ++s) {
-        const double a = knots[s], b = knots[s + 1];
-        if (!(b > a)) continue;
-        for (int k = 0; k < p + 1; ++k) all.push_back(a + (b - a) * k / (p + 1));
-    }
-    all.push_back(knots[spans]);
-    if (static_cast<int>(all.size()) <= kMaxSamplesPerDirection) return all;
-    std::vector<double> some;
-    for (int i = 0; i < kMaxSamplesPerDirection; ++i)
-        some.push_back(all[size_t(i) * (all.size() - 1) / (kMaxSamplesPerDirection - 1)]);
-    return some;
 }
 
 } // namespace
@@ -209,43 +192,7 @@ void MbSplineSurface::Transform(const MbMatrix3D& m) {
 }
 
 bool MbSplineSurface::NearPointProjection(const MbCartPoint3D& p, double& u, double& v, bool ext) const {
-    if (!valid_) return false;
-    const double umin = GetUMin(), umax = GetUMax(), vmin = GetVMin(), vmax = GetVMax();
-    const std::vector<double> us = SpanSamples(uKnots_, uDegree_, USpanCount());
-    const std::vector<double> vs = SpanSamples(vKnots_, vDegree_, VSpanCount());
-    double bu = umin, bv = vmin, best = -1.0;
-    for (double su : us)
-        for (double sv : vs) {
-            MbCartPoint3D q;
-            PointOn(su, sv, q);
-            const double d = q.DistanceToPoint(p);
-            if (best < 0.0 || d < best) best = d, bu = su, bv = sv;
-        }
-    double cu = bu, cv = bv;
-    for (int it = 0; it < kNewtonSteps; ++it) {
-        MbCartPoint3D q;
-        MbVector3D d[5];
-        Evaluate(cu, cv, 2, q, d);
-        const MbVector3D r = q - p;
-        const double f1 = r * d[0], f2 = r * d[1];
-        const double a = d[0] * d[0] + r * d[2], b = d[0] * d[1] + r * d[3], c = d[1] * d[1] + r * d[4];
-        const double det = a * c - b * b;
-        if (!(std::fabs(det) > Math3D::absEpsilon)) break;
-        const double du = (f1 * c - f2 * b) / det, dv = (a * f2 - b * f1) / det;
-        cu -= du, cv -= dv;
-        if (!ext) {
-            if (!uClosed_) cu = std::clamp(cu, umin, umax);
-            if (!vClosed_) cv = std::clamp(cv, vmin, vmax);
-        }
-        if (std::fabs(du) + std::fabs(dv) < Math3D::absEpsilon * std::max(1.0, umax - umin + vmax - vmin))
-            break;
-    }
-    MbCartPoint3D q;
-    PointOn(cu, cv, q);
-    if (!(q.DistanceToPoint(p) <= best)) cu = bu, cv = bv;
-    u = uClosed_ ? Wrap(cu, umin, umax) : cu;
-    v = vClosed_ ? Wrap(cv, vmin, vmax) : cv;
-    return true;
+    return valid_ && NearestPointOn(*this, p, u, v, ext);
 }
 
 void MbSplineSurface::GetPoints(Array2<MbCartPoint3D>& points) const {

@@ -1,12 +1,12 @@
 #include "hostapi/kernel/MbSurface.h"
 
+#include "hostapi/kernel/NearPoint.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kProjectionSamples = 16;
-constexpr int kNewtonSteps = 32;
 // Relative step towards the middle of the range where the normal degenerates.
 constexpr double kPoleShift = 1.0e-7;
 
@@ -47,48 +47,7 @@ void MbSurface::Move(const MbVector3D& v) {
 }
 
 bool MbSurface::NearPointProjection(const MbCartPoint3D& p, double& u, double& v, bool ext) const {
-    const double umin = GetUMin(), umax = GetUMax(), vmin = GetVMin(), vmax = GetVMax();
-    double bestU = umin, bestV = vmin, bestDist = -1.0;
-    for (int i = 0; i <= kProjectionSamples; ++i)
-        for (int j = 0; j <= kProjectionSamples; ++j) {
-            double su = umin + (umax - umin) * i / kProjectionSamples;
-            double sv = vmin + (vmax - vmin) * j / kProjectionSamples;
-            MbCartPoint3D q;
-            PointOn(su, sv, q);
-            double d = q.DistanceToPoint(p);
-            if (bestDist < 0.0 || d < bestDist) bestDist = d, bestU = su, bestV = sv;
-        }
-    double su = bestU, sv = bestV;
-    for (int k = 0; k < kNewtonSteps; ++k) {
-        MbCartPoint3D q;
-        MbVector3D du, dv, duu, dvv, duv;
-        PointOn(su, sv, q);
-        DeriveU(su, sv, du);
-        DeriveV(su, sv, dv);
-        DeriveUU(su, sv, duu);
-        DeriveVV(su, sv, dvv);
-        DeriveUV(su, sv, duv);
-        MbVector3D r = q - p;
-        double f1 = r * du, f2 = r * dv;
-        double a = du * du + r * duu, b = du * dv + r * duv, c = dv * dv + r * dvv;
-        double det = a * c - b * b;
-        if (std::fabs(det) < Math3D::absEpsilon) break;
-        double stepU = (f1 * c - f2 * b) / det, stepV = (a * f2 - b * f1) / det;
-        su -= stepU, sv -= stepV;
-        if (!ext) {
-            if (!IsUPeriodic()) su = std::clamp(su, umin, umax);
-            if (!IsVPeriodic()) sv = std::clamp(sv, vmin, vmax);
-        }
-        if (std::fabs(stepU) + std::fabs(stepV) < Math3D::paramEpsilon) break;
-    }
-    MbCartPoint3D q, qBest;
-    PointOn(su, sv, q);
-    PointOn(bestU, bestV, qBest);
-    if (q.DistanceToPoint(p) <= qBest.DistanceToPoint(p))
-        u = su, v = sv;
-    else
-        u = bestU, v = bestV;
-    return true;
+    return NearestPointOn(*this, p, u, v, ext);
 }
 
 bool MbSurface::IsSame(const MbSurface& other, double accuracy) const {

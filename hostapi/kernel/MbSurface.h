@@ -60,7 +60,7 @@ public:
     virtual const MbSurface& GetBasisSurface() const { return *this; }
 
     // The parameters of the nearest point; with ext false they stay within the range. Closed
-    // forms where the kind has them, otherwise sampling and Newton steps.
+    // forms where the kind has them, otherwise the global search of NearPoint.h.
     virtual bool NearPointProjection(const MbCartPoint3D& p, double& u, double& v, bool ext = false) const;
 
 protected:

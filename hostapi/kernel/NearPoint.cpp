@@ -1,0 +1,394 @@
+#include "hostapi/kernel/NearPoint.h"
+
+#include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbOffsetSurface.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
+#include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/MbTrimmedCurve3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Every direction is cut at least into quarters: a quarter turn of a circle or an ellipse is a
+// piece on which the distance has one minimum.
+constexpr int kLeastPieces = 4;
+// Beyond this many cells a surface's breaks are thinned (every second one kept).
+constexpr std::size_t kMostCells = 4096;
+// Samples inside one piece of a curve and along each side of one cell of a surface.
+constexpr int kCurveSamples = 8;
+constexpr int kCellSamples = 4;
+// A cell's points lie within this factor of the farthest of its corners from its centre.
+constexpr double kBulge = 2.0;
+constexpr int kNewtonSteps = 60;
+constexpr int kHalvings = 30;
+// Steps smaller than this fraction of the object's size end the refinement.
+constexpr double kRelativeStep = 1.0e-15;
+
+// The knots of a NURBS's span ends, shifted by periods into [t1, t2] where it repeats.
+template <class Nurbs> void AddKnots(const Nurbs& nurbs, double t1, double t2, std::vector<double>& out) {
+    SArray<double> knots;
+    nurbs.GetKnots(knots);
+    const double period = nurbs.IsPeriodic() ? nurbs.GetTMax() - nurbs.GetTMin() : 0.0;
+    for (std::uint32_t i = 0; i < knots.count; ++i) {
+        double k = knots[i];
+        if (period > 0.0) k -= period * std::floor((k - t1) / period);
+        for (; k <= t2; k += period > 0.0 ? period : t2 - k + 1.0)
+            if (k >= t1) out.push_back(k);
+    }
+}
+
+void AddSplineKnots(const MbSplineSurface& surface, bool alongU, std::vector<double>& out) {
+    SArray<double> knots;
+    if (alongU)
+        surface.GetUKnots(knots);
+    else
+        surface.GetVKnots(knots);
+    for (std::uint32_t i = 0; i < knots.count; ++i) out.push_back(knots[i]);
+}
+
+// Sorted, without repeats, within [t1, t2] and with both ends.
+std::vector<double> Finish(std::vector<double> breaks, double t1, double t2) {
+    const double tiny = 1.0e-12 * std::max(1.0, std::fabs(t2 - t1));
+    for (int k = 0; k <= kLeastPieces; ++k) breaks.push_back(t1 + (t2 - t1) * k / kLeastPieces);
+    breaks.erase(std::remove_if(breaks.begin(), breaks.end(),
+                                [&](double b) { return !std::isfinite(b) || b < t1 || b > t2; }),
+                 breaks.end());
+    std::sort(breaks.begin(), breaks.end());
+    std::vector<double> out;
+    for (double b : breaks)
+        if (out.empty() || b - out.back() > tiny) out.push_back(b);
+    if (out.size() > 1 && t2 - out.back() <= tiny) out.back() = t2;
+    return out;
+}
+
+// Maps breaks of a basis parameter b to this curve's parameter t = (b - a) / s.
+std::vector<double> Mapped(const std::vector<double>& basis, double a, double s) {
+    std::vector<double> out;
+    for (double b : basis) out.push_back((b - a) / s);
+    return out;
+}
+
+double Distance2(const MbCartPoint3D& a, const MbCartPoint3D& b) {
+    const double x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+    return x * x + y * y + z * z;
+}
+
+double Wrapped(double t, double lo, double hi) {
+    const double period = hi - lo;
+    if (!(period > 0.0)) return t;
+    t -= period * std::floor((t - lo) / period);
+    return t >= hi ? t - period : t;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Curves
+
+struct CurveSearch {
+    const MbCurve3D& curve;
+    const MbCartPoint3D& target;
+    double lo, hi;
+    bool free; // may leave the range
+    double tolerance;
+    double best = std::numeric_limits<double>::infinity();
+    double bestT = 0.0;
+
+    double At(double t) const {
+        MbCartPoint3D q;
+        curve.PointOn(t, q);
+        return Distance2(q, target);
+    }
+
+    // Newton steps on the distance's derivative, halved while they bring the point no nearer; a
+    // gradient step where the curvature makes Newton point away.
+    void Refine(double t, double d2) {
+        for (int it = 0; it < kNewtonSteps; ++it) {
+            MbCartPoint3D q;
+            MbVector3D d1, dd;
+            curve.Explore(t, q, d1, &dd);
+            const MbVector3D r = q - target;
+            const double f = r * d1, speed = d1 * d1, df = speed + r * dd;
+            if (!(speed > 0.0)) break;
+            double step = df > 1.0e-3 * speed ? f / df : f / speed;
+            if (!free) step = t - std::clamp(t - step, lo, hi);
+            if (std::fabs(step) * std::sqrt(speed) < tolerance) {
+                const double last = t - step, dl = At(last);
+                if (dl <= d2) t = last, d2 = dl;
+                break;
+            }
+            double next = t, dn = d2;
+            for (int h = 0; h < kHalvings; ++h, step *= 0.5) {
+                next = t - step;
+                dn = At(next);
+                if (dn <= d2) break;
+            }
+            if (!(dn <= d2)) break;
+            t = next, d2 = dn;
+        }
+        if (d2 < best) best = d2, bestT = t;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Surfaces
+
+struct SurfaceSearch {
+    const MbSurface& surface;
+    const MbCartPoint3D& target;
+    double ulo, uhi, vlo, vhi;
+    bool freeU, freeV;
+    double tolerance;
+    double best = std::numeric_limits<double>::infinity();
+    double bestU = 0.0, bestV = 0.0;
+
+    double At(double u, double v) const {
+        MbCartPoint3D q;
+        surface.PointOn(u, v, q);
+        return Distance2(q, target);
+    }
+
+    void Clamp(double& u, double& v) const {
+        if (!freeU) u = std::clamp(u, ulo, uhi);
+        if (!freeV) v = std::clamp(v, vlo, vhi);
+    }
+
+    // Newton steps on the distance's gradient (Gauss-Newton where the Hessian is not positive),
+    // halved while they bring the point no nearer. A coordinate held at its bound by a step that
+    // would leave the range drops out, and the other one is solved alone.
+    void Refine(double u, double v, double d2) {
+        for (int it = 0; it < kNewtonSteps; ++it) {
+            MbCartPoint3D q;
+            MbVector3D su, sv, suu, svv, suv;
+            surface.PointOn(u, v, q);
+            surface.DeriveU(u, v, su);
+            surface.DeriveV(u, v, sv);
+            surface.DeriveUU(u, v, suu);
+            surface.DeriveVV(u, v, svv);
+            surface.DeriveUV(u, v, suv);
+            const MbVector3D r = q - target;
+            const double gu = r * su, gv = r * sv;
+            const double guu = su * su, gvv = sv * sv, guv = su * sv;
+            double a = guu + r * suu, b = guv + r * suv, c = gvv + r * svv;
+            if (!(a > 0.0 && c > 0.0 && a * c - b * b > 1.0e-6 * (guu * gvv + 1.0e-300)))
+                a = guu, b = guv, c = gvv;
+            const bool holdU = !freeU && ((u <= ulo && gu > 0.0) || (u >= uhi && gu < 0.0));
+            const bool holdV = !freeV && ((v <= vlo && gv > 0.0) || (v >= vhi && gv < 0.0));
+            if (holdU && holdV) break;
+            // The Newton step first; where it brings the point no nearer (cut by a bound, or
+            // across a fold), each free coordinate alone by its own curvature.
+            double steps[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+            const double det = a * c - b * b;
+            if (!holdU && !holdV && det > 1.0e-12 * (a * c + 1.0e-300))
+                steps[0][0] = (c * gu - b * gv) / det, steps[0][1] = (a * gv - b * gu) / det;
+            if (!holdU && a > 0.0) steps[1][0] = gu / a;
+            if (!holdV && c > 0.0) steps[1][1] = gv / c;
+            bool moved = false, done = false;
+            for (const auto& step : steps) {
+                double stepU = step[0], stepV = step[1];
+                double nu = u - stepU, nv = v - stepV;
+                Clamp(nu, nv);
+                stepU = u - nu, stepV = v - nv;
+                if (stepU == 0.0 && stepV == 0.0) continue;
+                if ((su * stepU + sv * stepV).Length() < tolerance) {
+                    const double dl = At(nu, nv);
+                    if (dl <= d2) u = nu, v = nv, d2 = dl;
+                    done = true;
+                    break;
+                }
+                double dn = d2;
+                for (int h = 0; h < kHalvings; ++h, stepU *= 0.5, stepV *= 0.5) {
+                    nu = u - stepU, nv = v - stepV;
+                    dn = At(nu, nv);
+                    if (dn < d2) break;
+                }
+                if (!(dn < d2)) continue;
+                u = nu, v = nv, d2 = dn;
+                moved = true;
+                break;
+            }
+            if (done || !moved) break;
+        }
+        if (d2 < best) best = d2, bestU = u, bestV = v;
+    }
+};
+
+// Every second inner break dropped, the ends kept.
+void Thin(std::vector<double>& breaks) {
+    std::vector<double> out;
+    for (std::size_t i = 0; i < breaks.size(); i += 2) out.push_back(breaks[i]);
+    if (out.back() != breaks.back()) out.push_back(breaks.back());
+    breaks.swap(out);
+}
+
+} // namespace
+
+std::vector<double> ParameterBreaks(const MbCurve3D& curve, double t1, double t2) {
+    std::vector<double> breaks;
+    switch (curve.IsA()) {
+    case st_Nurbs3D:
+        AddKnots(static_cast<const MbNurbs3D&>(curve), t1, t2, breaks);
+        break;
+    case st_TrimmedCurve3D: {
+        const auto& trimmed = static_cast<const MbTrimmedCurve3D&>(curve);
+        const double b1 = trimmed.ParameterInto(t1), b2 = trimmed.ParameterInto(t2);
+        for (double b : ParameterBreaks(trimmed.GetBasisCurve(), std::min(b1, b2), std::max(b1, b2)))
+            breaks.push_back(trimmed.ParameterFrom(b));
+        break;
+    }
+    case st_ReparamCurve3D: {
+        const auto& reparam = static_cast<const MbReparamCurve3D&>(curve);
+        const double a = reparam.GetBasisT(0.0), s = reparam.GetBasisT(1.0) - a;
+        if (s == 0.0) break;
+        const double b1 = a + s * t1, b2 = a + s * t2;
+        breaks = Mapped(ParameterBreaks(reparam.GetBasisCurve(), std::min(b1, b2), std::max(b1, b2)), a, s);
+        break;
+    }
+    case st_SurfaceCurve: {
+        const MbCurve& onSurface = static_cast<const MbSurfaceCurve&>(curve).GetCurve();
+        if (onSurface.IsA() == pt_Nurbs) AddKnots(static_cast<const MbNurbs&>(onSurface), t1, t2, breaks);
+        break;
+    }
+    case st_SurfaceIntersectionCurve:
+        if (const MbCurve3D* space = static_cast<const MbSurfaceIntersectionCurve&>(curve).GetSpaceCurve())
+            breaks = ParameterBreaks(*space, t1, t2);
+        break;
+    default:
+        break;
+    }
+    return Finish(std::move(breaks), t1, t2);
+}
+
+std::vector<double> ParameterBreaks(const MbSurface& surface, bool alongU) {
+    const double lo = alongU ? surface.GetUMin() : surface.GetVMin();
+    const double hi = alongU ? surface.GetUMax() : surface.GetVMax();
+    std::vector<double> breaks;
+    switch (surface.IsA()) {
+    case st_SplineSurface:
+        AddSplineKnots(static_cast<const MbSplineSurface&>(surface), alongU, breaks);
+        break;
+    case st_RevolutionSurface:
+        if (alongU) breaks = ParameterBreaks(static_cast<const MbRevolutionSurface&>(surface).GetProfile(), lo, hi);
+        break;
+    case st_ExpansionSurface:
+    case st_ExtrusionSurface: {
+        const auto& sum = static_cast<const MbExpansionSurface&>(surface);
+        breaks = ParameterBreaks(alongU ? sum.GetCurveA() : sum.GetCurveB(), lo, hi);
+        break;
+    }
+    case st_EvolutionSurface:
+        if (!alongU) breaks = ParameterBreaks(static_cast<const MbEvolutionSurface&>(surface).GetSpine(), lo, hi);
+        break;
+    case st_OffsetSurface:
+        breaks = ParameterBreaks(static_cast<const MbOffsetSurface&>(surface).GetBaseSurface(), alongU);
+        break;
+    default:
+        break;
+    }
+    return Finish(std::move(breaks), lo, hi);
+}
+
+bool NearestPointOn(const MbCurve3D& curve, const MbCartPoint3D& p, double& t, bool ext) {
+    const double lo = curve.GetTMin(), hi = curve.GetTMax();
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo)) return false;
+    const bool periodic = curve.IsPeriodic();
+    const std::vector<double> breaks = ParameterBreaks(curve, lo, hi);
+    // Each piece: its nearest sample and a bound below which none of its points can come.
+    struct Piece {
+        double lower, t, d2;
+    };
+    std::vector<Piece> pieces;
+    double size = 0.0;
+    MbCartPoint3D first;
+    curve.PointOn(lo, first);
+    for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
+        const double a = breaks[i], b = breaks[i + 1];
+        MbCartPoint3D last;
+        curve.PointOn(a, last);
+        Piece piece{0.0, a, Distance2(last, p)};
+        double gap = 0.0;
+        for (int k = 1; k <= kCurveSamples + 1; ++k) {
+            const double s = a + (b - a) * k / (kCurveSamples + 1);
+            MbCartPoint3D q;
+            curve.PointOn(s, q);
+            const double d2 = Distance2(q, p);
+            if (d2 < piece.d2) piece.d2 = d2, piece.t = s;
+            gap = std::max(gap, std::sqrt(Distance2(q, last)));
+            size = std::max(size, std::sqrt(Distance2(q, first)));
+            last = q;
+        }
+        if (!std::isfinite(piece.d2)) return false;
+        piece.lower = std::max(0.0, std::sqrt(piece.d2) - kBulge * gap);
+        pieces.push_back(piece);
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& x, const Piece& y) { return x.lower < y.lower; });
+    CurveSearch search{curve, p, lo, hi, periodic || ext, kRelativeStep * (1.0 + size + std::sqrt(Distance2(p, first)))};
+    for (const Piece& piece : pieces) {
+        if (piece.lower * piece.lower > search.best) break;
+        search.Refine(piece.t, piece.d2);
+    }
+    t = periodic ? Wrapped(search.bestT, lo, hi) : search.bestT;
+    return true;
+}
+
+bool NearestPointOn(const MbSurface& surface, const MbCartPoint3D& p, double& u, double& v, bool ext) {
+    const double ulo = surface.GetUMin(), uhi = surface.GetUMax();
+    const double vlo = surface.GetVMin(), vhi = surface.GetVMax();
+    for (double x : {ulo, uhi, vlo, vhi})
+        if (!std::isfinite(x)) return false;
+    if (!(uhi > ulo) || !(vhi > vlo)) return false;
+    std::vector<double> us = ParameterBreaks(surface, true), vs = ParameterBreaks(surface, false);
+    while ((us.size() - 1) * (vs.size() - 1) > kMostCells) Thin(us.size() >= vs.size() ? us : vs);
+    const std::size_t nu = us.size(), nv = vs.size();
+    std::vector<MbCartPoint3D> corners(nu * nv);
+    for (std::size_t i = 0; i < nu; ++i)
+        for (std::size_t j = 0; j < nv; ++j) surface.PointOn(us[i], vs[j], corners[i * nv + j]);
+    // Each cell: its centre and a bound below which none of its points can come.
+    struct Cell {
+        double lower;
+        std::size_t i, j;
+    };
+    std::vector<Cell> cells;
+    double size = 0.0;
+    for (std::size_t i = 0; i + 1 < nu; ++i)
+        for (std::size_t j = 0; j + 1 < nv; ++j) {
+            MbCartPoint3D centre;
+            surface.PointOn(0.5 * (us[i] + us[i + 1]), 0.5 * (vs[j] + vs[j + 1]), centre);
+            double reach = 0.0;
+            for (std::size_t k : {i * nv + j, (i + 1) * nv + j, i * nv + j + 1, (i + 1) * nv + j + 1})
+                reach = std::max(reach, std::sqrt(Distance2(corners[k], centre)));
+            size = std::max(size, std::sqrt(Distance2(centre, corners[0])) + reach);
+            const double d = std::sqrt(Distance2(centre, p));
+            if (!std::isfinite(d)) return false;
+            cells.push_back({std::max(0.0, d - kBulge * reach), i, j});
+        }
+    std::sort(cells.begin(), cells.end(), [](const Cell& x, const Cell& y) { return x.lower < y.lower; });
+    SurfaceSearch search{surface, p, ulo, uhi, vlo, vhi, ext || surface.IsUPeriodic(), ext || surface.IsVPeriodic(),
+                         kRelativeStep * (1.0 + size + std::sqrt(Distance2(p, corners[0])))};
+    for (const Cell& cell : cells) {
+        if (cell.lower * cell.lower > search.best) break;
+        // Newton runs from every sample of the cell nearer than its neighbours: the distance may
+        // have more than one valley in a cell.
+        constexpr int n = kCellSamples + 1;
+        double cu[n], cv[n], d2[n][n];
+        for (int a = 0; a < n; ++a) {
+            cu[a] = us[cell.i] + (us[cell.i + 1] - us[cell.i]) * a / kCellSamples;
+            cv[a] = vs[cell.j] + (vs[cell.j + 1] - vs[cell.j]) * a / kCellSamples;
+        }
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b) d2[a][b] = search.At(cu[a], cv[b]);
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b) {
+                const bool valley = (a == 0 || d2[a - 1][b] >= d2[a][b]) && (a == n - 1 || d2[a + 1][b] > d2[a][b]) &&
+                                    (b == 0 || d2[a][b - 1] >= d2[a][b]) && (b == n - 1 || d2[a][b + 1] > d2[a][b]);
+                if (valley) search.Refine(cu[a], cv[b], d2[a][b]);
+            }
+    }
+    u = surface.IsUPeriodic() ? Wrapped(search.bestU, ulo, uhi) : search.bestU;
+    v = surface.IsVPeriodic() ? Wrapped(search.bestV, vlo, vhi) : search.bestV;
+    return std::isfinite(search.best);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// The nearest point of a curve or a surface, found globally: the parameter range is cut where the
+// object changes its piece (the knots of NURBS, of the curves a swept surface is made of, quarter
+// turns of circles), every piece is bounded from its samples, and clamped Newton steps run from
+// the pieces that can still hold a nearer point than the best found, nearest first. Closed and
+// periodic directions are searched across their seam and the result brought into the range.
+
+#include "hostapi/kernel/MbCurve3D.h"
+#include "hostapi/kernel/MbSurface.h"
+
+#include <vector>
+
+// The parameters in [t1, t2] where the curve changes its piece, t1 and t2 included, increasing.
+std::vector<double> ParameterBreaks(const MbCurve3D& curve, double t1, double t2);
+// The same along one direction of a surface over its whole range.
+std::vector<double> ParameterBreaks(const MbSurface& surface, bool alongU);
+
+// The parameter of the nearest point; with ext false it stays within the range of a curve that
+// is not periodic. False for a curve that does not evaluate.
+bool NearestPointOn(const MbCurve3D& curve, const MbCartPoint3D& p, double& t, bool ext);
+// The parameters of the nearest point of the surface, likewise.
+bool NearestPointOn(const MbSurface& surface, const MbCartPoint3D& p, double& u, double& v, bool ext);

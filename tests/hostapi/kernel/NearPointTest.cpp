@@ -1,0 +1,304 @@
+// Nearest points on every kind of curve and surface: points on the object come back to
+// themselves, points off it land where Open CASCADE's projection on the bridge's copy lands, or
+// nearer.
+
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbOffsetSurface.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "hostapi/kernel/NearPoint.h"
+#include "hostapi/kernel/occt/OcctShape.h"
+
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Standard_Failure.hxx>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One reference held for the test's life.
+template <class T> MbRef<T> Own(T* item) {
+    return MbRef<T>(item);
+}
+
+MbPlacement3D Tilted() {
+    return MbPlacement3D(MbCartPoint3D(3, -2, 7), MbVector3D(1, 2, 2), MbVector3D(2, -1, 0));
+}
+
+// An open rational cubic B-spline through a zigzag of spans + 3 control points, one unit of x
+// (of z when upright) per span.
+MbNurbs3D* Zigzag(int spans, double amplitude, bool upright = false) {
+    SArray<MbCartPoint3D> points;
+    SArray<double> weights, knots;
+    for (int i = 0; i < spans + 3; ++i) {
+        const double y = i % 2 ? amplitude : -amplitude, wobble = 0.1 * (i % 3);
+        points.Add(upright ? MbCartPoint3D(wobble, y, i) : MbCartPoint3D(i, y, wobble));
+        weights.Add(1.0 + 0.25 * (i % 2));
+    }
+    for (int k = 0; k < 4; ++k) knots.Add(0.0);
+    for (int k = 1; k < spans; ++k) knots.Add(k);
+    for (int k = 0; k < 4; ++k) knots.Add(spans);
+    auto* curve = new MbNurbs3D();
+    EXPECT_TRUE(curve->Init(4, false, points, weights, knots));
+    return curve;
+}
+
+// A bicubic net of spans x spans cells, wavy in z; closed in u when asked.
+MbSplineSurface* Net(int spans, bool uClosed) {
+    const int columns = uClosed ? spans : spans + 3, rows = spans + 3;
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(rows, columns);
+    weights.SetSize(rows, columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const double a = Math::PI2 * c / columns;
+            points(r, c) = uClosed ? MbCartPoint3D(10 * std::cos(a), 10 * std::sin(a), r + 0.7 * ((r + c) % 2))
+                                   : MbCartPoint3D(c, r, 1.5 * ((r + c) % 2) - 0.3 * (c % 3));
+            weights(r, c) = 1.0;
+        }
+    SArray<double> uKnots, vKnots;
+    if (uClosed)
+        for (int k = -3; k <= columns + 3; ++k) uKnots.Add(k);
+    else {
+        for (int k = 0; k < 4; ++k) uKnots.Add(0.0);
+        for (int k = 1; k < spans; ++k) uKnots.Add(k);
+        for (int k = 0; k < 4; ++k) uKnots.Add(spans);
+    }
+    for (int k = 0; k < 4; ++k) vKnots.Add(0.0);
+    for (int k = 1; k < spans; ++k) vKnots.Add(k);
+    for (int k = 0; k < 4; ++k) vKnots.Add(spans);
+    auto* surface = new MbSplineSurface();
+    EXPECT_TRUE(surface->Init(4, 4, uClosed, false, points, weights, uKnots, vKnots));
+    return surface;
+}
+
+struct Named {
+    std::string what;
+    MbRef<MbSurface> surface;
+};
+
+std::vector<Named> Surfaces() {
+    const MbPlacement3D pl = Tilted();
+    auto zigzag = Own(Zigzag(57, 3.0));
+    auto profile = Own(Zigzag(9, 1.0));
+    profile->Move(MbVector3D(0, 6, 0));
+    auto upright = Own(Zigzag(9, 1.0, true));
+    auto spine = Own(Zigzag(12, 0.5));
+    auto zero = Own(static_cast<MbCurve3D*>(zigzag->Duplicate()));
+    zero->Move(MbVector3D(0, 0, 5));
+    auto net = Own(Net(12, false));
+    std::vector<Named> all;
+    all.push_back({"plane", Own<MbSurface>(new MbPlane(pl))});
+    all.push_back({"cylinder", Own<MbSurface>(new MbCylinderSurface(4, 9, pl))});
+    all.push_back({"cone", Own<MbSurface>(new MbConeSurface(4, 0.4, 9, pl, 0.0, 1.0))});
+    all.push_back({"sphere", Own<MbSurface>(new MbSphereSurface(6, pl))});
+    all.push_back({"torus", Own<MbSurface>(new MbTorusSurface(8, 3, pl))});
+    all.push_back({"extrusion of a 57-span zigzag",
+                   Own<MbSurface>(new MbExtrusionSurface(*zigzag, MbVector3D(0.3, 0.2, 8), true))});
+    all.push_back({"sum of two zigzags",
+                   Own<MbSurface>(new MbExpansionSurface(MbCartPoint3D(), *zigzag, *upright, true, true))});
+    all.push_back({"revolution of a zigzag",
+                   Own<MbSurface>(new MbRevolutionSurface(*profile, MbCartPoint3D(), MbVector3D(1, 0, 0),
+                                                          Math::PI2, true))});
+    all.push_back({"pipe along a zigzag",
+                   Own<MbSurface>(new MbEvolutionSurface(0.1, 0.0, Math::PI2, 0.0, 12.0, *spine, *zero, true, true))});
+    all.push_back({"spline net of 12 x 12 spans", MbRef<MbSurface>(net.get())});
+    all.push_back({"closed spline net", Own<MbSurface>(Net(10, true))});
+    all.push_back({"offset of the net", Own<MbSurface>(new MbOffsetSurface(*net, 0.4, true))});
+    return all;
+}
+
+double Size(const MbSurface& s) {
+    MbCartPoint3D lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
+    for (int i = 0; i <= 20; ++i)
+        for (int j = 0; j <= 20; ++j) {
+            MbCartPoint3D p;
+            s.PointOn(s.GetUMin() + (s.GetUMax() - s.GetUMin()) * i / 20, s.GetVMin() + (s.GetVMax() - s.GetVMin()) * j / 20, p);
+            lo = MbCartPoint3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = MbCartPoint3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        }
+    return lo.DistanceToPoint(hi);
+}
+
+double DistanceAt(const MbSurface& s, const MbCartPoint3D& p, double u, double v) {
+    MbCartPoint3D q;
+    s.PointOn(u, v, q);
+    return p.DistanceToPoint(q);
+}
+
+TEST(NearPoint, PointsOnEverySurfaceComeBack) {
+    for (const Named& c : Surfaces()) {
+        SCOPED_TRACE(c.what);
+        const MbSurface& s = *c.surface;
+        const double tolerance = 1e-9 * Size(s);
+        int wrong = 0;
+        double worst = 0.0;
+
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8; ++j) {
+                const double u = s.GetUMin() + (s.GetUMax() - s.GetUMin()) * (i + 0.37 * (j % 3)) / 9.0;
+                const double v = s.GetVMin() + (s.GetVMax() - s.GetVMin()) * (j + 0.29 * (i % 4)) / 9.0;
+                MbCartPoint3D p;
+                s.PointOn(u, v, p);
+                double pu = 0, pv = 0;
+                ASSERT_TRUE(s.NearPointProjection(p, pu, pv, false));
+                EXPECT_GE(pu, s.GetUMin());
+                EXPECT_LE(pu, s.GetUMax());
+                EXPECT_GE(pv, s.GetVMin());
+                EXPECT_LE(pv, s.GetVMax());
+                const double d = DistanceAt(s, p, pu, pv);
+                worst = std::max(worst, d);
+                wrong += d > tolerance;
+            }
+        EXPECT_EQ(wrong, 0) << "worst " << worst;
+    }
+}
+
+TEST(NearPoint, PointsOffEverySurfaceLandAsOpenCascadeOrNearer) {
+    std::mt19937 random(7);
+    for (const Named& c : Surfaces()) {
+        SCOPED_TRACE(c.what);
+        const MbSurface& s = *c.surface;
+        const double size = std::min(Size(s), 40.0); // the plane reaches far
+        const OcctBridge::OcctSurface copy = OcctBridge::MakeSurface(s);
+        ASSERT_FALSE(copy.surface.IsNull());
+        // Our range in the copy's parameters: native copies of cylinders and extrusions run on.
+        const double ua = copy.au * s.GetUMin() + copy.bu, ub = copy.au * s.GetUMax() + copy.bu;
+        const double va = copy.av * s.GetVMin() + copy.bv, vb = copy.av * s.GetVMax() + copy.bv;
+        const double u1 = std::min(ua, ub), u2 = std::max(ua, ub), v1 = std::min(va, vb), v2 = std::max(va, vb);
+        std::uniform_real_distribution<double> unit(0.0, 1.0), off(-0.3, 0.3);
+        int compared = 0;
+        for (int k = 0; k < 25; ++k) {
+            const double u = s.GetUMin() + (s.GetUMax() - s.GetUMin()) * unit(random);
+            const double v = s.GetVMin() + (s.GetVMax() - s.GetVMin()) * unit(random);
+            MbCartPoint3D p;
+            MbVector3D n;
+            s.PointOn(u, v, p);
+            s.Normal(u, v, n);
+            p = p + n * (off(random) * size) + MbVector3D(off(random), off(random), off(random)) * (0.05 * size);
+            double pu = 0, pv = 0;
+            ASSERT_TRUE(s.NearPointProjection(p, pu, pv, false));
+            const double ours = DistanceAt(s, p, pu, pv);
+            try {
+                GeomAPI_ProjectPointOnSurf theirs(gp_Pnt(p.x, p.y, p.z), copy.surface, u1, u2, v1, v2);
+                if (theirs.NbPoints() == 0) continue;
+                ++compared;
+                EXPECT_LE(ours, theirs.LowerDistance() + 1e-9 * size) << "point " << k << " " << c.what;
+            } catch (const Standard_Failure&) {
+            }
+        }
+        EXPECT_GT(compared, 12);
+    }
+}
+
+struct NamedCurve {
+    std::string what;
+    MbRef<MbCurve3D> curve;
+};
+
+std::vector<NamedCurve> Curves() {
+    const MbPlacement3D pl = Tilted();
+    auto zigzag = Own(Zigzag(57, 3.0));
+    auto circle = Own(new MbCircle3D(pl, 5.0));
+    auto ellipse = Own(new MbEllipse3D(pl, 9.0, 2.0));
+    auto net = Own(Net(12, false));
+    SArray<MbCartPoint> diagonal;
+    SArray<double> weights, knots;
+    diagonal.Add(MbCartPoint(0.2, 0.5));
+    diagonal.Add(MbCartPoint(11.5, 11.1));
+    for (double w : {1.0, 1.0}) weights.Add(w);
+    for (double k : {0.0, 0.0, 1.0, 1.0}) knots.Add(k);
+    auto line2D = Own(new MbNurbs());
+    EXPECT_TRUE(line2D->Init(2, false, diagonal, weights, knots));
+    std::vector<NamedCurve> all;
+    all.push_back({"circle", MbRef<MbCurve3D>(circle.get())});
+    all.push_back({"ellipse", MbRef<MbCurve3D>(ellipse.get())});
+    all.push_back({"arc", Own<MbCurve3D>(new MbArc3D(pl, 4.0, 2.5))});
+    all.push_back({"57-span zigzag", MbRef<MbCurve3D>(zigzag.get())});
+    all.push_back({"trimmed zigzag against its sense", Own<MbCurve3D>(new MbTrimmedCurve3D(*zigzag, 50.5, 3.2, -1))});
+    all.push_back({"trimmed circle across the seam", Own<MbCurve3D>(new MbTrimmedCurve3D(*circle, 5.0, 8.0, 1))});
+    all.push_back({"reparametrised ellipse", Own<MbCurve3D>(new MbReparamCurve3D(*ellipse, 0.5, 5.0, -1.0, 1.0))});
+    all.push_back({"curve across the net", Own<MbCurve3D>(new MbSurfaceCurve(*net, *line2D, true))});
+    return all;
+}
+
+TEST(NearPoint, PointsOnAndOffEveryCurve) {
+    std::mt19937 random(11);
+    for (const NamedCurve& c : Curves()) {
+        SCOPED_TRACE(c.what);
+        const MbCurve3D& curve = *c.curve;
+        const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
+        MbCartPoint3D a, b;
+        double size = 0.0;
+        curve.PointOn(t1, a);
+        for (int i = 1; i <= 64; ++i) {
+            curve.PointOn(t1 + (t2 - t1) * i / 64, b);
+            size = std::max(size, a.DistanceToPoint(b));
+        }
+        const OcctBridge::OcctCurve copy = OcctBridge::MakeCurve(curve);
+        ASSERT_FALSE(copy.curve.IsNull());
+        std::uniform_real_distribution<double> unit(0.0, 1.0), off(-0.3, 0.3);
+        for (int k = 0; k < 100; ++k) {
+            const double t = t1 + (t2 - t1) * unit(random);
+            MbCartPoint3D p, q;
+            curve.PointOn(t, p);
+            double back = 0.0;
+            ASSERT_TRUE(curve.NearPointProjection(p, back, false));
+            curve.PointOn(back, q);
+            EXPECT_LT(p.DistanceToPoint(q), 1e-9 * size) << "at " << t;
+            p = p + MbVector3D(off(random), off(random), off(random)) * size;
+            ASSERT_TRUE(curve.NearPointProjection(p, back, false));
+            EXPECT_GE(back, t1);
+            EXPECT_LE(back, t2);
+            curve.PointOn(back, q);
+            try {
+                GeomAPI_ProjectPointOnCurve theirs(gp_Pnt(p.x, p.y, p.z), copy.curve,
+                                                   copy.alpha * t1 + copy.beta, copy.alpha * t2 + copy.beta);
+                gp_Pnt e1, e2;
+                copy.curve->D0(copy.alpha * t1 + copy.beta, e1);
+                copy.curve->D0(copy.alpha * t2 + copy.beta, e2);
+                double best = std::min(e1.Distance(gp_Pnt(p.x, p.y, p.z)), e2.Distance(gp_Pnt(p.x, p.y, p.z)));
+                if (theirs.NbPoints() > 0) best = std::min(best, theirs.LowerDistance());
+                EXPECT_LE(p.DistanceToPoint(q), best + 1e-9 * size) << "point " << k;
+            } catch (const Standard_Failure&) {
+            }
+        }
+    }
+}
+
+// The breaks follow the pieces: every knot of a spline and of the curves a swept surface is
+// made of, and at least quarters of any range.
+TEST(NearPoint, BreaksFollowThePieces) {
+    auto zigzag = Own(Zigzag(57, 3.0));
+    const std::vector<double> breaks = ParameterBreaks(*zigzag, 0.0, 57.0);
+    for (int k = 0; k <= 57; ++k)
+        EXPECT_NE(std::find(breaks.begin(), breaks.end(), double(k)), breaks.end()) << k;
+    for (double quarter : {14.25, 28.5, 42.75})
+        EXPECT_NE(std::find(breaks.begin(), breaks.end(), quarter), breaks.end()) << quarter;
+    EXPECT_TRUE(std::is_sorted(breaks.begin(), breaks.end()));
+    MbExtrusionSurface extrusion(*zigzag, MbVector3D(0, 0, 1), true);
+    EXPECT_EQ(ParameterBreaks(extrusion, true), breaks);
+    EXPECT_EQ(ParameterBreaks(extrusion, false), (std::vector<double>{0.0, 0.25, 0.5, 0.75, 1.0}));
+    // A piece against the basis's sense keeps the knots inside it.
+    MbTrimmedCurve3D piece(*zigzag, 20.5, 10.5, -1);
+    const std::vector<double> inside = ParameterBreaks(piece, piece.GetTMin(), piece.GetTMax());
+    for (int k = 11; k <= 20; ++k)
+        EXPECT_NE(std::find(inside.begin(), inside.end(), double(-k)), inside.end()) << k;
+}
+
+} // namespace
