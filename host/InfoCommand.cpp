@@ -10,12 +10,13 @@
 
 namespace {
 
-// The records of a transmit file as libsolidport reads them: header lines and values, node
-// counts per type code.
-int ShowTransmitRecords(const char* path) {
+// The records of an exchange file as libsolidport reads them, through its describing entry:
+// for a transmit file its header and node counts per type code, for an IGES file its Global
+// section and entities read and refused per type.
+int ShowRecords(const char* path, const char* entry) {
     using DescribeFunction = int (*)(const char*, void (*)(const char*, void*), void*);
     void* module = LoadModule("solidport");
-    auto describe = module ? FindFunction<DescribeFunction>(module, "DescribeXTFile") : nullptr;
+    auto describe = module ? FindFunction<DescribeFunction>(module, entry) : nullptr;
     if (!describe) return 1;
     const int complete = describe(path, [](const char* line, void*) { std::printf("%s\n", line); }, nullptr);
     return complete ? 0 : 1;
@@ -26,14 +27,15 @@ int ShowTransmitRecords(const char* path) {
 int RunInfo(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--records") {
         const ExchangeFormat* format = FindFormat(argv[0]);
-        if (!format || std::string(format->name) != "Parasolid") {
-            std::fprintf(stderr, "velmar info: --records reads Parasolid transmit files (.x_t, .xmt_txt)\n");
-            return 2;
-        }
-        return ShowTransmitRecords(argv[0]);
+        const std::string name = format ? format->name : "";
+        if (name == "Parasolid") return ShowRecords(argv[0], "DescribeXTFile");
+        if (name == "IGES") return ShowRecords(argv[0], "DescribeIGESFile");
+        std::fprintf(stderr, "velmar info: --records reads IGES (.igs, .iges) and Parasolid transmit files "
+                             "(.x_t, .xmt_txt)\n");
+        return 2;
     }
     if (argc != 1) {
-        std::fprintf(stderr, "usage: velmar info IN|--demo  or  velmar info FILE.x_t --records\n");
+        std::fprintf(stderr, "usage: velmar info IN|--demo  or  velmar info FILE.igs|FILE.x_t --records\n");
         return 2;
     }
     IConvertor3D* converter = LoadConverter();

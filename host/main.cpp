@@ -24,7 +24,7 @@ const Command commands[] = {
      RunConvert},
     {"info", "info IN [--records]",
      "faces, edges, validity and volume of each solid (IN may be --demo); --records: a transmit file's "
-     "header and node counts",
+     "header and node counts, an IGES file's Global section and entities read and refused per type",
      RunInfo},
     {"eval", "eval EXPR [X]", "evaluate an expression with libevalline", RunEval},
     {"render", "render DOC OUT", "draw a document's sheets into .png, .pdf, .emf or .wmf pictures", RunRender},
