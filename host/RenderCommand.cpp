@@ -2,11 +2,10 @@
 // picture of the sheet, so that a person can look at any document.
 #include "host/RenderCommand.h"
 
+#include "host/CommandLine.h"
 #include "hostapi/docs/VelmarDocument.h"
 #include "hostapi/win/Gdi.h"
 #include "hostapi/win/SyVars.h"
-
-#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -63,14 +62,8 @@ int RunRender(int argc, char** argv) {
     app.add_option("DOC", in, "document in the velmar text format")->required()->check(CLI::ExistingFile);
     app.add_option("OUT", out, "picture: .png, .pdf, .emf or .wmf")->required();
     app.add_option("--dpi", dpi, "resolution of PNG and PDF pages")->check(CLI::Range(10, 1200));
-    try {
-        // The arguments after the command's name; CLI11 takes them last first.
-        std::vector<std::string> args(argv, argv + argc);
-        std::reverse(args.begin(), args.end());
-        app.parse(args);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e);
-    }
+    int status = 0;
+    if (!ParseArguments(app, argc, argv, status)) return status;
     const std::string ext = std::filesystem::path(out).extension().string();
     if (ext != ".png" && ext != ".pdf" && ext != ".emf" && ext != ".wmf") {
         std::fprintf(stderr, "velmar render: %s: the picture must end in .png, .pdf, .emf or .wmf\n", out.c_str());

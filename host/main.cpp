@@ -4,6 +4,7 @@
 #include "host/ModelCommands.h"
 #include "host/RenderCommand.h"
 #include "host/TabCommand.h"
+#include "host/VaultCommand.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,8 @@ const Command commands[] = {
     {"eval", "eval EXPR [X]", "evaluate an expression with libevalline", RunEval},
     {"render", "render DOC OUT", "draw a document's sheets into .png, .pdf, .emf or .wmf pictures", RunRender},
     {"tab", "tab FILE STATEMENT", "run a statement on a text table with libtabquery (see tab --help)", RunTab},
+    {"vault", "vault register|product|save|open|attr", "open and save documents through a document vault with "
+     "libvaultlink (see vault --help)", RunVault},
 };
 
 void PrintHelp() {

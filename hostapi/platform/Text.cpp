@@ -1,5 +1,6 @@
 #include "hostapi/platform/Text.h"
 
+#include <cerrno>
 #include <iconv.h>
 
 namespace velmar::platform {
@@ -19,6 +20,30 @@ std::string Cp1251ToUtf8(const std::string& text) {
         out.append(in, inLeft);
     } else {
         out.resize(out.size() - outLeft);
+    }
+    iconv_close(cd);
+    return out;
+}
+
+std::string Utf8ToCp1251(const std::string& text) {
+    iconv_t cd = iconv_open("CP1251", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+    std::string out;
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    while (inLeft > 0) {
+        char buffer[256];
+        char* dst = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t done = iconv(cd, &in, &inLeft, &dst, &outLeft);
+        out.append(buffer, sizeof buffer - outLeft);
+        if (done == static_cast<size_t>(-1) && errno != E2BIG) {
+            // A byte that is no UTF-8, or a character without a CP1251 form: one '?' for it.
+            out += '?';
+            ++in;
+            --inLeft;
+            while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) ++in, --inLeft;
+        }
     }
     iconv_close(cd);
     return out;

@@ -6,6 +6,8 @@ namespace velmar::platform {
 
 // The system's texts are CP1251 bytes; a person on this machine reads UTF-8.
 std::string Cp1251ToUtf8(const std::string& text);
+// What a person typed, as the system's texts; characters CP1251 lacks become '?'.
+std::string Utf8ToCp1251(const std::string& text);
 
 } // namespace velmar::platform
 

@@ -32,6 +32,19 @@ TEST(PlatformResourceText, RussianTextsAreCp1251AndShownAsUtf8) {
                                                     "\xD0\xB2 \xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB");
 }
 
+TEST(PlatformResourceText, TypedUtf8BecomesCp1251) {
+    using velmar::platform::Utf8ToCp1251;
+    EXPECT_EQ(Utf8ToCp1251("\xD0\x92\xD0\xB0\xD0\xBB 5"), "Вал 5");
+    EXPECT_EQ(Utf8ToCp1251("a\xE2\x82\xAC" "b"), "a\x88" "b"); // the euro sign has a CP1251 form
+    EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xAD" "b\xFF"), "a?b?");   // a CJK letter and a stray byte
+    const std::string all = [] {
+        std::string text;
+        for (int c = 0xC0; c <= 0xFF; ++c) text += static_cast<char>(c);
+        return text;
+    }();
+    EXPECT_EQ(Utf8ToCp1251(velmar::platform::Cp1251ToUtf8(all)), all);
+}
+
 TEST(PlatformMessageBoxes, RecordedAndAnswered) {
     using namespace velmar::platform;
     SetMessageBoxEcho(false);
