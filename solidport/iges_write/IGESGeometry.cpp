@@ -1,0 +1,259 @@
+// Kernel surfaces and curves as IGES entities: surfaces of revolution (120), tabulated cylinders
+// (122) and rational B-spline surfaces (128); lines (110), arcs placed by a matrix (100 + 124) and
+// rational B-spline curves (126).
+
+#include "solidport/iges_write/IGESWriter.h"
+
+#include "hostapi/kernel/ExchangeGeometry.h"
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
+#include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "hostapi/kernel/NurbsForms.h"
+#include "solidport/iges_write/BasicIGES.h"
+
+#include <cmath>
+
+namespace {
+
+int WriteAxis(IGESData& data, const MbCartPoint3D& origin, const MbVector3D& direction) {
+    const MbCartPoint3D end = origin + direction;
+    LineSegIGES axis(origin.x, origin.y, origin.z, end.x, end.y, end.z);
+    return data.WriteEntity(&IGESData::WriteLineSeg, &axis);
+}
+
+// u' = u a + v b + c and v' = u d + v e + f.
+MbMatrix ParameterMap(double a, double b, double c, double d, double e, double f) {
+    MbMatrix m;
+    m.SetEl(0, 0, a);
+    m.SetEl(1, 0, b);
+    m.SetEl(2, 0, c);
+    m.SetEl(0, 1, d);
+    m.SetEl(1, 1, e);
+    m.SetEl(2, 1, f);
+    return m;
+}
+
+// The arc of a basis circle from t1 to t2 as a trimmed curve runs it.
+MbArc3D* TrimmedArc(const MbTrimmedCurve3D& curve) {
+    const auto& circle = static_cast<const MbCircle3D&>(curve.GetBasisCurve());
+    if (curve.GetSense() > 0) return new MbArc3D(circle, curve.GetTrimParam1(), curve.GetTrimParam2());
+    auto* arc = new MbArc3D(circle, curve.GetTrimParam2(), curve.GetTrimParam1());
+    arc->Inverse();
+    return arc;
+}
+
+} // namespace
+
+int IGESWriter::ExportRevolution(const MbCartPoint3D& origin, const MbVector3D& axis, MbCurve3D* generatrix,
+                                 double range[2], bool withTypes) {
+    MbRef<MbCurve3D> held(generatrix);
+    const int axisLine = WriteAxis(data_, origin, axis);
+    const int curve = generatrix ? ExportCurve(*generatrix, true, range) : 0;
+    if (curve <= 0) return 0;
+    auto* revolution = new SurfaceOfRevolutionIGES();
+    revolution->axis = axisLine;
+    revolution->generatrix = curve;
+    revolution->endAngle = Math::PI2;
+    if (withTypes) {
+        revolution->sourceSurfaceType = surfaceType_;
+        revolution->basisSurfaceType = basisType_;
+    }
+    return data_.WriteUnique(&IGESData::WriteSurfaceOfRevolution, revolution);
+}
+
+IGESWriter::SurfaceResult IGESWriter::ExportSurface(const MbFace& face) {
+    SurfaceResult result;
+    const MbSurface& surface = face.GetSurface();
+    const MbSurface& basis = surface.GetBasisSurface();
+    surfaceType_ = surface.IsA();
+    basisType_ = &basis != &surface ? basis.IsA() : 0;
+    double u[2], v[2];
+    NormalizeParamRegSrf(face, u, v);
+    double range[2] = {0, 1};
+    switch (basis.IsA()) {
+    case st_ConeSurface:
+    case st_CylinderSurface:
+    case st_SphereSurface:
+    case st_TorusSurface: {
+        // About the placement's axis; u is the angle, the generatrix the line or arc along v.
+        const MbPlacement3D& place = static_cast<const MbElementarySurface&>(basis).GetPlacement();
+        MbVector3D z = place.GetAxisZ();
+        z.Normalize();
+        if (place.IsLeft()) z = -z;
+        result.number = ExportRevolution(place.GetOrigin(), z, IsolineV(basis, u[0], v[0], v[1]), range, false);
+        if (result.number <= 0) return result;
+        const double k = (range[1] - range[0]) / (v[1] - v[0]);
+        result.parameters = ParameterMap(0, k, range[0] - v[0] * k, 1, 0, -u[0]);
+        result.sameNormal = false;
+        result.pcurves = true;
+        return result;
+    }
+    case st_ExtrusionSurface: {
+        // The directrix along u, moved along the extrusion over the part of v the face uses.
+        const auto& extrusion = static_cast<const MbExtrusionSurface&>(basis);
+        MbRef<MbCurve3D> directrix(IsolineU(basis, v[0], u[0], u[1]));
+        const int curve = directrix ? ExportCurve(*directrix, true, range) : 0;
+        if (curve <= 0) return result;
+        MbCartPoint3D start;
+        directrix->GetLimitPoint(1, start);
+        const MbCartPoint3D end = start + extrusion.GetDirection() * (v[1] - v[0]);
+        auto* tabulated = new TabCylinderIGES();
+        tabulated->directrix = curve;
+        tabulated->lx = end.x, tabulated->ly = end.y, tabulated->lz = end.z;
+        tabulated->sourceSurfaceType = surfaceType_;
+        tabulated->basisSurfaceType = basisType_;
+        result.number = data_.WriteUnique(&IGESData::WriteTabCylinder, tabulated);
+        const double k = (range[1] - range[0]) / (u[1] - u[0]);
+        result.parameters = ParameterMap(k, 0, range[0] - u[0] * k, 0, 1 / (v[1] - v[0]), -v[0] / (v[1] - v[0]));
+        result.pcurves = true;
+        return result;
+    }
+    case st_RevolutionSurface: {
+        // A whole closed revolution goes the spline way.
+        const bool whole = basis.IsUClosed() && basis.IsVClosed() &&
+                           (basis.GetUMax() - basis.GetUMin()) - (u[1] - u[0]) < Math3D::paramRegion &&
+                           (basis.GetVMax() - basis.GetVMin()) - (v[1] - v[0]) < Math3D::paramRegion;
+        if (whole) break;
+        const auto& revolved = static_cast<const MbRevolutionSurface&>(basis);
+        result.number = ExportRevolution(revolved.GetAxis().GetOrigin(), revolved.GetAxis().GetAxisZ(),
+                                         IsolineU(basis, v[0], u[0], u[1]), range, true);
+        if (result.number <= 0) return result;
+        const double k = (range[1] - range[0]) / (u[1] - u[0]);
+        result.parameters = ParameterMap(k, 0, range[0] - u[0] * k, 0, 1, -v[0]);
+        result.pcurves = true;
+        return result;
+    }
+    default:
+        break;
+    }
+    MbRef<MbSplineSurface> spline(NurbsSurfaceOf(basis, u[0], u[1], v[0], v[1]));
+    if (!spline) return result;
+    spline->UnClampedV(false);
+    spline->UnClampedU(false);
+    result.parameters = spline->SetLimitParam(0, 1, 0, 1);
+    auto* entity = new RationalBSplineSurfaceIGES(*spline);
+    entity->sourceSurfaceType = surfaceType_;
+    entity->basisSurfaceType = basisType_;
+    result.number = data_.WriteUnique(&IGESData::WriteRationalBSplineSurface, entity);
+    result.pcurves = true;
+    return result;
+}
+
+int IGESWriter::ExportCurve(const MbCurve3D& curve, bool sense, double* range) {
+    auto setRange = [range](double t0, double t1) {
+        if (range) range[0] = t0, range[1] = t1;
+    };
+    switch (curve.IsA()) {
+    case st_LineSegment3D: {
+        MbCartPoint3D a, b;
+        curve.GetLimitPoint(sense ? 1 : 2, a);
+        curve.GetLimitPoint(sense ? 2 : 1, b);
+        LineSegIGES line(a.x, a.y, a.z, b.x, b.y, b.z);
+        setRange(0, 1);
+        return data_.WriteEntity(&IGESData::WriteLineSeg, &line);
+    }
+    case st_Circle3D:
+    case st_Arc3D: {
+        // A right-handed matrix puts the arc counter-clockwise in its plane from (R, 0).
+        const auto& circle = static_cast<const MbCircle3D&>(curve);
+        const MbPlacement3D& place = circle.GetPlacement();
+        const bool full = curve.IsA() == st_Circle3D;
+        const double radius = circle.GetRadius();
+        const double angle = full ? Math::PI2 : static_cast<const MbArc3D&>(curve).GetAngle();
+        const double flip = sense ? 1.0 : -1.0;
+        MbMatrix3D m;
+        MbVector3D x = place.GetAxisX(), y = place.GetAxisY() * flip, z = x | y;
+        for (MbVector3D* axis : {&x, &y, &z}) axis->Normalize();
+        m.SetRow(0, x);
+        m.SetRow(1, y);
+        m.SetRow(2, z);
+        m.SetRow(3, MbVector3D(place.GetOrigin().x, place.GetOrigin().y, place.GetOrigin().z));
+        Matrix3DIGES matrix(m);
+        ArcOrCircleIGES arc;
+        arc.matrix = data_.WriteEntity(&IGESData::WriteMatrix, &matrix);
+        arc.x2 = radius;
+        arc.x3 = full ? radius : radius * std::cos(angle);
+        arc.y3 = full ? 0.0 : radius * std::sin(angle);
+        if (!sense && !full) {
+            // Against the arc: from its end back to (R, 0), in the mirrored frame.
+            arc.x2 = radius * std::cos(angle);
+            arc.y2 = -radius * std::sin(angle);
+            arc.x3 = radius;
+            arc.y3 = -0.0;
+        }
+        setRange(0, angle);
+        return data_.WriteEntity(&IGESData::WriteArcOrCircle, &arc);
+    }
+    case st_TrimmedCurve3D: {
+        const auto& trimmed = static_cast<const MbTrimmedCurve3D&>(curve);
+        switch (trimmed.GetBasisCurve().IsA()) {
+        case st_Line3D:
+        case st_LineSegment3D: {
+            MbCartPoint3D a, b;
+            curve.GetLimitPoint(1, a);
+            curve.GetLimitPoint(2, b);
+            return ExportCurve(MbLineSegment3D(a, b), sense, range);
+        }
+        case st_Circle3D:
+        case st_Arc3D: {
+            MbRef<MbCurve3D> arc(TrimmedArc(trimmed));
+            return ExportCurve(*arc, sense, range);
+        }
+        default:
+            break;
+        }
+        break;
+    }
+    case st_ReparamCurve3D: {
+        // A straight or circular basis taken whole is written by its own rule.
+        const auto& reparam = static_cast<const MbReparamCurve3D&>(curve);
+        const MbCurve3D& basis = reparam.GetBasisCurve();
+        const bool whole = std::fabs(reparam.GetBasisT(curve.GetTMin()) - basis.GetTMin()) < Math3D::paramEpsilon &&
+                           std::fabs(reparam.GetBasisT(curve.GetTMax()) - basis.GetTMax()) < Math3D::paramEpsilon;
+        const MbeSpaceType type = basis.IsA();
+        if (whole && (type == st_LineSegment3D || type == st_Circle3D || type == st_Arc3D))
+            return ExportCurve(basis, sense, range);
+        break;
+    }
+    case st_SurfaceIntersectionCurve: {
+        auto& intersection = const_cast<MbSurfaceIntersectionCurve&>(static_cast<const MbSurfaceIntersectionCurve&>(curve));
+        const MbCurve3D* space = intersection.CreateSpaceCrv();
+        return space ? ExportCurve(*space, sense, range) : 0;
+    }
+    default:
+        break;
+    }
+    MbRef<MbNurbs3D> nurbs(NurbsCurveOf(curve));
+    if (!nurbs) return 0;
+    nurbs->UnClamped(false);
+    if (!sense) nurbs->Inverse();
+    nurbs->SetLimitParam(0, 1);
+    setRange(nurbs->GetTMin(), nurbs->GetTMax());
+    RationalBSplineCurve3DIGES entity(*nurbs);
+    const int number = data_.WriteEntity(&IGESData::WriteRationalBSplineCurve, &entity);
+    return number > 0 ? number : 0;
+}
+
+const MbCurve* IGESWriter::ParameterCurveOf(const MbFace& face, const MbOrientedEdge& coedge, bool ownCurve) {
+    if (ownCurve && coedge.GetCurve2D()) return coedge.GetCurve2D();
+    const MbCurve3D& curve = coedge.GetCurveEdge().GetCurve();
+    if (curve.IsA() != st_SurfaceIntersectionCurve) return nullptr;
+    return static_cast<const MbSurfaceIntersectionCurve&>(curve).ChooseCurvePlus(face.GetSurface(), face.IsSameSense(),
+                                                                                 coedge.IsAlongCurve());
+}
+
+int IGESWriter::WriteParameterNurbs(const MbCurve& curve, double t1, double t2, const MbMatrix& parameters,
+                                    bool reverse) {
+    MbNurbs nurbs;
+    if (!NurbsCurveOf(curve, t1, t2, nurbs)) return 0;
+    nurbs.UnClamped(false);
+    if (reverse) nurbs.Inverse();
+    nurbs.Transform(parameters);
+    nurbs.SetLimitParam(0, 1);
+    RationalBSplineCurve3DIGES entity(nurbs);
+    const int number = data_.WriteEntity(&IGESData::WriteRationalBSplineCurve, &entity);
+    return number > 0 ? number : 0;
+}

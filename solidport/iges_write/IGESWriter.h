@@ -1,0 +1,114 @@
+#pragma once
+
+// IGES export: the caller's solids written as trimmed surfaces (surface mode) or as manifold
+// solid B-rep objects, with subfigure definitions and instances for solids placed by several
+// lumps. Everything an export keeps lives in its writer, so exports do not share state.
+
+#include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbMatrix.h"
+#include "solidport/frame/BinaryObj.h"
+#include "solidport/iges_write/IGESData.h"
+
+#include <string>
+
+class CompositeCurveIGES;
+class IExportContext;
+class IFileNameSource;
+class IProgressIndicator;
+class MbCartPoint3D;
+class MbCurve;
+class MbVector3D;
+class MbCurve3D;
+class MbCurveEdge;
+class MbFace;
+class MbFaceShell;
+class MbLoop;
+class MbOrientedEdge;
+class MbSolid;
+class MbSurface;
+
+class I_IGESWriter {
+public:
+    virtual int WriteHeader(double maxCoordinate, const std::string& author) = 0;
+    virtual void WriteLump(const MbLump& lump, const std::string& progressText) = 0;
+    virtual bool Terminate() = 0;
+
+protected:
+    ~I_IGESWriter() = default;
+};
+
+class IGESWriter final : public I_IGESWriter {
+public:
+    IGESWriter(IFileNameSource& source, IProgressIndicator* progress, IWIGES& handle);
+
+    int WriteHeader(double maxCoordinate, const std::string& author) override;
+    void WriteLump(const MbLump& lump, const std::string& progressText) override;
+    // Ends the file; false when it is not a complete, valid file.
+    bool Terminate() override;
+    // The user cancelled, or a solid could not be written whole.
+    bool Cancelled() const { return cancelled_; }
+    bool Failed() const { return failed_; }
+
+private:
+    // The kernel surface converted into an IGES surface, with the map from the kernel's
+    // parameters to the IGES surface's.
+    struct SurfaceResult {
+        int number = 0;
+        MbMatrix parameters;
+        bool pcurves = false;   // parameter-space curves can be carried over
+        bool sameNormal = true; // the IGES surface's natural normal is the kernel's
+    };
+
+    bool Step();
+    void ResetSurfaceTypes() { surfaceType_ = basisType_ = 0; }
+
+    // Surface mode.
+    void ExportSurfaceSolid(const MbSolid& solid, SArray<long>& list, const std::string& progressText);
+    int ExportTrimmedFace(const MbFace& face);
+    int ExportBoundary(const MbFace& face, const SurfaceResult& surface, const MbLoop& loop);
+    void AddCoedge(const MbFace& face, const SurfaceResult& surface, const MbOrientedEdge& coedge,
+                   CompositeCurveIGES& parameterCurves, CompositeCurveIGES& modelCurves, bool& pcurves);
+    void ExportClosedFace(const MbSurface& basis, SArray<long>& list);
+
+    // B-rep mode.
+    int ExportBRepSolid(const MbSolid& solid, const std::string& progressText);
+    int ExportShell(const MbFaceShell& shell, const std::string& progressText);
+    int ExportVertexList(const MbFaceShell& shell);
+    int ExportEdgeList(const MbFaceShell& shell, int vertexList);
+    int ExportFace(const MbFace& face, int vertexList, int edgeList, bool& sameNormal);
+    int ExportLoop(const MbFace& face, const SurfaceResult& surface, const MbLoop& loop, int vertexList,
+                   int edgeList);
+
+    // Geometry.
+    SurfaceResult ExportSurface(const MbFace& face);
+    int ExportCurve(const MbCurve3D& curve, bool sense, double* range = nullptr);
+    // A surface of revolution about the axis through origin, of the generatrix (taken over) over
+    // the whole turn; withTypes keeps the current surface types for its comparison.
+    int ExportRevolution(const MbCartPoint3D& origin, const MbVector3D& axis, MbCurve3D* generatrix,
+                         double range[2], bool withTypes);
+    // The 2D curve of a coedge on its face's surface, running along the edge's 3D curve: the
+    // coedge's own (with ownCurve) or the one an intersection-curve edge carries; null where the
+    // kernel has none, and readers project the edge's curve themselves.
+    static const MbCurve* ParameterCurveOf(const MbFace& face, const MbOrientedEdge& coedge, bool ownCurve);
+    // The 2D curve over the edge curve's range [t1, t2], mapped into the IGES surface's
+    // parameters, written as a planar 126; 0 when it has no NURBS form.
+    int WriteParameterNurbs(const MbCurve& curve, double t1, double t2, const MbMatrix& parameters, bool reverse);
+
+    IFileNameSource& source_;
+    IProgressIndicator* progress_;
+    IGESData& data_;
+    SSArray<BinaryObj> objects_; // solid -> its 308; edge -> its model-space curve (surface mode)
+    int partCounter_ = 0;
+    int surfaceType_ = 0, basisType_ = 0;
+    // The placement every top entity of the lump carries when subfigures are not written.
+    int lumpMatrix_ = 0;
+    // Kernel vertices and edges of the shell being written, by their 1-based list positions.
+    SSArray<BinaryObj> vertexTable_, edgeTable_;
+    bool cancelled_ = false;
+    bool failed_ = false;
+};
+
+// Writes the lumps to the file the source names. False, and no file left behind, when the list
+// is empty, the file cannot be written, the user cancels or a solid cannot be written whole.
+bool WriteIGESFile(IFileNameSource& source, SArray<MbLump>& lumps, IProgressIndicator* progress,
+                   IExportContext* context, IGESClock clock = IGESClock::System());
