@@ -127,7 +127,9 @@ int RunDemo(int argc, char** argv) {
 
             TerminalProgress progress;
             auto start = std::chrono::steady_clock::now();
-            const bool ok = format.write(*converter, path, model, &progress, text);
+            WriteOptions options;
+            options.text = text;
+            const bool ok = format.write(*converter, path, model, &progress, options);
             const double writeMs = Milliseconds(start);
             if (!ok || !std::filesystem::exists(path)) {
                 std::printf("%-12s %-22s %s\n", label.c_str(), name.c_str(),

@@ -66,13 +66,13 @@ IConvertor3D* LoadConverter() {
 namespace {
 
 bool WriteSTL(IConvertor3D& converter, const std::string& path, Model& model, IProgressIndicator* progress,
-              bool text) {
+              const WriteOptions& options) {
     std::vector<std::unique_ptr<MbGrid>> grids;
     if (!TriangulateModel(model, stlDeflection, grids)) return false;
     RPArray<MbGrid> list(static_cast<std::uint32_t>(grids.size()), 1);
     for (auto& grid : grids) list.Add(grid.get());
     const std::string name = std::filesystem::path(path).stem().string();
-    return converter.ExportSTL(path.c_str(), name.c_str(), list, progress, text);
+    return converter.ExportSTL(path.c_str(), name.c_str(), list, progress, options.text);
 }
 
 // Rows of the formats that go through a file-name source and the caller's lumps.
@@ -85,8 +85,8 @@ bool Read(IConvertor3D& converter, const std::string& path, Model& model, IProgr
 
 template <bool (IConvertor3D::*Operation)(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*)>
 bool Write(IConvertor3D& converter, const std::string& path, Model& model, IProgressIndicator* progress,
-           bool) {
-    FileNameSource source(path);
+           const WriteOptions& options) {
+    FileNameSource source(path, !options.brep, options.subfigures);
     return (converter.*Operation)(&source, model.lumps, progress);
 }
 

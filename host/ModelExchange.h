@@ -33,6 +33,14 @@ void BuildDemoModel(Model& model);
 // The host's converter object from libsolidport, or null after a message.
 IConvertor3D* LoadConverter();
 
+// How a model is written: STL as text (else binary); IGES as manifold solid B-rep (else trimmed
+// surfaces) and with subfigures for solids placed by several lumps.
+struct WriteOptions {
+    bool text = false;
+    bool brep = false;
+    bool subfigures = false;
+};
+
 // One format row of the host: how a file of it is read and written through the converter object.
 struct ExchangeFormat {
     const char* name;
@@ -41,7 +49,7 @@ struct ExchangeFormat {
     bool (*read)(IConvertor3D& converter, const std::string& path, Model& model,
                  IProgressIndicator* progress);
     bool (*write)(IConvertor3D& converter, const std::string& path, Model& model,
-                  IProgressIndicator* progress, bool text);
+                  IProgressIndicator* progress, const WriteOptions& options);
 };
 
 // The format of a file by its extension, or null.

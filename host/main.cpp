@@ -21,7 +21,8 @@ struct Command {
 
 const Command commands[] = {
     {"demo", "demo [DIR]", "write the built-in model to every format, read it back, print a table", RunDemo},
-    {"convert", "convert [--text] IN OUT", "convert a model by the files' extensions (IN may be --demo)",
+    {"convert", "convert [OPTIONS] IN OUT",
+     "convert a model by the files' extensions (IN may be --demo; --text, --brep, --subfigures)",
      RunConvert},
     {"info", "info IN [--records]",
      "faces, edges, validity and volume of each solid (IN may be --demo); --records: a transmit file's "

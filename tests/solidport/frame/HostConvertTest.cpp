@@ -3,7 +3,14 @@
 #include "FrameFixture.h"
 #include "host/TerminalProgress.h"
 
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <IGESControl_Reader.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
 #include <Poly_Triangulation.hxx>
+#include <TopExp_Explorer.hxx>
 #include <RWStl.hxx>
 
 #include <cmath>
@@ -116,6 +123,39 @@ TEST(HostProgress, CtrlCCancelsWhileTheBarIsInstalled) {
     EXPECT_EQ(after.sa_handler, before.sa_handler);
     TerminalProgress next;
     EXPECT_FALSE(next.IsCancelled());
+}
+
+// The IGES modes as options: Open CASCADE's IGES reader finds the model's faces and area in each.
+TEST_F(HostConvert, DemoModelToIGESInEachMode) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    struct {
+        const char* options;
+        const char* said;
+        int faces; // the one-face torus is two halves as trimmed surfaces
+    } cases[] = {{"", "IGES surfaces,", 21},
+                 {"--subfigures ", "IGES surfaces, subfigures,", 21},
+                 {"--brep ", "IGES B-rep,", 20},
+                 {"--brep --subfigures ", "IGES B-rep, subfigures,", 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const std::string out = Path("model.igs");
+        const std::string said = RunCommand(std::string(VELMAR_BINARY) + " convert " + c.options + "--demo " + out);
+        ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        IGESControl_Reader reader;
+        ASSERT_EQ(reader.ReadFile(out.c_str()), IFSelect_RetDone);
+        reader.TransferRoots();
+        int faces = 0;
+        double area = 0;
+        for (TopExp_Explorer it(reader.OneShape(), TopAbs_FACE); it.More(); it.Next()) {
+            GProp_GProps props;
+            BRepGProp::SurfaceProperties(it.Current(), props);
+            area += props.Mass();
+            ++faces;
+        }
+        EXPECT_EQ(faces, c.faces);
+        EXPECT_NEAR(area, modelArea, 1e-6 * modelArea);
+    }
 }
 
 } // namespace
