@@ -1,0 +1,89 @@
+// IGES export of the same solids: our writer against Open CASCADE's IGESControl_Writer, each in
+// its surface form (trimmed surfaces / faces) and its B-rep form (manifold solid B-rep objects).
+// Open CASCADE gets the solids already converted to its shapes, so only the writing is timed.
+#include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/kernel/occt/OcctShape.h"
+#include "hostapi/platform/ExchangeSources.h"
+#include "solidport/iges_write/IGESWriter.h"
+
+#include <IGESControl_Controller.hxx>
+#include <IGESControl_Writer.hxx>
+#include <Interface_Static.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A plant of n rows of the five primitives, each solid distinct and placed by its own lump.
+struct Plant {
+    explicit Plant(int rows) {
+        for (int r = 0; r < rows; ++r) {
+            const MbPlacement3D at(MbCartPoint3D(0, 100.0 * r, 0), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0));
+            const MbPlacement3D next(MbCartPoint3D(60, 100.0 * r, 0), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0));
+            for (MbSolid* solid : {CreateBoxSolid(at, 40, 30, 20), CreateCylinderSolid(next, 8, 25 + r % 7),
+                                   CreateConeSolid(next, 10, 4, 20), CreateSphereSolid(at, 10 + r % 5),
+                                   CreateTorusSolid(next, 12, 3)})
+                lumps.Add(MbLump(nullptr, AddRefItem(solid), MbMatrix3D()));
+        }
+        for (uint32_t i = 0; i < lumps.count; ++i) {
+            OcctBridge::OcctSolid converted;
+            std::string reason;
+            if (OcctBridge::MakeSolid(*lumps[i].solid, converted, reason)) shapes.push_back(converted.solid);
+        }
+    }
+    ~Plant() {
+        for (uint32_t i = 0; i < lumps.count; ++i) ReleaseItem(lumps[i].solid);
+    }
+    SArray<MbLump> lumps;
+    std::vector<TopoDS_Shape> shapes;
+};
+
+std::string Temp(const char* name) {
+    return (std::filesystem::temp_directory_path() / (name + std::to_string(getpid()) + ".igs")).string();
+}
+
+void Ours(benchmark::State& state, bool surfaces) {
+    Plant plant(static_cast<int>(state.range(0)));
+    const std::string path = Temp("velmar_bench_ours_");
+    FileNameSource source(path, surfaces, false);
+    for (auto _ : state)
+        if (!WriteIGESFile(source, plant.lumps, nullptr, nullptr)) state.SkipWithError("export failed");
+    state.counters["solids"] = plant.lumps.count;
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+
+void Occt(benchmark::State& state, bool surfaces) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    IGESControl_Controller::Init();
+    Plant plant(static_cast<int>(state.range(0)));
+    const std::string path = Temp("velmar_bench_occt_");
+    for (auto _ : state) {
+        IGESControl_Writer writer("MM", surfaces ? 0 : 1);
+        for (const TopoDS_Shape& shape : plant.shapes) writer.AddShape(shape);
+        writer.ComputeModel();
+        if (!writer.Write(path.c_str())) state.SkipWithError("write failed");
+    }
+    state.counters["solids"] = static_cast<double>(plant.shapes.size());
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+
+void OursSurfaces(benchmark::State& state) { Ours(state, true); }
+void OursBRep(benchmark::State& state) { Ours(state, false); }
+void OcctFaces(benchmark::State& state) { Occt(state, true); }
+void OcctBRep(benchmark::State& state) { Occt(state, false); }
+
+} // namespace
+
+BENCHMARK(OursSurfaces)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(OcctFaces)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursBRep)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(OcctBRep)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
