@@ -161,7 +161,7 @@ RationalBSplineCurve3DIGES::RationalBSplineCurve3DIGES(const MbNurbs3D& curve) {
 }
 
 RationalBSplineCurve3DIGES::RationalBSplineCurve3DIGES(const MbNurbs& curve) {
-    status = IGESStatus(1, 1, 5, 0);
+    status = DirectoryStatus(1, 1, 5, 0);
     FillCurve(*this, curve, [this](const MbCartPoint& p) {
         x.Add(p.x);
         y.Add(p.y);
@@ -171,7 +171,7 @@ RationalBSplineCurve3DIGES::RationalBSplineCurve3DIGES(const MbNurbs& curve) {
 }
 
 RationalBSplineSurfaceIGES::RationalBSplineSurfaceIGES(const MbSplineSurface& surface)
-    : BasicIGES(128, 0, IGESStatus(1, 1, 0, 0)) {
+    : BasicIGES(128, 0, DirectoryStatus(1, 1, 0, 0)) {
     MbSplineSurface open(surface);
     if (open.IsUPeriodic()) open.UnClampedU(false);
     if (open.IsVPeriodic()) open.UnClampedV(false);

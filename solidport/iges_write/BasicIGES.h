@@ -81,7 +81,7 @@ public:
 
 class ArcOrCircleIGES : public BasicCurveIGES {
 public:
-    ArcOrCircleIGES() : BasicCurveIGES(100, 0, IGESStatus(1, 1, 0, 0)) {}
+    ArcOrCircleIGES() : BasicCurveIGES(100, 0, DirectoryStatus(1, 1, 0, 0)) {}
     double zt = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
 
 protected:
@@ -90,7 +90,7 @@ protected:
 
 class CompositeCurveIGES : public BasicIGES {
 public:
-    CompositeCurveIGES() : BasicIGES(102, 0, IGESStatus(1, 1, 5, 0)), members(50, 50) {}
+    CompositeCurveIGES() : BasicIGES(102, 0, DirectoryStatus(1, 1, 5, 0)), members(50, 50) {}
     SArray<int> members;
 
 protected:
@@ -100,7 +100,7 @@ protected:
 class LineSegIGES : public BasicCurveIGES {
 public:
     LineSegIGES(double x1, double y1, double z1, double x2, double y2, double z2)
-        : BasicCurveIGES(110, 0, IGESStatus(1, 1, 0, 0)), x1(x1), y1(y1), z1(z1), x2(x2), y2(y2), z2(z2) {}
+        : BasicCurveIGES(110, 0, DirectoryStatus(1, 1, 0, 0)), x1(x1), y1(y1), z1(z1), x2(x2), y2(y2), z2(z2) {}
     double x1, y1, z1, x2, y2, z2;
 
 protected:
@@ -109,7 +109,7 @@ protected:
 
 class SurfaceOfRevolutionIGES : public BasicIGES {
 public:
-    SurfaceOfRevolutionIGES() : BasicIGES(120, 0, IGESStatus(1, 1, 0, 0)) {}
+    SurfaceOfRevolutionIGES() : BasicIGES(120, 0, DirectoryStatus(1, 1, 0, 0)) {}
     int axis = 0, generatrix = 0;
     double startAngle = 0, endAngle = 0;
 
@@ -119,7 +119,7 @@ protected:
 
 class TabCylinderIGES : public BasicIGES {
 public:
-    TabCylinderIGES() : BasicIGES(122, 0, IGESStatus(1, 1, 0, 0)) {}
+    TabCylinderIGES() : BasicIGES(122, 0, DirectoryStatus(1, 1, 0, 0)) {}
     int directrix = 0;
     double lx = 0, ly = 0, lz = 0;
 
@@ -129,7 +129,7 @@ protected:
 
 class MatrixIGES : public BasicIGES {
 public:
-    MatrixIGES() : BasicIGES(124, 0, IGESStatus(0, 0, 0, 0)), values(0, 12) {}
+    MatrixIGES() : BasicIGES(124, 0, DirectoryStatus(0, 0, 0, 0)), values(0, 12) {}
     // R11, R12, R13, T1, R21, R22, R23, T2, R31, R32, R33, T3.
     SArray<double> values;
 
@@ -146,7 +146,7 @@ public:
 
 class RationalBSplineCurveIGES : public BasicIGES {
 public:
-    RationalBSplineCurveIGES() : BasicIGES(126, 0, IGESStatus(1, 1, 0, 0)) {}
+    RationalBSplineCurveIGES() : BasicIGES(126, 0, DirectoryStatus(1, 1, 0, 0)) {}
     int k = 0, m = 0, prop1 = 0, prop2 = 0, prop3 = 0, prop4 = 0;
     SArray<double> t, w, x, y, z;
     double v0 = 0, v1 = 0, xNorm = 0, yNorm = 0, zNorm = 1.0;
@@ -175,7 +175,7 @@ protected:
 
 class CurveOnAParametricSurfaceIGES : public BasicIGES {
 public:
-    CurveOnAParametricSurfaceIGES() : BasicIGES(142, 0, IGESStatus(0, 1, 5, 0)) {}
+    CurveOnAParametricSurfaceIGES() : BasicIGES(142, 0, DirectoryStatus(0, 1, 5, 0)) {}
     int crtn = 0, surface = 0, parameterCurve = 0, modelCurve = 0, preference = 0;
 
 protected:
@@ -186,7 +186,7 @@ class TrimmedParametricSurfaceIGES : public BasicIGES {
 public:
     // Subfigure members are logically dependent on their definition.
     explicit TrimmedParametricSurfaceIGES(bool subfigureMode)
-        : BasicIGES(144, 0, IGESStatus(0, subfigureMode ? 2 : 0, 0, 0)), boundaries(0, 1) {}
+        : BasicIGES(144, 0, DirectoryStatus(0, subfigureMode ? 2 : 0, 0, 0)), boundaries(0, 1) {}
     int surface = 0;
     int outerFlag = 1;
     SArray<int> boundaries; // the outer boundary first
@@ -198,7 +198,7 @@ protected:
 class ColorIGES : public BasicIGES {
 public:
     // Red in the low byte, then green, then blue.
-    explicit ColorIGES(unsigned int rgb) : BasicIGES(314, 0, IGESStatus(0, 1, 2, 0)), rgb(rgb) {}
+    explicit ColorIGES(unsigned int rgb) : BasicIGES(314, 0, DirectoryStatus(0, 1, 2, 0)), rgb(rgb) {}
     static constexpr unsigned int Rgb(unsigned red, unsigned green, unsigned blue) {
         return red | green << 8 | blue << 16;
     }

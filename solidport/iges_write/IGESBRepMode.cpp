@@ -26,7 +26,7 @@ int IGESWriter::ExportBRepSolid(const MbSolid& solid, const std::string& progres
     RPArray<MbFaceShell> parts(0, 5);
     ShellParts(*shell, parts);
     auto* brep = new ManifoldSolidBRepObjectIGES();
-    if (source_.ExportSubfigures()) brep->status = IGESStatus(0, 2, 0, 0);
+    if (source_.ExportSubfigures()) brep->status = DirectoryStatus(0, 2, 0, 0);
     bool whole = true;
     for (uint32_t i = 0; i < parts.count && whole; ++i) {
         const int number = ExportShell(*parts[i], progressText);

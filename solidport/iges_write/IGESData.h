@@ -15,7 +15,7 @@
 class BasicIGES;
 
 // The entity use, subordinate and hierarchy groups of a Directory Entry status in its low byte.
-constexpr unsigned short IGESStatus(int blank, int subordinate, int use, int hierarchy) {
+constexpr unsigned short DirectoryStatus(int blank, int subordinate, int use, int hierarchy) {
     return static_cast<unsigned short>(blank | subordinate << 1 | use << 3 | hierarchy << 6);
 }
 

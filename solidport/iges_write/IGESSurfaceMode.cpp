@@ -63,7 +63,7 @@ int IGESWriter::ExportBoundary(const MbFace& face, const SurfaceResult& surface,
     boundary.crtn = pcurves ? 1 : 0;
     boundary.surface = surface.number;
     boundary.parameterCurve = pcurves ? data_.WriteEntity(&IGESData::WriteCompositeCurve, &parameterCurves) : 0;
-    modelCurves.status = IGESStatus(1, 1, 0, 0);
+    modelCurves.status = DirectoryStatus(1, 1, 0, 0);
     boundary.modelCurve = data_.WriteEntity(&IGESData::WriteCompositeCurve, &modelCurves);
     boundary.preference = pcurves ? 1 : 0;
     return data_.WriteEntity(&IGESData::WriteCurveOnSurface, &boundary);
@@ -150,7 +150,7 @@ void IGESWriter::ExportClosedFace(const MbSurface& basis, SArray<long>& list) {
             parameterCurves.members.Add(WriteParameterNurbs(side, side.GetTMin(), side.GetTMax(), MbMatrix(), false));
         }
         for (int curve : {curves[0], curves[1], curves[2 + half]}) modelCurves.members.Add(curve);
-        modelCurves.status = IGESStatus(1, 1, 0, 0);
+        modelCurves.status = DirectoryStatus(1, 1, 0, 0);
         CurveOnAParametricSurfaceIGES boundary;
         boundary.crtn = 1;
         boundary.surface = surface;

@@ -19,7 +19,7 @@ public:
         int orientation = 1; // 1: the shell's orientation agrees with its faces' normals
         auto Key() const { return std::tie(shell, orientation); }
     };
-    ManifoldSolidBRepObjectIGES() : BasicIGES(186, 0, IGESStatus(0, 0, 0, 0)) {}
+    ManifoldSolidBRepObjectIGES() : BasicIGES(186, 0, DirectoryStatus(0, 0, 0, 0)) {}
     SArray<OrientShell> shells; // the outer shell first, then the voids
 
 protected:
@@ -28,7 +28,7 @@ protected:
 
 class SubfigureDefIGES : public BasicIGES {
 public:
-    SubfigureDefIGES() : BasicIGES(308, 0, IGESStatus(0, 2, 2, 1)), members(10, 10) {}
+    SubfigureDefIGES() : BasicIGES(308, 0, DirectoryStatus(0, 2, 2, 1)), members(10, 10) {}
     std::string name;
     SArray<int> members;
 
@@ -38,7 +38,7 @@ protected:
 
 class SubfigureInstanceIGES : public BasicIGES {
 public:
-    SubfigureInstanceIGES() : BasicIGES(408, 0, IGESStatus(0, 0, 0, 1)) {}
+    SubfigureInstanceIGES() : BasicIGES(408, 0, DirectoryStatus(0, 0, 0, 1)) {}
     int definition = 0;
     double x = 0, y = 0, z = 0, scale = 1.0;
 
@@ -48,7 +48,7 @@ protected:
 
 class VertexListIGES : public BasicIGES {
 public:
-    VertexListIGES() : BasicIGES(502, 1, IGESStatus(0, 1, 0, 0)) {}
+    VertexListIGES() : BasicIGES(502, 1, DirectoryStatus(0, 1, 0, 0)) {}
     SArray<double> x, y, z;
 
 protected:
@@ -63,7 +63,7 @@ public:
         int endList = 0, endIndex = 0;
         auto Key() const { return std::tie(curve, startList, startIndex, endList, endIndex); }
     };
-    EdgeListIGES() : BasicIGES(504, 1, IGESStatus(0, 1, 0, 0)) {}
+    EdgeListIGES() : BasicIGES(504, 1, DirectoryStatus(0, 1, 0, 0)) {}
     SArray<Edge> edges;
 
 protected:
@@ -84,7 +84,7 @@ public:
         int orientation = 0;
         SArray<ParamCurve> curves;
     };
-    LoopIGES() : BasicIGES(508, 1, IGESStatus(0, 1, 0, 0)) {}
+    LoopIGES() : BasicIGES(508, 1, DirectoryStatus(0, 1, 0, 0)) {}
     PArray<Node> nodes; // owned
 
 protected:
@@ -93,7 +93,7 @@ protected:
 
 class FaceIGES : public BasicIGES {
 public:
-    FaceIGES() : BasicIGES(510, 1, IGESStatus(0, 1, 0, 0)) {}
+    FaceIGES() : BasicIGES(510, 1, DirectoryStatus(0, 1, 0, 0)) {}
     int surface = 0;
     int outerFlag = 0;
     SArray<int> loops;
@@ -109,7 +109,7 @@ public:
         int orientation = 0;
         auto Key() const { return std::tie(face, orientation); }
     };
-    ShellIGES() : BasicIGES(514, 1, IGESStatus(0, 1, 0, 0)) {}
+    ShellIGES() : BasicIGES(514, 1, DirectoryStatus(0, 1, 0, 0)) {}
     SArray<OrientFace> faces;
 
 protected:

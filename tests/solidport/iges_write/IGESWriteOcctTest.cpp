@@ -80,7 +80,7 @@ TEST(IGESWriteOcct, TrimmedSplineSurfaceReadsBack) {
         boundary.crtn = 1;
         boundary.surface = spline;
         boundary.parameterCurve = data.WriteEntity(&IGESData::WriteCompositeCurve, &parameterCurves);
-        modelCurves.status = IGESStatus(1, 1, 0, 0);
+        modelCurves.status = DirectoryStatus(1, 1, 0, 0);
         boundary.modelCurve = data.WriteEntity(&IGESData::WriteCompositeCurve, &modelCurves);
         boundary.preference = 1;
         TrimmedParametricSurfaceIGES face(false);
