@@ -122,4 +122,14 @@ private:
     std::uint8_t tokenLength;
     // Sub-records read inline, by the number the file-reference map gives for them.
     std::vector<PseudoObj*> subRecords;
+
+public:
+    // The half-plane through the axis of cylinders and cones in which the import puts the seams it
+    // adds: every face about one axis cuts along it, so circles shared by such faces keep their
+    // vertex. A point of the axis, its unit direction and the unit direction from it.
+    struct SeamPlane {
+        MbCartPoint3D origin;
+        MbVector3D axis, direction;
+    };
+    std::vector<SeamPlane> seamPlanes;
 };

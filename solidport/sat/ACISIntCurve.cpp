@@ -1,5 +1,6 @@
 #include "solidport/sat/ACISIntCurve.h"
 
+#include "hostapi/kernel/IntersectionFit.h"
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbNurbs3D.h"
@@ -228,6 +229,13 @@ void ACISIntCur::BuildFirstSurfaceCurve() {
 
 void ACISIntCur::BuildSecondSurfaceCurve() {
     BuildSurfaceCurve(*owner, owner->surface2, owner->pcurve2);
+}
+
+void ACISIntCur::FitOntoSurfaces() {
+    if (!owner->curve || !owner->surface1 || !owner->surface2 || owner->pcurve1 || owner->pcurve2) return;
+    MbNurbs3D* fitted = FitToIntersection(*owner->curve, *owner->surface1, *owner->surface2, Math3D::lengthEpsilon);
+    if (!fitted) return;
+    owner->SetCurve(fitted);
 }
 
 void ACISIntCur::WriteFull(ACISConverter& converter) {

@@ -65,6 +65,9 @@ public:
     // when it has none.
     void BuildFirstSurfaceCurve();
     void BuildSecondSurfaceCurve();
+    // Where the file gives the surfaces but no parameter curves, the approximating curve is
+    // replaced by one fitted onto both surfaces, so that the edge lies on its faces.
+    void FitOntoSurfaces();
 
     // The written forms of the data.
     void WriteFull(ACISConverter& converter);

@@ -308,6 +308,7 @@ void ACISIntCurSubtype::CreateModel(GConverter& converter) {
     ACISIntCur::CreateModel(converter);
     switch (row->build) {
     case Build::bothSides:
+        FitOntoSurfaces();
         BuildFirstSurfaceCurve();
         BuildSecondSurfaceCurve();
         break;

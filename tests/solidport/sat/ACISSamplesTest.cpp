@@ -1,6 +1,11 @@
 #include "SatFile.h"
 
+#include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
+
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <STEPControl_Reader.hxx>
 
 #include <cmath>
 #include <filesystem>
@@ -100,6 +105,81 @@ TEST(ACISSamples, ImportedSolidsRoundTrip) {
         ASSERT_TRUE(OcctBridge::MassProperties(*again.lumps[0].solid, readVolume, readArea));
         EXPECT_NEAR(readVolume, volume, 1e-6 * std::fabs(volume));
     }
+}
+
+// Open CASCADE's volume of the solids of a STEP file; false when it does not read.
+bool StepVolume(const std::string& path, double& volume) {
+    STEPControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone || reader.TransferRoots() == 0) return false;
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(reader.OneShape(), props);
+    volume = props.Mass();
+    return true;
+}
+
+// The same part written by one system as SAT (an early version and its 6.0 re-save) and as STEP:
+// every SAT file imports cleanly as one valid solid whose volume is Open CASCADE's volume of the
+// STEP twin.
+TEST(ACISSamples, TwinsMatchTheirStepFiles) {
+    const std::filesystem::path folder = std::string(VELMAR_SAMPLES_DIR) + "/sat_twins";
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no " << folder;
+    int twins = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".stp") continue;
+        const std::string name = entry.path().stem().string();
+        double expected = 0;
+        ASSERT_TRUE(StepVolume(entry.path().string(), expected)) << name;
+        for (const auto& sat : std::filesystem::directory_iterator(folder)) {
+            const std::string file = sat.path().filename().string();
+            if (sat.path().extension() != ".sat" || file.compare(0, name.size() + 1, name + ".") != 0) continue;
+            SCOPED_TRACE(file);
+            ++twins;
+            SatFile part(SatFile::Text(sat.path().string()));
+            EXPECT_TRUE(part.Import());
+            EXPECT_EQ(part.LogText(), "");
+            ASSERT_EQ(part.lumps.count, 1u);
+            std::string reason;
+            EXPECT_TRUE(OcctBridge::CheckSolid(*part.lumps[0].solid, &reason)) << reason;
+            double volume = 0, area = 0;
+            ASSERT_TRUE(OcctBridge::MassProperties(*part.lumps[0].solid, volume, area));
+            // The mallet's edge between its two cylinders has no parameter curves in the file;
+            // those Open CASCADE fits for the check bound the agreement there.
+            EXPECT_NEAR(volume, expected, (name == "mallet" ? 1e-4 : 1e-6) * expected);
+        }
+    }
+    EXPECT_GT(twins, 0);
+}
+
+// An intersection of two cylinders given by an approximation and no parameter curves: the edge
+// curve the import makes lies on both faces' surfaces.
+TEST(ACISSamples, IntersectionWithoutParameterCurvesLiesOnBothSurfaces) {
+    const std::string path = std::string(VELMAR_SAMPLES_DIR) + "/sat_twins/mallet.sat";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+    SatFile part(SatFile::Text(path));
+    ASSERT_TRUE(part.Import());
+    ASSERT_EQ(part.lumps.count, 1u);
+    const MbSolid& solid = *part.lumps[0].solid;
+    int checked = 0;
+    for (std::size_t f = 0; f < solid.GetFacesCount(); ++f)
+        for (std::size_t l = 0; l < solid.GetFace(f)->GetLoopsCount(); ++l) {
+            const MbLoop& loop = *solid.GetFace(f)->GetLoop(l);
+            for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
+                const MbCurveEdge& edge = loop.GetOrientedEdge(e)->GetCurveEdge();
+                const MbCurve3D& curve = edge.GetCurve();
+                if (curve.GetBasisCurve().IsA() != st_Nurbs3D) continue;
+                ++checked;
+                const MbSurface& surface = solid.GetFace(f)->GetSurface();
+                for (int i = 0; i <= 400; ++i) {
+                    MbCartPoint3D p, q;
+                    curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * i / 400, p);
+                    double u = 0, v = 0;
+                    ASSERT_TRUE(surface.NearPointProjection(p, u, v, true));
+                    surface.PointOn(u, v, q);
+                    EXPECT_LT(p.DistanceToPoint(q), Math3D::lengthEpsilon) << "at " << i;
+                }
+            }
+        }
+    EXPECT_EQ(checked, 2); // the edge, from each of its faces
 }
 
 // Two faces reach one loop record; the first face takes the loop and merges it with a seam, the
