@@ -64,7 +64,8 @@ int RunConvert(int argc, char** argv) {
     if (!converter) return 1;
 
     Model model;
-    if (int status = LoadModel(*converter, in, model, "convert")) return status;
+    const int loaded = LoadModel(*converter, in, model, "convert");
+    if (loaded != 0 && loaded != partialImportStatus) return loaded;
     if (model.lumps.count == 0) return Fail("no solid in", in);
 
     TerminalProgress progress;
@@ -77,5 +78,5 @@ int RunConvert(int argc, char** argv) {
     std::printf("%s: %s%s, %u lumps of %zu solids, %ju bytes\n", out.c_str(), format->name,
                 Variant(*format, options), model.lumps.count,
                 model.DistinctSolids(), static_cast<std::uintmax_t>(std::filesystem::file_size(out)));
-    return 0;
+    return loaded;
 }

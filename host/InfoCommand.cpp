@@ -41,7 +41,8 @@ int RunInfo(int argc, char** argv) {
     IConvertor3D* converter = LoadConverter();
     if (!converter) return 1;
     Model model;
-    if (int status = LoadModel(*converter, argv[0], model, "info")) return status;
+    const int loaded = LoadModel(*converter, argv[0], model, "info");
+    if (loaded != 0 && loaded != partialImportStatus) return loaded;
     std::printf("%-5s %-6s %6s %6s %-6s %14s\n", "lump", "solid", "faces", "edges", "valid", "volume, mm3");
     std::vector<const MbSolid*> solids;
     bool allValid = true;
@@ -60,5 +61,5 @@ int RunInfo(int argc, char** argv) {
             allValid = false;
         }
     }
-    return allValid ? 0 : 1;
+    return loaded != 0 ? loaded : allValid ? 0 : 1;
 }

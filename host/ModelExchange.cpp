@@ -187,6 +187,11 @@ int LoadModel(IConvertor3D& converter, const std::string& in, Model& model, cons
         std::fprintf(stderr, "velmar %s: cancelled\n", command);
         return 130;
     }
+    if (!ok && model.lumps.count != 0) {
+        std::fprintf(stderr, "velmar %s: the %s reader reported problems in %s; %u lumps came in\n", command,
+                     format->name, in.c_str(), model.lumps.count);
+        return partialImportStatus;
+    }
     if (!ok) {
         std::fprintf(stderr, "velmar %s: the %s reader failed on %s\n", command, format->name, in.c_str());
         return 1;

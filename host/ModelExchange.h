@@ -75,6 +75,10 @@ struct SolidReport {
 };
 SolidReport InspectSolid(const MbSolid& solid);
 
+// Exit status of a command whose reader answered false but delivered solids: the command still
+// shows or writes them.
+constexpr int partialImportStatus = 2;
 // Reads IN into the model ("--demo": the built-in model), telling the user of a conversion log
-// and of failures; 0 on success, else the command's exit status.
+// and of failures; 0 on success, partialImportStatus when the reader failed but solids came in,
+// else the command's exit status.
 int LoadModel(IConvertor3D& converter, const std::string& in, Model& model, const char* command);

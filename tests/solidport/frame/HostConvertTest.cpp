@@ -14,6 +14,7 @@
 #include <RWStl.hxx>
 
 #include <cmath>
+#include <filesystem>
 #include <csignal>
 #include <cstdio>
 #include <sstream>
@@ -101,6 +102,21 @@ TEST_F(HostConvert, FailuresExitNonZeroWithTheReason) {
         std::string::npos);
     EXPECT_NE(RunCommand(velmar + " convert --demo " + Path("missing/m.stl") + " 2>&1").find("writer failed"),
               std::string::npos);
+}
+
+// A reader that answers false but delivers solids: info lists them and convert writes them, both
+// name the log and exit non-zero.
+TEST_F(HostConvert, PartialImportShowsAndWritesWhatCameIn) {
+    const std::string velmar = VELMAR_BINARY;
+    std::filesystem::copy_file(std::string(VELMAR_TEST_DATA) + "/sat/partial_import.sat", Path("part.sat"));
+    const std::string info = RunCommand(velmar + " info " + Path("part.sat") + " 2>&1");
+    EXPECT_EQ(info.rfind("FAILED", 0), 0u) << info;
+    EXPECT_NE(info.find("942.477796"), std::string::npos) << info; // pi 5^2 12, the cylinder of the file
+    EXPECT_NE(info.find(Path("part.log")), std::string::npos) << info;
+    const std::string convert = RunCommand(velmar + " convert " + Path("part.sat") + " " + Path("part.stl") + " 2>&1");
+    EXPECT_EQ(convert.rfind("FAILED", 0), 0u) << convert;
+    EXPECT_NE(convert.find(Path("part.log")), std::string::npos) << convert;
+    EXPECT_TRUE(std::filesystem::exists(Path("part.stl")));
 }
 
 } // namespace
