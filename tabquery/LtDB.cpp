@@ -1,5 +1,7 @@
 #include "tabquery/LtDB.h"
 
+#include "tabquery/Messages.h"
+
 #include <climits>
 #include <cstring>
 
@@ -19,8 +21,22 @@ int32_t NewHandle() {
 ColType::ColType(int sqlType, int valueType, int size)
     : sqlType(sqlType), valueType(valueType), value(size_t(size > 0 ? size : 0)), size(size) {}
 
-void ColType::GetValue(void*) const {}
-void ColType::SetValue(const void*, long) {}
+void ColType::GetValue(void* dst) const {
+    if (arrayFlag)
+        std::memcpy(dst, value.data(), strnlen(value.data(), value.size() - 1) + 1);
+    else
+        std::memcpy(dst, value.data(), value.size());
+}
+
+void ColType::SetValue(const void* src, long length) {
+    if (arrayFlag) {
+        const size_t n = std::min(size_t(length < 0 ? 0 : length), value.size() - 1);
+        std::memcpy(value.data(), src, n);
+        value[n] = '\0';
+    } else {
+        std::memcpy(value.data(), src, value.size());
+    }
+}
 bool ColType::IsType(int) const {
     return false;
 }
@@ -69,6 +85,10 @@ LtDB* LtDB::Find(int32_t handle) {
     for (uint32_t i = 0; i < arrBD.count; ++i)
         if (arrBD[i]->handle == handle) return arrBD[i];
     return nullptr;
+}
+
+void LtDB::BadRelation() {
+    Warning(kBadRelation);
 }
 
 int LtDB::CopyName(const char* name, char* buffer, int size) {

@@ -31,6 +31,8 @@ public:
     ColType(int sqlType, int valueType, int size);
     virtual ~ColType() = default;
 
+    // A character array is copied as a terminated text (at most size - 1 characters kept), any
+    // other value as its size in bytes.
     virtual void GetValue(void* dst) const;
     virtual void SetValue(const void* src, long length);
     virtual bool IsType(int sqlType) const;
@@ -100,6 +102,25 @@ public:
 protected:
     // Copies a catalogue name, cut to size - 1 characters and terminated; 0 when size is below 1.
     static int CopyName(const char* name, char* buffer, int size);
+    // Message 122 for an operation on a database that is not connected.
+    virtual void NotConnected() const = 0;
+
+    // The relation of relations with that handle, or null.
+    template <class Relation> static Relation* Held(const PArray<Relation>& relations, int32_t handle) {
+        for (uint32_t i = 0; i < relations.count; ++i)
+            if (handle != 0 && relations[i]->Handle() == handle) return relations[i];
+        return nullptr;
+    }
+    // The relation when connected and held; else null after message 122 or 115.
+    template <class Relation> Relation* ConnectedRelation(const PArray<Relation>& relations, int32_t handle) const {
+        Relation* relation = nullptr;
+        if (!connected)
+            NotConnected();
+        else if (!(relation = Held(relations, handle)))
+            BadRelation();
+        return relation;
+    }
+    static void BadRelation();
 
 private:
     int32_t handle;

@@ -206,23 +206,14 @@ ColRelation* TxtDataBase::CreateRelation() {
     return relation;
 }
 
-int TxtDataBase::IsValid(int32_t handle, TxtStmtRelation** relation) const {
-    for (uint32_t i = 0; i < relations.count; ++i)
-        if (handle != 0 && relations[i]->Handle() == handle) {
-            if (relation) *relation = relations[i];
-            return 1;
-        }
-    if (relation) *relation = nullptr;
-    return 0;
+void TxtDataBase::NotConnected() const {
+    Warning(kNotConnected);
 }
 
-TxtStmtRelation* TxtDataBase::ConnectedRelation(int32_t handle) {
-    TxtStmtRelation* relation = nullptr;
-    if (!connected)
-        Warning(kNotConnected);
-    else if (!IsValid(handle, &relation))
-        Warning(kBadRelation);
-    return relation;
+int TxtDataBase::IsValid(int32_t handle, TxtStmtRelation** relation) const {
+    TxtStmtRelation* held = Held(relations, handle);
+    if (relation) *relation = held;
+    return held ? 1 : 0;
 }
 
 int TxtDataBase::FreeStatement(int32_t handle, unsigned short) {
@@ -347,7 +338,7 @@ int TxtDataBase::ReadCondition(TxtStmtRelation& relation, const char* condition)
 }
 
 int TxtDataBase::Condition(const char* condition, int32_t handle) {
-    TxtStmtRelation* relation = ConnectedRelation(handle);
+    TxtStmtRelation* relation = ConnectedRelation(relations, handle);
     if (!relation) return 0;
     ResetScan();
     return ReadCondition(*relation, condition);
@@ -452,7 +443,7 @@ bool TxtDataBase::Qualifies(const TxtStmtRelation& relation, std::string_view cu
 }
 
 int TxtDataBase::ReadRecord(short, int32_t handle, void*) {
-    TxtStmtRelation* relation = ConnectedRelation(handle);
+    TxtStmtRelation* relation = ConnectedRelation(relations, handle);
     if (!relation) return 0;
     if (relation != lastRelation) {
         ResetScan();

@@ -61,8 +61,7 @@ public:
     const std::string& Path() const { return path; }
 
 private:
-    // The relation of handle when connected and held; else null after message 122 or 115.
-    TxtStmtRelation* ConnectedRelation(int32_t handle);
+    void NotConnected() const override;
     void ResetScan();
     bool NextDataLine();
     std::string_view CurrentLine() const;

@@ -40,23 +40,6 @@ TxtType::TxtType(const char* name, int valueType, int size)
     arrayFlag = valueType == kText;
 }
 
-void TxtType::GetValue(void* dst) const {
-    if (IsText())
-        std::memcpy(dst, value.data(), std::strlen(value.data()) + 1);
-    else
-        std::memcpy(dst, value.data(), size_t(size));
-}
-
-void TxtType::SetValue(const void* src, long length) {
-    if (IsText()) {
-        const size_t n = std::min(size_t(length < 0 ? 0 : length), size_t(size - 1));
-        std::memcpy(value.data(), src, n);
-        value[n] = '\0';
-    } else {
-        std::memcpy(value.data(), src, size_t(size));
-    }
-}
-
 int TxtType::IsItMyName(const char* other) const {
     return hasName && other && name == other ? 1 : 0;
 }

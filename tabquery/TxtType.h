@@ -29,8 +29,6 @@ class TxtType : public ColType {
 public:
     TxtType(const char* name, int valueType, int size);
 
-    void GetValue(void* dst) const override;
-    void SetValue(const void* src, long length) override;
     void SetIndex(int column) override { tableColumn = column; }
     int IsItMyName(const char* name) const override;
     int GetIndex() const override { return tableColumn; }

@@ -3,6 +3,8 @@
 
 #include "tabquery/FileText.h"
 #include "tabquery/LtDB.h"
+#include "tabquery/LtDataBase.h"
+#include "tabquery/ODBCModule.h"
 #include "tabquery/TxtDataBase.h"
 
 #include <cstring>
@@ -34,6 +36,7 @@ extern "C" {
 int CREATEDB(const char* kind) {
     if (!kind) return 0;
     if (!std::strcmp(kind, "TXT_DB")) return (new TxtDataBase(1))->Handle();
+    if (!std::strcmp(kind, "ODBC_DB")) return CreateODBCDataBase();
     return 0;
 }
 
@@ -121,7 +124,7 @@ int GETCOLUMNNAME(int db, const char* table, char* buffer, int size, unsigned ch
 }
 
 int ISODBCOKEY(void) {
-    return 0;
+    return ODBCUsable();
 }
 
 int OPENTEXTFILE(const char* path) {

@@ -101,6 +101,32 @@ std::vector<Part> ReadAll(const Library& tq, int db, int relation) {
     return parts;
 }
 
+// The sequence on a database made for it; 0 when every call answered as expected.
+int Run(const Library& tq, const Dialect& dialect, int db, const std::string& source) {
+    if (!tq.CONNECTDB(db, source.c_str())) return fail("CONNECTDB");
+    for (const char* statement : dialect.setUp)
+        if (!tq.DOSTATEMENT(db, 0, statement)) return fail(statement);
+
+    const int relation = tq.RELATION(db);
+    if (!relation || !tq.RLONG("id") || !tq.RCHAR("name", 16, 12) || !tq.RDOUBLE("weight")) return fail("RELATION");
+    tq.ENDRELATION();
+    if (!tq.DOSTATEMENT(db, relation, dialect.selectLight)) return fail(dialect.selectLight);
+    int status = 0;
+    if (!Same(ReadAll(tq, db, relation), {{2, "nut", 0.5}, {3, "washer", 0.25}})) status = fail("light parts");
+
+    const int changing = dialect.byRelation ? relation : 0;
+    if (!tq.DOSTATEMENT(db, 0, dialect.insert)) status = fail(dialect.insert);
+    if (!tq.DOSTATEMENT(db, changing, dialect.update)) status = fail(dialect.update);
+    if (!tq.DOSTATEMENT(db, changing, dialect.remove)) status = fail(dialect.remove);
+
+    if (!tq.FREESTATEMENT(db, relation, 1)) status = fail("FREESTATEMENT");
+    if (!tq.DOSTATEMENT(db, relation, dialect.selectAll)) return fail(dialect.selectAll);
+    if (!Same(ReadAll(tq, db, relation), {{2, "nut", 0.75}, {3, "washer", 0.25}, {4, "bracket", 1.75}}))
+        status = fail("parts after the changes");
+    if (!tq.DISCONNECTDB(db)) status = fail("DISCONNECTDB");
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -133,32 +159,11 @@ int main(int argc, char** argv) {
         source = argv[3];
     }
 
-    int status = 0;
     const int db = tq.CREATEDB(dialect.kind);
     if (!db) return fail("CREATEDB");
-    if (!tq.CONNECTDB(db, source.c_str())) return fail("CONNECTDB");
-    for (const char* statement : dialect.setUp)
-        if (!tq.DOSTATEMENT(db, 0, statement)) return fail(statement);
-
-    const int relation = tq.RELATION(db);
-    if (!relation || !tq.RLONG("id") || !tq.RCHAR("name", 16, 12) || !tq.RDOUBLE("weight")) return fail("RELATION");
-    tq.ENDRELATION();
-    if (!tq.DOSTATEMENT(db, relation, dialect.selectLight)) return fail(dialect.selectLight);
-    if (!Same(ReadAll(tq, db, relation), {{2, "nut", 0.5}, {3, "washer", 0.25}})) status = fail("light parts");
-
-    const int changing = dialect.byRelation ? relation : 0;
-    if (!tq.DOSTATEMENT(db, 0, dialect.insert)) status = fail(dialect.insert);
-    if (!tq.DOSTATEMENT(db, changing, dialect.update)) status = fail(dialect.update);
-    if (!tq.DOSTATEMENT(db, changing, dialect.remove)) status = fail(dialect.remove);
-
-    if (!tq.FREESTATEMENT(db, relation, 1)) status = fail("FREESTATEMENT");
-    if (!tq.DOSTATEMENT(db, relation, dialect.selectAll)) return fail(dialect.selectAll);
-    if (!Same(ReadAll(tq, db, relation), {{2, "nut", 0.75}, {3, "washer", 0.25}, {4, "bracket", 1.75}}))
-        status = fail("parts after the changes");
-
-    if (!tq.DISCONNECTDB(db)) status = fail("DISCONNECTDB");
-    if (!tq.DELETEDB(db)) status = fail("DELETEDB");
-    if (tq.DELETEDB(db)) status = fail("a deleted database answered");
+    const int status = Run(tq, dialect, db, source);
+    if (tq.DELETEDB(db) != 1) return fail("DELETEDB");
+    if (tq.DELETEDB(db)) return fail("a deleted database answered");
     if (!folder.empty()) std::system(("rm -rf '" + folder + "'").c_str());
     return status;
 }
