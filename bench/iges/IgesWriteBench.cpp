@@ -26,7 +26,8 @@ struct Plant {
     explicit Plant(int rows) {
         for (int r = 0; r < rows; ++r) {
             const MbPlacement3D at(MbCartPoint3D(0, 100.0 * r, 0), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0));
-            const MbPlacement3D next(MbCartPoint3D(60, 100.0 * r, 0), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0));
+            const MbPlacement3D next(MbCartPoint3D(60, 100.0 * r, 0), MbVector3D(0, 0, 1),
+                                     MbVector3D(1, 0, 0));
             for (MbSolid* solid : {CreateBoxSolid(at, 40, 30, 20), CreateCylinderSolid(next, 8, 25 + r % 7),
                                    CreateConeSolid(next, 10, 4, 20), CreateSphereSolid(at, 10 + r % 5),
                                    CreateTorusSolid(next, 12, 3)})
@@ -76,10 +77,18 @@ void Occt(benchmark::State& state, bool surfaces) {
     std::filesystem::remove(path);
 }
 
-void OursSurfaces(benchmark::State& state) { Ours(state, true); }
-void OursBRep(benchmark::State& state) { Ours(state, false); }
-void OcctFaces(benchmark::State& state) { Occt(state, true); }
-void OcctBRep(benchmark::State& state) { Occt(state, false); }
+void OursSurfaces(benchmark::State& state) {
+    Ours(state, true);
+}
+void OursBRep(benchmark::State& state) {
+    Ours(state, false);
+}
+void OcctFaces(benchmark::State& state) {
+    Occt(state, true);
+}
+void OcctBRep(benchmark::State& state) {
+    Occt(state, false);
+}
 
 } // namespace
 

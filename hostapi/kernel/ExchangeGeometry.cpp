@@ -32,7 +32,8 @@ MbCartPoint3D At(const MbSurface& s, bool alongU, double fixed, double t) {
 // straight. A circle is found from its points a quarter and a half turn on; null where it
 // shrinks to a point.
 MbCurve3D* ElementaryIsoline(const MbSurface& s, bool alongU, double fixed, double t1, double t2) {
-    const bool circular = alongU ? s.IsA() != st_Plane : s.IsA() == st_SphereSurface || s.IsA() == st_TorusSurface;
+    const bool circular =
+        alongU ? s.IsA() != st_Plane : s.IsA() == st_SphereSurface || s.IsA() == st_TorusSurface;
     const MbCartPoint3D a = At(s, alongU, fixed, t1);
     if (!circular) return new MbLineSegment3D(a, At(s, alongU, fixed, t2));
     const MbCartPoint3D b = At(s, alongU, fixed, t1 + Math::PI / 2);
@@ -74,7 +75,8 @@ void NormalizeParamRegSrf(const MbFace& face, double uRange[2], double vRange[2]
             const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
             // The 2D curve runs with the edge's 3D curve parameter.
             for (int k = 0; k <= samplesPerEdge; ++k) {
-                const double t = curve.GetTMin() + double(k) / samplesPerEdge * (curve.GetTMax() - curve.GetTMin());
+                const double t =
+                    curve.GetTMin() + double(k) / samplesPerEdge * (curve.GetTMax() - curve.GetTMin());
                 MbCartPoint uv;
                 if (curve2D) {
                     curve2D->PointOn(t, uv);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double pointTolerance = 1.0e-10;  // arc and line ends
+constexpr double pointTolerance = 1.0e-10; // arc and line ends
 constexpr double splineTolerance = 1.0e-8; // spline surface lists, vertex lists
 
 // Values too small to be told from zero are written as zero.
@@ -35,7 +35,8 @@ bool IsPlanar(const SArray<MbCartPoint3D>& points) {
     });
 }
 
-template <class Nurbs, class Fill> void FillCurve(RationalBSplineCurveIGES& e, const Nurbs& curve, Fill fill) {
+template <class Nurbs, class Fill>
+void FillCurve(RationalBSplineCurveIGES& e, const Nurbs& curve, Fill fill) {
     // The open form: a closed one is written out with all its control points.
     const Nurbs* open = &curve;
     Nurbs unclamped(curve);
@@ -128,7 +129,12 @@ int SurfaceOfRevolutionIGES::CompareOwn(const BasicIGES& other) const {
 
 int TabCylinderIGES::CompareOwn(const BasicIGES& other) const {
     const auto& o = static_cast<const TabCylinderIGES&>(other);
-    return WholeOrder(o).Exact(directrix, o.directrix).Exact(lx, o.lx).Exact(ly, o.ly).Exact(lz, o.lz).Result();
+    return WholeOrder(o)
+        .Exact(directrix, o.directrix)
+        .Exact(lx, o.lx)
+        .Exact(ly, o.ly)
+        .Exact(lz, o.lz)
+        .Result();
 }
 
 int MatrixIGES::CompareOwn(const BasicIGES& other) const {
@@ -232,7 +238,11 @@ int CurveOnAParametricSurfaceIGES::CompareOwn(const BasicIGES& other) const {
 
 int TrimmedParametricSurfaceIGES::CompareOwn(const BasicIGES& other) const {
     const auto& o = static_cast<const TrimmedParametricSurfaceIGES&>(other);
-    return FieldOrder().Exact(surface, o.surface).Exact(outerFlag, o.outerFlag).List(boundaries, o.boundaries).Result();
+    return FieldOrder()
+        .Exact(surface, o.surface)
+        .Exact(outerFlag, o.outerFlag)
+        .List(boundaries, o.boundaries)
+        .Result();
 }
 
 int ColorIGES::CompareOwn(const BasicIGES& other) const {

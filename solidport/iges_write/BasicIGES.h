@@ -100,7 +100,8 @@ protected:
 class LineSegIGES : public BasicCurveIGES {
 public:
     LineSegIGES(double x1, double y1, double z1, double x2, double y2, double z2)
-        : BasicCurveIGES(110, 0, DirectoryStatus(1, 1, 0, 0)), x1(x1), y1(y1), z1(z1), x2(x2), y2(y2), z2(z2) {}
+        : BasicCurveIGES(110, 0, DirectoryStatus(1, 1, 0, 0)), x1(x1), y1(y1), z1(z1), x2(x2), y2(y2),
+          z2(z2) {}
     double x1, y1, z1, x2, y2, z2;
 
 protected:

@@ -133,8 +133,8 @@ int IGESWriter::ExportFace(const MbFace& face, int vertexList, int edgeList, boo
     return data_.WriteUnique(&IGESData::WriteFace, entity);
 }
 
-int IGESWriter::ExportLoop(const MbFace& face, const SurfaceResult& surface, const MbLoop& loop, int vertexList,
-                           int edgeList) {
+int IGESWriter::ExportLoop(const MbFace& face, const SurfaceResult& surface, const MbLoop& loop,
+                           int vertexList, int edgeList) {
     auto* entity = new LoopIGES();
     for (std::size_t i = 0; i < loop.GetEdgesCount(); ++i) {
         const MbOrientedEdge& coedge = *loop.GetOrientedEdge(i);
@@ -144,7 +144,8 @@ int IGESWriter::ExportLoop(const MbFace& face, const SurfaceResult& surface, con
         // A pole has no edge of its own: the loop passes its vertex.
         node->type = edge.IsPole() ? 1 : 0;
         node->list = edge.IsPole() ? vertexList : edgeList;
-        node->index = edge.IsPole() ? PositionOf(vertexTable_, &edge.GetBegVertex()) : PositionOf(edgeTable_, &edge);
+        node->index =
+            edge.IsPole() ? PositionOf(vertexTable_, &edge.GetBegVertex()) : PositionOf(edgeTable_, &edge);
         if (node->index == 0) {
             failed_ = true;
             delete entity;
@@ -156,8 +157,9 @@ int IGESWriter::ExportLoop(const MbFace& face, const SurfaceResult& surface, con
         // reparametrising, which it does exactly for the curves it projects itself.
         const MbCurve* curve2D = ParameterCurveOf(face, coedge, false);
         const MbCurve3D& curve = edge.GetCurve();
-        const int number =
-            curve2D ? WriteParameterNurbs(*curve2D, curve.GetTMin(), curve.GetTMax(), surface.parameters, false) : 0;
+        const int number = curve2D ? WriteParameterNurbs(*curve2D, curve.GetTMin(), curve.GetTMax(),
+                                                         surface.parameters, false)
+                                   : 0;
         if (number > 0) node->curves.Add({{}, 0, number});
     }
     return data_.WriteUnique(&IGESData::WriteLoop, entity);

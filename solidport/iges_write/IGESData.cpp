@@ -38,8 +38,8 @@ struct StandardColour {
     int number;
 };
 constexpr StandardColour standardColours[] = {
-    {ColorIGES::Rgb(0, 0, 0), 1},     {ColorIGES::Rgb(255, 0, 0), 2},   {ColorIGES::Rgb(0, 255, 0), 3},
-    {ColorIGES::Rgb(0, 0, 255), 4},   {ColorIGES::Rgb(255, 255, 0), 5}, {ColorIGES::Rgb(255, 0, 255), 6},
+    {ColorIGES::Rgb(0, 0, 0), 1},     {ColorIGES::Rgb(255, 0, 0), 2},     {ColorIGES::Rgb(0, 255, 0), 3},
+    {ColorIGES::Rgb(0, 0, 255), 4},   {ColorIGES::Rgb(255, 255, 0), 5},   {ColorIGES::Rgb(255, 0, 255), 6},
     {ColorIGES::Rgb(0, 255, 255), 7}, {ColorIGES::Rgb(255, 255, 255), 8},
 };
 
@@ -223,7 +223,8 @@ void IGESData::WriteDirectoryEntry() {
     if (StreamFailed()) return;
     const IGESDirectoryEntry& e = entry_;
     std::string line;
-    for (long value : {e.type, e.parameterData, e.structure, e.lineFont, e.level, e.view, e.matrix, e.labelDisplay})
+    for (long value :
+         {e.type, e.parameterData, e.structure, e.lineFont, e.level, e.view, e.matrix, e.labelDisplay})
         Field(value, 0, line);
     const int groups[4] = {e.status & 1, e.status >> 1 & 3, e.status >> 3 & 7, e.status >> 6 & 3};
     for (int group : groups) {
@@ -242,13 +243,15 @@ void IGESData::WriteDirectoryEntry() {
     directoryCounter_ += 2;
 }
 
-int IGESData::WriteStartAndGlobal(const std::string& fileName, double maxCoordinate, const std::string& author) {
+int IGESData::WriteStartAndGlobal(const std::string& fileName, double maxCoordinate,
+                                  const std::string& author) {
     line_.clear();
     directoryCounter_ = 1;
     PutStartGlobal(std::string("IGES file generated from an Velmar ") + versionText +
                        " for Windows drawing by the IGES",
                    directoryCounter_, 'S', true);
-    PutStartGlobal("translator from Morix Ltd., translator version KELDRIN-5.1.", directoryCounter_, 'S', true);
+    PutStartGlobal("translator from Morix Ltd., translator version KELDRIN-5.1.", directoryCounter_, 'S',
+                   true);
     directoryCounter_ = 1;
     parameterCounter_ = 1;
 

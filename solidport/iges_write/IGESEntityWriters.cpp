@@ -45,8 +45,8 @@ int IGESData::WriteRationalBSplineCurve(BasicIGES* entity) {
     auto* e = Typed<RationalBSplineCurveIGES>(entity, 126);
     if (!e) return 0;
     const uint32_t n = e->w.count;
-    if (e->k < 0 || e->m < 0 || e->t.count != uint32_t(e->k + e->m + 2) || n != uint32_t(e->k + 1) || n == 0 ||
-        e->x.count != n || e->y.count != n || e->z.count != n)
+    if (e->k < 0 || e->m < 0 || e->t.count != uint32_t(e->k + e->m + 2) || n != uint32_t(e->k + 1) ||
+        n == 0 || e->x.count != n || e->y.count != n || e->z.count != n)
         return -1;
     BeginEntity(*e);
     for (int value : {e->k, e->m, e->prop1, e->prop2, e->prop3, e->prop4}) PutInteger(value);
@@ -119,7 +119,8 @@ int IGESData::WriteCurveOnSurface(BasicIGES* entity) {
     auto* e = Typed<CurveOnAParametricSurfaceIGES>(entity, 142);
     if (!e) return 0;
     BeginEntity(*e);
-    for (int value : {e->crtn, e->surface, e->parameterCurve, e->modelCurve, e->preference}) PutInteger(value);
+    for (int value : {e->crtn, e->surface, e->parameterCurve, e->modelCurve, e->preference})
+        PutInteger(value);
     return EndEntity(*e);
 }
 

@@ -83,7 +83,8 @@ IGESWriter::SurfaceResult IGESWriter::ExportSurface(const MbFace& face) {
         MbVector3D z = place.GetAxisZ();
         z.Normalize();
         if (place.IsLeft()) z = -z;
-        result.number = ExportRevolution(place.GetOrigin(), z, IsolineV(basis, u[0], v[0], v[1]), range, false);
+        result.number =
+            ExportRevolution(place.GetOrigin(), z, IsolineV(basis, u[0], v[0], v[1]), range, false);
         if (result.number <= 0) return result;
         const double k = (range[1] - range[0]) / (v[1] - v[0]);
         result.parameters = ParameterMap(0, k, range[0] - v[0] * k, 1, 0, -u[0]);
@@ -107,7 +108,8 @@ IGESWriter::SurfaceResult IGESWriter::ExportSurface(const MbFace& face) {
         tabulated->basisSurfaceType = basisType_;
         result.number = data_.WriteUnique(&IGESData::WriteTabCylinder, tabulated);
         const double k = (range[1] - range[0]) / (u[1] - u[0]);
-        result.parameters = ParameterMap(k, 0, range[0] - u[0] * k, 0, 1 / (v[1] - v[0]), -v[0] / (v[1] - v[0]));
+        result.parameters =
+            ParameterMap(k, 0, range[0] - u[0] * k, 0, 1 / (v[1] - v[0]), -v[0] / (v[1] - v[0]));
         result.pcurves = true;
         return result;
     }
@@ -211,15 +213,17 @@ int IGESWriter::ExportCurve(const MbCurve3D& curve, bool sense, double* range) {
         // A straight or circular basis taken whole is written by its own rule.
         const auto& reparam = static_cast<const MbReparamCurve3D&>(curve);
         const MbCurve3D& basis = reparam.GetBasisCurve();
-        const bool whole = std::fabs(reparam.GetBasisT(curve.GetTMin()) - basis.GetTMin()) < Math3D::paramEpsilon &&
-                           std::fabs(reparam.GetBasisT(curve.GetTMax()) - basis.GetTMax()) < Math3D::paramEpsilon;
+        const bool whole =
+            std::fabs(reparam.GetBasisT(curve.GetTMin()) - basis.GetTMin()) < Math3D::paramEpsilon &&
+            std::fabs(reparam.GetBasisT(curve.GetTMax()) - basis.GetTMax()) < Math3D::paramEpsilon;
         const MbeSpaceType type = basis.IsA();
         if (whole && (type == st_LineSegment3D || type == st_Circle3D || type == st_Arc3D))
             return ExportCurve(basis, sense, range);
         break;
     }
     case st_SurfaceIntersectionCurve: {
-        auto& intersection = const_cast<MbSurfaceIntersectionCurve&>(static_cast<const MbSurfaceIntersectionCurve&>(curve));
+        auto& intersection =
+            const_cast<MbSurfaceIntersectionCurve&>(static_cast<const MbSurfaceIntersectionCurve&>(curve));
         const MbCurve3D* space = intersection.CreateSpaceCrv();
         return space ? ExportCurve(*space, sense, range) : 0;
     }
@@ -241,8 +245,8 @@ const MbCurve* IGESWriter::ParameterCurveOf(const MbFace& face, const MbOriented
     if (ownCurve && coedge.GetCurve2D()) return coedge.GetCurve2D();
     const MbCurve3D& curve = coedge.GetCurveEdge().GetCurve();
     if (curve.IsA() != st_SurfaceIntersectionCurve) return nullptr;
-    return static_cast<const MbSurfaceIntersectionCurve&>(curve).ChooseCurvePlus(face.GetSurface(), face.IsSameSense(),
-                                                                                 coedge.IsAlongCurve());
+    return static_cast<const MbSurfaceIntersectionCurve&>(curve).ChooseCurvePlus(
+        face.GetSurface(), face.IsSameSense(), coedge.IsAlongCurve());
 }
 
 int IGESWriter::WriteParameterNurbs(const MbCurve& curve, double t1, double t2, const MbMatrix& parameters,

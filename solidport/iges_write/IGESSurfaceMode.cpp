@@ -19,7 +19,8 @@ constexpr unsigned grey = ColorIGES::Rgb(128, 128, 128);
 
 } // namespace
 
-void IGESWriter::ExportSurfaceSolid(const MbSolid& solid, SArray<long>& list, const std::string& progressText) {
+void IGESWriter::ExportSurfaceSolid(const MbSolid& solid, SArray<long>& list,
+                                    const std::string& progressText) {
     list.count = 0;
     const std::size_t n = solid.GetFacesCount();
     if (progress_) progress_->Start(int(n), 5, progressText.c_str());
@@ -62,7 +63,8 @@ int IGESWriter::ExportBoundary(const MbFace& face, const SurfaceResult& surface,
     CurveOnAParametricSurfaceIGES boundary;
     boundary.crtn = pcurves ? 1 : 0;
     boundary.surface = surface.number;
-    boundary.parameterCurve = pcurves ? data_.WriteEntity(&IGESData::WriteCompositeCurve, &parameterCurves) : 0;
+    boundary.parameterCurve =
+        pcurves ? data_.WriteEntity(&IGESData::WriteCompositeCurve, &parameterCurves) : 0;
     modelCurves.status = DirectoryStatus(1, 1, 0, 0);
     boundary.modelCurve = data_.WriteEntity(&IGESData::WriteCompositeCurve, &modelCurves);
     boundary.preference = pcurves ? 1 : 0;
@@ -70,7 +72,8 @@ int IGESWriter::ExportBoundary(const MbFace& face, const SurfaceResult& surface,
 }
 
 void IGESWriter::AddCoedge(const MbFace& face, const SurfaceResult& surface, const MbOrientedEdge& coedge,
-                           CompositeCurveIGES& parameterCurves, CompositeCurveIGES& modelCurves, bool& pcurves) {
+                           CompositeCurveIGES& parameterCurves, CompositeCurveIGES& modelCurves,
+                           bool& pcurves) {
     const MbCurveEdge& edge = coedge.GetCurveEdge();
     const MbCurve3D& curve = edge.GetCurve();
     if (pcurves) {
@@ -147,7 +150,8 @@ void IGESWriter::ExportClosedFace(const MbSurface& basis, SArray<long>& list) {
         CompositeCurveIGES parameterCurves, modelCurves;
         for (int i = 0; i < 4; ++i) {
             const MbLineSegment side(corners[i], corners[i + 1]);
-            parameterCurves.members.Add(WriteParameterNurbs(side, side.GetTMin(), side.GetTMax(), MbMatrix(), false));
+            parameterCurves.members.Add(
+                WriteParameterNurbs(side, side.GetTMin(), side.GetTMax(), MbMatrix(), false));
         }
         for (int curve : {curves[0], curves[1], curves[2 + half]}) modelCurves.members.Add(curve);
         modelCurves.status = DirectoryStatus(1, 1, 0, 0);

@@ -66,7 +66,8 @@ void IGESWriter::WriteLump(const MbLump& lump, const std::string& progressText) 
         } else {
             MbRef<MbSolid> copy(placed ? lump.solid->Duplicate() : nullptr);
             if (copy) copy->Transform(lump.placement);
-            if (const int brep = ExportBRepSolid(copy ? *copy : *lump.solid, progressText); brep > 0) list.Add(brep);
+            if (const int brep = ExportBRepSolid(copy ? *copy : *lump.solid, progressText); brep > 0)
+                list.Add(brep);
         }
         if (subfigures && list.count > 0 && !cancelled_) {
             SubfigureDefIGES subfigure;

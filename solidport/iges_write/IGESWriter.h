@@ -92,7 +92,8 @@ private:
     static const MbCurve* ParameterCurveOf(const MbFace& face, const MbOrientedEdge& coedge, bool ownCurve);
     // The 2D curve over the edge curve's range [t1, t2], mapped into the IGES surface's
     // parameters, written as a planar 126; 0 when it has no NURBS form.
-    int WriteParameterNurbs(const MbCurve& curve, double t1, double t2, const MbMatrix& parameters, bool reverse);
+    int WriteParameterNurbs(const MbCurve& curve, double t1, double t2, const MbMatrix& parameters,
+                            bool reverse);
 
     IFileNameSource& source_;
     IProgressIndicator* progress_;

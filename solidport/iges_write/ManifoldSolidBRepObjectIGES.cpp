@@ -55,7 +55,11 @@ int LoopIGES::CompareOwn(const BasicIGES& other) const {
 
 int FaceIGES::CompareOwn(const BasicIGES& other) const {
     const auto& o = static_cast<const FaceIGES&>(other);
-    return WholeOrder(o).Exact(surface, o.surface).Exact(outerFlag, o.outerFlag).List(loops, o.loops).Result();
+    return WholeOrder(o)
+        .Exact(surface, o.surface)
+        .Exact(outerFlag, o.outerFlag)
+        .List(loops, o.loops)
+        .Result();
 }
 
 int ShellIGES::CompareOwn(const BasicIGES& other) const {

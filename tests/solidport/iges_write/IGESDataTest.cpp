@@ -34,7 +34,8 @@ std::vector<std::string> ParameterLines(const std::string& text) {
 MbNurbs3D* QuadraticArcLike() {
     SArray<MbCartPoint3D> points;
     // A coordinate too small to tell from zero.
-    for (const MbCartPoint3D& p : {MbCartPoint3D(0, 0, 0), MbCartPoint3D(5, 5, 1e-9), MbCartPoint3D(10, 0, 0)})
+    for (const MbCartPoint3D& p :
+         {MbCartPoint3D(0, 0, 0), MbCartPoint3D(5, 5, 1e-9), MbCartPoint3D(10, 0, 0)})
         points.Add(p);
     SArray<double> weights, knots;
     for (double w : {1.0, 0.5, 1.0}) weights.Add(w);
@@ -172,9 +173,9 @@ TEST(IGESData, EightColumnFields) {
         char letter;
         const char* field; // null: does not fit
     } cases[] = {
-        {0, 0, "       0"},        {7, 'D', "D      7"},       {1234567, 'P', "P1234567"},
-        {12345678, 'P', nullptr},  {-123456, 0, " -123456"},   {-1234567, 0, nullptr},
-        {10000000, 'D', nullptr},  {9999999, 'D', "D9999999"},
+        {0, 0, "       0"},       {7, 'D', "D      7"},       {1234567, 'P', "P1234567"},
+        {12345678, 'P', nullptr}, {-123456, 0, " -123456"},   {-1234567, 0, nullptr},
+        {10000000, 'D', nullptr}, {9999999, 'D', "D9999999"},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -233,10 +234,12 @@ TEST(IGESData, StandardColoursAndOthers) {
         unsigned rgb;
         int number;
     } cases[] = {
-        {ColorIGES::Rgb(0, 0, 0), 1},     {ColorIGES::Rgb(255, 0, 0), 2},     {ColorIGES::Rgb(0, 255, 0), 3},
-        {ColorIGES::Rgb(0, 0, 255), 4},   {ColorIGES::Rgb(255, 255, 0), 5},   {ColorIGES::Rgb(255, 0, 255), 6},
-        {ColorIGES::Rgb(0, 255, 255), 7}, {ColorIGES::Rgb(255, 255, 255), 8}, {ColorIGES::Rgb(1, 2, 3), -1},
-        {ColorIGES::Rgb(1, 2, 3), -1},    {ColorIGES::Rgb(3, 2, 1), -3},
+        {ColorIGES::Rgb(0, 0, 0), 1},     {ColorIGES::Rgb(255, 0, 0), 2},
+        {ColorIGES::Rgb(0, 255, 0), 3},   {ColorIGES::Rgb(0, 0, 255), 4},
+        {ColorIGES::Rgb(255, 255, 0), 5}, {ColorIGES::Rgb(255, 0, 255), 6},
+        {ColorIGES::Rgb(0, 255, 255), 7}, {ColorIGES::Rgb(255, 255, 255), 8},
+        {ColorIGES::Rgb(1, 2, 3), -1},    {ColorIGES::Rgb(1, 2, 3), -1},
+        {ColorIGES::Rgb(3, 2, 1), -3},
     };
     for (const auto& c : cases) EXPECT_EQ(file.data.ColorNumber(new ColorIGES(c.rgb)), c.number);
     auto* notAColour = new ShellIGES();

@@ -43,7 +43,8 @@ std::vector<Case> Cases() {
         return e;
     };
     auto surface = [] {
-        MbRef<MbSplineSurface> s(BezierPatch(2, 2, [](int r, int c) { return MbCartPoint3D(c * 10.0, r * 10.0, 0); }));
+        MbRef<MbSplineSurface> s(
+            BezierPatch(2, 2, [](int r, int c) { return MbCartPoint3D(c * 10.0, r * 10.0, 0); }));
         return new RationalBSplineSurfaceIGES(*s);
     };
     auto onSurface = [] { return new CurveOnAParametricSurfaceIGES(); };
@@ -101,29 +102,35 @@ std::vector<Case> Cases() {
         {"arc matrix first", arc, [](BasicIGES& e) { e.matrix = 3; }, -1},
         {"line end", line, Change<LineSegIGES>([](auto& e) { e.z2 = 0.5; }), 1},
         {"line within 1e-10", line, Change<LineSegIGES>([](auto& e) { e.z2 = 1 + 5e-11; }), 0},
-        {"composite shorter first", composite, Change<CompositeCurveIGES>([](auto& e) { e.members.Add(1); }), -1},
+        {"composite shorter first", composite, Change<CompositeCurveIGES>([](auto& e) { e.members.Add(1); }),
+         -1},
         {"composite element", composite, Change<CompositeCurveIGES>([](auto& e) { e.members[1] = 4; }), 1},
         {"matrix exact", matrix, Change<MatrixIGES>([](auto& e) { e.values[3] = 1e-15; }), -1},
         {"revolution equal", revolution, [](BasicIGES&) {}, 0},
         {"revolution surface type", revolution, [](BasicIGES& e) { e.sourceSurfaceType = 57; }, -1},
-        {"revolution angle", revolution, Change<SurfaceOfRevolutionIGES>([](auto& e) { e.endAngle = 1; }), -1},
+        {"revolution angle", revolution, Change<SurfaceOfRevolutionIGES>([](auto& e) { e.endAngle = 1; }),
+         -1},
         {"tabulated status", tab, [](BasicIGES& e) { e.status = 0; }, 1},
         {"tabulated length", tab, Change<TabCylinderIGES>([](auto& e) { e.lz = -1; }), 1},
         {"spline prop", spline, Change<RationalBSplineCurveIGES>([](auto& e) { e.prop3 = 1; }), -1},
-        {"spline knot exact", spline, Change<RationalBSplineCurveIGES>([](auto& e) { e.t[2] = 1 + 1e-13; }), -1},
+        {"spline knot exact", spline, Change<RationalBSplineCurveIGES>([](auto& e) { e.t[2] = 1 + 1e-13; }),
+         -1},
         {"spline normal", spline, Change<RationalBSplineCurveIGES>([](auto& e) { e.zNorm = -1; }), 1},
         {"surface knot within 1e-8", surface,
          Change<RationalBSplineSurfaceIGES>([](auto& e) { e.s[2] = 1 + 5e-9; }), 0},
         {"surface point beyond 1e-8", surface,
          Change<RationalBSplineSurfaceIGES>([](auto& e) { e.x[1] += 2e-8; }), -1},
-        {"surface range exact", surface, Change<RationalBSplineSurfaceIGES>([](auto& e) { e.u1 = 1 + 1e-12; }), -1},
+        {"surface range exact", surface,
+         Change<RationalBSplineSurfaceIGES>([](auto& e) { e.u1 = 1 + 1e-12; }), -1},
         {"curve on surface level", onSurface, [](BasicIGES& e) { e.level = 1; }, -1},
         {"curve on surface pointer", onSurface,
          Change<CurveOnAParametricSurfaceIGES>([](auto& e) { e.modelCurve = 4; }), -1},
-        {"trimmed boundaries", trimmed, Change<TrimmedParametricSurfaceIGES>([](auto& e) { e.boundaries[0] = 8; }), 1},
+        {"trimmed boundaries", trimmed,
+         Change<TrimmedParametricSurfaceIGES>([](auto& e) { e.boundaries[0] = 8; }), 1},
         {"trimmed colour not compared", trimmed, [](BasicIGES& e) { e.colour = -3; }, 0},
         {"colour value", colour, Change<ColorIGES>([](auto& e) { e.rgb = ColorIGES::Rgb(1, 2, 4); }), -1},
-        {"solid shell flag", solid, Change<ManifoldSolidBRepObjectIGES>([](auto& e) { e.shells[0].orientation = 0; }), 1},
+        {"solid shell flag", solid,
+         Change<ManifoldSolidBRepObjectIGES>([](auto& e) { e.shells[0].orientation = 0; }), 1},
         {"definition name bytes", definition, Change<SubfigureDefIGES>([](auto& e) { e.name = "\xC0"; }), -1},
         {"definition members", definition, Change<SubfigureDefIGES>([](auto& e) { e.members.Add(1); }), -1},
         {"instance scale", instance, Change<SubfigureInstanceIGES>([](auto& e) { e.scale = 2; }), -1},
@@ -131,7 +138,10 @@ std::vector<Case> Cases() {
         {"vertices beyond 1e-8", vertices, Change<VertexListIGES>([](auto& e) { e.z[0] -= 2e-8; }), 1},
         {"edge end index", edges, Change<EdgeListIGES>([](auto& e) { e.edges[0].endIndex = 3; }), -1},
         {"loop orientation", loop, Change<LoopIGES>([](auto& e) { e.nodes[0]->orientation = 1; }), -1},
-        {"loop curves", loop, Change<LoopIGES>([](auto& e) { e.nodes[0]->curves.Add({{}, 0, 4}); }), -1},
+        {"loop curves", loop, Change<LoopIGES>([](auto& e) {
+             e.nodes[0]->curves.Add({{}, 0, 4});
+         }),
+         -1},
         {"face loops", face, Change<FaceIGES>([](auto& e) { e.loops.Add(10); }), -1},
         {"face colour", face, [](BasicIGES& e) { e.colour = -1; }, 1},
         {"shell face", shell, Change<ShellIGES>([](auto& e) { e.faces[0].face = 13; }), -1},

@@ -12,16 +12,16 @@
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <BRep_Builder.hxx>
 #include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
 #include <IGESControl_Reader.hxx>
 #include <Interface_CheckIterator.hxx>
 #include <Message.hxx>
-#include <Standard_Failure.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <ShapeFix_Solid.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -73,7 +73,8 @@ Read ReadShapes(const fs::path& path) {
     TopoDS_Compound sewn;
     BRep_Builder builder;
     builder.MakeCompound(sewn);
-    for (TopExp_Explorer it(sewing.SewedShape(), TopAbs_SHELL); it.More(); it.Next()) builder.Add(sewn, it.Current());
+    for (TopExp_Explorer it(sewing.SewedShape(), TopAbs_SHELL); it.More(); it.Next())
+        builder.Add(sewn, it.Current());
     for (TopExp_Explorer it(sewing.SewedShape(), TopAbs_FACE, TopAbs_SHELL); it.More(); it.Next()) {
         TopoDS_Shell shell;
         builder.MakeShell(shell);
@@ -131,8 +132,9 @@ protected:
     // Exports the lumps in every mode and compares what Open CASCADE reads: the faces (a closed
     // one-face solid of revolution gives two halves in surface mode), their total area, and one
     // sewn solid of the right volume per lump.
-    void CheckLumps(SArray<MbLump>& lumps, std::size_t closedOneFaceSolids, const std::vector<gp_Pnt>& expectedCentres = {},
-                    double tolerance = 1e-6, bool surfaceModes = true, bool subfigureModes = true) {
+    void CheckLumps(SArray<MbLump>& lumps, std::size_t closedOneFaceSolids,
+                    const std::vector<gp_Pnt>& expectedCentres = {}, double tolerance = 1e-6,
+                    bool surfaceModes = true, bool subfigureModes = true) {
         std::size_t faces = 0;
         double area = 0;
         std::vector<double> volumes;
@@ -148,7 +150,8 @@ protected:
         std::sort(volumes.begin(), volumes.end());
         for (const Mode& mode : modes) {
             if ((mode.surfaces && !surfaceModes) || (mode.subfigures && !subfigureModes)) continue;
-            SCOPED_TRACE(std::string(mode.surfaces ? "surfaces" : "B-rep") + (mode.subfigures ? ", subfigures" : ""));
+            SCOPED_TRACE(std::string(mode.surfaces ? "surfaces" : "B-rep") +
+                         (mode.subfigures ? ", subfigures" : ""));
             FileNameSource source(path_.string(), mode.surfaces, mode.subfigures);
             std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
             ASSERT_TRUE(converter->ExportIGES(&source, lumps, nullptr));
@@ -250,8 +253,9 @@ TEST_F(IGESExportOcct, SatSamples) {
         std::size_t closedOneFace = 0;
         for (uint32_t i = 0; i < lumps.count; ++i) {
             const MbSolid& solid = *lumps[i].solid;
-            const MbeSpaceType type = solid.GetFacesCount() == 1 ? solid.GetFace(0)->GetSurface().GetBasisSurface().IsA()
-                                                                  : st_Undefined;
+            const MbeSpaceType type = solid.GetFacesCount() == 1
+                                          ? solid.GetFace(0)->GetSurface().GetBasisSurface().IsA()
+                                          : st_Undefined;
             closedOneFace += type == st_TorusSurface || type == st_RevolutionSurface;
         }
         // Subfigures are shown by the primitives and the demo model; the samples are one lump each.

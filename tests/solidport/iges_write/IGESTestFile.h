@@ -54,8 +54,7 @@ inline std::string ReadText(const std::string& path) {
 
 // A clamped spline surface of one Bezier piece each way: rows along v, columns along u, the
 // control point of each (row, column) given by point.
-template <class Point>
-MbSplineSurface* BezierPatch(int rows, int columns, Point point) {
+template <class Point> MbSplineSurface* BezierPatch(int rows, int columns, Point point) {
     Array2<MbCartPoint3D> points;
     Array2<double> weights;
     points.SetSize(rows, columns);

@@ -38,7 +38,8 @@ TEST(IGESWriteOcct, TrimmedSplineSurfaceReadsBack) {
     MbRef<MbSplineSurface> surface(BezierPatch(2, 3, point));
     ASSERT_TRUE(surface->IsValid());
 
-    const fs::path path = fs::temp_directory_path() / ("velmar_iges_occt_" + std::to_string(getpid()) + ".igs");
+    const fs::path path =
+        fs::temp_directory_path() / ("velmar_iges_occt_" + std::to_string(getpid()) + ".igs");
     {
         std::ofstream out(path);
         IWIGES handle(out, FixedClock());

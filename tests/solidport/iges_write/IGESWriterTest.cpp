@@ -165,8 +165,10 @@ TEST_F(IGESWriterTest, WithoutSubfiguresEachLumpAtItsPlacement) {
     std::vector<std::vector<std::string>> matrices;
     for (const auto& [matrix, count] : byMatrix)
         if (matrix) matrices.push_back(entities.at(matrix).parameters);
-    const std::vector<std::string> moved = {"124", "1", "0", "0", "100", "0", "1", "0", "0", "0", "0", "1", "0"};
-    const std::vector<std::string> grown = {"124", "2", "0", "0", "0", "0", "2", "0", "50", "0", "0", "2", "0"};
+    const std::vector<std::string> moved = {"124", "1", "0", "0", "100", "0", "1",
+                                            "0",   "0", "0", "0", "1",   "0"};
+    const std::vector<std::string> grown = {"124", "2",  "0", "0", "0", "0", "2",
+                                            "0",   "50", "0", "0", "2", "0"};
     EXPECT_EQ(matrices, (std::vector<std::vector<std::string>>{moved, grown}));
 
     // B-rep mode: each lump's vertices stand where its placement puts them.
@@ -178,7 +180,8 @@ TEST_F(IGESWriterTest, WithoutSubfiguresEachLumpAtItsPlacement) {
         if (e.type != 502) continue;
         EXPECT_EQ(e.matrix, 0);
         vertexLists.emplace_back();
-        for (std::size_t i = 2; i < e.parameters.size(); ++i) vertexLists.back().push_back(std::stod(e.parameters[i]));
+        for (std::size_t i = 2; i < e.parameters.size(); ++i)
+            vertexLists.back().push_back(std::stod(e.parameters[i]));
     }
     ASSERT_EQ(vertexLists.size(), 3u);
     ASSERT_EQ(vertexLists[0].size(), 24u);
