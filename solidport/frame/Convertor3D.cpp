@@ -3,6 +3,7 @@
 #include "hostapi/kernel/MbGrid.h"
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/STLWriter.h"
+#include "solidport/iges_read/IGESConverter.h"
 #include "solidport/iges_write/IGESWriter.h"
 #include "solidport/sat/ACISConverter.h"
 
@@ -25,10 +26,13 @@ bool Convertor3D::ExportSAT(IFileNameSource* source, SArray<MbLump>& lumps, IPro
 bool Convertor3D::ExportIGES(IFileNameSource* source, SArray<MbLump>& lumps, IProgressIndicator* progress) {
     return source && WriteIGESFile(*source, lumps, progress, context_);
 }
-// Formats whose converters are not part of this build answer false: nothing was read or written.
-bool Convertor3D::ImportIGES(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*) {
-    return false;
+bool Convertor3D::ImportIGES(IFileNameSource* source, SArray<MbLump>& lumps, IProgressIndicator* progress) {
+    FileStream data;
+    FileStream log;
+    IGESConverter converter(lumps, data, log, progress);
+    return converter.Import(source, nullptr);
 }
+// Formats whose converters are not part of this build answer false: nothing was read or written.
 bool Convertor3D::ExportXT(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*) {
     return false;
 }

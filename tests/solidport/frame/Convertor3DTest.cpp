@@ -31,7 +31,6 @@ TEST_F(FrameConvertor3D, FormatsNotInTheBuildAnswerFalseAndMakeNoFile) {
     IConvertor3D& c = *converter;
     FileNameSource source(Path("m.x"));
     SArray<MbLump> lumps;
-    EXPECT_FALSE(c.ImportIGES(&source, lumps, nullptr));
     EXPECT_FALSE(c.ExportIGES(&source, lumps, nullptr));
     EXPECT_FALSE(c.ExportXT(&source, lumps, nullptr));
     EXPECT_FALSE(c.ImportXT(&source, lumps, nullptr));

@@ -1,0 +1,40 @@
+#pragma once
+
+// The IGES format's converter for the common import driver: the file store is filled while the
+// input is opened, one build node is made per entity of a converted type while the records are
+// read, and the driver then builds the nodes from the last to the first.
+
+#include "solidport/frame/GConverter.h"
+
+#include <vector>
+
+class IfBasicIGES;
+class IfStoreIGES;
+class IGSBaseNode;
+
+class IGESConverter : public GConverter {
+public:
+    IGESConverter(SArray<MbLump>& lumps, FileStream& data, FileStream& log, IProgressIndicator* progress);
+    ~IGESConverter() override;
+
+    std::string GetCaption(bool writing) override;
+    void CollectObjects() override {}
+    void WriteHeader() override {}
+    void BeginRecord() override {}
+    void EndRecord() override {}
+    void WriteTrailer() override {}
+    std::int32_t OpenInput() override;
+    bool ReadHeader() override { return true; }
+    bool ReadRecords() override;
+
+    // False when the node's entity has a node already (the node is then not added).
+    bool AddNode(IGSBaseNode* node);
+
+    IfStoreIGES* store = nullptr;
+    // The surfaces of the faces of manifold solid B-rep objects, which are not built: they are
+    // claimed, so that they do not become bare faces over their whole parameter range.
+    std::vector<IfBasicIGES*> brepSurfaces;
+
+private:
+    bool Cancelled() const;
+};

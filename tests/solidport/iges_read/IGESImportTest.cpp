@@ -1,0 +1,244 @@
+// IGES import through Convertor3D::ImportIGES: fixtures written with the test's record builder,
+// files that must fail with a log line, and sample files against Open CASCADE's reading.
+#include "tests/solidport/iges_read/IGESFileBuilder.h"
+
+#include "hostapi/kernel/MbFace.h"
+#include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/occt/OcctBridge.h"
+#include "hostapi/platform/ExchangeSources.h"
+#include "hostapi/platform/IProgressIndicator.h"
+#include "solidport/frame/Convertor3D.h"
+
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <IGESControl_Reader.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records the values the import steps the progress with; cancels at a given call.
+class RecordingProgress : public IProgressIndicator {
+public:
+    void Start(int, int, const char*) override { ++stages; }
+    bool Step(int n) override {
+        if (stages == 1) readingSteps.push_back(n);
+        if (cancelAt && int(readingSteps.size()) >= cancelAt) cancelled = true;
+        return !cancelled;
+    }
+    void Finish() override {}
+    bool IsCancelled() override { return cancelled; }
+    void Complete() override {}
+
+    int stages = 0;
+    std::vector<int> readingSteps;
+    int cancelAt = 0;
+    bool cancelled = false;
+};
+
+struct Imported {
+    bool result = false;
+    SArray<MbLump> lumps;
+    std::string log;
+
+    ~Imported() {
+        for (std::uint32_t i = 0; i < lumps.count; ++i) lumps[i].solid->Release();
+    }
+    std::size_t Faces() const {
+        std::size_t faces = 0;
+        for (std::uint32_t i = 0; i < lumps.count; ++i) faces += lumps[i].solid->GetShell()->GetFacesCount();
+        return faces;
+    }
+    double Area() const {
+        double total = 0.0;
+        for (std::uint32_t i = 0; i < lumps.count; ++i) {
+            double volume = 0.0, area = 0.0;
+            EXPECT_TRUE(OcctBridge::MassProperties(*lumps[i].solid, volume, area));
+            total += area;
+        }
+        return total;
+    }
+};
+
+class IGESImport : public testing::Test {
+protected:
+    void SetUp() override {
+        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        dir = fs::temp_directory_path() /
+              ("velmar_iges_" + std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Imports bytes written to a file of the test's folder; the log is read back when written.
+    void Import(const std::string& bytes, Imported& out, IProgressIndicator* progress = nullptr,
+                const std::string& name = "part.igs") {
+        const fs::path path = dir / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        ImportPath(path, out, progress);
+    }
+    void ImportPath(const fs::path& path, Imported& out, IProgressIndicator* progress = nullptr) {
+        FileNameSource source(path.string());
+        Convertor3D convertor;
+        out.result = convertor.ImportIGES(&source, out.lumps, progress);
+        fs::path log = path;
+        log.replace_extension(".log");
+        std::ifstream in(log, std::ios::binary);
+        out.log.assign(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir;
+};
+
+// A flat bilinear patch over [0, 2] x [0, 3].
+const char* flatPatch = "1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,"
+                        "0.,0.,0.,2.,0.,0.,0.,3.,0.,2.,3.,0.,0.,1.,0.,1.";
+
+TEST_F(IGESImport, LoneSplineSurfaceGivesOneLumpOfOneFaceWithFourEdges) {
+    IGESFileBuilder b;
+    b.Add(128, flatPatch);
+    Imported imported;
+    Import(b.Build(), imported);
+    EXPECT_TRUE(imported.result) << imported.log;
+    ASSERT_EQ(imported.lumps.count, 1u);
+    const MbFaceShell* shell = imported.lumps[0].solid->GetShell();
+    ASSERT_EQ(shell->GetFacesCount(), 1u);
+    ASSERT_EQ(shell->GetFace(0)->GetLoopsCount(), 1u);
+    EXPECT_EQ(shell->GetFace(0)->GetLoop(0)->GetEdgesCount(), 4u);
+    EXPECT_NEAR(imported.Area(), 6.0, 1e-9);
+}
+
+TEST_F(IGESImport, MatrixOfTheEntityPlacesTheSurface) {
+    IGESFileBuilder b;
+    // A quarter turn about z and a shift by (10, 20, 30): the patch's corner (2, 0, 0) goes to (10, 22, 30).
+    b.Add(128, flatPatch, 0, b.Next() + 2);
+    b.Add(124, "0.,-1.,0.,10.,1.,0.,0.,20.,0.,0.,1.,30.");
+    Imported imported;
+    Import(b.Build(), imported);
+    ASSERT_EQ(imported.lumps.count, 1u);
+    const MbSurface& surface = imported.lumps[0].solid->GetShell()->GetFace(0)->GetSurface();
+    MbCartPoint3D p;
+    surface.PointOn(surface.GetUMax(), surface.GetVMin(), p);
+    EXPECT_NEAR(p.x, 10.0, 1e-12);
+    EXPECT_NEAR(p.y, 22.0, 1e-12);
+    EXPECT_NEAR(p.z, 30.0, 1e-12);
+}
+
+TEST_F(IGESImport, FilesThatGiveNoSolidAnswerFalseWithALogLine) {
+    {
+        IGESFileBuilder b;
+        b.Add(108, "0.,0.,1.,0.,0,0.,0.,0.,0.");
+        Imported imported;
+        Import(b.Build(), imported);
+        EXPECT_FALSE(imported.result);
+        EXPECT_EQ(imported.lumps.count, 0u);
+        EXPECT_FALSE(imported.log.empty());
+    }
+    {
+        Imported imported;
+        ImportPath(dir / "missing.igs", imported);
+        EXPECT_FALSE(imported.result);
+        EXPECT_NE(imported.log.find("Ошибка чтения файла IGES"), std::string::npos) << imported.log;
+    }
+    {
+        Imported imported;
+        Import("solid cube\nendsolid\n", imported, nullptr, "text.igs");
+        EXPECT_FALSE(imported.result);
+        EXPECT_NE(imported.log.find("16"), std::string::npos) << imported.log;
+    }
+    {
+        IGESFileBuilder b;
+        b.Add(128, flatPatch);
+        std::string file = b.Build();
+        const std::size_t firstD = std::size_t(1 + (b.global.size() + 71) / 72);
+        file.replace(firstD * 81 + 8, 8, "     1x1");
+        Imported imported;
+        Import(file, imported);
+        EXPECT_FALSE(imported.result);
+        EXPECT_EQ(imported.lumps.count, 0u);
+        EXPECT_NE(imported.log.find("263"), std::string::npos) << imported.log;
+        EXPECT_NE(imported.log.find("1x1"), std::string::npos) << imported.log;
+    }
+}
+
+TEST_F(IGESImport, ProgressRisesToAThirdWhileReadingAndACancelBuildsNothing) {
+    IGESFileBuilder b;
+    for (int i = 0; i < 300; ++i) b.Add(116, "0.,0.,0.,0");
+    b.Add(128, flatPatch);
+    {
+        RecordingProgress progress;
+        Imported imported;
+        Import(b.Build(), imported, &progress);
+        ASSERT_FALSE(progress.readingSteps.empty());
+        for (std::size_t i = 1; i < progress.readingSteps.size(); ++i)
+            EXPECT_GE(progress.readingSteps[i], progress.readingSteps[i - 1]);
+        EXPECT_LE(progress.readingSteps.back(), 33);
+        EXPECT_GE(progress.readingSteps.back(), 20);
+        EXPECT_EQ(imported.lumps.count, 1u);
+    }
+    {
+        RecordingProgress progress;
+        progress.cancelAt = 2;
+        Imported imported;
+        Import(b.Build(), imported, &progress);
+        EXPECT_TRUE(imported.result);
+        EXPECT_EQ(imported.lumps.count, 0u);
+    }
+}
+
+// Open CASCADE's reading of the same file: its faces and their total area.
+void OcctFaces(const fs::path& path, std::size_t& faces, double& area) {
+    IGESControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile(path.c_str()), IFSelect_RetDone);
+    reader.TransferRoots();
+    faces = 0;
+    area = 0.0;
+    for (TopExp_Explorer it(reader.OneShape(), TopAbs_FACE); it.More(); it.Next()) {
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(it.Current(), props);
+        area += props.Mass();
+        ++faces;
+    }
+}
+
+fs::path Sample(const char* name) { return fs::path(VELMAR_SAMPLES_DIR) / "iges" / name; }
+
+TEST_F(IGESImport, UntrimmedSurfacesMatchOpenCascade) {
+    if (!fs::exists(Sample("BUC50025.igs"))) GTEST_SKIP() << "no IGES samples";
+    // The import writes its log beside the file, so the sample is read from a copy.
+    const fs::path copy = dir / "BUC50025.igs";
+    fs::copy_file(Sample("BUC50025.igs"), copy);
+    Imported imported;
+    ImportPath(copy, imported);
+    std::size_t faces = 0;
+    double area = 0.0;
+    OcctFaces(copy, faces, area);
+    EXPECT_TRUE(imported.result) << imported.log;
+    EXPECT_EQ(imported.Faces(), faces);
+    EXPECT_NEAR(imported.Area(), area, 1e-6 * area);
+}
+
+TEST_F(IGESImport, ManifoldSolidBRepIsNotBuiltAndItsSurfacesAreClaimed) {
+    if (!fs::exists(Sample("Cube_10x10.igs"))) GTEST_SKIP() << "no IGES samples";
+    const fs::path copy = dir / "Cube_10x10.igs";
+    fs::copy_file(Sample("Cube_10x10.igs"), copy);
+    Imported imported;
+    ImportPath(copy, imported);
+    EXPECT_FALSE(imported.result);
+    EXPECT_EQ(imported.lumps.count, 0u);
+    EXPECT_NE(imported.log.find("(тип 186) не построены"), std::string::npos) << imported.log;
+}
+
+} // namespace
