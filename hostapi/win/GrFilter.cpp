@@ -45,3 +45,25 @@ bool GrFilter::operator==(const GrFilter& f) const {
     return offState == f.offState && flags == f.flags && picture == f.picture && disabledTypes == f.disabledTypes &&
            styles == f.styles;
 }
+
+namespace {
+
+const char* const styleNames[] = {
+    "Основная", "Тонкая", "Осевая", "Штриховая", "Для линии обрыва", "Вспомогательная", "Утолщенная",
+    "Штрихпунктирная тонкая", "Для линии сгиба", "Штриховая утолщенная",
+};
+
+} // namespace
+
+const GrCurveStylesBank& GrCurveStylesBank::Get() {
+    static const GrCurveStylesBank bank;
+    return bank;
+}
+
+int GrCurveStylesBank::Count() const {
+    return int(sizeof styleNames / sizeof *styleNames);
+}
+
+const char* GrCurveStylesBank::Name(int number) const {
+    return number >= 0 && number < Count() ? styleNames[number] : nullptr;
+}

@@ -75,3 +75,12 @@ public:
     bool operator==(const GrFilter& f) const;
     bool operator!=(const GrFilter& f) const { return !(*this == f); }
 };
+
+// The host's bank of curve styles: the system styles by number, each with its name (CP1251).
+class GrCurveStylesBank {
+public:
+    static const GrCurveStylesBank& Get();
+    int Count() const;
+    // The style's name, or null for a number the bank does not hold.
+    const char* Name(int number) const;
+};

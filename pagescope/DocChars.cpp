@@ -1,0 +1,165 @@
+#include "pagescope/DocChars.h"
+
+#include "hostapi/win/SyVars.h"
+#include "pagescope/PageScopeResources.h"
+
+#include <cstdio>
+#include <cstring>
+
+char* strnewdup(const char* text) {
+    if (!text) text = "";
+    const size_t n = std::strlen(text) + 1;
+    char* copy = new char[n];
+    std::memcpy(copy, text, n);
+    return copy;
+}
+
+DocChars::DocChars() : doc(nullptr), view(nullptr), sheet(0), x(0), y(0), scale(1.0), quarterTurns(0), clipOn(0), ownsDoc(0) {
+    Init();
+}
+
+DocChars::DocChars(VelmarDocument* d, void* v, int s, MbRect& b, double k, const MbRect* c, bool owns)
+    : doc(d), view(v), sheet(s), bounds(b), clip(c ? *c : MbRect()), x(0), y(0), scale(k), quarterTurns(0),
+      clipOn(0), ownsDoc(owns) {
+    Init();
+}
+
+DocChars& DocChars::Assign(const DocChars& other) {
+    if (this == &other) return *this;
+    // The target's own document would be lost with its owning flag: it goes first.
+    if (ownsDoc && doc && doc != other.doc) delete doc;
+    doc = other.doc, view = other.view, sheet = other.sheet, bounds = other.bounds, clip = other.clip;
+    x = other.x, y = other.y, scale = other.scale, quarterTurns = other.quarterTurns, clipOn = other.clipOn;
+    ownsDoc = 0;
+    return *this;
+}
+
+void DocChars::Init() {
+    x = y = 0;
+    quarterTurns = 0;
+    clipOn = 0;
+}
+
+void DocChars::destroy() {
+    if (ownsDoc && doc) delete doc;
+    doc = nullptr;
+}
+
+void DocChars::Set(VelmarDocument* d, void* v, int s, MbRect& b, double k, const MbRect* c, bool owns) {
+    destroy();
+    doc = d, view = v, sheet = s, bounds = b, scale = k, clip = c ? *c : MbRect(), ownsDoc = owns;
+    Init();
+}
+
+MbRect DocChars::placedRect() const {
+    const MbRect& r = activeRect();
+    if (r.IsEmpty()) return MbRect();
+    double w = r.x2 - r.x1, h = r.y2 - r.y1;
+    if (quarterTurns & 1) std::swap(w, h);
+    return MbRect(x, y, x + w * scale, y + h * scale);
+}
+
+void DocChars::calcGab(GrFilter* filter, unsigned char, double) {
+    if (!doc) return;
+    if (auto* g = dynamic_cast<GrDocument*>(doc)) {
+        MbRect r;
+        GrDocument::State state;
+        g->GraphicSaveState(state);
+        g->FilteredBounds(r, filter);
+        g->GraphicRestoreState(state);
+        bounds = r.IsEmpty() ? g->storedExtent() : r;
+        return;
+    }
+    if (filter) {
+        const bool off = filter->offState != 0;
+        SetEnableDrawOutsideFrame(off || filter->Switch(GrFilter::OutsideFrame));
+        SetEnableDrawInsideFrame(off || filter->Switch(GrFilter::InsideFrame));
+        SetEnableDrawStamp(off || filter->Switch(GrFilter::Stamp));
+    }
+    doc->DocSheetBounds(sheet, bounds.x1, bounds.y2, bounds.x2, bounds.y1, view);
+    SetEnableDrawOutsideFrame(true);
+    SetEnableDrawInsideFrame(true);
+    SetEnableDrawStamp(true);
+}
+
+void DocChars::setClipping(bool on, MbRect* r) {
+    clipOn = on;
+    if (r) clip = *r;
+}
+
+void DocChars::setPaperPenMode(double widthFactor, bool a, bool b) {
+    ObjsOpt::opt.SetPaperPenMode(float(widthFactor), a, b);
+    if (doc) doc->DocPaperPen(float(widthFactor), a, b);
+}
+
+void DocChars::setScreenPenMode() {
+    ObjsOpt::opt.SetScreenPenMode();
+    if (doc) doc->DocScreenPen();
+}
+
+int DocChars::HasRasterObjects(GrFilter* filter, SArray<unsigned>* trueType, SArray<unsigned>* raster) const {
+    if (!doc) return 0;
+    if (auto* g = dynamic_cast<const GrDocument*>(doc); g && (doc->DocType() == sdt_Drawing || doc->DocType() == sdt_Fragment))
+        return g->DocRasterQuery(static_cast<const GrFilter*>(filter), trueType, raster);
+    return doc->DocRasterQuery(view, trueType, raster);
+}
+
+namespace {
+
+// The given name, else the document's own, else the empty text.
+char* NameFor(const char* given, const VelmarDocument* doc) {
+    return strnewdup(given ? given : doc ? doc->GetName().c_str() : "");
+}
+
+} // namespace
+
+DocInfo::DocInfo() : firstSheet(1), name(nullptr) {}
+
+DocInfo::DocInfo(VelmarDocument* d, void* v, int s, MbRect& b, double k, const char* n, const MbRect* c, bool owns,
+                 int first)
+    : DocChars(d, v, s, b, k, c, owns), firstSheet(first), name(NameFor(n, d)) {}
+
+DocInfo& DocInfo::Assign(const DocInfo& other) {
+    if (this == &other) return *this;
+    DocChars::Assign(other);
+    char* copy = NameFor(other.name, other.doc);
+    delete[] name;
+    name = copy;
+    firstSheet = other.firstSheet;
+    return *this;
+}
+
+DocInfo& DocInfo::Assign(const DocChars& other) {
+    DocChars::Assign(other);
+    return *this;
+}
+
+void DocInfo::Set(VelmarDocument* d, void* v, int s, MbRect& b, double k, const char* n, const MbRect* c, bool owns,
+                  int first) {
+    DocChars::Set(d, v, s, b, k, c, owns);
+    delete[] name;
+    name = NameFor(n, d);
+    firstSheet = first;
+}
+
+void DocInfo::destroy() {
+    delete[] name;
+    name = nullptr;
+    DocChars::destroy();
+}
+
+char* DocInfo::fullName() const {
+    const char* own = name ? name : "";
+    if (doc && doc->DocSheetCount() > 1) {
+        const char* format = FindResourceText(ViewModule(), 210);
+        const size_t size = std::strlen(format) + std::strlen(own) + 16;
+        char* text = new char[size];
+        std::snprintf(text, size, format, own, sheet + firstSheet);
+        return text;
+    }
+    return strnewdup(own);
+}
+
+bool SameBytes(const DocInfo& a, const DocInfo& b) {
+    return a.doc == b.doc && a.sheet == b.sheet && a.name == b.name;
+}

@@ -1,0 +1,125 @@
+#include "pagescope/DocChars.h"
+#include "pagescope/PBMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TEST(PBMap, BufferSizesAndBitNumbering) {
+    PBMap map(1, 1);
+    EXPECT_EQ(map.bytes, 1u);
+    map.reset(8, 1);
+    EXPECT_EQ(map.bytes, 2u);
+    map.reset(3, 3);
+    EXPECT_EQ(map.bytes, 2u);
+    map.bits[1] = 0xFF;
+    map.reset(1, 1); // keeps the larger buffer and clears all of it
+    EXPECT_EQ(map.bytes, 2u);
+    EXPECT_EQ(map.bits[1], 0);
+
+    map.reset(3, 2);
+    EXPECT_TRUE(map.set(2, 1, 5));
+    EXPECT_EQ(map.bits[0], 1 << 5);
+    EXPECT_TRUE(map.set(2, 1, 0));
+    EXPECT_EQ(map.bits[0], 0);
+    map.toggle(0, 1);
+    EXPECT_EQ(map.bits[0], 1 << 3);
+    map.toggle(0, 1);
+    EXPECT_EQ(map.bits[0], 0);
+    // Sheets outside the grid are refused rather than written past the buffer.
+    EXPECT_FALSE(map.set(3, 0, 1));
+    EXPECT_FALSE(map.toggle(0, 2));
+    EXPECT_EQ(map.bits[0], 0);
+}
+
+TEST(PBMap, AssignmentKeepsTheCommonPart) {
+    PBMap source(4, 3), target(2, 5);
+    for (unsigned c = 0; c < 4; ++c)
+        for (unsigned r = 0; r < 3; ++r) source.set(c, r, 1);
+    target.set(1, 4, 1);
+    target = source;
+    EXPECT_EQ(target.cols, 2u);
+    EXPECT_EQ(target.rows, 5u);
+    for (unsigned c = 0; c < 2; ++c)
+        for (unsigned r = 0; r < 5; ++r) EXPECT_EQ(target.isOff(c, r), r < 3) << c << "," << r;
+}
+
+class Doc : public GrDocument {
+public:
+    explicit Doc(int sheets) {
+        for (int i = 0; i < sheets; ++i) AddSheet(210, 297);
+        name = "Plate";
+    }
+};
+
+TEST(DocRecords, PlacedRectangleAndClipping) {
+    MbRect bounds(0, 0, 420, 297);
+    const MbRect clip(0, 0, 100, 50);
+    DocChars record(nullptr, nullptr, 0, bounds, 0.5, &clip, false);
+    EXPECT_FALSE(record.clipOn); // a clip window given is not yet switched on
+    record.quarterTurns = 1;
+    MbRect p = record.placedRect();
+    EXPECT_DOUBLE_EQ(p.GetWidth(), 148.5);
+    EXPECT_DOUBLE_EQ(p.GetHeight(), 210);
+    record.setClipping(true, nullptr);
+    p = record.placedRect();
+    EXPECT_DOUBLE_EQ(p.GetWidth(), 25);
+    EXPECT_DOUBLE_EQ(p.GetHeight(), 50);
+}
+
+TEST(DocRecords, CopiesNeverOwnAndAssignmentFreesWhatTheTargetOwned) {
+    MbRect bounds(0, 0, 10, 10);
+    DocInfo owner(new Doc(1), nullptr, 0, bounds, 1.0, "A", nullptr, true, 1);
+    DocInfo copy;
+    copy.Assign(owner);
+    EXPECT_FALSE(copy.ownsDoc);
+    EXPECT_STREQ(copy.name, "A");
+    EXPECT_NE(copy.name, owner.name);
+    copy.destroy(); // the document stays with its owner
+    EXPECT_EQ(owner.doc->GetName(), "Plate");
+    // An owning record assigned another document gives its own back, not to the void.
+    DocInfo other(new Doc(1), nullptr, 0, bounds, 1.0, nullptr, nullptr, true, 1);
+    other.Assign(owner);
+    EXPECT_EQ(other.doc, owner.doc);
+    other.destroy();
+    owner.destroy();
+}
+
+TEST(DocRecords, NamesAndFullNames) {
+    MbRect bounds(0, 0, 10, 10);
+    DocInfo none(nullptr, nullptr, 0, bounds, 1.0, nullptr, nullptr, false, 1);
+    EXPECT_STREQ(none.name, "");
+    DocInfo empty; // neither name nor document
+    DocInfo copy;
+    copy.Assign(empty);
+    EXPECT_STREQ(copy.name, "");
+    Doc three(3), one(1);
+    DocInfo second(&three, nullptr, 1, bounds, 1.0, nullptr, nullptr, false, 1);
+    char* full = second.fullName();
+    EXPECT_STREQ(full, "Plate (\xEB\xE8\xF1\xF2 2)");
+    delete[] full;
+    DocInfo single(&one, nullptr, 0, bounds, 1.0, "Own", nullptr, false, 1);
+    full = single.fullName();
+    EXPECT_STREQ(full, "Own");
+    delete[] full;
+    for (DocInfo* r : {&none, &copy, &second, &single}) r->destroy();
+}
+
+TEST(DocRecords, GraphicBoundsFollowTheFilter) {
+    Doc doc(1);
+    GrObject line;
+    line.p1 = {10, 10}, line.p2 = {50, 20};
+    doc.objects.push_back(line);
+    MbRect bounds;
+    DocChars record(&doc, nullptr, 0, bounds, 1.0, nullptr, false);
+    record.calcGab(nullptr, 0, 1.0);
+    EXPECT_DOUBLE_EQ(record.bounds.x2, 50);
+    GrFilter noLines;
+    noLines.EnableType(2, false);
+    record.calcGab(&noLines, 0, 1.0);
+    EXPECT_DOUBLE_EQ(record.bounds.x2, 210); // nothing passes: the stored extent
+}
+
+} // namespace
