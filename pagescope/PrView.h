@@ -17,6 +17,10 @@ enum ScaleTargetMode { ScaleKeepPoint = 0, ScaleToCentre = 1 };
 
 // The most whole sheets the grid counts along one axis.
 extern "C" VELMAR_EXPORT int GetMaxPageNum();
+// Shrinks a print scale when a size lies within a device dot of a whole number of pages; true
+// only when the scale changed.
+VELMAR_EXPORT bool CheckScale(const double& width, const double& height, const double& pageW, const double& pageH,
+                              double& scale);
 
 class VELMAR_EXPORT PrView : public GrDraw2D {
 public:
@@ -74,6 +78,18 @@ public:
     int FindDoc(unsigned skip, const TPoint& p) const;
     int FindSheet(const TPoint& p) const;
     double GetNodeDist(const double& x, const double& y, TPoint& node) const;
+
+    // Draws record index on the view's device: the layout point (originX, originY) on the device
+    // origin, self-clipping documents clipped to their rectangle and the band; a free rotation
+    // (radians) with a shift replaces the quarter turns. Scale and placement come back as found.
+    void Out(unsigned index, TRect* band, double originX, double originY, bool keepDrawVars, double* rotation,
+             double* shiftX, double* shiftY) const;
+    // Every record meeting the area (device units; null = all) on dc (null = the view's device).
+    void Paint(GDC* dc, const TRect* area, double* rotation, double* shiftX, double* shiftY) const;
+    void Paint(HDC dc, const TRect* area) const;
+    void Paint(HWND window, const TRect* area) const;
+    // The sheet grid behind the documents; false when the window should erase in its own way.
+    bool EraseBkgnd() const;
 
 private:
     void CopyRecords(const SArray<DocInfo>& records);

@@ -76,7 +76,10 @@ void GrDraw2D::SpecInitPlacement(double angle, double ox, double oy, double s) {
 }
 
 void GrDraw2D::PlaceRect(const MbRect& r, int quarterTurns, double s, double deviceLeft, double deviceBottom) {
-    double ox = deviceLeft * SyVars::XDiskrete / s, oy = deviceBottom * SyVars::YDiskrete / s;
+    SpecInitTurned(r, quarterTurns, deviceLeft * SyVars::XDiskrete / s, deviceBottom * SyVars::YDiskrete / s, s);
+}
+
+void GrDraw2D::SpecInitTurned(const MbRect& r, int quarterTurns, double ox, double oy, double s) {
     const int t = quarterTurns & 3;
     switch (t) {
     case 0: ox -= r.x1, oy += r.y1; break;

@@ -91,6 +91,8 @@ public:
     // Places rectangle r turned by quarter turns (counter-clockwise) at scale s with its lower
     // left corner on a device point.
     void PlaceRect(const MbRect& r, int quarterTurns, double s, double deviceLeft, double deviceBottom);
+    // The same with the corner given as (ox, oy) of SpecInitPlacement, in mm at scale s.
+    void SpecInitTurned(const MbRect& r, int quarterTurns, double ox, double oy, double s);
     // Multiplies the scale; the device point of the origin stays.
     void ModifyScale(double factor);
     // Moves the plane on the device; whether anything moved.

@@ -1,0 +1,157 @@
+#include "pagescope/PrView.h"
+
+#include "hostapi/win/Gdi.h"
+#include "hostapi/win/SyVars.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <new>
+
+namespace {
+
+using velmar::win::CreateRecordingDC;
+using velmar::win::DeviceKind;
+using velmar::win::RecordedCalls;
+
+// A document that reports where the current tool puts its corners, or what it is asked to draw
+// on a device.
+class Probe : public VelmarDocument {
+public:
+    unsigned kind = DrawByTool;
+    MbRect r{10, 5, 50, 25};
+    std::vector<MbCartPoint> corners;
+    double s = 0;
+    int t = -1;
+    TPoint origin;
+
+    SysDocumentType DocType() const override { return sdt_Drawing; }
+    void DocSheetBounds(int, double& x1, double& y2, double& x2, double& y1, void*) const override {
+        x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;
+    }
+    unsigned DocDrawKind() const override { return kind; }
+    void DocDrawByTool() override {
+        auto* tool = dynamic_cast<GrDraw2D*>(GrDraw::Tool);
+        for (const MbCartPoint& p : Corners()) corners.push_back(tool->PPtoLP(p));
+    }
+    void DocDrawOnDevice(int, GDC*, double scale, int turns, const TPoint* o, void*) override {
+        s = scale, t = turns, origin = *o;
+    }
+    std::vector<MbCartPoint> Corners() const { return {{r.x1, r.y1}, {r.x2, r.y1}, {r.x1, r.y2}, {r.x2, r.y2}}; }
+};
+
+// The layout point of a document point for a record at (x, y), scale k, turn t.
+MbCartPoint Layout(const MbRect& R, double x, double y, double k, int t, const MbCartPoint& P) {
+    switch (t) {
+    case 0: return {x + (P.x - R.x1) * k, y + (P.y - R.y1) * k};
+    case 1: return {x + (R.y2 - P.y) * k, y + (P.x - R.x1) * k};
+    case 2: return {x + (R.x2 - P.x) * k, y + (R.y2 - P.y) * k};
+    default: return {x + (P.y - R.y1) * k, y + (R.x2 - P.x) * k};
+    }
+}
+
+class PrViewOutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        velmar::win::ResetGdi();
+        ResetDrawingGlobals();
+    }
+    void TearDown() override {
+        velmar::win::ResetGdi();
+        ResetDrawingGlobals();
+        PrView::alwaysCalcOrg = false;
+    }
+    void Add(PrView& view, Probe& probe, double x, double y, double k, int t) {
+        DocInfo* rec = new (view.docs.AddEmpty()) DocInfo(&probe, nullptr, 0, probe.r, k, "p", nullptr, false, 1);
+        rec->x = x, rec->y = y, rec->quarterTurns = t & 3;
+    }
+};
+
+TEST_F(PrViewOutTest, PrintingPutsEveryTurnWhereTheMappingSays) {
+    // Printing at 300 dpi: the layout point (originX, originY) on the device origin, the view's
+    // own zoom ignored.
+    SyVars::mode = 2;
+    SyVars::SetResolution(300, 300);
+    const double dot = 25.4 / 300;
+    for (int t = 0; t < 4; ++t) {
+        for (bool calcOrg : {false, true}) {
+            PrView::alwaysCalcOrg = calcOrg;
+            PrView view;
+            view.SetDrawDC(new GDC(CreateRecordingDC(DeviceKind::Printer, 300, 300, 2480, 3508), GDC::AutoDelete), true);
+            view.InitPlacement(100, 3000);
+            view.ModifyScale(2);
+            Probe probe;
+            Add(view, probe, 30, 50, 0.5, t);
+            view.Out(0, nullptr, 10, 200, false, nullptr, nullptr, nullptr);
+            ASSERT_EQ(probe.corners.size(), 4u);
+            const double f = calcOrg ? 2 : 1, dx0 = calcOrg ? 100 : 0, dy0 = calcOrg ? 3000 : 0;
+            for (size_t i = 0; i < 4; ++i) {
+                const MbCartPoint L = Layout(probe.r, 30, 50, 0.5, t, probe.Corners()[i]);
+                EXPECT_NEAR(probe.corners[i].x, dx0 + (L.x - 10) * f / dot, 1e-6) << t << calcOrg;
+                EXPECT_NEAR(probe.corners[i].y, dy0 - (L.y - 200) * f / dot, 1e-6) << t << calcOrg;
+            }
+            // Scale and placement are as they were.
+            EXPECT_DOUBLE_EQ(view.GetScale(), 2);
+            EXPECT_NEAR(view.GetOrigin().x, 100, 1e-9);
+            EXPECT_EQ(SyVars::Depth(), 0);
+        }
+    }
+}
+
+TEST_F(PrViewOutTest, SelfClippingDocumentsGetTheirRectangleWithPenAllowanceThenTheBand) {
+    SyVars::mode = 2;
+    SyVars::SetResolution(254, 254); // 10 dots per mm
+    HDC dc = CreateRecordingDC(DeviceKind::Printer, 254, 254, 3000, 3000);
+    PrView view;
+    view.SetDrawDC(new GDC(dc, GDC::AutoDelete), true);
+    Probe probe;
+    probe.kind = DrawSelfClip | DrawPlain;
+    Add(view, probe, 0, 0, 1.0, 0);
+    TRect band(0, 0, 3000, 150);
+    view.Out(0, &band, 0, 100, false, nullptr, nullptr, nullptr);
+    // R 40 x 20 mm at the layout's lower left; originY 100: the device rectangle is x 0..400,
+    // y 800..1000. The widest standard pen is 1 mm = 10 dots, half of it 5.
+    EXPECT_EQ(RecordedCalls(dc, "IntersectClipRect"),
+              (std::vector<std::string>{"IntersectClipRect(-5, 795, 406, 1006)", "IntersectClipRect(0, 0, 3000, 150)"}));
+    EXPECT_EQ(RecordedCalls(dc, "SelectClipRgn"), std::vector<std::string>{"SelectClipRgn(0)"});
+    EXPECT_EQ(probe.t, 0);
+    EXPECT_EQ(probe.origin, TPoint(0, -800));
+    EXPECT_DOUBLE_EQ(probe.s, 1.0);
+    // Without the self-clipping bit the band is not used.
+    velmar::win::ClearRecordedCalls(dc);
+    probe.kind = DrawPlain;
+    view.Out(0, &band, 0, 100, false, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(RecordedCalls(dc, "IntersectClipRect").empty());
+    EXPECT_EQ(velmar::win::LiveObjectCount(), 0);
+}
+
+TEST_F(PrViewOutTest, CheckScaleChangesOnlyWhenItMust) {
+    SyVars::SetResolution(300, 300);
+    double scale = 1.0;
+    EXPECT_TRUE(CheckScale(297.02, 420.01, 297, 210, scale));
+    EXPECT_NEAR(scale, 420.01 / 420.1793333, 1e-9);
+    double one = 1.0;
+    EXPECT_FALSE(CheckScale(100, 420.01, 297, 210, one)); // only one factor below 1: no change
+    EXPECT_DOUBLE_EQ(one, 1.0);
+    EXPECT_FALSE(CheckScale(100, 100, 297, 210, one));
+}
+
+TEST_F(PrViewOutTest, BackgroundOfTheSheetGrid) {
+    HDC dc = CreateRecordingDC(DeviceKind::Display, 96, 96, 400, 300);
+    Probe probe;
+    PrView single(&probe, nullptr, false, nullptr, false);
+    single.SetDrawDC(new GDC(dc, GDC::NoAutoDelete), true);
+    EXPECT_FALSE(single.EraseBkgnd()); // one document, no paper, one row
+    single.sheetMap.reset(1, 2);
+    double w = 10, h = 10;
+    single.SetPage(&w, &h);
+    EXPECT_TRUE(single.EraseBkgnd());
+    EXPECT_TRUE(RecordedCalls(dc, "PatBlt").empty()); // dotted borders only
+    EXPECT_FALSE(RecordedCalls(dc, "LineTo").empty());
+    // The state restored is the one saved by the same call.
+    EXPECT_EQ(RecordedCalls(dc, "SaveDC").size(), RecordedCalls(dc, "RestoreDC").size());
+    single.ShutDownDrawTool();
+    DeleteDC(dc);
+}
+
+} // namespace
