@@ -1,11 +1,14 @@
 #include "solidport/frame/Convertor3D.h"
 
 #include "hostapi/kernel/MbGrid.h"
+#include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbSolid.h"
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/STLWriter.h"
 #include "solidport/iges_read/IGESConverter.h"
 #include "solidport/iges_write/IGESWriter.h"
 #include "solidport/sat/ACISConverter.h"
+#include "solidport/step_file/STEPConverter.h"
 
 #include <fstream>
 
@@ -39,8 +42,17 @@ bool Convertor3D::ExportXT(IFileNameSource*, SArray<MbLump>&, IProgressIndicator
 bool Convertor3D::ImportXT(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*) {
     return false;
 }
-bool Convertor3D::ImportSTEP(IFileNameSource*, IModelStructure*, IProgressIndicator*) {
-    return false;
+bool Convertor3D::ImportSTEP(IFileNameSource* source, IModelStructure* structure, IProgressIndicator* progress) {
+    FileStream data;
+    FileStream log;
+    SArray<MbLump> lumps(0, 1);
+    bool ok = false;
+    {
+        STEPConverter converter(lumps, data, log, progress);
+        ok = converter.Import(source, structure);
+    }
+    for (uint32_t i = 0; i < lumps.count; ++i) ReleaseItem(lumps[i].solid);
+    return ok;
 }
 bool Convertor3D::ExportSTEP(IFileNameSource*, IModelStructure*, IProgressIndicator*) {
     return false;

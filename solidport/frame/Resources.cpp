@@ -36,6 +36,16 @@ const StringTableEntry strings[] = {
     {textStepBadStructure, "неверная структура файла"},
     {textStepRead, "Чтение STEP формата (stp, step)"},
     {textStepWrite, "Запись STEP формата (stp, step)"},
+    {textStepCurveKnots, "nurbs кривая не создана (%d), не определен узловой вектор"},
+    {textStepSurfaceKnots, "nurbs поверхность не создана (%d), не определены узловые вектора"},
+    {textStepSurfaces, "Обработка поверхностей..."},
+    {textStepModel, "Идет создание модели..."},
+    {textStepBadSpline, "nurbs (%d) не создана: неверные степень, узлы, кратности, веса или точки"},
+    {textStepBadPlacement, "поверхность (%d) не создана: не прочитана система координат"},
+    {textStepLostGeometry, "представление (%d): не созданы грани (%d) и ребра (%d)"},
+    {textStepNoBounds, "грань (%d) пропущена: не создан ни один контур"},
+    {textStepUnitCycle, "единица измерения (%d) определена через саму себя"},
+    {textStepNoSolid, "тело (%d) не создано: оболочка без граней"},
 };
 
 const HINSTANCE__ module{"solidport", strings, sizeof strings / sizeof strings[0]};

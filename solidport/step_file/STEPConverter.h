@@ -159,6 +159,9 @@ public:
     PArray<PseudoObj> headerItems;
     SSArray<SortNameStep> keywordCache;
     STEPRepresentation* currentRepresentation = nullptr;
+    // Faces and edges of the current representation that were dropped, for its log line.
+    int32_t lostFaces = 0;
+    int32_t lostEdges = 0;
 
 private:
     bool Refill();

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "hostapi/kernel/MbCurve.h"
+#include "hostapi/kernel/MbCurve3D.h"
 #include "solidport/step_file/STEPProductEntities.h"
+
+class MbPlacement3D;
 
 // Points, directions, vectors, placements, curves and the cartesian transformation operator.
 
@@ -11,6 +15,8 @@ class STEPPoint : public STEPGeomRepItem {
 class STEPCartesianPoint : public STEPPoint {
     STEP_ENTITY(STEPCartesianPoint)
 public:
+    STEPCartesianPoint() = default;
+    explicit STEPCartesianPoint(const MbCartPoint3D& point);
     template <class V> void Visit(V& v) { v.Reals(coordinates); }
     StepRealList coordinates;
 };
@@ -22,12 +28,28 @@ public:
         v.Ref(axis);
         v.Ref(ref_direction);
     }
+    // Export: location, axis and ref_direction made and numbered in that order, as given.
+    void SetFromMatrix(const MbMatrix3D& matrix, STEPConverter& converter);
+    // Export: the axis negated for a left-handed placement, so the written one is right-handed.
+    void SetFromPlacement(const MbPlacement3D& placement, STEPConverter& converter);
+    // Import: the frame with its location times factor, the axes made unit and perpendicular
+    // (Y = Z x X); false, the output untouched, when it cannot be read.
+    bool GetMatrix(MbMatrix3D& matrix, STEPConverter& converter, double factor);
+    bool GetPlacement(MbPlacement3D& placement, STEPConverter& converter, double factor);
     int32_t axis = kStepNotSet;
     int32_t ref_direction = kStepNotSet;
 };
 
 class STEPCurve : public STEPGeomRepItem {
     STEP_PLAIN_ENTITY(STEPCurve)
+public:
+    STEPCurve() = default;
+    // Export: the entity stands for this kernel curve.
+    explicit STEPCurve(MbCurve3D* curve) : curve3D(curve) {}
+    // The kernel curves built on import (the 2D one in a two-dimensional representation), or
+    // given on export; several items may share one.
+    MbRef<MbCurve3D> curve3D;
+    MbRef<MbCurve> curve2D;
 };
 
 class STEPLine : public STEPCurve {
@@ -37,6 +59,10 @@ public:
         v.Ref(pnt);
         v.Ref(dir);
     }
+    using STEPCurve::STEPCurve;
+    STEPLine() = default;
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
     int32_t pnt = kStepNotSet;
     int32_t dir = kStepNotSet;
 };
@@ -44,6 +70,8 @@ public:
 class STEPDirection : public STEPGeomRepItem {
     STEP_ENTITY(STEPDirection)
 public:
+    STEPDirection() = default;
+    STEPDirection(const MbVector3D& vector, bool negate);
     template <class V> void Visit(V& v) { v.Reals(direction_ratios); }
     StepRealList direction_ratios;
 };
@@ -62,6 +90,8 @@ public:
 class STEPConic : public STEPCurve {
     STEP_ENTITY(STEPConic)
 public:
+    using STEPCurve::STEPCurve;
+    STEPConic() = default;
     template <class V> void Visit(V& v) { v.Ref(position); }
     int32_t position = kStepNotSet;
 };
@@ -69,12 +99,19 @@ public:
 class STEPCircle : public STEPConic {
     STEP_ENTITY(STEPCircle)
 public:
+    using STEPConic::STEPConic;
+    STEPCircle() = default;
     template <class V> void Visit(V& v) { v.Real(radius); }
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
     double radius = 0.0;
 };
 
 class STEPBoundedCurve : public STEPCurve {
     STEP_PLAIN_ENTITY(STEPBoundedCurve)
+public:
+    using STEPCurve::STEPCurve;
+    STEPBoundedCurve() = default;
 };
 
 class STEPBSplineCurve : public STEPBoundedCurve {
@@ -87,6 +124,11 @@ public:
         v.Logical(closed_curve);
         v.Logical(self_intersect);
     }
+    using STEPBoundedCurve::STEPBoundedCurve;
+    STEPBSplineCurve() = default;
+    // Shared by the whole B-spline family and the complex instances made of it.
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
     int32_t degree = 0;
     StepIntList control_points_list;
     int32_t curve_form = 4;
@@ -102,6 +144,8 @@ public:
         v.Reals(knots, true);
         v.Enum(knot_spec, kKnotTypeTable, -1, -1, true);
     }
+    using STEPBSplineCurve::STEPBSplineCurve;
+    STEPBSplineCurveWithKnots() = default;
     StepIntList knot_multiplicities;
     StepRealList knots;
     int32_t knot_spec = 3;
@@ -129,6 +173,8 @@ public:
         v.Refs(associated_geometry);
         v.Enum(master_representation, kMasterRepresentationTable);
     }
+    // Import: the kernel curve of curve_3d (also for the intersection and seam curves).
+    void CreateModel(GConverter& converter) override;
     int32_t curve_3d = kStepNotSet;
     StepIntList associated_geometry;
     int32_t master_representation = 2;
@@ -156,6 +202,7 @@ public:
         v.Real(semi_axis_1);
         v.Real(semi_axis_2);
     }
+    void CreateModel(GConverter& converter) override;
     double semi_axis_1 = 0.0;
     double semi_axis_2 = 0.0;
 };
@@ -165,6 +212,8 @@ class STEPTrimmedCurve : public STEPBoundedCurve {
     STEP_ENTITY(STEPTrimmedCurve)
 public:
     template <class V> void Visit(V& v) { v.Ref(basis_curve); }
+    // Import: the whole basis curve, shared; the edges bound it.
+    void CreateModel(GConverter& converter) override;
     int32_t basis_curve = kStepNotSet;
 };
 

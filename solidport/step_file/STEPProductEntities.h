@@ -396,6 +396,8 @@ public:
 class STEPContextDependentShapeRepresentation : public STEPItem {
     STEP_REFS_ENTITY_2(STEPContextDependentShapeRepresentation, representation_relation,
                        represented_product_relation)
+    // Import: links its relationship to the assembly usage occurrence.
+    void CreateModel(GConverter& converter) override;
 };
 
 class STEPProductDefinitionRelationship : public STEPItem {

@@ -8,6 +8,18 @@
 
 class STEPProductDefinition;
 
+// Unit factors of a representation's context: each turns a value in the file's unit into the
+// kernel's (millimetres, radians, steradians, grams).
+struct STEPUnitFactors {
+    int32_t dimension = -1;
+    double length = 1.0;
+    double planeAngle = 1.0;
+    double solidAngle = 1.0;
+    double mass = 1.0;
+    double area = 1.0;
+    double volume = 1.0;
+};
+
 class STEPPropertyDefinition : public STEPItem {
     STEP_ENTITY(STEPPropertyDefinition)
 public:
@@ -50,8 +62,17 @@ public:
         v.Refs(items);
         v.Ref(context_of_items);
     }
+    // Import: the factors of the context, built once.
+    void CreateModel(GConverter& converter) override;
+    virtual double GetLengthFactor() { return factors ? factors->length : 1.0; }
+    virtual double GetAngleFactor() { return factors ? factors->planeAngle : 1.0; }
+    virtual double GetSolidAngleFactor() { return factors ? factors->solidAngle : 1.0; }
+    virtual int32_t GetDimension() { return factors ? factors->dimension : -1; }
+
     // The PRODUCT_DEFINITION of the product the representation describes; not owned.
     STEPProductDefinition* productLink = nullptr;
+    // Null until CreateModel has run.
+    std::unique_ptr<STEPUnitFactors> factors;
     StepText name;
     StepIntList items;
     int32_t context_of_items = kStepNotSet;
@@ -129,6 +150,9 @@ class STEPProductDefinitionShape : public STEPPropertyDefinition {
 
 class STEPShapeDefinitionRep : public STEPPropertyDefRep {
     STEP_PLAIN_ENTITY(STEPShapeDefinitionRep)
+public:
+    // Import: links the representation to the product it describes.
+    void CreateModel(GConverter& converter) override;
 };
 
 class STEPShapeRepresentation : public STEPRepresentation {
@@ -138,6 +162,8 @@ class STEPShapeRepresentation : public STEPRepresentation {
 class STEPAdvancedBRepShapeRep : public STEPShapeRepresentation {
     STEP_PLAIN_ENTITY(STEPAdvancedBRepShapeRep)
 public:
+    // Import: builds the solids of its items while it is the current representation.
+    void CreateModel(GConverter& converter) override;
     // Set and read by the export and the assembly import.
     int32_t buildState = -1;
 };
@@ -158,6 +184,8 @@ public:
     STEPGlobalUnitAssignedCon() = default;
     STEPGlobalUnitAssignedCon(char* identifier, char* type) : STEPRepresentationContext(identifier, type) {}
     template <class V> void Visit(V& v) { v.Refs(units); }
+    // Export: the file's shared length, plane angle and solid angle units.
+    void CreateFromModel(GConverter& converter) override;
     StepIntList units;
 };
 
@@ -168,6 +196,8 @@ public:
     STEPGlobalUncertaintyAssignedCon(char* identifier, char* type)
         : STEPRepresentationContext(identifier, type) {}
     template <class V> void Visit(V& v) { v.Refs(uncertainty); }
+    // Export: the uncertainty of the file's lengths, the kernel's absolute tolerance.
+    void CreateFromModel(GConverter& converter) override;
     StepIntList uncertainty;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hostapi/kernel/MbSurface.h"
 #include "solidport/step_file/STEPRepresentationEntities.h"
 
 // The surfaces of the boundary representation.
@@ -7,24 +8,42 @@
 class STEPSurface : public STEPGeomRepItem {
     STEP_PLAIN_ENTITY(STEPSurface)
 public:
-    // Whether the built surface runs with the face (read by the face conversion).
+    STEPSurface() = default;
+    // Export: the face's own surface (its parameter region bounds approximations) and the
+    // surface the entity stands for.
+    STEPSurface(MbSurface* faceSurface_, MbSurface* surface) : faceSurface(faceSurface_), kernelSurface(surface) {}
+    MbRef<MbSurface> faceSurface;
+    // Built on import, given on export.
+    MbRef<MbSurface> kernelSurface;
+    // Whether the normal of the entity as written or read agrees with the kernel surface's.
     bool sense = true;
 };
 
 class STEPElementarySurface : public STEPSurface {
     STEP_ENTITY(STEPElementarySurface)
 public:
+    using STEPSurface::STEPSurface;
+    STEPElementarySurface() = default;
     template <class V> void Visit(V& v) { v.Ref(position); }
     int32_t position = kStepNotSet;
 };
 
 class STEPPlane : public STEPElementarySurface {
     STEP_PLAIN_ENTITY(STEPPlane)
+public:
+    using STEPElementarySurface::STEPElementarySurface;
+    STEPPlane() = default;
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
 };
 
 class STEPCylindricalSurface : public STEPElementarySurface {
     STEP_ENTITY(STEPCylindricalSurface)
 public:
+    using STEPElementarySurface::STEPElementarySurface;
+    STEPCylindricalSurface() = default;
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
     template <class V> void Visit(V& v) { v.Real(radius); }
     double radius = 0.0;
 };
@@ -32,6 +51,10 @@ public:
 class STEPConicalSurface : public STEPElementarySurface {
     STEP_ENTITY(STEPConicalSurface)
 public:
+    using STEPElementarySurface::STEPElementarySurface;
+    STEPConicalSurface() = default;
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
     template <class V> void Visit(V& v) {
         v.Real(radius);
         v.Real(semi_angle);
@@ -43,6 +66,10 @@ public:
 class STEPSphericalSurface : public STEPElementarySurface {
     STEP_ENTITY(STEPSphericalSurface)
 public:
+    using STEPElementarySurface::STEPElementarySurface;
+    STEPSphericalSurface() = default;
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
     template <class V> void Visit(V& v) { v.Real(radius); }
     double radius = 0.0;
 };
@@ -50,6 +77,10 @@ public:
 class STEPToroidalSurface : public STEPElementarySurface {
     STEP_ENTITY(STEPToroidalSurface)
 public:
+    using STEPElementarySurface::STEPElementarySurface;
+    STEPToroidalSurface() = default;
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
     template <class V> void Visit(V& v) {
         v.Real(major_radius);
         v.Real(minor_radius);
@@ -60,6 +91,9 @@ public:
 
 class STEPBoundedSurface : public STEPSurface {
     STEP_PLAIN_ENTITY(STEPBoundedSurface)
+public:
+    using STEPSurface::STEPSurface;
+    STEPBoundedSurface() = default;
 };
 
 class STEPBSplineSurface : public STEPBoundedSurface {
@@ -74,6 +108,11 @@ public:
         v.Logical(v_closed);
         v.Logical(self_intersect);
     }
+    using STEPBoundedSurface::STEPBoundedSurface;
+    STEPBSplineSurface() = default;
+    // Shared by the whole B-spline family and the complex instances made of it.
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
     int32_t u_degree = 0;
     int32_t v_degree = 0;
     StepRefGrid control_points_list{0, 1, true};
@@ -93,6 +132,8 @@ public:
         v.Reals(v_knots, true);
         v.Enum(knot_spec, kKnotTypeTable, -1, -1, true);
     }
+    using STEPBSplineSurface::STEPBSplineSurface;
+    STEPBSplineSurfaceWithKnots() = default;
     StepIntList u_multiplicities;
     StepIntList v_multiplicities;
     StepRealList u_knots;
@@ -118,6 +159,7 @@ class STEPSurfaceOfLinearExtrusion : public STEPSweptSurface {
     STEP_ENTITY(STEPSurfaceOfLinearExtrusion)
 public:
     template <class V> void Visit(V& v) { v.Ref(extrusion_axis); }
+    void CreateModel(GConverter& converter) override;
     int32_t extrusion_axis = kStepNotSet;
 };
 
@@ -125,6 +167,7 @@ class STEPSurfaceOfRevolution : public STEPSweptSurface {
     STEP_ENTITY(STEPSurfaceOfRevolution)
 public:
     template <class V> void Visit(V& v) { v.Ref(axis_position); }
+    void CreateModel(GConverter& converter) override;
     int32_t axis_position = kStepNotSet;
 };
 
@@ -136,6 +179,7 @@ public:
         v.Real(distance);
         v.Logical(self_intersect);
     }
+    void CreateModel(GConverter& converter) override;
     int32_t basis_surface = kStepNotSet;
     double distance = 0.0;
     bool self_intersect = false;

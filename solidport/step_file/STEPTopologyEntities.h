@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hostapi/kernel/MbSolid.h"
 #include "solidport/step_file/STEPProductEntities.h"
 
 // Boundary-representation topology: faces and their bounds, shells, edges, loops, vertices, and
@@ -23,8 +24,12 @@ class STEPFaceOuterBound : public STEPFaceBound {
 class STEPFace : public STEPTplgRepItem {
     STEP_ENTITY(STEPFace)
 public:
+    STEPFace() = default;
+    explicit STEPFace(MbFace* face_) : face(face_) {}
     template <class V> void Visit(V& v) { v.Refs(bounds); }
+    void CreateFromModel(GConverter& converter) override;
     StepIntList bounds;
+    MbRef<MbFace> face;
 };
 
 class STEPFaceSurface : public STEPFace {
@@ -34,6 +39,9 @@ public:
         v.Ref(face_geometry);
         v.Logical(same_sense);
     }
+    using STEPFace::STEPFace;
+    STEPFaceSurface() = default;
+    void CreateFromModel(GConverter& converter) override;
     int32_t face_geometry = kStepNotSet;
     bool same_sense = true;
 };
@@ -41,12 +49,22 @@ public:
 class STEPConnectedFaceSet : public STEPTplgRepItem {
     STEP_ENTITY(STEPConnectedFaceSet)
 public:
+    STEPConnectedFaceSet() = default;
+    explicit STEPConnectedFaceSet(MbFaceShell* shell_) : shell(shell_) {}
     template <class V> void Visit(V& v) { v.Refs(cfs_faces); }
+    void CreateFromModel(GConverter& converter) override;
+    // Whether the kernel shell keeps the sense of its faces; false makes the caller reverse it.
+    virtual bool GetShellSense(STEPConverter& converter);
     StepIntList cfs_faces;
+    MbRef<MbFaceShell> shell;
 };
 
 class STEPVertex : public STEPTplgRepItem {
     STEP_PLAIN_ENTITY(STEPVertex)
+public:
+    STEPVertex() = default;
+    explicit STEPVertex(MbVertex* vertex_) : vertex(vertex_) {}
+    MbRef<MbVertex> vertex;
 };
 
 class STEPEdge : public STEPTplgRepItem {
@@ -56,12 +74,21 @@ public:
         v.Ref(edge_start);
         v.Ref(edge_end);
     }
+    STEPEdge() = default;
+    explicit STEPEdge(MbCurveEdge* edge_) : edge(edge_) {}
+    void CreateFromModel(GConverter& converter) override;
     int32_t edge_start = kStepNotSet;
     int32_t edge_end = kStepNotSet;
+    MbRef<MbCurveEdge> edge;
 };
 
 class STEPLoop : public STEPTplgRepItem {
     STEP_PLAIN_ENTITY(STEPLoop)
+public:
+    STEPLoop() = default;
+    explicit STEPLoop(MbLoop* loop_) : loop(loop_) {}
+    // While ownsModel is set the loop is still the record's own: no face has taken it.
+    MbRef<MbLoop> loop;
 };
 
 class STEPPath : public STEPTplgRepItem {
@@ -78,15 +105,31 @@ class STEPSolidModel : public STEPGeomRepItem {
 class STEPMfSolidBRep : public STEPSolidModel {
     STEP_ENTITY(STEPMfSolidBRep)
 public:
+    STEPMfSolidBRep() = default;
+    explicit STEPMfSolidBRep(MbSolid* solid_) : solid(solid_) {}
     template <class V> void Visit(V& v) { v.Ref(outer); }
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
     int32_t outer = kStepNotSet;
+    MbRef<MbSolid> solid;
 };
 
 class STEPBRepWithVoids : public STEPMfSolidBRep {
     STEP_ENTITY(STEPBRepWithVoids)
 public:
+    STEPBRepWithVoids() = default;
+    // Export: splits the solid's faces into the outer shell and its cavities, leaving the solid
+    // as it is; voidShells stays empty for a solid without cavities.
+    explicit STEPBRepWithVoids(MbSolid* solid_);
+    ~STEPBRepWithVoids() override;
     template <class V> void Visit(V& v) { v.Refs(voids); }
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
     StepIntList voids;
+    // Export: the outer shell and the cavity shells, new shells over the solid's faces; one
+    // reference held on each.
+    MbRef<MbFaceShell> outerShell;
+    RPArray<MbFaceShell> voidShells;
 };
 
 class STEPOpenShell : public STEPConnectedFaceSet {
@@ -95,6 +138,10 @@ class STEPOpenShell : public STEPConnectedFaceSet {
 
 class STEPClosedShell : public STEPConnectedFaceSet {
     STEP_PLAIN_ENTITY(STEPClosedShell)
+public:
+    using STEPConnectedFaceSet::STEPConnectedFaceSet;
+    STEPClosedShell() = default;
+    void CreateModel(GConverter& converter) override;
 };
 
 class STEPOrientedClosedShell : public STEPClosedShell {
@@ -104,12 +151,21 @@ public:
         v.Ref(closed_shell_element);
         v.Logical(orientation);
     }
+    STEPOrientedClosedShell() = default;
+    STEPOrientedClosedShell(MbFaceShell* shell_, bool orientation_)
+        : STEPClosedShell(shell_), orientation(orientation_) {}
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
     int32_t closed_shell_element = kStepNotSet;
     bool orientation = true;
 };
 
 class STEPAdvancedFace : public STEPFaceSurface {
     STEP_PLAIN_ENTITY(STEPAdvancedFace)
+public:
+    using STEPFaceSurface::STEPFaceSurface;
+    STEPAdvancedFace() = default;
+    void CreateModel(GConverter& converter) override;
 };
 
 // face_element and orientation are passed over: nothing builds an oriented face.
@@ -131,10 +187,14 @@ class STEPVertexLoop : public STEPLoop {
 class STEPEdgeLoop : public STEPLoop {
     STEP_ENTITY(STEPEdgeLoop)
 public:
+    using STEPLoop::STEPLoop;
+    STEPEdgeLoop() = default;
     template <class V> void Visit(V& v) {
         if constexpr (!V::kWriting) path = std::make_unique<STEPPath>();
         if (path) path->Visit(v);
     }
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
     std::unique_ptr<STEPPath> path;
 };
 
@@ -145,8 +205,14 @@ public:
         v.Ref(edge_element);
         v.Logical(orientation);
     }
+    STEPOrientedEdge() = default;
+    explicit STEPOrientedEdge(MbOrientedEdge* orientedEdge_) : orientedEdge(orientedEdge_) {}
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
     int32_t edge_element = kStepNotSet;
     bool orientation = true;
+    // While ownsModel is set no loop has taken it.
+    MbRef<MbOrientedEdge> orientedEdge;
 };
 
 class STEPEdgeCurve : public STEPEdge {
@@ -156,6 +222,10 @@ public:
         v.Ref(edge_geometry);
         v.Logical(same_sense);
     }
+    using STEPEdge::STEPEdge;
+    STEPEdgeCurve() = default;
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
     int32_t edge_geometry = kStepNotSet;
     bool same_sense = true;
 };
@@ -163,6 +233,10 @@ public:
 class STEPVertexPoint : public STEPVertex {
     STEP_ENTITY(STEPVertexPoint)
 public:
+    using STEPVertex::STEPVertex;
+    STEPVertexPoint() = default;
     template <class V> void Visit(V& v) { v.Ref(vertex_geometry); }
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
     int32_t vertex_geometry = kStepNotSet;
 };

@@ -2,12 +2,38 @@
 
 #include "solidport/frame/PseudoObj.h"
 
+#include <cstdint>
+#include <vector>
+
+class MbMatrix3D;
+class STEPAdvancedBRepShapeRep;
+class STEPConverter;
 class STEPItem;
+class STEPRepresentationRelationship;
 
 // First record of every import: it is handed each instance as soon as the instance is read, and
-// being record 0 it is built after all the others. The assembly import gives it its work.
+// being record 0 it is built after all the others: it finishes the solids, finds the root of the
+// product structure and hands the host its documents, or placed solids when it gave no structure.
 class StepDocumentCreator : public PseudoObj {
 public:
     // Only the item itself and its parts may be looked at here: what it refers to may be unread.
-    virtual void CollectItem(STEPItem*) {}
+    virtual void CollectItem(STEPItem* item);
+    void CreateModel(GConverter& converter) override;
+
+private:
+    // Makes rep_1 the child and rep_2 the parent wherever a shape representation takes part.
+    void OrientRelationships(STEPConverter& converter, std::vector<STEPRepresentationRelationship*>& shapeRelationships);
+    STEPAdvancedBRepShapeRep* FindShape(int32_t number) const;
+    // The placed solids below the representation numbered number.
+    void BuildLumps(STEPConverter& converter, int32_t number, int depth);
+    void AddShapeLumps(STEPConverter& converter, STEPAdvancedBRepShapeRep& shape, int depth);
+    // The map from a child's coordinates into its parent's.
+    void RelationshipMatrix(STEPConverter& converter, STEPRepresentationRelationship& relationship, MbMatrix3D& m);
+
+    std::vector<STEPAdvancedBRepShapeRep*> shapes_;
+    // Sorted by rep_2, then rep_1, once the creator is built.
+    std::vector<STEPRepresentationRelationship*> relationships_;
+    std::vector<STEPItem*> assignments_;
+    // Relationships being walked, against cycles.
+    std::vector<STEPRepresentationRelationship*> walking_;
 };

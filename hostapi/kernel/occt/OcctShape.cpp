@@ -334,25 +334,35 @@ public:
     bool Make(const MbSolid& solid, OcctSolid& out) {
         const MbFaceShell* shell = solid.GetShell();
         if (!shell || shell->GetFacesCount() == 0) return Fail("the solid has no faces");
-        TopoDS_Shell sh;
-        builder_.MakeShell(sh);
+        std::map<const MbFace*, TopoDS_Face> made;
         for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) {
             const MbFace& face = *shell->GetFace(i);
             TopoDS_Face f;
             if (!MakeFace(face, f)) return false;
-            builder_.Add(sh, f);
+            made[&face] = f;
             out.faces.push_back({f, &face, Surface(face.GetSurface())});
         }
         for (auto& [edge, data] : edges_) builder_.Range(data.edge, data.s0, data.s1);
         ShapeFix_Edge fixer;
-        for (const auto& [edge, face] : missing2D_) {
-            fixer.FixAddPCurve(edge, face, Standard_False);
-            fitted_ = true;
-        }
-        sh.Closed(shell->IsClosed());
+        for (const auto& [edge, face] : missing2D_) fixer.FixAddPCurve(edge, face, Standard_False);
+        // The outer boundary and each cavity are shells of their own: the edge-connected parts.
+        MbRef<MbFaceShell> outer(new MbFaceShell());
+        for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) outer->AddFace(*shell->GetFace(i));
+        RPArray<MbFaceShell> cavities(0, 1);
+        DetachShells(*outer, cavities, true);
+        std::vector<MbRef<MbFaceShell>> parts{outer};
+        for (std::uint32_t i = 0; i < cavities.count; ++i) parts.emplace_back(cavities[i]);
         builder_.MakeSolid(out.solid);
-        builder_.Add(out.solid, sh);
-        if (fitted_) BRepLib::SameParameter(out.solid, Precision::Confusion());
+        for (const MbRef<MbFaceShell>& part : parts) {
+            TopoDS_Shell sh;
+            builder_.MakeShell(sh);
+            for (std::size_t i = 0; i < part->GetFacesCount(); ++i) builder_.Add(sh, made[part->GetFace(i)]);
+            sh.Closed(cavities.count ? part->IsClosed() : shell->IsClosed());
+            builder_.Add(out.solid, sh);
+        }
+        // Edges take the tolerance their curves keep on their faces (a file's approximated
+        // intersection curves lie near, not on, both surfaces).
+        BRepLib::SameParameter(out.solid, Precision::Confusion(), Standard_True);
         return true;
     }
 
@@ -409,12 +419,13 @@ private:
         return it->second;
     }
 
-    // A face without loops covers its whole surface: only a surface closed both ways bounds itself
-    // (a full torus); Open CASCADE gives it its seam and pole edges.
+    // A face without loops covers its whole surface: only a surface closed both ways, or closed one
+    // way between two poles, bounds itself (a full torus, a full sphere); Open CASCADE gives it its
+    // seam and pole edges.
     bool MakeWholeFace(const MbFace& face, const OcctSurface& surface, TopoDS_Face& f) {
         const MbSurface& carrier = face.GetSurface();
-        if (!carrier.IsUClosed() || !carrier.IsVClosed())
-            return Fail("a face without loops on an open surface");
+        const bool vBounded = carrier.IsVClosed() || (carrier.GetPoleVMin() && carrier.GetPoleVMax());
+        if (!carrier.IsUClosed() || !vBounded) return Fail("a face without loops on an open surface");
         BRepBuilderAPI_MakeFace maker(surface.surface, Precision::Confusion());
         if (!maker.IsDone()) return Fail("a face without loops could not be bounded");
         f = maker.Face();
@@ -474,7 +485,6 @@ private:
     std::map<const MbCurveEdge*, EdgeData> edges_;
     std::map<const MbSurface*, OcctSurface> surfaces_;
     std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> missing2D_;
-    bool fitted_ = false;
 };
 
 } // namespace

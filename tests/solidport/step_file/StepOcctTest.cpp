@@ -1,17 +1,9 @@
 // An outside reader as the oracle: Open CASCADE reads each sample as written by another system
 // and as rewritten by us, and finds the same solids of the same volumes.
 
+#include "tests/solidport/step_file/OcctStepSolids.h"
 #include "tests/solidport/step_file/StepRoundTrip.h"
 
-#include <BRepGProp.hxx>
-#include <GProp_GProps.hxx>
-#include <Message.hxx>
-#include <Message_Messenger.hxx>
-#include <Message_PrinterOStream.hxx>
-#include <STEPControl_Reader.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
-#include <TopoDS_Shape.hxx>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,22 +20,15 @@ struct Solids {
 };
 
 Solids ReadSolids(const fs::path& path) {
+    std::vector<double> volumes;
+    OcctStepVolumes(path, volumes);
     Solids solids;
-    STEPControl_Reader reader;
-    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return solids;
-    reader.TransferRoots();
-    const TopoDS_Shape shape = reader.OneShape();
-    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
-        GProp_GProps props;
-        BRepGProp::VolumeProperties(it.Current(), props);
-        ++solids.count;
-        solids.volume += std::abs(props.Mass());
-    }
+    solids.count = int(volumes.size());
+    for (double volume : volumes) solids.volume += volume;
     return solids;
 }
 
 TEST(StepOcct, RewrittenSamplesKeepTheirSolids) {
-    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     const fs::path dir = fs::path(VELMAR_SAMPLES_DIR) / "step";
     if (!fs::is_directory(dir)) GTEST_SKIP() << "no STEP samples in " << VELMAR_SAMPLES_DIR;
     const fs::path rewritten =

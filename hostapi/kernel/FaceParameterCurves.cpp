@@ -1,0 +1,291 @@
+#include "hostapi/kernel/FaceParameterCurves.h"
+
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbLine3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+// A copy of a loop that another face took already: new oriented edges on the same edges.
+MbLoop* CopyLoop(const MbLoop& loop) {
+    auto* copy = new MbLoop();
+    for (std::size_t i = 0; i < loop.GetEdgesCount(); ++i) {
+        const MbOrientedEdge& edge = *loop.GetOrientedEdge(i);
+        copy->AddEdge(*new MbOrientedEdge(edge.GetCurveEdge(), edge.GetOrientation()));
+    }
+    return copy;
+}
+
+namespace {
+
+// A closed surface of the same shape whose parameters start at (u0, v0): the kernel wants a
+// seam on the boundary of the parameter range, wherever the file put it.
+MbSurface* StartingAt(const MbSurface& surface, double u0, double v0) {
+    const MbeSpaceType type = surface.IsA();
+    if (type != st_CylinderSurface && type != st_ConeSurface && type != st_SphereSurface &&
+        type != st_TorusSurface)
+        return nullptr;
+    MbPlacement3D placement = static_cast<const MbElementarySurface&>(surface).GetPlacement();
+    placement.RotateAboutZ(u0 - surface.GetUMin());
+    switch (type) {
+    case st_CylinderSurface: {
+        const auto& cylinder = static_cast<const MbCylinderSurface&>(surface);
+        return new MbCylinderSurface(cylinder.GetRadius(), cylinder.GetHeight(), placement);
+    }
+    case st_ConeSurface: {
+        const auto& cone = static_cast<const MbConeSurface&>(surface);
+        return new MbConeSurface(cone.GetRadius(), cone.GetAngle(), cone.GetHeight(), placement,
+                                 cone.GetVMin(), cone.GetVMax());
+    }
+    case st_SphereSurface:
+        return new MbSphereSurface(static_cast<const MbSphereSurface&>(surface).GetRadius(), placement);
+    case st_TorusSurface: {
+        const auto& torus = static_cast<const MbTorusSurface&>(surface);
+        const double span = surface.GetVMax() - surface.GetVMin();
+        return new MbTorusSurface(torus.GetMajorRadius(), torus.GetMinorRadius(), placement, v0, v0 + span);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// A difference of parameters brought into (-period / 2, period / 2].
+double Wrapped(double d, bool closed, double period) {
+    if (!closed || period <= 0) return d;
+    return d - period * std::ceil(d / period - 0.5);
+}
+
+// An edge along which one surface parameter is constant: that coordinate and the other one as a
+// linear function of the edge curve's parameter.
+struct IsoLine {
+    bool alongV = false; // u constant, v varying
+    double constant = 0;
+    double start = 0; // the varying coordinate at parameter 0
+    double slope = 0;
+};
+
+bool FindIsoLine(const MbSurface& surface, const MbCurve3D& curve, IsoLine& line) {
+    const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
+    // Two inner points a quarter of the range apart: a full turn stays unambiguous.
+    const double ta = t0 + 0.25 * (t1 - t0), tb = t0 + 0.5 * (t1 - t0);
+    MbCartPoint3D pa, pb;
+    curve.PointOn(ta, pa);
+    curve.PointOn(tb, pb);
+    double ua = 0, va = 0, ub = 0, vb = 0;
+    if (!surface.NearPointProjection(pa, ua, va, true) || !surface.NearPointProjection(pb, ub, vb, true))
+        return false;
+    const double du = Wrapped(ub - ua, surface.IsUClosed(), surface.GetUMax() - surface.GetUMin());
+    const double dv = Wrapped(vb - va, surface.IsVClosed(), surface.GetVMax() - surface.GetVMin());
+    if (std::fabs(du) < Math3D::paramRegion && std::fabs(dv) >= Math3D::paramRegion)
+        line = {true, ua, va - dv / (tb - ta) * ta, dv / (tb - ta)};
+    else if (std::fabs(dv) < Math3D::paramRegion && std::fabs(du) >= Math3D::paramRegion)
+        line = {false, va, ua - du / (tb - ta) * ta, du / (tb - ta)};
+    else
+        return false;
+    // The line must hold elsewhere too: a B-spline surface need not run with the curve's parameter.
+    for (double at : {0.1, 0.3, 0.7, 0.9}) {
+        const double t = t0 + at * (t1 - t0), varying = line.start + line.slope * t;
+        MbCartPoint3D p, on;
+        curve.PointOn(t, p);
+        surface.PointOn(line.alongV ? line.constant : varying, line.alongV ? varying : line.constant, on);
+        if (p.DistanceToPoint(on) >= Math3D::lengthEpsilon) return false;
+    }
+    return true;
+}
+
+bool OnBoundary(double value, double low, double high) {
+    return std::fabs(value - low) < Math3D::paramRegion || std::fabs(value - high) < Math3D::paramRegion;
+}
+
+struct Range {
+    double low, high;
+    bool closed;
+};
+
+// The point where a use starts or ends in the surface's parameters.
+MbCartPoint UseEnd(const MbOrientedEdge& use, bool atEnd) {
+    const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
+    MbCartPoint p;
+    use.GetCurve2D()->PointOn(atEnd == use.IsAlongCurve() ? curve.GetTMax() : curve.GetTMin(), p);
+    return p;
+}
+
+// Files give no edges at the poles of a sphere or the apex of a cone; the kernel closes a loop
+// there with an edge of no length running along the pole's parameter line.
+void ClosePoles(const MbSurface& surface, MbLoop& loop) {
+    const std::size_t n = loop.GetEdgesCount();
+    std::vector<MbOrientedEdge*> ring;
+    bool added = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        MbOrientedEdge* use = loop.GetOrientedEdge(i);
+        MbOrientedEdge* following = loop.GetOrientedEdge((i + 1) % n);
+        use->AddRef();
+        ring.push_back(use);
+        if (!use->GetCurve2D() || !following->GetCurve2D()) continue;
+        const MbCartPoint from = UseEnd(*use, true), to = UseEnd(*following, false);
+        if (std::fabs(from.x - to.x) < Math3D::paramRegion && std::fabs(from.y - to.y) < Math3D::paramRegion)
+            continue;
+        const bool atPole =
+            std::fabs(from.y - to.y) < Math3D::paramRegion &&
+            ((surface.GetPoleVMin() && std::fabs(from.y - surface.GetVMin()) < Math3D::paramRegion) ||
+             (surface.GetPoleVMax() && std::fabs(from.y - surface.GetVMax()) < Math3D::paramRegion));
+        if (!atPole) continue;
+        MbVertex& vertex = use->GetEndVertex();
+        auto* pole = new MbCurveEdge(
+            vertex, vertex, *new MbLineSegment3D(vertex.GetCartPoint(), vertex.GetCartPoint()), true);
+        auto* poleUse = new MbOrientedEdge(*pole, true);
+        poleUse->SetCurve2D(new MbLineSegment(from, to));
+        poleUse->AddRef();
+        ring.push_back(poleUse);
+        added = true;
+    }
+    if (added) {
+        loop.DeleteEdges();
+        for (MbOrientedEdge* use : ring) loop.AddEdge(*use);
+    }
+    for (MbOrientedEdge* use : ring) use->Release();
+}
+
+// A loop of one closed edge along u (a full circle), with the constant v of its line.
+bool IsFullCircle(const MbSurface& surface, const MbLoop& loop, double& v) {
+    IsoLine line;
+    if (loop.GetEdgesCount() != 1) return false;
+    const MbCurveEdge& edge = loop.GetOrientedEdge(0)->GetCurveEdge();
+    if (&edge.GetBegVertex() != &edge.GetEndVertex() || !FindIsoLine(surface, edge.GetCurve(), line) ||
+        line.alongV)
+        return false;
+    v = line.constant;
+    return true;
+}
+
+} // namespace
+
+// Files of other systems bound a hole in a cylinder or a cone by a full circle and a second loop,
+// with no seam. The kernel wants the face cut along a generator: the circle's vertex is moved to
+// the generator of the other loop's first vertex, and the two loops become one with a seam
+// between the vertices.
+void AddMissingSeam(MbFace& face) {
+    const MbSurface& surface = face.GetSurface();
+    const MbeSpaceType type = surface.IsA();
+    if ((type != st_CylinderSurface && type != st_ConeSurface) || !surface.IsUClosed() ||
+        face.GetLoopsCount() != 2)
+        return;
+    double v = 0;
+    const std::size_t circleLoop = IsFullCircle(surface, *face.GetLoop(1), v)   ? 1
+                                   : IsFullCircle(surface, *face.GetLoop(0), v) ? 0
+                                                                                : 2;
+    if (circleLoop == 2) return;
+    MbLoop& other = *face.GetLoop(1 - circleLoop);
+    MbOrientedEdge* circleUse = face.GetLoop(circleLoop)->GetOrientedEdge(0);
+    MbCurveEdge& circle = circleUse->GetCurveEdge();
+    MbVertex& start = other.GetOrientedEdge(0)->GetBegVertex();
+    double u = 0, ignored = 0;
+    if (!surface.NearPointProjection(start.GetCartPoint(), u, ignored, true)) return;
+    MbCartPoint3D moved;
+    surface.PointOn(u, v, moved);
+    const MbCurve3D& basis = circle.GetCurve().GetBasisCurve();
+    double t = basis.GetTMin();
+    if (!basis.NearPointProjection(moved, t, true)) return;
+    MbCurve3D* turn = basis.Trimmed(t, t, 1);
+    if (!turn) return;
+    circle.GetBegVertex().SetCartPoint(moved);
+    circle.ChangeCurve(*turn);
+    auto* seam = new MbCurveEdge(circle.GetBegVertex(), start,
+                                 *new MbLineSegment3D(moved, start.GetCartPoint()), true);
+    std::vector<MbOrientedEdge*> ring{circleUse, new MbOrientedEdge(*seam, true)};
+    for (std::size_t i = 0; i < other.GetEdgesCount(); ++i) ring.push_back(other.GetOrientedEdge(i));
+    ring.push_back(new MbOrientedEdge(*seam, false));
+    for (MbOrientedEdge* use : ring) use->AddRef();
+    face.DeleteLoop(1);
+    face.DeleteLoop(0);
+    auto* merged = new MbLoop();
+    for (MbOrientedEdge* use : ring) merged->AddEdge(*use);
+    face.AddLoop(*merged);
+    for (MbOrientedEdge* use : ring) use->Release();
+}
+
+// Gives the edges of a face on a closed surface that run along a parameter line their 2D
+// curves, so that each loop closes in the surface's parameters. A line on the parameter
+// boundary (a seam, used twice) lies on the high u or low v side when the face, keeping the
+// surface's sense, runs up the other coordinate there. The surface is first turned so that its
+// seams lie on the boundary, wherever the file put them.
+void SetIsoCurves(MbFace& face) {
+    const MbSurface& carrier = face.GetSurface();
+    if (!carrier.IsUClosed() && !carrier.IsVClosed()) return;
+    std::map<const MbCurveEdge*, int> uses;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e)
+            ++uses[&face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge()];
+    double u0 = carrier.GetUMin(), v0 = carrier.GetVMin();
+    bool seamInU = false;
+    std::vector<std::pair<double, double>> spans; // start and width in u of edges running along u
+    for (const auto& [edge, count] : uses) {
+        IsoLine line;
+        if (!FindIsoLine(carrier, edge->GetCurve(), line)) continue;
+        if (count == 2 && line.alongV && carrier.IsUClosed()) {
+            seamInU = true;
+            if (!OnBoundary(line.constant, carrier.GetUMin(), carrier.GetUMax())) u0 = line.constant;
+        }
+        if (count == 2 && !line.alongV && carrier.IsVClosed() &&
+            !OnBoundary(line.constant, carrier.GetVMin(), carrier.GetVMax()))
+            v0 = line.constant;
+        if (!line.alongV) {
+            const MbCurve3D& curve = edge->GetCurve();
+            const double a = line.start + line.slope * curve.GetTMin(),
+                         b = line.start + line.slope * curve.GetTMax();
+            spans.emplace_back(std::min(a, b), std::fabs(b - a));
+        }
+    }
+    // A face that covers part of a turn is turned so that it does not cross the parameter boundary:
+    // it starts where an edge along u starts and every such edge then fits in one turn.
+    const double uPeriod = carrier.GetUMax() - carrier.GetUMin();
+    const auto fromStart = [&](double u, double start) {
+        return u - start - uPeriod * std::floor((u - start) / uPeriod + Math3D::paramRegion / uPeriod);
+    };
+    if (!seamInU && carrier.IsUClosed() && uPeriod > 0)
+        for (const auto& candidate : spans) {
+            const bool fits = std::all_of(spans.begin(), spans.end(), [&](const auto& span) {
+                return fromStart(span.first, candidate.first) + span.second <= uPeriod + Math3D::paramRegion;
+            });
+            if (!fits) continue;
+            const double first = carrier.GetUMin() + fromStart(candidate.first, carrier.GetUMin());
+            if (!OnBoundary(first, carrier.GetUMin(), carrier.GetUMax())) u0 = first;
+            break;
+        }
+    if (u0 != carrier.GetUMin() || v0 != carrier.GetVMin())
+        if (MbSurface* turned = StartingAt(carrier, u0, v0)) face.ChangeCarrier(carrier, *turned);
+    const MbSurface& surface = face.GetSurface();
+    const Range u{surface.GetUMin(), surface.GetUMax(), surface.IsUClosed()};
+    const Range v{surface.GetVMin(), surface.GetVMax(), surface.IsVClosed()};
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+            MbOrientedEdge& use = *face.GetLoop(l)->GetOrientedEdge(e);
+            const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
+            IsoLine line;
+            if (use.GetCurve2D() || !FindIsoLine(surface, curve, line)) continue;
+            const Range& fixed = line.alongV ? u : v;
+            const Range& varying = line.alongV ? v : u;
+            double constant = line.constant;
+            if (fixed.closed && OnBoundary(constant, fixed.low, fixed.high)) {
+                const bool rising = (line.slope > 0) == use.IsAlongCurve();
+                const bool high = (rising == face.IsSameSense()) == line.alongV;
+                constant = high ? fixed.high : fixed.low;
+            }
+            // The varying coordinate starts within its range.
+            double start = line.start;
+            const double period = varying.high - varying.low;
+            if (varying.closed && period > 0) {
+                const double lowest =
+                    start + line.slope * (line.slope > 0 ? curve.GetTMin() : curve.GetTMax());
+                start -= period * std::floor((lowest - varying.low + Math3D::paramRegion) / period);
+            }
+            if (line.alongV)
+                use.SetCurve2D(new MbLine(MbCartPoint(constant, start), MbVector(0, line.slope)));
+            else
+                use.SetCurve2D(new MbLine(MbCartPoint(start, constant), MbVector(line.slope, 0)));
+        }
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) ClosePoles(surface, *face.GetLoop(l));
+}

@@ -1,0 +1,470 @@
+#include "solidport/step_model/STEPCurve.h"
+
+#include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
+#include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "hostapi/kernel/NurbsForms.h"
+#include "solidport/frame/NurbsKnots.h"
+#include "solidport/frame/Resources.h"
+#include "solidport/step_file/STEPEntities.h"
+#include "solidport/step_model/STEPModelLog.h"
+
+#include <cmath>
+
+namespace {
+
+// The number a log line names an item by: its own, or its complex instance's.
+int32_t InstanceNumber(const STEPItem& item) {
+    return item.owner ? item.owner->id : item.id;
+}
+
+bool Finite(const MbVector3D& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The first three values of a list as a vector.
+MbVector3D Triple(const StepRealList& values) {
+    return {values[0], values[1], values[2]};
+}
+
+// The frame of an AXIS2_PLACEMENT_3D: location, Z along axis ((0,0,1) when absent), X along
+// ref_direction made perpendicular to Z (a direction across Z when absent or parallel), Y = Z x X,
+// all unit. False for a reference that does not resolve or a value list too short.
+bool ReadFrame(STEPAxis2Placement3D& item, STEPConverter& converter, MbCartPoint3D& origin, MbVector3D& z,
+               MbVector3D& x, MbVector3D& y) {
+    auto* location = static_cast<STEPCartesianPoint*>(converter.FindItem(item.location, StepType::CARTESIAN_POINT));
+    if (!location || location->coordinates.count < 3) return false;
+    origin = MbCartPoint3D(location->coordinates[0], location->coordinates[1], location->coordinates[2]);
+    z = MbVector3D(0, 0, 1);
+    if (item.axis >= 0) {
+        auto* axis = static_cast<STEPDirection*>(converter.FindItem(item.axis, StepType::DIRECTION));
+        if (!axis || axis->direction_ratios.count < 3) return false;
+        z = Triple(axis->direction_ratios);
+    }
+    MbVector3D ref;
+    if (item.ref_direction >= 0) {
+        auto* direction = static_cast<STEPDirection*>(converter.FindItem(item.ref_direction, StepType::DIRECTION));
+        if (!direction || direction->direction_ratios.count < 3) return false;
+        ref = Triple(direction->direction_ratios);
+    }
+    if (!Finite(origin - MbCartPoint3D()) || !Finite(z) || !Finite(ref) || !z.Normalize()) return false;
+    x = ref - z * (ref * z);
+    if (!x.Normalize()) {
+        // The default of the schema: the axis most across Z.
+        const double ax = std::fabs(z.x), ay = std::fabs(z.y), az = std::fabs(z.z);
+        x = z;
+        if (ay > ax && az > ax)
+            x.x = 1.0;
+        else if (ay <= ax && az > ay)
+            x.y = 1.0;
+        else
+            x.z = 1.0;
+        x = x - z * (x * z);
+        if (!x.Normalize()) x = z.Perpendicular();
+    }
+    y = z | x;
+    return true;
+}
+
+// The current representation's length factor; 1 without one.
+double LengthFactor(STEPConverter& converter) {
+    return converter.currentRepresentation ? converter.currentRepresentation->GetLengthFactor() : 1.0;
+}
+
+// Appends a numbered CARTESIAN_POINT of the point and answers its number.
+int32_t AddPoint(STEPConverter& converter, const MbCartPoint3D& point) {
+    auto* item = new STEPCartesianPoint(point);
+    converter.AddItem(item);
+    return item->id;
+}
+
+int32_t AddDirection(STEPConverter& converter, const MbVector3D& vector, bool negate) {
+    auto* item = new STEPDirection(vector, negate);
+    converter.AddItem(item);
+    return item->id;
+}
+
+STEPCurve* CurvePart(STEPItem& item) {
+    return static_cast<STEPCurve*>(item.GetPart(StepType::CURVE));
+}
+
+// The kernel curve of a referenced curve entity, converted first.
+MbCurve3D* ReferencedCurve(STEPConverter& converter, int32_t id) {
+    auto* curve = static_cast<STEPCurve*>(converter.FindItem(id, StepType::CURVE));
+    return curve ? curve->curve3D.get() : nullptr;
+}
+
+} // namespace
+
+void SplitKnots(const SArray<double>& vector, SArray<int>& multiplicities, SArray<double>& knots) {
+    KnotMultiplicities(vector, multiplicities);
+    knots.SetCapacity(0, true);
+    // A single run (every knot equal) still names its knot, so the file reads back.
+    uint32_t at = 0;
+    for (uint32_t i = 0; i < multiplicities.count; ++i) {
+        knots.Add(vector[at]);
+        at += uint32_t(multiplicities[i]);
+    }
+}
+
+void WriteAsComplex(STEPItem& item, std::initializer_list<STEPItem*> components) {
+    auto* complex = new MultipleDerivedSTEP(kStepWriteAsComplexId);
+    for (STEPItem* component : components) complex->AddComponent(component);
+    item.owner = complex;
+}
+
+STEPCartesianPoint::STEPCartesianPoint(const MbCartPoint3D& point) {
+    coordinates.Add(point.x);
+    coordinates.Add(point.y);
+    coordinates.Add(point.z);
+}
+
+STEPDirection::STEPDirection(const MbVector3D& vector, bool negate) {
+    const double sign = negate ? -1.0 : 1.0;
+    direction_ratios.Add(vector.x * sign);
+    direction_ratios.Add(vector.y * sign);
+    direction_ratios.Add(vector.z * sign);
+}
+
+bool ReadAxis2Placement3D(MbPlacement3D& placement, STEPConverter& converter, int32_t number) {
+    auto* item = static_cast<STEPAxis2Placement3D*>(converter.FindItem(number, StepType::AXIS2_PLACEMENT_3D));
+    if (!item || !item->GetPart(StepType::PLACEMENT)) return false;
+    MbCartPoint3D origin;
+    MbVector3D z, x, y;
+    if (!ReadFrame(*item, converter, origin, z, x, y)) return false;
+    placement.origin = origin;
+    placement.axisZ = z;
+    placement.axisX = x;
+    placement.axisY = y;
+    return true;
+}
+
+bool AddAxis2Placement3D(const MbPlacement3D& placement, STEPConverter& converter, int32_t& number) {
+    auto* item = new STEPAxis2Placement3D();
+    converter.AddItem(item);
+    number = item->id;
+    item->SetFromPlacement(placement, converter);
+    return true;
+}
+
+void STEPAxis2Placement3D::SetFromMatrix(const MbMatrix3D& matrix, STEPConverter& converter) {
+    location = AddPoint(converter, MbCartPoint3D(matrix.El(3, 0), matrix.El(3, 1), matrix.El(3, 2)));
+    axis = AddDirection(converter, matrix.GetRow(2), false);
+    ref_direction = AddDirection(converter, matrix.GetRow(0), false);
+}
+
+void STEPAxis2Placement3D::SetFromPlacement(const MbPlacement3D& placement, STEPConverter& converter) {
+    location = AddPoint(converter, placement.origin);
+    axis = AddDirection(converter, placement.axisZ, placement.left);
+    ref_direction = AddDirection(converter, placement.axisX, false);
+}
+
+bool STEPAxis2Placement3D::GetMatrix(MbMatrix3D& matrix, STEPConverter& converter, double factor) {
+    MbCartPoint3D origin;
+    MbVector3D z, x, y;
+    if (!GetPart(StepType::PLACEMENT) || !ReadFrame(*this, converter, origin, z, x, y)) return false;
+    matrix.SetRow(0, x);
+    matrix.SetRow(1, y);
+    matrix.SetRow(2, z);
+    matrix.SetRow(3, MbVector3D(origin.x, origin.y, origin.z) * factor);
+    matrix.SetScale(1.0);
+    return true;
+}
+
+bool STEPAxis2Placement3D::GetPlacement(MbPlacement3D& placement, STEPConverter& converter, double factor) {
+    MbCartPoint3D origin;
+    MbVector3D z, x, y;
+    if (!GetPart(StepType::PLACEMENT) || !ReadFrame(*this, converter, origin, z, x, y)) return false;
+    placement.origin = MbCartPoint3D(origin.x * factor, origin.y * factor, origin.z * factor);
+    placement.axisZ = z;
+    placement.axisX = x;
+    placement.axisY = y;
+    return true;
+}
+
+STEPCurve* CreateSTEPCurve(STEPConverter& converter, MbCurve3D* curve) {
+    MbRef<MbCurve3D> space;
+    if (curve && curve->IsA() == st_SurfaceIntersectionCurve) {
+        space = const_cast<MbCurve3D*>(static_cast<MbSurfaceIntersectionCurve*>(curve)->CreateSpaceCrv());
+        curve = space.get();
+    }
+    if (curve && curve->IsA() == st_ReparamCurve3D) curve = const_cast<MbCurve3D*>(&curve->GetBasisCurve());
+    if (!curve) return nullptr;
+    STEPCurve* item = nullptr;
+    switch (curve->IsA()) {
+    case st_Line3D:
+    case st_LineSegment3D:
+        item = new STEPLine(curve);
+        break;
+    case st_Circle3D:
+    case st_Arc3D:
+        item = new STEPCircle(curve);
+        break;
+    default:
+        item = new STEPBSplineCurveWithKnots(curve);
+        break;
+    }
+    converter.AddItem(item);
+    return item;
+}
+
+void STEPLine::CreateFromModel(GConverter& converter) {
+    if (!curve3D || pnt >= 0) return;
+    auto& c = static_cast<STEPConverter&>(converter);
+    MbCartPoint3D origin;
+    curve3D->PointOn(0.0, origin);
+    pnt = AddPoint(c, origin);
+    auto* vector = new STEPVector();
+    c.AddItem(vector);
+    dir = vector->id;
+    MbVector3D derivative;
+    curve3D->FirstDer(0.0, derivative);
+    const double length = derivative.Length();
+    // A curve without direction at its start still gets a direction that can be read back.
+    derivative = length > 0.0 && std::isfinite(length) ? derivative / length : MbVector3D(1, 0, 0);
+    vector->magnitude = 1.0;
+    vector->orientation = AddDirection(c, derivative, false);
+}
+
+void STEPLine::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    STEPCurve* curve = CurvePart(*this);
+    if (!c.currentRepresentation || pnt < 0 || dir < 0 || !curve || curve->curve3D) return;
+    auto* point = static_cast<STEPCartesianPoint*>(c.FindItem(pnt, StepType::CARTESIAN_POINT));
+    auto* vector = static_cast<STEPVector*>(c.FindItem(dir, StepType::VECTOR));
+    auto* direction = vector ? static_cast<STEPDirection*>(c.FindItem(vector->orientation, StepType::DIRECTION)) : nullptr;
+    if (!point || !direction || point->coordinates.count != 3 || direction->direction_ratios.count != 3) return;
+    const double f = LengthFactor(c);
+    const MbCartPoint3D start(point->coordinates[0] * f, point->coordinates[1] * f, point->coordinates[2] * f);
+    const MbVector3D step = Triple(direction->direction_ratios) * (vector->magnitude * f);
+    if (!Finite(start - MbCartPoint3D()) || !Finite(step)) return;
+    // A vector of no length still gives the line's point; the edges' vertices set its extent.
+    curve->curve3D = new MbLineSegment3D(start, start + (step.IsZero() ? MbVector3D(f, 0, 0) : step));
+}
+
+void STEPCircle::CreateFromModel(GConverter& converter) {
+    STEPCurve* curve = CurvePart(*this);
+    auto* conic = static_cast<STEPConic*>(GetPart(StepType::CONIC));
+    if (!curve || !curve->curve3D || !conic || conic->position >= 0) return;
+    const MbCurve3D& kernel = *curve->curve3D;
+    if (kernel.IsA() != st_Circle3D && kernel.IsA() != st_Arc3D) return;
+    const auto& circle = static_cast<const MbCircle3D&>(kernel);
+    radius = circle.GetRadius();
+    AddAxis2Placement3D(circle.GetPlacement(), static_cast<STEPConverter&>(converter), conic->position);
+}
+
+namespace {
+
+// The placement of a conic being imported, its origin scaled; false when it cannot be read.
+bool ConicPlacement(STEPItem& item, STEPConverter& converter, MbPlacement3D& placement) {
+    STEPCurve* curve = CurvePart(item);
+    auto* conic = static_cast<STEPConic*>(item.GetPart(StepType::CONIC));
+    if (!converter.currentRepresentation || !curve || curve->curve3D || !conic || conic->position < 0) return false;
+    if (!ReadAxis2Placement3D(placement, converter, conic->position)) return false;
+    const double f = LengthFactor(converter);
+    placement.origin = MbCartPoint3D(placement.origin.x * f, placement.origin.y * f, placement.origin.z * f);
+    return true;
+}
+
+} // namespace
+
+void STEPCircle::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    MbPlacement3D placement;
+    if (!ConicPlacement(*this, c, placement)) return;
+    const double r = radius * LengthFactor(c);
+    if (!(r > 0.0) || !std::isfinite(r)) return;
+    CurvePart(*this)->curve3D = new MbCircle3D(placement, r);
+}
+
+void STEPEllipse::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    MbPlacement3D placement;
+    if (!ConicPlacement(*this, c, placement)) return;
+    const double f = LengthFactor(c);
+    const double a = semi_axis_1 * f, b = semi_axis_2 * f;
+    if (!(a > 0.0) || !(b > 0.0) || !std::isfinite(a) || !std::isfinite(b)) return;
+    CurvePart(*this)->curve3D = new MbEllipse3D(placement, a, b);
+}
+
+bool SplineKnots(STEPItem& item, const SArray<int>* multiplicities, const SArray<double>* knots, int d, int n,
+                 int uniformType, int quasiUniformType, int bezierType, SArray<double>& result) {
+    result.SetCapacity(uint32_t(std::max(0, n + d + 1)), true);
+    if (multiplicities && knots && multiplicities->count >= 2 && multiplicities->count == knots->count) {
+        int64_t total = 0;
+        for (uint32_t i = 0; i < multiplicities->count; ++i) {
+            const int m = (*multiplicities)[i];
+            total += m;
+            // A count that cannot be right is refused before it is expanded.
+            if (m < 1 || total > int64_t(n) + d + 1) return result.SetCapacity(0, true), true;
+            for (int k = 0; k < m; ++k) result.Add((*knots)[i]);
+        }
+        return true;
+    }
+    if (item.GetPart(uniformType)) {
+        for (int i = 0; i <= n + d; ++i) result.Add(double(i));
+        return true;
+    }
+    if (item.GetPart(quasiUniformType)) {
+        for (int i = 0; i <= d; ++i) result.Add(0.0);
+        for (int i = 1; i < n - d; ++i) result.Add(double(i));
+        for (int i = 0; i <= d; ++i) result.Add(double(n - d));
+        return true;
+    }
+    if (item.GetPart(bezierType)) {
+        for (int i = 0; i <= d; ++i) result.Add(0.0);
+        double b = 1.0;
+        for (int i = 1; i < n - d; b += 1.0)
+            for (int k = 0; k < d; ++k, ++i) result.Add(b);
+        for (int i = 0; i <= d; ++i) result.Add(b);
+        return true;
+    }
+    return false;
+}
+
+bool SplineKnotsFit(const SArray<double>& knots, int d, int n) {
+    if (d < 1 || n <= d || int64_t(knots.count) != int64_t(n) + d + 1) return false;
+    for (uint32_t i = 0; i < knots.count; ++i)
+        if (!std::isfinite(knots[i]) || (i && knots[i] < knots[i - 1])) return false;
+    // The range between the end knots must not be empty.
+    return knots[uint32_t(n)] > knots[uint32_t(d)];
+}
+
+bool SplineWeightsFit(const SArray<double>& weights) {
+    for (uint32_t i = 0; i < weights.count; ++i)
+        if (!(weights[i] > 0.0) || !std::isfinite(weights[i])) return false;
+    return true;
+}
+
+void STEPBSplineCurve::CreateFromModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    auto* spline = static_cast<STEPBSplineCurve*>(GetPart(StepType::B_SPLINE_CURVE));
+    if (spline && (spline->degree > 0 || spline->control_points_list.count)) return;
+    if (!owner && id < 0) return;
+    if (!curve3D) return;
+    MbRef<MbNurbs3D> nurbs(curve3D->IsA() == st_Nurbs3D ? static_cast<MbNurbs3D*>(curve3D->Duplicate())
+                                                        : NurbsCurveOf(*curve3D));
+    if (!nurbs || !nurbs->IsValid()) return;
+    nurbs->UnClamped(false);
+    nurbs->SetLimitParam(0.0, 1.0);
+    const int n = nurbs->GetPointsCount();
+    bool rational = false;
+    for (int i = 1; i < n; ++i) rational = rational || nurbs->GetWeight(i) != nurbs->GetWeight(0);
+    if (rational && !owner) {
+        WriteAsComplex(*this, {new STEPBoundedCurve(), new STEPBSplineCurve(), new STEPBSplineCurveWithKnots(),
+                               new STEPCurve(), new STEPGeomRepItem(), new STEPRationalBSplineCurve(),
+                               new STEPRepItem(StepText::Empty())});
+        spline = static_cast<STEPBSplineCurve*>(GetPart(StepType::B_SPLINE_CURVE));
+    }
+    if (!spline) return;
+    spline->degree = nurbs->GetDegree();
+    for (int i = 0; i < n; ++i) spline->control_points_list.Add(AddPoint(c, nurbs->GetPoint(i)));
+    const MbCartPoint3D& first = nurbs->GetPoint(0);
+    const MbCartPoint3D& last = nurbs->GetPoint(n - 1);
+    spline->closed_curve = curve3D->IsClosed() || (std::fabs(first.x - last.x) < Math3D::lengthEpsilon &&
+                                                   std::fabs(first.y - last.y) < Math3D::lengthEpsilon &&
+                                                   std::fabs(first.z - last.z) < Math3D::lengthEpsilon);
+    if (auto* withKnots = static_cast<STEPBSplineCurveWithKnots*>(GetPart(StepType::B_SPLINE_CURVE_WITH_KNOTS))) {
+        SArray<double> vector;
+        nurbs->GetKnots(vector);
+        SplitKnots(vector, withKnots->knot_multiplicities, withKnots->knots);
+    }
+    if (auto* weights = static_cast<STEPRationalBSplineCurve*>(GetPart(StepType::RATIONAL_B_SPLINE_CURVE)))
+        for (int i = 0; i < n; ++i) weights->weights_data.Add(nurbs->GetWeight(i));
+}
+
+void STEPBSplineCurve::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    STEPCurve* curve = CurvePart(*this);
+    auto* spline = static_cast<STEPBSplineCurve*>(GetPart(StepType::B_SPLINE_CURVE));
+    // A complex instance is built once, by its B_SPLINE_CURVE component.
+    if (!c.currentRepresentation || !curve || curve->curve3D || curve->curve2D || !spline || spline != this) return;
+    if (spline->degree < 1 || spline->control_points_list.count < 2) return;
+    const int dim = c.currentRepresentation->GetDimension();
+    if (dim != 3 && dim != 2) return;
+    const double f = LengthFactor(c);
+    const int d = spline->degree;
+    SArray<MbCartPoint3D> points(spline->control_points_list.count, 1);
+    for (uint32_t i = 0; i < spline->control_points_list.count; ++i) {
+        auto* point = static_cast<STEPCartesianPoint*>(c.FindItem(spline->control_points_list[i], StepType::CARTESIAN_POINT));
+        if (!point || point->coordinates.count < uint32_t(dim)) continue;
+        points.Add(MbCartPoint3D(point->coordinates[0] * f, point->coordinates[1] * f,
+                                 dim == 3 ? point->coordinates[2] * f : 0.0));
+    }
+    int n = int(points.count);
+    if (n < d) return;
+    auto* withKnots = static_cast<STEPBSplineCurveWithKnots*>(GetPart(StepType::B_SPLINE_CURVE_WITH_KNOTS));
+    SArray<double> knots;
+    if (!SplineKnots(*this, withKnots ? &withKnots->knot_multiplicities : nullptr, withKnots ? &withKnots->knots : nullptr,
+                     d, n, StepType::UNIFORM_CURVE, StepType::QUASI_UNIFORM_CURVE, StepType::BEZIER_CURVE, knots)) {
+        LogStepItem(c, textStepCurveKnots, InstanceNumber(*this));
+        return;
+    }
+    SArray<double> weights(uint32_t(n), 1);
+    auto* rational = static_cast<STEPRationalBSplineCurve*>(GetPart(StepType::RATIONAL_B_SPLINE_CURVE));
+    if (rational && rational->weights_data.count == uint32_t(n))
+        weights.Assign(rational->weights_data);
+    else
+        weights.Fill(uint32_t(n), 1.0);
+    bool fit = points.count == spline->control_points_list.count && SplineKnotsFit(knots, d, n) &&
+               SplineWeightsFit(weights);
+    for (uint32_t i = 0; fit && i < points.count; ++i) fit = Finite(points[i] - MbCartPoint3D());
+    // The closed form: the points that repeat the first ones are dropped and the knots extended
+    // by the period. A clamped vector gives the same curve in the open form.
+    bool closed = false;
+    if (fit && spline->closed_curve && int(knots.count) > 2 * d) {
+        const double v = knots[uint32_t(d)];
+        int m = 0;
+        for (int i = d - 1; i >= 0 && knots[uint32_t(i)] == v; --i) ++m;
+        if (m < d) {
+            closed = true;
+            n -= d;
+            if (m > 0) {
+                const double last = knots[knots.count - 1 - uint32_t(d)];
+                n += m;
+                for (int i = 2 * d + 1 - m; i <= 2 * d; ++i) knots.Add(last + knots[uint32_t(i)] - v);
+            }
+            points.SetCapacity(uint32_t(n), false);
+            weights.SetCapacity(uint32_t(n), false);
+        }
+    }
+    if (!fit) {
+        LogStepItem(c, textStepBadSpline, InstanceNumber(*this));
+        return;
+    }
+    if (dim == 3) {
+        auto* nurbs = new MbNurbs3D();
+        if (nurbs->Init(d + 1, closed, points, weights, knots))
+            curve->curve3D = nurbs;
+        else {
+            delete nurbs;
+            LogStepItem(c, textStepBadSpline, InstanceNumber(*this));
+        }
+        return;
+    }
+    SArray<MbCartPoint> flat(points.count, 1);
+    for (uint32_t i = 0; i < points.count; ++i) flat.Add(MbCartPoint(points[i].x, points[i].y));
+    auto* nurbs = new MbNurbs();
+    if (nurbs->Init(d + 1, closed, flat, weights, knots) && !nurbs->IsDegenerate())
+        curve->curve2D = nurbs;
+    else
+        delete nurbs;
+}
+
+void STEPTrimmedCurve::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    STEPCurve* curve = CurvePart(*this);
+    if (!c.currentRepresentation || !curve || curve->curve3D || basis_curve < 0) return;
+    curve->curve3D = ReferencedCurve(c, basis_curve);
+}
+
+void STEPSurfaceCurve::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    STEPCurve* curve = CurvePart(*this);
+    auto* surfaceCurve = static_cast<STEPSurfaceCurve*>(GetPart(StepType::SURFACE_CURVE));
+    if (!c.currentRepresentation || !curve || curve->curve3D || !surfaceCurve || surfaceCurve->curve_3d < 0) return;
+    curve->curve3D = ReferencedCurve(c, surfaceCurve->curve_3d);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "hostapi/kernel/MbCurve3D.h"
+#include "shared/containers/SArray.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+class MbPlacement3D;
+class STEPConverter;
+class STEPCurve;
+class STEPItem;
+
+// Export: the numbered curve entity for a kernel curve (a LINE, a CIRCLE or a B-spline); null when
+// there is none. Its attributes are filled when the export driver reaches it.
+STEPCurve* CreateSTEPCurve(STEPConverter& converter, MbCurve3D* curve);
+
+// Import: the placement of an AXIS2_PLACEMENT_3D, its origin unscaled, its axes unit and
+// perpendicular; false, the placement untouched, when it cannot be read.
+bool ReadAxis2Placement3D(MbPlacement3D& placement, STEPConverter& converter, int32_t number);
+// Export: a new numbered AXIS2_PLACEMENT_3D of the placement; its number goes to number.
+bool AddAxis2Placement3D(const MbPlacement3D& placement, STEPConverter& converter, int32_t& number);
+
+// Import: the knot vector of a B-spline direction of degree d over n control points, from the
+// item's multiplicities and knots, or from its uniform, quasi-uniform or Bezier kind; false when
+// the item gives none.
+bool SplineKnots(STEPItem& item, const SArray<int>* multiplicities, const SArray<double>* knots, int d, int n,
+                 int uniformType, int quasiUniformType, int bezierType, SArray<double>& result);
+// Whether a knot vector fits n control points of degree d: non-decreasing finite values, n + d + 1
+// of them, more points than the degree.
+bool SplineKnotsFit(const SArray<double>& knots, int d, int n);
+// Whether every weight is finite and positive.
+bool SplineWeightsFit(const SArray<double>& weights);
+
+// Export: the knot vector as the lengths of its runs of equal knots and one knot per run.
+void SplitKnots(const SArray<double>& vector, SArray<int>& multiplicities, SArray<double>& knots);
+// Export: the item is written as a complex instance of these new components, in this order.
+void WriteAsComplex(STEPItem& item, std::initializer_list<STEPItem*> components);

@@ -1,0 +1,496 @@
+#include "solidport/step_model/STEPTopology.h"
+
+#include "hostapi/kernel/FaceParameterCurves.h"
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbModshSolids.h"
+#include "hostapi/platform/IProgressIndicator.h"
+#include "solidport/frame/Resources.h"
+#include "solidport/step_file/STEPEntities.h"
+#include "solidport/step_model/STEPCurve.h"
+#include "solidport/step_model/STEPModelLog.h"
+#include "solidport/step_model/STEPSurface.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Export: the part of type t of the record numbered id (records are numbered by their place).
+STEPItem* Exported(STEPConverter& converter, int32_t id, int t) {
+    const int32_t index = converter.MapIndex(id);
+    if (index < 0 || uint32_t(index) >= converter.records.count) return nullptr;
+    auto* item = dynamic_cast<STEPItem*>(converter.records[uint32_t(index)]);
+    return item ? item->GetPart(t) : nullptr;
+}
+
+// A cylinder or cone read from a file is built over a short stretch of its axis; the faces on it
+// reach further. Its range is widened to hold every edge of the face, so that points of the face
+// project inside it (a cone keeps its apex end).
+void FitSurfaceRange(MbFace& face) {
+    MbSurface& surface = face.GetSurface();
+    if (surface.IsA() != st_CylinderSurface && surface.IsA() != st_ConeSurface) return;
+    auto& elementary = static_cast<MbElementarySurface&>(surface);
+    const MbPlacement3D& placement = elementary.GetPlacement();
+    const double h = surface.IsA() == st_CylinderSurface ? static_cast<MbCylinderSurface&>(surface).GetHeight()
+                                                         : static_cast<MbConeSurface&>(surface).GetHeight();
+    const double axis2 = placement.axisZ.Length2();
+    if (!(h > 0.0) || !(axis2 > 0.0)) return;
+    double low = surface.GetVMin(), high = surface.GetVMax();
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+            const MbCurve3D& curve = face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge().GetCurve();
+            constexpr int kSamples = 8;
+            for (int i = 0; i <= kSamples; ++i) {
+                MbCartPoint3D p;
+                curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * i / kSamples, p);
+                const double v = ((p - placement.origin) * placement.axisZ) / (axis2 * h);
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+        }
+    const double margin = (high - low) * 0.01;
+    if (surface.IsA() == st_ConeSurface) {
+        const auto& cone = static_cast<const MbConeSurface&>(surface);
+        const double apex = cone.GetApexParam();
+        if (cone.GetIncrement() > 0)
+            low = std::max(apex, low - margin), high += margin;
+        else
+            low -= margin, high = std::min(apex, high + margin);
+    } else {
+        low -= margin, high += margin;
+    }
+    if (low < high) elementary.SetLimitParam(surface.GetUMin(), surface.GetUMax(), low, high);
+}
+
+bool StartsWith(const char* text, const char* prefix) {
+    return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// Files of one other system write the orientation of their cavity shells the other way round.
+bool InvertedShellOrientation(STEPConverter& converter) {
+    for (uint32_t i = 0; i < converter.headerItems.count; ++i) {
+        auto* name = dynamic_cast<STEPFileName*>(converter.headerItems[i]);
+        if (!name) continue;
+        return StartsWith(name->preprocessor_version, "SwSTEP 2.0") &&
+               StartsWith(name->originating_system, "SolidWorks 200");
+    }
+    return false;
+}
+
+} // namespace
+
+bool STEPConnectedFaceSet::GetShellSense(STEPConverter& converter) {
+    auto* oriented = static_cast<STEPOrientedClosedShell*>(GetPart(StepType::ORIENTED_CLOSED_SHELL));
+    if (!oriented) return true;
+    return InvertedShellOrientation(converter) ? !oriented->orientation : oriented->orientation;
+}
+
+void STEPMfSolidBRep::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (!c.currentRepresentation || solid || outer < 0) return;
+    auto* set = static_cast<STEPConnectedFaceSet*>(c.FindItem(outer, StepType::CONNECTED_FACE_SET));
+    if (!set || !set->shell || set->shell->GetFacesCount() == 0) {
+        LogStepItem(c, textStepNoSolid, owner ? owner->id : id);
+        return;
+    }
+    MbFaceShell& shell = *set->shell;
+    if (!set->GetShellSense(c)) shell.Reverse();
+    shell.SetClosed(shell.CheckClosed());
+    solid = new MbSolid(&shell, new MbSimpleCreator(shell, nullptr, true));
+    uint32_t at = 0;
+    c.solids.AddSorted(solid.get(), at);
+}
+
+void STEPBRepWithVoids::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    auto* brep = static_cast<STEPMfSolidBRep*>(GetPart(StepType::MANIFOLD_SOLID_BREP));
+    if (!c.currentRepresentation || !brep || brep->solid) return;
+    brep->STEPMfSolidBRep::CreateModel(c);
+    if (!brep->solid) return;
+    MbFaceShell& shell = *brep->solid->GetShell();
+    for (uint32_t i = 0; i < voids.count; ++i) {
+        auto* cavity = static_cast<STEPConnectedFaceSet*>(c.FindItem(voids[i], StepType::CONNECTED_FACE_SET));
+        if (!cavity || !cavity->shell || cavity->shell.get() == &shell) continue;
+        if (!cavity->GetShellSense(c)) cavity->shell->Reverse();
+        shell.UnionWith(*cavity->shell);
+    }
+    shell.SetClosed(shell.CheckClosed());
+}
+
+void STEPClosedShell::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (!c.currentRepresentation || shell || !cfs_faces.count) return;
+    shell = new MbFaceShell();
+    for (uint32_t i = 0; i < cfs_faces.count; ++i) {
+        auto* face = static_cast<STEPFace*>(c.FindItem(cfs_faces[i], StepType::FACE));
+        if (face && face->face)
+            shell->AddFace(*face->face);
+        else
+            ++c.lostFaces;
+    }
+}
+
+void STEPOrientedClosedShell::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (!c.currentRepresentation || closed_shell_element < 0 || shell) return;
+    auto* element = static_cast<STEPConnectedFaceSet*>(c.FindItem(closed_shell_element, StepType::CONNECTED_FACE_SET));
+    if (element && element->shell) shell = element->shell;
+}
+
+void STEPAdvancedFace::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    auto* face = static_cast<STEPFace*>(GetPart(StepType::FACE));
+    auto* faceSurface = static_cast<STEPFaceSurface*>(GetPart(StepType::FACE_SURFACE));
+    if (!c.currentRepresentation || !face || !faceSurface || faceSurface->face_geometry < 0) return;
+    auto* surface = static_cast<STEPSurface*>(c.FindItem(faceSurface->face_geometry, StepType::SURFACE));
+    if (!surface || !surface->kernelSurface) return;
+    const bool sense = surface->sense ? faceSurface->same_sense : !faceSurface->same_sense;
+    MbRef<MbFace> built(new MbFace(*surface->kernelSurface, sense));
+    int failedLoops = 0;
+    for (uint32_t i = 0; i < face->bounds.count; ++i) {
+        auto* bound = static_cast<STEPFaceBound*>(c.FindItem(face->bounds[i], StepType::FACE_BOUND));
+        if (!bound) continue;
+        auto* loop = static_cast<STEPLoop*>(c.FindItem(bound->bound, StepType::LOOP));
+        if (!loop || !loop->loop) {
+            // A vertex loop (an apex, a pole) bounds nothing the face needs.
+            failedLoops += !(loop && loop->GetPart(StepType::VERTEX_LOOP));
+            continue;
+        }
+        MbLoop* taken = loop->loop.get();
+        if (loop->ownsModel && bound->orientation) {
+            loop->ownsModel = 0;
+        } else {
+            // A loop already used, or used the other way, is copied: faces never share one.
+            taken = CopyLoop(*loop->loop);
+        }
+        if (!bound->orientation) taken->Reverse();
+        if (bound->GetPart(StepType::FACE_OUTER_BOUND))
+            built->InsertLoop(0, *taken);
+        else
+            built->AddLoop(*taken);
+    }
+    FitSurfaceRange(*built);
+    if (built->GetLoopsCount() == 0 && failedLoops > 0) {
+        LogStepItem(c, textStepNoBounds, owner ? owner->id : id);
+        face->face = nullptr;
+        return;
+    }
+    face->face = built;
+}
+
+void STEPEdgeLoop::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (!c.currentRepresentation || loop || !path || !path->edge_list.count) return;
+    MbRef<MbLoop> built(new MbLoop());
+    bool whole = true;
+    for (uint32_t i = 0; i < path->edge_list.count; ++i) {
+        auto* edge = static_cast<STEPOrientedEdge*>(c.FindItem(path->edge_list[i], StepType::ORIENTED_EDGE));
+        if (!edge || !edge->orientedEdge) {
+            ++c.lostEdges;
+            whole = false;
+            continue;
+        }
+        MbOrientedEdge* use = edge->orientedEdge.get();
+        if (edge->ownsModel)
+            edge->ownsModel = 0;
+        else
+            use = new MbOrientedEdge(use->GetCurveEdge(), use->GetOrientation());
+        built->AddEdge(*use);
+    }
+    // The chain must close: each edge ends where the next begins.
+    const std::size_t n = built->GetEdgesCount();
+    for (std::size_t i = 0; whole && i < n; ++i)
+        whole = &built->GetOrientedEdge(i)->GetEndVertex() == &built->GetOrientedEdge((i + 1) % n)->GetBegVertex();
+    if (!whole) return;
+    loop = built;
+    ownsModel = 1;
+}
+
+void STEPOrientedEdge::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (!c.currentRepresentation || edge_element < 0) return;
+    auto* element = static_cast<STEPEdge*>(c.FindItem(edge_element, StepType::EDGE));
+    if (!element || !element->edge) return;
+    orientedEdge = new MbOrientedEdge(*element->edge, orientation);
+    ownsModel = 1;
+}
+
+MbCurve3D* TrimEdgeCurve(const MbCurve3D& curve, const MbCartPoint3D& first, const MbCartPoint3D& second,
+                         bool sameVertex) {
+    if (curve.IsA() == st_Line3D || curve.IsA() == st_LineSegment3D) {
+        double t1 = 0.0, t2 = 0.0;
+        if (!curve.NearPointProjection(first, t1, true) || !curve.NearPointProjection(second, t2, true)) return nullptr;
+        MbCartPoint3D p1, p2;
+        curve.PointOn(t1, p1);
+        curve.PointOn(t2, p2);
+        if (p1.DistanceToPoint(p2) < Math3D::lengthEpsilon) return nullptr;
+        return new MbLineSegment3D(p1, p2);
+    }
+    const double tmin = curve.GetTMin(), tmax = curve.GetTMax();
+    double t1 = tmin, t2 = tmax;
+    if (!curve.NearPointProjection(first, t1, false)) t1 = tmin;
+    if (sameVertex)
+        t2 = t1;
+    else if (!curve.NearPointProjection(second, t2, false))
+        t2 = tmax;
+    if (!curve.IsPeriodic() && std::fabs(t1 - t2) < Math3D::paramEpsilon) {
+        // One vertex on a closed curve that does not repeat: the whole curve.
+        if (curve.IsClosed() || sameVertex) {
+            t1 = tmin;
+            t2 = tmax;
+        } else if (std::fabs(t2 - tmin) < Math3D::paramEpsilon) {
+            t2 = tmax;
+        } else if (std::fabs(t1 - tmax) < Math3D::paramEpsilon) {
+            t1 = tmin;
+        }
+    }
+    return curve.Trimmed(t1, t2, 1);
+}
+
+void STEPEdgeCurve::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (!c.currentRepresentation || edge_geometry < 0 || edge) return;
+    auto* start = static_cast<STEPVertex*>(c.FindItem(edge_start, StepType::VERTEX));
+    auto* end = static_cast<STEPVertex*>(c.FindItem(edge_end, StepType::VERTEX));
+    auto* curve = static_cast<STEPCurve*>(c.FindItem(edge_geometry, StepType::CURVE));
+    if (!start || !end || !start->vertex || !end->vertex || !curve || !curve->curve3D) return;
+    const MbCartPoint3D& a = start->vertex->GetCartPoint();
+    const MbCartPoint3D& b = end->vertex->GetCartPoint();
+    MbCurve3D* trimmed =
+        TrimEdgeCurve(*curve->curve3D, same_sense ? a : b, same_sense ? b : a, start->vertex.get() == end->vertex.get());
+    if (!trimmed) return;
+    edge = new MbCurveEdge(*start->vertex, *end->vertex, *trimmed, same_sense);
+}
+
+void STEPVertexPoint::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (!c.currentRepresentation || vertex_geometry < 0 || vertex) return;
+    auto* point = static_cast<STEPCartesianPoint*>(c.FindItem(vertex_geometry, StepType::CARTESIAN_POINT));
+    if (!point || point->coordinates.count != 3) return;
+    const double f = c.currentRepresentation->GetLengthFactor();
+    const MbCartPoint3D p(point->coordinates[0] * f, point->coordinates[1] * f, point->coordinates[2] * f);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+    vertex = new MbVertex(p);
+}
+
+void RebuildFaceEdges(MbFace& face) {
+    // The kernel takes an edge's curve on its faces from the 2D curves of its uses: a seam where
+    // the file left a hole bounded by circles alone, and the curves of edges along parameter lines.
+    AddMissingSeam(face);
+    SetIsoCurves(face);
+}
+
+bool FinishReadSolids(STEPConverter& converter) {
+    IProgressIndicator* progress = converter.progress;
+    bool going = !(progress && progress->IsCancelled());
+    if (converter.solids.count && going && converter.sharedSolids) {
+        int32_t total = 0;
+        for (uint32_t i = 0; i < converter.solids.count; ++i) total += int32_t(converter.solids[i]->GetFacesCount());
+        if (progress) {
+            progress->Start(100, 1, SolidportText(textStepSurfaces).c_str());
+            progress->Step(40);
+        }
+        converter.progressStep = total / 60 + 1;
+        converter.nextProgressMark = converter.progressStep / 2;
+        int32_t running = 0;
+        for (uint32_t i = 0; i < converter.solids.count && going; ++i) {
+            MbSolid& solid = *converter.solids[i];
+            for (std::size_t k = 0; k < solid.GetFacesCount() && going; ++k) {
+                RebuildFaceEdges(*solid.GetFace(k));
+                going = converter.StepProgress(running++);
+            }
+            if (!going) break;
+            converter.sharedSolids->Bound(solid);
+            if (solid.GetShell() && solid.GetCreator()) solid.GetShell()->SetShellNames(solid.GetCreator()->GetNameMaker());
+        }
+    }
+    converter.solids.SetCapacity(0, true);
+    delete converter.sharedSolids;
+    converter.sharedSolids = nullptr;
+    return going;
+}
+
+// Export.
+
+STEPBRepWithVoids::STEPBRepWithVoids(MbSolid* solid_) : STEPMfSolidBRep(solid_), voidShells(0, 1) {
+    MbFaceShell* shell = solid_ ? solid_->GetShell() : nullptr;
+    if (!shell) return;
+    auto* outer = new MbFaceShell();
+    for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) outer->AddFace(*shell->GetFace(i));
+    outerShell = outer;
+    DetachShells(*outer, voidShells, true);
+    for (uint32_t i = 0; i < voidShells.count; ++i) voidShells[i]->AddRef();
+}
+
+STEPBRepWithVoids::~STEPBRepWithVoids() {
+    for (uint32_t i = 0; i < voidShells.count; ++i) voidShells[i]->Release();
+}
+
+void STEPMfSolidBRep::CreateFromModel(GConverter& converter) {
+    if (outer >= 0 || !solid || !solid->GetShell()) return;
+    auto* shell = new STEPClosedShell(solid->GetShell());
+    static_cast<STEPConverter&>(converter).AddItem(shell);
+    outer = shell->id;
+}
+
+void STEPBRepWithVoids::CreateFromModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (!solid || voids.count || outer >= 0 || !outerShell) return;
+    auto* shell = new STEPClosedShell(outerShell.get());
+    c.AddItem(shell);
+    outer = shell->id;
+    for (uint32_t i = 0; i < voidShells.count; ++i) {
+        auto* cavity = new STEPOrientedClosedShell(voidShells[i], false);
+        c.AddItem(cavity);
+        voids.Add(cavity->id);
+    }
+}
+
+void STEPConnectedFaceSet::CreateFromModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (!shell || !shell->GetFacesCount() || cfs_faces.count) return;
+    for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) {
+        auto* face = new STEPAdvancedFace(shell->GetFace(i));
+        c.AddItem(face);
+        cfs_faces.Add(face->id);
+    }
+}
+
+void STEPOrientedClosedShell::CreateFromModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (closed_shell_element >= 0 || !shell) return;
+    auto* element = new STEPClosedShell(shell.get());
+    c.AddItem(element);
+    closed_shell_element = element->id;
+    cfs_faces.SetCapacity(0, true);
+    cfs_faces.Add(kStepDerived);
+    if (orientation) return;
+    // A cavity is written turned over at once, so the driver's later calls keep it so.
+    element->CreateFromModel(c);
+    for (uint32_t i = 0; i < element->cfs_faces.count; ++i) {
+        auto* face = static_cast<STEPFaceSurface*>(Exported(c, element->cfs_faces[i], StepType::FACE_SURFACE));
+        if (!face) continue;
+        face->CreateFromModel(c);
+        ReverseFaceSurface(*face, c);
+    }
+}
+
+void STEPFace::CreateFromModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (!face || !face->GetLoopsCount() || bounds.count) return;
+    for (std::size_t i = face->GetLoopsCount(); i-- > 0;) {
+        STEPFaceBound* bound = i == 0 ? new STEPFaceOuterBound() : new STEPFaceBound();
+        c.AddItem(bound);
+        bounds.Add(bound->id);
+        auto* loop = new STEPEdgeLoop(face->GetLoop(i));
+        c.AddItem(loop);
+        bound->bound = loop->id;
+        bound->orientation = true;
+    }
+}
+
+void STEPFaceSurface::CreateFromModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (!face || face_geometry >= 0) return;
+    STEPFace::CreateFromModel(c);
+    // The face's own surface is written: a basis would lose what is built on it.
+    MbSurface* surface = &face->GetSurface();
+    STEPSurface* item = CreateSTEPSurface(c, surface, surface);
+    if (!item) return;
+    face_geometry = item->id;
+    same_sense = face->IsSameSense();
+    item->CreateFromModel(c);
+    auto* part = static_cast<STEPSurface*>(item->GetPart(StepType::SURFACE));
+    if (part && !part->sense) same_sense = !same_sense;
+}
+
+void STEPEdgeLoop::CreateFromModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (path || !loop || !loop->GetEdgesCount()) return;
+    path = std::make_unique<STEPPath>();
+    for (std::size_t i = 0; i < loop->GetEdgesCount(); ++i) {
+        MbOrientedEdge* use = loop->GetOrientedEdge(i);
+        if (use->GetCurveEdge().IsPole()) continue;
+        auto* edge = new STEPOrientedEdge(use);
+        c.AddItem(edge);
+        path->edge_list.Add(edge->id);
+    }
+}
+
+void STEPOrientedEdge::CreateFromModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (edge_element >= 0 || !orientedEdge) return;
+    edge_start = edge_end = kStepDerived;
+    orientation = orientedEdge->GetOrientation();
+    MbCurveEdge* curveEdge = &orientedEdge->GetCurveEdge();
+    edge_element = c.FindModelObject(curveEdge);
+    if (edge_element >= 0) return;
+    auto* edgeCurve = new STEPEdgeCurve(curveEdge);
+    c.AddItem(edgeCurve);
+    edge_element = edgeCurve->id;
+    c.AddModelObject(curveEdge, edge_element);
+}
+
+void STEPEdge::CreateFromModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (!edge || edge_start != kStepNotSet || edge_end != kStepNotSet) return;
+    edge_start = ShareVertexPoint(c, edge->GetBegVertex());
+    edge_end = ShareVertexPoint(c, edge->GetEndVertex());
+}
+
+void STEPEdgeCurve::CreateFromModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (edge_geometry >= 0 || !edge) return;
+    STEPEdge::CreateFromModel(c);
+    STEPCurve* curve = CreateSTEPCurve(c, &edge->GetCurve());
+    if (!curve) return;
+    edge_geometry = curve->id;
+    same_sense = edge->IsSameSense();
+}
+
+int32_t ShareVertexPoint(STEPConverter& converter, MbVertex& vertex) {
+    const int32_t found = converter.FindModelObject(&vertex);
+    if (found >= 0) return found;
+    auto* item = new STEPVertexPoint(&vertex);
+    converter.AddItem(item);
+    converter.AddModelObject(&vertex, item->id);
+    return item->id;
+}
+
+void STEPVertexPoint::CreateFromModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (vertex_geometry >= 0 || !vertex) return;
+    auto* point = new STEPCartesianPoint(vertex->GetCartPoint());
+    c.AddItem(point);
+    vertex_geometry = point->id;
+}
+
+void ReverseFaceSurface(STEPFaceSurface& face, STEPConverter& converter) {
+    face.same_sense = !face.same_sense;
+    auto* whole = static_cast<STEPFace*>(face.GetPart(StepType::FACE));
+    for (uint32_t i = 0; whole && i < whole->bounds.count; ++i) {
+        auto* bound = static_cast<STEPFaceBound*>(Exported(converter, whole->bounds[i], StepType::FACE_BOUND));
+        if (!bound) continue;
+        auto* loop = static_cast<STEPEdgeLoop*>(Exported(converter, bound->bound, StepType::EDGE_LOOP));
+        if (!loop) continue;
+        loop->CreateFromModel(converter);
+        ReverseEdgeLoop(*loop, converter);
+    }
+}
+
+void ReverseEdgeLoop(STEPEdgeLoop& loop, STEPConverter& converter) {
+    if (!loop.path) return;
+    StepIntList& edges = loop.path->edge_list;
+    for (uint32_t i = 0, j = edges.count; i + 1 < j; ++i, --j) std::swap(edges[i], edges[j - 1]);
+    for (uint32_t i = 0; i < edges.count; ++i) {
+        auto* edge = static_cast<STEPOrientedEdge*>(Exported(converter, edges[i], StepType::ORIENTED_EDGE));
+        if (!edge) continue;
+        edge->CreateFromModel(converter);
+        ReverseOrientedEdge(*edge);
+    }
+}
+
+void ReverseOrientedEdge(STEPOrientedEdge& edge) {
+    edge.orientation = !edge.orientation;
+}

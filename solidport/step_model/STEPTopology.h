@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+class MbCartPoint3D;
+class MbCurve3D;
+class MbFace;
+class MbVertex;
+class STEPConverter;
+class STEPEdgeLoop;
+class STEPFaceSurface;
+class STEPOrientedEdge;
+
+// Import: finishes the solids of the file once every record is built (edges on their faces'
+// surfaces, shared-solid bounds, shell names); false when the user cancelled.
+bool FinishReadSolids(STEPConverter& converter);
+// Gives the edges of a face what the kernel needs of them on its surface.
+void RebuildFaceEdges(MbFace& face);
+// The part of an edge's curve between its vertex points (a segment for a line); null when there
+// is none.
+MbCurve3D* TrimEdgeCurve(const MbCurve3D& curve, const MbCartPoint3D& first, const MbCartPoint3D& second,
+                         bool sameVertex);
+
+// Export: the number of the VERTEX_POINT of a kernel vertex, made on first use.
+int32_t ShareVertexPoint(STEPConverter& converter, MbVertex& vertex);
+// Export of a cavity: the face, its loops and their edges written the other way round.
+void ReverseFaceSurface(STEPFaceSurface& face, STEPConverter& converter);
+void ReverseEdgeLoop(STEPEdgeLoop& loop, STEPConverter& converter);
+void ReverseOrientedEdge(STEPOrientedEdge& edge);

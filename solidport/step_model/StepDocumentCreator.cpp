@@ -1,0 +1,278 @@
+#include "solidport/step_file/StepDocumentCreator.h"
+
+#include "hostapi/kernel/MbLump.h"
+#include "hostapi/platform/IProgressIndicator.h"
+#include "solidport/frame/Resources.h"
+#include "solidport/step_file/STEPEntities.h"
+#include "solidport/step_model/STEPModelLog.h"
+#include "solidport/step_model/STEPTopology.h"
+
+#include <algorithm>
+
+namespace {
+
+// Deepest nesting of representations followed; deeper is taken as a cycle.
+constexpr int kMaxNesting = 64;
+
+// The record numbered id with its part of type t, without building it.
+STEPItem* ListedPart(STEPConverter& converter, int32_t id, int t) {
+    if (id < 0) return nullptr;
+    const int32_t index = converter.FindModelObject(BinaryObj::Key(uint32_t(id)));
+    if (index <= 0 || uint32_t(index) >= converter.records.count) return nullptr;
+    auto* item = static_cast<STEPItem*>(converter.records[uint32_t(index)]);
+    return item ? item->GetPart(t) : nullptr;
+}
+
+bool Consumable(int32_t state) {
+    return state == 0 || state == 1;
+}
+
+void MarkConsumed(STEPAdvancedBRepShapeRep& shape) {
+    if (Consumable(shape.buildState)) shape.buildState += 2;
+}
+
+// The matrix of an AXIS2_PLACEMENT_3D item of a representation, lengths in its unit; the identity
+// when there is none.
+MbMatrix3D ItemMatrix(STEPConverter& converter, int32_t representation, int32_t item) {
+    MbMatrix3D m;
+    auto* rep = static_cast<STEPRepresentation*>(ListedPart(converter, representation, StepType::REPRESENTATION));
+    if (!rep) return m;
+    rep->STEPRepresentation::CreateModel(converter);
+    auto* placement = static_cast<STEPAxis2Placement3D*>(ListedPart(converter, item, StepType::AXIS2_PLACEMENT_3D));
+    if (rep->GetDimension() == 3 && placement) placement->GetMatrix(m, converter, rep->GetLengthFactor());
+    return m;
+}
+
+// From the frame at origin into the frame at target: first out of the origin frame, then into the
+// target's place.
+MbMatrix3D Between(const MbMatrix3D& origin, const MbMatrix3D& target) {
+    MbMatrix3D inverse;
+    origin.Div(inverse);
+    return inverse * target;
+}
+
+STEPItemDefinedTransformation* Transformation(STEPConverter& converter, STEPRepresentationRelationship& relationship) {
+    auto* with = static_cast<STEPRepresentationRelationshipWithTransformation*>(
+        relationship.GetPart(StepType::REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION));
+    return with ? static_cast<STEPItemDefinedTransformation*>(ListedPart(
+                      converter, with->transformation_operator, StepType::ITEM_DEFINED_TRANSFORMATION))
+                : nullptr;
+}
+
+// Whether a relationship names the assembly first: its usage occurrence says which product is the
+// parent, and rep_1 is the representation of that product.
+bool ParentFirst(STEPConverter& converter, STEPRepresentationRelationship& relationship) {
+    auto* usage = relationship.usageOccurrence
+                      ? static_cast<STEPProductDefinitionRelationship*>(
+                            relationship.usageOccurrence->GetPart(StepType::PRODUCT_DEFINITION_RELATIONSHIP))
+                      : nullptr;
+    if (!usage) return false;
+    auto* first = static_cast<STEPRepresentation*>(ListedPart(converter, relationship.rep_1, StepType::REPRESENTATION));
+    auto* second = static_cast<STEPRepresentation*>(ListedPart(converter, relationship.rep_2, StepType::REPRESENTATION));
+    auto linked = [](STEPRepresentation* rep, int32_t definition) {
+        return rep && rep->productLink && static_cast<STEPItem*>(rep->productLink)->id == definition;
+    };
+    return linked(first, usage->relating_product_definition) && linked(second, usage->related_product_definition);
+}
+
+void PlaceAddedLumps(SArray<MbLump>& lumps, uint32_t from, const MbMatrix3D& m) {
+    for (uint32_t i = from; i < lumps.count; ++i) lumps[i].placement = lumps[i].placement * m;
+}
+
+} // namespace
+
+void StepDocumentCreator::CollectItem(STEPItem* item) {
+    if (item->GetType() == StepType::ADVANCED_BREP_SHAPE_REPRESENTATION) {
+        shapes_.push_back(static_cast<STEPAdvancedBRepShapeRep*>(item));
+    } else if (item->GetPart(StepType::REPRESENTATION_RELATIONSHIP) &&
+               item->GetPart(StepType::SHAPE_REPRESENTATION_RELATIONSHIP)) {
+        relationships_.push_back(
+            static_cast<STEPRepresentationRelationship*>(item->GetPart(StepType::REPRESENTATION_RELATIONSHIP)));
+    } else if (auto* assignment = static_cast<STEPCcDesignPsnAndOrgnAssignment*>(
+                   item->GetPart(StepType::CC_DESIGN_PERSON_AND_ORGANIZATION_ASSIGNMENT))) {
+        if (assignment->items.count) assignments_.push_back(assignment);
+    }
+}
+
+STEPAdvancedBRepShapeRep* StepDocumentCreator::FindShape(int32_t number) const {
+    auto at = std::lower_bound(shapes_.begin(), shapes_.end(), number,
+                               [](const STEPAdvancedBRepShapeRep* s, int32_t n) { return s->id < n; });
+    return at != shapes_.end() && (*at)->id == number ? *at : nullptr;
+}
+
+void StepDocumentCreator::OrientRelationships(STEPConverter& converter,
+                                              std::vector<STEPRepresentationRelationship*>& shapeRelationships) {
+    for (STEPRepresentationRelationship* relationship : relationships_) {
+        if (ParentFirst(converter, *relationship)) {
+            std::swap(relationship->rep_1, relationship->rep_2);
+            if (auto* transformation = Transformation(converter, *relationship))
+                std::swap(transformation->transform_item_1, transformation->transform_item_2);
+            if (FindShape(relationship->rep_1)) shapeRelationships.push_back(relationship);
+        } else if (FindShape(relationship->rep_2)) {
+            shapeRelationships.push_back(relationship);
+            std::swap(relationship->rep_1, relationship->rep_2);
+            // The transformation's items follow the representations they belong to.
+            if (auto* transformation = Transformation(converter, *relationship))
+                std::swap(transformation->transform_item_1, transformation->transform_item_2);
+        } else if (FindShape(relationship->rep_1)) {
+            shapeRelationships.push_back(relationship);
+        }
+    }
+}
+
+void StepDocumentCreator::RelationshipMatrix(STEPConverter& converter, STEPRepresentationRelationship& relationship,
+                                             MbMatrix3D& m) {
+    STEPItemDefinedTransformation* transformation = Transformation(converter, relationship);
+    if (!transformation) return;
+    m = Between(ItemMatrix(converter, relationship.rep_1, transformation->transform_item_1),
+                ItemMatrix(converter, relationship.rep_2, transformation->transform_item_2));
+}
+
+void StepDocumentCreator::BuildLumps(STEPConverter& converter, int32_t number, int depth) {
+    auto first = std::lower_bound(relationships_.begin(), relationships_.end(), number,
+                                  [](const STEPRepresentationRelationship* r, int32_t n) { return r->rep_2 < n; });
+    for (auto it = first; it != relationships_.end() && (*it)->rep_2 == number; ++it) {
+        STEPRepresentationRelationship& relationship = **it;
+        if (depth >= kMaxNesting || std::find(walking_.begin(), walking_.end(), &relationship) != walking_.end()) {
+            LogStepItem(converter, textStepBadStructure, relationship.owner ? relationship.owner->id : relationship.id);
+            continue;
+        }
+        walking_.push_back(&relationship);
+        const uint32_t from = converter.lumps->count;
+        if (STEPAdvancedBRepShapeRep* shape = FindShape(relationship.rep_1)) {
+            AddShapeLumps(converter, *shape, depth + 1);
+            MarkConsumed(*shape);
+        } else {
+            BuildLumps(converter, relationship.rep_1, depth + 1);
+        }
+        walking_.pop_back();
+        if (converter.lumps->count == from) continue;
+        MbMatrix3D m;
+        RelationshipMatrix(converter, relationship, m);
+        PlaceAddedLumps(*converter.lumps, from, m);
+    }
+}
+
+void StepDocumentCreator::AddShapeLumps(STEPConverter& converter, STEPAdvancedBRepShapeRep& shape, int depth) {
+    auto* rep = static_cast<STEPRepresentation*>(shape.GetPart(StepType::REPRESENTATION));
+    if (!rep) return;
+    const uint32_t start = converter.lumps->count;
+    STEPAxis2Placement3D* frame = nullptr;
+    for (uint32_t i = 0; i < rep->items.count; ++i) {
+        const int32_t number = rep->items[i];
+        if (auto* brep = static_cast<STEPMfSolidBRep*>(ListedPart(converter, number, StepType::MANIFOLD_SOLID_BREP))) {
+            if (!brep->solid) continue;
+            brep->solid->AddRef();
+            converter.lumps->Add(MbLump(nullptr, brep->solid.get(), MbMatrix3D()));
+        } else if (auto* mapped = static_cast<STEPMappedItem*>(ListedPart(converter, number, StepType::MAPPED_ITEM))) {
+            auto* map = static_cast<STEPRepresentationMap*>(
+                ListedPart(converter, mapped->mapping_source, StepType::REPRESENTATION_MAP));
+            auto* target = map ? static_cast<STEPAdvancedBRepShapeRep*>(ListedPart(
+                                     converter, map->mapped_representation, StepType::ADVANCED_BREP_SHAPE_REPRESENTATION))
+                               : nullptr;
+            if (!target || target == &shape) continue;
+            if (depth >= kMaxNesting) {
+                LogStepItem(converter, textStepBadStructure, mapped->owner ? mapped->owner->id : mapped->id);
+                continue;
+            }
+            const uint32_t from = converter.lumps->count;
+            AddShapeLumps(converter, *target, depth + 1);
+            if (converter.lumps->count == from) continue;
+            // From the mapped representation's origin frame to the target frame in this one.
+            const MbMatrix3D m = Between(ItemMatrix(converter, map->mapped_representation, map->mapping_origin),
+                                         ItemMatrix(converter, shape.id, mapped->mapping_target));
+            PlaceAddedLumps(*converter.lumps, from, m);
+        } else if (!frame) {
+            frame = static_cast<STEPAxis2Placement3D*>(ListedPart(converter, number, StepType::AXIS2_PLACEMENT_3D));
+        }
+    }
+    if (converter.lumps->count == start || !frame) return;
+    MbMatrix3D m;
+    frame->GetMatrix(m, converter, rep->GetLengthFactor());
+    if (!m.IsSingle()) PlaceAddedLumps(*converter.lumps, start, m);
+}
+
+void StepDocumentCreator::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (c.lumps->count) return;
+    if (!FinishReadSolids(c)) return;
+    if (c.progress) {
+        c.progress->Start(100, 1, SolidportText(textStepModel).c_str());
+        c.progress->Step(100);
+    }
+    std::sort(shapes_.begin(), shapes_.end(),
+              [](const STEPAdvancedBRepShapeRep* a, const STEPAdvancedBRepShapeRep* b) { return a->id < b->id; });
+    // A relationship to a representation of a kind not read relates nothing here.
+    relationships_.erase(std::remove_if(relationships_.begin(), relationships_.end(),
+                                        [&c](const STEPRepresentationRelationship* r) {
+                                            return !ListedPart(c, r->rep_1, StepType::REPRESENTATION) ||
+                                                   !ListedPart(c, r->rep_2, StepType::REPRESENTATION);
+                                        }),
+                         relationships_.end());
+    if (!relationships_.empty()) {
+        std::vector<STEPRepresentationRelationship*> shapeRelationships;
+        OrientRelationships(c, shapeRelationships);
+        std::vector<int32_t> children;
+        for (const STEPRepresentationRelationship* r : relationships_) children.push_back(r->rep_1);
+        std::sort(children.begin(), children.end());
+        std::stable_sort(relationships_.begin(), relationships_.end(),
+                         [](const STEPRepresentationRelationship* a, const STEPRepresentationRelationship* b) {
+                             return a->rep_2 != b->rep_2 ? a->rep_2 < b->rep_2 : a->rep_1 < b->rep_1;
+                         });
+        // Every parent that is no one's child is a root.
+        for (size_t i = 0; i < relationships_.size(); ++i) {
+            const int32_t parent = relationships_[i]->rep_2;
+            if (i && relationships_[i - 1]->rep_2 == parent) continue;
+            if (!std::binary_search(children.begin(), children.end(), parent)) BuildLumps(c, parent, 0);
+        }
+    }
+    // Shape representations no structure placed come in where they stand.
+    for (STEPAdvancedBRepShapeRep* shape : shapes_)
+        if (Consumable(shape->buildState)) AddShapeLumps(c, *shape, 0);
+}
+
+void STEPContextDependentShapeRepresentation::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    auto* relationship =
+        static_cast<STEPRepresentationRelationship*>(c.FindItem(representation_relation, StepType::REPRESENTATION_RELATIONSHIP));
+    if (!relationship || relationship->usageOccurrence) return;
+    STEPItem* shape = c.FindItem(represented_product_relation, StepType::PRODUCT_DEFINITION_SHAPE);
+    auto* property = shape ? static_cast<STEPPropertyDefinition*>(shape->GetPart(StepType::PROPERTY_DEFINITION)) : nullptr;
+    if (property)
+        relationship->usageOccurrence = c.FindItem(property->definition, StepType::NEXT_ASSEMBLY_USAGE_OCCURRENCE);
+}
+
+void STEPAdvancedBRepShapeRep::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (buildState != -1) return;
+    buildState = -2;
+    auto* rep = static_cast<STEPRepresentation*>(GetPart(StepType::REPRESENTATION));
+    if (!rep) return;
+    rep->STEPRepresentation::CreateModel(c);
+    const int32_t dimension = rep->GetDimension();
+    if (dimension != 3 && dimension != 2) return;
+    STEPRepresentation* previous = c.currentRepresentation;
+    const int32_t lostFaces = c.lostFaces, lostEdges = c.lostEdges;
+    c.currentRepresentation = rep;
+    c.lostFaces = c.lostEdges = 0;
+    int solids = 0, mapped = 0;
+    for (uint32_t i = 0; i < rep->items.count; ++i) {
+        const int32_t number = rep->items[i];
+        if (number < 0 || c.FindModelObject(BinaryObj::Key(uint32_t(number))) < 0) continue;
+        if (c.FindItem(number, StepType::MANIFOLD_SOLID_BREP)) {
+            ++solids;
+        } else if (auto* mappedItem = static_cast<STEPMappedItem*>(ListedPart(c, number, StepType::MAPPED_ITEM))) {
+            auto* map = static_cast<STEPRepresentationMap*>(c.FindItem(mappedItem->mapping_source, StepType::REPRESENTATION_MAP));
+            auto* target = map ? static_cast<STEPAdvancedBRepShapeRep*>(
+                                     c.FindItem(map->mapped_representation, StepType::ADVANCED_BREP_SHAPE_REPRESENTATION))
+                               : nullptr;
+            if (target) MarkConsumed(*target);
+            ++mapped;
+        }
+    }
+    if (c.lostFaces || c.lostEdges) LogStepItem(c, textStepLostGeometry, id, c.lostFaces, c.lostEdges);
+    c.currentRepresentation = previous;
+    c.lostFaces = lostFaces;
+    c.lostEdges = lostEdges;
+    if (solids || mapped) buildState = solids == 1 && !mapped ? 1 : 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// Open CASCADE's reader as the outside oracle of STEP tests: the volumes of the solids it makes of
+// a file with its default healing, in ascending order; false when it cannot read the file.
+
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <STEPControl_Reader.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+inline bool OcctStepVolumes(const std::filesystem::path& path, std::vector<double>& volumes) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    STEPControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return false;
+    reader.TransferRoots();
+    const TopoDS_Shape shape = reader.OneShape();
+    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(it.Current(), props);
+        volumes.push_back(std::abs(props.Mass()));
+    }
+    std::sort(volumes.begin(), volumes.end());
+    return true;
+}
