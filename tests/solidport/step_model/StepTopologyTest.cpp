@@ -79,7 +79,9 @@ TEST(StepSampleGeometry, VerticesOnTheirCurvesAndSurfaces) {
                         ASSERT_TRUE(surface->kernelSurface->NearPointProjection(p, u, v, true));
                         MbCartPoint3D q;
                         surface->kernelSurface->PointOn(u, v, q);
-                        if (!Shortfall(entry.path(), face->id)) EXPECT_LT(p.DistanceToPoint(q), tolerance);
+                        if (!Shortfall(entry.path(), face->id)) {
+                            EXPECT_LT(p.DistanceToPoint(q), tolerance);
+                        }
                     }
                 }
                 ++facesChecked;
