@@ -52,6 +52,9 @@ struct ExchangeFormat {
                   IProgressIndicator* progress, const WriteOptions& options);
 };
 
+// STEP import through the host's model structure, laid out as placed solids.
+bool ReadSTEP(IConvertor3D& converter, const std::string& path, Model& model, IProgressIndicator* progress);
+
 // The format of a file by its extension, or null.
 const ExchangeFormat* FindFormat(const std::string& path);
 const std::vector<ExchangeFormat>& ExchangeFormats();

@@ -34,8 +34,7 @@ public:
     virtual void Refresh() = 0;
 };
 
-// The host's document structure for STEP: the assembly or part to export, the receiver of the
-// assemblies and parts an import builds. Its operations come with the STEP model conversion.
+// The host's document structure for STEP (hostapi/platform/ModelStructure.h).
 class IModelStructure;
 
 // A plain file-name source: a path and the IGES modes, for hosts and tests.

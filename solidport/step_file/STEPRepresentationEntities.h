@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hostapi/platform/ModelStructure.h"
 #include "solidport/step_file/STEPConverter.h"
 
 #include <memory>
@@ -73,6 +74,8 @@ public:
     STEPProductDefinition* productLink = nullptr;
     // Null until CreateModel has run.
     std::unique_ptr<STEPUnitFactors> factors;
+    // The host's document made for the representation on import.
+    IfHolder document;
     StepText name;
     StepIntList items;
     int32_t context_of_items = kStepNotSet;

@@ -112,6 +112,8 @@ public:
     void CreateModel(GConverter& converter) override;
     int32_t outer = kStepNotSet;
     MbRef<MbSolid> solid;
+    // The host's part document made for this solid alone on import.
+    IfHolder document;
 };
 
 class STEPBRepWithVoids : public STEPMfSolidBRep {

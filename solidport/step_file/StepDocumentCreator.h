@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+class IfModelBuilder;
 class MbMatrix3D;
+class MbPlacement3D;
 class STEPAdvancedBRepShapeRep;
 class STEPConverter;
 class STEPItem;
+class STEPRepresentation;
 class STEPRepresentationRelationship;
 
 // First record of every import: it is handed each instance as soon as the instance is read, and
@@ -27,6 +30,12 @@ private:
     // The placed solids below the representation numbered number.
     void BuildLumps(STEPConverter& converter, int32_t number, int depth);
     void AddShapeLumps(STEPConverter& converter, STEPAdvancedBRepShapeRep& shape, int depth);
+    // The host's documents below the representation numbered number, inserted by builder (top
+    // level without one) at placement.
+    void MakeDocument(STEPConverter& converter, int32_t number, const MbPlacement3D& placement,
+                      IfModelBuilder* builder, int depth);
+    void MakeShapeDocument(STEPConverter& converter, STEPAdvancedBRepShapeRep& shape, const MbPlacement3D& placement,
+                           IfModelBuilder* builder, STEPRepresentation* naming, int depth);
     // The map from a child's coordinates into its parent's.
     void RelationshipMatrix(STEPConverter& converter, STEPRepresentationRelationship& relationship, MbMatrix3D& m);
 

@@ -8,6 +8,8 @@
 #include "solidport/step_model/STEPTopology.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -73,6 +75,22 @@ bool ParentFirst(STEPConverter& converter, STEPRepresentationRelationship& relat
         return rep && rep->productLink && static_cast<STEPItem*>(rep->productLink)->id == definition;
     };
     return linked(first, usage->relating_product_definition) && linked(second, usage->related_product_definition);
+}
+
+// The shape representation a mapped item of shape places, with its map; null for none, for the
+// shape itself, and (logged) past the deepest nesting.
+STEPAdvancedBRepShapeRep* MappedShape(STEPConverter& converter, STEPMappedItem& mapped,
+                                      const STEPAdvancedBRepShapeRep& shape, int depth, STEPRepresentationMap*& map) {
+    map = static_cast<STEPRepresentationMap*>(ListedPart(converter, mapped.mapping_source, StepType::REPRESENTATION_MAP));
+    auto* target = map ? static_cast<STEPAdvancedBRepShapeRep*>(ListedPart(
+                             converter, map->mapped_representation, StepType::ADVANCED_BREP_SHAPE_REPRESENTATION))
+                       : nullptr;
+    if (!target || target == &shape) return nullptr;
+    if (depth >= kMaxNesting) {
+        LogStepItem(converter, textStepBadStructure, mapped.owner ? mapped.owner->id : mapped.id);
+        return nullptr;
+    }
+    return target;
 }
 
 void PlaceAddedLumps(SArray<MbLump>& lumps, uint32_t from, const MbMatrix3D& m) {
@@ -165,16 +183,9 @@ void StepDocumentCreator::AddShapeLumps(STEPConverter& converter, STEPAdvancedBR
             brep->solid->AddRef();
             converter.lumps->Add(MbLump(nullptr, brep->solid.get(), MbMatrix3D()));
         } else if (auto* mapped = static_cast<STEPMappedItem*>(ListedPart(converter, number, StepType::MAPPED_ITEM))) {
-            auto* map = static_cast<STEPRepresentationMap*>(
-                ListedPart(converter, mapped->mapping_source, StepType::REPRESENTATION_MAP));
-            auto* target = map ? static_cast<STEPAdvancedBRepShapeRep*>(ListedPart(
-                                     converter, map->mapped_representation, StepType::ADVANCED_BREP_SHAPE_REPRESENTATION))
-                               : nullptr;
-            if (!target || target == &shape) continue;
-            if (depth >= kMaxNesting) {
-                LogStepItem(converter, textStepBadStructure, mapped->owner ? mapped->owner->id : mapped->id);
-                continue;
-            }
+            STEPRepresentationMap* map = nullptr;
+            STEPAdvancedBRepShapeRep* target = MappedShape(converter, *mapped, shape, depth, map);
+            if (!target) continue;
             const uint32_t from = converter.lumps->count;
             AddShapeLumps(converter, *target, depth + 1);
             if (converter.lumps->count == from) continue;
@@ -190,6 +201,140 @@ void StepDocumentCreator::AddShapeLumps(STEPConverter& converter, STEPAdvancedBR
     MbMatrix3D m;
     frame->GetMatrix(m, converter, rep->GetLengthFactor());
     if (!m.IsSingle()) PlaceAddedLumps(*converter.lumps, start, m);
+}
+
+namespace {
+
+// A name for the host: at most 255 characters, control characters (and in file-name mode the
+// characters a file name cannot hold) as blanks; null when nothing but blanks is left.
+std::string CleanName(const char* text, bool fileName, bool& present) {
+    std::string name = text ? std::string(text).substr(0, 255) : std::string();
+    for (char& c : name)
+        if (c == '\t' || c == '\n' || c == '\r' || (fileName && std::strchr("/\\|*?:\"", c))) c = ' ';
+    present = name.find_first_not_of(' ') != std::string::npos;
+    return name;
+}
+
+// The document made for a representation, named by it (file-name mode).
+struct DocumentName {
+    explicit DocumentName(const STEPRepresentation& rep) : text(CleanName(rep.name, true, present)) {}
+    const char* get() const { return present ? text.c_str() : nullptr; }
+    bool present = false;
+    std::string text;
+};
+
+MbPlacement3D PlacementOf(const MbMatrix3D& m) {
+    return MbPlacement3D(MbCartPoint3D(m.El(3, 0), m.El(3, 1), m.El(3, 2)), m.GetRow(0), m.GetRow(1), m.GetRow(2),
+                         m.Determinant3() < 0);
+}
+
+// Inserts an existing document once more.
+void InsertAgain(IfModelBuilder* builder, const MbPlacement3D& placement, IfSomething* document) {
+    if (!builder) return;
+    IfPtr<IfModelDetail, kIfModelDetail> detail(document);
+    if (detail) return builder->InsertDetail(placement, detail.get());
+    IfPtr<IfModelAssembly, kIfModelAssembly> assembly(document);
+    builder->InsertAssembly(placement, assembly.get());
+}
+
+IfModelBuilder* BuilderOf(IfSomething* document) {
+    IfPtr<IfModelAssembly, kIfModelAssembly> assembly(document);
+    return assembly ? assembly->GetBuilder() : nullptr;
+}
+
+void ReleaseBuilder(IfModelBuilder* builder) {
+    if (builder) builder->Release();
+}
+
+} // namespace
+
+void StepDocumentCreator::MakeDocument(STEPConverter& converter, int32_t number, const MbPlacement3D& placement,
+                                       IfModelBuilder* builder, int depth) {
+    auto* rep = static_cast<STEPRepresentation*>(converter.FindItem(number, StepType::REPRESENTATION));
+    if (!rep) return;
+    if (rep->document) return InsertAgain(builder, placement, rep->document.get());
+    const DocumentName name(*rep);
+    auto first = std::lower_bound(relationships_.begin(), relationships_.end(), number,
+                                  [](const STEPRepresentationRelationship* r, int32_t n) { return r->rep_2 < n; });
+    if (first == relationships_.end() || (*first)->rep_2 != number) {
+        // A representation of nothing: an empty part.
+        rep->document.Reset(builder ? builder->NewDetail(placement, nullptr, name.get())
+                                    : converter.modelStructure->NewDetail(nullptr, name.get()));
+        return;
+    }
+    const bool several = first + 1 != relationships_.end() && (*(first + 1))->rep_2 == number;
+    for (auto it = first; it != relationships_.end() && (*it)->rep_2 == number; ++it) {
+        STEPRepresentationRelationship& relationship = **it;
+        if (depth >= kMaxNesting || std::find(walking_.begin(), walking_.end(), &relationship) != walking_.end()) {
+            LogStepItem(converter, textStepBadStructure, relationship.owner ? relationship.owner->id : relationship.id);
+            continue;
+        }
+        if (!rep->document &&
+            (several || relationship.GetPart(StepType::REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION)))
+            rep->document.Reset(builder ? builder->NewSubAssembly(placement, name.get())
+                                        : converter.modelStructure->NewAssembly(name.get()));
+        MbMatrix3D m;
+        RelationshipMatrix(converter, relationship, m);
+        IfModelBuilder* inner = BuilderOf(rep->document.get());
+        walking_.push_back(&relationship);
+        if (STEPAdvancedBRepShapeRep* shape = FindShape(relationship.rep_1)) {
+            // Without an assembly of its own the representation passes its place to the part.
+            MakeShapeDocument(converter, *shape, inner ? PlacementOf(m) : placement, inner ? inner : builder, rep,
+                              depth + 1);
+            MarkConsumed(*shape);
+        } else {
+            MakeDocument(converter, relationship.rep_1, PlacementOf(m), inner, depth + 1);
+        }
+        walking_.pop_back();
+        ReleaseBuilder(inner);
+    }
+}
+
+void StepDocumentCreator::MakeShapeDocument(STEPConverter& converter, STEPAdvancedBRepShapeRep& shape,
+                                            const MbPlacement3D& placement, IfModelBuilder* builder,
+                                            STEPRepresentation* naming, int depth) {
+    auto* rep = static_cast<STEPRepresentation*>(shape.GetPart(StepType::REPRESENTATION));
+    if (!rep || shape.buildState < 0) return;
+    STEPRepresentation* named = naming && !naming->document ? naming : rep;
+    if (rep->document) return InsertAgain(builder, placement, rep->document.get());
+    const DocumentName name(*named);
+    if (shape.buildState % 2) {
+        for (uint32_t i = 0; i < rep->items.count; ++i) {
+            auto* brep = static_cast<STEPMfSolidBRep*>(ListedPart(converter, rep->items[i], StepType::MANIFOLD_SOLID_BREP));
+            if (!brep) continue;
+            named->document.Reset(builder ? builder->NewDetail(placement, brep->solid.get(), name.get())
+                                          : converter.modelStructure->NewDetail(brep->solid.get(), name.get()));
+            return;
+        }
+        return;
+    }
+    named->document.Reset(builder ? builder->NewSubAssembly(placement, name.get())
+                                  : converter.modelStructure->NewAssembly(name.get()));
+    IfPtr<IfModelAssembly, kIfModelAssembly> assembly(named->document.get());
+    if (!assembly) return;
+    for (uint32_t i = 0; i < rep->items.count; ++i) {
+        const int32_t number = rep->items[i];
+        const MbPlacement3D here;
+        if (auto* brep = static_cast<STEPMfSolidBRep*>(ListedPart(converter, number, StepType::MANIFOLD_SOLID_BREP))) {
+            IfModelBuilder* inner = assembly->GetBuilder();
+            if (!inner) continue;
+            if (brep->document)
+                InsertAgain(inner, here, brep->document.get());
+            else
+                brep->document.Reset(inner->NewDetail(here, brep->solid.get(), nullptr));
+            inner->Release();
+        } else if (auto* mapped = static_cast<STEPMappedItem*>(ListedPart(converter, number, StepType::MAPPED_ITEM))) {
+            STEPRepresentationMap* map = nullptr;
+            STEPAdvancedBRepShapeRep* target = MappedShape(converter, *mapped, shape, depth, map);
+            if (!target) continue;
+            IfModelBuilder* inner = assembly->GetBuilder();
+            if (!inner) continue;
+            const MbMatrix3D m = Between(ItemMatrix(converter, map->mapped_representation, map->mapping_origin),
+                                         ItemMatrix(converter, shape.id, mapped->mapping_target));
+            MakeShapeDocument(converter, *target, PlacementOf(m), inner, nullptr, depth + 1);
+            inner->Release();
+        }
+    }
 }
 
 void StepDocumentCreator::CreateModel(GConverter& converter) {
@@ -223,12 +368,21 @@ void StepDocumentCreator::CreateModel(GConverter& converter) {
         for (size_t i = 0; i < relationships_.size(); ++i) {
             const int32_t parent = relationships_[i]->rep_2;
             if (i && relationships_[i - 1]->rep_2 == parent) continue;
-            if (!std::binary_search(children.begin(), children.end(), parent)) BuildLumps(c, parent, 0);
+            if (std::binary_search(children.begin(), children.end(), parent)) continue;
+            if (c.modelStructure)
+                MakeDocument(c, parent, MbPlacement3D(), nullptr, 0);
+            else
+                BuildLumps(c, parent, 0);
         }
     }
     // Shape representations no structure placed come in where they stand.
-    for (STEPAdvancedBRepShapeRep* shape : shapes_)
-        if (Consumable(shape->buildState)) AddShapeLumps(c, *shape, 0);
+    for (STEPAdvancedBRepShapeRep* shape : shapes_) {
+        if (!Consumable(shape->buildState)) continue;
+        if (c.modelStructure)
+            MakeShapeDocument(c, *shape, MbPlacement3D(), nullptr, nullptr, 0);
+        else
+            AddShapeLumps(c, *shape, 0);
+    }
 }
 
 void STEPContextDependentShapeRepresentation::CreateModel(GConverter& converter) {

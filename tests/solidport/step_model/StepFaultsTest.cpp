@@ -1,6 +1,7 @@
 // Hand-made files with faults: each builds nothing for the faulty item, says so in the log, and
 // never loops, crashes or builds from values it does not have.
 
+#include "tests/solidport/step_model/StepImport.h"
 #include "tests/solidport/step_model/StepModelFile.h"
 
 #include "hostapi/kernel/MbLine3D.h"
@@ -129,6 +130,56 @@ TEST(StepFaults, ExportWritesReadableValues) {
     const std::string text = file.ExportRecords();
     EXPECT_EQ(text.find("DIRECTION('NONE',(0.,0.,0.))"), std::string::npos) << text;
     EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+}
+
+} // namespace
+
+namespace {
+
+std::string Cube() {
+    std::ifstream in(STEP_CUBE, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The cube with one instance replaced.
+std::string Broken(const std::string& from, const std::string& to) {
+    std::string text = Cube();
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST(StepBrokenFiles, FaultsAreLoggedAndTheImportAnswersFalse) {
+    {
+        TempStepFile whole(Cube(), "cube");
+        StepImport import(whole.path);
+        EXPECT_TRUE(import.ok) << import.LogText();
+        ASSERT_EQ(import.lumps.count, 1u);
+        EXPECT_EQ(import.lumps[0].solid->GetFacesCount(), 6u);
+    }
+    struct BrokenCase {
+        const char* name;
+        std::string text;
+        size_t solids;
+    };
+    const BrokenCase cases[] = {
+        {"an edge with a missing vertex", Broken("#21=EDGE_CURVE('',#2,#6,#20,.T.)", "#21=EDGE_CURVE('',#2,#999,#20,.T.)"),
+         1},
+        {"a loop that does not close", Broken("#41=EDGE_LOOP('',(#22,#28,#34,#40))", "#41=EDGE_LOOP('',(#22,#34,#40))"), 1},
+        {"a face on a missing surface", Broken("#48=ADVANCED_FACE('',(#42),#47,.T.)", "#48=ADVANCED_FACE('',(#42),#999,.T.)"),
+         1},
+        {"a shell that refers to itself", Broken("#149=CLOSED_SHELL('',(", "#149=CLOSED_SHELL('',(#149,"), 1},
+        {"a solid of no faces", Broken("#150=MANIFOLD_SOLID_BREP('cube',#149)", "#150=MANIFOLD_SOLID_BREP('cube',#151)"),
+         0},
+    };
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempStepFile file(c.text, "broken");
+        StepImport import(file.path);
+        EXPECT_FALSE(import.ok);
+        EXPECT_NE(import.LogText(), "");
+        EXPECT_EQ(import.lumps.count, c.solids) << import.LogText();
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@ public:
     explicit StepImport(const std::string& path) : names(path), converter(lumps, data, log, nullptr) {
         ok = converter.Import(&names, nullptr);
         logName = converter.GetLogName();
+        if (log.is_open()) log.flush();
     }
     ~StepImport() {
         for (uint32_t i = 0; i < lumps.count; ++i) ReleaseItem(lumps[i].solid);

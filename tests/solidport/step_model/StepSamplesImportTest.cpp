@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -70,6 +71,48 @@ TEST(StepSamplesImport, SolidsAndVolumesAsOpenCascade) {
         ASSERT_EQ(volumes.size(), expected.size()) << import.LogText();
         for (size_t i = 0; i < volumes.size(); ++i)
             EXPECT_NEAR(volumes[i], expected[i], 1e-6 * expected[i]) << i;
+    }
+}
+
+// The host program's listing of a file: the volume column of each solid line, and whether the
+// command succeeded.
+std::vector<double> HostVolumes(const std::string& path, bool& succeeded, std::string& said) {
+    std::vector<double> volumes;
+    said.clear();
+    FILE* pipe = popen((std::string(VELMAR_BINARY) + " info '" + path + "' 2>&1").c_str(), "r");
+    if (!pipe) return volumes;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        said += line;
+        unsigned lump = 0, solid = 0, faces = 0, edges = 0;
+        char valid[8];
+        double volume = 0;
+        if (std::sscanf(line, "%u %u %u %u %7s %lf", &lump, &solid, &faces, &edges, valid, &volume) == 6)
+            volumes.push_back(std::abs(volume));
+    }
+    succeeded = pclose(pipe) == 0;
+    std::sort(volumes.begin(), volumes.end());
+    return volumes;
+}
+
+// velmar info lists the solids Open CASCADE finds, of its volumes, and fails where the import did.
+TEST(StepSamplesImport, HostInfoListsTheSolids) {
+    for (const fs::path& file : SampleFiles()) {
+        SCOPED_TRACE(file.filename().string());
+        std::vector<double> expected;
+        ASSERT_TRUE(OcctStepVolumes(file, expected));
+        std::ifstream in(file, std::ios::binary);
+        TempStepFile copy(std::string(std::istreambuf_iterator<char>(in), {}), file.stem().string());
+        bool succeeded = false;
+        std::string said;
+        const std::vector<double> volumes = HostVolumes(copy.path, succeeded, said);
+        ASSERT_EQ(volumes.size(), expected.size()) << said;
+        if (Shortfall(file)) {
+            EXPECT_FALSE(succeeded) << said;
+            continue;
+        }
+        EXPECT_TRUE(succeeded) << said;
+        for (size_t i = 0; i < volumes.size(); ++i) EXPECT_NEAR(volumes[i], expected[i], 1e-6 * expected[i]) << said;
     }
 }
 

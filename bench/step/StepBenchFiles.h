@@ -1,0 +1,129 @@
+#pragma once
+
+// The files of the STEP benchmarks: copies of the sample files in a temporary folder (an import
+// writes its log beside its file) and a large file made by repeating the instances of the
+// largest sample; and the heap a reading holds.
+
+#include <Message.hxx>
+#include <benchmark/benchmark.h>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace stepbench {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline std::vector<fs::path> Samples() {
+    std::vector<fs::path> files;
+    const fs::path dir = fs::path(VELMAR_SAMPLES_DIR) / "step";
+    if (fs::is_directory(dir))
+        for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The DATA section of text repeated copies times, instance numbers shifted for each copy.
+inline std::string Repeated(const std::string& text, int copies) {
+    const size_t begin = text.find("DATA;") + 5;
+    const size_t end = text.rfind("ENDSEC;");
+    const std::string body = text.substr(begin, end - begin);
+    long largest = 0;
+    for (size_t i = body.find('#'); i != std::string::npos; i = body.find('#', i + 1))
+        largest = std::max(largest, std::strtol(body.c_str() + i + 1, nullptr, 10));
+    std::string out = text.substr(0, begin);
+    for (int copy = 0; copy < copies; ++copy) {
+        bool inString = false;
+        for (size_t i = 0; i < body.size(); ++i) {
+            const char c = body[i];
+            if (c == '\'') inString = !inString;
+            if (c != '#' || inString || i + 1 >= body.size() ||
+                !isdigit(static_cast<unsigned char>(body[i + 1]))) {
+                out += c;
+                continue;
+            }
+            char* after = nullptr;
+            const long number = std::strtol(body.c_str() + i + 1, &after, 10);
+            out += '#' + std::to_string(number + copy * largest);
+            i = size_t(after - body.c_str()) - 1;
+        }
+    }
+    return out + text.substr(end);
+}
+
+struct BenchFiles {
+    std::vector<fs::path> samples;
+    fs::path large;
+    size_t sampleBytes = 0;
+    size_t largeBytes = 0;
+
+    fs::path folder;
+
+    BenchFiles() {
+        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        folder = fs::temp_directory_path() / ("velmar_step_bench_" + std::to_string(getpid()));
+        fs::create_directories(folder);
+        for (const auto& path : Samples()) {
+            samples.push_back(folder / path.filename());
+            fs::copy_file(path, samples.back(), fs::copy_options::overwrite_existing);
+        }
+        if (samples.empty()) return;
+        fs::path biggest = samples.front();
+        for (const auto& path : samples) {
+            sampleBytes += fs::file_size(path);
+            if (fs::file_size(path) > fs::file_size(biggest)) biggest = path;
+        }
+        large = folder / "large.stp";
+        const std::string text = Repeated(ReadFile(biggest), 200);
+        std::ofstream(large, std::ios::binary) << text;
+        largeBytes = text.size();
+    }
+    ~BenchFiles() { fs::remove_all(folder); }
+};
+
+inline BenchFiles& Files() {
+    static BenchFiles files;
+    return files;
+}
+
+inline size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// One run over every sample file, and one over the large file; Run answers the heap it held.
+using BenchRun = size_t (*)(const fs::path&, benchmark::State&);
+
+template <BenchRun Run> void SampleFiles(benchmark::State& state) {
+    if (Files().samples.empty()) return state.SkipWithError("no STEP samples");
+    size_t held = 0;
+    for (auto _ : state) {
+        held = 0;
+        for (const auto& path : Files().samples) held = std::max(held, Run(path, state));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * Files().sampleBytes));
+    state.counters["heap_bytes"] = double(held);
+}
+
+template <BenchRun Run> void LargeFile(benchmark::State& state) {
+    if (Files().large.empty()) return state.SkipWithError("no STEP samples");
+    size_t held = 0;
+    for (auto _ : state) held = Run(Files().large, state);
+    state.SetBytesProcessed(int64_t(state.iterations() * Files().largeBytes));
+    state.counters["heap_bytes"] = double(held);
+}
+
+} // namespace stepbench
