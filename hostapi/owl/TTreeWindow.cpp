@@ -4,25 +4,25 @@
 
 TTreeWindow::TTreeWindow(TWindow* parent, int id, TModule* module) : TControl(parent, id, nullptr, module) {}
 
-TTreeWindow::Item* TTreeWindow::Find(HTREEITEM item) {
+TTreeWindow::Item* TTreeWindow::FindItem(HTREEITEM item) {
     for (Item& i : items_)
         if (i.handle == item) return &i;
     return nullptr;
 }
 
-const TTreeWindow::Item* TTreeWindow::Find(HTREEITEM item) const {
-    return const_cast<TTreeWindow*>(this)->Find(item);
+const TTreeWindow::Item* TTreeWindow::FindItem(HTREEITEM item) const {
+    return const_cast<TTreeWindow*>(this)->FindItem(item);
 }
 
 HTREEITEM TTreeWindow::InsertItem(HTREEITEM parent, const char* text) {
-    if (parent != TVI_ROOT && !Find(parent)) return 0;
+    if (parent != TVI_ROOT && !FindItem(parent)) return 0;
     // After the parent's last descendant, so that the list stays in display order.
     std::size_t at = items_.size();
     if (parent != TVI_ROOT) {
         at = static_cast<std::size_t>(IndexOf(parent)) + 1;
         while (at < items_.size()) {
             HTREEITEM up = items_[at].parent;
-            while (up != TVI_ROOT && up != parent) up = Find(up)->parent;
+            while (up != TVI_ROOT && up != parent) up = FindItem(up)->parent;
             if (up != parent) break;
             ++at;
         }
@@ -62,7 +62,7 @@ HTREEITEM TTreeWindow::GetChild(HTREEITEM item) const {
 }
 
 HTREEITEM TTreeWindow::GetNextSibling(HTREEITEM item) const {
-    const Item* self = Find(item);
+    const Item* self = FindItem(item);
     if (!self) return 0;
     for (std::size_t i = static_cast<std::size_t>(IndexOf(item)) + 1; i < items_.size(); ++i)
         if (items_[i].parent == self->parent) return items_[i].handle;
@@ -70,59 +70,59 @@ HTREEITEM TTreeWindow::GetNextSibling(HTREEITEM item) const {
 }
 
 HTREEITEM TTreeWindow::GetParentItem(HTREEITEM item) const {
-    const Item* self = Find(item);
+    const Item* self = FindItem(item);
     return self ? self->parent : 0;
 }
 
 std::string TTreeWindow::GetItemText(HTREEITEM item) const {
-    const Item* self = Find(item);
+    const Item* self = FindItem(item);
     return self ? self->text : std::string();
 }
 
 bool TTreeWindow::SetItemText(HTREEITEM item, const char* text) {
-    Item* self = Find(item);
+    Item* self = FindItem(item);
     if (!self) return false;
     self->text = text ? text : "";
     return true;
 }
 
 std::uintptr_t TTreeWindow::GetItemData(HTREEITEM item) const {
-    const Item* self = Find(item);
+    const Item* self = FindItem(item);
     return self ? self->data : 0;
 }
 
 bool TTreeWindow::SetItemData(HTREEITEM item, std::uintptr_t data) {
-    Item* self = Find(item);
+    Item* self = FindItem(item);
     if (!self) return false;
     self->data = data;
     return true;
 }
 
 bool TTreeWindow::Expand(HTREEITEM item, UINT action) {
-    Item* self = Find(item);
+    Item* self = FindItem(item);
     if (!self) return false;
     self->expanded = action == TVE_EXPAND;
     return true;
 }
 
 bool TTreeWindow::IsExpanded(HTREEITEM item) const {
-    const Item* self = Find(item);
+    const Item* self = FindItem(item);
     return self && self->expanded;
 }
 
 bool TTreeWindow::SelectItem(HTREEITEM item) {
-    if (item && !Find(item)) return false;
+    if (item && !FindItem(item)) return false;
     selection_ = item;
     return true;
 }
 
 bool TTreeWindow::GetCheck(HTREEITEM item) const {
-    const Item* self = Find(item);
+    const Item* self = FindItem(item);
     return self && self->checked;
 }
 
 bool TTreeWindow::SetCheck(HTREEITEM item, bool checked) {
-    Item* self = Find(item);
+    Item* self = FindItem(item);
     if (!self) return false;
     self->checked = checked;
     return true;

@@ -58,8 +58,8 @@ protected:
     // In display order.
     std::vector<Item> items_;
 
-    Item* Find(HTREEITEM item);
-    const Item* Find(HTREEITEM item) const;
+    Item* FindItem(HTREEITEM item);
+    const Item* FindItem(HTREEITEM item) const;
 
 private:
     HTREEITEM next_ = 1;
