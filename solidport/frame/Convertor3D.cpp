@@ -9,6 +9,7 @@
 #include "solidport/iges_write/IGESWriter.h"
 #include "solidport/sat/ACISConverter.h"
 #include "solidport/step_file/STEPConverter.h"
+#include "solidport/xt/ParaSolidConverter.h"
 
 #include <fstream>
 
@@ -39,8 +40,11 @@ bool Convertor3D::ImportIGES(IFileNameSource* source, SArray<MbLump>& lumps, IPr
 bool Convertor3D::ExportXT(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*) {
     return false;
 }
-bool Convertor3D::ImportXT(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*) {
-    return false;
+bool Convertor3D::ImportXT(IFileNameSource* source, SArray<MbLump>& lumps, IProgressIndicator* progress) {
+    FileStream data;
+    FileStream log;
+    ParaSolidConverter converter(lumps, data, log, progress);
+    return converter.Import(source, nullptr);
 }
 bool Convertor3D::ImportSTEP(IFileNameSource* source, IModelStructure* structure, IProgressIndicator* progress) {
     FileStream data;

@@ -421,6 +421,11 @@ void SetIsoCurves(MbFace& face) {
 
 } // namespace
 
+void CompleteClosedSurfaceFace(MbFace& face, std::vector<ACISConverter::SeamPlane>& seamPlanes) {
+    AddMissingSeam(face, seamPlanes);
+    SetIsoCurves(face);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Face
 
@@ -531,8 +536,7 @@ void ACISFace::CreateModel(GConverter& converter) {
         LogNotImported(converter, index);
         return;
     }
-    AddMissingSeam(*face, SAT(converter).seamPlanes);
-    SetIsoCurves(*face);
+    CompleteClosedSurfaceFace(*face, SAT(converter).seamPlanes);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,8 +6,12 @@
 // in homogeneous form when rational.
 
 XT_NODE_CLASS(ParaSolidBetaSurface, ParaSolidSurface, XtBetaFields, 124)
+protected:
+    void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidBetaCurve, ParaSolidCurve, XtBetaFields, 134)
+protected:
+    void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidNURBSSurf, ParaSolidBase, XtNURBSSurfFields, 126)
 };

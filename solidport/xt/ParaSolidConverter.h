@@ -2,6 +2,7 @@
 
 #include "hostapi/kernel/MbCartPoint3D.h"
 #include "solidport/frame/GConverter.h"
+#include "solidport/sat/ACISConverter.h"
 
 #include <array>
 #include <cstdint>
@@ -100,6 +101,9 @@ public:
     std::vector<std::string> headerLines;
     std::int32_t formatKind = 0;
     std::string creationText;
+
+    // Seams cut into faces on closed surfaces so far, shared so that faces of one solid agree.
+    std::vector<ACISConverter::SeamPlane> seamPlanes;
 
     char pending;
     // One token read or one value written; a value split at column 80 takes one more character.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hostapi/kernel/MbMatrix.h"
+#include "hostapi/kernel/MbMatrix3D.h"
 #include "solidport/xt/ParaSolidFields.h"
 
 #include <memory>
@@ -85,3 +86,10 @@ XT_NODE_CLASS(ParaSolidPoint, ParaSolidBase, XtPointFields, 29)
     // In millimetres.
     MbCartPoint3D Point() const;
 };
+
+// The placement of a file's origin (metres), axis and x direction: Z the unit axis, X the x
+// direction made orthogonal to Z and unit, Y = Z x X; a vector of length 0 is taken as read.
+MbPlacement3D XtPlacement(const MbVector3D& origin, const MbVector3D& axis, const MbVector3D& xAxis);
+// A vector of the file in millimetres.
+MbCartPoint3D XtPoint(const MbVector3D& metres);
+bool IsNullReal(double value);

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "hostapi/kernel/MbMatrix3D.h"
 #include "solidport/xt/ParaSolidGeometry.h"
 
 // The transform of an instance, and the geometry nodes that are read and kept without being
 // built: pass-through surfaces and curves with their data, and helical forms.
 
+// The placement of an instance: rotation, translation in millimetres in row 3, scale in (3, 3).
 XT_NODE_CLASS(ParaSolidTransform, ParaSolidBase, XtTransformFields, 100)
+    // A null rotation stands for the identity.
+    MbMatrix3D Matrix() const;
 };
 
 XT_NODE_CLASS(ParaSolidPeSurface, ParaSolidArraySurface, XtPeGeometryFields, 120)
