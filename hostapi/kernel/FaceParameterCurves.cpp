@@ -161,49 +161,169 @@ bool IsFullCircle(const MbSurface& surface, const MbLoop& loop, double& v) {
     return true;
 }
 
-} // namespace
+// Points along a loop in the surface's parameters, in the loop's order.
+std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop) {
+    constexpr int perEdge = 8;
+    std::vector<MbCartPoint> points;
+    for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
+        const MbOrientedEdge& use = *loop.GetOrientedEdge(e);
+        const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
+        const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
+        for (int k = 0; k < perEdge; ++k) {
+            const double at = double(k) / perEdge;
+            MbCartPoint3D p;
+            curve.PointOn(use.IsAlongCurve() ? t0 + (t1 - t0) * at : t1 - (t1 - t0) * at, p);
+            MbCartPoint uv;
+            if (surface.NearPointProjection(p, uv.x, uv.y, false)) points.push_back(uv);
+        }
+    }
+    return points;
+}
 
-// Files of other systems bound a hole in a cylinder or a cone by a full circle and a second loop,
-// with no seam. The kernel wants the face cut along a generator: the circle's vertex is moved to
-// the generator of the other loop's first vertex, and the two loops become one with a seam
-// between the vertices.
-void AddMissingSeam(MbFace& face) {
+// How many times a loop goes round the closed u direction (a signed count of turns).
+int UTurns(const MbSurface& surface, const std::vector<MbCartPoint>& points) {
+    const double period = surface.GetUMax() - surface.GetUMin();
+    double travel = 0;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        travel += Wrapped(points[(i + 1) % points.size()].x - points[i].x, true, period);
+    return int(std::lround(travel / period));
+}
+
+// The unit direction from the axis of a placement to a point.
+MbVector3D FromAxis(const MbPlacement3D& placement, const MbCartPoint3D& p) {
+    MbVector3D z = placement.axisZ;
+    z.Normalize();
+    const MbVector3D r = p - placement.origin;
+    MbVector3D d = r - z * (r * z);
+    d.Normalize();
+    return d;
+}
+
+// Moves the vertex of a full circle about the placement's axis into the half-plane of the
+// direction and starts the circle there.
+bool StartCircleToward(const MbPlacement3D& placement, MbCurveEdge& circle, const MbVector3D& direction) {
+    MbVector3D z = placement.axisZ;
+    z.Normalize();
+    const MbCartPoint3D& vertex = circle.GetBegVertex().GetCartPoint();
+    const MbCartPoint3D foot = placement.origin + z * ((vertex - placement.origin) * z);
+    const MbCurve3D& basis = circle.GetCurve().GetBasisCurve();
+    double t = basis.GetTMin();
+    if (!basis.NearPointProjection(foot + direction * vertex.DistanceToPoint(foot), t, true)) return false;
+    MbCurve3D* turn = basis.Trimmed(t, t, 1);
+    if (!turn) return false;
+    MbCartPoint3D moved;
+    basis.PointOn(t, moved);
+    circle.GetBegVertex().SetCartPoint(moved);
+    circle.ChangeCurve(*turn);
+    return true;
+}
+
+SeamPlane* FindSeamPlane(std::vector<SeamPlane>& planes, const MbPlacement3D& placement) {
+    MbVector3D z = placement.axisZ;
+    z.Normalize();
+    for (SeamPlane& plane : planes) {
+        const MbVector3D r = placement.origin - plane.origin;
+        if ((z | plane.axis).Length() < Math3D::angleEpsilon && (r - plane.axis * (r * plane.axis)).Length() < Math3D::lengthEpsilon)
+            return &plane;
+    }
+    return nullptr;
+}
+
+// Files of other systems bound a face on a cylinder or a cone by two loops that go round it (a
+// full circle and a second circle or loop) with no seam, beside any holes. The kernel wants the
+// face cut along a generator: the circle's vertex is moved to the generator of the other loop's
+// vertex nearest to it, and the two loops become one with a seam between the vertices. Between
+// two circles the seam lies in the axis's seam plane, chosen clear of the holes by the first face
+// about that axis.
+void AddMissingSeam(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
     const MbSurface& surface = face.GetSurface();
     const MbeSpaceType type = surface.IsA();
     if ((type != st_CylinderSurface && type != st_ConeSurface) || !surface.IsUClosed() ||
-        face.GetLoopsCount() != 2)
+        face.GetLoopsCount() < 2)
         return;
-    double v = 0;
-    const std::size_t circleLoop = IsFullCircle(surface, *face.GetLoop(1), v)   ? 1
-                                   : IsFullCircle(surface, *face.GetLoop(0), v) ? 0
-                                                                                : 2;
-    if (circleLoop == 2) return;
-    MbLoop& other = *face.GetLoop(1 - circleLoop);
+    std::map<const MbCurveEdge*, int> uses;
+    std::vector<std::size_t> round;
+    std::vector<MbCartPoint> holes;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
+        const MbLoop& loop = *face.GetLoop(l);
+        for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e)
+            if (++uses[&loop.GetOrientedEdge(e)->GetCurveEdge()] > 1) return; // a seam is there
+        std::vector<MbCartPoint> points = LoopPoints(surface, loop);
+        if (UTurns(surface, points) != 0)
+            round.push_back(l);
+        else
+            holes.insert(holes.end(), points.begin(), points.end());
+    }
+    if (round.size() != 2) return;
+    double v = 0, otherV = 0;
+    std::size_t circleLoop = round[1], otherLoop = round[0];
+    if (!IsFullCircle(surface, *face.GetLoop(circleLoop), v)) {
+        std::swap(circleLoop, otherLoop);
+        if (!IsFullCircle(surface, *face.GetLoop(circleLoop), v)) return;
+    }
+    const MbPlacement3D& placement = static_cast<const MbElementarySurface&>(surface).GetPlacement();
+    SeamPlane* plane = FindSeamPlane(seamPlanes, placement);
+    MbLoop& other = *face.GetLoop(otherLoop);
+    std::size_t first = 0;
+    MbVector3D direction;
+    if (IsFullCircle(surface, other, otherV)) {
+        if (plane) {
+            direction = plane->direction;
+        } else {
+            // The generator farthest from every hole between the circles.
+            const double period = surface.GetUMax() - surface.GetUMin();
+            const auto clearance = [&](double at) {
+                double least = period;
+                for (const MbCartPoint& p : holes)
+                    if ((p.y - v) * (p.y - otherV) <= 0)
+                        least = std::min(least, std::fabs(Wrapped(p.x - at, true, period)));
+                return least;
+            };
+            double u = 0, ignored = 0;
+            if (!surface.NearPointProjection(other.GetOrientedEdge(0)->GetBegVertex().GetCartPoint(), u, ignored, false))
+                return;
+            double bestClearance = clearance(u);
+            for (int k = 0; k < 64; ++k) {
+                const double at = surface.GetUMin() + period * k / 64, c = clearance(at);
+                if (c > 2 * bestClearance) u = at, bestClearance = c;
+            }
+            MbCartPoint3D p;
+            surface.PointOn(u, otherV, p);
+            direction = FromAxis(placement, p);
+        }
+        if (!StartCircleToward(placement, other.GetOrientedEdge(0)->GetCurveEdge(), direction)) return;
+    } else {
+        // The other loop's vertex nearest to the circle along the generators.
+        double nearest = -1;
+        for (std::size_t e = 0; e < other.GetEdgesCount(); ++e) {
+            const MbCartPoint3D& p = other.GetOrientedEdge(e)->GetBegVertex().GetCartPoint();
+            double eu = 0, ev = 0;
+            if (!surface.NearPointProjection(p, eu, ev, false)) return;
+            if (nearest < 0 || std::fabs(ev - v) < nearest)
+                nearest = std::fabs(ev - v), first = e, direction = FromAxis(placement, p);
+        }
+    }
+    if (!plane) {
+        MbVector3D z = placement.axisZ;
+        z.Normalize();
+        seamPlanes.push_back({placement.origin, z, direction});
+    }
     MbOrientedEdge* circleUse = face.GetLoop(circleLoop)->GetOrientedEdge(0);
     MbCurveEdge& circle = circleUse->GetCurveEdge();
-    MbVertex& start = other.GetOrientedEdge(0)->GetBegVertex();
-    double u = 0, ignored = 0;
-    if (!surface.NearPointProjection(start.GetCartPoint(), u, ignored, true)) return;
-    MbCartPoint3D moved;
-    surface.PointOn(u, v, moved);
-    const MbCurve3D& basis = circle.GetCurve().GetBasisCurve();
-    double t = basis.GetTMin();
-    if (!basis.NearPointProjection(moved, t, true)) return;
-    MbCurve3D* turn = basis.Trimmed(t, t, 1);
-    if (!turn) return;
-    circle.GetBegVertex().SetCartPoint(moved);
-    circle.ChangeCurve(*turn);
+    if (!StartCircleToward(placement, circle, direction)) return;
+    MbVertex& start = other.GetOrientedEdge(first)->GetBegVertex();
     auto* seam = new MbCurveEdge(circle.GetBegVertex(), start,
-                                 *new MbLineSegment3D(moved, start.GetCartPoint()), true);
+                                 *new MbLineSegment3D(circle.GetBegVertex().GetCartPoint(), start.GetCartPoint()), true);
     std::vector<MbOrientedEdge*> ring{circleUse, new MbOrientedEdge(*seam, true)};
-    for (std::size_t i = 0; i < other.GetEdgesCount(); ++i) ring.push_back(other.GetOrientedEdge(i));
+    for (std::size_t i = 0; i < other.GetEdgesCount(); ++i)
+        ring.push_back(other.GetOrientedEdge((first + i) % other.GetEdgesCount()));
     ring.push_back(new MbOrientedEdge(*seam, false));
     for (MbOrientedEdge* use : ring) use->AddRef();
-    face.DeleteLoop(1);
-    face.DeleteLoop(0);
+    face.DeleteLoop(std::max(circleLoop, otherLoop));
+    face.DeleteLoop(std::min(circleLoop, otherLoop));
     auto* merged = new MbLoop();
     for (MbOrientedEdge* use : ring) merged->AddEdge(*use);
-    face.AddLoop(*merged);
+    face.InsertLoop(0, *merged);
     for (MbOrientedEdge* use : ring) use->Release();
 }
 
@@ -288,4 +408,10 @@ void SetIsoCurves(MbFace& face) {
                 use.SetCurve2D(new MbLine(MbCartPoint(start, constant), MbVector(line.slope, 0)));
         }
     for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) ClosePoles(surface, *face.GetLoop(l));
+}
+} // namespace
+
+void CompleteClosedSurfaceFace(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
+    AddMissingSeam(face, seamPlanes);
+    SetIsoCurves(face);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hostapi/kernel/FaceParameterCurves.h"
 #include "hostapi/kernel/MbCartPoint3D.h"
 #include "solidport/frame/GConverter.h"
 #include "solidport/sat/ACISWords.h"
@@ -124,12 +125,6 @@ private:
     std::vector<PseudoObj*> subRecords;
 
 public:
-    // The half-plane through the axis of cylinders and cones in which the import puts the seams it
-    // adds: every face about one axis cuts along it, so circles shared by such faces keep their
-    // vertex. A point of the axis, its unit direction and the unit direction from it.
-    struct SeamPlane {
-        MbCartPoint3D origin;
-        MbVector3D axis, direction;
-    };
+    // The seam planes of the faces on cylinders and cones built so far.
     std::vector<SeamPlane> seamPlanes;
 };

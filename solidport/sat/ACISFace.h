@@ -102,9 +102,3 @@ public:
     std::int32_t loop;
     std::int32_t pcurve;
 };
-
-// What the kernel wants of a face on a closed surface that files of other systems leave out: a
-// hole bounded by a full circle and a second loop is cut along a seam, and the edges along
-// parameter lines get the 2D curves that close each loop in the surface's parameters.
-// The seam planes are those of the faces completed before in the same file.
-void CompleteClosedSurfaceFace(MbFace& face, std::vector<ACISConverter::SeamPlane>& seamPlanes);

@@ -274,11 +274,10 @@ void STEPVertexPoint::CreateModel(GConverter& converter) {
     vertex = new MbVertex(p);
 }
 
-void RebuildFaceEdges(MbFace& face) {
+void RebuildFaceEdges(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
     // The kernel takes an edge's curve on its faces from the 2D curves of its uses: a seam where
     // the file left a hole bounded by circles alone, and the curves of edges along parameter lines.
-    AddMissingSeam(face);
-    SetIsoCurves(face);
+    CompleteClosedSurfaceFace(face, seamPlanes);
 }
 
 bool FinishReadSolids(STEPConverter& converter) {
@@ -294,10 +293,11 @@ bool FinishReadSolids(STEPConverter& converter) {
         converter.progressStep = total / 60 + 1;
         converter.nextProgressMark = converter.progressStep / 2;
         int32_t running = 0;
+        std::vector<SeamPlane> seamPlanes;
         for (uint32_t i = 0; i < converter.solids.count && going; ++i) {
             MbSolid& solid = *converter.solids[i];
             for (std::size_t k = 0; k < solid.GetFacesCount() && going; ++k) {
-                RebuildFaceEdges(*solid.GetFace(k));
+                RebuildFaceEdges(*solid.GetFace(k), seamPlanes);
                 going = converter.StepProgress(running++);
             }
             if (!going) break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hostapi/kernel/FaceParameterCurves.h"
+
 #include <cstdint>
 
 class MbCartPoint3D;
@@ -14,8 +16,9 @@ class STEPOrientedEdge;
 // Import: finishes the solids of the file once every record is built (edges on their faces'
 // surfaces, shared-solid bounds, shell names); false when the user cancelled.
 bool FinishReadSolids(STEPConverter& converter);
-// Gives the edges of a face what the kernel needs of them on its surface.
-void RebuildFaceEdges(MbFace& face);
+// Gives the edges of a face what the kernel needs of them on its surface; seamPlanes are those of
+// the faces done before in the same file.
+void RebuildFaceEdges(MbFace& face, std::vector<SeamPlane>& seamPlanes);
 // The part of an edge's curve between its vertex points (a segment for a line); null when there
 // is none.
 MbCurve3D* TrimEdgeCurve(const MbCurve3D& curve, const MbCartPoint3D& first, const MbCartPoint3D& second,

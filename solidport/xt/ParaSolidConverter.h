@@ -103,7 +103,7 @@ public:
     std::string creationText;
 
     // Seams cut into faces on closed surfaces so far, shared so that faces of one solid agree.
-    std::vector<ACISConverter::SeamPlane> seamPlanes;
+    std::vector<SeamPlane> seamPlanes;
 
     char pending;
     // One token read or one value written; a value split at column 80 takes one more character.

@@ -7,7 +7,7 @@
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
-#include "solidport/sat/ACISFace.h"
+#include "hostapi/kernel/FaceParameterCurves.h"
 #include "solidport/xt/ParaSolidGeometry.h"
 
 #include <cmath>
