@@ -13,7 +13,7 @@ bool IsFlag(char c) {
 }
 
 // One conversion with the argument of its kind, formatted by the C library.
-std::string Convert(const std::string& spec, char conversion, const FormatArg* arg) {
+std::string Convert(const std::string& directive, char conversion, const FormatArg* arg) {
     using Kind = FormatArg::Kind;
     if (!arg) return {};
     std::vector<char> out(64);
@@ -22,23 +22,23 @@ std::string Convert(const std::string& spec, char conversion, const FormatArg* a
         switch (conversion) {
         case 's':
             if (arg->kind() != Kind::Text) return {};
-            n = std::snprintf(out.data(), out.size(), (spec + 's').c_str(), arg->text().c_str());
+            n = std::snprintf(out.data(), out.size(), (directive + 's').c_str(), arg->text().c_str());
             break;
         case 'c':
             if (arg->kind() != Kind::Integer) return {};
             return std::string(1, static_cast<char>(arg->integer()));
         case 'd': case 'i':
             if (arg->kind() != Kind::Integer) return {};
-            n = std::snprintf(out.data(), out.size(), (spec + "ll" + conversion).c_str(), arg->integer());
+            n = std::snprintf(out.data(), out.size(), (directive + "ll" + conversion).c_str(), arg->integer());
             break;
         case 'u': case 'x': case 'X':
             if (arg->kind() != Kind::Integer) return {};
-            n = std::snprintf(out.data(), out.size(), (spec + "ll" + conversion).c_str(),
+            n = std::snprintf(out.data(), out.size(), (directive + "ll" + conversion).c_str(),
                               static_cast<unsigned long long>(arg->integer()));
             break;
         case 'f': case 'e': case 'g': case 'E': case 'G':
             if (arg->kind() != Kind::Real) return {};
-            n = std::snprintf(out.data(), out.size(), (spec + conversion).c_str(), arg->real());
+            n = std::snprintf(out.data(), out.size(), (directive + conversion).c_str(), arg->real());
             break;
         default:
             return {};
@@ -66,13 +66,13 @@ std::string FormatText(const char* format, std::initializer_list<FormatArg> args
             continue;
         }
         // %[flags][width][.precision][length]conversion; widths from arguments (*) are not taken.
-        std::string spec = "%";
+        std::string directive = "%";
         const char* q = p + 1;
-        while (IsFlag(*q)) spec += *q++;
-        for (int digits = 0; *q >= '0' && *q <= '9' && digits < 3; ++digits) spec += *q++;
+        while (IsFlag(*q)) directive += *q++;
+        for (int digits = 0; *q >= '0' && *q <= '9' && digits < 3; ++digits) directive += *q++;
         if (*q == '.') {
-            spec += *q++;
-            for (int digits = 0; *q >= '0' && *q <= '9' && digits < 3; ++digits) spec += *q++;
+            directive += *q++;
+            for (int digits = 0; *q >= '0' && *q <= '9' && digits < 3; ++digits) directive += *q++;
         }
         while (*q == 'h' || *q == 'l' || *q == 'L') ++q;
         if (!*q || !std::strchr("sdicuxXfeEgG", *q)) {
@@ -82,7 +82,7 @@ std::string FormatText(const char* format, std::initializer_list<FormatArg> args
             continue;
         }
         const FormatArg* arg = next != args.end() ? next++ : nullptr;
-        result += Convert(spec, *q, arg);
+        result += Convert(directive, *q, arg);
         p = q + 1;
     }
     return result;
