@@ -1,5 +1,7 @@
 #include "pagescope/PageScopeResources.h"
 
+#include <iterator>
+
 namespace {
 
 const StringTableEntry strings[] = {
@@ -13,7 +15,11 @@ const StringTableEntry strings[] = {
 
 } // namespace
 
-const HINSTANCE__* ViewModule() {
-    static const HINSTANCE__ module("viewDLL", strings, std::size(strings));
-    return &module;
+const HINSTANCE__* PageScopeInstance() {
+    static const HINSTANCE__ instance("pagescope", strings, std::size(strings));
+    return &instance;
+}
+
+TModule* MakeViewModule() {
+    return new TModule("viewDLL", strings, std::size(strings));
 }

@@ -13,7 +13,7 @@
 #include <string>
 
 enum OutColorType { OutBlack = 0, OutViewColor = 1, OutLayerColor = 2, OutObjectColor = 3 };
-enum ScaleTargetMode { ScaleKeepPoint = 0, ScaleToCentre = 1 };
+enum ScaleTargetMode : int { ScaleKeepPoint = 0, ScaleToCentre = 1 };
 
 // The most whole sheets the grid counts along one axis.
 extern "C" VELMAR_EXPORT int GetMaxPageNum();
@@ -88,6 +88,9 @@ public:
     void Paint(GDC* dc, const TRect* area, double* rotation, double* shiftX, double* shiftY) const;
     void Paint(HDC dc, const TRect* area) const;
     void Paint(HWND window, const TRect* area) const;
+    // Painting for the flat view functions: a metafile gets every record with the caller's drawing
+    // variables, any other device a Paint in the colours a strict colour asks for.
+    void PaintFromInterface(GDC& dc, double* rotation, double* shiftX, double* shiftY, unsigned long* unused) const;
     // The sheet grid behind the documents; false when the window should erase in its own way.
     bool EraseBkgnd() const;
 

@@ -322,6 +322,33 @@ void PrView::Paint(HWND window, const TRect* area) const {
     Paint(&dc, area, nullptr, nullptr, nullptr);
 }
 
+void PrView::PaintFromInterface(GDC& dc, double* rotation, double* shiftX, double* shiftY, unsigned long*) const {
+    auto* self = const_cast<PrView*>(this);
+    if (dc.IsMetafile()) {
+        bool previousOwns = false;
+        GDC* previous = self->ChangeDrawDC(dc, previousOwns);
+        if (GetHDC()) {
+            GrDraw* tool = GrDraw::Tool;
+            const OutColorType color = colorType;
+            self->colorType = OutColorType(SyVars::colorType);
+            for (uint32_t i = 0; i < docs.count; ++i) Out(i, nullptr, 0, 0, true, rotation, shiftX, shiftY);
+            GrDraw::Tool = tool;
+            self->colorType = color;
+        }
+        self->SetDrawDC(previous, previousOwns);
+        return;
+    }
+    const OutColorType color = colorType;
+    const int sysColor = SyVars::colorType;
+    const COLORREF strict = CacheStrictColor();
+    if (strict != NoStrictColor) SyVars::colorType = 0;
+    self->colorType = OutColorType(SyVars::colorType);
+    Paint(&dc, nullptr, rotation, shiftX, shiftY);
+    if (strict != NoStrictColor) WantStrictColor(strict);
+    self->colorType = color;
+    SyVars::colorType = sysColor;
+}
+
 bool PrView::EraseBkgnd() const {
     const unsigned cols = sheetMap.cols, rows = sheetMap.rows;
     if (!(paperBackground || (autoPageSize && cols > 1) || rows > 1)) return false;

@@ -2,17 +2,9 @@
 
 #include "pagescope/PageScopeResources.h"
 
+#include "hostapi/owl/TWindow.h"
+
 #include <vector>
-
-namespace {
-
-void (*filterListener)(unsigned) = nullptr;
-
-} // namespace
-
-void SetFilterChangedListener(void (*listener)(unsigned message)) {
-    filterListener = listener;
-}
 
 void ViewOpt::PrUint32CfgItem::GetDefaultValue() {
     switch (Key()) {
@@ -23,19 +15,17 @@ void ViewOpt::PrUint32CfgItem::GetDefaultValue() {
     state = static_cast<unsigned char>((state | atDefault) & ~modified);
 }
 
-ViewOpt ViewOpt::opt;
-
 ViewOpt::ViewOpt()
-    : ItOptionContainer(10), colorTypeItem(ViewOptSection, 12048, 7006, false, ViewModule()),
-      thinLineItem(ViewOptSection, 12049, 7007, false, ViewModule()),
-      rasterDiscreteItem(ViewOptSection, 12050, 7008, false, ViewModule()),
-      paperModeItem(ViewOptSection, 12046, 7004, false, ViewModule()),
-      filterModeItem(ViewOptSection, 12041, 0, false, ViewModule()),
-      filterFlagsItem(ViewOptSection, 12042, 0, false, ViewModule()),
-      lowTypesItem(ViewOptSection, 12043, 0, false, ViewModule()),
-      highTypesItem(ViewOptSection, 12044, 0, false, ViewModule()),
-      curveStylesItem(ViewOptSection, 12045, 0, false, ViewModule()),
-      freeRotate3DItem(ViewOptSection, 12047, 7005, false, ViewModule()) {
+    : ItOptionContainer(10), colorTypeItem(ViewOptSection, 12048, 7006, false, PageScopeInstance()),
+      thinLineItem(ViewOptSection, 12049, 7007, false, PageScopeInstance()),
+      rasterDiscreteItem(ViewOptSection, 12050, 7008, false, PageScopeInstance()),
+      paperModeItem(ViewOptSection, 12046, 7004, false, PageScopeInstance()),
+      filterModeItem(ViewOptSection, 12041, 0, false, PageScopeInstance()),
+      filterFlagsItem(ViewOptSection, 12042, 0, false, PageScopeInstance()),
+      lowTypesItem(ViewOptSection, 12043, 0, false, PageScopeInstance()),
+      highTypesItem(ViewOptSection, 12044, 0, false, PageScopeInstance()),
+      curveStylesItem(ViewOptSection, 12045, 0, false, PageScopeInstance()),
+      freeRotate3DItem(ViewOptSection, 12047, 7005, false, PageScopeInstance()) {
     ReadOptions(nullptr);
 }
 
@@ -45,7 +35,6 @@ void ViewOpt::Reset() {
     for (ItOptionItem* item : Items()) item->GetDefaultValue();
     filterBuilt = false;
     filter = GrFilter(nullptr, nullptr, 0);
-    filterListener = nullptr;
 }
 
 ViewOpt* ViewOpt::GetOpt(ViewOptKind kind) {
@@ -91,5 +80,5 @@ void ViewOpt::SetFilter(const GrFilter* f) {
     highTypesItem.SetValue(high);
     curveStylesItem.SetValue(styles);
     filter = f ? *f : GrFilter(nullptr, nullptr, 0);
-    if (filterListener) filterListener(WM_FILTERCHANGED);
+    if (TWindow* main = GetMainWindow()) main->HandleMessage(WM_FILTERCHANGED, 0, 0);
 }

@@ -56,6 +56,3 @@ public:
     ItBOOLCfg freeRotate3DItem;
     EndContainer endMarker;
 };
-
-// Who hears that the output filter was stored (the host's main window); nothing by default.
-void SetFilterChangedListener(void (*listener)(unsigned message));

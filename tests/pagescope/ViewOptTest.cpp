@@ -1,31 +1,34 @@
 #include "pagescope/PrView.h"
 #include "pagescope/ViewOpt.h"
 
-#include "hostapi/platform/KeyFile.h"
+#include "hostapi/OwlFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <unistd.h>
-
 namespace {
 
-int messages = 0;
+// The host's main window, counting the announcements of a stored filter.
+class MainWindow : public TWindow {
+public:
+    MainWindow() : TWindow(nullptr, "main") {}
+    int filterMessages = 0;
+    LRESULT DefaultProcessing(UINT msg, WPARAM w, LPARAM l) override {
+        if (msg == WM_FILTERCHANGED && w == 0 && l == 0) ++filterMessages;
+        return TWindow::DefaultProcessing(msg, w, l);
+    }
+};
 
-class ViewOptTest : public ::testing::Test {
+class ViewOptTest : public OwlFixture {
 protected:
-    std::filesystem::path dir;
+    MainWindow main;
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("velmar-viewopt-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        velmar::platform::SetStoreFolder(dir.string());
+        OwlFixture::SetUp();
         ViewOpt::opt.Reset();
-        messages = 0;
-        SetFilterChangedListener([](unsigned message) { messages += message == WM_FILTERCHANGED; });
+        GetApplicationObject()->SetMainWindow(&main);
     }
     void TearDown() override {
         ViewOpt::opt.Reset();
-        std::filesystem::remove_all(dir);
+        OwlFixture::TearDown();
     }
 };
 
@@ -71,7 +74,7 @@ TEST_F(ViewOptTest, TypeMasksBecomeTypes) {
 TEST_F(ViewOptTest, SetFilterMarksOnlyWhatChangedAndAlwaysTellsTheMainWindow) {
     ViewOpt& o = ViewOpt::opt;
     o.SetFilter(nullptr);
-    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(main.filterMessages, 1);
     EXPECT_EQ(o.filterFlagsItem.Value(), 0ul);
     EXPECT_TRUE(o.filterFlagsItem.state & ItOptionItem::modified);
     EXPECT_TRUE(o.curveStylesItem.state & ItOptionItem::modified);
@@ -83,7 +86,15 @@ TEST_F(ViewOptTest, SetFilterMarksOnlyWhatChangedAndAlwaysTellsTheMainWindow) {
     GrFilter same;
     o.SetFilter(&same);
     for (ItOptionItem* item : o.Items()) EXPECT_EQ(item->state, 0);
-    EXPECT_EQ(messages, 2);
+    EXPECT_EQ(main.filterMessages, 2);
+
+    // Without a main window the filter is stored all the same.
+    GetApplicationObject()->SetMainWindow(nullptr);
+    GrFilter off;
+    off.SwitchOff();
+    o.SetFilter(&off);
+    EXPECT_EQ(o.filter.offState, 1);
+    EXPECT_EQ(main.filterMessages, 2);
 }
 
 TEST_F(ViewOptTest, FilterRoundTripsThroughTheStore) {
