@@ -5,4 +5,4 @@ add_library(velmar::occt ALIAS velmar_occt)
 target_include_directories(velmar_occt SYSTEM INTERFACE ${OpenCASCADE_INCLUDE_DIR})
 target_link_libraries(velmar_occt INTERFACE
     TKSTL TKSTEP TKSTEPAttr TKSTEP209 TKSTEPBase TKIGES TKXSBase
-    TKMesh TKBO TKPrim TKShHealing TKTopAlgo TKGeomAlgo TKBRep TKGeomBase TKG3d TKG2d TKMath TKernel)
+    TKHLR TKMesh TKBO TKPrim TKShHealing TKTopAlgo TKGeomAlgo TKBRep TKGeomBase TKG3d TKG2d TKMath TKernel)

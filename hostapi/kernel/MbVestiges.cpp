@@ -1,0 +1,7 @@
+#include "hostapi/kernel/MbVestiges.h"
+
+MbVestigeCurve::~MbVestigeCurve() {
+    delete curve;
+    delete first;
+    delete second;
+}

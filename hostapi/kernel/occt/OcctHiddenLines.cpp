@@ -1,0 +1,313 @@
+#include "hostapi/kernel/HiddenLines.h"
+
+#include "hostapi/kernel/Math3D.h"
+#include "hostapi/kernel/MbMatrix3D.h"
+#include "hostapi/kernel/occt/OcctViewShapes.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepLProp_SLProps.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
+#include <HLRAlgo_EdgeIterator.hxx>
+#include <HLRAlgo_Projector.hxx>
+#include <HLRBRep.hxx>
+#include <HLRBRep_Algo.hxx>
+#include <HLRBRep_Data.hxx>
+#include <HLRBRep_EdgeData.hxx>
+#include <HLRBRep_ShapeBounds.hxx>
+#include <HLRTopoBRep_OutLiner.hxx>
+#include <IntCurvesFace_ShapeIntersector.hxx>
+#include <Precision.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Lin.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace OcctBridge;
+
+namespace {
+
+// Pieces of one projected edge.
+struct Pieces {
+    MbCurve* full = nullptr;
+    std::vector<MbCurve*> visible, hidden;
+};
+
+MbCurve* PieceOf(const HLRBRep_Curve& geometry, double start, double end) {
+    if (std::fabs(end - start) <= Precision::PConfusion()) return nullptr;
+    return PlaneCurve(HLRBRep::MakeEdge(geometry, start, end));
+}
+
+Pieces ProjectEdge(HLRBRep_EdgeData& edge) {
+    Pieces pieces;
+    double start, end;
+    float tolStart, tolEnd;
+    edge.Status().Bounds(start, tolStart, end, tolEnd);
+    pieces.full = PieceOf(edge.Geometry(), start, end);
+    HLRAlgo_EdgeIterator it;
+    for (it.InitVisible(edge.Status()); it.MoreVisible(); it.NextVisible()) {
+        it.Visible(start, tolStart, end, tolEnd);
+        if (MbCurve* piece = PieceOf(edge.Geometry(), start, end)) pieces.visible.push_back(piece);
+    }
+    for (it.InitHidden(edge.Status()); it.MoreHidden(); it.NextHidden()) {
+        it.Hidden(start, tolStart, end, tolEnd);
+        if (MbCurve* piece = PieceOf(edge.Geometry(), start, end)) pieces.hidden.push_back(piece);
+    }
+    return pieces;
+}
+
+PArray<MbCurve>* ListOf(const std::vector<MbCurve*>& curves) {
+    if (curves.empty()) return nullptr;
+    auto* list = new PArray<MbCurve>(uint32_t(curves.size()), 1, true);
+    for (MbCurve* c : curves) list->Add(c);
+    return list;
+}
+
+// Fills a curve vestige, which takes over the pieces: all of them, in order along the curve,
+// and the visible and hidden ones apart.
+void Fill(MbVestigeCurve& vestige, const Pieces& pieces) {
+    vestige.curve = pieces.full;
+    std::vector<std::pair<double, const MbCurve*>> ordered;
+    for (const std::vector<MbCurve*>* list : {&pieces.visible, &pieces.hidden})
+        for (const MbCurve* c : *list) {
+            MbCartPoint p;
+            c->PointOn(0.5 * (c->GetTMin() + c->GetTMax()), p);
+            double t = 0;
+            if (pieces.full) {
+                // The order along the curve from the nearest of its samples.
+                double best = 1e300;
+                for (int i = 0; i <= 64; ++i) {
+                    const double s = pieces.full->GetTMin() + (pieces.full->GetTMax() - pieces.full->GetTMin()) * i / 64;
+                    MbCartPoint q;
+                    pieces.full->PointOn(s, q);
+                    if (q.DistanceToPoint(p) < best) best = q.DistanceToPoint(p), t = s;
+                }
+            }
+            ordered.emplace_back(t, c);
+        }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [t, c] : ordered) vestige.curves.Add(c->Duplicate());
+    vestige.first = ListOf(pieces.visible);
+    vestige.second = ListOf(pieces.hidden);
+}
+
+// Ends of the visible pieces, for telling which vertices are seen.
+void AddEnds(const std::vector<MbCurve*>& curves, std::vector<MbCartPoint>& ends) {
+    for (const MbCurve* c : curves) {
+        MbCartPoint p;
+        c->GetLimitPoint(1, p);
+        ends.push_back(p);
+        c->GetLimitPoint(2, p);
+        ends.push_back(p);
+    }
+}
+
+// Which face an outline edge belongs to: index in the lump's face map. The outliner keeps the
+// outlines under the faces of the lump, or of its own copy of them.
+TopTools_DataMapOfShapeInteger OutlineFaces(HLRTopoBRep_OutLiner& outliner, const ViewLump& lump) {
+    TopTools_DataMapOfShapeInteger owners;
+    HLRTopoBRep_Data& data = outliner.DataStructure();
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(outliner.OutLinedShape(), TopAbs_FACE, faces);
+    for (int i = 1; i <= lump.faces.Extent(); ++i) faces.Add(lump.faces(i));
+    for (int i = 1; i <= faces.Extent(); ++i) {
+        const TopoDS_Face& face = TopoDS::Face(faces(i));
+        const TopoDS_Shape old = data.NewSOldS(face);
+        int index = old.IsNull() ? 0 : lump.faces.FindIndex(old);
+        if (index == 0) index = lump.faces.FindIndex(face);
+        if (index == 0) continue;
+        if (data.FaceHasOutL(face))
+            for (const TopoDS_Shape& e : data.FaceOutL(face)) owners.Bind(e, index);
+        if (data.FaceHasIntL(face))
+            for (const TopoDS_Shape& e : data.FaceIntL(face)) owners.Bind(e, index);
+    }
+    return owners;
+}
+
+// Whether a seam or tangent edge lies on the silhouette, where it is drawn as a sharp one: the
+// face's normal at the middle of the edge is square to the line of sight.
+bool OnSilhouette(const ViewLump& lump, int edgeIndex, const gp_Dir& sight) {
+    const TopoDS_Edge& edge = TopoDS::Edge(lump.edges(edgeIndex));
+    const TopTools_ListOfShape* faces = lump.edgeFaces.Seek(edge);
+    if (!faces || faces->IsEmpty()) return false;
+    const TopoDS_Face& face = TopoDS::Face(faces->First());
+    double t0, t1;
+    const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face, t0, t1);
+    if (uv.IsNull()) return false;
+    const gp_Pnt2d p = uv->Value(0.5 * (t0 + t1));
+    BRepLProp_SLProps props(BRepAdaptor_Surface(face), p.X(), p.Y(), 1, Precision::Confusion());
+    if (!props.IsNormalDefined()) return false;
+    return std::fabs(props.Normal().Dot(sight)) <= Math3D::angleRegion;
+}
+
+// The lump's edge an edge of the projection stands for (0 for a new one: an outline).
+int SourceEdge(const TopoDS_Shape& edge, HLRTopoBRep_OutLiner& outliner, const ViewLump& lump) {
+    if (const int e = lump.edges.FindIndex(edge)) return e;
+    const TopoDS_Shape old = outliner.DataStructure().NewSOldS(edge);
+    return old.IsNull() ? 0 : lump.edges.FindIndex(old);
+}
+
+void Project(const ViewLump& lump, Handle(HLRBRep_Algo)& algo, int index, const HLRAlgo_Projector& projector,
+             const gp_Dir& sight, MbVEFVestiges& out) {
+    const Handle(HLRBRep_Data) data = algo->DataStructure();
+    int v1, v2, e1, e2, f1, f2;
+    HLRBRep_ShapeBounds& bounds = algo->ShapeBounds(index);
+    bounds.Bounds(v1, v2, e1, e2, f1, f2);
+    Handle(HLRTopoBRep_OutLiner) outliner = bounds.Shape();
+    const TopTools_DataMapOfShapeInteger owners = OutlineFaces(*outliner, lump);
+
+    std::vector<MbVestigeEdge*> edges(lump.edges.Extent(), nullptr);
+    std::vector<MbVestigeFace*> faces(lump.faces.Extent(), nullptr);
+    std::vector<std::vector<MbCartPoint>> seen(lump.edges.Extent()); // ends of visible pieces by edge
+    for (int e = e1; e <= e2; ++e) {
+        HLRBRep_EdgeData& edge = data->EDataArray().ChangeValue(e);
+        if (!edge.Selected() || edge.Vertical()) continue;
+        const TopoDS_Shape& shape = data->EdgeMap()(e);
+        const int source = SourceEdge(shape, *outliner, lump);
+        const int* owner = source == 0 ? owners.Seek(shape) : nullptr;
+        if (source == 0 && !owner) continue;
+        Pieces pieces = ProjectEdge(edge);
+        if (source != 0) AddEnds(pieces.visible, seen[source - 1]);
+        if (source != 0) {
+            // An edge split by the outliner comes in parts; the first part makes the vestige and
+            // later ones add their pieces to its lists.
+            MbVestigeEdge*& vestige = edges[source - 1];
+            if (!vestige) {
+                vestige = new MbVestigeEdge;
+                vestige->component = lump.component;
+                vestige->name = lump.edgeNames[source - 1];
+                vestige->type = edge.RgNLine() ? evt_Seam : edge.Rg1Line() ? evt_Smooth : evt_Sharp;
+                if (vestige->type != evt_Sharp && OnSilhouette(lump, source, sight)) vestige->type = evt_Sharp;
+                Fill(vestige->curve, pieces);
+            } else {
+                MbVestigeCurve more;
+                Fill(more, pieces);
+                for (PArray<MbCurve>** list : {&vestige->curve.first, &vestige->curve.second}) {
+                    PArray<MbCurve>* extra = list == &vestige->curve.first ? more.first : more.second;
+                    if (!extra) continue;
+                    if (!*list) *list = new PArray<MbCurve>(0, 1, true);
+                    while (extra->count) (*list)->Add(extra->RemoveAt(0, KeepItem));
+                }
+                while (more.curves.count) vestige->curve.curves.Add(more.curves.RemoveAt(0, KeepItem));
+            }
+        } else {
+            MbVestigeFace*& vestige = faces[*owner - 1];
+            if (!vestige) {
+                vestige = new MbVestigeFace;
+                vestige->component = lump.component;
+                vestige->name = lump.faceNames[*owner - 1];
+            }
+            auto* curve = new MbVestigeCurve;
+            Fill(*curve, pieces);
+            vestige->outline.Add(curve);
+        }
+    }
+    for (MbVestigeEdge* e : edges)
+        if (e) out.edges.Add(e);
+    for (MbVestigeFace* f : faces)
+        if (f) out.faces.Add(f);
+
+    // Vertices: seen when a visible piece of one of their edges ends there.
+    TopTools_IndexedDataMapOfShapeListOfShape vertexEdges;
+    TopExp::MapShapesAndUniqueAncestors(lump.shape, TopAbs_VERTEX, TopAbs_EDGE, vertexEdges);
+    for (int v = 1; v <= lump.vertices.Extent(); ++v) {
+        gp_Pnt2d p;
+        projector.Project(BRep_Tool::Pnt(TopoDS::Vertex(lump.vertices(v))), p);
+        auto* vertex = new MbVestigeVertex1;
+        vertex->component = lump.component;
+        vertex->name = lump.vertexNames[v - 1];
+        vertex->point = MbCartPoint(p.X(), p.Y());
+        const double tolerance = 1.0e-6 * std::max(1.0, std::hypot(p.X(), p.Y()));
+        if (const TopTools_ListOfShape* edgesAround = vertexEdges.Seek(lump.vertices(v)))
+            for (const TopoDS_Shape& e : *edgesAround)
+                for (const MbCartPoint& q : seen[lump.edges.FindIndex(e) - 1])
+                    if (q.DistanceToPoint(vertex->point) <= tolerance) vertex->flag = vvf_Visible;
+        out.vertices.Add(vertex);
+    }
+}
+
+} // namespace
+
+bool DetachVisialLines(const MbPlacement3D& place, double, const SArray<MbLump>& lumps, MbVEFVestiges& vestiges) {
+    std::vector<ViewLump> shapes;
+    if (!MakeViewLumps(lumps, shapes)) return false;
+    if (shapes.empty()) return true;
+    MbVEFVestiges found;
+    try {
+        Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
+        for (const ViewLump& lump : shapes) algo->Add(lump.shape);
+        const gp_Ax2 frame = ViewFrame(place);
+        const HLRAlgo_Projector projector(frame);
+        algo->Projector(projector);
+        algo->Update();
+        algo->Hide();
+        for (std::size_t i = 0; i < shapes.size(); ++i) Project(shapes[i], algo, int(i) + 1, projector, frame.Direction(), found);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    while (found.vertices.count) vestiges.vertices.Add(found.vertices.RemoveAt(0, KeepItem));
+    while (found.edges.count) vestiges.edges.Add(found.edges.RemoveAt(0, KeepItem));
+    while (found.faces.count) vestiges.faces.Add(found.faces.RemoveAt(0, KeepItem));
+    return true;
+}
+
+bool CutLimitCurve(const MbPlacement3D& place, const SArray<MbLump>& lumps, double, const MbCurve& curve,
+                   const SArray<MbCrossPoint>& crossings, PArray<MbCurve>& pieces) {
+    std::vector<ViewLump> shapes;
+    if (!MakeViewLumps(lumps, shapes)) return false;
+    std::vector<std::unique_ptr<IntCurvesFace_ShapeIntersector>> hits;
+    for (const ViewLump& lump : shapes) {
+        hits.push_back(std::make_unique<IntCurvesFace_ShapeIntersector>());
+        hits.back()->Load(lump.shape, Precision::Confusion());
+    }
+    const gp_Ax2 frame = ViewFrame(place);
+    // Whether the line of sight through the curve's point at t meets the model.
+    auto over = [&](double t) {
+        MbCartPoint p;
+        curve.PointOn(t, p);
+        const MbCartPoint3D q = place.PointOn(p.x, p.y);
+        const gp_Lin sight(gp_Pnt(q.x, q.y, q.z), frame.Direction());
+        for (auto& hit : hits) {
+            hit->Perform(sight, -Precision::Infinite(), Precision::Infinite());
+            if (hit->IsDone() && hit->NbPnt() > 0) return true;
+        }
+        return false;
+    };
+    constexpr int kSamples = 256;
+    const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
+    const double step = (t1 - t0) / kSamples;
+    // Where the state changes, found by halving between samples.
+    std::vector<double> cuts{t0};
+    bool state = over(t0);
+    for (int i = 1; i <= kSamples; ++i) {
+        const double t = i == kSamples ? t1 : t0 + step * i;
+        const bool next = over(t);
+        if (next != state) {
+            double a = t - step, b = t;
+            for (int k = 0; k < 48 && b - a > Math3D::paramEpsilon * (t1 - t0); ++k) {
+                const double m = 0.5 * (a + b);
+                (over(m) == state ? a : b) = m;
+            }
+            cuts.push_back(0.5 * (a + b));
+            state = next;
+        }
+    }
+    cuts.push_back(t1);
+    for (uint32_t i = 0; i < crossings.count; ++i)
+        if (crossings[i].t1 > t0 && crossings[i].t1 < t1) cuts.push_back(crossings[i].t1);
+    std::sort(cuts.begin(), cuts.end());
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const double a = cuts[i], b = cuts[i + 1];
+        if (b - a <= Math3D::paramEpsilon * (t1 - t0) || !over(0.5 * (a + b))) continue;
+        if (MbCurve* piece = curve.Trimmed(a, b, 1)) pieces.Add(piece);
+    }
+    return true;
+}

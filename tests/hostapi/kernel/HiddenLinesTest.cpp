@@ -1,0 +1,243 @@
+#include "hostapi/kernel/HiddenLines.h"
+#include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/PrimitiveSolids.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepLib.hxx>
+#include <BRep_Builder.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <HLRAlgo_Projector.hxx>
+#include <HLRBRep_Algo.hxx>
+#include <HLRBRep_HLRToShape.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Length of a curve of the plane: chord sums on 4096 and 8192 steps, extrapolated (exact to the
+// second order whatever the knots of the curve).
+double Chords(const MbCurve& c, int n) {
+    double sum = 0;
+    MbCartPoint p, q;
+    c.PointOn(c.GetTMin(), p);
+    for (int i = 1; i <= n; ++i, p = q) {
+        c.PointOn(c.GetTMin() + (c.GetTMax() - c.GetTMin()) * i / n, q);
+        sum += p.DistanceToPoint(q);
+    }
+    return sum;
+}
+double Length(const MbCurve& c) {
+    const double coarse = Chords(c, 4096), fine = Chords(c, 8192);
+    return fine + (fine - coarse) / 3;
+}
+
+double Length(const PArray<MbCurve>* list, int& count) {
+    double sum = 0;
+    if (list)
+        for (uint32_t i = 0; i < list->count; ++i, ++count) sum += Length(*(*list)[i]);
+    return sum;
+}
+
+struct Totals {
+    double visible = 0, hidden = 0;
+    int visibleCount = 0, hiddenCount = 0;
+};
+
+Totals Measure(const MbVEFVestiges& v) {
+    Totals t;
+    auto add = [&](const MbVestigeCurve& c) {
+        t.visible += Length(c.first, t.visibleCount);
+        t.hidden += Length(c.second, t.hiddenCount);
+    };
+    // Seams are where each modeller puts them; they are compared in no drawing.
+    for (uint32_t i = 0; i < v.edges.count; ++i)
+        if (v.edges[i]->type != evt_Seam) add(v.edges[i]->curve);
+    for (uint32_t i = 0; i < v.faces.count; ++i)
+        for (uint32_t k = 0; k < v.faces[i]->outline.count; ++k) add(*v.faces[i]->outline[k]);
+    return t;
+}
+
+// Open CASCADE's own hidden-line result for its own model of the same solids.
+Totals Reference(const TopoDS_Shape& shape, const gp_Ax2& view) {
+    // Seams and tangent edges known as such, as our solids' copies know them.
+    TopoDS_Shape coded = shape;
+    BRepLib::EncodeRegularity(coded);
+    Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
+    algo->Add(coded);
+    algo->Projector(HLRAlgo_Projector(view));
+    algo->Update();
+    algo->Hide();
+    HLRBRep_HLRToShape out(algo);
+    Totals t;
+    auto add = [](const TopoDS_Shape& compound, double& length, int& count) {
+        if (compound.IsNull()) return;
+        for (TopExp_Explorer e(compound, TopAbs_EDGE); e.More(); e.Next(), ++count)
+            length += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(TopoDS::Edge(e.Current())));
+    };
+    for (const TopoDS_Shape& s : {out.VCompound(), out.Rg1LineVCompound(), out.OutLineVCompound()})
+        add(s, t.visible, t.visibleCount);
+    for (const TopoDS_Shape& s : {out.HCompound(), out.Rg1LineHCompound(), out.OutLineHCompound()})
+        add(s, t.hidden, t.hiddenCount);
+    return t;
+}
+
+gp_Ax2 Frame(const MbPlacement3D& p) {
+    return gp_Ax2(gp_Pnt(p.origin.x, p.origin.y, p.origin.z), gp_Dir(p.axisZ.x, p.axisZ.y, p.axisZ.z),
+                  gp_Dir(p.axisX.x, p.axisX.y, p.axisX.z));
+}
+
+// Lumps of our solids with their Open CASCADE twins built by Open CASCADE's own primitives.
+struct Scene {
+    std::string name;
+    SArray<MbLump> lumps{0, 1};
+    TopoDS_Compound twin;
+    Scene() {
+        BRep_Builder().MakeCompound(twin);
+    }
+    Scene(const Scene&) = delete;
+    ~Scene() {
+        for (uint32_t i = 0; i < lumps.count; ++i) lumps[i].solid->Release();
+    }
+    void Add(MbSolid* solid, const TopoDS_Shape& shape, const MbMatrix3D& m = MbMatrix3D(), const void* component = nullptr) {
+        solid->AddRef();
+        lumps.Add(MbLump(component, solid, m));
+        BRep_Builder().Add(twin, shape);
+    }
+};
+
+const MbPlacement3D kAt(MbCartPoint3D(1, 2, 3), MbVector3D(1, 1, 0), MbVector3D(0, 0, 1));
+
+void Fill(Scene& s, int which) {
+    switch (which) {
+    case 0:
+        s.name = "box";
+        s.Add(CreateBoxSolid(kAt, 20, 30, 40), BRepPrimAPI_MakeBox(Frame(kAt), 20, 30, 40).Shape());
+        break;
+    case 1:
+        s.name = "cylinder";
+        s.Add(CreateCylinderSolid(kAt, 15, 40), BRepPrimAPI_MakeCylinder(Frame(kAt), 15, 40).Shape());
+        break;
+    case 2:
+        s.name = "cone";
+        s.Add(CreateConeSolid(kAt, 20, 5, 30), BRepPrimAPI_MakeCone(Frame(kAt), 20, 5, 30).Shape());
+        break;
+    default: {
+        // Two lumps of one solid, the second placed by its matrix: a box behind a cylinder.
+        s.name = "placed lumps";
+        s.Add(CreateBoxSolid(MbPlacement3D(), 40, 40, 40), BRepPrimAPI_MakeBox(40, 40, 40).Shape());
+        MbMatrix3D m;
+        m.Rotate(MbVector3D(1, 0, 0), Math::PI / 2);
+        m.Move(MbVector3D(20, -10, 20));
+        gp_Ax2 placed(gp_Pnt(20, -10, 20), gp_Dir(0, -1, 0), gp_Dir(1, 0, 0));
+        s.Add(CreateCylinderSolid(MbPlacement3D(), 10, 70), BRepPrimAPI_MakeCylinder(placed, 10, 70).Shape(), m);
+    }
+    }
+}
+
+const std::vector<MbPlacement3D> kViews = {
+    MbPlacement3D(MbCartPoint3D(), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0)),
+    MbPlacement3D(MbCartPoint3D(), MbVector3D(1, 0, 0), MbVector3D(0, 1, 0)),
+    MbPlacement3D(MbCartPoint3D(), MbVector3D(0, -1, 0), MbVector3D(1, 0, 0)),
+    MbPlacement3D(MbCartPoint3D(5, 5, 5), MbVector3D(1, 1, 1), MbVector3D(1, -1, 0)),
+    MbPlacement3D(MbCartPoint3D(), MbVector3D(-1, 2, 0.5), MbVector3D(2, 1, 0)),
+};
+
+TEST(HiddenLines, VisibleAndHiddenLinesAreThoseOfOpenCascadesModel) {
+    for (int which = 0; which < 4; ++which) {
+        Scene scene;
+        Fill(scene, which);
+        for (std::size_t v = 0; v < kViews.size(); ++v) {
+            SCOPED_TRACE(scene.name + ", view " + std::to_string(v));
+            MbVEFVestiges vestiges;
+            ASSERT_TRUE(DetachVisialLines(kViews[v], 0.0, scene.lumps, vestiges));
+            const Totals ours = Measure(vestiges);
+            const Totals theirs = Reference(scene.twin, Frame(kViews[v]));
+            // Hidden parts end where the hiding faces' tolerances say, a few micrometres apart.
+            EXPECT_NEAR(ours.visible, theirs.visible, 1e-5 * theirs.visible);
+            EXPECT_NEAR(ours.hidden, theirs.hidden, 1e-5 * std::max(1.0, theirs.hidden));
+            EXPECT_EQ(ours.visibleCount, theirs.visibleCount);
+            EXPECT_EQ(ours.hiddenCount, theirs.hiddenCount);
+        }
+    }
+}
+
+TEST(HiddenLines, BoxSeenFromACornerShowsSevenVerticesAndThreeHiddenEdges) {
+    Scene scene;
+    scene.Add(CreateBoxSolid(MbPlacement3D(), 10, 10, 10), BRepPrimAPI_MakeBox(10, 10, 10).Shape(), MbMatrix3D(),
+              &scene);
+    MbVEFVestiges v;
+    ASSERT_TRUE(DetachVisialLines(kViews[3], 0.0, scene.lumps, v));
+    ASSERT_EQ(v.vertices.count, 8u);
+    ASSERT_EQ(v.edges.count, 12u);
+    EXPECT_EQ(v.faces.count, 0u);
+    int seen = 0, hiddenEdges = 0;
+    for (uint32_t i = 0; i < v.vertices.count; ++i) {
+        seen += v.vertices[i]->flag & vvf_Visible;
+        EXPECT_EQ(v.vertices[i]->component, &scene);
+    }
+    for (uint32_t i = 0; i < v.edges.count; ++i) {
+        const MbVestigeEdge& e = *v.edges[i];
+        EXPECT_EQ(e.type, evt_Sharp);
+        ASSERT_NE(e.curve.curve, nullptr);
+        EXPECT_NEAR(Length(*e.curve.curve), 10 * std::sqrt(2.0 / 3.0), 1e-9); // an edge at 35.26 degrees
+        hiddenEdges += e.curve.first == nullptr;
+    }
+    EXPECT_EQ(seen, 7);
+    EXPECT_EQ(hiddenEdges, 3);
+}
+
+TEST(HiddenLines, NamesAreUniqueAndComeBackWhenTheModelIsBuiltAgain) {
+    auto names = [](int which) {
+        Scene scene;
+        Fill(scene, which);
+        MbVEFVestiges v;
+        EXPECT_TRUE(DetachVisialLines(kViews[3], 0.0, scene.lumps, v));
+        std::vector<std::pair<uint32_t, uint32_t>> all;
+        for (uint32_t i = 0; i < v.vertices.count; ++i) all.emplace_back(0, v.vertices[i]->name.Hash());
+        for (uint32_t i = 0; i < v.edges.count; ++i) all.emplace_back(1, v.edges[i]->name.Hash());
+        for (uint32_t i = 0; i < v.faces.count; ++i) all.emplace_back(2, v.faces[i]->name.Hash());
+        return all;
+    };
+    for (int which : {0, 1}) {
+        const auto first = names(which), again = names(which);
+        EXPECT_EQ(first, again);
+        const std::set<std::pair<uint32_t, uint32_t>> distinct(first.begin(), first.end());
+        EXPECT_EQ(distinct.size(), first.size());
+    }
+}
+
+TEST(HiddenLines, BreakCurveIsCutToTheOutline) {
+    Scene scene;
+    scene.Add(CreateCylinderSolid(MbPlacement3D(), 10, 30), BRepPrimAPI_MakeCylinder(10, 30).Shape());
+    // Seen from above the cylinder is a disc of radius 10: a line across it keeps its chord.
+    const MbLineSegment line(MbCartPoint(-30, 6), MbCartPoint(30, 6));
+    PArray<MbCurve> pieces(0, 1, true);
+    ASSERT_TRUE(CutLimitCurve(kViews[0], scene.lumps, 0.0, line, SArray<MbCrossPoint>(0, 1), pieces));
+    ASSERT_EQ(pieces.count, 1u);
+    MbCartPoint a, b;
+    pieces[0]->GetLimitPoint(1, a);
+    pieces[0]->GetLimitPoint(2, b);
+    // Within the tolerance of the line-of-sight test.
+    EXPECT_NEAR(a.x, -8, 1e-6);
+    EXPECT_NEAR(b.x, 8, 1e-6);
+    // A crossing at x = 0 cuts the chord in two.
+    SArray<MbCrossPoint> crossings(0, 1);
+    crossings.Add(MbCrossPoint{MbCartPoint(0, 6), 0.5, 0.0});
+    PArray<MbCurve> cut(0, 1, true);
+    ASSERT_TRUE(CutLimitCurve(kViews[0], scene.lumps, 0.0, line, crossings, cut));
+    EXPECT_EQ(cut.count, 2u);
+}
+
+} // namespace
