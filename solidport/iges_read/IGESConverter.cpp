@@ -5,10 +5,14 @@
 #include "hostapi/platform/ExchangeSources.h"
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/Resources.h"
-#include "solidport/iges_read/IGSBaseNode.h"
+#include "solidport/iges_read/IGSIfSubfigureIGES.h"
+#include "solidport/iges_read/IGSIfTrimmedParametricSurfaceIGES.h"
+#include "solidport/iges_read/IGSSpaceCurve.h"
+#include "solidport/iges_read/IGSSurface.h"
 #include "solidport/iges_read/StoreIGES.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 IGESConverter::IGESConverter(SArray<MbLump>& lumps, FileStream& data, FileStream& log, IProgressIndicator* progress)
@@ -61,7 +65,20 @@ bool IGESConverter::ReadRecords() {
     while (IfBasicIGES* entity = walk->NextEntity()) {
         IGSBaseNode* node = nullptr;
         switch (GetEntityType(entity)) {
+        case 100: node = new IGSIfArcOrCircleIGES(entity); break;
+        case 102: node = new IGSIfContourIGES(entity); break;
+        case 108: node = new IGSIfPlaneIGES(entity); break;
+        case 110: node = new IGSIfLineSegIGES(entity); break;
+        case 114: node = new IGSIfParametricSplineSurfaceIGES(entity); break;
+        case 120: node = new IGSIfSurfaceOfRevolutionIGES(entity); break;
+        case 122: node = new IGSIfTabulatedCylinderIGES(entity); break;
+        case 126: node = new IGSIfRationalBSplineCurveIGES(entity); break;
         case 128: node = new IGSIfRationalBSplineSurfaceIGES(entity); break;
+        case 140: node = new IGSIfOffsetSurfaceIGES(entity); break;
+        case 142: node = new IGSIfCurveOnParametricSurfaceIGES(entity); break;
+        case 144: node = new IGSIfTrimmedParametricSurfaceIGES(entity); break;
+        case 308: node = new IGSIfSubfigureIGES(entity); break;
+        case 408: node = new IGSIfSingularSubfigureInstanceIGES(entity); break;
         case 186: brep = true; break;
         case 510:
             if (auto* face = dynamic_cast<IfFaceIGES*>(entity)) brepSurfaces.push_back(face->GetSURF());
@@ -88,4 +105,38 @@ bool IGESConverter::AddNode(IGSBaseNode* node) {
     }
     if (!Cancelled()) LogLine(SolidportText(textIgesSameAddress).c_str());
     return false;
+}
+
+namespace {
+
+// Millimetres per unit of the Global section's units flag (1 to 11).
+constexpr double unitsByFlag[12] = {0.0, 25.4, 1.0, 0.0, 304.8, 1609344.0, 1000.0, 1.0e6, 0.0254, 0.001, 10.0, 2.54e-5};
+
+// Millimetres per unit of a unit name, or 0 when the name is not one of the standard's.
+double UnitsByName(std::string name) {
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    static const struct {
+        const char* name;
+        int flag;
+    } names[] = {{"IN", 1}, {"INCH", 1}, {"MM", 2}, {"FT", 4}, {"MI", 5}, {"M", 6}, {"KM", 7},
+                 {"MIL", 8}, {"UM", 9}, {"MICRON", 9}, {"CM", 10}, {"UIN", 11}};
+    for (const auto& n : names)
+        if (name == n.name) return unitsByFlag[n.flag];
+    return 0.0;
+}
+
+} // namespace
+
+double IGESConverter::LengthFactor() const {
+    auto* info = dynamic_cast<IfGetInfoIGES*>(store);
+    if (!info) return 1.0;
+    const std::int32_t flag = info->GetUnitsFlag();
+    double unit = flag >= 1 && flag <= 11 ? unitsByFlag[flag] : 0.0;
+    // Flag 3 names its unit; a flag outside the standard's falls back on the name, then on the
+    // standard's default, inches.
+    if (unit == 0.0) unit = UnitsByName(info->GetUnitsName());
+    if (unit == 0.0) unit = unitsByFlag[1];
+    // Model space is the model scale times real-world space.
+    const double scale = info->GetModelScale();
+    return scale > 0.0 ? unit / scale : unit;
 }

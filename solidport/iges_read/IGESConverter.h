@@ -30,6 +30,9 @@ public:
     // False when the node's entity has a node already (the node is then not added).
     bool AddNode(IGSBaseNode* node);
 
+    // Millimetres per model-space unit of the file: its units and model scale.
+    double LengthFactor() const;
+
     IfStoreIGES* store = nullptr;
     // The surfaces of the faces of manifold solid B-rep objects, which are not built: they are
     // claimed, so that they do not become bare faces over their whole parameter range.

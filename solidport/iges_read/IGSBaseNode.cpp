@@ -6,92 +6,111 @@
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
-#include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
-#include "shared/containers/Array2.h"
+#include "hostapi/kernel/ShellOrientation.h"
 #include "solidport/frame/GConverter.h"
 #include "solidport/iges_read/IGESConverter.h"
 #include "solidport/iges_read/IGESRecords.h"
+#include "solidport/iges_read/IGSIfTrimmedParametricSurfaceIGES.h"
+#include "solidport/iges_read/IGSSurface.h"
 
 #include <algorithm>
-#include <cmath>
+#include <set>
+#include <vector>
 
 bool IGSBaseNode::ReadEntityMatrix(IfBasicIGES* entity, MbMatrix3D& m) {
-    IfTransformMatrixIGES* matrix = GetEntityMatrix(entity);
-    if (!matrix) return false;
-    // IGES gives rows (R | T); the kernel keeps row vectors: R transposed, T in the fourth row.
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 4; ++j) m.SetEl(j, i, matrix->GetElement(4 * i + j));
+    // A 124 may itself be placed by another 124: the entity's matrix applies first, then the
+    // matrix it names, and so on up the chain (a cycle ends it).
+    std::vector<IfTransformMatrixIGES*> chain;
+    for (IfTransformMatrixIGES* matrix = GetEntityMatrix(entity);
+         matrix && std::find(chain.begin(), chain.end(), matrix) == chain.end(); matrix = GetEntityMatrix(matrix))
+        chain.push_back(matrix);
+    if (chain.empty()) return false;
+    MbMatrix3D total = m;
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        // IGES gives rows (R | T); the kernel keeps row vectors: R transposed, T in the fourth row.
+        MbMatrix3D one = k == 0 ? m : MbMatrix3D();
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 4; ++j) one.SetEl(j, i, chain[k]->GetElement(4 * i + j));
+        total = k == 0 ? one : MbMatrix3D(total, one);
+    }
+    m = total;
     return true;
 }
 
-void IGSBaseNode::CreateModel(GConverter& converter) {
-    if (converter.fileObjects.count == 0) return;
-    const auto* iges = dynamic_cast<const IGESConverter*>(&converter);
-    auto claimedByBRep = [&](IfBasicIGES* surface) {
-        return iges && std::binary_search(iges->brepSurfaces.begin(), iges->brepSurfaces.end(), surface);
-    };
-    auto* shell = new MbFaceShell;
-    for (std::uint32_t i = 0; i < converter.fileObjects.count; ++i) {
-        const std::int32_t at = converter.fileObjects[i].value;
-        auto* node = at >= 0 && std::uint32_t(at) < converter.records.count
-                         ? dynamic_cast<IGSSurface*>(converter.records[std::uint32_t(at)])
-                         : nullptr;
-        if (!node || !node->hasParamSpace || !node->surface || claimedByBRep(node->entity)) continue;
-        auto* face = new MbFace(*node->surface, true);
-        AddParamBoxLoop(*face);
-        shell->AddFace(*face);
-    }
+IGSBaseNode* IGSBaseNode::Built(GConverter& converter, IfBasicIGES* record) {
+    if (!record) return nullptr;
+    const std::int32_t at = converter.FindModelObject(record);
+    if (at < 0 || std::uint32_t(at) >= converter.records.count) return nullptr;
+    auto* node = dynamic_cast<IGSBaseNode*>(converter.records[std::uint32_t(at)]);
+    if (node) node->CreateModel(converter);
+    return node;
+}
+
+namespace {
+
+// A solid of an open shell, handed to the caller as a lump; null for an empty shell.
+MbSolid* AddShellLump(GConverter& converter, MbFaceShell* shell) {
     if (shell->GetFacesCount() == 0) {
         delete shell;
-        return;
+        return nullptr;
     }
     shell->SetClosed(false);
     auto* solid = new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
     solid->AddRef();
     converter.lumps->Add(MbLump(nullptr, solid, MbMatrix3D()));
+    return solid;
 }
 
-IGSSurface::~IGSSurface() { ReleaseItem(surface); }
-
-void IGSSurface::Keep(GConverter& converter, MbSurface* built) {
-    surface = built;
-    surface->AddRef();
-    MbMatrix3D m;
-    if (ReadEntityMatrix(entity, m)) surface->Transform(m);
-    converter.AddFileObject(reinterpret_cast<BinaryObj::Key>(entity), index);
-}
-
-void IGSIfRationalBSplineSurfaceIGES::CreateModel(GConverter& converter) {
-    if (surface) return;
-    auto* e = dynamic_cast<IfRationalBSplineSurfaceIGES*>(entity);
-    if (!e) return;
-    const std::int32_t k1 = e->GetK1(), k2 = e->GetK2(), m1 = e->GetM1(), m2 = e->GetM2();
-    if (k1 < 1 || k2 < 1 || m1 < 1 || m2 < 1) return;
-    const std::int64_t columns = std::int64_t(k1) + 1, rows = std::int64_t(k2) + 1;
-    if (e->GetSCount() != k1 + m1 + 2 || e->GetTCount() != k2 + m2 + 2 || e->GetXCount() != rows * columns ||
-        e->GetWCount() != rows * columns)
-        return;
-    Array2<MbCartPoint3D> points;
-    Array2<double> weights;
-    points.SetSize(std::uint32_t(rows), std::uint32_t(columns));
-    weights.SetSize(std::uint32_t(rows), std::uint32_t(columns));
-    // The file's first index runs fastest: element i + j (K1 + 1) is point (i, j).
-    for (std::uint32_t j = 0; j < rows; ++j)
-        for (std::uint32_t i = 0; i < columns; ++i) {
-            const std::int32_t n = std::int32_t(i + j * columns);
-            points(j, i) = MbCartPoint3D(e->GetX(n), e->GetY(n), e->GetZ(n));
-            weights(j, i) = e->GetW(n);
-        }
-    SArray<double> uKnots, vKnots;
-    for (std::int32_t i = 0; i < e->GetSCount(); ++i) uKnots.Add(e->GetS(i));
-    for (std::int32_t i = 0; i < e->GetTCount(); ++i) vKnots.Add(e->GetT(i));
-    auto* built = new MbSplineSurface();
-    if (!built->Init(m1 + 1, m2 + 1, false, false, points, weights, uKnots, vKnots)) {
-        delete built;
-        return;
+// Brings every lump of the import from the file's units to millimetres: each solid once, and the
+// placements' translations.
+void ScaleLumps(GConverter& converter, double factor) {
+    if (factor == 1.0) return;
+    std::set<MbSolid*> scaled;
+    for (std::uint32_t i = 0; i < converter.lumps->count; ++i) {
+        MbLump& lump = (*converter.lumps)[i];
+        if (scaled.insert(lump.solid).second) lump.solid->Scale(factor, factor, factor);
+        lump.placement.SetRow(3, lump.placement.GetRow(3) * factor);
     }
-    Keep(converter, built);
+}
+
+} // namespace
+
+void IGSBaseNode::CreateModel(GConverter& converter) {
+    const auto* iges = dynamic_cast<const IGESConverter*>(&converter);
+    auto claimedByBRep = [&](IfBasicIGES* surface) {
+        return iges && std::binary_search(iges->brepSurfaces.begin(), iges->brepSurfaces.end(), surface);
+    };
+    // Faces go in the order of their directory entries, so that an import is the same every time.
+    std::vector<std::int32_t> order;
+    for (std::uint32_t i = 0; i < converter.fileObjects.count; ++i) order.push_back(converter.fileObjects[i].value);
+    std::sort(order.begin(), order.end());
+    auto* trimmed = new MbFaceShell;
+    auto* bare = new MbFaceShell;
+    for (std::int32_t at : order) {
+        PseudoObj* record = at >= 0 && std::uint32_t(at) < converter.records.count ? converter.records[std::uint32_t(at)] : nullptr;
+        if (auto* node = dynamic_cast<IGSIfTrimmedParametricSurfaceIGES*>(record)) {
+            if (node->face && node->face->GetLoopsCount() > 0) trimmed->AddFace(*node->face);
+        } else if (auto* surface = dynamic_cast<IGSSurface*>(record)) {
+            if (!surface->hasParamSpace || !surface->surface || claimedByBRep(surface->entity)) continue;
+            auto* face = new MbFace(*surface->surface, true);
+            AddParamBoxLoop(*face);
+            bare->AddFace(*face);
+        }
+    }
+    // Trimmed faces are stitched by the driver; bare faces never are.
+    if (MbSolid* solid = AddShellLump(converter, trimmed)) {
+        JoinFaces(*solid);
+        std::uint32_t at = 0;
+        converter.solids.AddSorted(solid, at);
+    }
+    AddShellLump(converter, bare);
+    if (iges) ScaleLumps(converter, iges->LengthFactor());
+}
+
+void JoinFaces(MbSolid& solid) {
+    FacesStitch(solid);
+    OrientFaces(solid);
 }
 
 void AddParamBoxLoop(MbFace& face) {

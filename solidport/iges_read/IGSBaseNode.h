@@ -1,54 +1,59 @@
 #pragma once
 
 // The build nodes of IGES import: one per converted entity, built from the last to the first so
-// that the root node, which stands first, gathers the unclaimed faces into solids last.
+// that the root node, which stands first, gathers the unclaimed faces into solids last. A node
+// builds the nodes it refers to on demand; each keeps its result, so it is built once.
 
+#include "shared/containers/PArray.h"
 #include "solidport/frame/PseudoObj.h"
 
 class GConverter;
 class IfBasicIGES;
+class MbCurve;
+class MbCurve3D;
 class MbFace;
 class MbMatrix3D;
+class MbSolid;
 class MbSurface;
 
-enum IGSNodeKind : std::int32_t { nodeNone = -1, nodeSurface = 0 };
+enum IGSNodeKind : std::int32_t {
+    nodeNone = -1,
+    nodeSurface = 0,
+    nodeSpaceCurve = 1,
+    nodeTrimmedSurface = 2,
+    nodeCurveOnSurface = 3,
+    nodeContour = 4,
+    nodeSubfigure = 5,
+};
 
 // The root node (no entity) and the base of every node.
 class IGSBaseNode : public PseudoObj {
 public:
     explicit IGSBaseNode(IfBasicIGES* entity) : entity(entity) {}
-    // Assembles the surfaces no other node claimed into a solid of bare faces.
+    // Assembles the trimmed faces and the surfaces no other node claimed into solids, then brings
+    // every lump of the file to millimetres.
     void CreateModel(GConverter& converter) override;
 
-    // The placement of the entity's own transformation matrix; false when it has none.
+    // The placement of the entity's transformation matrix, composed with the matrices that matrix
+    // names in turn; false when the entity has none.
     static bool ReadEntityMatrix(IfBasicIGES* entity, MbMatrix3D& m);
+    // The node of a referenced entity, built on demand; null when the entity has no node.
+    static IGSBaseNode* Built(GConverter& converter, IfBasicIGES* record);
 
     IfBasicIGES* entity;
     // The node's place in the converter's record list.
     std::int32_t index = 0;
 };
 
-class IGSSurface : public IGSBaseNode {
-public:
-    using IGSBaseNode::IGSBaseNode;
-    ~IGSSurface() override;
-    std::int32_t GetType() override { return nodeSurface; }
+// Releases the kernel objects of a list of counted items and empties it.
+template <class T> void ReleaseAll(PArray<T>& list) {
+    for (std::uint32_t i = 0; i < list.count; ++i) list[i]->Release();
+    list.count = 0;
+}
 
-    MbSurface* surface = nullptr;
-    // Curves in the entity's parameter space may be used on the surface, and it may become a bare face.
-    bool hasParamSpace = true;
-
-protected:
-    // Takes the built surface, places it by the entity's matrix and registers the node.
-    void Keep(GConverter& converter, MbSurface* built);
-};
-
-// 128: rational B-spline surface.
-class IGSIfRationalBSplineSurfaceIGES : public IGSSurface {
-public:
-    using IGSSurface::IGSSurface;
-    void CreateModel(GConverter& converter) override;
-};
+// Stitches the faces of a solid of trimmed faces and turns them so that they agree: the file gives
+// a face no side of its own.
+void JoinFaces(MbSolid& solid);
 
 // A bare face's one loop: the four sides of the surface's parameter rectangle.
 void AddParamBoxLoop(MbFace& face);

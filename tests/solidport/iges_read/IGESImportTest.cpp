@@ -11,7 +11,10 @@
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/Convertor3D.h"
 
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <IGESControl_Reader.hxx>
 #include <Message.hxx>
@@ -19,6 +22,8 @@
 #include <Message_PrinterOStream.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -198,36 +203,84 @@ TEST_F(IGESImport, ProgressRisesToAThirdWhileReadingAndACancelBuildsNothing) {
     }
 }
 
-// Open CASCADE's reading of the same file: its faces and their total area.
-void OcctFaces(const fs::path& path, std::size_t& faces, double& area) {
+// Open CASCADE's reading of the same file: its faces, their total area, and the volume of the
+// solid its sewing of them closes into (0 when it closes none).
+struct OcctReading {
+    std::size_t faces = 0;
+    double area = 0.0, volume = 0.0;
+};
+
+OcctReading ReadWithOcct(const fs::path& path) {
+    OcctReading out;
     IGESControl_Reader reader;
-    ASSERT_EQ(reader.ReadFile(path.c_str()), IFSelect_RetDone);
+    EXPECT_EQ(reader.ReadFile(path.c_str()), IFSelect_RetDone);
     reader.TransferRoots();
-    faces = 0;
-    area = 0.0;
+    BRepBuilderAPI_Sewing sewing(1.0e-4);
     for (TopExp_Explorer it(reader.OneShape(), TopAbs_FACE); it.More(); it.Next()) {
         GProp_GProps props;
         BRepGProp::SurfaceProperties(it.Current(), props);
-        area += props.Mass();
-        ++faces;
+        out.area += props.Mass();
+        ++out.faces;
+        sewing.Add(it.Current());
     }
+    if (out.faces == 0) return out;
+    sewing.Perform();
+    for (TopExp_Explorer it(sewing.SewedShape(), TopAbs_SHELL); it.More(); it.Next()) {
+        const TopoDS_Shell& shell = TopoDS::Shell(it.Current());
+        if (!BRep_Tool::IsClosed(shell)) continue;
+        BRepBuilderAPI_MakeSolid maker(shell);
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(maker.Solid(), props);
+        out.volume += std::fabs(props.Mass());
+    }
+    return out;
+}
+
+// Whether a file holds a manifold solid B-rep object: an entity of type 186 in its directory.
+bool HoldsBRep(const fs::path& path) {
+    std::ifstream in(path);
+    std::string line;
+    for (int entry = 0; std::getline(in, line);)
+        if (line.size() >= 73 && line[72] == 'D' && entry++ % 2 == 0 && std::atoi(line.substr(0, 8).c_str()) == 186)
+            return true;
+    return false;
 }
 
 fs::path Sample(const char* name) { return fs::path(VELMAR_SAMPLES_DIR) / "iges" / name; }
 
-TEST_F(IGESImport, UntrimmedSurfacesMatchOpenCascade) {
-    if (!fs::exists(Sample("BUC50025.igs"))) GTEST_SKIP() << "no IGES samples";
-    // The import writes its log beside the file, so the sample is read from a copy.
-    const fs::path copy = dir / "BUC50025.igs";
-    fs::copy_file(Sample("BUC50025.igs"), copy);
-    Imported imported;
-    ImportPath(copy, imported);
-    std::size_t faces = 0;
-    double area = 0.0;
-    OcctFaces(copy, faces, area);
-    EXPECT_TRUE(imported.result) << imported.log;
-    EXPECT_EQ(imported.Faces(), faces);
-    EXPECT_NEAR(imported.Area(), area, 1e-6 * area);
+// Every IGES sample: the faces and their area as Open CASCADE reads them, and where its sewing
+// closes them into a solid, our stitched solid closes too with the same volume. Files of manifold
+// solid B-rep objects give no solid and say so in the log.
+TEST_F(IGESImport, SamplesMatchOpenCascade) {
+    const fs::path folder = fs::path(VELMAR_SAMPLES_DIR) / "iges";
+    if (!fs::exists(folder)) GTEST_SKIP() << "no IGES samples";
+    for (const auto& item : fs::directory_iterator(folder)) {
+        const std::string name = item.path().filename().string();
+        SCOPED_TRACE(name);
+        // The import writes its log beside the file, so the sample is read from a copy.
+        const fs::path copy = dir / name;
+        fs::copy_file(item.path(), copy);
+        Imported imported;
+        ImportPath(copy, imported);
+        if (HoldsBRep(copy)) {
+            EXPECT_FALSE(imported.result);
+            EXPECT_EQ(imported.lumps.count, 0u);
+            EXPECT_NE(imported.log.find("(тип 186) не построены"), std::string::npos) << imported.log;
+            continue;
+        }
+        const OcctReading occt = ReadWithOcct(copy);
+        EXPECT_TRUE(imported.result) << imported.log;
+        EXPECT_EQ(imported.Faces(), occt.faces);
+        EXPECT_NEAR(imported.Area(), occt.area, 1e-6 * occt.area);
+        if (occt.volume > 0.0) {
+            ASSERT_EQ(imported.lumps.count, 1u);
+            const MbSolid& solid = *imported.lumps[0].solid;
+            EXPECT_TRUE(solid.GetShell()->IsClosed());
+            double volume = 0.0, area = 0.0;
+            ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+            EXPECT_NEAR(volume, occt.volume, 1e-6 * occt.volume);
+        }
+    }
 }
 
 TEST_F(IGESImport, ManifoldSolidBRepIsNotBuiltAndItsSurfacesAreClaimed) {

@@ -1,0 +1,229 @@
+#include "hostapi/kernel/CurveOnSurface.h"
+
+#include "hostapi/kernel/MbArc.h"
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "hostapi/kernel/NearPoint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Local (x, y) coordinates of points and vectors of a placement.
+class PlaneFrame {
+public:
+    explicit PlaneFrame(const MbPlacement3D& p) {
+        ok_ = MbMatrix3D().Init(p.GetOrigin(), p.GetAxisX(), p.GetAxisY(), p.GetAxisZ()).Div(into_);
+    }
+    bool Ok() const { return ok_; }
+    MbCartPoint Point(const MbCartPoint3D& p) const {
+        const MbCartPoint3D q = into_.TransformPoint(p);
+        return {q.x, q.y};
+    }
+    MbVector Vector(const MbVector3D& v) const {
+        const MbVector3D w = into_.TransformVector(v);
+        return {w.x, w.y};
+    }
+
+private:
+    MbMatrix3D into_;
+    bool ok_ = false;
+};
+
+// The conic of a circle, an ellipse or an arc of space over basis parameters [t1, t2].
+MbCurve* ConicImage(const MbEllipse3D& conic, const PlaneFrame& frame, double t1, double t2, bool reversed) {
+    const MbPlacement3D& p = conic.GetPlacement();
+    const MbVector b = frame.Vector(p.GetAxisY() * conic.GetMinorRadius());
+    // Against the basis P(t) = basis(-t): the second axis turns over and the range is negated.
+    return new MbArc(frame.Point(p.GetOrigin()), frame.Vector(p.GetAxisX() * conic.GetMajorRadius()),
+                     reversed ? MbVector(-b.x, -b.y) : b, reversed ? -t1 : t1, reversed ? -t2 : t2);
+}
+
+bool IsConic(const MbCurve3D& curve) {
+    const MbeSpaceType type = curve.IsA();
+    return type == st_Circle3D || type == st_Ellipse3D || type == st_Arc3D;
+}
+
+// An interpolating spline through the images of the curve at its parameters.
+MbCurve* SampledImage(const MbCurve3D& curve, const PlaneFrame& frame) {
+    constexpr int samples = 64;
+    const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
+    if (!(t2 > t1)) return nullptr;
+    SArray<MbCartPoint> points;
+    SArray<double> params;
+    for (int i = 0; i <= samples; ++i) {
+        const double t = t1 + (t2 - t1) * i / samples;
+        MbCartPoint3D p;
+        curve.PointOn(t, p);
+        points.Add(frame.Point(p));
+        params.Add(t);
+    }
+    auto* result = new MbNurbs();
+    if (result->CreateNURBS4(points, params, false)) return result;
+    delete result;
+    return nullptr;
+}
+
+MbCurve* Image(const MbCurve3D& curve, const PlaneFrame& frame) {
+    switch (curve.IsA()) {
+    case st_LineSegment3D: {
+        const auto& segment = static_cast<const MbLineSegment3D&>(curve);
+        return new MbLineSegment(frame.Point(segment.GetPoint1()), frame.Point(segment.GetPoint2()));
+    }
+    case st_Circle3D:
+    case st_Ellipse3D:
+    case st_Arc3D:
+        return ConicImage(static_cast<const MbEllipse3D&>(curve), frame, curve.GetTMin(), curve.GetTMax(), false);
+    case st_TrimmedCurve3D: {
+        const auto& trimmed = static_cast<const MbTrimmedCurve3D&>(curve);
+        const MbCurve3D& basis = trimmed.GetBasisCurve();
+        if (IsConic(basis))
+            return ConicImage(static_cast<const MbEllipse3D&>(basis), frame, trimmed.ParameterInto(curve.GetTMin()),
+                              trimmed.ParameterInto(curve.GetTMax()), trimmed.GetSense() < 0);
+        break;
+    }
+    case st_Nurbs3D: {
+        const auto& nurbs = static_cast<const MbNurbs3D&>(curve);
+        SArray<MbCartPoint> points;
+        SArray<double> weights, knots;
+        for (int i = 0; i < nurbs.GetPointsCount(); ++i) {
+            points.Add(frame.Point(nurbs.GetPoint(i)));
+            weights.Add(nurbs.GetWeight(i));
+        }
+        nurbs.GetKnots(knots);
+        auto* flat = new MbNurbs();
+        if (flat->Init(nurbs.GetOrder(), nurbs.IsPeriodic(), points, weights, knots, nurbs.GetForm())) return flat;
+        delete flat;
+        break;
+    }
+    default:
+        break;
+    }
+    return SampledImage(curve, frame);
+}
+
+struct Projected {
+    double t;
+    MbCartPoint uv;
+    bool pole;
+};
+
+// The parameters of a point of the surface; pole tells that the point lies on a pole edge, where
+// the parameter along the edge means nothing.
+bool ProjectPoint(const MbSurface& s, const MbCurve3D& curve, double t, Projected& out) {
+    MbCartPoint3D p;
+    curve.PointOn(t, p);
+    double u = 0.0, v = 0.0;
+    if (!s.NearPointProjection(p, u, v, false) || !std::isfinite(u) || !std::isfinite(v)) return false;
+    out.t = t;
+    out.uv = MbCartPoint(u, v);
+    out.pole = IsPoleAt(s, u, v);
+    return true;
+}
+
+// Brings the samples onto one sheet of the closed directions and gives pole samples the
+// parameter along the pole of their nearest neighbour that is not on it.
+void Unwrap(const MbSurface& s, std::vector<Projected>& samples) {
+    const double uPeriod = s.GetUPeriod(), vPeriod = s.GetVPeriod();
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        MbCartPoint& uv = samples[i].uv;
+        const MbCartPoint& prev = samples[i - 1].uv;
+        if (uPeriod > 0.0) uv.x -= std::round((uv.x - prev.x) / uPeriod) * uPeriod;
+        if (vPeriod > 0.0) uv.y -= std::round((uv.y - prev.y) / vPeriod) * vPeriod;
+    }
+    const bool uPole = s.GetPoleUMin() || s.GetPoleUMax();
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (!samples[i].pole) continue;
+        const Projected* near = nullptr;
+        for (std::size_t d = 1; d < samples.size() && !near; ++d) {
+            if (i >= d && !samples[i - d].pole) near = &samples[i - d];
+            else if (i + d < samples.size() && !samples[i + d].pole) near = &samples[i + d];
+        }
+        if (!near) continue;
+        if (uPole) samples[i].uv.y = near->uv.y;
+        else samples[i].uv.x = near->uv.x;
+    }
+}
+
+MbCurve* Interpolated(const std::vector<Projected>& samples) {
+    SArray<MbCartPoint> points;
+    SArray<double> params;
+    for (const Projected& s : samples) {
+        points.Add(s.uv);
+        params.Add(s.t);
+    }
+    auto* result = new MbNurbs();
+    if (result->CreateNURBS4(points, params, false)) return result;
+    delete result;
+    return nullptr;
+}
+
+// The largest distance between the curve and the surface point of its 2D image, halfway between
+// the samples.
+double Deviation(const MbSurface& s, const MbCurve3D& curve, const MbCurve& image, const std::vector<Projected>& samples) {
+    double worst = 0.0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const double t = 0.5 * (samples[i - 1].t + samples[i].t);
+        MbCartPoint uv;
+        image.PointOn(t, uv);
+        MbCartPoint3D on, p;
+        s.PointOn(uv.x, uv.y, on);
+        curve.PointOn(t, p);
+        worst = std::max(worst, on.DistanceToPoint(p));
+    }
+    return worst;
+}
+
+} // namespace
+
+bool IsPoleAt(const MbSurface& s, double u, double v) {
+    const double du = (s.GetUMax() - s.GetUMin()) * 1e-9, dv = (s.GetVMax() - s.GetVMin()) * 1e-9;
+    return (s.GetPoleVMin() && std::fabs(v - s.GetVMin()) <= dv) || (s.GetPoleVMax() && std::fabs(v - s.GetVMax()) <= dv) ||
+           (s.GetPoleUMin() && std::fabs(u - s.GetUMin()) <= du) || (s.GetPoleUMax() && std::fabs(u - s.GetUMax()) <= du);
+}
+
+MbCurve* GetPlanarImage(const MbCurve3D& curve, const MbPlacement3D& placement) {
+    const PlaneFrame frame(placement);
+    return frame.Ok() ? Image(curve, frame) : nullptr;
+}
+
+MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance) {
+    if (surface.IsA() == st_Plane) return GetPlanarImage(curve, static_cast<const MbPlane&>(surface).GetPlacement());
+    const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
+    if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2)) return nullptr;
+    // Samples on every piece of the curve, doubled until the image keeps to the curve.
+    const std::vector<double> breaks = ParameterBreaks(curve, t1, t2);
+    int perPiece = 4;
+    MbCurve* best = nullptr;
+    double bestDeviation = 0.0;
+    for (int round = 0; round < 6 && (!best || bestDeviation > tolerance); ++round, perPiece *= 2) {
+        std::vector<Projected> samples;
+        for (std::size_t k = 0; k + 1 < breaks.size(); ++k)
+            for (int i = k == 0 ? 0 : 1; i <= perPiece; ++i) {
+                Projected p;
+                if (!ProjectPoint(surface, curve, breaks[k] + (breaks[k + 1] - breaks[k]) * i / perPiece, p)) {
+                    delete best;
+                    return nullptr;
+                }
+                samples.push_back(p);
+            }
+        Unwrap(surface, samples);
+        MbCurve* image = Interpolated(samples);
+        if (!image) break;
+        const double deviation = Deviation(surface, curve, *image, samples);
+        if (!best || deviation < bestDeviation) {
+            delete best;
+            best = image, bestDeviation = deviation;
+        } else {
+            delete image;
+        }
+    }
+    return best;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// Curves carried between space and the parameter plane of a surface, for the exchange readers.
+//
+// GetPlanarImage: the curve in a placement's plane, (x, y) of its local coordinates, z dropped,
+//   with the curve's own parameter. Exact for segments, conics (an arc of the plane whose axes
+//   are the images of the conic's), trimmed conics and NURBS (the map is affine); any other curve
+//   is interpolated through its images.
+// CurveOntoSurface: a space curve lying on a surface as a 2D curve in the surface's parameters,
+//   with the space curve's parameter. Planes exactly (the planar image in the plane's frame);
+//   other surfaces by the surface's own projection (closed forms on the analytic kinds, Newton
+//   steps on the free-form ones) at samples laid through by an interpolating spline, refined until
+//   the surface point of the 2D curve keeps within the tolerance of the curve between samples.
+//   Closed directions are unwrapped so the 2D curve is continuous; at a pole the parameter along
+//   the pole is taken from the neighbouring samples. Null when the curve does not project.
+
+#include "hostapi/kernel/MbCurve.h"
+#include "hostapi/kernel/MbCurve3D.h"
+#include "hostapi/kernel/MbSurface.h"
+
+// True where (u, v) lies on a range edge of the surface that collapses to a point.
+bool IsPoleAt(const MbSurface& surface, double u, double v);
+MbCurve* GetPlanarImage(const MbCurve3D& curve, const MbPlacement3D& placement);
+MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance);

@@ -1,0 +1,10 @@
+#pragma once
+
+// Faces of a stitched shell turned so that they agree: files that give faces without a side
+// (IGES trimmed surfaces) leave each face on its surface's normal side.
+
+#include "hostapi/kernel/MbSolid.h"
+
+// Turns faces over so that every edge shared by two faces is run one way by each; a closed shell
+// is then turned outward (a positive volume). Returns the number of faces turned.
+std::size_t OrientFaces(MbSolid& solid);

@@ -1,0 +1,298 @@
+#include "solidport/iges_read/IGSIfTrimmedParametricSurfaceIGES.h"
+
+#include "hostapi/kernel/CurveOnSurface.h"
+#include "hostapi/kernel/MbCurveEdge.h"
+#include "hostapi/kernel/MbFace.h"
+#include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbMatrix.h"
+#include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
+#include "solidport/frame/GConverter.h"
+#include "solidport/iges_read/IGESRecords.h"
+#include "solidport/iges_read/IGSSpaceCurve.h"
+#include "solidport/iges_read/IGSSurface.h"
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+MbCurve* ToParamCurve(const MbCurve3D& curve) {
+    if (curve.IsA() == st_LineSegment3D) {
+        const auto& segment = static_cast<const MbLineSegment3D&>(curve);
+        return new MbLineSegment(MbCartPoint(segment.GetPoint1().x, segment.GetPoint1().y),
+                                 MbCartPoint(segment.GetPoint2().x, segment.GetPoint2().y));
+    }
+    // NURBS, conics and the rest: their image in the xy plane (z dropped).
+    return GetPlanarImage(curve, MbPlacement3D());
+}
+
+IGSIfCurveOnParametricSurfaceIGES::~IGSIfCurveOnParametricSurfaceIGES() {
+    ReleaseAll(modelCurves);
+    ReleaseAll(paramCurves);
+    ReleaseItem(surface);
+}
+
+void IGSIfCurveOnParametricSurfaceIGES::CreateModel(GConverter& converter) {
+    if (modelCurves.count || paramCurves.count) return;
+    auto* e = dynamic_cast<IfCurveOnParametricSurfaceIGES*>(entity);
+    if (!e) return;
+    if (auto* base = dynamic_cast<IGSSurface*>(Built(converter, e->GetSPTR())); base && base->surface && !surface)
+        surface = AddRefItem(base->surface);
+    PArray<MbCurve3D> flat{5, 5, false};
+    CurvesOf(Built(converter, e->GetBPTR()), flat);
+    for (std::uint32_t i = 0; i < flat.count; ++i)
+        if (MbCurve* param = ToParamCurve(*flat[i])) paramCurves.Add(AddRefItem(param));
+    ReleaseAll(flat);
+    CurvesOf(Built(converter, e->GetCPTR()), modelCurves);
+}
+
+namespace {
+
+// How far a boundary's model-space curve may stray from its image on the surface.
+constexpr double kOntoSurfaceTolerance = 1.0e-6;
+
+// The edges of one loop as they are made, grown at either end.
+class LoopEdges {
+public:
+    bool Empty() const { return edges_.empty(); }
+    MbOrientedEdge& First() const { return *edges_.front(); }
+    MbOrientedEdge& Last() const { return *edges_.back(); }
+    void Add(MbCurveEdge* edge, MbCurve* curve2D, bool atFront) {
+        auto* oriented = new MbOrientedEdge(*edge, true);
+        if (curve2D) oriented->SetCurve2D(curve2D);
+        if (atFront)
+            edges_.push_front(oriented);
+        else
+            edges_.push_back(oriented);
+    }
+    // A loop without edges bounds nothing and is not added. The outer loop runs counter-clockwise
+    // in the surface's parameters and the holes clockwise: files do not all keep to it.
+    void AddTo(MbFace& face, bool outer) {
+        if (edges_.empty()) return;
+        ClosePoles(face.GetSurface());
+        double area = 0.0;
+        if (ParamArea(area) && area != 0.0 && (area > 0.0) != outer) {
+            std::reverse(edges_.begin(), edges_.end());
+            for (MbOrientedEdge* edge : edges_) edge->SetOrientation(!edge->GetOrientation());
+        }
+        auto* loop = new MbLoop;
+        for (MbOrientedEdge* edge : edges_) loop->AddEdge(*edge);
+        face.AddLoop(*loop);
+    }
+
+private:
+    // Where the parameter-space ends of two following edges are apart along a pole of the surface
+    // (the apex of a cone of revolution, say), an edge of no length runs along the pole between
+    // them, so that the loop closes in the parameters.
+    void ClosePoles(const MbSurface& surface) {
+        auto end = [](const MbOrientedEdge& use, bool atEnd) {
+            const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
+            MbCartPoint p;
+            use.GetCurve2D()->PointOn(atEnd == use.IsAlongCurve() ? curve.GetTMax() : curve.GetTMin(), p);
+            return p;
+        };
+        std::deque<MbOrientedEdge*> ring;
+        for (std::size_t i = 0; i < edges_.size(); ++i) {
+            MbOrientedEdge* use = edges_[i];
+            const MbOrientedEdge* following = edges_[(i + 1) % edges_.size()];
+            ring.push_back(use);
+            if (!use->GetCurve2D() || !following->GetCurve2D()) continue;
+            const MbCartPoint from = end(*use, true), to = end(*following, false);
+            if (from.DistanceToPoint(to) < Math::LengthEps || !IsPoleAt(surface, from.x, from.y) ||
+                !IsPoleAt(surface, to.x, to.y))
+                continue;
+            MbVertex& vertex = use->GetEndVertex();
+            auto* pole = new MbCurveEdge(vertex, vertex, *new MbLineSegment3D(vertex.GetCartPoint(), vertex.GetCartPoint()), true);
+            auto* poleUse = new MbOrientedEdge(*pole, true);
+            poleUse->SetCurve2D(new MbLineSegment(from, to));
+            ring.push_back(poleUse);
+        }
+        edges_.swap(ring);
+    }
+
+    // The signed area the loop encloses in the surface's parameters; false when an edge lacks its
+    // 2D curve or the loop does not close there (it goes round a closed direction).
+    bool ParamArea(double& area) const {
+        constexpr int samples = 16;
+        std::vector<MbCartPoint> points;
+        double size = 0.0;
+        for (MbOrientedEdge* edge : edges_) {
+            const MbCurve* curve = edge->GetCurve2D();
+            if (!curve) return false;
+            const bool along = edge->IsAlongCurve();
+            for (int k = 0; k <= samples; ++k) {
+                const double f = double(along ? k : samples - k) / samples;
+                MbCartPoint p;
+                curve->PointOn(curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * f, p);
+                if (!points.empty()) size = std::max(size, p.DistanceToPoint(points.front()));
+                points.push_back(p);
+            }
+        }
+        const double gap = 1.0e-3 * size + Math::LengthEps;
+        for (std::size_t i = samples + 1; i < points.size(); i += samples + 1)
+            if (points[i].DistanceToPoint(points[i - 1]) > gap) return false;
+        if (points.back().DistanceToPoint(points.front()) > gap) return false;
+        area = 0.0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const MbCartPoint& a = points[i];
+            const MbCartPoint& b = points[(i + 1) % points.size()];
+            area += a.x * b.y - b.x * a.y;
+        }
+        area *= 0.5;
+        return true;
+    }
+
+    std::deque<MbOrientedEdge*> edges_;
+};
+
+// The parameter-space curves of a boundary as the kernel surface takes them: copies, since a curve
+// may be shared by the boundaries of several faces, mapped by the surface's parameter map.
+std::vector<MbRef<MbCurve>> KernelParamCurves(const IGSSurface& base, const PArray<MbCurve>& params) {
+    std::vector<MbRef<MbCurve>> curves;
+    for (std::uint32_t i = 0; i < params.count; ++i) {
+        curves.emplace_back(params[i]->Duplicate());
+        if (base.paramMap) curves.back()->Transform(*base.paramMap);
+    }
+    return curves;
+}
+
+// Where the boundaries of a face reach in the parameters of a closed spline surface, its
+// carrier is the piece of one period from their lowest point, so that the face keeps within
+// the range of its surface (files give a face across the seam with parameters below the start).
+MbSurface* FaceCarrier(const IGSSurface& base, const std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
+    MbSurface* surface = base.surface;
+    if (surface->IsA() != st_SplineSurface || (!surface->IsUPeriodic() && !surface->IsVPeriodic())) return surface;
+    double low[2] = {surface->GetUMin(), surface->GetVMin()}, high[2] = {surface->GetUMax(), surface->GetVMax()};
+    double reach[2] = {low[0], low[1]};
+    bool outside = false;
+    for (const auto& curves : boundaries)
+        for (const MbRef<MbCurve>& curve : curves)
+            for (int k = 0; k <= 16; ++k) {
+                MbCartPoint p;
+                curve->PointOn(curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * k / 16, p);
+                const double at[2] = {p.x, p.y};
+                for (int d = 0; d < 2; ++d) {
+                    const double eps = (high[d] - low[d]) * 1e-9;
+                    if (!(d == 0 ? surface->IsUPeriodic() : surface->IsVPeriodic())) continue;
+                    if (at[d] < low[d] - eps || at[d] > high[d] + eps) outside = true;
+                    reach[d] = std::min(reach[d], at[d]);
+                }
+            }
+    if (!outside) return surface;
+    const double span[2] = {high[0] - low[0], high[1] - low[1]};
+    MbSurface* piece = static_cast<MbSplineSurface*>(surface)->Piece(reach[0], reach[0] + span[0], reach[1], reach[1] + span[1]);
+    return piece ? piece : surface;
+}
+
+// The loop of parameter-space curves, head to tail, each in its own direction; a curve whose
+// middle lies on a pole of the surface gives an edge of no length at the vertex it starts from.
+void AddParamLoop(MbSurface& surface, MbFace& face, const std::vector<MbRef<MbCurve>>& params, bool outer) {
+    LoopEdges loop;
+    const std::size_t n = params.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const MbRef<MbCurve>& param = params[i];
+        MbCartPoint mid;
+        param->PointOn((param->GetTMin() + param->GetTMax()) * 0.5, mid);
+        const bool pole = IsPoleAt(surface, mid.x, mid.y);
+        auto* curve = new MbSurfaceIntersectionCurve(surface, *param, surface, *param, -1, true, true);
+        MbCurveEdge* edge = nullptr;
+        if (loop.Empty()) {
+            edge = new MbCurveEdge(*curve, true);
+        } else if (i + 1 < n) {
+            MbVertex& from = loop.Last().GetEndVertex();
+            MbVertex* to = &from;
+            if (!pole) {
+                MbCartPoint3D p;
+                curve->PointOn(curve->GetTMax(), p);
+                to = new MbVertex(p);
+            }
+            edge = new MbCurveEdge(from, *to, *curve, true);
+        } else if (!pole) {
+            edge = new MbCurveEdge(loop.Last().GetEndVertex(), loop.First().GetBegVertex(), *curve, true);
+        } else {
+            MbVertex& first = loop.First().GetBegVertex();
+            loop.Last().GetCurveEdge().SetEndVertex(first);
+            edge = new MbCurveEdge(first, first, *curve, true);
+        }
+        loop.Add(edge, param->Duplicate(), false);
+    }
+    loop.AddTo(face, outer);
+}
+
+// The loop of model-space curves, each of which may run either way: chained by the nearness of
+// their ends, forward from the end of the last edge or backward from the start of the first.
+void AddModelLoop(MbSurface& surface, MbFace& face, const PArray<MbCurve3D>& model, bool outer) {
+    LoopEdges loop;
+    const std::uint32_t n = model.count;
+    int growth = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        MbCurve* onto = CurveOntoSurface(surface, *model[i], kOntoSurfaceTolerance);
+        MbRef<MbCurve> param(onto);
+        auto* curve = new MbSurfaceIntersectionCurve(surface, surface);
+        if (!curve->Init(*model[i], onto, onto, -1)) {
+            delete curve;
+            continue;
+        }
+        MbCurveEdge* edge = nullptr;
+        if (loop.Empty()) {
+            edge = new MbCurveEdge(*curve, true);
+        } else {
+            MbCartPoint3D r, s;
+            model[i]->PointOn(model[i]->GetTMin(), r);
+            model[i]->PointOn(model[i]->GetTMax(), s);
+            MbVertex& end = loop.Last().GetEndVertex();
+            MbVertex& beg = loop.First().GetBegVertex();
+            const double d1 = end.GetCartPoint().DistanceToPoint(r), d2 = end.GetCartPoint().DistanceToPoint(s);
+            const double d3 = beg.GetCartPoint().DistanceToPoint(r), d4 = beg.GetCartPoint().DistanceToPoint(s);
+            if (growth == 0) growth = std::min(d1, d2) < std::min(d3, d4) ? 1 : -1;
+            const bool sense = growth > 0 ? d1 < d2 : d3 > d4;
+            if (i + 1 == n)
+                edge = new MbCurveEdge(end, beg, *curve, sense);
+            else if (growth > 0)
+                edge = new MbCurveEdge(end, *new MbVertex(sense ? s : r), *curve, sense);
+            else
+                edge = new MbCurveEdge(*new MbVertex(sense ? r : s), beg, *curve, sense);
+        }
+        loop.Add(edge, onto ? onto->Duplicate() : nullptr, growth < 0);
+    }
+    loop.AddTo(face, outer);
+}
+
+} // namespace
+
+IGSIfTrimmedParametricSurfaceIGES::~IGSIfTrimmedParametricSurfaceIGES() { ReleaseItem(face); }
+
+void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
+    if (face) return;
+    auto* e = dynamic_cast<IfTrimmedParametricSurfaceIGES*>(entity);
+    if (!e) return;
+    auto* base = dynamic_cast<IGSSurface*>(Built(converter, e->GetPTS()));
+    if (!base || !base->surface) return;
+    converter.FindFileObject(e->GetPTS(), true);
+    converter.AddFileObject(reinterpret_cast<BinaryObj::Key>(entity), index);
+    // Each boundary gives its parameter-space curves when the surface has a parameter space,
+    // else (empty list) its model-space curves.
+    std::vector<IGSIfCurveOnParametricSurfaceIGES*> boundaries;
+    std::vector<std::vector<MbRef<MbCurve>>> params;
+    for (std::int32_t i = 0; i < e->GetBoundaryCount(); ++i)
+        if (auto* boundary = dynamic_cast<IGSIfCurveOnParametricSurfaceIGES*>(Built(converter, e->GetBoundary(i)))) {
+            boundaries.push_back(boundary);
+            params.push_back(base->hasParamSpace ? KernelParamCurves(*base, boundary->paramCurves)
+                                                 : std::vector<MbRef<MbCurve>>());
+        }
+    MbRef<MbSurface> carrier(FaceCarrier(*base, params));
+    face = AddRefItem(new MbFace(*carrier, true));
+    // N1 = 0: the outer boundary is the surface's own, the rectangle of its parameters.
+    if (e->GetN1() == 0 && base->hasParamSpace) AddParamBoxLoop(*face);
+    for (std::size_t i = 0; i < boundaries.size(); ++i) {
+        // The first boundary is the outer one when the file gives one (N1 = 1).
+        const bool outer = i == 0 && e->GetN1() != 0;
+        if (!params[i].empty())
+            AddParamLoop(*carrier, *face, params[i], outer);
+        else
+            AddModelLoop(*carrier, *face, boundaries[i]->modelCurves, outer);
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// Trimmed parametric surfaces (144) and their boundaries, curves on parametric surfaces (142).
+
+#include "solidport/iges_read/IGSBaseNode.h"
+
+// 142: curve on a parametric surface: its model-space curves and its parameter-space curves.
+class IGSIfCurveOnParametricSurfaceIGES : public IGSBaseNode {
+public:
+    using IGSBaseNode::IGSBaseNode;
+    ~IGSIfCurveOnParametricSurfaceIGES() override;
+    std::int32_t GetType() override { return nodeCurveOnSurface; }
+    void CreateModel(GConverter& converter) override;
+
+    MbSurface* surface = nullptr;
+    PArray<MbCurve3D> modelCurves{5, 5, false};
+    PArray<MbCurve> paramCurves{5, 5, false};
+};
+
+// 144: trimmed parametric surface, a face of its base surface bounded by its boundary loops.
+class IGSIfTrimmedParametricSurfaceIGES : public IGSBaseNode {
+public:
+    using IGSBaseNode::IGSBaseNode;
+    ~IGSIfTrimmedParametricSurfaceIGES() override;
+    std::int32_t GetType() override { return nodeTrimmedSurface; }
+    void CreateModel(GConverter& converter) override;
+
+    MbFace* face = nullptr;
+};
+
+// A curve given in a parameter space (x for u, y for v) as a 2D curve, or null.
+MbCurve* ToParamCurve(const MbCurve3D& curve);

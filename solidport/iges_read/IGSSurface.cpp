@@ -1,0 +1,325 @@
+#include "solidport/iges_read/IGSSurface.h"
+
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbMatrix.h"
+#include "hostapi/kernel/MbOffsetSurface.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbSweptSurface.h"
+#include "shared/containers/Array2.h"
+#include "solidport/frame/GConverter.h"
+#include "solidport/iges_read/IGESRecords.h"
+#include "solidport/iges_read/IGSSpaceCurve.h"
+
+#include <cmath>
+#include <vector>
+
+IGSSurface::~IGSSurface() {
+    delete paramMap;
+    ReleaseItem(surface);
+}
+
+void IGSSurface::Keep(GConverter& converter, MbSurface* built) {
+    surface = AddRefItem(built);
+    MbMatrix3D m;
+    if (ReadEntityMatrix(entity, m)) surface->Transform(m);
+    converter.AddFileObject(reinterpret_cast<BinaryObj::Key>(entity), index);
+}
+
+namespace {
+
+// The curve of a referenced curve node, built on demand; null when missing.
+MbCurve3D* CurveOf(GConverter& converter, IfBasicIGES* record) {
+    auto* node = dynamic_cast<IGSSpaceCurve*>(IGSBaseNode::Built(converter, record));
+    return node ? node->curve : nullptr;
+}
+
+// The surface node of a referenced surface, built on demand; null when missing or empty.
+IGSSurface* SurfaceOf(GConverter& converter, IfBasicIGES* record) {
+    auto* node = dynamic_cast<IGSSurface*>(IGSBaseNode::Built(converter, record));
+    return node && node->surface ? node : nullptr;
+}
+
+} // namespace
+
+void IGSIfPlaneIGES::CreateModel(GConverter& converter) {
+    if (surface) return;
+    auto* e = dynamic_cast<IfPlaneIGES*>(entity);
+    if (!e) return;
+    const double a = e->GetA(), b = e->GetB(), c = e->GetC();
+    const double length = std::sqrt(a * a + b * b + c * c);
+    if (!(length > Math3D::lengthEpsilon)) return;
+    const MbVector3D n(a / length, b / length, c / length);
+    const MbCartPoint3D origin = MbCartPoint3D() + n * (e->GetD() / length);
+    MbVector3D r = MbPlacement3D().GetAxisY();
+    if (std::fabs(b) > std::fabs(a) && std::fabs(b) > std::fabs(c)) r = MbVector3D(1, 0, 0);
+    else if (std::fabs(a) > std::fabs(b) && std::fabs(a) > std::fabs(c)) r = MbVector3D(0, 1, 0);
+    MbVector3D x = r - n * (r * n);
+    x.Normalize();
+    hasParamSpace = false;
+    Keep(converter, new MbPlane(MbPlacement3D(origin, x, n | x, n, false)));
+}
+
+namespace {
+
+// The flat rectangle a bilinear patch may be: a plane over [0, la] x [0, lb] and the map of the
+// patch's parameters onto it; null when the patch is not one.
+MbPlane* FlatRectangle(IfRationalBSplineSurfaceIGES& e, MbMatrix*& map) {
+    if (e.GetK1() != 1 || e.GetK2() != 1 || e.GetM1() != 1 || e.GetM2() != 1) return nullptr;
+    for (int k = 1; k < 4; ++k)
+        if (!(std::fabs(e.GetW(0) - e.GetW(k)) < Math3D::lengthEpsilon)) return nullptr;
+    // A patch whose parameters span nothing has no affine map onto the plane.
+    const double su = e.GetS(2) - e.GetS(1), tv = e.GetT(2) - e.GetT(1);
+    if (su == 0.0 || tv == 0.0) return nullptr;
+    auto corner = [&](int k) { return MbCartPoint3D(e.GetX(k), e.GetY(k), e.GetZ(k)); };
+    const MbVector3D a = corner(1) - corner(0), b = corner(2) - corner(0), d = corner(3) - corner(0);
+    const double la = a.Length(), lb = b.Length();
+    if (!(la > 0.0 && lb > 0.0) || !(std::fabs(a * b) < Math3D::lengthEpsilon * la * lb)) return nullptr;
+    const MbVector3D x = a * (1.0 / la), y = b * (1.0 / lb), z = (a | b).Normalized();
+    if (!(std::fabs(d * x - la) < Math3D::lengthEpsilon) || !(std::fabs(d * y - lb) < Math3D::lengthEpsilon) ||
+        !(std::fabs(d * z) < Math3D::lengthEpsilon))
+        return nullptr;
+    auto* plane = new MbPlane(MbPlacement3D(corner(0), x, y, z, false));
+    plane->SetLimitParam(0.0, la, 0.0, lb);
+    map = new MbMatrix();
+    map->SetEl(0, 0, la / su);
+    map->SetEl(2, 0, -e.GetS(1) * la / su);
+    map->SetEl(1, 1, lb / tv);
+    map->SetEl(2, 1, -e.GetT(1) * lb / tv);
+    return plane;
+}
+
+} // namespace
+
+void IGSIfRationalBSplineSurfaceIGES::CreateModel(GConverter& converter) {
+    if (surface) return;
+    auto* e = dynamic_cast<IfRationalBSplineSurfaceIGES*>(entity);
+    if (!e) return;
+    const std::int32_t k1 = e->GetK1(), k2 = e->GetK2(), m1 = e->GetM1(), m2 = e->GetM2();
+    if (k1 < 1 || k2 < 1 || m1 < 1 || m2 < 1) return;
+    const std::int64_t columns = std::int64_t(k1) + 1, rows = std::int64_t(k2) + 1;
+    if (e->GetSCount() != k1 + m1 + 2 || e->GetTCount() != k2 + m2 + 2 || e->GetXCount() != rows * columns ||
+        e->GetYCount() != rows * columns || e->GetZCount() != rows * columns || e->GetWCount() != rows * columns)
+        return;
+    if (MbPlane* plane = FlatRectangle(*e, paramMap)) {
+        Keep(converter, plane);
+        return;
+    }
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(std::uint32_t(rows), std::uint32_t(columns));
+    weights.SetSize(std::uint32_t(rows), std::uint32_t(columns));
+    // The file's first index runs fastest: element i + j (K1 + 1) is point (i, j).
+    for (std::uint32_t j = 0; j < rows; ++j)
+        for (std::uint32_t i = 0; i < columns; ++i) {
+            const std::int32_t n = std::int32_t(i + j * columns);
+            points(j, i) = MbCartPoint3D(e->GetX(n), e->GetY(n), e->GetZ(n));
+            weights(j, i) = e->GetW(n);
+        }
+    SArray<double> uKnots, vKnots;
+    for (std::int32_t i = 0; i < e->GetSCount(); ++i) uKnots.Add(e->GetS(i));
+    for (std::int32_t i = 0; i < e->GetTCount(); ++i) vKnots.Add(e->GetT(i));
+    auto* built = new MbSplineSurface();
+    if (!built->Init(m1 + 1, m2 + 1, false, false, points, weights, uKnots, vKnots)) {
+        delete built;
+        return;
+    }
+    // A closed direction goes into the kernel's periodic form, so that boundaries given across its
+    // seam (u below the range's start, say) lie on the surface as the file means.
+    if (e->GetPROP1() || e->GetPROP4()) built->UnClampedU(true);
+    if (e->GetPROP2() || e->GetPROP5()) built->UnClampedV(true);
+    Keep(converter, built);
+}
+
+namespace {
+
+// The sixteen coefficients of one coordinate of patch (i, j) of a 114, in the record's order.
+using CoefficientRow = double (IfParametricSplineSurfaceIGES::*)(std::int32_t, std::int32_t);
+const CoefficientRow coefficients[3][16] = {
+    {&IfParametricSplineSurfaceIGES::GetAX, &IfParametricSplineSurfaceIGES::GetBX, &IfParametricSplineSurfaceIGES::GetCX,
+     &IfParametricSplineSurfaceIGES::GetDX, &IfParametricSplineSurfaceIGES::GetEX, &IfParametricSplineSurfaceIGES::GetFX,
+     &IfParametricSplineSurfaceIGES::GetGX, &IfParametricSplineSurfaceIGES::GetHX, &IfParametricSplineSurfaceIGES::GetKX,
+     &IfParametricSplineSurfaceIGES::GetLX, &IfParametricSplineSurfaceIGES::GetMX, &IfParametricSplineSurfaceIGES::GetNX,
+     &IfParametricSplineSurfaceIGES::GetPX, &IfParametricSplineSurfaceIGES::GetQX, &IfParametricSplineSurfaceIGES::GetRX,
+     &IfParametricSplineSurfaceIGES::GetSX},
+    {&IfParametricSplineSurfaceIGES::GetAY, &IfParametricSplineSurfaceIGES::GetBY, &IfParametricSplineSurfaceIGES::GetCY,
+     &IfParametricSplineSurfaceIGES::GetDY, &IfParametricSplineSurfaceIGES::GetEY, &IfParametricSplineSurfaceIGES::GetFY,
+     &IfParametricSplineSurfaceIGES::GetGY, &IfParametricSplineSurfaceIGES::GetHY, &IfParametricSplineSurfaceIGES::GetKY,
+     &IfParametricSplineSurfaceIGES::GetLY, &IfParametricSplineSurfaceIGES::GetMY, &IfParametricSplineSurfaceIGES::GetNY,
+     &IfParametricSplineSurfaceIGES::GetPY, &IfParametricSplineSurfaceIGES::GetQY, &IfParametricSplineSurfaceIGES::GetRY,
+     &IfParametricSplineSurfaceIGES::GetSY},
+    {&IfParametricSplineSurfaceIGES::GetAZ, &IfParametricSplineSurfaceIGES::GetBZ, &IfParametricSplineSurfaceIGES::GetCZ,
+     &IfParametricSplineSurfaceIGES::GetDZ, &IfParametricSplineSurfaceIGES::GetEZ, &IfParametricSplineSurfaceIGES::GetFZ,
+     &IfParametricSplineSurfaceIGES::GetGZ, &IfParametricSplineSurfaceIGES::GetHZ, &IfParametricSplineSurfaceIGES::GetKZ,
+     &IfParametricSplineSurfaceIGES::GetLZ, &IfParametricSplineSurfaceIGES::GetMZ, &IfParametricSplineSurfaceIGES::GetNZ,
+     &IfParametricSplineSurfaceIGES::GetPZ, &IfParametricSplineSurfaceIGES::GetQZ, &IfParametricSplineSurfaceIGES::GetRZ,
+     &IfParametricSplineSurfaceIGES::GetSZ}};
+
+// Point and derivatives of a bicubic patch at the offsets (s, t) from its corner.
+struct PatchValue {
+    MbCartPoint3D p;
+    MbVector3D ps, pt, pst;
+};
+
+PatchValue EvalSplinePatch(IfParametricSplineSurfaceIGES& e, std::int32_t i, std::int32_t j, double s, double t) {
+    if (std::fabs(s) < Math3D::lengthEpsilon) s = 0.0;
+    if (std::fabs(t) < Math3D::lengthEpsilon) t = 0.0;
+    double value[4][3] = {};
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 16; ++k) {
+            const int a = k % 4, b = k / 4;
+            const double coefficient = (e.*coefficients[c][k])(i, j);
+            const double sa = std::pow(s, a), tb = std::pow(t, b);
+            const double dsa = a ? a * std::pow(s, a - 1) : 0.0, dtb = b ? b * std::pow(t, b - 1) : 0.0;
+            value[0][c] += coefficient * sa * tb;
+            value[1][c] += coefficient * dsa * tb;
+            value[2][c] += coefficient * sa * dtb;
+            value[3][c] += coefficient * dsa * dtb;
+        }
+    return {{value[0][0], value[0][1], value[0][2]},
+            {value[1][0], value[1][1], value[1][2]},
+            {value[2][0], value[2][1], value[2][2]},
+            {value[3][0], value[3][1], value[3][2]}};
+}
+
+// Merges the Bezier lines at each inner break of one direction (alongU: the columns) where the
+// patches meet in position (multiplicity 3) or also in tangent (2), and gives the knots.
+void MergeJoints(std::vector<std::vector<MbCartPoint3D>>& net, bool alongU, const std::vector<double>& breaks,
+                 SArray<double>& knots) {
+    auto count = [&] { return alongU ? net[0].size() : net.size(); };
+    auto lines = [&] { return alongU ? net.size() : net[0].size(); };
+    auto at = [&](std::size_t line, std::size_t k) -> MbCartPoint3D& { return alongU ? net[line][k] : net[k][line]; };
+    auto remove = [&](std::size_t k) {
+        if (alongU)
+            for (auto& row : net) row.erase(row.begin() + std::ptrdiff_t(k));
+        else
+            net.erase(net.begin() + std::ptrdiff_t(k));
+    };
+    for (int r = 0; r < 4; ++r) knots.Add(breaks.front());
+    std::size_t c = 3;
+    for (std::size_t k = 1; k + 1 < breaks.size() && c + 2 < count(); ++k) {
+        bool c0 = true, c1 = true;
+        for (std::size_t line = 0; line < lines() && c0; ++line) c0 = at(line, c) == at(line, c + 1);
+        for (std::size_t line = 0; line < lines() && c0 && c1; ++line) {
+            const MbVector3D a = (at(line, c) - at(line, c - 1)) * (breaks[k + 1] - breaks[k]);
+            const MbVector3D b = (at(line, c + 2) - at(line, c + 1)) * (breaks[k] - breaks[k - 1]);
+            c1 = (a - b).Length() < Math3D::angleEpsilon * a.Length() * b.Length();
+        }
+        int m = 4;
+        if (c0) remove(c), m = 3;
+        if (c0 && c1) remove(c), m = 2;
+        for (int r = 0; r < m; ++r) knots.Add(breaks[k]);
+        c += std::size_t(m);
+    }
+    for (int r = 0; r < 4; ++r) knots.Add(breaks.back());
+}
+
+} // namespace
+
+void IGSIfParametricSplineSurfaceIGES::CreateModel(GConverter& converter) {
+    if (surface) return;
+    auto* e = dynamic_cast<IfParametricSplineSurfaceIGES*>(entity);
+    if (!e) return;
+    const std::int32_t m = e->GetM(), n = e->GetN();
+    if (m < 1 || n < 1 || e->GetTUCount() != m + 1 || e->GetTVCount() != n + 1) return;
+    // Every patch needs its coefficients (the last coordinate's last one is read last).
+    if (e->GetSZCount() < m || e->GetSZCount(m - 1) < n) return;
+    std::vector<double> tu, tv;
+    for (std::int32_t i = 0; i <= m; ++i) tu.push_back(e->GetTU(i));
+    for (std::int32_t j = 0; j <= n; ++j) tv.push_back(e->GetTV(j));
+    // The Bezier net of every patch from its corners' points and derivatives.
+    std::vector<std::vector<MbCartPoint3D>> net(std::size_t(4 * n), std::vector<MbCartPoint3D>(std::size_t(4 * m)));
+    for (std::int32_t i = 0; i < m; ++i)
+        for (std::int32_t j = 0; j < n; ++j) {
+            const double su = tu[std::size_t(i) + 1] - tu[std::size_t(i)], sv = tv[std::size_t(j) + 1] - tv[std::size_t(j)];
+            const double du = su * 0.3333333333333333, dv = sv * 0.3333333333333333, duv = du * dv;
+            const PatchValue q[2][2] = {{EvalSplinePatch(*e, i, j, 0, 0), EvalSplinePatch(*e, i, j, 0, sv)},
+                                        {EvalSplinePatch(*e, i, j, su, 0), EvalSplinePatch(*e, i, j, su, sv)}};
+            for (int a = 0; a < 2; ++a)
+                for (int b = 0; b < 2; ++b) {
+                    const PatchValue& c = q[a][b];
+                    // a: the corner along u (0 start, 1 end), b along v; inner points step inwards.
+                    const double ou = a ? -du : du, ov = b ? -dv : dv, ouv = (a == b ? 1.0 : -1.0) * duv;
+                    const std::size_t col = std::size_t(4 * i + 3 * a), row = std::size_t(4 * j + 3 * b);
+                    const std::size_t col1 = a ? col - 1 : col + 1, row1 = b ? row - 1 : row + 1;
+                    net[row][col] = c.p;
+                    net[row][col1] = c.p + c.ps * ou;
+                    net[row1][col] = c.p + c.pt * ov;
+                    net[row1][col1] = c.p + c.ps * ou + c.pt * ov + c.pst * ouv;
+                }
+        }
+    SArray<double> uKnots, vKnots;
+    MergeJoints(net, true, tu, uKnots);
+    MergeJoints(net, false, tv, vKnots);
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(std::uint32_t(net.size()), std::uint32_t(net[0].size()));
+    weights.SetSize(std::uint32_t(net.size()), std::uint32_t(net[0].size()));
+    for (std::size_t r = 0; r < net.size(); ++r)
+        for (std::size_t c = 0; c < net[r].size(); ++c) {
+            points(std::uint32_t(r), std::uint32_t(c)) = net[r][c];
+            weights(std::uint32_t(r), std::uint32_t(c)) = 1.0;
+        }
+    auto* built = new MbSplineSurface();
+    if (!built->Init(4, 4, false, false, points, weights, uKnots, vKnots)) {
+        delete built;
+        return;
+    }
+    Keep(converter, built);
+}
+
+void IGSIfSurfaceOfRevolutionIGES::CreateModel(GConverter& converter) {
+    if (surface) return;
+    auto* e = dynamic_cast<IfSurfaceOfRevolutionIGES*>(entity);
+    if (!e) return;
+    MbCurve3D* axisCurve = CurveOf(converter, e->GetL());
+    MbCurve3D* generatrix = CurveOf(converter, e->GetC());
+    if (!axisCurve || !generatrix) return;
+    MbCartPoint3D origin;
+    MbVector3D direction;
+    axisCurve->PointOn(axisCurve->GetTMin(), origin);
+    axisCurve->FirstDer(axisCurve->GetTMin(), direction);
+    if (direction.Length() == 0.0) return;
+    auto turn = [](double angle) {
+        while (angle < 0.0) angle += Math::PI2;
+        while (angle > Math::PI2) angle -= Math::PI2;
+        return angle;
+    };
+    const double sa = turn(e->GetSA());
+    double ta = turn(e->GetTA());
+    if (std::fabs(ta - sa) < Math3D::paramEpsilon) ta = sa + Math::PI2;
+    else if (ta < sa) ta += Math::PI2;
+    Keep(converter, new MbRevolutionSurface(*generatrix, MbAxis3D(origin, direction), sa, ta, true));
+}
+
+void IGSIfTabulatedCylinderIGES::CreateModel(GConverter& converter) {
+    if (surface) return;
+    auto* e = dynamic_cast<IfTabulatedCylinderIGES*>(entity);
+    if (!e) return;
+    MbCurve3D* directrix = CurveOf(converter, e->GetDE());
+    if (!directrix) return;
+    MbCartPoint3D start;
+    directrix->PointOn(directrix->GetTMin(), start);
+    // The entity runs u over [0, 1] along the whole directrix; the kernel surface over the
+    // directrix's own range.
+    const double t1 = directrix->GetTMin(), t2 = directrix->GetTMax();
+    paramMap = new MbMatrix();
+    paramMap->SetEl(0, 0, t2 - t1);
+    paramMap->SetEl(2, 0, t1);
+    Keep(converter, new MbExtrusionSurface(*directrix, MbCartPoint3D(e->GetLX(), e->GetLY(), e->GetLZ()) - start, true));
+}
+
+void IGSIfOffsetSurfaceIGES::CreateModel(GConverter& converter) {
+    if (surface) return;
+    auto* e = dynamic_cast<IfOffsetSurfaceIGES*>(entity);
+    if (!e) return;
+    IGSSurface* base = SurfaceOf(converter, e->GetSURFACE());
+    if (!base) return;
+    converter.FindFileObject(e->GetSURFACE(), true);
+    const MbSurface& s = *base->surface;
+    MbVector3D normal;
+    s.Normal((s.GetUMin() + s.GetUMax()) * 0.5, (s.GetVMin() + s.GetVMax()) * 0.5, normal);
+    const double distance = normal * MbVector3D(e->GetNX(), e->GetNY(), e->GetNZ()) < 0.0 ? -e->GetD() : e->GetD();
+    hasParamSpace = base->hasParamSpace;
+    if (base->paramMap) paramMap = new MbMatrix(*base->paramMap);
+    Keep(converter, new MbOffsetSurface(s, distance, true));
+}

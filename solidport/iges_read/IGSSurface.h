@@ -1,0 +1,39 @@
+#pragma once
+
+// The surface nodes: plane (108), parametric spline surface (114), surface of revolution (120),
+// tabulated cylinder (122), rational B-spline surface (128) and offset surface (140).
+
+#include "solidport/iges_read/IGSBaseNode.h"
+
+class MbMatrix;
+
+class IGSSurface : public IGSBaseNode {
+public:
+    using IGSBaseNode::IGSBaseNode;
+    ~IGSSurface() override;
+    std::int32_t GetType() override { return nodeSurface; }
+
+    MbSurface* surface = nullptr;
+    // Maps the entity's own parameters to the kernel surface's; null when they agree.
+    MbMatrix* paramMap = nullptr;
+    // Curves in the entity's parameter space may be used on the surface, and it may become a bare face.
+    bool hasParamSpace = true;
+
+protected:
+    // Takes the built surface, places it by the entity's matrix and registers the node.
+    void Keep(GConverter& converter, MbSurface* built);
+};
+
+#define IGES_SURFACE_NODE(Name)                                                                          \
+    class Name : public IGSSurface {                                                                     \
+    public:                                                                                              \
+        using IGSSurface::IGSSurface;                                                                    \
+        void CreateModel(GConverter& converter) override;                                                \
+    };
+IGES_SURFACE_NODE(IGSIfPlaneIGES)
+IGES_SURFACE_NODE(IGSIfParametricSplineSurfaceIGES)
+IGES_SURFACE_NODE(IGSIfSurfaceOfRevolutionIGES)
+IGES_SURFACE_NODE(IGSIfTabulatedCylinderIGES)
+IGES_SURFACE_NODE(IGSIfRationalBSplineSurfaceIGES)
+IGES_SURFACE_NODE(IGSIfOffsetSurfaceIGES)
+#undef IGES_SURFACE_NODE
