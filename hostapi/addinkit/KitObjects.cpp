@@ -78,8 +78,8 @@ std::string DimensionText(const void* textPart, double measured) {
     const int flags = GetField<int>(textPart, 6);
     std::vector<std::string> strings = ArrayTexts(GetField<int>(textPart, 10));
     // Without a value string of its own the measured value stands after the prefix.
-    if ((flags & 1) && strings.size() == size_t((flags & 4) ? 1 : 0)) strings.insert(strings.end(), Number(measured));
-    if (flags == 0) strings = {Number(measured)};
+    if ((flags & 1) || strings.empty())
+        strings.insert(strings.begin() + ((flags & 4) && !strings.empty() ? 1 : 0), Number(measured));
     std::string out;
     for (const std::string& s : strings) out += s;
     return out;

@@ -1,10 +1,11 @@
 #pragma once
 
-// Shared by the legacyapi tests: a fresh toolkit with an open A4 drawing for every test, records
+// Shared by the legacyapi tests: the toolkit fixture (an open A4 drawing for every test), records
 // decoded at their byte offsets by the tests' own memcpy, and golden records built the same way.
 #include "hostapi/addinkit/AddinKit.h"
 #include "hostapi/addinkit/KitDrawing.h"
 #include "hostapi/addinkit/KitLog.h"
+#include "hostapi/addinkit/KitFixture.h"
 #include "legacyapi/legacyapi.h"
 
 #include <gtest/gtest.h>
@@ -49,15 +50,6 @@ inline std::string RecordOf(const std::string& name, size_t arg = 0) {
     return calls.empty() ? std::string() : calls.back()->Bytes(arg);
 }
 
-class LegacyTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetAddinKit();
-        auto doc = std::make_unique<GrDocument>();
-        doc->AddSheet(210, 297, "A4");
-        SetCurrentDrawing(std::move(doc));
-    }
-    void TearDown() override { ResetAddinKit(); }
-};
+using LegacyTest = velmar::test::KitFixture;
 
 } // namespace legacytest
