@@ -21,7 +21,9 @@ std::string SheetFile(const std::string& out, int sheet, int count) {
     return (p.parent_path() / (p.stem().string() + "-" + std::to_string(sheet + 1) + p.extension().string())).string();
 }
 
-bool RenderSheet(VelmarDocument& doc, int sheet, const std::string& path, int dpi) {
+} // namespace
+
+bool RenderDocumentSheet(VelmarDocument& doc, int sheet, const std::string& path, int dpi) {
     const MbRect r = doc.SheetRect(sheet);
     const int width = std::max(1, int(std::lround(r.GetWidth() * dpi / 25.4)));
     const int height = std::max(1, int(std::lround(r.GetHeight() * dpi / 25.4)));
@@ -50,8 +52,6 @@ bool RenderSheet(VelmarDocument& doc, int sheet, const std::string& path, int dp
     DeleteDC(dc);
     return written;
 }
-
-} // namespace
 
 int RunRender(int argc, char** argv) {
     CLI::App app("Draw every sheet of a document into pictures: one file per sheet, OUT-1, OUT-2, ... "
@@ -82,7 +82,7 @@ int RunRender(int argc, char** argv) {
     }
     for (int s = 0; s < count; ++s) {
         const std::string path = SheetFile(out, s, count);
-        if (!RenderSheet(*doc, s, path, dpi)) {
+        if (!RenderDocumentSheet(*doc, s, path, dpi)) {
             std::fprintf(stderr, "velmar render: %s: not written\n", path.c_str());
             return 1;
         }

@@ -1,5 +1,6 @@
 // velmar: a small command-line stand-in for the host application. It loads the module libraries
 // with dlopen and calls their exported entry points as the host does.
+#include "host/DrawCommand.h"
 #include "host/EvalCommand.h"
 #include "host/ModelCommands.h"
 #include "host/RenderCommand.h"
@@ -29,6 +30,8 @@ const Command commands[] = {
      "header and node counts, an IGES file's Global section and entities read and refused per type",
      RunInfo},
     {"eval", "eval EXPR [X]", "evaluate an expression with libevalline", RunEval},
+    {"draw", "draw MODEL OUT [OPTIONS]", "lay a model's standard views on a drawing sheet, hidden lines dashed, "
+     "and draw it into a .pdf, .png, .emf or .wmf picture", RunDraw},
     {"render", "render DOC OUT", "draw a document's sheets into .png, .pdf, .emf or .wmf pictures", RunRender},
     {"tab", "tab FILE STATEMENT", "run a statement on a text table with libtabquery (see tab --help)", RunTab},
     {"vault", "vault register|product|save|open|attr", "open and save documents through a document vault with "

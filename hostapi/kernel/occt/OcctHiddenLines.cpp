@@ -132,8 +132,8 @@ TopTools_DataMapOfShapeInteger OutlineFaces(HLRTopoBRep_OutLiner& outliner, cons
     return owners;
 }
 
-// Whether a seam or tangent edge lies on the silhouette, where it is drawn as a sharp one: the
-// face's normal at the middle of the edge is square to the line of sight.
+// Whether a seam or tangent edge lies along the silhouette, where it is drawn as a sharp one: the
+// face's normal is square to the line of sight all along the edge.
 bool OnSilhouette(const ViewLump& lump, int edgeIndex, const gp_Dir& sight) {
     const TopoDS_Edge& edge = TopoDS::Edge(lump.edges(edgeIndex));
     const TopTools_ListOfShape* faces = lump.edgeFaces.Seek(edge);
@@ -142,10 +142,13 @@ bool OnSilhouette(const ViewLump& lump, int edgeIndex, const gp_Dir& sight) {
     double t0, t1;
     const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face, t0, t1);
     if (uv.IsNull()) return false;
-    const gp_Pnt2d p = uv->Value(0.5 * (t0 + t1));
-    BRepLProp_SLProps props(BRepAdaptor_Surface(face), p.X(), p.Y(), 1, Precision::Confusion());
-    if (!props.IsNormalDefined()) return false;
-    return std::fabs(props.Normal().Dot(sight)) <= Math3D::angleRegion;
+    const BRepAdaptor_Surface surface(face);
+    for (double f : {0.25, 0.5, 0.75}) {
+        const gp_Pnt2d p = uv->Value(t0 + f * (t1 - t0));
+        BRepLProp_SLProps props(surface, p.X(), p.Y(), 1, Precision::Confusion());
+        if (!props.IsNormalDefined() || std::fabs(props.Normal().Dot(sight)) > Math3D::angleRegion) return false;
+    }
+    return true;
 }
 
 // The lump's edge an edge of the projection stands for (0 for a new one: an outline).
