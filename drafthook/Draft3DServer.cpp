@@ -1,6 +1,7 @@
 #include "drafthook/Draft3DServer.h"
 
 #include "drafthook/ComponentData.h"
+#include "drafthook/Draft3DSectionImp.h"
 #include "drafthook/VestigeTableBuild.h"
 #include "drafthook/ViewPlacement.h"
 #include "hostapi/modelitem/StandardViews.h"
@@ -84,6 +85,26 @@ MdVestigeTable* Draft3DServerImp::CreateProjection(VelmarDocument* doc, const Mb
     DetachVisialLines(placement, 0.0, lumps, vestiges);
     MdVestigeTable* table = MakeProjectionTable(vestiges);
     StampVestigeTable(*table, top.component, placement);
+    return table;
+}
+
+MdVestigeTable* Draft3DServerImp::CreateSection(VelmarDocument* doc, const MbMatrix3D& matrix, bool sideFlag,
+                                                bool sectionFlag, bool assembly, MdDraft3DSectionContour*& contour,
+                                                MdDetailHatchContours& hatches, const SArray<unsigned int>& excluded,
+                                                const SArray<unsigned int>& ids, const SArray<MbCartPoint>& points) {
+    if (TooShortSectionLine(points)) return nullptr;
+    D3Document* model = Model(doc);
+    if (!model) return nullptr;
+    MbPlacement3D placement;
+    MakeViewPlacement(matrix, placement, -1, nullptr);
+    Draft3DSectionImp section(contour, hatches, sectionFlag);
+    if (!section.InitContour(points, placement, sideFlag)) return nullptr;
+    EComp top(*model);
+    if (!top.component) return nullptr;
+    SArray<MbLump> lumps(0, 2);
+    CollectViewLumps(*top.component, excluded, lumps, assembly);
+    MdVestigeTable* table = section.InitSection(lumps, ids);
+    if (table) StampVestigeTable(*table, top.component, placement);
     return table;
 }
 

@@ -7,6 +7,7 @@
 #include "hostapi/kernel/HiddenLines.h"
 #include "hostapi/modelitem/D3Document.h"
 #include "hostapi/paperset/DrfCompFeature.h"
+#include "hostapi/paperset/MdSection.h"
 #include "hostapi/paperset/MdVestigeTable.h"
 #include "shared/IfSomething.h"
 #include "shared/containers/PArray.h"
@@ -27,6 +28,10 @@ public:
     virtual MdVestigeTable* CreateProjection(VelmarDocument* doc, const MbMatrix3D& matrix, int kind,
                                              const MbVector* direction, const SArray<unsigned int>& excluded,
                                              bool assembly) = 0;
+    virtual MdVestigeTable* CreateSection(VelmarDocument* doc, const MbMatrix3D& matrix, bool sideFlag,
+                                          bool sectionFlag, bool assembly, MdDraft3DSectionContour*& contour,
+                                          MdDetailHatchContours& hatches, const SArray<unsigned int>& excluded,
+                                          const SArray<unsigned int>& ids, const SArray<MbCartPoint>& points) = 0;
     virtual void CutBreakCurve(VelmarDocument* doc, const MbMatrix3D& matrix, const MbCurve& curve,
                                const SArray<unsigned int>& excluded, const SArray<MbCrossPoint>& crossings,
                                bool assembly, PArray<MbCurve>& pieces) = 0;
@@ -52,6 +57,10 @@ public:
     bool GetProjectionList(VelmarDocument* doc, RPArray<MdProjInfo>& views) override;
     MdVestigeTable* CreateProjection(VelmarDocument* doc, const MbMatrix3D& matrix, int kind, const MbVector* direction,
                                      const SArray<unsigned int>& excluded, bool assembly) override;
+    MdVestigeTable* CreateSection(VelmarDocument* doc, const MbMatrix3D& matrix, bool sideFlag, bool sectionFlag,
+                                  bool assembly, MdDraft3DSectionContour*& contour, MdDetailHatchContours& hatches,
+                                  const SArray<unsigned int>& excluded, const SArray<unsigned int>& ids,
+                                  const SArray<MbCartPoint>& points) override;
     void CutBreakCurve(VelmarDocument* doc, const MbMatrix3D& matrix, const MbCurve& curve,
                        const SArray<unsigned int>& excluded, const SArray<MbCrossPoint>& crossings, bool assembly,
                        PArray<MbCurve>& pieces) override;

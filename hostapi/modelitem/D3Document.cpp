@@ -83,3 +83,8 @@ double CalckMass3DComponent(IfComponent* component) {
     for (D3Component* c : self->Children()) mass += CalckMass3DComponent(c);
     return mass;
 }
+
+uint32_t GenerateGlobalUniqueName() {
+    static uint32_t last = 0x10000u;
+    return ++last;
+}

@@ -57,3 +57,6 @@ int RegisterCount(const D3Document* doc);
 
 // Mass of a component and everything below it, in grams.
 double CalckMass3DComponent(IfComponent* component);
+
+// A name no other object of the session has (never 0).
+uint32_t GenerateGlobalUniqueName();

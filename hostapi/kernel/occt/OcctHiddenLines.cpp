@@ -239,9 +239,9 @@ void Project(const ViewLump& lump, Handle(HLRBRep_Algo)& algo, int index, const 
 
 } // namespace
 
-bool DetachVisialLines(const MbPlacement3D& place, double, const SArray<MbLump>& lumps, MbVEFVestiges& vestiges) {
-    std::vector<ViewLump> shapes;
-    if (!MakeViewLumps(lumps, shapes)) return false;
+namespace OcctBridge {
+
+bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& shapes, MbVEFVestiges& vestiges) {
     if (shapes.empty()) return true;
     MbVEFVestiges found;
     try {
@@ -252,7 +252,8 @@ bool DetachVisialLines(const MbPlacement3D& place, double, const SArray<MbLump>&
         algo->Projector(projector);
         algo->Update();
         algo->Hide();
-        for (std::size_t i = 0; i < shapes.size(); ++i) Project(shapes[i], algo, int(i) + 1, projector, frame.Direction(), found);
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            Project(shapes[i], algo, int(i) + 1, projector, frame.Direction(), found);
     } catch (const Standard_Failure&) {
         return false;
     }
@@ -260,6 +261,13 @@ bool DetachVisialLines(const MbPlacement3D& place, double, const SArray<MbLump>&
     while (found.edges.count) vestiges.edges.Add(found.edges.RemoveAt(0, KeepItem));
     while (found.faces.count) vestiges.faces.Add(found.faces.RemoveAt(0, KeepItem));
     return true;
+}
+
+} // namespace OcctBridge
+
+bool DetachVisialLines(const MbPlacement3D& place, double, const SArray<MbLump>& lumps, MbVEFVestiges& vestiges) {
+    std::vector<ViewLump> shapes;
+    return MakeViewLumps(lumps, shapes) && ProjectViewLumps(place, shapes, vestiges);
 }
 
 bool CutLimitCurve(const MbPlacement3D& place, const SArray<MbLump>& lumps, double, const MbCurve& curve,

@@ -120,17 +120,21 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
         TopTools_IndexedMapOfShape ownFaces;
         TopExp::MapShapes(solid.solid, TopAbs_FACE, ownFaces);
         TopExp::MapShapes(view.shape, TopAbs_FACE, view.faces);
-        TopExp::MapShapes(view.shape, TopAbs_EDGE, view.edges);
-        TopExp::MapShapes(view.shape, TopAbs_VERTEX, view.vertices);
         view.faceNames.assign(view.faces.Extent(), MbName{});
         for (const OcctFace& face : solid.faces)
             if (const int f = ownFaces.FindIndex(face.face)) view.faceNames[f - 1] = face.source->GetName();
-        TopExp::MapShapesAndUniqueAncestors(view.shape, TopAbs_EDGE, TopAbs_FACE, view.edgeFaces);
-        NameByFaces(view.edges, TopAbs_EDGE, view, view.edgeNames);
-        NameByFaces(view.vertices, TopAbs_VERTEX, view, view.vertexNames);
+        NameItems(view);
         out.push_back(std::move(view));
     }
     return true;
+}
+
+void NameItems(ViewLump& lump) {
+    TopExp::MapShapes(lump.shape, TopAbs_EDGE, lump.edges);
+    TopExp::MapShapes(lump.shape, TopAbs_VERTEX, lump.vertices);
+    TopExp::MapShapesAndUniqueAncestors(lump.shape, TopAbs_EDGE, TopAbs_FACE, lump.edgeFaces);
+    NameByFaces(lump.edges, TopAbs_EDGE, lump, lump.edgeNames);
+    NameByFaces(lump.vertices, TopAbs_VERTEX, lump, lump.vertexNames);
 }
 
 MbCurve* PlaneCurve(const TopoDS_Shape& shape) {

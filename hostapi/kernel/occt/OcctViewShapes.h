@@ -6,6 +6,7 @@
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbFace.h"
+#include "hostapi/kernel/MbVestiges.h"
 #include "shared/containers/SArray.h"
 
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -37,6 +38,10 @@ struct ViewLump {
 
 // False when a lump's solid does not convert.
 bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out);
+// Fills the edge and vertex maps and names of a lump whose shape, face map and face names are set.
+void NameItems(ViewLump& lump);
+// The hidden-line projection of lumps in place (see DetachVisialLines).
+bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& shapes, MbVEFVestiges& vestiges);
 
 // A curve of a plane edge (in x and y) as our curve: lines, circles and ellipses exactly, B-splines
 // by their poles, anything else interpolated. Null when the edge has no curve.
