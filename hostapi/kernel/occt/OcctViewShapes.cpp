@@ -104,26 +104,39 @@ gp_Ax2 ViewFrame(const MbPlacement3D& place) {
 }
 
 bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
+    // A solid placed several times is converted and named once; its lumps share the shape.
+    std::map<const MbSolid*, ViewLump> prepared;
     for (uint32_t i = 0; i < lumps.count; ++i) {
         const MbLump& lump = lumps[i];
         if (!lump.solid) return false;
-        OcctSolid solid;
-        std::string why;
-        if (!MakeSolid(*lump.solid, solid, why)) return false;
-        // Seams and tangent edges are told from sharp ones by the continuity across them.
-        BRepLib::EncodeRegularity(solid.solid);
+        auto known = prepared.find(lump.solid);
+        if (known == prepared.end()) {
+            OcctSolid solid;
+            std::string why;
+            if (!MakeSolid(*lump.solid, solid, why)) return false;
+            // Seams and tangent edges are told from sharp ones by the continuity across them.
+            BRepLib::EncodeRegularity(solid.solid);
+            ViewLump own;
+            own.shape = solid.solid;
+            TopExp::MapShapes(own.shape, TopAbs_FACE, own.faces);
+            own.faceNames.assign(own.faces.Extent(), MbName{});
+            for (const OcctFace& face : solid.faces)
+                if (const int f = own.faces.FindIndex(face.face)) own.faceNames[f - 1] = face.source->GetName();
+            NameItems(own);
+            known = prepared.emplace(lump.solid, std::move(own)).first;
+        }
+        const ViewLump& own = known->second;
         ViewLump view;
         view.component = lump.component;
-        view.shape = lump.placement.IsSingle() ? TopoDS_Shape(solid.solid)
-                                               : solid.solid.Moved(TopLoc_Location(Trsf(lump.placement)));
+        view.shape = lump.placement.IsSingle() ? own.shape : own.shape.Moved(TopLoc_Location(Trsf(lump.placement)));
         // The maps of the moved shape list the items in the order of the solid's own.
-        TopTools_IndexedMapOfShape ownFaces;
-        TopExp::MapShapes(solid.solid, TopAbs_FACE, ownFaces);
         TopExp::MapShapes(view.shape, TopAbs_FACE, view.faces);
-        view.faceNames.assign(view.faces.Extent(), MbName{});
-        for (const OcctFace& face : solid.faces)
-            if (const int f = ownFaces.FindIndex(face.face)) view.faceNames[f - 1] = face.source->GetName();
-        NameItems(view);
+        TopExp::MapShapes(view.shape, TopAbs_EDGE, view.edges);
+        TopExp::MapShapes(view.shape, TopAbs_VERTEX, view.vertices);
+        TopExp::MapShapesAndUniqueAncestors(view.shape, TopAbs_EDGE, TopAbs_FACE, view.edgeFaces);
+        view.faceNames = own.faceNames;
+        view.edgeNames = own.edgeNames;
+        view.vertexNames = own.vertexNames;
         out.push_back(std::move(view));
     }
     return true;
