@@ -2,6 +2,7 @@
 // with dlopen and calls their exported entry points as the host does.
 #include "host/DrawCommand.h"
 #include "host/EvalCommand.h"
+#include "host/LayoutCommand.h"
 #include "host/ModelCommands.h"
 #include "host/RenderCommand.h"
 #include "host/TabCommand.h"
@@ -33,6 +34,8 @@ const Command commands[] = {
     {"draw", "draw MODEL OUT [OPTIONS]", "lay a model's standard views on a drawing sheet, hidden lines dashed, "
      "and draw it into a .pdf, .png, .emf or .wmf picture", RunDraw},
     {"render", "render DOC OUT", "draw a document's sheets into .png, .pdf, .emf or .wmf pictures", RunRender},
+    {"layout", "layout DOC... OUT", "lay documents out on a grid of paper sheets and write every sheet into .pdf, "
+     ".png or .emf pictures, or a preview of the whole layout (see layout --help)", RunLayout},
     {"tab", "tab FILE STATEMENT", "run a statement on a text table with libtabquery (see tab --help)", RunTab},
     {"vault", "vault register|product|save|open|attr", "open and save documents through a document vault with "
      "libvaultlink (see vault --help)", RunVault},

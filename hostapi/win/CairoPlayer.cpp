@@ -148,31 +148,52 @@ private:
 
 } // namespace
 
-bool WriteCairo(const std::vector<GdiCall>& calls, const Page& page, const std::string& path, bool pdf) {
-    cairo_surface_t* surface =
-        pdf ? cairo_pdf_surface_create(path.c_str(), page.width * 72.0 / page.dpiX, page.height * 72.0 / page.dpiY)
-            : cairo_image_surface_create(CAIRO_FORMAT_RGB24, page.width, page.height);
-    cairo_t* cr = cairo_create(surface);
-    if (pdf) {
-        cairo_scale(cr, 72.0 / page.dpiX, 72.0 / page.dpiY);
-    } else {
-        // Pixels are either drawn or not, so a picture shows exactly the dots GDI would set.
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-    }
-    CairoPlayer player(cr, !pdf);
-    for (const GdiCall& call : calls) player.Play(call);
-    cairo_destroy(cr);
-    if (pdf) cairo_surface_finish(surface);
-    cairo_status_t status = cairo_surface_status(surface);
-    if (!pdf && status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, path.c_str());
+namespace {
+
+bool Finish(cairo_surface_t* surface, cairo_status_t status, const std::string& path) {
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), cairo_status_to_string(status));
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool WriteCairo(const std::vector<GdiCall>& calls, const Page& page, const std::string& path, bool pdf) {
+    if (pdf) return WritePdf({{&calls, page}}, path);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, page.width, page.height);
+    cairo_t* cr = cairo_create(surface);
+    // Pixels are either drawn or not, so a picture shows exactly the dots GDI would set.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    CairoPlayer player(cr, true);
+    for (const GdiCall& call : calls) player.Play(call);
+    cairo_destroy(cr);
+    cairo_status_t status = cairo_surface_status(surface);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, path.c_str());
+    return Finish(surface, status, path);
+}
+
+bool WritePdf(const std::vector<PdfPage>& pages, const std::string& path) {
+    if (pages.empty()) return false;
+    auto points = [](int size, int dpi) { return size * 72.0 / dpi; };
+    const Page& first = pages.front().page;
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create(path.c_str(), points(first.width, first.dpiX), points(first.height, first.dpiY));
+    for (const PdfPage& p : pages) {
+        cairo_pdf_surface_set_size(surface, points(p.page.width, p.page.dpiX), points(p.page.height, p.page.dpiY));
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, 72.0 / p.page.dpiX, 72.0 / p.page.dpiY);
+        CairoPlayer player(cr, false);
+        for (const GdiCall& call : *p.calls) player.Play(call);
+        cairo_show_page(cr);
+        cairo_destroy(cr);
+    }
+    cairo_surface_finish(surface);
+    return Finish(surface, cairo_surface_status(surface), path);
 }
 
 } // namespace velmar::win

@@ -477,6 +477,16 @@ bool WriteRecording(HDC dc, const std::string& path) {
     return false;
 }
 
+bool WriteRecordingPages(const std::vector<HDC>& pages, const std::string& path) {
+    std::vector<PdfPage> played;
+    for (HDC dc : pages) {
+        HDC__* d = Device(dc);
+        if (!d) return false;
+        played.push_back({&d->calls, Page{d->dpiX, d->dpiY, d->width, d->height}});
+    }
+    return WritePdf(played, path);
+}
+
 void SetWindowSurfaceSize(HWND window, int width, int height) {
     WindowSizes()[window] = {width, height};
 }

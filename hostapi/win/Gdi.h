@@ -152,6 +152,8 @@ void ClearRecordedCalls(HDC dc);
 // Plays a device's recording into a file chosen by extension: .png, .pdf, .emf or .wmf. The page
 // is the device's size at its resolution. False (and a line on standard error) on failure.
 bool WriteRecording(HDC dc, const std::string& path);
+// Plays several devices' recordings as the pages of one PDF, in order.
+bool WriteRecordingPages(const std::vector<HDC>& pages, const std::string& path);
 
 // The size a window's device reports until its owner tells another one.
 void SetWindowSurfaceSize(HWND window, int width, int height);

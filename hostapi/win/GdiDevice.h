@@ -25,7 +25,14 @@ struct Page {
     int dpiX, dpiY, width, height;
 };
 
+// One page of a PDF: the calls played on it.
+struct PdfPage {
+    const std::vector<GdiCall>* calls;
+    Page page;
+};
+
 bool WriteCairo(const std::vector<GdiCall>& calls, const Page& page, const std::string& path, bool pdf);
+bool WritePdf(const std::vector<PdfPage>& pages, const std::string& path);
 bool WriteEmf(const std::vector<GdiCall>& calls, const Page& page, const std::string& path);
 bool WriteWmf(const std::vector<GdiCall>& calls, const Page& page, const std::string& path);
 

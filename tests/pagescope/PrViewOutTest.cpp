@@ -98,6 +98,67 @@ TEST_F(PrViewOutTest, PrintingPutsEveryTurnWhereTheMappingSays) {
     }
 }
 
+// A document that draws another layout's record while it is drawn itself, as a document showing
+// an inserted picture does.
+class Nesting : public Probe {
+public:
+    const PrView* inner = nullptr;
+    int depthSeen = -1;
+    void DocDrawByTool() override {
+        Probe::DocDrawByTool();
+        depthSeen = SyVars::Depth();
+        inner->Out(0, nullptr, 10, 200, false, nullptr, nullptr, nullptr);
+    }
+};
+
+TEST_F(PrViewOutTest, NestedOutputTakesTheInnerViewsScaleAndOrigin) {
+    SyVars::mode = 2;
+    SyVars::SetResolution(300, 300);
+    const double dot = 25.4 / 300;
+    HDC dc = CreateRecordingDC(DeviceKind::Printer, 300, 300, 2480, 3508);
+    PrView outer;
+    outer.SetDrawDC(new GDC(dc, GDC::NoAutoDelete), true);
+    outer.ModifyScale(3); // ignored at depth 1 while printing
+    PrView inner;
+    inner.SetDrawDC(new GDC(dc, GDC::NoAutoDelete), true);
+    inner.InitPlacement(40, 900);
+    inner.ModifyScale(2);
+    for (int t = 0; t < 4; ++t) {
+        Nesting nesting;
+        nesting.inner = &inner;
+        Probe probe;
+        outer.docs.count = 0, inner.docs.count = 0;
+        Add(outer, nesting, 30, 50, 0.5, 0);
+        Add(inner, probe, 5, 8, 4.0, t);
+        outer.Out(0, nullptr, 10, 200, false, nullptr, nullptr, nullptr);
+        // The outer record at depth 1: its own scale, (originX, originY) on the device origin.
+        ASSERT_EQ(nesting.corners.size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            const MbCartPoint L = Layout(nesting.r, 30, 50, 0.5, 0, nesting.Corners()[i]);
+            EXPECT_NEAR(nesting.corners[i].x, (L.x - 10) / dot, 1e-6);
+            EXPECT_NEAR(nesting.corners[i].y, -(L.y - 200) / dot, 1e-6);
+        }
+        EXPECT_EQ(nesting.depthSeen, 1);
+        // The inner record at depth 2: the inner view's scale 2 and its origin (40, 900).
+        ASSERT_EQ(probe.corners.size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            const MbCartPoint L = Layout(probe.r, 5, 8, 4.0, t, probe.Corners()[i]);
+            EXPECT_NEAR(probe.corners[i].x, 40 + (L.x - 10) * 2 / dot, 1e-6) << t;
+            EXPECT_NEAR(probe.corners[i].y, 900 - (L.y - 200) * 2 / dot, 1e-6) << t;
+        }
+        EXPECT_DOUBLE_EQ(inner.GetScale(), 2);
+        EXPECT_DOUBLE_EQ(outer.GetScale(), 3);
+        EXPECT_EQ(SyVars::Depth(), 0);
+        EXPECT_EQ(SyVars::mode, 2);
+        for (PrView* v : {&outer, &inner})
+            for (uint32_t i = 0; i < v->docs.count; ++i) v->docs[i].destroy();
+        outer.docs.count = 0, inner.docs.count = 0;
+    }
+    outer.ShutDownDrawTool();
+    inner.ShutDownDrawTool();
+    DeleteDC(dc);
+}
+
 TEST_F(PrViewOutTest, SelfClippingDocumentsGetTheirRectangleWithPenAllowanceThenTheBand) {
     SyVars::mode = 2;
     SyVars::SetResolution(254, 254); // 10 dots per mm
