@@ -32,6 +32,8 @@ ViewOpt::ViewOpt()
 ViewOpt::~ViewOpt() = default;
 
 void ViewOpt::Reset() {
+    // The off state has no default text: the host item's own default is 0.
+    filterModeItem.SetValue(0);
     for (ItOptionItem* item : Items()) item->GetDefaultValue();
     filterBuilt = false;
     filter = GrFilter(nullptr, nullptr, 0);

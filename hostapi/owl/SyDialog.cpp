@@ -1,0 +1,26 @@
+#include "hostapi/owl/SyDialog.h"
+
+#include <algorithm>
+
+void SiDialog::SetDialogPosition(bool centre) {
+    const TWindow* parent = GetParentO();
+    if (!centre || !parent) return;
+    const TRect p = parent->GetWindowRect();
+    Attr.X = p.left + (p.Width() - Attr.W) / 2;
+    Attr.Y = p.top + (p.Height() - Attr.H) / 2;
+}
+
+SySetupEntry::SySetupEntry(Factory f, const char* t, const char* g, bool fl)
+    : factory(f), title(t ? t : ""), group(g ? g : ""), flag(fl) {}
+
+SsSet SsSet::sysSet;
+
+void SsSet::Remove(SySetupEntry* entry) {
+    entries_.erase(std::remove(entries_.begin(), entries_.end(), entry), entries_.end());
+}
+
+SySetupEntry* SsSet::Find(const std::string& title) const {
+    for (SySetupEntry* e : entries_)
+        if (e->title == title) return e;
+    return nullptr;
+}
