@@ -36,9 +36,11 @@ bool Convertor3D::ImportIGES(IFileNameSource* source, SArray<MbLump>& lumps, IPr
     IGESConverter converter(lumps, data, log, progress);
     return converter.Import(source, nullptr);
 }
-// Formats whose converters are not part of this build answer false: nothing was read or written.
-bool Convertor3D::ExportXT(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*) {
-    return false;
+bool Convertor3D::ExportXT(IFileNameSource* source, SArray<MbLump>& lumps, IProgressIndicator* progress) {
+    FileStream data;
+    FileStream log;
+    ParaSolidConverter converter(lumps, data, log, progress);
+    return converter.Export(source, nullptr);
 }
 bool Convertor3D::ImportXT(IFileNameSource* source, SArray<MbLump>& lumps, IProgressIndicator* progress) {
     FileStream data;
@@ -58,6 +60,7 @@ bool Convertor3D::ImportSTEP(IFileNameSource* source, IModelStructure* structure
     for (uint32_t i = 0; i < lumps.count; ++i) ReleaseItem(lumps[i].solid);
     return ok;
 }
+// Formats whose converters are not part of this build answer false: nothing was read or written.
 bool Convertor3D::ExportSTEP(IFileNameSource*, IModelStructure*, IProgressIndicator*) {
     return false;
 }

@@ -2,10 +2,15 @@
 
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/ExchangeGeometry.h"
 #include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/NurbsForms.h"
+#include "solidport/frame/NurbsKnots.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -86,4 +91,171 @@ void ParaSolidBetaCurve::Build(ParaSolidConverter& converter) {
         else
             delete curve;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Export
+
+namespace {
+
+constexpr double toMetres = ParaSolidConverter::exportFactor;
+// Ranges beyond this (millimetres) are taken as unbounded.
+constexpr double boundedRange = 1.0e6;
+
+// The distinct knots and their multiplicities as two array nodes; the number of distinct knots.
+std::int32_t AppendKnots(ParaSolidConverter& converter, const std::vector<double>& knots, std::int32_t& multNode,
+                         std::int32_t& setNode) {
+    SArray<double> all(static_cast<std::uint32_t>(knots.size()), 1);
+    for (double knot : knots) all.Add(knot);
+    SArray<int> runs(0, 1);
+    KnotMultiplicities(all, runs);
+    auto* mults = new ParaSolidKnotMult(converter.GetCount());
+    multNode = AppendNode(converter, mults);
+    auto* set = new ParaSolidKnotSet(converter.GetCount());
+    setNode = AppendNode(converter, set);
+    std::size_t at = 0;
+    for (std::uint32_t i = 0; i < runs.count; ++i) {
+        mults->values.push_back(runs[i]);
+        set->values.push_back(knots[at]);
+        at += static_cast<std::size_t>(runs[i]);
+    }
+    mults->elementCount = set->elementCount = static_cast<std::int32_t>(runs.count);
+    return static_cast<std::int32_t>(runs.count);
+}
+
+// Appends a vertex: metres for a point of space, times its weight when rational, then the weight.
+void AddVertex(std::vector<double>& values, const MbCartPoint3D& p, double weight, bool rational) {
+    const double f = toMetres * (rational ? weight : 1.0);
+    values.insert(values.end(), {p.x * f, p.y * f, p.z * f});
+    if (rational) values.push_back(weight);
+}
+
+// The letters and extended interval of one direction of a surface's data.
+void DescribeEnds(const XtInterval& original, bool poleStart, bool poleEnd, bool closed, char& originalStart,
+                  char& originalEnd, XtInterval& extended, char& extendedStart, char& extendedEnd) {
+    const double margin = (original.high - original.low) * Math3D::deltaMin;
+    if (poleStart && poleEnd) {
+        originalStart = originalEnd = 'D';
+        return;
+    }
+    extended = original;
+    if (poleStart) {
+        originalStart = 'D', originalEnd = 'B';
+        extended.high += margin;
+    } else if (poleEnd) {
+        originalStart = 'B', originalEnd = 'D';
+        extended.low -= margin;
+    } else if (closed) {
+        originalStart = originalEnd = 'C';
+    } else {
+        originalStart = originalEnd = 'B';
+        extended.low -= margin;
+        extended.high += margin;
+    }
+    extendedStart = originalStart;
+    extendedEnd = originalEnd;
+}
+
+} // namespace
+
+ParaSolidBetaSurface::ParaSolidBetaSurface(const MbSurface& surface, const MbFace* face, std::int32_t index,
+                                           std::int32_t ownerIndex)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    SetSurface(const_cast<MbSurface*>(&surface));
+    double u[2], v[2];
+    NormalizeParamRegSrf(surface, u, v);
+    const bool bounded = std::fabs(u[0]) < boundedRange && std::fabs(u[1]) < boundedRange &&
+                         std::fabs(v[0]) < boundedRange && std::fabs(v[1]) < boundedRange;
+    if (!bounded && face) NormalizeParamRegSrf(*face, u, v);
+    region[0] = u[0], region[1] = u[1], region[2] = v[0], region[3] = v[1];
+}
+
+void ParaSolidBetaSurface::CreateFromModel(GConverter& base) {
+    auto& converter = static_cast<ParaSolidConverter&>(base);
+    ParaSolidSurface::CreateFromModel(converter);
+    if (nurbs || !nodeSurface) return;
+    auto* form = new ParaSolidNURBSSurf(converter.GetCount());
+    nurbs = AppendNode(converter, form);
+    auto* ends = new ParaSolidSurfaceData(converter.GetCount());
+    data = AppendNode(converter, ends);
+
+    std::unique_ptr<MbSplineSurface> spline;
+    if (nodeSurface->IsA() == st_SplineSurface) {
+        spline.reset(static_cast<MbSplineSurface*>(nodeSurface->Duplicate()));
+    } else {
+        exact = false;
+        spline.reset(NurbsSurfaceOf(*nodeSurface, region[0], region[1], region[2], region[3]));
+    }
+    if (!spline || !spline->IsValid()) return;
+    Matrix() = spline->SetLimitParam(0.0, 1.0, 0.0, 1.0);
+    form->u_closed = spline->IsUClosed();
+    form->v_closed = spline->IsVClosed();
+    spline->UnClampedU(false);
+    spline->UnClampedV(false);
+    form->u_degree = spline->GetUOrder() - 1;
+    form->v_degree = spline->GetVOrder() - 1;
+    const int columns = spline->GetPointsUCount(), rows = spline->GetPointsVCount();
+    const double firstWeight = spline->GetWeight(0, 0);
+    for (int row = 0; row < rows && !form->rational; ++row)
+        for (int column = 0; column < columns; ++column)
+            if (spline->GetWeight(row, column) != firstWeight) form->rational = true;
+    form->vertex_dim = form->rational ? 4 : 3;
+    form->n_u_knots = AppendKnots(converter, spline->UKnots(), form->u_knot_mult, form->u_knots);
+    form->n_v_knots = AppendKnots(converter, spline->VKnots(), form->v_knot_mult, form->v_knots);
+    form->n_u_vertices = static_cast<std::int32_t>(spline->UKnots().size()) - form->u_degree - 1;
+    form->n_v_vertices = static_cast<std::int32_t>(spline->VKnots().size()) - form->v_degree - 1;
+    auto* vertices = new ParaSolidBSplineVertices(converter.GetCount());
+    form->bspline_vertices = AppendNode(converter, vertices);
+    for (int i = 0; i < form->n_u_vertices; ++i)
+        for (int j = 0; j < form->n_v_vertices; ++j)
+            AddVertex(vertices->values, spline->GetPoint(j % rows, i % columns), spline->GetWeight(j % rows, i % columns),
+                      form->rational);
+    vertices->elementCount = static_cast<std::int32_t>(vertices->values.size());
+
+    ends->self_int = 2;
+    ends->original_uint = ends->original_vint = XtInterval{0.0, 1.0};
+    DescribeEnds(ends->original_uint, spline->GetPoleUMin(), spline->GetPoleUMax(), form->u_closed,
+                 ends->original_u_start, ends->original_u_end, ends->extended_uint, ends->extended_u_start,
+                 ends->extended_u_end);
+    DescribeEnds(ends->original_vint, spline->GetPoleVMin(), spline->GetPoleVMax(), form->v_closed,
+                 ends->original_v_start, ends->original_v_end, ends->extended_vint, ends->extended_v_start,
+                 ends->extended_v_end);
+    if (!exact) SetSurface(spline.release());
+}
+
+ParaSolidBetaCurve::ParaSolidBetaCurve(const MbNurbs3D& curve, std::int32_t index, std::int32_t ownerIndex)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    SetCurve(curve.Duplicate());
+}
+
+void ParaSolidBetaCurve::CreateFromModel(GConverter& base) {
+    auto& converter = static_cast<ParaSolidConverter&>(base);
+    ParaSolidCurve::CreateFromModel(converter);
+    if (nurbs || !kernelCurve || kernelCurve->IsA() != st_Nurbs3D) return;
+    auto* form = new ParaSolidNURBSCurve(converter.GetCount());
+    nurbs = AppendNode(converter, form);
+    auto* curveData = new ParaSolidCurveData(converter.GetCount());
+    curveData->self_int = 2;
+    data = AppendNode(converter, curveData);
+
+    std::unique_ptr<MbNurbs3D> copy(static_cast<MbNurbs3D*>(kernelCurve->Duplicate()));
+    if (!copy->IsValid()) return;
+    const int count = copy->GetPointsCount();
+    form->closed = copy->IsClosed() || copy->GetPoint(0).DistanceToPoint(copy->GetPoint(count - 1)) < Math3D::lengthEpsilon;
+    copy->UnClamped(false);
+    form->degree = copy->GetDegree();
+    const int points = copy->GetPointsCount();
+    for (int i = 1; i < points && !form->rational; ++i) form->rational = copy->GetWeight(i) != copy->GetWeight(0);
+    form->vertex_dim = form->rational ? 4 : 3;
+    std::vector<double> knots(static_cast<std::size_t>(copy->GetKnotsCount()));
+    for (int i = 0; i < copy->GetKnotsCount(); ++i) knots[static_cast<std::size_t>(i)] = copy->GetKnot(i);
+    form->n_knots = AppendKnots(converter, knots, form->knot_mult, form->knots);
+    form->n_vertices = static_cast<std::int32_t>(knots.size()) - form->degree - 1;
+    auto* vertices = new ParaSolidBSplineVertices(converter.GetCount());
+    form->bspline_vertices = AppendNode(converter, vertices);
+    for (int k = 0; k < form->n_vertices; ++k)
+        AddVertex(vertices->values, copy->GetPoint(k % points), copy->GetWeight(k % points), form->rational);
+    vertices->elementCount = static_cast<std::int32_t>(vertices->values.size());
 }

@@ -5,11 +5,28 @@
 // B-surfaces and B-curves with their NURBS data: distinct knots with multiplicities, vertices
 // in homogeneous form when rational.
 
+class MbFace;
+class MbNurbs3D;
+
+// Export writes periodic splines in their clamped form (periodic false, closed when the ends
+// meet): the same geometry, with knots and vertices as the kernel holds them.
 XT_NODE_CLASS(ParaSolidBetaSurface, ParaSolidSurface, XtBetaFields, 124)
+    // Over a face's surface: a spline surface as it is, any other surface by its B-spline form
+    // over its range (over the face's region where the range is unbounded).
+    ParaSolidBetaSurface(const MbSurface& surface, const MbFace* face, std::int32_t index, std::int32_t owner);
+    void CreateFromModel(GConverter& converter) override;
+
 protected:
     void Build(ParaSolidConverter& converter) override;
+
+private:
+    double region[4] = {0.0, 1.0, 0.0, 1.0};
 };
 XT_NODE_CLASS(ParaSolidBetaCurve, ParaSolidCurve, XtBetaFields, 134)
+    // Over a copy of the curve.
+    ParaSolidBetaCurve(const MbNurbs3D& curve, std::int32_t index, std::int32_t owner);
+    void CreateFromModel(GConverter& converter) override;
+
 protected:
     void Build(ParaSolidConverter& converter) override;
 };

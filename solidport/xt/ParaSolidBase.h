@@ -119,3 +119,26 @@ public:
 template <class Node> Node* FindNodeAs(ParaSolidConverter& converter, std::int32_t index) {
     return static_cast<Node*>(converter.FindNode(index, Node::findType));
 }
+
+// Export: a node's index is its place in the record list plus one, taken just before it is
+// appended. AppendNode appends it and gives that index back.
+inline std::int32_t AppendNode(ParaSolidConverter& converter, ParaSolidBase* node) {
+    converter.records.Add(node);
+    return node->nodeIndex;
+}
+// Export: the node appended under an index, or null when it is missing or of another class.
+template <class Node> Node* ExportedNode(ParaSolidConverter& converter, std::int32_t index) {
+    if (index <= 0 || static_cast<std::uint32_t>(index) > converter.records.count) return nullptr;
+    return dynamic_cast<Node*>(converter.records[static_cast<std::uint32_t>(index - 1)]);
+}
+// Export: links a node after the last of its chain (the chain's first when it is empty).
+template <class Node> void LinkInChain(ParaSolidConverter& converter, std::int32_t& first, std::int32_t& last,
+                                       Node& node) {
+    if (Node* previous = ExportedNode<Node>(converter, last)) {
+        previous->next = node.nodeIndex;
+        node.previous = last;
+    } else {
+        first = node.nodeIndex;
+    }
+    last = node.nodeIndex;
+}

@@ -4,13 +4,17 @@
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/Resources.h"
 #include "solidport/sat/ACISNumbers.h"
+#include "hostapi/kernel/MbLump.h"
+#include "solidport/xt/ParaSolidAssembly.h"
 #include "solidport/xt/ParaSolidBase.h"
 #include "solidport/xt/ParaSolidHeader.h"
 #include "solidport/xt/ParaSolidNodes.h"
+#include "solidport/xt/ParaSolidTopology.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -57,9 +61,17 @@ std::string ParaSolidConverter::GetCaption(bool writing) {
     return SolidportText(writing ? textXtWrite : textXtRead);
 }
 
-// Writing kernel models as nodes is not part of this build: nothing is collected, so an export
-// ends without a file.
-void ParaSolidConverter::CollectObjects() {}
+// One solid in its own coordinates is written as a body; several, or one that is placed
+// elsewhere, as an assembly of instances, so that no placement is lost.
+void ParaSolidConverter::CollectObjects() {
+    if (lumps->count == 0) return;
+    const MbLump& first = (*lumps)[0];
+    if (lumps->count == 1 && first.placement.IsSingle()) {
+        if (first.solid) AppendNode(*this, new ParaSolidBody(*first.solid, GetCount(), 0, nullptr));
+        return;
+    }
+    AppendNode(*this, new ParaSolidAssembly(GetCount()));
+}
 
 std::int32_t ParaSolidConverter::Schema() const {
     return version ? version->schema : 0;
@@ -367,10 +379,13 @@ void ParaSolidConverter::WriteHeader() {
     const std::size_t folder = path.find_last_of("\\/");
     const std::string file = folder == std::string::npos ? path : path.substr(folder + 1);
     const std::string key = file.substr(0, file.find('.'));
+    // SOURCE_DATE_EPOCH, where set, fixes the date (in UTC) so that a file can be made again
+    // byte for byte.
     char date[32] = "unknown";
-    const std::time_t now = std::time(nullptr);
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    const std::time_t now = epoch ? static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10)) : std::time(nullptr);
     std::tm local{};
-    if (localtime_r(&now, &local) && asctime_r(&local, date)) date[24] = '\0';
+    if ((epoch ? gmtime_r(&now, &local) : localtime_r(&now, &local)) && asctime_r(&local, date)) date[24] = '\0';
     char schemaText[64];
     std::snprintf(schemaText, sizeof schemaText, "%s_%d_%d", "SCH", statedVersion, statedSchema);
 

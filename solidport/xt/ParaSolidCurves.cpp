@@ -71,3 +71,93 @@ void ParaSolidSpCurve::Build(ParaSolidConverter& converter) {
     SetCurve2D(onSurface);
     SetCurve(new MbSurfaceCurve(*base->nodeSurface, *onSurface, true));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Export
+
+namespace {
+
+constexpr double toMetres = ParaSolidConverter::exportFactor;
+
+// The centre, normal and x axis of a conic.
+template <class Node> void WriteConicFrame(Node& node, const MbPlacement3D& p) {
+    node.centre = XtMetres(p.origin);
+    node.normal = p.left ? -p.axisZ : p.axisZ;
+    node.x_axis = p.axisX;
+}
+
+} // namespace
+
+ParaSolidLine::ParaSolidLine(const MbLine3D& line, std::int32_t index, std::int32_t ownerIndex)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    SetCurve(line.Duplicate());
+    // The file's parameter is the length along the line.
+    parameterScale = line.GetDirection().Length() * toMetres;
+    pvec = XtMetres(line.GetOrigin());
+    direction = line.Tangent(0.0);
+}
+
+ParaSolidLine::ParaSolidLine(const MbLineSegment3D& segment, std::int32_t index, std::int32_t ownerIndex)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    SetCurve(segment.Duplicate());
+    parameterScale = (segment.GetPoint2() - segment.GetPoint1()).Length() * toMetres;
+    pvec = XtMetres(segment.GetPoint1());
+    direction = segment.Tangent(0.0);
+}
+
+ParaSolidCircle::ParaSolidCircle(const MbCircle3D& circle, std::int32_t index, std::int32_t ownerIndex)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    SetCurve(circle.Duplicate());
+    WriteConicFrame(*this, circle.GetPlacement());
+    radius = circle.GetRadius() * toMetres;
+}
+
+ParaSolidEllipse::ParaSolidEllipse(const MbEllipse3D& ellipse, std::int32_t index, std::int32_t ownerIndex)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    SetCurve(ellipse.Duplicate());
+    WriteConicFrame(*this, ellipse.GetPlacement());
+    major_radius = ellipse.GetMajorRadius() * toMetres;
+    minor_radius = ellipse.GetMinorRadius() * toMetres;
+}
+
+ParaSolidEllipse::ParaSolidEllipse(const MbCircle3D& circle, std::int32_t index, std::int32_t ownerIndex)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    SetCurve(circle.Duplicate());
+    const MbPlacement3D& p = circle.GetPlacement();
+    WriteConicFrame(*this, p);
+    // The radii along the placement's axes, which the file takes as unit.
+    major_radius = circle.GetRadius() * p.axisX.Length() * toMetres;
+    minor_radius = circle.GetRadius() * p.axisY.Length() * toMetres;
+}
+
+ParaSolidTrimmedCurve::ParaSolidTrimmedCurve(std::int32_t index, std::int32_t ownerIndex) : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+}
+
+void ParaSolidTrimmedCurve::Complete(ParaSolidConverter& converter, ParaSolidCurve& basis, double start, double end) {
+    basis.CreateFromModel(converter);
+    basis_curve = basis.nodeIndex;
+    const bool forward = basis.IsPositive();
+    parm_1 = forward ? start : end;
+    parm_2 = forward ? end : start;
+    if (const MbCurve3D* curve = basis.kernelCurve) {
+        if (curve->IsClosed() && curve->IsPeriodic()) {
+            const double period = curve->GetPeriod();
+            if (forward && parm_1 >= parm_2) parm_2 += period;
+            if (!forward && parm_1 <= parm_2) parm_2 -= period;
+        }
+        MbCartPoint3D p1, p2;
+        curve->PointOn(parm_1, p1);
+        curve->PointOn(parm_2, p2);
+        point_1 = XtMetres(p1);
+        point_2 = XtMetres(p2);
+    }
+    parm_1 *= basis.parameterScale;
+    parm_2 *= basis.parameterScale;
+    AddGeometricOwner(converter, basis.geometric_owner, nodeIndex, basis.nodeIndex);
+}

@@ -2,18 +2,33 @@
 
 #include "solidport/xt/ParaSolidGeometry.h"
 
+class MbCircle3D;
+class MbEllipse3D;
+class MbLine3D;
+class MbLineSegment3D;
+
 // Lines, circles, ellipses, intersection curves with their charts and limits, trimmed curves
-// and curves on surfaces.
+// and curves on surfaces. The export constructors take the fields from a copy of the kernel
+// curve, which the node keeps.
 
 XT_NODE_CLASS(ParaSolidLine, ParaSolidCurve, XtLineFields, 30)
+    ParaSolidLine(const MbLine3D& line, std::int32_t index, std::int32_t owner);
+    ParaSolidLine(const MbLineSegment3D& segment, std::int32_t index, std::int32_t owner);
+
 protected:
     void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidCircle, ParaSolidCurve, XtCircleFields, 31)
+    ParaSolidCircle(const MbCircle3D& circle, std::int32_t index, std::int32_t owner);
+
 protected:
     void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidEllipse, ParaSolidCurve, XtEllipseFields, 32)
+    ParaSolidEllipse(const MbEllipse3D& ellipse, std::int32_t index, std::int32_t owner);
+    // A circle whose axes are not unit and perpendicular.
+    ParaSolidEllipse(const MbCircle3D& circle, std::int32_t index, std::int32_t owner);
+
 protected:
     void Build(ParaSolidConverter& converter) override;
 };
@@ -24,7 +39,12 @@ XT_NODE_CLASS(ParaSolidChart, ParaSolidArrayBase, XtChartFields, 40)
 XT_NODE_CLASS(ParaSolidLimit, ParaSolidArrayBase, XtLimitFields, 41)
 };
 XT_NODE_CLASS(ParaSolidTrimmedCurve, ParaSolidCurve, XtTrimmedCurveFields, 133)
+    // Export: over the curve node that becomes its basis; Complete fills it.
+    ParaSolidTrimmedCurve(std::int32_t index, std::int32_t owner);
     bool IsTrimmedCurve() const override { return true; }
+    // The piece of the basis node's kernel curve from parameter start to end: its end points and
+    // parameters in the file's units; the trimmed curve becomes a geometric owner of the basis.
+    void Complete(ParaSolidConverter& converter, ParaSolidCurve& basis, double start, double end);
 
 protected:
     void Build(ParaSolidConverter& converter) override;

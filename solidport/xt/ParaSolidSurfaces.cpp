@@ -70,3 +70,107 @@ void ParaSolidTorus::Build(ParaSolidConverter&) {
     // A torus whose major radius is below its minor one keeps only its outer part.
     SetSurface(new MbTorusSurface(major, minor, placement, w - Math::PI, Math::PI - w));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Export
+
+namespace {
+
+constexpr double toMetres = ParaSolidConverter::exportFactor;
+
+MbVector3D Unit(const MbVector3D& v) {
+    const double length = v.Length();
+    return length > 0 ? v * (1.0 / length) : v;
+}
+
+char Toggled(char sense) {
+    return sense == '+' ? '-' : '+';
+}
+
+} // namespace
+
+ParaSolidPlane::ParaSolidPlane(const MbPlane& plane, std::int32_t index, std::int32_t ownerIndex)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    SetSurface(const_cast<MbPlane*>(&plane));
+    const MbPlacement3D& p = plane.GetPlacement();
+    const char type = plane.CheckType();
+    // The file's parameters are lengths along unit axes.
+    const bool scaledAxes = type == 'R' || type == 'O';
+    Matrix().SetEl(0, 0, toMetres * (scaledAxes ? p.axisX.Length() : 1.0));
+    Matrix().SetEl(1, 1, toMetres * (scaledAxes ? p.axisY.Length() : 1.0));
+    pvec = XtMetres(p.origin);
+    normal = p.left ? -p.axisZ : p.axisZ;
+    x_axis = scaledAxes ? Unit(p.axisX) : p.axisX;
+}
+
+ParaSolidCylinder::ParaSolidCylinder(const MbCylinderSurface& cylinder, std::int32_t index, std::int32_t ownerIndex)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    SetSurface(const_cast<MbCylinderSurface*>(&cylinder));
+    const MbPlacement3D& p = cylinder.GetPlacement();
+    const double vScale = cylinder.GetHeight() * toMetres * (p.left ? -1.0 : 1.0);
+    Matrix().SetEl(1, 1, vScale);
+    if (vScale < 0) sense = Toggled(sense);
+    pvec = XtMetres(p.origin);
+    axis = vScale < 0 ? -p.axisZ : p.axisZ;
+    radius = cylinder.GetRadius() * toMetres;
+    x_axis = p.axisX;
+    if (radius < 0) radius = -radius, x_axis = -p.axisX;
+}
+
+ParaSolidCone::ParaSolidCone(const MbConeSurface& cone, std::int32_t index, std::int32_t ownerIndex, double faceMiddle)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    SetSurface(const_cast<MbConeSurface*>(&cone));
+    const MbPlacement3D& p = cone.GetPlacement();
+    double vScale = cone.GetHeight() * toMetres * (p.left ? -1.0 : 1.0);
+    double uScale = 1.0;
+    // The file's cone opens along its axis: a face on the other side of the apex turns it over.
+    if ((faceMiddle < cone.GetApexParam()) == (vScale > 0)) uScale = -1.0, vScale = -vScale;
+    Matrix().SetEl(0, 0, uScale);
+    Matrix().SetEl(1, 1, vScale);
+    if ((uScale > 0) != (vScale > 0)) sense = Toggled(sense);
+    pvec = XtMetres(p.origin);
+    axis = vScale < 0 ? -p.axisZ : p.axisZ;
+    radius = cone.GetRadius() * toMetres;
+    const double c = std::fabs(std::cos(cone.GetAngle()));
+    sin_half_angle = std::sqrt(1.0 - c * c);
+    cos_half_angle = c;
+    x_axis = p.axisX;
+}
+
+ParaSolidSphere::ParaSolidSphere(const MbSphereSurface& sphere, std::int32_t index, std::int32_t ownerIndex)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    SetSurface(const_cast<MbSphereSurface*>(&sphere));
+    const MbPlacement3D& p = sphere.GetPlacement();
+    if (p.left) {
+        Matrix().SetEl(1, 1, -1.0);
+        sense = Toggled(sense);
+    }
+    centre = XtMetres(p.origin);
+    radius = sphere.GetRadius() * toMetres;
+    const bool turned = !(radius > 0);
+    if (turned) radius = -radius;
+    axis = p.left != turned ? -p.axisZ : p.axisZ;
+    x_axis = turned ? -p.axisX : p.axisX;
+}
+
+ParaSolidTorus::ParaSolidTorus(const MbTorusSurface& torus, std::int32_t index, std::int32_t ownerIndex)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    SetSurface(const_cast<MbTorusSurface*>(&torus));
+    const MbPlacement3D& p = torus.GetPlacement();
+    if (p.left) {
+        Matrix().SetEl(1, 1, -1.0);
+        sense = Toggled(sense);
+    }
+    centre = XtMetres(p.origin);
+    major_radius = torus.GetMajorRadius() * toMetres;
+    minor_radius = torus.GetMinorRadius() * toMetres;
+    const bool turned = !(minor_radius > 0);
+    if (turned) minor_radius = -minor_radius, major_radius = -major_radius;
+    axis = p.left != turned ? -p.axisZ : p.axisZ;
+    x_axis = turned ? -p.axisX : p.axisX;
+}

@@ -2,25 +2,44 @@
 
 #include "solidport/xt/ParaSolidGeometry.h"
 
-// Elementary surfaces, and the surfaces made from other geometry nodes.
+class MbConeSurface;
+class MbCylinderSurface;
+class MbPlane;
+class MbSphereSurface;
+class MbTorusSurface;
+
+// Elementary surfaces, and the surfaces made from other geometry nodes. The export constructors
+// take the fields from the kernel surface, with the parameter matrix from its parameters to the
+// file's and the sense the file's normal has against the kernel's.
 
 XT_NODE_CLASS(ParaSolidPlane, ParaSolidSurface, XtPlaneFields, 50)
+    ParaSolidPlane(const MbPlane& plane, std::int32_t index, std::int32_t owner);
+
 protected:
     void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidCylinder, ParaSolidSurface, XtCylinderFields, 51)
+    ParaSolidCylinder(const MbCylinderSurface& cylinder, std::int32_t index, std::int32_t owner);
+
 protected:
     void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidCone, ParaSolidSurface, XtConeFields, 52)
+    // faceMiddle: the middle of the v range the face uses, which tells the side of the apex.
+    ParaSolidCone(const MbConeSurface& cone, std::int32_t index, std::int32_t owner, double faceMiddle);
+
 protected:
     void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidSphere, ParaSolidSurface, XtSphereFields, 53)
+    ParaSolidSphere(const MbSphereSurface& sphere, std::int32_t index, std::int32_t owner);
+
 protected:
     void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidTorus, ParaSolidSurface, XtTorusFields, 54)
+    ParaSolidTorus(const MbTorusSurface& torus, std::int32_t index, std::int32_t owner);
+
 protected:
     void Build(ParaSolidConverter& converter) override;
 };

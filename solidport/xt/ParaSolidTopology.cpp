@@ -7,9 +7,14 @@
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/ExchangeGeometry.h"
 #include "hostapi/kernel/FaceParameterCurves.h"
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "solidport/xt/ParaSolidAttribute.h"
+#include "solidport/xt/ParaSolidCurves.h"
 #include "solidport/xt/ParaSolidGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 #include <vector>
@@ -57,6 +62,20 @@ MbCurve3D* EdgeCurve(MbCurve3D& curve, const MbCartPoint3D& begin, const MbCartP
         return &curve;
     MbCurve3D* piece = curve.Trimmed(t1, t2, 1);
     return piece ? piece : new MbLineSegment3D(begin, end);
+}
+
+// A cone's face bounded by a circle and a loop around its apex (a fin without edge): the kernel
+// wants it cut along a generator from the circle's vertex to the apex (where the preparation of
+// the face closes it with an edge of no length).
+void CloseAtApex(MbFace& face, MbVertex& apex) {
+    if (face.GetSurface().IsA() != st_ConeSurface || face.GetLoopsCount() != 1) return;
+    MbLoop& ring = *face.GetLoop(0);
+    if (ring.GetEdgesCount() != 1) return;
+    MbVertex& start = ring.GetOrientedEdge(0)->GetBegVertex();
+    if (&start != &ring.GetOrientedEdge(0)->GetEndVertex()) return;
+    auto* seam = new MbCurveEdge(start, apex, *new MbLineSegment3D(start.GetCartPoint(), apex.GetCartPoint()), true);
+    ring.AddEdge(*new MbOrientedEdge(*seam, true));
+    ring.AddEdge(*new MbOrientedEdge(*seam, false));
 }
 
 } // namespace
@@ -157,6 +176,7 @@ void ParaSolidFace::Build(ParaSolidConverter& converter) {
     auto* carrier = Built<ParaSolidSurface>(converter, surface);
     if (!carrier || !carrier->nodeSurface) return;
     face = AddRefItem(new MbFace(*carrier->nodeSurface, carrier->IsPositive() == (sense == '+')));
+    ParaSolidVertex* apex = nullptr;
     Chain chain;
     for (auto* at = FindNodeAs<ParaSolidLoop>(converter, loop); at;) {
         if (!chain.Visit(at->nodeIndex)) {
@@ -165,6 +185,8 @@ void ParaSolidFace::Build(ParaSolidConverter& converter) {
         }
         at->CreateModel(converter);
         if (at->loop && at->loop->GetEdgesCount() > 0) face->AddLoop(*at->loop);
+        if (auto* point = FindNodeAs<ParaSolidFin>(converter, at->fin); point && point->edge == 0)
+            apex = Built<ParaSolidVertex>(converter, point->vertex);
         if (at->next == 0) break;
         at = FindNodeAs<ParaSolidLoop>(converter, at->next);
         if (!at) {
@@ -172,6 +194,7 @@ void ParaSolidFace::Build(ParaSolidConverter& converter) {
             return;
         }
     }
+    if (apex && apex->vertex) CloseAtApex(*face, *apex->vertex);
     if (face->GetLoopsCount() > 0) CompleteClosedSurfaceFace(*face, converter.seamPlanes);
 }
 
@@ -199,6 +222,7 @@ void ParaSolidShell::Build(ParaSolidConverter& converter) {
 }
 
 ParaSolidBody::~ParaSolidBody() {
+    for (MbFaceShell*& part : parts) ReleaseItem(part);
     ReleaseItem(solid);
 }
 
@@ -221,4 +245,458 @@ void ParaSolidBody::Build(ParaSolidConverter& converter) {
     first->SetClosed(first->CheckClosed());
     solid = AddRefItem(new MbSolid(first, new MbSimpleCreator(*first, nullptr, true)));
     if (ref_instance == 0) converter.lumps->Add(MbLump(nullptr, AddRefItem(solid), MbMatrix3D()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Export
+
+namespace {
+
+constexpr double finishColour = 0.752941;
+constexpr std::int32_t colourCode = 8001;
+constexpr std::int32_t nameCode = 8017;
+// A vertex further than this from its curve (metres) gets a tolerance.
+constexpr double vertexGap = 1e-8;
+
+ParaSolidBase* ColourValues(std::int32_t index, const void*) {
+    auto* values = new ParaSolidRealValues(index);
+    values->values.assign(3, finishColour);
+    values->elementCount = 3;
+    return values;
+}
+
+ParaSolidBase* NameValues(std::int32_t index, const void* data) {
+    auto* values = new ParaSolidCharValues(index);
+    values->values = *static_cast<const std::string*>(data);
+    values->elementCount = static_cast<std::int32_t>(values->values.size());
+    return values;
+}
+
+char Opposite(char sense) {
+    return sense == '+' ? '-' : '+';
+}
+
+// A loop's oriented edges from position first to position last (modulo its length), taking
+// only those that go on from the end reached so far and are not seams.
+std::vector<MbOrientedEdge*> LoopBetween(const MbLoop& loop, std::size_t first, std::size_t last) {
+    const std::size_t n = loop.GetEdgesCount();
+    std::vector<MbOrientedEdge*> edges;
+    const MbVertex* end = &loop.GetOrientedEdge(first % n)->GetEndVertex();
+    for (std::size_t j = first + 1; j < last; ++j) {
+        MbOrientedEdge* use = loop.GetOrientedEdge(j % n);
+        if (&use->GetBegVertex() != end || use->GetCurveEdge().IsSeam()) continue;
+        edges.push_back(use);
+        end = &use->GetEndVertex();
+    }
+    return edges;
+}
+
+bool IsFullSphere(const MbSurface& surface) {
+    return surface.IsA() == st_SphereSurface && static_cast<const MbSphereSurface&>(surface).CheckType() == 'N';
+}
+
+// Leaves out a loop's pole edges; a loop of poles alone keeps them (it becomes a vertex loop)
+// unless it lies on a sphere, whose poles need no loop.
+void DropPoles(std::vector<MbOrientedEdge*>& edges, const MbSurface& basis) {
+    const bool allPoles = std::all_of(edges.begin(), edges.end(),
+                                      [](const MbOrientedEdge* use) { return use->GetCurveEdge().IsPole(); });
+    if (allPoles) {
+        if (IsFullSphere(basis)) edges.clear();
+        return;
+    }
+    edges.erase(std::remove_if(edges.begin(), edges.end(),
+                               [](const MbOrientedEdge* use) { return use->GetCurveEdge().IsPole(); }),
+                edges.end());
+}
+
+// The loops a face is written with: each kernel loop cut at its seams, which the file does not
+// have, into the loops between them.
+std::vector<std::vector<MbOrientedEdge*>> WrittenLoops(const MbFace& face) {
+    std::vector<std::vector<MbOrientedEdge*>> result;
+    const MbSurface& basis = face.GetSurface().GetBasisSurface();
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
+        const MbLoop& loop = *face.GetLoop(l);
+        const std::size_t n = loop.GetEdgesCount();
+        bool pole = false;
+        struct Seam {
+            const MbCurveEdge* edge;
+            std::size_t first, second;
+        };
+        std::vector<Seam> seams;
+        for (std::size_t i = 0; i < n; ++i) {
+            const MbCurveEdge& edge = loop.GetOrientedEdge(i)->GetCurveEdge();
+            pole = pole || edge.IsPole();
+            if (!edge.IsSeam()) continue;
+            auto seen = std::find_if(seams.begin(), seams.end(), [&](const Seam& s) { return s.edge == &edge; });
+            if (seen == seams.end())
+                seams.push_back({&edge, i, i});
+            else
+                seen->second = i;
+        }
+        std::vector<std::vector<MbOrientedEdge*>> cut;
+        if (!seams.empty()) {
+            // A seam met once closes its range at itself: nothing outside the loop is read.
+            for (std::size_t r = 0; r < seams.size(); ++r)
+                cut.push_back(LoopBetween(loop, seams[r].first, seams[r].second));
+            cut.push_back(LoopBetween(loop, seams[0].second, seams[0].first + n));
+        } else if (n > 0) {
+            cut.emplace_back();
+            for (std::size_t i = 0; i < n; ++i) cut.back().push_back(loop.GetOrientedEdge(i));
+        }
+        for (auto& edges : cut) {
+            if (pole) DropPoles(edges, basis);
+            if (!edges.empty()) result.push_back(std::move(edges));
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+ParaSolidBody* OwningBody(ParaSolidConverter& converter, std::int32_t owner) {
+    // Every step goes up the topology, so the walk ends within a few steps.
+    for (int step = 0; step < 6; ++step) {
+        ParaSolidBase* node = ExportedNode<ParaSolidBase>(converter, owner);
+        if (!node) return nullptr;
+        if (auto* body = dynamic_cast<ParaSolidBody*>(node)) return body;
+        if (auto* face = dynamic_cast<ParaSolidFace*>(node))
+            owner = face->shell;
+        else if (auto* shell = dynamic_cast<ParaSolidShell*>(node))
+            owner = shell->body;
+        else if (auto* loop = dynamic_cast<ParaSolidLoop*>(node))
+            owner = loop->face;
+        else if (auto* fin = dynamic_cast<ParaSolidFin*>(node))
+            owner = fin->edge ? fin->edge : fin->loop;
+        else if (auto* edge = dynamic_cast<ParaSolidEdge*>(node))
+            owner = edge->owner;
+        else if (auto* vertex = dynamic_cast<ParaSolidVertex*>(node))
+            owner = vertex->owner;
+        else if (auto* region = dynamic_cast<ParaSolidRegion*>(node))
+            owner = region->body;
+        else
+            return nullptr;
+    }
+    return nullptr;
+}
+
+ParaSolidBody::ParaSolidBody(MbSolid& kernelSolid, std::int32_t index, std::int32_t instance,
+                             const std::string* partName)
+    : ParaSolidFieldNode(index), solid(AddRefItem(&kernelSolid)) {
+    ref_instance = instance;
+    if (partName) name = *partName, named = true;
+    if (MbFaceShell* faces = kernelSolid.GetShell()) {
+        RPArray<MbFaceShell> found(0, 2);
+        ShellParts(*faces, found);
+        for (std::uint32_t i = 0; i < found.count; ++i) parts.push_back(AddRefItem(found[i]));
+    }
+}
+
+void ParaSolidBody::CreateFromModel(GConverter& base) {
+    auto& converter = static_cast<ParaSolidConverter&>(base);
+    if (!solid || parts.empty() || attribute_chains) return;
+    attribute_chains = AppendNode(converter, new ParaSolidList(converter.GetCount(), nodeIndex));
+    if (named) attributes_features = AddAttribute(converter, nodeIndex, nameCode, NameValues, &name);
+    shell = AppendNode(converter, new ParaSolidShell(*parts.front(), converter.GetCount(), nodeIndex, 0));
+}
+
+std::int32_t ParaSolidBody::AddAttribute(ParaSolidConverter& converter, std::int32_t owner, std::int32_t code,
+                                         ParaSolidBase* (*makeValue)(std::int32_t, const void*), const void* data) {
+    auto* attribute = new ParaSolidAttribute(converter.GetCount(), NextId(), owner);
+    AppendNode(converter, attribute);
+    if (auto* list = ExportedNode<ParaSolidList>(converter, attribute_chains)) {
+        list->CreateFromModel(converter);
+        if (auto* block = ExportedNode<ParaSolidPointerLisBlock>(converter, list->block))
+            block->Enter(converter, *attribute, code, *list);
+    }
+    attribute->elementCount = 1;
+    attribute->fields.assign(1, converter.GetCount());
+    AppendNode(converter, makeValue(converter.GetCount(), data));
+    return attribute->nodeIndex;
+}
+
+ParaSolidShell::ParaSolidShell(MbFaceShell& faces, std::int32_t index, std::int32_t bodyIndex, std::int32_t position)
+    : ParaSolidFieldNode(index), shell(AddRefItem(&faces)) {
+    body = bodyIndex;
+    next = position;
+}
+
+void ParaSolidShell::CreateFromModel(GConverter& base) {
+    auto& converter = static_cast<ParaSolidConverter&>(base);
+    auto* owner = ExportedNode<ParaSolidBody>(converter, body);
+    if (!shell || !owner || node_id) return;
+    node_id = owner->NextId();
+    const auto position = static_cast<std::size_t>(next);
+    next = position + 1 < owner->parts.size()
+               ? AppendNode(converter, new ParaSolidShell(*owner->parts[position + 1], converter.GetCount(), body,
+                                                          static_cast<std::int32_t>(position + 1)))
+               : 0;
+    // The void shell on the other side of the faces: reserved now, filled once its face exists.
+    const std::int32_t voidIndex = converter.GetCount();
+    converter.records.Add(nullptr);
+    const std::int32_t voidRegion =
+        AppendNode(converter, new ParaSolidRegion(converter.GetCount(), body, voidIndex, 'V'));
+    if (owner->region == 0) owner->region = voidRegion;
+    if (owner->shell == nodeIndex) {
+        region = AppendNode(converter, new ParaSolidRegion(converter.GetCount(), body, nodeIndex, 'S'));
+    } else if (auto* first = ExportedNode<ParaSolidShell>(converter, owner->shell)) {
+        region = first->region;
+    }
+    if (shell->GetFacesCount() > 0)
+        face = AppendNode(converter,
+                          new ParaSolidFace(*shell->GetFace(0), converter.GetCount(), nodeIndex, voidIndex, 0, 0));
+    auto* voidShell = new ParaSolidShell(voidIndex);
+    voidShell->node_id = owner->NextId();
+    voidShell->region = voidRegion;
+    voidShell->front_face = face;
+    converter.records[static_cast<std::uint32_t>(voidIndex - 1)] = voidShell;
+}
+
+ParaSolidRegion::ParaSolidRegion(std::int32_t index, std::int32_t bodyIndex, std::int32_t shellIndex, char kind)
+    : ParaSolidFieldNode(index) {
+    body = bodyIndex;
+    shell = shellIndex;
+    type = kind;
+}
+
+void ParaSolidRegion::CreateFromModel(GConverter& base) {
+    auto& converter = static_cast<ParaSolidConverter&>(base);
+    auto* owner = ExportedNode<ParaSolidBody>(converter, body);
+    if (!owner || node_id) return;
+    node_id = owner->NextId();
+    LinkInChain(converter, owner->region, owner->lastRegion, *this);
+}
+
+ParaSolidFace::ParaSolidFace(MbFace& kernelFace, std::int32_t index, std::int32_t shellIndex,
+                             std::int32_t frontShell, std::int32_t position, std::int32_t previousFace)
+    : ParaSolidFieldNode(index), face(AddRefItem(&kernelFace)), loops(WrittenLoops(kernelFace)) {
+    tolerance = xtNull;
+    next = position;
+    previous = previous_front = previousFace;
+    shell = shellIndex;
+    front_shell = frontShell;
+}
+
+void ParaSolidFace::CreateFromModel(GConverter& base) {
+    auto& converter = static_cast<ParaSolidConverter&>(base);
+    auto* owner = ExportedNode<ParaSolidShell>(converter, shell);
+    ParaSolidBody* body = owner ? OwningBody(converter, shell) : nullptr;
+    if (!face || !body || node_id) return;
+    node_id = body->NextId();
+    attributes_features = body->AddAttribute(converter, nodeIndex, colourCode, ColourValues, nullptr);
+    const auto position = static_cast<std::size_t>(next);
+    next = next_front = 0;
+    if (owner->shell && position + 1 < owner->shell->GetFacesCount())
+        next = next_front = AppendNode(converter, new ParaSolidFace(*owner->shell->GetFace(position + 1),
+                                                                    converter.GetCount(), shell, front_shell,
+                                                                    static_cast<std::int32_t>(position + 1), nodeIndex));
+    sense = face->IsSameSense() ? '+' : '-';
+    if (!loops.empty()) loop = AppendNode(converter, new ParaSolidLoop(converter.GetCount(), nodeIndex, 0));
+    MbSurface& carrier = face->GetSurface();
+    surface = MakeSurfaceNode(converter, carrier, carrier.GetBasisSurface(), nodeIndex, this)->nodeIndex;
+}
+
+ParaSolidLoop::ParaSolidLoop(std::int32_t index, std::int32_t faceIndex, std::int32_t position)
+    : ParaSolidFieldNode(index) {
+    face = faceIndex;
+    next = position;
+}
+
+void ParaSolidLoop::CreateFromModel(GConverter& base) {
+    auto& converter = static_cast<ParaSolidConverter&>(base);
+    auto* owner = ExportedNode<ParaSolidFace>(converter, face);
+    ParaSolidBody* body = owner ? OwningBody(converter, face) : nullptr;
+    const auto position = static_cast<std::size_t>(next);
+    if (!body || node_id || position >= owner->loops.size()) return;
+    node_id = body->NextId();
+    edges = &owner->loops[position];
+    const std::vector<MbOrientedEdge*>& uses = *edges;
+    const bool allPoles = std::all_of(uses.begin(), uses.end(),
+                                      [](const MbOrientedEdge* use) { return use->GetCurveEdge().IsPole(); });
+    if (allPoles) {
+        // A loop around a point: one fin without edge at its vertex.
+        auto* vertex = new ParaSolidVertex(uses.front()->GetEndVertex(), converter.GetCount(), body->nodeIndex, 0);
+        AppendNode(converter, vertex);
+        fin = AppendNode(converter, new ParaSolidFin(converter.GetCount(), nodeIndex, vertex->nodeIndex));
+        vertex->fin = fin;
+    } else {
+        fin = AppendNode(converter, new ParaSolidFin(*uses.front(), converter.GetCount(), nodeIndex, 0, 0));
+    }
+    next = position + 1 < owner->loops.size()
+               ? AppendNode(converter, new ParaSolidLoop(converter.GetCount(), face, static_cast<std::int32_t>(position + 1)))
+               : 0;
+}
+
+ParaSolidFin::ParaSolidFin(MbOrientedEdge& use, std::int32_t index, std::int32_t loopIndex, std::int32_t position,
+                           std::int32_t backwardFin)
+    : ParaSolidFieldNode(index), orientedEdge(AddRefItem(&use)) {
+    loop = loopIndex;
+    forward = position;
+    backward = backwardFin;
+}
+
+ParaSolidFin::ParaSolidFin(std::int32_t index, std::int32_t loopIndex, std::int32_t vertexIndex)
+    : ParaSolidFieldNode(index) {
+    loop = loopIndex;
+    forward = backward = index;
+    vertex = vertexIndex;
+    sense = '?';
+}
+
+void ParaSolidFin::CreateFromModel(GConverter& base) {
+    auto& converter = static_cast<ParaSolidConverter&>(base);
+    // A fin has no node_id: its vertex tells that it was done.
+    if (!orientedEdge || vertex) return;
+    auto* owner = ExportedNode<ParaSolidLoop>(converter, loop);
+    ParaSolidBody* body = owner && owner->edges ? OwningBody(converter, owner->face) : nullptr;
+    if (!body) return;
+    const std::vector<MbOrientedEdge*>& edges = *owner->edges;
+    const auto position = static_cast<std::size_t>(forward);
+    if (position + 1 < edges.size()) {
+        forward = AppendNode(converter, new ParaSolidFin(*edges[position + 1], converter.GetCount(), loop,
+                                                         static_cast<std::int32_t>(position + 1), nodeIndex));
+    } else {
+        // The last fin closes the ring.
+        ParaSolidFin* first = this;
+        for (int steps = 0; first->backward != 0 && steps <= static_cast<int>(edges.size()); ++steps)
+            first = ExportedNode<ParaSolidFin>(converter, first->backward);
+        first->backward = nodeIndex;
+        forward = first->nodeIndex;
+    }
+
+    MbVertex& end = orientedEdge->GetEndVertex();
+    const std::int32_t known = converter.FindModelObject(&end);
+    ParaSolidVertex* atVertex = nullptr;
+    if (known < 0) {
+        atVertex = new ParaSolidVertex(end, converter.GetCount(), body->nodeIndex, nodeIndex);
+        vertex = AppendNode(converter, atVertex);
+        converter.AddModelObject(&end, vertex);
+    } else {
+        vertex = known;
+        atVertex = ExportedNode<ParaSolidVertex>(converter, known);
+        ParaSolidFin* last = ExportedNode<ParaSolidFin>(converter, atVertex->fin);
+        while (last && last->next_at_vx) last = ExportedNode<ParaSolidFin>(converter, last->next_at_vx);
+        if (last) last->next_at_vx = nodeIndex;
+    }
+
+    MbCurveEdge& kernelEdge = orientedEdge->GetCurveEdge();
+    if (kernelEdge.IsPole()) return;
+    const std::int32_t written = converter.FindModelObject(&kernelEdge);
+    ParaSolidEdge* onEdge = nullptr;
+    if (written < 0) {
+        onEdge = new ParaSolidEdge(kernelEdge, converter.GetCount(), body->nodeIndex, nodeIndex);
+        edge = AppendNode(converter, onEdge);
+        converter.AddModelObject(&kernelEdge, edge);
+        onEdge->CreateFromModel(converter);
+    } else {
+        edge = written;
+        onEdge = ExportedNode<ParaSolidEdge>(converter, written);
+        if (auto* first = onEdge ? ExportedNode<ParaSolidFin>(converter, onEdge->fin) : nullptr) {
+            first->other = nodeIndex;
+            other = first->nodeIndex;
+            // The edge's fin is the one that runs along its curve.
+            if (first->sense == '-') onEdge->fin = nodeIndex;
+            sense = Opposite(first->sense);
+        }
+    }
+    if (!onEdge || !atVertex) return;
+
+    // The vertex's tolerance: how far it lies from this edge's curve.
+    const bool hadTolerance = !IsNullReal(atVertex->tolerance);
+    if (auto* curveNode = ExportedNode<ParaSolidCurve>(converter, onEdge->curve)) {
+        curveNode->CreateFromModel(converter);
+        MbCartPoint3D onCurve;
+        bool known = true;
+        if (curveNode->kernelCurve) {
+            curveNode->kernelCurve->PointOn(sense != curveNode->sense ? onEdge->startParam : onEdge->endParam, onCurve);
+        } else if (auto* trimmed = dynamic_cast<ParaSolidTrimmedCurve*>(curveNode)) {
+            onCurve = XtPoint(sense == '-' ? trimmed->point_1 : trimmed->point_2);
+        } else {
+            known = false;
+        }
+        if (known) {
+            const double d = onCurve.DistanceToPoint(end.GetCartPoint()) * ParaSolidConverter::exportFactor;
+            if (d > atVertex->tolerance && (hadTolerance || d > vertexGap)) atVertex->tolerance = d;
+        }
+    }
+    if (IsNullReal(atVertex->tolerance)) return;
+    // A vertex with a tolerance makes the exact edges at it tolerant as well.
+    if (hadTolerance) {
+        onEdge->MakeTolerant(converter);
+        return;
+    }
+    for (auto* at = ExportedNode<ParaSolidFin>(converter, atVertex->fin); at;
+         at = ExportedNode<ParaSolidFin>(converter, at->next_at_vx))
+        if (at->curve == 0)
+            if (auto* atEdge = ExportedNode<ParaSolidEdge>(converter, at->edge)) atEdge->MakeTolerant(converter);
+}
+
+ParaSolidEdge::ParaSolidEdge(MbCurveEdge& kernelEdge, std::int32_t index, std::int32_t ownerIndex,
+                             std::int32_t finIndex)
+    : ParaSolidFieldNode(index), curveEdge(AddRefItem(&kernelEdge)) {
+    tolerance = 0.0;
+    fin = finIndex;
+    owner = ownerIndex;
+}
+
+void ParaSolidEdge::CreateFromModel(GConverter& base) {
+    auto& converter = static_cast<ParaSolidConverter&>(base);
+    auto* body = ExportedNode<ParaSolidBody>(converter, owner);
+    if (!curveEdge || node_id || !body) return;
+    node_id = body->NextId();
+    LinkInChain(converter, body->edge, body->lastEdge, *this);
+    auto* use = ExportedNode<ParaSolidFin>(converter, fin);
+    if (!use || !use->orientedEdge) return;
+    use->sense = use->orientedEdge->GetOrientation() == curveEdge->IsSameSense() ? '+' : '-';
+
+    bool sameDirection = true;
+    const MbCurve3D* basis = UnwrapCurve(curveEdge->GetCurve(), startParam, endParam, sameDirection);
+    ParaSolidCurve* written = basis ? MakeCurveNode(converter, *basis, nodeIndex, this) : nullptr;
+    if (!written) {
+        // A curve without a node of its own is written as its B-spline form.
+        const MbCurve3D& own = curveEdge->GetCurve();
+        written = MakeSplineCurveNode(converter, own, nodeIndex, this);
+        startParam = own.GetTMin();
+        endParam = own.GetTMax();
+        sameDirection = true;
+    }
+    if (!written) return;
+    // The fin runs along the written curve when it runs along the kernel's and the written curve
+    // runs with the kernel's, or against both.
+    if (!sameDirection) use->sense = Opposite(use->sense);
+    curve = written->nodeIndex;
+    tolerance = xtNull;
+}
+
+void ParaSolidEdge::MakeTolerant(ParaSolidConverter& converter) {
+    auto* basis = ExportedNode<ParaSolidCurve>(converter, curve);
+    auto* body = ExportedNode<ParaSolidBody>(converter, owner);
+    if (!basis || !basis->kernelCurve || !body || !ExportedNode<ParaSolidEdge>(converter, basis->owner)) return;
+    // The edge leaves the chain of edges on the curve; the curve stays with the others.
+    auto* before = ExportedNode<ParaSolidEdge>(converter, previous_on_curve);
+    auto* after = ExportedNode<ParaSolidEdge>(converter, next_on_curve);
+    if (before) before->next_on_curve = next_on_curve;
+    if (after) after->previous_on_curve = previous_on_curve;
+    if (basis->owner == nodeIndex) basis->owner = after ? after->nodeIndex : (before ? before->nodeIndex : owner);
+    next_on_curve = previous_on_curve = 0;
+    auto* trimmed = new ParaSolidTrimmedCurve(converter.GetCount(), nodeIndex);
+    curve = AppendNode(converter, trimmed);
+    trimmed->Complete(converter, *basis, startParam, endParam);
+}
+
+ParaSolidVertex::ParaSolidVertex(MbVertex& kernelVertex, std::int32_t index, std::int32_t ownerIndex,
+                                 std::int32_t finIndex)
+    : ParaSolidFieldNode(index), vertex(AddRefItem(&kernelVertex)) {
+    fin = finIndex;
+    tolerance = xtNull;
+    owner = ownerIndex;
+}
+
+void ParaSolidVertex::CreateFromModel(GConverter& base) {
+    auto& converter = static_cast<ParaSolidConverter&>(base);
+    if (!vertex || node_id) return;
+    if (auto* body = ExportedNode<ParaSolidBody>(converter, owner)) {
+        node_id = body->NextId();
+        LinkInChain(converter, body->vertex, body->lastVertex, *this);
+    }
+    point = AppendNode(converter, new ParaSolidPoint(vertex->GetCartPoint(), converter.GetCount(), nodeIndex));
 }

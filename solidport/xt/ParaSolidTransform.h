@@ -8,6 +8,9 @@
 
 // The placement of an instance: rotation, translation in millimetres in row 3, scale in (3, 3).
 XT_NODE_CLASS(ParaSolidTransform, ParaSolidBase, XtTransformFields, 100)
+    // Export: a placement as rotation, translation and scale with the flags of what it does; a
+    // rotation with a uniform scale is written as the rotation and the scale.
+    ParaSolidTransform(const MbMatrix3D& matrix, std::int32_t index, std::int32_t owner, std::int32_t nodeId);
     // A null rotation stands for the identity.
     MbMatrix3D Matrix() const;
 };

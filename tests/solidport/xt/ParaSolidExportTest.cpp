@@ -1,0 +1,493 @@
+// Solids and assemblies written as transmit files: read back by the transmit import and compared
+// with the originals (counts, vertex positions, and volumes that Open CASCADE measures on both
+// and that closed forms give), and the files' own structure checked node by node.
+
+#include "XtFile.h"
+
+#include "hostapi/kernel/MbCurve3D.h"
+#include "hostapi/kernel/MbCurveEdge.h"
+#include "hostapi/kernel/MbFace.h"
+#include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/kernel/occt/OcctBridge.h"
+#include "solidport/frame/Convertor3D.h"
+#include "solidport/sat/ACISConverter.h"
+#include "solidport/step_file/STEPConverter.h"
+#include "solidport/xt/ParaSolidAssembly.h"
+#include "solidport/xt/ParaSolidAttribute.h"
+#include "solidport/xt/ParaSolidCurves.h"
+#include "solidport/xt/ParaSolidNodes.h"
+#include "solidport/xt/ParaSolidTopology.h"
+#include "solidport/xt/ParaSolidTransform.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace {
+
+const double pi = 3.14159265358979323846;
+
+double Volume(const MbSolid& solid) {
+    double volume = 0, area = 0;
+    EXPECT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+    return volume;
+}
+
+std::size_t EdgeCount(const MbSolid& solid) {
+    RPArray<MbCurveEdge> edges(0, 2);
+    solid.GetShell()->GetEdgesArray(edges);
+    return edges.count;
+}
+
+std::vector<MbCartPoint3D> Vertices(const MbSolid& solid) {
+    RPArray<MbVertex> vertices(0, 2);
+    solid.GetShell()->GetVerticesArray(vertices);
+    std::vector<MbCartPoint3D> points;
+    for (std::uint32_t i = 0; i < vertices.count; ++i) points.push_back(vertices[i]->GetCartPoint());
+    return points;
+}
+
+// The lumps written by ExportXT to a file, the file's text, and the file read back.
+struct RoundTrip {
+    explicit RoundTrip(SArray<MbLump>& lumps) : path(XtFile::NewPath(".x_t")) {
+        FileNameSource source(path);
+        Convertor3D convertor;
+        written = convertor.ExportXT(&source, lumps, nullptr);
+        text = XtFile::Text(path);
+        std::remove(path.c_str());
+        back = std::make_unique<XtFile>(text);
+        imported = back->Import();
+    }
+    // The nodes of the file read again, unbuilt, for the structure checks.
+    std::string path;
+    bool written = false;
+    bool imported = false;
+    std::string text;
+    std::unique_ptr<XtFile> back;
+};
+
+SArray<MbLump> Lumps(std::initializer_list<std::pair<MbSolid*, MbMatrix3D>> items) {
+    SArray<MbLump> lumps(0, 1);
+    for (const auto& item : items) lumps.Add(MbLump(nullptr, AddRefItem(item.first), item.second));
+    return lumps;
+}
+
+void Release(SArray<MbLump>& lumps) {
+    for (std::uint32_t i = 0; i < lumps.count; ++i) lumps[i].solid->Release();
+}
+
+MbMatrix3D At(double x, double y, double z) {
+    MbMatrix3D m;
+    m.Move(MbVector3D(x, y, z));
+    return m;
+}
+
+// Every reference of a node, for the check that each one names a node of the file.
+class References final : public XtFieldVisitor {
+public:
+    void Int(std::int32_t&) override {}
+    void Ref(std::int32_t& value) override {
+        if (value != 0) found.push_back(value);
+    }
+    void Real(double&) override {}
+    void Byte(std::uint8_t&) override {}
+    void Char(char&) override {}
+    void Letter(char&, const char*) override {}
+    void Choice(std::uint8_t&, const std::uint8_t*) override {}
+    void Logical(bool&) override {}
+    void Vector(MbVector3D&) override {}
+    void Interval(XtInterval&) override {}
+    void Rotation(XtRotation&) override {}
+    void IntArray(std::vector<std::int32_t>&) override {}
+    void RealArray(std::vector<double>&) override {}
+    void CharArray(std::string&) override {}
+    void VectorArray(std::vector<MbVector3D>&) override {}
+    void ByteArray(std::vector<std::uint8_t>&) override {}
+    void UnicodeArray(std::vector<std::uint16_t>&) override {}
+    std::vector<std::int32_t> found;
+};
+
+// The structure of a file read and built by the import: every reference resolves, fins pair up
+// with opposite senses and the "+" fin is the edge's, fin rings close both ways, every vertex
+// lies on the curves of its edges and every face has a built surface.
+void CheckStructure(ParaSolidConverter& file) {
+    const std::int32_t schema = file.Schema();
+    std::size_t fins = 0, faces = 0;
+    for (std::uint32_t i = 0; i < file.records.count; ++i) {
+        auto* node = static_cast<ParaSolidBase*>(file.records[i]);
+        References refs;
+        refs.count = node->elementCount;
+        node->VisitFields(refs, schema);
+        for (std::int32_t ref : refs.found)
+            EXPECT_GE(file.FindModelObject(BinaryObj::Key(ref)), 0) << "node " << node->nodeIndex << " names " << ref;
+        if (auto* face = dynamic_cast<ParaSolidFace*>(node)) {
+            ++faces;
+            auto* surface = FindNodeAs<ParaSolidSurface>(file, face->surface);
+            ASSERT_TRUE(surface && surface->nodeSurface) << "face " << face->nodeIndex;
+        }
+        auto* fin = dynamic_cast<ParaSolidFin*>(node);
+        if (!fin) continue;
+        ++fins;
+        auto* forward = FindNodeAs<ParaSolidFin>(file, fin->forward);
+        ASSERT_TRUE(forward);
+        EXPECT_EQ(forward->backward, fin->nodeIndex);
+        EXPECT_EQ(forward->loop, fin->loop);
+        if (fin->edge == 0) {
+            EXPECT_EQ(fin->sense, '?');
+            continue;
+        }
+        auto* other = FindNodeAs<ParaSolidFin>(file, fin->other);
+        auto* edge = FindNodeAs<ParaSolidEdge>(file, fin->edge);
+        ASSERT_TRUE(other && edge) << "fin " << fin->nodeIndex;
+        EXPECT_EQ(other->other, fin->nodeIndex);
+        EXPECT_EQ(other->edge, fin->edge);
+        EXPECT_NE(other->sense, fin->sense);
+        auto* first = FindNodeAs<ParaSolidFin>(file, edge->fin);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->sense, '+');
+        auto* curve = FindNodeAs<ParaSolidCurve>(file, edge->curve);
+        auto* vertex = FindNodeAs<ParaSolidVertex>(file, fin->vertex);
+        ASSERT_TRUE(curve && curve->kernelCurve && vertex && vertex->vertex) << "fin " << fin->nodeIndex;
+        const MbCartPoint3D& p = vertex->vertex->GetCartPoint();
+        double t = curve->kernelCurve->GetTMin();
+        curve->kernelCurve->NearPointProjection(p, t, true);
+        MbCartPoint3D on;
+        curve->kernelCurve->PointOn(t, on);
+        EXPECT_LT(on.DistanceToPoint(p), 1e-6) << "vertex " << vertex->nodeIndex << " off its curve";
+    }
+    EXPECT_GT(faces, 0u);
+    EXPECT_GT(fins + faces, 0u);
+}
+
+// The counts of faces, edges and vertices, every vertex at one of the original's, validity as
+// the original's and the volume.
+void ExpectSolid(const MbSolid& original, const MbSolid& read, std::size_t faces, std::size_t edges,
+                 std::size_t vertices, double volume) {
+    EXPECT_EQ(read.GetFacesCount(), faces);
+    EXPECT_EQ(EdgeCount(read), edges);
+    const std::vector<MbCartPoint3D> before = Vertices(original), after = Vertices(read);
+    EXPECT_EQ(after.size(), vertices);
+    for (const MbCartPoint3D& p : after) {
+        double nearest = HUGE_VAL;
+        for (const MbCartPoint3D& q : before) nearest = std::min(nearest, p.DistanceToPoint(q));
+        EXPECT_LT(nearest, 1e-9);
+    }
+    EXPECT_EQ(OcctBridge::CheckSolid(read), OcctBridge::CheckSolid(original));
+    EXPECT_NEAR(Volume(original), volume, 1e-6 * volume);
+    EXPECT_NEAR(Volume(read), volume, 1e-6 * volume);
+}
+
+// A solid of two shells: a box and a second box turned inside out within it (a cavity) or
+// beside it (two parts).
+MbSolid* TwoShells(bool cavity) {
+    MbSolid* outer = CreateBoxSolid(MbPlacement3D(), 40, 30, 20);
+    MbPlacement3D place;
+    place.origin = cavity ? MbCartPoint3D(10, 10, 5) : MbCartPoint3D(60, 0, 0);
+    MbSolid* inner = CreateBoxSolid(place, 10, 10, 10);
+    if (cavity) inner->GetShell()->Reverse();
+    outer->GetShell()->UnionWith(*inner->GetShell());
+    delete inner;
+    return outer;
+}
+
+} // namespace
+
+// Each closed form written alone, read back and measured.
+TEST(ParaSolidExport, ClosedFormsKeepTheirTopologyAndVolume) {
+    const MbPlacement3D origin;
+    // The counts read back: seams come back where the kernel needs them between two loops (the
+    // cylinder's, the cone's to its apex); spheres and tori are written without loops and read
+    // as whole surfaces.
+    const struct {
+        const char* name;
+        MbSolid* solid;
+        std::size_t faces, edges, vertices;
+        double volume;
+    } cases[] = {
+        {"box", CreateBoxSolid(origin, 40, 30, 20), 6, 12, 8, 40 * 30 * 20},
+        {"cylinder", CreateCylinderSolid(origin, 8, 25), 3, 3, 2, pi * 8 * 8 * 25},
+        {"cone", CreateConeSolid(origin, 10, 4, 20), 3, 3, 2, pi * 20 * (100 + 40 + 16) / 3},
+        {"pointed cone", CreateConeSolid(origin, 10, 0, 20), 2, 3, 2, pi * 20 * 100 / 3},
+        {"sphere", CreateSphereSolid(origin, 10), 1, 0, 0, 4 * pi * 1000 / 3},
+        {"torus", CreateTorusSolid(origin, 12, 3), 1, 0, 0, 2 * pi * pi * 12 * 9},
+        {"cavity", TwoShells(true), 12, 24, 16, 40 * 30 * 20 - 1000},
+        {"two boxes", TwoShells(false), 12, 24, 16, 40 * 30 * 20 + 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SArray<MbLump> lumps = Lumps({{c.solid, MbMatrix3D()}});
+        std::vector<MbFace*> facesBefore;
+        for (std::size_t i = 0; i < c.solid->GetFacesCount(); ++i) facesBefore.push_back(c.solid->GetFace(i));
+        {
+            RoundTrip trip(lumps);
+            ASSERT_TRUE(trip.written);
+            EXPECT_TRUE(trip.imported) << trip.back->LogText();
+            ASSERT_EQ(trip.back->lumps.count, 1u);
+            CheckStructure(*trip.back->converter);
+            ExpectSolid(*c.solid, *trip.back->lumps[0].solid, c.faces, c.edges, c.vertices, c.volume);
+        }
+        // The caller's solid is as it was: one shell with its faces in their order.
+        ASSERT_EQ(c.solid->GetFacesCount(), facesBefore.size());
+        for (std::size_t i = 0; i < facesBefore.size(); ++i) EXPECT_EQ(c.solid->GetFace(i), facesBefore[i]);
+        EXPECT_EQ(c.solid->GetUseCount(), 1u);
+        Release(lumps);
+    }
+}
+
+// Lumps A, B, A: two bodies named after the lumps that first place them, three instances, the
+// third placing the first body and linked to the first instance; read back as three placed lumps
+// of two solids.
+TEST(ParaSolidExport, RepeatedSolidsShareOneNamedBody) {
+    MbSolid* a = CreateBoxSolid(MbPlacement3D(), 40, 30, 20);
+    MbSolid* b = CreateCylinderSolid(MbPlacement3D(), 8, 25);
+    MbMatrix3D turned = At(0, 0, 50);
+    turned.SetEl(0, 0, 0), turned.SetEl(0, 1, 1), turned.SetEl(1, 0, -1), turned.SetEl(1, 1, 0);
+    SArray<MbLump> lumps = Lumps({{a, MbMatrix3D()}, {b, At(100, 0, 0)}, {a, turned}});
+    RoundTrip trip(lumps);
+    ASSERT_TRUE(trip.written);
+    ASSERT_TRUE(trip.imported) << trip.back->LogText();
+    ParaSolidConverter& file = *trip.back->converter;
+    CheckStructure(file);
+    std::vector<ParaSolidBody*> bodies;
+    std::vector<ParaSolidInstance*> instances;
+    for (std::uint32_t i = 0; i < file.records.count; ++i) {
+        if (auto* body = dynamic_cast<ParaSolidBody*>(file.records[i])) bodies.push_back(body);
+        if (auto* instance = dynamic_cast<ParaSolidInstance*>(file.records[i])) instances.push_back(instance);
+    }
+    ASSERT_EQ(bodies.size(), 2u);
+    ASSERT_EQ(instances.size(), 3u);
+    const char* names[] = {"Деталь-0", "Деталь-1"};
+    for (std::size_t k = 0; k < 2; ++k) {
+        auto* name = FindNodeAs<ParaSolidAttribute>(file, bodies[k]->attributes_features);
+        ASSERT_TRUE(name && name->fields.size() == 1);
+        auto* text = FindNodeAs<ParaSolidCharValues>(file, name->fields[0]);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->values, names[k]);
+        auto* definition = FindNodeAs<ParaSolidAttribDef>(file, name->definition);
+        ASSERT_TRUE(definition);
+        EXPECT_EQ(definition->definition_code, 8017);
+    }
+    EXPECT_EQ(instances[0]->part, bodies[0]->nodeIndex);
+    EXPECT_EQ(instances[1]->part, bodies[1]->nodeIndex);
+    EXPECT_EQ(instances[2]->part, bodies[0]->nodeIndex);
+    EXPECT_EQ(instances[0]->next_of_part, instances[2]->nodeIndex);
+    EXPECT_EQ(instances[2]->prev_of_part, instances[0]->nodeIndex);
+    EXPECT_EQ(instances[0]->next_in_part, instances[1]->nodeIndex);
+    EXPECT_EQ(instances[2]->prev_in_part, instances[1]->nodeIndex);
+    EXPECT_EQ(bodies[0]->ref_instance, instances[0]->nodeIndex);
+    EXPECT_NE(instances[0]->transform, instances[2]->transform);
+
+    ASSERT_EQ(trip.back->lumps.count, 3u);
+    EXPECT_EQ(trip.back->lumps[0].solid, trip.back->lumps[2].solid);
+    EXPECT_NE(trip.back->lumps[0].solid, trip.back->lumps[1].solid);
+    for (std::uint32_t i = 0; i < 3; ++i)
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                EXPECT_NEAR(trip.back->lumps[i].placement.El(row, column), lumps[i].placement.El(row, column), 1e-12);
+    EXPECT_NEAR(Volume(*trip.back->lumps[0].solid), 24000, 24000 * 1e-9);
+    EXPECT_NEAR(Volume(*trip.back->lumps[1].solid), pi * 64 * 25, 1e-6);
+    Release(lumps);
+}
+
+// One lump placed away from the origin is written as an assembly of one instance, so its
+// placement comes back instead of being dropped.
+TEST(ParaSolidExport, OnePlacedLumpKeepsItsPlacement) {
+    MbMatrix3D placed = At(10, 20, 30);
+    placed.SetEl(1, 1, -1), placed.SetEl(2, 2, -1);
+    SArray<MbLump> lumps = Lumps({{CreateBoxSolid(MbPlacement3D(), 4, 3, 2), placed}});
+    RoundTrip trip(lumps);
+    ASSERT_TRUE(trip.imported);
+    ASSERT_EQ(trip.back->lumps.count, 1u);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_NEAR(trip.back->lumps[0].placement.El(row, column), placed.El(row, column), 1e-12);
+    Release(lumps);
+
+    // One lump at the origin is a body alone.
+    SArray<MbLump> alone = Lumps({{CreateBoxSolid(MbPlacement3D(), 4, 3, 2), MbMatrix3D()}});
+    RoundTrip body(alone);
+    ASSERT_TRUE(body.imported);
+    EXPECT_EQ(static_cast<ParaSolidBase*>(body.back->converter->records[0])->Code(), 12);
+    for (std::uint32_t i = 0; i < body.back->converter->records.count; ++i)
+        EXPECT_NE(static_cast<ParaSolidBase*>(body.back->converter->records[i])->Code(), 10);
+    Release(alone);
+
+    // No lump: no file, and success.
+    SArray<MbLump> none(0, 1);
+    const std::string path = XtFile::NewPath(".x_t");
+    FileNameSource source(path);
+    EXPECT_TRUE(Convertor3D().ExportXT(&source, none, nullptr));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Transforms of placements: the rotation column by column, the translation in metres, a uniform
+// scale taken out as the scale, and the flags of what the placement does.
+TEST(ParaSolidExport, TransformsFromPlacements) {
+    auto diagonal = [](double x, double y, double z) {
+        MbMatrix3D m;
+        m.SetEl(0, 0, x), m.SetEl(1, 1, y), m.SetEl(2, 2, z);
+        return m;
+    };
+    MbMatrix3D mirrorTurn;
+    mirrorTurn.SetEl(0, 0, 0), mirrorTurn.SetEl(0, 1, 1), mirrorTurn.SetEl(1, 0, 1), mirrorTurn.SetEl(1, 1, 0);
+    MbMatrix3D scaledTurn;
+    scaledTurn.SetEl(0, 0, 0), scaledTurn.SetEl(0, 1, 3), scaledTurn.SetEl(1, 0, -3), scaledTurn.SetEl(1, 1, 0);
+    scaledTurn.SetEl(2, 2, 3);
+    const struct {
+        const char* name;
+        MbMatrix3D matrix;
+        XtRotation rotation;
+        MbVector3D translation;
+        double scale;
+        int flag;
+    } cases[] = {
+        {"translation", At(10, 0, 0), {1, 0, 0, 0, 1, 0, 0, 0, 1}, MbVector3D(0.01, 0, 0), 1, 1},
+        {"uniform scale", diagonal(2, 2, 2), {1, 0, 0, 0, 1, 0, 0, 0, 1}, MbVector3D(), 2, 4},
+        {"mirror with turn", mirrorTurn, {0, 1, 0, 1, 0, 0, 0, 0, 1}, MbVector3D(), 1, 2 | 8},
+        {"diagonal mirror", diagonal(-2, 2, 2), {1, 0, 0, 0, 1, 0, 0, 0, 1}, MbVector3D(), 2, 4},
+        {"turn by 3", scaledTurn, {0, -1, 0, 1, 0, 0, 0, 0, 1}, MbVector3D(), 3, 2 | 4},
+        {"stretch", diagonal(1, 2, 1), {1, 0, 0, 0, 2, 0, 0, 0, 1}, MbVector3D(), 1, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParaSolidTransform transform(c.matrix, 5, 2, 7);
+        for (std::size_t i = 0; i < 9; ++i) EXPECT_NEAR(transform.rotation_matrix[i], c.rotation[i], 1e-15) << i;
+        EXPECT_NEAR(transform.translation_vector.x, c.translation.x, 1e-15);
+        EXPECT_NEAR(transform.scale, c.scale, 1e-15);
+        EXPECT_EQ(transform.flag, c.flag);
+        EXPECT_EQ(transform.node_id, 7);
+        EXPECT_EQ(transform.owner, 2);
+    }
+}
+
+// The box written with a fixed clock and file name is the golden file, whose first nodes are
+// numbered as they are appended: body, list, shell, pointer block, void shell, void region,
+// solid region, face, its colour attribute, the colour definition, its values, the second face,
+// the first face's loop.
+TEST(ParaSolidExport, BoxGoldenFile) {
+    const std::filesystem::path folder = std::filesystem::path(XtFile::NewPath("")).concat("-golden");
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "box.x_t").string();
+    SArray<MbLump> lumps = Lumps({{CreateBoxSolid(MbPlacement3D(), 40, 30, 20), MbMatrix3D()}});
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    FileNameSource source(path);
+    EXPECT_TRUE(Convertor3D().ExportXT(&source, lumps, nullptr));
+    unsetenv("SOURCE_DATE_EPOCH");
+    const std::string text = XtFile::Text(path);
+    std::filesystem::remove_all(folder);
+    Release(lumps);
+    EXPECT_EQ(text, XtFile::Fixture("box_golden.x_t"));
+
+    XtFile file(text);
+    ASSERT_TRUE(file.ReadHeader());
+    ASSERT_TRUE(file.ReadRecords());
+    const std::int32_t codes[] = {12, 70, 13, 74, 13, 19, 19, 14, 81, 80, 83, 14, 15};
+    for (std::int32_t i = 0; i < 13; ++i) {
+        auto* node = static_cast<ParaSolidBase*>(file.converter->records[static_cast<std::uint32_t>(i)]);
+        EXPECT_EQ(node->Code(), codes[i]) << "node " << i + 1;
+        EXPECT_EQ(node->nodeIndex, i + 1);
+    }
+    EXPECT_NE(text.find("DATE=Tue Nov 14 22:13:20 2023;"), std::string::npos);
+    EXPECT_NE(text.find("KEY=box;"), std::string::npos);
+    EXPECT_NE(text.find("FILE=box.x_t;"), std::string::npos);
+}
+
+// A block of a body's list holds at most 20 definitions: a twenty-first kind of attribute gets
+// none and no entry; a second attribute of a kind joins the first's chain.
+TEST(ParaSolidExport, AttributeBlockOfTwenty) {
+    MbSolid* solid = AddRefItem(CreateBoxSolid(MbPlacement3D(), 1, 1, 1));
+    SArray<MbLump> lumps(0, 1);
+    FileStream data, log;
+    auto converterOwner = std::make_unique<ParaSolidConverter>(lumps, data, log, nullptr);
+    ParaSolidConverter& converter = *converterOwner;
+    auto* body = new ParaSolidBody(*solid, converter.GetCount(), 0, nullptr);
+    AppendNode(converter, body);
+    body->CreateFromModel(converter);
+    auto values = [](std::int32_t index, const void*) -> ParaSolidBase* { return new ParaSolidRealValues(index); };
+    std::vector<std::int32_t> attributes;
+    for (std::int32_t code = 1; code <= 21; ++code)
+        attributes.push_back(body->AddAttribute(converter, body->nodeIndex, code, values, nullptr));
+    const std::int32_t again = body->AddAttribute(converter, body->nodeIndex, 3, values, nullptr);
+    auto* list = ExportedNode<ParaSolidList>(converter, body->attribute_chains);
+    auto* block = ExportedNode<ParaSolidPointerLisBlock>(converter, list->block);
+    EXPECT_EQ(list->used, 20);
+    EXPECT_EQ(block->used, 20);
+    EXPECT_EQ(block->entries[19], attributes[19]);
+    EXPECT_EQ(ExportedNode<ParaSolidAttribute>(converter, attributes[20])->definition, 0);
+    auto* third = ExportedNode<ParaSolidAttribute>(converter, attributes[2]);
+    auto* later = ExportedNode<ParaSolidAttribute>(converter, again);
+    EXPECT_EQ(third->next_of_type, again);
+    EXPECT_EQ(later->previous_of_type, third->nodeIndex);
+    EXPECT_EQ(later->definition, third->definition);
+    converterOwner.reset();
+    solid->Release();
+}
+
+namespace {
+
+// A sample read into lumps by the reader of its extension, from a copy in the temporary folder
+// (readers write their logs beside the file).
+bool ReadSample(const std::filesystem::path& sample, SArray<MbLump>& lumps) {
+    const std::string extension = sample.extension().string();
+    const std::string copy = XtFile::NewPath(extension);
+    std::filesystem::copy_file(sample, copy, std::filesystem::copy_options::overwrite_existing);
+    FileNameSource source(copy);
+    FileStream data, log;
+    bool ok = false;
+    if (extension == ".sat") {
+        ok = ACISConverter(lumps, data, log, nullptr, nullptr).Import(&source, nullptr);
+    } else if (extension == ".stp" || extension == ".step") {
+        ok = STEPConverter(lumps, data, log, nullptr).Import(&source, nullptr);
+    } else {
+        ok = ParaSolidConverter(lumps, data, log, nullptr).Import(&source, nullptr);
+    }
+    std::filesystem::remove(copy);
+    std::filesystem::remove(std::filesystem::path(copy).replace_extension(".log"));
+    return ok || lumps.count > 0;
+}
+
+} // namespace
+
+// Every SAT, STEP and transmit sample read, written as transmit and read again: as many solids,
+// each as valid as before and of the same volume.
+TEST(ParaSolidExport, SamplesWrittenAndReadAgain) {
+    const std::filesystem::path root(VELMAR_SAMPLES_DIR);
+    std::vector<std::filesystem::path> samples;
+    for (const char* folder : {"sat", "sat_twins", "step", "xt"}) {
+        if (!std::filesystem::is_directory(root / folder)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension == ".sat" || extension == ".stp" || extension == ".step" || extension == ".x_t")
+                samples.push_back(entry.path());
+        }
+    }
+    if (samples.empty()) GTEST_SKIP() << "no samples in " << VELMAR_SAMPLES_DIR;
+    std::sort(samples.begin(), samples.end());
+    for (const auto& sample : samples) {
+        SCOPED_TRACE(sample.filename().string());
+        SArray<MbLump> lumps(0, 1);
+        if (!ReadSample(sample, lumps) || lumps.count == 0) {
+            Release(lumps);
+            continue;
+        }
+        RoundTrip trip(lumps);
+        ASSERT_TRUE(trip.written);
+        EXPECT_TRUE(trip.imported) << trip.back->LogText();
+        ASSERT_EQ(trip.back->lumps.count, lumps.count);
+        CheckStructure(*trip.back->converter);
+        for (std::uint32_t i = 0; i < lumps.count; ++i) {
+            const MbSolid& before = *lumps[i].solid;
+            const MbSolid& after = *trip.back->lumps[i].solid;
+            EXPECT_EQ(after.GetFacesCount(), before.GetFacesCount()) << "solid " << i;
+            double v0 = 0, a0 = 0, v1 = 0, a1 = 0;
+            if (!OcctBridge::MassProperties(before, v0, a0)) continue;
+            EXPECT_TRUE(OcctBridge::MassProperties(after, v1, a1)) << "solid " << i;
+            EXPECT_NEAR(v1, v0, 1e-9 * std::fabs(v0)) << "solid " << i;
+            EXPECT_EQ(OcctBridge::CheckSolid(after), OcctBridge::CheckSolid(before)) << "solid " << i;
+        }
+        Release(lumps);
+    }
+}
