@@ -50,14 +50,21 @@ MbCurve3D* EdgeCurve(MbCurve3D& curve, const MbCartPoint3D& begin, const MbCartP
     else if (!curve.NearPointProjection(end, t2))
         t2 = curve.GetTMax();
     if (curve.IsClosed()) {
-        if (t2 <= t1 + Math3D::paramEpsilon) t2 += curve.GetPeriod();
+        // A ring round a closed curve that does not repeat beyond its range (a clamped B-curve
+        // whose ends meet) takes the whole curve.
+        if (t2 <= t1 + Math3D::paramEpsilon) {
+            if (curve.IsPeriodic())
+                t2 += curve.GetPeriod();
+            else
+                t1 = curve.GetTMin(), t2 = curve.GetTMax();
+        }
     } else if (std::fabs(t1 - t2) < Math3D::paramEpsilon) {
         if (std::fabs(t1 - curve.GetTMin()) < Math3D::paramEpsilon)
             t2 = curve.GetTMax();
         else
             t1 = curve.GetTMin();
     }
-    if (!curve.IsClosed() && std::fabs(t1 - curve.GetTMin()) < Math3D::paramEpsilon &&
+    if (!curve.IsPeriodic() && std::fabs(t1 - curve.GetTMin()) < Math3D::paramEpsilon &&
         std::fabs(t2 - curve.GetTMax()) < Math3D::paramEpsilon)
         return &curve;
     MbCurve3D* piece = curve.Trimmed(t1, t2, 1);

@@ -20,6 +20,7 @@
 #include "solidport/xt/ParaSolidTopology.h"
 #include "solidport/xt/ParaSolidTransform.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -323,6 +324,33 @@ TEST(ParaSolidExport, OnePlacedLumpKeepsItsPlacement) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// The host's demo model (one box placed twice, a cylinder, a frustum, a sphere and a torus, each
+// placed apart): six instances of five bodies, read back as the same placed solids.
+TEST(ParaSolidExport, DemoModel) {
+    const MbPlacement3D origin;
+    MbSolid* box = CreateBoxSolid(origin, 40, 30, 20);
+    SArray<MbLump> lumps = Lumps({{box, MbMatrix3D()},
+                                  {box, At(0, 0, 40)},
+                                  {CreateCylinderSolid(origin, 8, 25), At(70, 15, 0)},
+                                  {CreateConeSolid(origin, 10, 4, 20), At(110, 15, 0)},
+                                  {CreateSphereSolid(origin, 10), At(20, 70, 10)},
+                                  {CreateTorusSolid(origin, 12, 3), At(70, 70, 3)}});
+    const double volumes[] = {24000, 24000, pi * 64 * 25, pi * 20 * (100 + 40 + 16) / 3, 4 * pi * 1000 / 3,
+                              2 * pi * pi * 12 * 9};
+    RoundTrip trip(lumps);
+    ASSERT_TRUE(trip.imported) << trip.back->LogText();
+    CheckStructure(*trip.back->converter);
+    ASSERT_EQ(trip.back->lumps.count, 6u);
+    EXPECT_EQ(trip.back->lumps[0].solid, trip.back->lumps[1].solid);
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        EXPECT_NEAR(Volume(*trip.back->lumps[i].solid), volumes[i], 1e-6 * volumes[i]) << i;
+        EXPECT_NEAR(trip.back->lumps[i].placement.El(3, 0), lumps[i].placement.El(3, 0), 1e-12) << i;
+        EXPECT_NEAR(trip.back->lumps[i].placement.El(3, 1), lumps[i].placement.El(3, 1), 1e-12) << i;
+        EXPECT_NEAR(trip.back->lumps[i].placement.El(3, 2), lumps[i].placement.El(3, 2), 1e-12) << i;
+    }
+    Release(lumps);
+}
+
 // Transforms of placements: the rotation column by column, the translation in metres, a uniform
 // scale taken out as the scale, and the flags of what the placement does.
 TEST(ParaSolidExport, TransformsFromPlacements) {
@@ -449,11 +477,7 @@ bool ReadSample(const std::filesystem::path& sample, SArray<MbLump>& lumps) {
     return ok || lumps.count > 0;
 }
 
-} // namespace
-
-// Every SAT, STEP and transmit sample read, written as transmit and read again: as many solids,
-// each as valid as before and of the same volume.
-TEST(ParaSolidExport, SamplesWrittenAndReadAgain) {
+std::vector<std::filesystem::path> Samples() {
     const std::filesystem::path root(VELMAR_SAMPLES_DIR);
     std::vector<std::filesystem::path> samples;
     for (const char* folder : {"sat", "sat_twins", "step", "xt"}) {
@@ -464,30 +488,46 @@ TEST(ParaSolidExport, SamplesWrittenAndReadAgain) {
                 samples.push_back(entry.path());
         }
     }
-    if (samples.empty()) GTEST_SKIP() << "no samples in " << VELMAR_SAMPLES_DIR;
     std::sort(samples.begin(), samples.end());
-    for (const auto& sample : samples) {
-        SCOPED_TRACE(sample.filename().string());
-        SArray<MbLump> lumps(0, 1);
-        if (!ReadSample(sample, lumps) || lumps.count == 0) {
-            Release(lumps);
-            continue;
-        }
-        RoundTrip trip(lumps);
-        ASSERT_TRUE(trip.written);
-        EXPECT_TRUE(trip.imported) << trip.back->LogText();
-        ASSERT_EQ(trip.back->lumps.count, lumps.count);
-        CheckStructure(*trip.back->converter);
-        for (std::uint32_t i = 0; i < lumps.count; ++i) {
-            const MbSolid& before = *lumps[i].solid;
-            const MbSolid& after = *trip.back->lumps[i].solid;
-            EXPECT_EQ(after.GetFacesCount(), before.GetFacesCount()) << "solid " << i;
-            double v0 = 0, a0 = 0, v1 = 0, a1 = 0;
-            if (!OcctBridge::MassProperties(before, v0, a0)) continue;
-            EXPECT_TRUE(OcctBridge::MassProperties(after, v1, a1)) << "solid " << i;
-            EXPECT_NEAR(v1, v0, 1e-9 * std::fabs(v0)) << "solid " << i;
-            EXPECT_EQ(OcctBridge::CheckSolid(after), OcctBridge::CheckSolid(before)) << "solid " << i;
-        }
-        Release(lumps);
-    }
+    return samples;
 }
+
+std::string SampleName(const testing::TestParamInfo<std::filesystem::path>& info) {
+    std::string name = info.param.parent_path().filename().string() + "_" + info.param.filename().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+class ParaSolidSampleExport : public testing::TestWithParam<std::filesystem::path> {};
+
+} // namespace
+
+// Every SAT, STEP and transmit sample read, written as transmit and read again: as many solids,
+// each with its faces, as valid as before and of the same volume.
+TEST_P(ParaSolidSampleExport, WrittenAndReadAgain) {
+    SArray<MbLump> lumps(0, 1);
+    if (!ReadSample(GetParam(), lumps) || lumps.count == 0) {
+        Release(lumps);
+        GTEST_SKIP() << "no solid read";
+    }
+    RoundTrip trip(lumps);
+    ASSERT_TRUE(trip.written);
+    EXPECT_TRUE(trip.imported) << trip.back->LogText();
+    ASSERT_EQ(trip.back->lumps.count, lumps.count);
+    CheckStructure(*trip.back->converter);
+    for (std::uint32_t i = 0; i < lumps.count; ++i) {
+        const MbSolid& before = *lumps[i].solid;
+        const MbSolid& after = *trip.back->lumps[i].solid;
+        EXPECT_EQ(after.GetFacesCount(), before.GetFacesCount()) << "solid " << i;
+        double v0 = 0, a0 = 0, v1 = 0, a1 = 0;
+        if (!OcctBridge::MassProperties(before, v0, a0)) continue;
+        EXPECT_TRUE(OcctBridge::MassProperties(after, v1, a1)) << "solid " << i;
+        EXPECT_NEAR(v1, v0, 1e-9 * std::fabs(v0)) << "solid " << i;
+        EXPECT_EQ(OcctBridge::CheckSolid(after), OcctBridge::CheckSolid(before)) << "solid " << i;
+    }
+    Release(lumps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ParaSolidSampleExport, testing::ValuesIn(Samples()), SampleName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ParaSolidSampleExport);
