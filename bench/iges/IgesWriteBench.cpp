@@ -1,8 +1,7 @@
 // IGES export of the same solids: our writer against Open CASCADE's IGESControl_Writer, each in
 // its surface form (trimmed surfaces / faces) and its B-rep form (manifold solid B-rep objects).
 // Open CASCADE gets the solids already converted to its shapes, so only the writing is timed.
-#include "hostapi/kernel/PrimitiveSolids.h"
-#include "hostapi/kernel/occt/OcctShape.h"
+#include "bench/SolidPlant.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/iges_write/IGESWriter.h"
 
@@ -21,37 +20,12 @@
 
 namespace {
 
-// A plant of n rows of the five primitives, each solid distinct and placed by its own lump.
-struct Plant {
-    explicit Plant(int rows) {
-        for (int r = 0; r < rows; ++r) {
-            const MbPlacement3D at(MbCartPoint3D(0, 100.0 * r, 0), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0));
-            const MbPlacement3D next(MbCartPoint3D(60, 100.0 * r, 0), MbVector3D(0, 0, 1),
-                                     MbVector3D(1, 0, 0));
-            for (MbSolid* solid : {CreateBoxSolid(at, 40, 30, 20), CreateCylinderSolid(next, 8, 25 + r % 7),
-                                   CreateConeSolid(next, 10, 4, 20), CreateSphereSolid(at, 10 + r % 5),
-                                   CreateTorusSolid(next, 12, 3)})
-                lumps.Add(MbLump(nullptr, AddRefItem(solid), MbMatrix3D()));
-        }
-        for (uint32_t i = 0; i < lumps.count; ++i) {
-            OcctBridge::OcctSolid converted;
-            std::string reason;
-            if (OcctBridge::MakeSolid(*lumps[i].solid, converted, reason)) shapes.push_back(converted.solid);
-        }
-    }
-    ~Plant() {
-        for (uint32_t i = 0; i < lumps.count; ++i) ReleaseItem(lumps[i].solid);
-    }
-    SArray<MbLump> lumps;
-    std::vector<TopoDS_Shape> shapes;
-};
-
 std::string Temp(const char* name) {
     return (std::filesystem::temp_directory_path() / (name + std::to_string(getpid()) + ".igs")).string();
 }
 
 void Ours(benchmark::State& state, bool surfaces) {
-    Plant plant(static_cast<int>(state.range(0)));
+    SolidPlant plant(static_cast<int>(state.range(0)));
     const std::string path = Temp("velmar_bench_ours_");
     FileNameSource source(path, surfaces, false);
     for (auto _ : state)
@@ -64,7 +38,7 @@ void Ours(benchmark::State& state, bool surfaces) {
 void Occt(benchmark::State& state, bool surfaces) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     IGESControl_Controller::Init();
-    Plant plant(static_cast<int>(state.range(0)));
+    SolidPlant plant(static_cast<int>(state.range(0)));
     const std::string path = Temp("velmar_bench_occt_");
     for (auto _ : state) {
         IGESControl_Writer writer("MM", surfaces ? 0 : 1);

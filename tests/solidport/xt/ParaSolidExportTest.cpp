@@ -53,7 +53,7 @@ std::vector<MbCartPoint3D> Vertices(const MbSolid& solid) {
 
 // The lumps written by ExportXT to a file, the file's text, and the file read back.
 struct RoundTrip {
-    explicit RoundTrip(SArray<MbLump>& lumps) : path(XtFile::NewPath(".x_t")) {
+    explicit RoundTrip(SArray<MbLump>& lumps) : path(XtFile::NewPath("xt_export_", ".x_t")) {
         FileNameSource source(path);
         Convertor3D convertor;
         written = convertor.ExportXT(&source, lumps, nullptr);
@@ -318,7 +318,7 @@ TEST(ParaSolidExport, OnePlacedLumpKeepsItsPlacement) {
 
     // No lump: no file, and success.
     SArray<MbLump> none(0, 1);
-    const std::string path = XtFile::NewPath(".x_t");
+    const std::string path = XtFile::NewPath("xt_export_", ".x_t");
     FileNameSource source(path);
     EXPECT_TRUE(Convertor3D().ExportXT(&source, none, nullptr));
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -396,7 +396,7 @@ TEST(ParaSolidExport, TransformsFromPlacements) {
 // solid region, face, its colour attribute, the colour definition, its values, the second face,
 // the first face's loop.
 TEST(ParaSolidExport, BoxGoldenFile) {
-    const std::filesystem::path folder = std::filesystem::path(XtFile::NewPath("")).concat("-golden");
+    const std::filesystem::path folder = std::filesystem::path(XtFile::NewPath("xt_golden_", "")).concat("-golden");
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "box.x_t").string();
     SArray<MbLump> lumps = Lumps({{CreateBoxSolid(MbPlacement3D(), 40, 30, 20), MbMatrix3D()}});
@@ -460,7 +460,7 @@ namespace {
 // (readers write their logs beside the file).
 bool ReadSample(const std::filesystem::path& sample, SArray<MbLump>& lumps) {
     const std::string extension = sample.extension().string();
-    const std::string copy = XtFile::NewPath(extension);
+    const std::string copy = XtFile::NewPath("xt_sample_", extension);
     std::filesystem::copy_file(sample, copy, std::filesystem::copy_options::overwrite_existing);
     FileNameSource source(copy);
     FileStream data, log;
