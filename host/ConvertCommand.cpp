@@ -39,6 +39,11 @@ int RunConvert(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf("%s", usage);
+            // The formats come from the host's table: OUT's extension picks the writer.
+            std::printf("formats by extension (read / written):\n");
+            for (const ExchangeFormat& format : ExchangeFormats())
+                std::printf("  %-10s %-14s %s\n", format.name, format.extensions,
+                            format.read && format.write ? "read, written" : (format.write ? "written" : "read"));
             return 0;
         }
         if (arg == "--text")

@@ -8,6 +8,8 @@
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "solidport/frame/Convertor3D.h"
@@ -15,6 +17,7 @@
 #include "solidport/step_file/STEPConverter.h"
 #include "solidport/xt/ParaSolidAssembly.h"
 #include "solidport/xt/ParaSolidAttribute.h"
+#include "solidport/xt/ParaSolidBSpline.h"
 #include "solidport/xt/ParaSolidCurves.h"
 #include "solidport/xt/ParaSolidNodes.h"
 #include "solidport/xt/ParaSolidTopology.h"
@@ -236,6 +239,48 @@ TEST(ParaSolidExport, ClosedFormsKeepTheirTopologyAndVolume) {
         EXPECT_EQ(c.solid->GetUseCount(), 1u);
         Release(lumps);
     }
+}
+
+// A cylinder whose circles are B-curves: they are written in their clamped form (closed, not
+// periodic), and each circle, a ring edge with one vertex, is read back as the whole curve, not
+// as a chord of no length.
+TEST(ParaSolidExport, ClosedBCurveRings) {
+    MbSolid* solid = CreateCylinderSolid(MbPlacement3D(), 8, 25);
+    RPArray<MbCurveEdge> edges(0, 2);
+    solid->GetShell()->GetEdgesArray(edges);
+    int rings = 0;
+    for (std::uint32_t i = 0; i < edges.count; ++i)
+        if (edges[i]->GetCurve().IsA() == st_Circle3D) {
+            MbNurbs3D* form = NurbsCurveOf(edges[i]->GetCurve());
+            ASSERT_TRUE(form);
+            edges[i]->ChangeCurve(*form);
+            ++rings;
+        }
+    ASSERT_EQ(rings, 2);
+    SArray<MbLump> lumps = Lumps({{solid, MbMatrix3D()}});
+    RoundTrip trip(lumps);
+    ASSERT_TRUE(trip.imported) << trip.back->LogText();
+    CheckStructure(*trip.back->converter);
+    std::size_t bCurves = 0;
+    for (std::uint32_t i = 0; i < trip.back->converter->records.count; ++i)
+        if (auto* form = dynamic_cast<ParaSolidNURBSCurve*>(trip.back->converter->records[i])) {
+            ++bCurves;
+            EXPECT_TRUE(form->closed);
+            EXPECT_FALSE(form->periodic);
+        }
+    EXPECT_EQ(bCurves, 2u);
+    ASSERT_EQ(trip.back->lumps.count, 1u);
+    RPArray<MbCurveEdge> read(0, 2);
+    trip.back->lumps[0].solid->GetShell()->GetEdgesArray(read);
+    int wholeRings = 0;
+    for (std::uint32_t i = 0; i < read.count; ++i) {
+        const MbCurve3D& curve = read[i]->GetCurve();
+        if (&read[i]->GetBegVertex() != &read[i]->GetEndVertex() || read[i]->IsPole()) continue;
+        EXPECT_NEAR(curve.CalculateLength(curve.GetTMin(), curve.GetTMax()), 2 * pi * 8, 1e-6);
+        ++wholeRings;
+    }
+    EXPECT_EQ(wholeRings, 2);
+    Release(lumps);
 }
 
 // Lumps A, B, A: two bodies named after the lumps that first place them, three instances, the
