@@ -1,9 +1,8 @@
 #include "solidport/sat/ACISBs3Curve.h"
 
-#include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSurfaceCurve.h"
-#include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "solidport/frame/NurbsKnots.h"
 #include "solidport/sat/ACISBsCurveField.h"
 #include "solidport/sat/ACISEntity.h"
@@ -13,58 +12,10 @@ namespace {
 constexpr std::int32_t maxKnotPairs = 1000000;
 constexpr std::int32_t maxArrayCount = 1000000;
 
-// The exact B-spline of the curve between its parameters t1 < t2.
-MbNurbs3D* NurbsPiece(const MbCurve3D& curve, double t1, double t2) {
-    auto nurbs = std::make_unique<MbNurbs3D>();
-    bool made = false;
-    switch (curve.IsA()) {
-    case st_Nurbs3D: {
-        const auto& source = static_cast<const MbNurbs3D&>(curve);
-        if (std::fabs(t1 - source.GetTMin()) < Math3D::paramEpsilon &&
-            std::fabs(t2 - source.GetTMax()) < Math3D::paramEpsilon)
-            return static_cast<MbNurbs3D*>(source.Duplicate());
-        made = source.Piece(t1, t2, *nurbs);
-        break;
-    }
-    case st_Line3D:
-    case st_LineSegment3D:
-        made = bsfield::Segment(curve, t1, t2, *nurbs);
-        break;
-    case st_Circle3D:
-    case st_Ellipse3D:
-    case st_Arc3D: {
-        const auto& ellipse = static_cast<const MbEllipse3D&>(curve);
-        const MbPlacement3D& placement = ellipse.GetPlacement();
-        made = bsfield::ConicArc(placement.origin, placement.axisX * ellipse.GetMajorRadius(),
-                                 placement.axisY * ellipse.GetMinorRadius(), t1, t2, *nurbs);
-        break;
-    }
-    case st_TrimmedCurve3D: {
-        // Against the basis the curve's t is the basis parameter -t.
-        const auto& trimmed = static_cast<const MbTrimmedCurve3D&>(curve);
-        if (trimmed.GetSense() > 0) return NurbsPiece(trimmed.GetBasisCurve(), t1, t2);
-        MbNurbs3D* piece = NurbsPiece(trimmed.GetBasisCurve(), -t2, -t1);
-        if (piece) piece->Inverse();
-        return piece;
-    }
-    case st_ReparamCurve3D: {
-        const auto& reparam = static_cast<const MbReparamCurve3D&>(curve);
-        const double b1 = reparam.GetBasisT(t1), b2 = reparam.GetBasisT(t2);
-        if (b1 < b2) return NurbsPiece(reparam.GetBasisCurve(), b1, b2);
-        MbNurbs3D* piece = NurbsPiece(reparam.GetBasisCurve(), b2, b1);
-        if (piece) piece->Inverse();
-        return piece;
-    }
-    default:
-        break;
-    }
-    return made ? nurbs.release() : nullptr;
-}
-
 } // namespace
 
 MbNurbs3D* NurbsForm(const MbCurve3D& curve) {
-    return NurbsPiece(curve, curve.GetTMin(), curve.GetTMax());
+    return NurbsCurveOf(curve, true);
 }
 
 bool WriteBs3Curve(ACISConverter& converter, const MbCurve3D* curve, const double* range, bool forward) {

@@ -120,10 +120,10 @@ ACISEllipse::ACISEllipse(ACISConverter& converter) {
     const double ratio = converter.ReadReal();
     ReadRange(converter);
     if (!converter.dataStream->good()) return;
-    // The kernel's parameter is the file's plus pi: the axis goes opposite the major one, as the
-    // writer negates it back.
+    // The kernel's parameter is the file's: profiles and sweeps built on the curve sit where the
+    // file's parameter curves say.
     const double a = major.Length();
-    const MbVector3D x = a != 0 ? major / -a : major;
+    const MbVector3D x = a != 0 ? major / a : major;
     const MbVector3D yRaw = normal | x;
     const double yLength = yRaw.Length();
     const MbVector3D y = yLength != 0 ? yRaw / yLength : yRaw;

@@ -255,8 +255,16 @@ void ACISEdge::CreateFromModel(GConverter& converter) {
     startVertex = vertexRecord(curveEdge->GetBegVertex());
     endVertex = vertexRecord(curveEdge->GetEndVertex());
     sense = curveEdge->IsSameSense();
+    // The curve is bounded where the coedge's face surface keeps its parameter curves, so that
+    // they and the edge share one range; the map lets the parameter-curve writer find it.
+    const ACISCoEdge* coedgeRecord = FindRecord<ACISCoEdge>(converter, coedge);
+    const ACISLoop* loopRecord = coedgeRecord ? FindRecord<ACISLoop>(converter, coedgeRecord->loop) : nullptr;
+    const ACISFace* faceRecord = loopRecord ? FindRecord<ACISFace>(converter, loopRecord->face) : nullptr;
+    const ACISSurface* surfaceRecord = faceRecord ? FindRecord<ACISSurface>(converter, faceRecord->surface) : nullptr;
+    const bool bounded = surfaceRecord && surfaceRecord->geometry && surfaceRecord->geometry->pcurveFlag;
     curve = converter.GetCount();
-    auto* curveRecord = new ACISCurve(curveEdge->GetCurve(), true, false);
+    converter.AddModelObject(&curveEdge->GetCurve(), curve);
+    auto* curveRecord = new ACISCurve(curveEdge->GetCurve(), true, bounded);
     converter.records.Add(curveRecord);
     if (curveRecord->geometry) {
         startParameter = curveRecord->geometry->rangeStart;

@@ -7,7 +7,6 @@
 #include "solidport/sat/ACISCurve.h"
 #include "solidport/sat/ACISSplineSubtypes.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -175,11 +174,12 @@ ACISCone::ACISCone(ACISConverter& converter) : baseEllipse(nullptr), sine(0), co
         return;
     const auto& ellipse = static_cast<const MbEllipse3D&>(*base);
     double a = ellipse.GetMajorRadius();
-    // The kernel's u is the file's plus a quarter turn, as the writer turns the base circle back.
+    // The kernel's u is a quarter turn behind the base ellipse's, as the writer turns the base
+    // circle back.
     MbPlacement3D p = ellipse.GetPlacement();
-    const MbVector3D minor = p.axisY;
-    p.axisY = -p.axisX;
-    p.axisX = minor;
+    const MbVector3D major = p.axisX;
+    p.axisX = -p.axisY;
+    p.axisY = major;
     const double ratio = ellipse.GetMinorRadius() / a;
     p.axisX *= ratio;
     if (ratio < 0) p.left = !p.left;
@@ -207,9 +207,10 @@ ACISCone::ACISCone(ACISConverter& converter) : baseEllipse(nullptr), sine(0), co
             const double limit = k > Math3D::paramEpsilon ? k : Math3D::paramEpsilon;
             if (std::fabs(h) > limit) h = std::copysign(limit, h);
         }
-        // From the apex to the base circle, which the writer then gives back as the base.
+        // One unit of v on the apex's side of the base circle.
         const double apex = -a / (t * h);
-        SetSurface(new MbConeSurface(a, std::atan(t), h, p, std::min(apex, 0.0), std::max(apex, 0.0)));
+        const double v0 = apex < 0 ? apex : apex - 1;
+        SetSurface(new MbConeSurface(a, std::atan(t), h, p, v0, v0 + 1));
     }
 }
 

@@ -7,6 +7,8 @@
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "solidport/sat/ACISBs2Curve.h"
 #include "solidport/sat/ACISBs3Curve.h"
@@ -153,6 +155,54 @@ TEST(ACISBs3Curve, NoCurve) {
         EXPECT_EQ(ReadBs3Curve(*reader), nullptr);
         EXPECT_EQ((*reader).ReadInteger(), 7) << "the next field reads normally";
         EXPECT_FALSE(reader.file.data.fail());
+    }
+}
+
+// Curves that have an exact B-spline through what they are built on are written with it: a curve
+// on a plane, and trimmed and reparametrised intersection curves. Read back, they lie on the
+// circle of radius 4 about (1, 2, 3) in the plane z = 3 and end at the closed form's points.
+TEST(ACISBs3Curve, ExactFormsOfBuiltCurves) {
+    const MbCartPoint3D centre(1, 2, 3);
+    const MbPlacement3D placement(centre, MbVector3D(0, 0, 1), MbVector3D(1, 0, 0));
+    MbRef<MbSurface> plane(new MbPlane(placement));
+    MbRef<MbSurface> cylinder(new MbCylinderSurface(4, 10, placement));
+    MbRef<MbCurve3D> circle(new MbCircle3D(placement, 4));
+    MbRef<MbCurve> onPlane(new MbArc(MbCartPoint(0, 0), 4, 0.5, 2.5));
+    auto* intersection = new MbSurfaceIntersectionCurve(*plane, *cylinder);
+    MbRef<MbCurve3D> onBoth(intersection);
+    ASSERT_TRUE(intersection->Init(*circle, nullptr, nullptr, 0));
+    MbRef<MbCurve3D> onSurface(new MbSurfaceCurve(*plane, *onPlane, true));
+    MbRef<MbCurve3D> trimmed(new MbTrimmedCurve3D(*onBoth, 0.5, 2.5, 1));
+    MbRef<MbCurve3D> reversed(new MbTrimmedCurve3D(*onBoth, 2.5, 0.5, -1));
+    MbRef<MbCurve3D> reparametrised(new MbReparamCurve3D(*onBoth, 0.5, 2.5, 0, 1));
+    const struct {
+        const char* name;
+        const MbCurve3D* curve;
+        double from, to; // angles at the curve's start and end
+    } cases[] = {
+        {"curve on a plane", onSurface.get(), 0.5, 2.5},
+        {"intersection", onBoth.get(), 0, Math::PI2},
+        {"trimmed intersection", trimmed.get(), 0.5, 2.5},
+        {"trimmed intersection against it", reversed.get(), 2.5, 0.5},
+        {"reparametrised intersection", reparametrised.get(), 0.5, 2.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = Bs3Text(c.curve);
+        ASSERT_EQ(text.find("nullbs"), std::string::npos);
+        bool failed = false;
+        MbRef<MbNurbs3D> back(ReadBs3(text + "0", 200, failed));
+        ASSERT_TRUE(back) << text;
+        MbCartPoint3D p;
+        back->PointOn(back->GetTMin(), p);
+        EXPECT_LT(p.DistanceToPoint(centre + MbVector3D(4 * std::cos(c.from), 4 * std::sin(c.from), 0)), 1e-12);
+        back->PointOn(back->GetTMax(), p);
+        EXPECT_LT(p.DistanceToPoint(centre + MbVector3D(4 * std::cos(c.to), 4 * std::sin(c.to), 0)), 1e-12);
+        for (int i = 0; i <= 16; ++i) {
+            back->PointOn(back->GetTMin() + (back->GetTMax() - back->GetTMin()) * i / 16, p);
+            EXPECT_NEAR(std::hypot(p.x - centre.x, p.y - centre.y), 4, 1e-12) << i;
+            EXPECT_NEAR(p.z, 3, 1e-12) << i;
+        }
     }
 }
 

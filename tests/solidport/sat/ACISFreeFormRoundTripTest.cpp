@@ -8,12 +8,18 @@
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "solidport/sat/ACISCurve.h"
+#include "solidport/sat/ACISEdge.h"
+#include "solidport/sat/ACISFace.h"
 #include "solidport/sat/ACISPCurve.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -161,6 +167,37 @@ MbSolid* HalfCylinder() {
     return new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
 }
 
+// The half cylinder with the edges of its round side on intersection curves: the round side's
+// 2D curves go out as parameter curves.
+MbSolid* HalfCylinderWithSurfaceEdges() {
+    MbSolid* solid = HalfCylinder();
+    const MbFace& round = *FaceOn(*solid, st_RevolutionSurface);
+    for (std::size_t e = 0; e < round.GetLoop(0)->GetEdgesCount(); ++e) {
+        const MbOrientedEdge& use = *round.GetLoop(0)->GetOrientedEdge(e);
+        MbCurveEdge& edge = const_cast<MbCurveEdge&>(use.GetCurveEdge());
+        const MbOrientedEdge* other = edge.GetUse(0) == &use ? edge.GetUse(1) : edge.GetUse(0);
+        // The 2D line over the edge's parameters, bounded as the edge.
+        auto* onRound = new MbNurbs();
+        NurbsCurveOf(*use.GetCurve2D(), edge.GetCurve().GetTMin(), edge.GetCurve().GetTMax(), *onRound);
+        auto* curve = new MbSurfaceIntersectionCurve(round.GetSurface(), other->GetFace()->GetSurface());
+        curve->Init(edge.GetCurve(), onRound, nullptr, 0);
+        edge.ChangeCurve(*curve);
+    }
+    return solid;
+}
+
+// The fields of record n of an exported file after its keyword and attribute.
+std::vector<double> RecordNumbers(const std::string& text, std::int32_t n, std::string& keyword) {
+    const std::size_t at = text.find("\n-" + std::to_string(n) + " ");
+    std::istringstream in(text.substr(at + 1, text.find('#', at) - at - 1));
+    std::string number, attribute, token;
+    in >> number >> keyword >> attribute;
+    std::vector<double> values;
+    while (in >> token)
+        if (token != "F" && token != "I") values.push_back(std::stod(token));
+    return values;
+}
+
 // A box whose first side is the sum of two of its edges, an extrusion or an expansion surface:
 // the plane's (u, v) over (a, b) becomes (u / a, v / b).
 MbSolid* SummedBox(bool extrusion) {
@@ -304,6 +341,68 @@ TEST(ACISFreeForm, ParameterCurvesFollowTheSurfaceWritten) {
     }
     EXPECT_EQ(pcurves, 4) << text;
     solid->Release();
+}
+
+// An edge whose face keeps its parameter curves has a bounded curve, and the parameter curve runs
+// over the edge's range: at each of its parameters it gives the point the file's curve gives there
+// (centre + major cos s + minor sin s for an ellipse, on the line for a straight).
+TEST(ACISFreeForm, ParameterCurvesRunOverTheirEdgesRange) {
+    MbSolid* solid = HalfCylinderWithSurfaceEdges();
+    solid->AddRef();
+    SArray<MbLump> lumps(0, 1);
+    lumps.Add(MbLump(nullptr, solid, MbMatrix3D()));
+    const std::string text = ExportSat(lumps);
+    solid->Release();
+
+    // The records as read, before the faces' build turns the parameter curves with their coedges.
+    SatFile file(text);
+    ASSERT_TRUE(file.ReadHeader());
+    ASSERT_TRUE(file.ReadRecords()) << file.LogText();
+    int pcurves = 0, ellipses = 0;
+    for (std::uint32_t i = 0; i < file.converter->records.count; ++i) {
+        auto* coedge = dynamic_cast<ACISCoEdge*>(file.converter->records[i]);
+        if (!coedge || coedge->pcurve < 0) continue;
+        SCOPED_TRACE("coedge " + std::to_string(i));
+        auto* pcurve = dynamic_cast<ACISPCurve*>(file.converter->records[std::uint32_t(coedge->pcurve)]);
+        auto* edge = dynamic_cast<ACISEdge*>(file.converter->records[std::uint32_t(coedge->edge)]);
+        ASSERT_TRUE(pcurve && edge);
+        pcurve->CreateModel(*file.converter);
+        ASSERT_TRUE(pcurve->parameterCurve && pcurve->surface);
+        ++pcurves;
+        auto* curve = dynamic_cast<ACISCurve*>(file.converter->records[std::uint32_t(edge->curve)]);
+        ASSERT_TRUE(curve && curve->geometry);
+        const ACISCurveType& range = *curve->geometry;
+        EXPECT_TRUE(range.startBounded && range.endBounded) << text;
+        const MbCurve& uv = *pcurve->parameterCurve;
+        const double sign = coedge->sense ? 1 : -1;
+        EXPECT_NEAR(uv.GetTMin(), coedge->sense ? range.rangeStart : -range.rangeEnd, 1e-12);
+        EXPECT_NEAR(uv.GetTMax(), coedge->sense ? range.rangeEnd : -range.rangeStart, 1e-12);
+        std::string keyword;
+        const std::vector<double> f = RecordNumbers(text, edge->curve, keyword);
+        for (int k = 0; k <= 8; ++k) {
+            const double p = uv.GetTMin() + (uv.GetTMax() - uv.GetTMin()) * k / 8, s = sign * p;
+            MbCartPoint at;
+            uv.PointOn(p, at);
+            MbCartPoint3D q;
+            pcurve->surface->PointOn(at.x, at.y, q);
+            if (keyword == "ellipse-curve") {
+                const MbCartPoint3D c(f[0], f[1], f[2]);
+                const MbVector3D n(f[3], f[4], f[5]), major(f[6], f[7], f[8]);
+                const MbVector3D minor = (n | major) * f[9];
+                EXPECT_LT(q.DistanceToPoint(c + major * std::cos(s) + minor * std::sin(s)), 1e-7) << s;
+            } else {
+                ASSERT_EQ(keyword, "straight-curve");
+                const MbCartPoint3D root(f[0], f[1], f[2]);
+                MbVector3D d(f[3], f[4], f[5]);
+                d = d / d.Length();
+                const MbVector3D off = q - root;
+                EXPECT_LT((off - d * (off * d)).Length(), 1e-7) << s;
+            }
+        }
+        if (keyword == "ellipse-curve") ++ellipses;
+    }
+    EXPECT_EQ(pcurves, 4) << text;
+    EXPECT_EQ(ellipses, 2) << text;
 }
 
 } // namespace

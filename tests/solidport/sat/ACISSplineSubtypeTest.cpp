@@ -10,6 +10,7 @@
 #include "solidport/sat/ACISSurface.h"
 #include "solidport/sat/ACISTapersur.h"
 
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -350,6 +351,61 @@ TEST(ACISSplineSubtypes, ReferenceToAnotherKindOfSubRecordBuildsNothing) {
         ASSERT_NE(entity, nullptr);
         entity->CreateModel(*file.converter);
         EXPECT_EQ(entity->geometry->surface, nullptr);
+    }
+}
+
+// Surfaces swept from an ellipse sit where the file's parameters say: the ellipse's own parameter
+// s gives centre + major cos s + minor sin s, so the surface's points match the closed forms.
+TEST(ACISSplineSubtypes, EllipseProfilesKeepTheFileParameter) {
+    const std::string summary = "0 0 0 0 0 0 \n\t} I I I I #\n";
+    SatFile file(
+        "400 0 1 0\n4 test 4 test 4 test\n1 1e-06 1e-10\n"
+        // A straight along x plus a unit circle about z.
+        "-0 spline-surface $-1 forward { sumsur straight 0 0 0 1 0 0 I I ellipse 0 0 0 0 0 1 1 0 0 1 I I "
+        "0 0 0 F 0 F 1 F 0 F 1 " + summary +
+        // The circle of radius 2 about (10, 0, 0) in the plane y = 0, turned about z.
+        "-1 spline-surface $-1 forward { rotsur ellipse 10 0 0 0 1 0 2 0 0 1 I I 0 0 0 0 0 1 "
+        "F -3.14159265358979 F 3.14159265358979 F 0 F 6.28318530717959 " + summary +
+        // A tube of radius 2 along a quarter of the circle of radius 10 about z, from (10, 0, 0).
+        "-2 spline-surface $-1 forward { pipesur 2 ellipse 0 0 0 0 0 1 10 0 0 1 F 0 F 1.5707963267949 "
+        "straight 0 0 0 0 0 1 I I F 0 F 6.28318530717959 " + summary);
+    ASSERT_TRUE(file.ReadHeader());
+    ASSERT_TRUE(file.ReadRecords()) << file.LogText();
+    EXPECT_EQ(file.LogText(), "");
+    const auto surfaceOf = [&](std::uint32_t i) -> const MbSurface* {
+        auto* entity = dynamic_cast<ACISSurface*>(file.converter->records[i]);
+        if (!entity) return nullptr;
+        entity->CreateModel(*file.converter);
+        return entity->geometry->surface;
+    };
+    const MbSurface* sum = surfaceOf(0);
+    const MbSurface* revolution = surfaceOf(1);
+    const MbSurface* pipe = surfaceOf(2);
+    ASSERT_TRUE(sum && revolution && pipe);
+    const auto at = [](const MbSurface& surface, double u, double v) {
+        MbCartPoint3D p;
+        surface.PointOn(u, v, p);
+        return p;
+    };
+    EXPECT_LT(at(*sum, 0, 0).DistanceToPoint(MbCartPoint3D(1, 0, 0)), 1e-12);
+    EXPECT_LT(at(*revolution, 0, 0).DistanceToPoint(MbCartPoint3D(12, 0, 0)), 1e-12);
+    for (double s : {-2.5, -1.0, 0.0, 0.5, 2.0}) {
+        SCOPED_TRACE(s);
+        const double u = 0.25 * (s + 3);
+        // (u, 0, 0) + (cos s, sin s, 0).
+        EXPECT_LT(at(*sum, u, s).DistanceToPoint(MbCartPoint3D(u + std::cos(s), std::sin(s), 0)), 1e-12);
+        // The profile (10 + 2 cos s, 0, -2 sin s) at the start of the turn, its radius kept on the way.
+        EXPECT_LT(at(*revolution, s, 0).DistanceToPoint(MbCartPoint3D(10 + 2 * std::cos(s), 0, -2 * std::sin(s))),
+                  1e-12);
+        const MbCartPoint3D turned = at(*revolution, s, 1.0);
+        EXPECT_NEAR(std::hypot(turned.x, turned.y), 10 + 2 * std::cos(s), 1e-12);
+        EXPECT_NEAR(turned.z, -2 * std::sin(s), 1e-12);
+    }
+    // The tube's cross-sections at the ends of the sweep are round (10, 0, 0) and (0, 10, 0).
+    for (double u : {0.0, 1.0, 2.5, 4.0, 6.0}) {
+        SCOPED_TRACE(u);
+        EXPECT_NEAR(at(*pipe, u, pipe->GetVMin()).DistanceToPoint(MbCartPoint3D(10, 0, 0)), 2, 1e-9);
+        EXPECT_NEAR(at(*pipe, u, pipe->GetVMax()).DistanceToPoint(MbCartPoint3D(0, 10, 0)), 2, 1e-9);
     }
 }
 
