@@ -86,12 +86,17 @@ bool FindIsoLine(const MbSurface& surface, const MbCurve3D& curve, IsoLine& line
     else
         return false;
     // The line must hold elsewhere too: a B-spline surface need not run with the curve's parameter.
+    // The curve's points are compared by their feet on the surface: files give curves and surfaces
+    // that agree only to the precision of their numbers.
     for (double at : {0.1, 0.3, 0.7, 0.9}) {
         const double t = t0 + at * (t1 - t0), varying = line.start + line.slope * t;
-        MbCartPoint3D p, on;
+        MbCartPoint3D p, foot, on;
         curve.PointOn(t, p);
-        surface.PointOn(line.alongV ? line.constant : varying, line.alongV ? varying : line.constant, on);
-        if (p.DistanceToPoint(on) >= Math3D::lengthEpsilon) return false;
+        double u = line.alongV ? line.constant : varying, v = line.alongV ? varying : line.constant;
+        surface.PointOn(u, v, on);
+        if (!surface.NearPointProjection(p, u, v, true)) return false;
+        surface.PointOn(u, v, foot);
+        if (foot.DistanceToPoint(on) >= Math3D::lengthEpsilon) return false;
     }
     return true;
 }

@@ -206,6 +206,45 @@ TEST(NearPoint, PointsOffEverySurfaceLandAsOpenCascadeOrNearer) {
     }
 }
 
+// A cone read from a file: radius 50.01 at its placement, half-angle just under 45 degrees, its
+// range from the apex on; a face of it ends on a circle of radius 0.02 about 0.02 from the apex.
+// Points on the circles near the apex come back to themselves, whatever their angle, and points
+// off the cone there land as near as Open CASCADE's projection lands.
+TEST(NearPoint, PointsNearAConeApex) {
+    const MbPlacement3D pl(MbCartPoint3D(700, 0, 50), MbVector3D(0, 0, -1), MbVector3D(-0.479425539, 0.877582562, 0));
+    const double alpha = 44.9942698 * Math::PI / 180, k = std::tan(alpha), apex = -50.01 / k;
+    const MbConeSurface cone(50.01, alpha, 1.0, pl, apex, apex + 100.04);
+    const OcctBridge::OcctSurface copy = OcctBridge::MakeSurface(cone);
+    ASSERT_FALSE(copy.surface.IsNull());
+    // Our range in the copy's parameters: the copy runs on past the apex.
+    const double ua = copy.au * cone.GetUMin() + copy.bu, ub = copy.au * cone.GetUMax() + copy.bu;
+    const double va = copy.av * cone.GetVMin() + copy.bv, vb = copy.av * cone.GetVMax() + copy.bv;
+    const double u1 = std::min(ua, ub), u2 = std::max(ua, ub), v1 = std::min(va, vb), v2 = std::max(va, vb);
+    int wrong = 0;
+    double worst = 0.0;
+    for (double rho : {0.02, 0.005, 1e-4})
+        for (int i = 0; i < 24; ++i) {
+            const double u = Math::PI2 * i / 24, v = apex + rho / k;
+            MbCartPoint3D p;
+            cone.PointOn(u, v, p);
+            double pu = 0, pv = 0;
+            ASSERT_TRUE(cone.NearPointProjection(p, pu, pv, false));
+            const double d = DistanceAt(cone, p, pu, pv);
+            worst = std::max(worst, d);
+            wrong += d > 1e-9 * 200;
+            // Off the cone: along its normal, and along the axis past the apex.
+            for (const MbVector3D& off : {MbVector3D(0, 0, 0.01), MbVector3D(0.003, -0.002, 0.0)}) {
+                const MbCartPoint3D q = p + off;
+                ASSERT_TRUE(cone.NearPointProjection(q, pu, pv, false));
+                GeomAPI_ProjectPointOnSurf theirs(gp_Pnt(q.x, q.y, q.z), copy.surface, u1, u2, v1, v2);
+                if (theirs.NbPoints() > 0) {
+                    EXPECT_LE(DistanceAt(cone, q, pu, pv), theirs.LowerDistance() + 1e-9 * 200) << rho << " " << u;
+                }
+            }
+        }
+    EXPECT_EQ(wrong, 0) << "worst " << worst;
+}
+
 struct NamedCurve {
     std::string what;
     MbRef<MbCurve3D> curve;

@@ -31,18 +31,6 @@ std::vector<fs::path> SampleFiles() {
     return files;
 }
 
-// Files whose import falls short of Open CASCADE's, with the reason; everything else must match.
-// pr1sy.stp: its cone ends 0.02 mm from the apex, where the kernel's point projection on cones
-// does not yet find the small circle's generator, so the face gets no seam and the cone solid
-// fails the check; the cube, sphere and torus of the file come in whole.
-const char* const kShortfalls[] = {"pr1sy.stp"};
-
-bool Shortfall(const fs::path& file) {
-    for (const char* name : kShortfalls)
-        if (file.filename() == name) return true;
-    return false;
-}
-
 TEST(StepSamplesImport, SolidsAndVolumesAsOpenCascade) {
     const std::vector<fs::path> files = SampleFiles();
     if (files.empty()) GTEST_SKIP() << "no STEP samples in " << VELMAR_SAMPLES_DIR;
@@ -54,10 +42,6 @@ TEST(StepSamplesImport, SolidsAndVolumesAsOpenCascade) {
         std::ifstream in(file, std::ios::binary);
         TempStepFile copy(std::string(std::istreambuf_iterator<char>(in), {}), file.stem().string());
         StepImport import(copy.path);
-        if (Shortfall(file)) {
-            EXPECT_EQ(import.lumps.count, expected.size());
-            continue;
-        }
         std::vector<double> volumes;
         for (uint32_t i = 0; i < import.lumps.count; ++i) {
             double volume = 0, area = 0;
@@ -107,10 +91,6 @@ TEST(StepSamplesImport, HostInfoListsTheSolids) {
         std::string said;
         const std::vector<double> volumes = HostVolumes(copy.path, succeeded, said);
         ASSERT_EQ(volumes.size(), expected.size()) << said;
-        if (Shortfall(file)) {
-            EXPECT_FALSE(succeeded) << said;
-            continue;
-        }
         EXPECT_TRUE(succeeded) << said;
         for (size_t i = 0; i < volumes.size(); ++i) EXPECT_NEAR(volumes[i], expected[i], 1e-6 * expected[i]) << said;
     }

@@ -25,12 +25,6 @@ double Uncertainty(StepModelFile& file, STEPRepresentation& rep) {
     return 1e-6;
 }
 
-// pr1sy.stp's cone face #256 ends 0.02 mm from its apex, where the kernel's point projection on
-// cones does not yet reach the small circle's generator (see the sample import test).
-bool Shortfall(const fs::path& file, int32_t face) {
-    return file.filename() == "pr1sy.stp" && face == 256;
-}
-
 TEST(StepSampleGeometry, VerticesOnTheirCurvesAndSurfaces) {
     const fs::path dir = fs::path(VELMAR_SAMPLES_DIR) / "step";
     if (!fs::is_directory(dir)) GTEST_SKIP() << "no STEP samples in " << VELMAR_SAMPLES_DIR;
@@ -79,9 +73,7 @@ TEST(StepSampleGeometry, VerticesOnTheirCurvesAndSurfaces) {
                         ASSERT_TRUE(surface->kernelSurface->NearPointProjection(p, u, v, true));
                         MbCartPoint3D q;
                         surface->kernelSurface->PointOn(u, v, q);
-                        if (!Shortfall(entry.path(), face->id)) {
-                            EXPECT_LT(p.DistanceToPoint(q), tolerance);
-                        }
+                        EXPECT_LT(p.DistanceToPoint(q), tolerance);
                     }
                 }
                 ++facesChecked;
