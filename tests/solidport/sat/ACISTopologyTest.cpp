@@ -119,6 +119,25 @@ TEST(ACISTopology, CylindricalFaceWithoutSeam) {
     EXPECT_NEAR(volume, Math::PI * 25 * 12, 1e-6 * volume);
 }
 
+// Half a cylinder of radius 5 and height 10 whose round face is bounded by two arcs and two lines,
+// the arcs' vertices a rounding away from their circles' seams, on either side (the edges' file
+// parameters -6.97e-17 and 6.97e-17): the arcs stay half turns, and the solid comes in valid with
+// the volume of half the cylinder.
+TEST(ACISTopology, FaceTouchingTheSeamFromEitherSide) {
+    SatFile file(SatFile::Fixture("seam_parameters.sat"));
+    EXPECT_TRUE(file.Import()) << file.LogText();
+    EXPECT_EQ(file.LogText(), "");
+    ASSERT_EQ(file.lumps.count, 1u);
+    const MbSolid& solid = *file.lumps[0].solid;
+    EXPECT_EQ(solid.GetFacesCount(), 4u);
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+    double volume = 0, area = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+    EXPECT_NEAR(volume, Math::PI * 25 * 10 / 2, 1e-9 * volume);
+    EXPECT_NEAR(area, Math::PI * 25 + Math::PI * 5 * 10 + 10 * 10, 1e-9 * area);
+}
+
 // Sense, sidedness and containment are integers or words by version.
 TEST(ACISTopology, SenseFieldsByVersion) {
     struct Case {
