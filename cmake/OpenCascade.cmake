@@ -6,3 +6,7 @@ target_include_directories(velmar_occt SYSTEM INTERFACE ${OpenCASCADE_INCLUDE_DI
 target_link_libraries(velmar_occt INTERFACE
     TKSTL TKSTEP TKSTEPAttr TKSTEP209 TKSTEPBase TKIGES TKXSBase
     TKHLR TKMesh TKBO TKPrim TKShHealing TKTopAlgo TKGeomAlgo TKBRep TKGeomBase TKG3d TKG2d TKMath TKernel)
+# Open CASCADE's document framework with the STEP assembly reader and writer (XCAF), for tests.
+add_library(velmar_occt_xcaf INTERFACE)
+add_library(velmar::occt_xcaf ALIAS velmar_occt_xcaf)
+target_link_libraries(velmar_occt_xcaf INTERFACE velmar_occt TKXDESTEP TKXCAF TKVCAF TKCAF TKLCAF TKCDF TKV3d TKService)

@@ -27,6 +27,7 @@ void Model::Add(MbSolid* solid, const MbMatrix3D& placement) {
 void Model::Clear() {
     for (std::uint32_t i = 0; i < lumps.count; ++i) ReleaseItem(lumps[i].solid);
     lumps.count = 0;
+    structure.reset();
 }
 
 std::size_t Model::DistinctSolids() const {

@@ -5,6 +5,7 @@
 
 #include "hostapi/kernel/MbGrid.h"
 #include "hostapi/kernel/MbLump.h"
+#include "hostapi/model/HostModel.h"
 #include "shared/containers/SArray.h"
 #include "solidport/frame/IConvertor3D.h"
 
@@ -12,7 +13,8 @@
 #include <string>
 #include <vector>
 
-// The lumps of one model; each holds a reference on its solid, given back on destruction.
+// The lumps of one model; each holds a reference on its solid, given back on destruction. A model
+// read with its assembly structure keeps that too, the lumps being its occurrences laid out.
 class Model {
 public:
     Model() : lumps(0, 1) {}
@@ -25,6 +27,8 @@ public:
     std::size_t DistinctSolids() const;
 
     SArray<MbLump> lumps;
+    // Null when the reader gave no structure.
+    std::unique_ptr<HostModel> structure;
 };
 
 // The built-in model: the kernel's primitives placed as several lumps, one solid placed twice.
@@ -52,7 +56,7 @@ struct ExchangeFormat {
                   IProgressIndicator* progress, const WriteOptions& options);
 };
 
-// STEP import through the host's model structure, laid out as placed solids.
+// STEP import into the host's model structure, also laid out as placed solids.
 bool ReadSTEP(IConvertor3D& converter, const std::string& path, Model& model, IProgressIndicator* progress);
 
 // The format of a file by its extension, or null.

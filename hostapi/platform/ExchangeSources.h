@@ -34,7 +34,7 @@ public:
     virtual void Refresh() = 0;
 };
 
-// The host's document structure for STEP (hostapi/platform/ModelStructure.h).
+// The host's document structure for STEP (hostapi/model/ModelStructure.h).
 class IModelStructure;
 
 // A plain file-name source: a path and the IGES modes, for hosts and tests.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hostapi/platform/ModelStructure.h"
+#include "hostapi/model/ModelStructure.h"
 #include "solidport/step_file/STEPConverter.h"
 
 #include <memory>

@@ -3,9 +3,11 @@
 #include "solidport/frame/PseudoObj.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class IfModelBuilder;
+class STEPProduct;
 class MbMatrix3D;
 class MbPlacement3D;
 class STEPAdvancedBRepShapeRep;
@@ -13,6 +15,22 @@ class STEPConverter;
 class STEPItem;
 class STEPRepresentation;
 class STEPRepresentationRelationship;
+
+// A text for the host: at most 255 characters, TAB, LF and CR as blanks, in file-name mode also
+// the characters a file name cannot hold; absent when nothing but blanks is left.
+class CleanName {
+public:
+    CleanName(const char* text, bool fileName);
+    const char* get() const { return present_ ? text_.c_str() : nullptr; }
+
+private:
+    std::string text_;
+    bool present_ = false;
+};
+
+// The lines of a product description: a line ends at LF or CR, the other of a pair LF CR or CR LF
+// going with it; a line that reaches 255 characters is cut there and ends the description.
+std::vector<std::string> DescriptionLines(const char* text);
 
 // First record of every import: it is handed each instance as soon as the instance is read, and
 // being record 0 it is built after all the others: it finishes the solids, finds the root of the
@@ -36,6 +54,11 @@ private:
                       IfModelBuilder* builder, int depth);
     void MakeShapeDocument(STEPConverter& converter, STEPAdvancedBRepShapeRep& shape, const MbPlacement3D& placement,
                            IfModelBuilder* builder, STEPRepresentation* naming, int depth);
+    // The product of the representation as the properties of its document: designation, name,
+    // description lines and author.
+    void WriteProperties(STEPConverter& converter, STEPRepresentation& rep);
+    // The design owner assignment naming the instance numbered number.
+    STEPItem* FindAssignment(int32_t number) const;
     // The map from a child's coordinates into its parent's.
     void RelationshipMatrix(STEPConverter& converter, STEPRepresentationRelationship& relationship, MbMatrix3D& m);
 

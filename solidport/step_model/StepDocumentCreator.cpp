@@ -97,7 +97,38 @@ void PlaceAddedLumps(SArray<MbLump>& lumps, uint32_t from, const MbMatrix3D& m) 
     for (uint32_t i = from; i < lumps.count; ++i) lumps[i].placement = lumps[i].placement * m;
 }
 
+int32_t InstanceNumber(const STEPItem& item) {
+    return item.owner ? item.owner->id : item.id;
+}
+
 } // namespace
+
+CleanName::CleanName(const char* text, bool fileName) : text_(text ? std::string(text).substr(0, 255) : std::string()) {
+    for (char& c : text_)
+        if (c == '\t' || c == '\n' || c == '\r' || (fileName && std::strchr("/\\|*?:\"", c))) c = ' ';
+    present_ = text_.find_first_not_of(' ') != std::string::npos;
+}
+
+std::vector<std::string> DescriptionLines(const char* text) {
+    std::vector<std::string> lines;
+    if (!text) return lines;
+    std::string line;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '\n' || *c == '\r') {
+            if ((c[1] == '\n' || c[1] == '\r') && c[1] != *c) ++c;
+            lines.push_back(line);
+            line.clear();
+            continue;
+        }
+        line += *c;
+        if (line.size() == 255) {
+            lines.push_back(line);
+            return lines;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
 
 void StepDocumentCreator::CollectItem(STEPItem* item) {
     if (item->GetType() == StepType::ADVANCED_BREP_SHAPE_REPRESENTATION) {
@@ -110,6 +141,39 @@ void StepDocumentCreator::CollectItem(STEPItem* item) {
                    item->GetPart(StepType::CC_DESIGN_PERSON_AND_ORGANIZATION_ASSIGNMENT))) {
         if (assignment->items.count) assignments_.push_back(assignment);
     }
+}
+
+STEPItem* StepDocumentCreator::FindAssignment(int32_t number) const {
+    for (STEPItem* assignment : assignments_) {
+        const StepIntList& items = static_cast<STEPCcDesignPsnAndOrgnAssignment*>(assignment)->items;
+        if (items.Find(number) >= 0) return assignment;
+    }
+    return nullptr;
+}
+
+void StepDocumentCreator::WriteProperties(STEPConverter& converter, STEPRepresentation& rep) {
+    if (!rep.productLink) return;
+    auto* formation = static_cast<STEPProductDefinitionFormation*>(
+        converter.FindItem(rep.productLink->formation, StepType::PRODUCT_DEFINITION_FORMATION));
+    auto* product =
+        formation ? static_cast<STEPProduct*>(converter.FindItem(formation->of_product, StepType::PRODUCT)) : nullptr;
+    if (!product) return;
+    PropertiesPtr properties(rep.document.get());
+    if (!properties) return;
+    properties->SetDesignation(CleanName(product->id, false).get());
+    properties->SetName(CleanName(product->name, false).get());
+    for (const std::string& line : DescriptionLines(product->description)) properties->AddTextLine(line.c_str());
+    STEPItem* assignment = FindAssignment(InstanceNumber(*product));
+    auto* owner = assignment ? static_cast<STEPPersonAndOrganizationAssignment*>(
+                                   assignment->GetPart(StepType::PERSON_AND_ORGANIZATION_ASSIGNMENT))
+                             : nullptr;
+    auto* personAndOrganization = owner ? static_cast<STEPPersonAndOrganization*>(converter.FindItem(
+                                              owner->assigned_person_and_organization, StepType::PERSON_AND_ORGANIZATION))
+                                        : nullptr;
+    auto* person = personAndOrganization ? static_cast<STEPPerson*>(
+                                               converter.FindItem(personAndOrganization->the_person, StepType::PERSON))
+                                         : nullptr;
+    if (person) properties->SetAuthor(CleanName(person->last_name, false).get());
 }
 
 STEPAdvancedBRepShapeRep* StepDocumentCreator::FindShape(int32_t number) const {
@@ -174,8 +238,8 @@ void StepDocumentCreator::BuildLumps(STEPConverter& converter, int32_t number, i
 void StepDocumentCreator::AddShapeLumps(STEPConverter& converter, STEPAdvancedBRepShapeRep& shape, int depth) {
     auto* rep = static_cast<STEPRepresentation*>(shape.GetPart(StepType::REPRESENTATION));
     if (!rep) return;
-    const uint32_t start = converter.lumps->count;
-    STEPAxis2Placement3D* frame = nullptr;
+    // Solids stand in the representation's coordinates; its placement items only mark frames
+    // that relationships and mapped items carry onto each other.
     for (uint32_t i = 0; i < rep->items.count; ++i) {
         const int32_t number = rep->items[i];
         if (auto* brep = static_cast<STEPMfSolidBRep*>(ListedPart(converter, number, StepType::MANIFOLD_SOLID_BREP))) {
@@ -193,35 +257,11 @@ void StepDocumentCreator::AddShapeLumps(STEPConverter& converter, STEPAdvancedBR
             const MbMatrix3D m = Between(ItemMatrix(converter, map->mapped_representation, map->mapping_origin),
                                          ItemMatrix(converter, shape.id, mapped->mapping_target));
             PlaceAddedLumps(*converter.lumps, from, m);
-        } else if (!frame) {
-            frame = static_cast<STEPAxis2Placement3D*>(ListedPart(converter, number, StepType::AXIS2_PLACEMENT_3D));
         }
     }
-    if (converter.lumps->count == start || !frame) return;
-    MbMatrix3D m;
-    frame->GetMatrix(m, converter, rep->GetLengthFactor());
-    if (!m.IsSingle()) PlaceAddedLumps(*converter.lumps, start, m);
 }
 
 namespace {
-
-// A name for the host: at most 255 characters, control characters (and in file-name mode the
-// characters a file name cannot hold) as blanks; null when nothing but blanks is left.
-std::string CleanName(const char* text, bool fileName, bool& present) {
-    std::string name = text ? std::string(text).substr(0, 255) : std::string();
-    for (char& c : name)
-        if (c == '\t' || c == '\n' || c == '\r' || (fileName && std::strchr("/\\|*?:\"", c))) c = ' ';
-    present = name.find_first_not_of(' ') != std::string::npos;
-    return name;
-}
-
-// The document made for a representation, named by it (file-name mode).
-struct DocumentName {
-    explicit DocumentName(const STEPRepresentation& rep) : text(CleanName(rep.name, true, present)) {}
-    const char* get() const { return present ? text.c_str() : nullptr; }
-    bool present = false;
-    std::string text;
-};
 
 MbPlacement3D PlacementOf(const MbMatrix3D& m) {
     return MbPlacement3D(MbCartPoint3D(m.El(3, 0), m.El(3, 1), m.El(3, 2)), m.GetRow(0), m.GetRow(1), m.GetRow(2),
@@ -231,15 +271,28 @@ MbPlacement3D PlacementOf(const MbMatrix3D& m) {
 // Inserts an existing document once more.
 void InsertAgain(IfModelBuilder* builder, const MbPlacement3D& placement, IfSomething* document) {
     if (!builder) return;
-    IfPtr<IfModelDetail, kIfModelDetail> detail(document);
+    DetailPtr detail(document);
     if (detail) return builder->InsertDetail(placement, detail.get());
-    IfPtr<IfModelAssembly, kIfModelAssembly> assembly(document);
+    AssemblyPtr assembly(document);
     builder->InsertAssembly(placement, assembly.get());
 }
 
 IfModelBuilder* BuilderOf(IfSomething* document) {
-    IfPtr<IfModelAssembly, kIfModelAssembly> assembly(document);
+    AssemblyPtr assembly(document);
     return assembly ? assembly->GetBuilder() : nullptr;
+}
+
+// The instance name of the occurrence the builder inserts next: the name of the relationship's
+// assembly usage occurrence.
+void NameNextOccurrence(IfModelBuilder& builder, STEPRepresentationRelationship& relationship) {
+    auto* usage = relationship.usageOccurrence
+                      ? static_cast<STEPProductDefinitionRelationship*>(
+                            relationship.usageOccurrence->GetPart(StepType::PRODUCT_DEFINITION_RELATIONSHIP))
+                      : nullptr;
+    const CleanName name(usage ? usage->name.get() : nullptr, false);
+    if (!name.get()) return;
+    PropertiesPtr properties(&builder);
+    if (properties) properties->SetName(name.get());
 }
 
 void ReleaseBuilder(IfModelBuilder* builder) {
@@ -253,13 +306,14 @@ void StepDocumentCreator::MakeDocument(STEPConverter& converter, int32_t number,
     auto* rep = static_cast<STEPRepresentation*>(converter.FindItem(number, StepType::REPRESENTATION));
     if (!rep) return;
     if (rep->document) return InsertAgain(builder, placement, rep->document.get());
-    const DocumentName name(*rep);
+    const CleanName name(rep->name, true);
     auto first = std::lower_bound(relationships_.begin(), relationships_.end(), number,
                                   [](const STEPRepresentationRelationship* r, int32_t n) { return r->rep_2 < n; });
     if (first == relationships_.end() || (*first)->rep_2 != number) {
         // A representation of nothing: an empty part.
         rep->document.Reset(builder ? builder->NewDetail(placement, nullptr, name.get())
                                     : converter.modelStructure->NewDetail(nullptr, name.get()));
+        WriteProperties(converter, *rep);
         return;
     }
     const bool several = first + 1 != relationships_.end() && (*(first + 1))->rep_2 == number;
@@ -270,12 +324,15 @@ void StepDocumentCreator::MakeDocument(STEPConverter& converter, int32_t number,
             continue;
         }
         if (!rep->document &&
-            (several || relationship.GetPart(StepType::REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION)))
+            (several || relationship.GetPart(StepType::REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION))) {
             rep->document.Reset(builder ? builder->NewSubAssembly(placement, name.get())
                                         : converter.modelStructure->NewAssembly(name.get()));
+            WriteProperties(converter, *rep);
+        }
         MbMatrix3D m;
         RelationshipMatrix(converter, relationship, m);
         IfModelBuilder* inner = BuilderOf(rep->document.get());
+        if (inner) NameNextOccurrence(*inner, relationship);
         walking_.push_back(&relationship);
         if (STEPAdvancedBRepShapeRep* shape = FindShape(relationship.rep_1)) {
             // Without an assembly of its own the representation passes its place to the part.
@@ -297,20 +354,22 @@ void StepDocumentCreator::MakeShapeDocument(STEPConverter& converter, STEPAdvanc
     if (!rep || shape.buildState < 0) return;
     STEPRepresentation* named = naming && !naming->document ? naming : rep;
     if (rep->document) return InsertAgain(builder, placement, rep->document.get());
-    const DocumentName name(*named);
+    const CleanName name(named->name, true);
     if (shape.buildState % 2) {
         for (uint32_t i = 0; i < rep->items.count; ++i) {
             auto* brep = static_cast<STEPMfSolidBRep*>(ListedPart(converter, rep->items[i], StepType::MANIFOLD_SOLID_BREP));
             if (!brep) continue;
             named->document.Reset(builder ? builder->NewDetail(placement, brep->solid.get(), name.get())
                                           : converter.modelStructure->NewDetail(brep->solid.get(), name.get()));
+            WriteProperties(converter, *named);
             return;
         }
         return;
     }
     named->document.Reset(builder ? builder->NewSubAssembly(placement, name.get())
                                   : converter.modelStructure->NewAssembly(name.get()));
-    IfPtr<IfModelAssembly, kIfModelAssembly> assembly(named->document.get());
+    WriteProperties(converter, *named);
+    AssemblyPtr assembly(named->document.get());
     if (!assembly) return;
     for (uint32_t i = 0; i < rep->items.count; ++i) {
         const int32_t number = rep->items[i];

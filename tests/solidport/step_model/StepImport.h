@@ -1,7 +1,7 @@
 #pragma once
 
-// A STEP import into lumps over a file, for the model conversion tests: the frame's import driver
-// with no host structure, the log beside the file.
+// A STEP import over a file, for the model conversion tests: the frame's import driver into lumps
+// (no host structure) or into a host model structure, the log beside the file.
 
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
@@ -16,8 +16,9 @@
 
 class StepImport {
 public:
-    explicit StepImport(const std::string& path) : names(path), converter(lumps, data, log, nullptr) {
-        ok = converter.Import(&names, nullptr);
+    explicit StepImport(const std::string& path, IModelStructure* structure = nullptr)
+        : names(path), converter(lumps, data, log, nullptr) {
+        ok = converter.Import(&names, structure);
         logName = converter.GetLogName();
         if (log.is_open()) log.flush();
     }
