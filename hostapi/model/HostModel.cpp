@@ -35,21 +35,21 @@ void ModelProperties::CopyTexts(const ModelProperties& other) {
 }
 
 template <class Interface, int Id>
-ModelDocument<Interface, Id>::ModelDocument(const char* name) : key_(NextDocumentKey()) {
+StructureDocument<Interface, Id>::StructureDocument(const char* name) : key_(NextDocumentKey()) {
     name_.Set(name);
 }
 
-template <class Interface, int Id> IfSomething* ModelDocument<Interface, Id>::QueryInterface(int id) {
+template <class Interface, int Id> IfSomething* StructureDocument<Interface, Id>::QueryInterface(int id) {
     if (id == kIfModelInstanceProperties) return Referenced(&properties_);
     if (id != Id && id != kIfSomething) return nullptr;
     this->AddRef();
     return this;
 }
 
-template class ModelDocument<IfModelAssembly, kIfModelAssembly>;
-template class ModelDocument<IfModelDetail, kIfModelDetail>;
+template class StructureDocument<IfModelAssembly, kIfModelAssembly>;
+template class StructureDocument<IfModelDetail, kIfModelDetail>;
 
-ModelDetail::ModelDetail(MbSolid* solid, const char* name) : ModelDocument(name), solid_(AddRefItem(solid)) {}
+ModelDetail::ModelDetail(MbSolid* solid, const char* name) : StructureDocument(name), solid_(AddRefItem(solid)) {}
 
 ModelDetail::~ModelDetail() {
     ReleaseItem(solid_);

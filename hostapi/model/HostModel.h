@@ -15,16 +15,18 @@
 // Counted by AddRef and Release from one reference at creation; freed at zero.
 template <class Interface> class CountedObject : public Interface {
 public:
-    void AddRef() override { ++count_; }
-    void Release() override {
-        if (--count_ == 0) delete this;
+    int32_t AddRef() override { return ++count_; }
+    int32_t Release() override {
+        if (--count_ > 0) return count_;
+        delete this;
+        return 0;
     }
 
 protected:
-    ~CountedObject() override = default;
+    virtual ~CountedObject() = default;
 
 private:
-    int count_ = 1;
+    int32_t count_ = 1;
 };
 
 // A text that may be absent.
@@ -47,8 +49,8 @@ public:
     ModelProperties& operator=(const ModelProperties&) = delete;
 
     IfSomething* QueryInterface(int id) override { return owner_.QueryInterface(id); }
-    void AddRef() override { owner_.AddRef(); }
-    void Release() override { owner_.Release(); }
+    int32_t AddRef() override { return owner_.AddRef(); }
+    int32_t Release() override { return owner_.Release(); }
     void SetName(const char* text) override { name_.Set(text); }
     const char* GetName() override { return name_.Get(); }
     void SetDesignation(const char* text) override { designation_.Set(text); }
@@ -69,9 +71,9 @@ private:
 
 // What assemblies and parts share: the name given when made, the properties, and a key that no
 // other document of the process has.
-template <class Interface, int Id> class ModelDocument : public CountedObject<Interface> {
+template <class Interface, int Id> class StructureDocument : public CountedObject<Interface> {
 public:
-    explicit ModelDocument(const char* name);
+    explicit StructureDocument(const char* name);
     IfSomething* QueryInterface(int id) override;
     const char* GetName() override { return name_.Get(); }
     int32_t Key() const { return key_; }
@@ -83,7 +85,7 @@ private:
     int32_t key_;
 };
 
-class ModelDetail final : public ModelDocument<IfModelDetail, kIfModelDetail> {
+class ModelDetail final : public StructureDocument<IfModelDetail, kIfModelDetail> {
 public:
     // Takes a reference on the solid (null: an empty part).
     ModelDetail(MbSolid* solid, const char* name);
@@ -123,9 +125,9 @@ private:
     ModelProperties properties_{*this};
 };
 
-class ModelAssembly final : public ModelDocument<IfModelAssembly, kIfModelAssembly> {
+class ModelAssembly final : public StructureDocument<IfModelAssembly, kIfModelAssembly> {
 public:
-    explicit ModelAssembly(const char* name) : ModelDocument(name) {}
+    explicit ModelAssembly(const char* name) : StructureDocument(name) {}
     IfModelBuilder* GetBuilder() override;
     IModelComponent* NextComponent() override;
 

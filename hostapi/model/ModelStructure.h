@@ -5,12 +5,16 @@
 // identifiers and counted by AddRef and Release. The in-memory host model that implements them is
 // hostapi/model/HostModel.h.
 
+#include "shared/IfSomething.h"
+
 #include <cstdint>
 
 class MbMatrix3D;
 class MbPlacement3D;
 class MbSolid;
 
+// IfSomething: QueryInterface(id) answers the interface of that identifier with one reference, or
+// null; AddRef and Release count.
 enum ModelInterfaceId : int {
     // Any object answers 0 with its identity: two interfaces are of one object when both answer
     // the same pointer.
@@ -18,17 +22,6 @@ enum ModelInterfaceId : int {
     kIfModelInstanceProperties = 1001,
     kIfModelAssembly = 1003,
     kIfModelDetail = 1004,
-};
-
-class IfSomething {
-public:
-    // The interface of that identifier with one reference, or null.
-    virtual IfSomething* QueryInterface(int id) = 0;
-    virtual void AddRef() = 0;
-    virtual void Release() = 0;
-
-protected:
-    virtual ~IfSomething() = default;
 };
 
 // The properties of a document, of an occurrence, or of the occurrence a builder inserted last.
