@@ -120,6 +120,31 @@ private:
     ParaSolidConverter& converter;
 };
 
+// Frees the arrays of a node once they are written: a node is written once, and the arrays of a
+// large model (B-spline vertices above all) need not stay until the whole file is out.
+class ArrayRelease final : public XtFieldVisitor {
+public:
+    void Int(std::int32_t&) override {}
+    void Real(double&) override {}
+    void Byte(std::uint8_t&) override {}
+    void Char(char&) override {}
+    void Letter(char&, const char*) override {}
+    void Choice(std::uint8_t&, const std::uint8_t*) override {}
+    void Logical(bool&) override {}
+    void Vector(MbVector3D&) override {}
+    void Interval(XtInterval&) override {}
+    void Rotation(XtRotation&) override {}
+    void IntArray(std::vector<std::int32_t>& values) override { Free(values); }
+    void RealArray(std::vector<double>& values) override { Free(values); }
+    void CharArray(std::string& values) override { Free(values); }
+    void VectorArray(std::vector<MbVector3D>& values) override { Free(values); }
+    void ByteArray(std::vector<std::uint8_t>& values) override { Free(values); }
+    void UnicodeArray(std::vector<std::uint16_t>& values) override { Free(values); }
+
+private:
+    template <class Array> static void Free(Array& values) { Array().swap(values); }
+};
+
 } // namespace
 
 ParaSolidBase::ParaSolidBase(std::int32_t index, bool counted_)
@@ -143,6 +168,11 @@ void ParaSolidBase::WriteRecordData(GConverter& converter) {
     FieldWriter writer(xt);
     writer.count = elementCount;
     VisitFields(writer, xt.Schema());
+    if (!counted) return;
+    // Written once: a second write gives the count 0 and no elements.
+    ArrayRelease release;
+    VisitFields(release, xt.Schema());
+    elementCount = 0;
 }
 
 void ParaSolidBase::VisitFields(XtFieldVisitor&, std::int32_t) {}

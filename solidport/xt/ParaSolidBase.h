@@ -57,7 +57,8 @@ public:
     explicit ParaSolidBase(ParaSolidConverter& converter, bool counted = false);
 
     void WriteRecordName(GConverter& converter) override;
-    // The element count, the index and every field.
+    // The element count, the index and every field; the arrays of the element count are freed
+    // once written.
     void WriteRecordData(GConverter& converter) override;
     std::int32_t GetType() override { return Code(); }
     // Builds the node's kernel object once. A node asked again while it builds (a cycle among

@@ -20,6 +20,7 @@
 #include "solidport/xt/ParaSolidBSpline.h"
 #include "solidport/xt/ParaSolidCurves.h"
 #include "solidport/xt/ParaSolidNodes.h"
+#include "solidport/xt/ParaSolidSurfaces.h"
 #include "solidport/xt/ParaSolidTopology.h"
 #include "solidport/xt/ParaSolidTransform.h"
 
@@ -280,6 +281,48 @@ TEST(ParaSolidExport, ClosedBCurveRings) {
         ++wholeRings;
     }
     EXPECT_EQ(wholeRings, 2);
+    Release(lumps);
+}
+
+// A vertex 1 micrometre off the ends of its edges' curves gets that gap as its tolerance (in
+// metres), and the edges at it are written tolerant: each as a trimmed curve over its line, cut
+// at the edge's ends, and a geometric owner of it. The others stay exact.
+TEST(ParaSolidExport, VertexOffItsCurvesSpreadsTolerance) {
+    MbSolid* solid = CreateBoxSolid(MbPlacement3D(), 40, 30, 20);
+    RPArray<MbVertex> vertices(0, 2);
+    solid->GetShell()->GetVerticesArray(vertices);
+    MbVertex& moved = *vertices[0];
+    const MbCartPoint3D corner = moved.GetCartPoint();
+    moved.SetCartPoint(corner + MbVector3D(0, 0, 0.001));
+    SArray<MbLump> lumps = Lumps({{solid, MbMatrix3D()}});
+    RoundTrip trip(lumps);
+    ASSERT_TRUE(trip.imported) << trip.back->LogText();
+    ParaSolidConverter& file = *trip.back->converter;
+    int tolerant = 0, trimmed = 0, owners = 0;
+    for (std::uint32_t i = 0; i < file.records.count; ++i) {
+        PseudoObj* node = file.records[i];
+        if (auto* vertex = dynamic_cast<ParaSolidVertex*>(node)) {
+            if (IsNullReal(vertex->tolerance)) continue;
+            ++tolerant;
+            EXPECT_NEAR(vertex->tolerance, 1e-6, 1e-12);
+        }
+        if (auto* curve = dynamic_cast<ParaSolidTrimmedCurve*>(node)) {
+            ++trimmed;
+            auto* basis = FindNodeAs<ParaSolidCurve>(file, curve->basis_curve);
+            ASSERT_TRUE(basis && basis->Code() == 30);
+            auto* edge = FindNodeAs<ParaSolidEdge>(file, curve->owner);
+            ASSERT_TRUE(edge);
+            EXPECT_EQ(edge->curve, curve->nodeIndex);
+            EXPECT_NE(basis->geometric_owner, 0);
+        }
+        if (dynamic_cast<ParaSolidGeometricOwner*>(node)) ++owners;
+    }
+    EXPECT_EQ(tolerant, 1);
+    EXPECT_EQ(trimmed, 3);
+    EXPECT_EQ(owners, 3);
+    ASSERT_EQ(trip.back->lumps.count, 1u);
+    EXPECT_EQ(EdgeCount(*trip.back->lumps[0].solid), 12u);
+    moved.SetCartPoint(corner);
     Release(lumps);
 }
 
@@ -576,3 +619,17 @@ TEST_P(ParaSolidSampleExport, WrittenAndReadAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, ParaSolidSampleExport, testing::ValuesIn(Samples()), SampleName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ParaSolidSampleExport);
+
+// A value node is written once: its characters follow the count and index without blanks, and a
+// second write finds them freed.
+TEST(ParaSolidExport, ValueArraysFreedOnceWritten) {
+    ParaSolidCharValues name(5);
+    name.values = "Деталь";
+    name.elementCount = 6;
+    const std::string text = WrittenText([&](ParaSolidConverter& xt) {
+        name.WriteRecordData(xt);
+        name.WriteRecordData(xt);
+    });
+    EXPECT_EQ(text, "6 5 Деталь0 5 ");
+    EXPECT_TRUE(name.values.empty());
+}
