@@ -27,28 +27,12 @@ std::string ReadFile(const fs::path& path) {
 }
 
 // Moves every node reference by a number of nodes.
-class ShiftReferences final : public XtFieldVisitor {
+class ShiftReferences final : public XtFieldSkipper {
 public:
     explicit ShiftReferences(std::int32_t by_) : by(by_) {}
-    void Int(std::int32_t&) override {}
     void Ref(std::int32_t& value) override {
         if (value != 0) value += by;
     }
-    void Real(double&) override {}
-    void Byte(std::uint8_t&) override {}
-    void Char(char&) override {}
-    void Letter(char&, const char*) override {}
-    void Choice(std::uint8_t&, const std::uint8_t*) override {}
-    void Logical(bool&) override {}
-    void Vector(MbVector3D&) override {}
-    void Interval(XtInterval&) override {}
-    void Rotation(XtRotation&) override {}
-    void IntArray(std::vector<std::int32_t>&) override {}
-    void RealArray(std::vector<double>&) override {}
-    void CharArray(std::string&) override {}
-    void VectorArray(std::vector<MbVector3D>&) override {}
-    void ByteArray(std::vector<std::uint8_t>&) override {}
-    void UnicodeArray(std::vector<std::uint16_t>&) override {}
 
 private:
     std::int32_t by;

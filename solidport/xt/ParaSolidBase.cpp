@@ -122,18 +122,8 @@ private:
 
 // Frees the arrays of a node once they are written: a node is written once, and the arrays of a
 // large model (B-spline vertices above all) need not stay until the whole file is out.
-class ArrayRelease final : public XtFieldVisitor {
+class ArrayRelease final : public XtFieldSkipper {
 public:
-    void Int(std::int32_t&) override {}
-    void Real(double&) override {}
-    void Byte(std::uint8_t&) override {}
-    void Char(char&) override {}
-    void Letter(char&, const char*) override {}
-    void Choice(std::uint8_t&, const std::uint8_t*) override {}
-    void Logical(bool&) override {}
-    void Vector(MbVector3D&) override {}
-    void Interval(XtInterval&) override {}
-    void Rotation(XtRotation&) override {}
     void IntArray(std::vector<std::int32_t>& values) override { Free(values); }
     void RealArray(std::vector<double>& values) override { Free(values); }
     void CharArray(std::string& values) override { Free(values); }

@@ -46,6 +46,27 @@ public:
     std::int32_t count = 0;
 };
 
+// A visitor that passes over every field; visitors of some kinds of fields only derive from it.
+class XtFieldSkipper : public XtFieldVisitor {
+public:
+    void Int(std::int32_t&) override {}
+    void Real(double&) override {}
+    void Byte(std::uint8_t&) override {}
+    void Char(char&) override {}
+    void Letter(char&, const char*) override {}
+    void Choice(std::uint8_t&, const std::uint8_t*) override {}
+    void Logical(bool&) override {}
+    void Vector(MbVector3D&) override {}
+    void Interval(XtInterval&) override {}
+    void Rotation(XtRotation&) override {}
+    void IntArray(std::vector<std::int32_t>&) override {}
+    void RealArray(std::vector<double>&) override {}
+    void CharArray(std::string&) override {}
+    void VectorArray(std::vector<MbVector3D>&) override {}
+    void ByteArray(std::vector<std::uint8_t>&) override {}
+    void UnicodeArray(std::vector<std::uint16_t>&) override {}
+};
+
 // Base of every node: its index and, for variable-length nodes, its element count, which the
 // file gives before the index.
 class ParaSolidBase : public PseudoObj {

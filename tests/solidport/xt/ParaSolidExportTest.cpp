@@ -91,27 +91,11 @@ MbMatrix3D At(double x, double y, double z) {
 }
 
 // Every reference of a node, for the check that each one names a node of the file.
-class References final : public XtFieldVisitor {
+class References final : public XtFieldSkipper {
 public:
-    void Int(std::int32_t&) override {}
     void Ref(std::int32_t& value) override {
         if (value != 0) found.push_back(value);
     }
-    void Real(double&) override {}
-    void Byte(std::uint8_t&) override {}
-    void Char(char&) override {}
-    void Letter(char&, const char*) override {}
-    void Choice(std::uint8_t&, const std::uint8_t*) override {}
-    void Logical(bool&) override {}
-    void Vector(MbVector3D&) override {}
-    void Interval(XtInterval&) override {}
-    void Rotation(XtRotation&) override {}
-    void IntArray(std::vector<std::int32_t>&) override {}
-    void RealArray(std::vector<double>&) override {}
-    void CharArray(std::string&) override {}
-    void VectorArray(std::vector<MbVector3D>&) override {}
-    void ByteArray(std::vector<std::uint8_t>&) override {}
-    void UnicodeArray(std::vector<std::uint16_t>&) override {}
     std::vector<std::int32_t> found;
 };
 
