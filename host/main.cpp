@@ -3,6 +3,7 @@
 #include "host/DrawCommand.h"
 #include "host/EvalCommand.h"
 #include "host/LayoutCommand.h"
+#include "host/LegacyCommand.h"
 #include "host/ModelCommands.h"
 #include "host/RenderCommand.h"
 #include "host/TabCommand.h"
@@ -33,6 +34,8 @@ const Command commands[] = {
     {"eval", "eval EXPR [X]", "evaluate an expression with libevalline", RunEval},
     {"draw", "draw MODEL OUT [OPTIONS]", "lay a model's standard views on a drawing sheet, hidden lines dashed, "
      "and draw it into a .pdf, .png, .emf or .wmf picture", RunDraw},
+    {"legacy", "legacy SCRIPT", "run a script of older drawing-interface calls with liblegacyapi (see legacy --help)",
+     RunLegacy},
     {"render", "render DOC OUT", "draw a document's sheets into .png, .pdf, .emf or .wmf pictures", RunRender},
     {"layout", "layout DOC... OUT", "lay documents out on a grid of paper sheets and write every sheet into .pdf, "
      ".png or .emf pictures, or a preview of the whole layout (see layout --help)", RunLayout},

@@ -3,6 +3,8 @@
 // and read without the process locale.
 #include "hostapi/docs/VelmarDocument.h"
 
+#include "hostapi/docs/LineWords.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -44,39 +46,7 @@ struct TypeName {
 const TypeName typeNames[] = {{"drawing", sdt_Drawing}, {"fragment", sdt_Fragment}, {"text", sdt_Text},
                               {"part", sdt_Part},       {"assembly", sdt_Assembly}};
 
-// The words of one line; quoted words keep their quotes off and their escapes resolved.
-struct Word {
-    std::string text;
-    bool quoted = false;
-};
-
-bool SplitLine(const std::string& line, std::vector<Word>& words, std::string& error) {
-    words.clear();
-    size_t i = 0;
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-        } else if (c == '#') {
-            break;
-        } else if (c == '"') {
-            Word w{{}, true};
-            for (++i;; ++i) {
-                if (i >= line.size()) return error = "a text without its closing quote", false;
-                if (line[i] == '"') break;
-                if (line[i] == '\\' && i + 1 < line.size()) ++i;
-                w.text += line[i];
-            }
-            ++i;
-            words.push_back(std::move(w));
-        } else {
-            const size_t end = line.find_first_of(" \t\r#\"", i);
-            words.push_back({line.substr(i, end == std::string::npos ? std::string::npos : end - i), false});
-            i = end == std::string::npos ? line.size() : end;
-        }
-    }
-    return true;
-}
+using Word = LineWord;
 
 class Parser {
 public:
@@ -87,7 +57,7 @@ public:
         while (std::getline(in, line)) {
             ++number;
             std::vector<Word> words;
-            if (!SplitLine(line, words, error_) || (!words.empty() && !Statement(words))) {
+            if (!SplitLineWords(line, words, error_) || (!words.empty() && !Statement(words))) {
                 error = "line " + std::to_string(number) + ": " + error_;
                 return nullptr;
             }
@@ -364,4 +334,32 @@ bool WriteDocument(const VelmarDocument& doc, const std::string& path) {
     out.write(text.data(), std::streamsize(text.size()));
     out.close();
     return bool(out);
+}
+
+bool SplitLineWords(const std::string& line, std::vector<LineWord>& words, std::string& error) {
+    words.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            LineWord w{{}, true};
+            for (++i;; ++i) {
+                if (i >= line.size()) return error = "a text without its closing quote", false;
+                if (line[i] == '"') break;
+                if (line[i] == '\\' && i + 1 < line.size()) ++i;
+                w.text += line[i];
+            }
+            ++i;
+            words.push_back(std::move(w));
+        } else {
+            const size_t end = line.find_first_of(" \t\r#\"", i);
+            words.push_back({line.substr(i, end == std::string::npos ? std::string::npos : end - i), false});
+            i = end == std::string::npos ? line.size() : end;
+        }
+    }
+    return true;
 }

@@ -1,0 +1,5 @@
+#pragma once
+
+// velmar legacy SCRIPT: runs a script of the older drawing interface's calls through liblegacyapi
+// as an old add-on program would, drawing into the host's current drawing.
+int RunLegacy(int argc, char** argv);
