@@ -56,7 +56,7 @@ LEGACYAPI_API int CONLINLIN(double x1, double y1, double x2, double y2, double x
 LEGACYAPI_API int TANCIRCIR(double xc, double yc, double v, double xd, double yd, double w, int* count, void* r1);
 LEGACYAPI_API int CONLINCIR(double xc, double yc, double v, double x1, double y1, double x2, double y2, double w,
                             void* r1, void* r2);
-/* The distances answer 0 and 1 as the toolkit's distance converted to int. */
+/* The distances answer the toolkit's distance as an int, cut toward zero. */
 LEGACYAPI_API int DISPNTARC(double x, double y, double xc, double yc, double v, double xa, double ya, double xb,
                             double yb, int dir);
 LEGACYAPI_API int DISPNTL(double x, double y, double x1, double y1, double x2, double y2);

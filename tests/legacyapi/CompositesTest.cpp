@@ -156,13 +156,17 @@ TEST_F(Composites, ASecondBaseReplacesThePendingOne) {
     EXPECT_EQ(LINK_FORM(10, 90), 1);
     END_OBJ();
     const std::string r = RecordOf("BASE");
-    EXPECT_EQ(At<int16_t>(r, 0), 81);
-    EXPECT_EQ(At<double>(r, 2), 10);
-    EXPECT_EQ(At<double>(r, 10), 20);
     // The second point moved 10 along 90 degrees.
     EXPECT_NEAR(At<double>(r, 18), 10, 1e-12);
     EXPECT_NEAR(At<double>(r, 26), 30, 1e-12);
-    EXPECT_EQ(r.substr(35, 2), std::string("\xC1\0", 2));
+    const Golden golden = Golden(85)
+                              .Put<int16_t>(0, 81)
+                              .Put<double>(2, 10)
+                              .Put<double>(10, 20)
+                              .Put<double>(18, At<double>(r, 18))
+                              .Put<double>(26, At<double>(r, 26))
+                              .Text(35, "\xC1");
+    EXPECT_EQ(r, golden.bytes);
     const KitCall& move = *CallsOf("MOVEPOINT")[0];
     EXPECT_EQ(move.Real(2), 90);
     EXPECT_EQ(move.Real(3), 10);

@@ -76,3 +76,27 @@ TEST(DimensionText, ValuesAreWrittenWithThreeDecimalsShortened) {
 }
 
 } // namespace
+
+namespace {
+
+// Any text of the markup's characters converts without fault, and the strings are exactly those
+// its flags announce.
+TEST(DimensionText, StringsFollowTheFlagsForAnyMarkup) {
+    const char alphabet[] = "0123456789.,+-?&$d;/()RHjx =\xC0\xFF";
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        for (unsigned k = next() % 16; k > 0; --k) text += alphabet[next() % (sizeof alphabet - 1)];
+        const double value = double(int(next() % 4000) - 2000) / 8;
+        const char* fit = next() % 3 == 0 ? "h8" : nullptr;
+        const legacyapi::DimensionText r = ConvertDimensionText(value, fit, text);
+        if (!r.hasStrings) continue;
+        const int f = r.flags;
+        const size_t expected = ((f & 4) ? 1 : 0) + ((f & 1) ? 0 : 1) + ((f & 0x10) ? 1 : 0) +
+                                ((f & 0x20) && !(f & 0x10) ? 2 : 0) + ((f & 0x80) ? 1 : 0);
+        ASSERT_EQ(r.strings.size(), expected) << text << " " << value;
+    }
+}
+
+} // namespace

@@ -118,8 +118,7 @@ TEST_F(Drawing, SetAttrLayerMapsTheOlderStates) {
         const KitCall& set = *CallsOf("SETOBJPARAM")[0];
         EXPECT_EQ(set.Int(2), 134);
         EXPECT_EQ(set.Int(3), -1);
-        EXPECT_EQ(At<int16_t>(set.Bytes(1), 0), c[1]) << c[0];
-        EXPECT_EQ(TextAt(set.Bytes(1), 6), "\xCE\xF1\xE8");
+        EXPECT_EQ(set.Bytes(1), Golden(134).Put<int16_t>(0, int16_t(c[1])).Text(6, "\xCE\xF1\xE8").bytes) << c[0];
         EXPECT_EQ(CallsOf("GETOBJPARAM")[0]->Int(0), set.Int(0));
     }
     ClearCalls();
