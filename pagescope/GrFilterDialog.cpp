@@ -1,6 +1,7 @@
 #include "pagescope/GrFilterDialog.h"
 
 #include "hostapi/owl/ItFrame.h"
+#include "hostapi/platform/LastError.h"
 #include "hostapi/platform/MessageBox.h"
 #include "pagescope/GrViewWindow.h"
 #include "pagescope/PageScopeResources.h"
@@ -167,6 +168,11 @@ GrFilterDialog::GrFilterDialog(TWindow* parent, PrView* view)
     }
     filter.offState = off;
     tree = new ItCheckList(this, TreeId, shared.items, FilterRowCount, AllObjectsId, nullptr);
+}
+
+int GrFilterDialog::Execute() {
+    const int result = SyDialog::Execute();
+    return result < 0 && GetLastError() != 0 ? 0 : result;
 }
 
 void GrFilterDialog::SetupWindow() {

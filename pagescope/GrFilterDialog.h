@@ -54,6 +54,8 @@ public:
     ItCheckList* tree;
     bool filtersOff = false;
 
+    // The base dialog's result; a failure with a system error pending counts as 0.
+    int Execute() override;
     void SetupWindow() override;
     bool Find(TEventInfo& info) override;
     bool SetupPageApply() override;

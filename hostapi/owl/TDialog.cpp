@@ -4,6 +4,7 @@
 #include "hostapi/owl/TTabControl.h"
 #include "hostapi/owl/TTreeWindow.h"
 #include "hostapi/platform/KeyFile.h"
+#include "hostapi/platform/LastError.h"
 #include "hostapi/platform/MessageBox.h"
 
 #include <deque>
@@ -83,7 +84,10 @@ const DialogTemplate* TDialog::GetTemplate() const {
 bool TDialog::Create() {
     if (IsCreated()) return true;
     const DialogTemplate* dialog = GetTemplate();
-    if (!dialog) return false;
+    if (!dialog) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return false;
+    }
     if (GetCaption().empty()) SetCaption(dialog->caption.c_str());
     if (!Attr.W && !Attr.H) Attr.W = dialog->cx, Attr.H = dialog->cy;
     std::vector<TWindow*> order;

@@ -4,6 +4,7 @@
 
 #include "hostapi/OwlFixture.h"
 #include "hostapi/owl/ItFrame.h"
+#include "hostapi/platform/LastError.h"
 #include "hostapi/win/Gdi.h"
 #include "hostapi/win/SyVars.h"
 
@@ -237,6 +238,16 @@ TEST_F(FilterDialogTest, AllObjectsTicksEveryRow) {
     EXPECT_TRUE(RunFilterDialog(*layout));
     for (MdeObjectType t : {0, 2, 15, 39}) EXPECT_TRUE(layout->GetFilter()->IsType(t)) << t;
     EXPECT_TRUE(layout->GetFilter()->IsStyle(3));
+}
+
+TEST_F(FilterDialogTest, ADialogThatCannotBeMadeAnswersZero) {
+    TModule bare("bare");
+    GrFilterDialog dialog(nullptr, layout.get());
+    dialog.SetModule(&bare);
+    SetLastError(0);
+    EXPECT_EQ(dialog.Execute(), 0);
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+    EXPECT_EQ(layout->GetFilter(), nullptr);
 }
 
 TEST_F(FilterDialogTest, TheSettingsPage) {
