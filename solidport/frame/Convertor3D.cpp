@@ -60,9 +60,14 @@ bool Convertor3D::ImportSTEP(IFileNameSource* source, IModelStructure* structure
     for (uint32_t i = 0; i < lumps.count; ++i) ReleaseItem(lumps[i].solid);
     return ok;
 }
-// Formats whose converters are not part of this build answer false: nothing was read or written.
-bool Convertor3D::ExportSTEP(IFileNameSource*, IModelStructure*, IProgressIndicator*) {
-    return false;
+// The lump list stays empty: a structure that asks for lumps exports nothing. An export that
+// collected nothing wrote no file and answers false.
+bool Convertor3D::ExportSTEP(IFileNameSource* source, IModelStructure* structure, IProgressIndicator* progress) {
+    FileStream data;
+    FileStream log;
+    SArray<MbLump> lumps(0, 1);
+    STEPConverter converter(lumps, data, log, progress);
+    return converter.Export(source, structure) && converter.records.count != 0;
 }
 
 bool Convertor3D::ExportSTL(const char* fileName, const char* solidName, RPArray<MbGrid>& grids,

@@ -36,6 +36,8 @@ const StringTableEntry strings[] = {
     {textStepBadStructure, "неверная структура файла"},
     {textStepRead, "Чтение STEP формата (stp, step)"},
     {textStepWrite, "Запись STEP формата (stp, step)"},
+    {textStepAssemblyName, "assem%d"},
+    {textStepDetailName, "detail%d"},
     {textStepCurveKnots, "nurbs кривая не создана (%d), не определен узловой вектор"},
     {textStepSurfaceKnots, "nurbs поверхность не создана (%d), не определены узловые вектора"},
     {textStepSurfaces, "Обработка поверхностей..."},

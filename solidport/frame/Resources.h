@@ -45,6 +45,8 @@ enum SolidportTextId : unsigned {
     textStepBadStructure = 1605,
     textStepRead = 1606,
     textStepWrite = 1607,
+    textStepAssemblyName = 1608,
+    textStepDetailName = 1609,
     textStepCurveKnots = 1610,
     textStepSurfaceKnots = 1611,
     textStepSurfaces = 1612,

@@ -39,8 +39,6 @@ std::string STEPConverter::GetCaption(bool writing) {
     return SolidportText(writing ? textStepWrite : textStepRead);
 }
 
-void STEPConverter::CollectObjects() {}
-
 int32_t STEPConverter::AddItem(STEPItem* item) {
     item->id = GetCount();
     records.Add(item);

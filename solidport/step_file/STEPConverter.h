@@ -32,6 +32,10 @@ struct StepDefaultData {
     int32_t worldPlacementId = -1;
     int32_t contextId = -1;
     int32_t usageCounter = 0;
+    // The shared units, apart from the host's document keys.
+    int32_t lengthUnitId = -1;
+    int32_t planeAngleUnitId = -1;
+    int32_t solidAngleUnitId = -1;
 };
 
 // The STEP member of the converter family: reads an ISO 10303-21 exchange file into numbered
@@ -71,6 +75,11 @@ public:
     // deeper than kMaxFindDepth, is logged and not followed.
     STEPItem* FindItem(int32_t id, int t);
     StepDefaultData& DefaultData();
+    // Export: the file's one world placement and representation context for the representation.
+    void WriteSharedContext(STEPRepresentation& representation);
+    // Export: the product around the representation (shape definition, product definition and
+    // its configuration-control data), once.
+    void WriteProductStructure(STEPRepresentation& representation);
 
     // Entity factory: one instance body, a partial entity of a complex instance (complex set) or
     // a typed value (id -2). Null when nothing was made.

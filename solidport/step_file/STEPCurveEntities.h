@@ -198,10 +198,13 @@ public:
 class STEPEllipse : public STEPConic {
     STEP_ENTITY(STEPEllipse)
 public:
+    using STEPConic::STEPConic;
+    STEPEllipse() = default;
     template <class V> void Visit(V& v) {
         v.Real(semi_axis_1);
         v.Real(semi_axis_2);
     }
+    void CreateFromModel(GConverter& converter) override;
     void CreateModel(GConverter& converter) override;
     double semi_axis_1 = 0.0;
     double semi_axis_2 = 0.0;

@@ -41,6 +41,10 @@ public:                                                                         
 
 class STEPMappedItem : public STEPRepItem {
     STEP_REFS_ENTITY_2(STEPMappedItem, mapping_source, mapping_target)
+public:
+    // Export: places the caller's lump j through a new representation map over origin; answers
+    // the number of the representation of the lump's solid (made on the solid's first use), or -1.
+    int32_t MapLump(int32_t j, STEPConverter& converter, int32_t origin);
 };
 
 class STEPRepresentationMap : public STEPItem {

@@ -160,14 +160,25 @@ public:
 
 class STEPShapeRepresentation : public STEPRepresentation {
     STEP_PLAIN_ENTITY(STEPShapeRepresentation)
+public:
+    STEPShapeRepresentation() = default;
+    // Export: the representation of a host document (assembly or part), one reference taken.
+    explicit STEPShapeRepresentation(IfSomething* hostDocument);
+    // Export: the document's tree, once; a processed representation does nothing.
+    void CreateFromModel(GConverter& converter) override;
 };
 
 class STEPAdvancedBRepShapeRep : public STEPShapeRepresentation {
     STEP_PLAIN_ENTITY(STEPAdvancedBRepShapeRep)
 public:
+    STEPAdvancedBRepShapeRep() = default;
+    // Export: the representation of the caller's lump of that index, or of all lumps (-1).
+    explicit STEPAdvancedBRepShapeRep(int32_t lumpIndex) : buildState(lumpIndex) {}
     // Import: builds the solids of its items while it is the current representation.
     void CreateModel(GConverter& converter) override;
-    // Set and read by the export and the assembly import.
+    // Export: one solid, or all lumps placed by mapped items.
+    void CreateFromModel(GConverter& converter) override;
+    // Export: the lump index (-1: not tied to one lump). Import: the creation state.
     int32_t buildState = -1;
 };
 

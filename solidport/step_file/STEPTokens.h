@@ -82,3 +82,6 @@ inline const StepToken& StepKeyword(int typeId) {
 int StepFindEnum(const StepEnumTable& table, const char* text, int length);
 // The token of a code, or null when the code is outside the table.
 const StepToken* StepEnumToken(const StepEnumTable& table, int code);
+
+// Code points of the bytes 0x80-0xFF of code page 1251, the host's; 0xFFFD where it has none.
+extern const uint16_t kStepCp1251High[128];

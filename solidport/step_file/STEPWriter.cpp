@@ -132,13 +132,32 @@ void STEPConverter::WriteString(const char* text) {
     FlushBuffer();
     if (!text) return Emit("$", 1);
     Emit("'", 1);
-    // Apostrophes and backslashes are doubled so that the reader gives the same text back.
+    // Apostrophes and backslashes are doubled; bytes outside printable ASCII (the host's code
+    // page 1251, line breaks) go as runs of \X2\ code points, so the file stays plain ASCII and
+    // every reader gets the same characters back.
+    static const char hex[] = "0123456789ABCDEF";
     const char* run = text;
-    for (const char* p = text; *p && !writeFailed_; ++p) {
-        if (*p == '\'' || *p == '\\') {
-            Emit(run, size_t(p - run + 1));
-            run = p;
+    const char* p = text;
+    while (*p && !writeFailed_) {
+        const auto byte = uint8_t(*p);
+        if (byte >= 0x20 && byte < 0x7F) {
+            if (*p == '\'' || *p == '\\') {
+                Emit(run, size_t(p - run + 1));
+                run = p;
+            }
+            ++p;
+            continue;
         }
+        Emit(run, size_t(p - run));
+        Emit("\\X2\\", 4);
+        for (; *p && (uint8_t(*p) < 0x20 || uint8_t(*p) >= 0x7F); ++p) {
+            const uint8_t b = uint8_t(*p);
+            const uint16_t code = b >= 0x80 ? kStepCp1251High[b - 0x80] : b;
+            const char digits[4] = {hex[code >> 12], hex[(code >> 8) & 15], hex[(code >> 4) & 15], hex[code & 15]};
+            Emit(digits, 4);
+        }
+        Emit("\\X0\\", 4);
+        run = p;
     }
     Emit(run, std::strlen(run));
     Emit("'", 1);
@@ -257,7 +276,8 @@ void STEPConverter::EndRecord() {
 
 std::string STEPConverter::HeaderFileName() {
     const std::string path = fileNameSource ? fileNameSource->GetFileName() : std::string();
-    const size_t slash = path.rfind('\\');
+    // The host's names may use either separator.
+    const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

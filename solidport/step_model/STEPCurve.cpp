@@ -185,7 +185,12 @@ bool STEPAxis2Placement3D::GetPlacement(MbPlacement3D& placement, STEPConverter&
     return true;
 }
 
-STEPCurve* CreateSTEPCurve(STEPConverter& converter, MbCurve3D* curve) {
+STEPCurve* CreateSTEPCurve(STEPConverter& converter, MbCurve3D* curve, bool* reversed) {
+    // A trimmed curve is written as its basis: the edge's vertices bound it in the file.
+    while (curve && curve->IsA() == st_TrimmedCurve3D) {
+        if (reversed && static_cast<MbTrimmedCurve3D*>(curve)->GetSense() < 0) *reversed = !*reversed;
+        curve = const_cast<MbCurve3D*>(&curve->GetBasisCurve());
+    }
     MbRef<MbCurve3D> space;
     if (curve && curve->IsA() == st_SurfaceIntersectionCurve) {
         space = const_cast<MbCurve3D*>(static_cast<MbSurfaceIntersectionCurve*>(curve)->CreateSpaceCrv());
@@ -203,6 +208,16 @@ STEPCurve* CreateSTEPCurve(STEPConverter& converter, MbCurve3D* curve) {
     case st_Arc3D:
         item = new STEPCircle(curve);
         break;
+    case st_Ellipse3D: {
+        // An ellipse of equal axes (a circle read from another system) is written as a circle.
+        const auto* ellipse = static_cast<const MbEllipse3D*>(curve);
+        const double a = ellipse->GetMajorRadius(), b = ellipse->GetMinorRadius();
+        if (std::fabs(a - b) <= Math3D::lengthEpsilon)
+            item = new STEPCircle(curve);
+        else
+            item = new STEPEllipse(curve);
+        break;
+    }
     default:
         item = new STEPBSplineCurveWithKnots(curve);
         break;
@@ -250,10 +265,20 @@ void STEPCircle::CreateFromModel(GConverter& converter) {
     auto* conic = static_cast<STEPConic*>(GetPart(StepType::CONIC));
     if (!curve || !curve->curve3D || !conic || conic->position >= 0) return;
     const MbCurve3D& kernel = *curve->curve3D;
-    if (kernel.IsA() != st_Circle3D && kernel.IsA() != st_Arc3D) return;
-    const auto& circle = static_cast<const MbCircle3D&>(kernel);
-    radius = circle.GetRadius();
+    if (kernel.IsA() != st_Circle3D && kernel.IsA() != st_Arc3D && kernel.IsA() != st_Ellipse3D) return;
+    const auto& circle = static_cast<const MbEllipse3D&>(kernel);
+    radius = circle.GetMajorRadius();
     AddAxis2Placement3D(circle.GetPlacement(), static_cast<STEPConverter&>(converter), conic->position);
+}
+
+void STEPEllipse::CreateFromModel(GConverter& converter) {
+    STEPCurve* curve = CurvePart(*this);
+    auto* conic = static_cast<STEPConic*>(GetPart(StepType::CONIC));
+    if (!curve || !curve->curve3D || !conic || conic->position >= 0 || curve->curve3D->IsA() != st_Ellipse3D) return;
+    const auto& ellipse = static_cast<const MbEllipse3D&>(*curve->curve3D);
+    semi_axis_1 = ellipse.GetMajorRadius();
+    semi_axis_2 = ellipse.GetMinorRadius();
+    AddAxis2Placement3D(ellipse.GetPlacement(), static_cast<STEPConverter&>(converter), conic->position);
 }
 
 namespace {

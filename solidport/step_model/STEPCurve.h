@@ -12,8 +12,9 @@ class STEPCurve;
 class STEPItem;
 
 // Export: the numbered curve entity for a kernel curve (a LINE, a CIRCLE or a B-spline); null when
-// there is none. Its attributes are filled when the export driver reaches it.
-STEPCurve* CreateSTEPCurve(STEPConverter& converter, MbCurve3D* curve);
+// there is none. Its attributes are filled when the export driver reaches it. A trimmed curve is
+// written as its basis; reversed is toggled when the trimmed curve runs against it.
+STEPCurve* CreateSTEPCurve(STEPConverter& converter, MbCurve3D* curve, bool* reversed = nullptr);
 
 // Import: the placement of an AXIS2_PLACEMENT_3D, its origin unscaled, its axes unit and
 // perpendicular; false, the placement untouched, when it cannot be read.

@@ -443,10 +443,11 @@ void STEPEdgeCurve::CreateFromModel(GConverter& converter) {
     auto& c = static_cast<STEPConverter&>(converter);
     if (edge_geometry >= 0 || !edge) return;
     STEPEdge::CreateFromModel(c);
-    STEPCurve* curve = CreateSTEPCurve(c, &edge->GetCurve());
+    bool reversed = false;
+    STEPCurve* curve = CreateSTEPCurve(c, &edge->GetCurve(), &reversed);
     if (!curve) return;
     edge_geometry = curve->id;
-    same_sense = edge->IsSameSense();
+    same_sense = edge->IsSameSense() != reversed;
 }
 
 int32_t ShareVertexPoint(STEPConverter& converter, MbVertex& vertex) {

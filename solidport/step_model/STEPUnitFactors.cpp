@@ -115,9 +115,10 @@ void ApplyUnit(int32_t unitId, STEPConverter& converter, STEPUnitFactors& factor
     if (STEPItem* named = unit->GetPart(StepType::NAMED_UNIT)) ApplyNamed(*named, converter, factors, depth);
 }
 
-// A new shared unit of the file: the components in order, recorded under key.
-int32_t SharedUnit(STEPConverter& converter, int key, std::initializer_list<STEPItem*> components) {
-    const int32_t found = converter.FindFileObject(BinaryObj::Key(uint32_t(key)));
+// A new shared unit of the file: the components in order, its number kept in the file's once
+// made ids (never in the file-object map, whose keys are the host's and may be any number).
+int32_t SharedUnit(STEPConverter& converter, int32_t StepDefaultData::*id, std::initializer_list<STEPItem*> components) {
+    int32_t& found = converter.DefaultData().*id;
     if (found >= 0) {
         for (STEPItem* component : components) delete component;
         return found;
@@ -125,7 +126,7 @@ int32_t SharedUnit(STEPConverter& converter, int key, std::initializer_list<STEP
     auto* unit = new MultipleDerivedSTEP();
     converter.AddItem(unit);
     for (STEPItem* component : components) unit->AddComponent(component);
-    converter.AddFileObject(BinaryObj::Key(uint32_t(key)), unit->id);
+    found = unit->id;
     return unit->id;
 }
 
@@ -189,17 +190,17 @@ void STEPShapeDefinitionRep::CreateModel(GConverter& converter) {
 
 int32_t GetLengthUnitId(STEPConverter& converter) {
     enum { kMilli = 12, kMetre = 26 };
-    return SharedUnit(converter, StepType::LENGTH_UNIT, {new STEPLengthUnit(), NamedUnit(), SiUnit(kMilli, kMetre)});
+    return SharedUnit(converter, &StepDefaultData::lengthUnitId, {new STEPLengthUnit(), NamedUnit(), SiUnit(kMilli, kMetre)});
 }
 
 int32_t GetPlaneAngleUnitId(STEPConverter& converter) {
     enum { kRadian = 24 };
-    return SharedUnit(converter, StepType::PLANE_ANGLE_UNIT, {NamedUnit(), new STEPPlaneAngleUnit(), SiUnit(0, kRadian)});
+    return SharedUnit(converter, &StepDefaultData::planeAngleUnitId, {NamedUnit(), new STEPPlaneAngleUnit(), SiUnit(0, kRadian)});
 }
 
 int32_t GetSolidAngleUnitId(STEPConverter& converter) {
     enum { kSteradian = 18 };
-    return SharedUnit(converter, StepType::SOLID_ANGLE_UNIT,
+    return SharedUnit(converter, &StepDefaultData::solidAngleUnitId,
                       {NamedUnit(), SiUnit(0, kSteradian), new STEPSolidAngleUnit()});
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 // Open CASCADE's reader as the outside oracle of STEP tests: the volumes of the solids it makes of
-// a file with its default healing, in ascending order; false when it cannot read the file.
+// a file with its default healing, in ascending order; false when it cannot read the file. With
+// invalid, the number of solids that fail its validity check is counted there.
 
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <Message.hxx>
@@ -17,7 +19,8 @@
 #include <filesystem>
 #include <vector>
 
-inline bool OcctStepVolumes(const std::filesystem::path& path, std::vector<double>& volumes) {
+inline bool OcctStepVolumes(const std::filesystem::path& path, std::vector<double>& volumes,
+                            std::size_t* invalid = nullptr) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     STEPControl_Reader reader;
     if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return false;
@@ -27,6 +30,7 @@ inline bool OcctStepVolumes(const std::filesystem::path& path, std::vector<doubl
         GProp_GProps props;
         BRepGProp::VolumeProperties(it.Current(), props);
         volumes.push_back(std::abs(props.Mass()));
+        if (invalid && !BRepCheck_Analyzer(it.Current()).IsValid()) ++*invalid;
     }
     std::sort(volumes.begin(), volumes.end());
     return true;

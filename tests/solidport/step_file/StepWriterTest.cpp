@@ -114,6 +114,31 @@ TEST(StepWriter, StringsDoubleApostrophesAndBackslashes) {
     EXPECT_EQ(text, "'O''Ring \\\\ 5'$''");
 }
 
+// Texts of the host's code page and line breaks go out as \X2\ runs of their code points, so the
+// file holds printable ASCII only, and read back they give the same bytes.
+TEST(StepWriter, StringsOutsidePrintableAsciiAreEncoded) {
+    struct Case {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"Вал", "'\\X2\\04120430043B\\X0\\'"},
+        {"a\nb", "'a\\X2\\000A\\X0\\b'"},
+        {"строка 1\r\n№ 2", "'\\X2\\044104420440043E043A0430\\X0\\ 1\\X2\\000D000A2116\\X0\\ 2'"},
+        {"O'Ring\t\\ «x»", "'O''Ring\\X2\\0009\\X0\\\\\\ \\X2\\00AB\\X0\\x\\X2\\00BB\\X0\\'"},
+    };
+    for (const Case& c : cases) {
+        static const char* text;
+        text = c.text;
+        const std::string written = Written([](STEPConverter& converter) { converter.WriteString(text); });
+        EXPECT_EQ(written, c.written) << c.text;
+        for (char byte : written) EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << written;
+        StepRoundTrip back;
+        ASSERT_TRUE(back.Read(StepFile("#1=PRODUCT(" + written + ",'','',());\n")));
+        ASSERT_NE(back.As<STEPProduct>(1), nullptr);
+        EXPECT_STREQ(back.As<STEPProduct>(1)->id.get(), c.text);
+    }
+}
+
 TEST(StepWriter, HeaderAndTrailer) {
     StepRoundTrip exchange;
     FileNameSource names("C:\\models\\part.stp");
@@ -140,11 +165,14 @@ TEST(StepWriter, HeaderAndTrailer) {
                          "ENDSEC;\n"
                          "END-ISO-10303-21;\n");
     EXPECT_EQ(exchange.converter.position, int32_t(out.str().size()));
-    names = FileNameSource("part.stp");
-    std::stringbuf again;
-    exchange.converter.SetOutput(&again);
-    exchange.converter.WriteHeader();
-    EXPECT_NE(again.str().find("FILE_NAME('part.stp',"), std::string::npos);
+    // The name without its folder, whichever separator the path uses.
+    for (const char* path : {"part.stp", "/home/user/models/part.stp", "C:/models\\sub/part.stp"}) {
+        names = FileNameSource(path);
+        std::stringbuf again;
+        exchange.converter.SetOutput(&again);
+        exchange.converter.WriteHeader();
+        EXPECT_NE(again.str().find("FILE_NAME('part.stp',"), std::string::npos) << path;
+    }
 }
 
 TEST(StepWriter, ComplexAndWriteAsComplexForms) {

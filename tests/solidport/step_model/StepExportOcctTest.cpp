@@ -1,0 +1,252 @@
+// Open CASCADE as the oracle of STEP export: what we write, its reader takes as the same number of
+// solids, each valid and of the volume of the solid we wrote; and our own import of what we wrote
+// gives the same solids back.
+
+#include "tests/solidport/step_model/StepExport.h"
+#include "tests/solidport/step_model/StepImport.h"
+
+#include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/kernel/occt/OcctBridge.h"
+#include "solidport/frame/Convertor3D.h"
+#include "tests/solidport/step_file/OcctStepSolids.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <Interface_Static.hxx>
+#include <STEPControl_Writer.hxx>
+#include <gp.hxx>
+#include <gp_Ax2.hxx>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double Volume(const MbSolid& solid) {
+    double volume = 0, area = 0;
+    OcctBridge::MassProperties(solid, volume, area);
+    return std::abs(volume);
+}
+
+std::vector<double> Sorted(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Exports the lumps, then checks the file against the expected volumes, in any order: Open
+// CASCADE's reader and our import both find that many solids, valid and of those volumes.
+void CheckExport(StepExport& e, const std::vector<double>& expectedVolumes, double tolerance = 1e-6) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    ASSERT_TRUE(e.Export());
+    const std::vector<double> expected = Sorted(expectedVolumes);
+    std::vector<double> occt;
+    std::size_t invalid = 0;
+    ASSERT_TRUE(OcctStepVolumes(e.path, occt, &invalid));
+    EXPECT_EQ(invalid, 0u);
+    ASSERT_EQ(occt.size(), expected.size());
+    for (std::size_t i = 0; i < occt.size(); ++i) EXPECT_NEAR(occt[i], expected[i], tolerance * expected[i]) << i;
+
+    StepImport back(e.path);
+    EXPECT_TRUE(back.ok) << back.LogText();
+    std::vector<double> ours;
+    for (uint32_t i = 0; i < back.lumps.count; ++i) {
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(*back.lumps[i].solid, &reason)) << reason;
+        ours.push_back(Volume(*back.lumps[i].solid));
+    }
+    ours = Sorted(ours);
+    ASSERT_EQ(ours.size(), expected.size());
+    for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_NEAR(ours[i], expected[i], 1e-6 * expected[i]) << i;
+}
+
+MbMatrix3D Turned(double angle, double x, double y, double z) {
+    MbMatrix3D m;
+    m.Rotate(MbVector3D(1, 1, 0), angle);
+    m.Move(MbVector3D(x, y, z));
+    return m;
+}
+
+struct Primitive {
+    const char* name;
+    std::function<MbSolid*()> make;
+    double volume; // closed form
+};
+
+// The kernel's primitives, each as one part at the origin and as an assembly of the part placed
+// twice (turned and moved): the volumes of the closed forms.
+TEST(StepExportOcct, PrimitivesAsPartsAndAssemblies) {
+    const double pi = M_PI;
+    const MbPlacement3D origin;
+    const std::vector<Primitive> primitives = {
+        {"cube", [&] { return CreateBoxSolid(origin, 40, 30, 20); }, 40.0 * 30 * 20},
+        {"cylinder", [&] { return CreateCylinderSolid(origin, 8, 25); }, pi * 64 * 25},
+        {"cone", [&] { return CreateConeSolid(origin, 10, 4, 20); }, pi * 20 * (100 + 40 + 16) / 3},
+        {"pointed cone", [&] { return CreateConeSolid(origin, 10, 0, 20); }, pi * 20 * 100 / 3},
+        {"sphere", [&] { return CreateSphereSolid(origin, 10); }, 4.0 / 3 * pi * 1000},
+        {"torus", [&] { return CreateTorusSolid(origin, 12, 3); }, 2 * pi * pi * 12 * 9},
+    };
+    for (const Primitive& p : primitives) {
+        SCOPED_TRACE(p.name);
+        {
+            StepExport part;
+            part.Add(p.make());
+            CheckExport(part, {p.volume});
+        }
+        StepExport assembly;
+        MbSolid* solid = p.make();
+        assembly.Add(solid, Turned(0.7, 100, -20, 5));
+        assembly.Add(solid, Turned(-1.9, 0, 300, 0));
+        CheckExport(assembly, {p.volume, p.volume});
+    }
+}
+
+// Solids made by Open CASCADE, written by its writer and read by our import, written by our
+// export: a cube with a spherical cavity (a solid of two shells) and a plate whose top and bottom
+// faces have two holes each.
+TEST(StepExportOcct, CavityAndFacesWithHoles) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    struct Case {
+        const char* name;
+        std::function<TopoDS_Shape()> make;
+    };
+    const std::vector<Case> cases = {
+        {"cavity",
+         [] {
+             return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(40, 40, 40).Shape(),
+                                    BRepPrimAPI_MakeSphere(gp_Pnt(20, 20, 20), 8).Shape())
+                 .Shape();
+         }},
+        {"two holes",
+         [] {
+             TopoDS_Shape plate = BRepPrimAPI_MakeBox(60, 30, 5).Shape();
+             for (double x : {15.0, 45.0})
+                 plate = BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 15, -1), gp::DZ()), 6, 7).Shape())
+                             .Shape();
+             return plate;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TopoDS_Shape shape = c.make();
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(shape, props);
+        const double volume = std::abs(props.Mass());
+        const std::string source = StepExport::NewPath(std::string("occt_") + (c.name[0] == 'c' ? "cavity" : "holes"));
+        {
+            STEPControl_Writer writer;
+            ASSERT_EQ(writer.Transfer(shape, STEPControl_AsIs), IFSelect_RetDone);
+            ASSERT_EQ(writer.Write(source.c_str()), IFSelect_RetDone);
+        }
+        StepImport in(source);
+        ASSERT_TRUE(in.ok) << in.LogText();
+        ASSERT_EQ(in.lumps.count, 1u);
+        StepExport e;
+        e.Add(in.lumps[0].solid, in.lumps[0].placement);
+        CheckExport(e, {volume});
+        const bool cavity = c.name[0] == 'c';
+        EXPECT_EQ(e.Text().find("BREP_WITH_VOIDS") != std::string::npos, cavity);
+        fs::remove_all(fs::path(source).parent_path());
+    }
+}
+
+std::vector<fs::path> Samples(const char* folder, std::initializer_list<const char*> extensions) {
+    std::vector<fs::path> files;
+    const fs::path dir = fs::path(VELMAR_SAMPLES_DIR) / folder;
+    if (!fs::is_directory(dir)) return files;
+    for (const auto& entry : fs::directory_iterator(dir))
+        for (const char* extension : extensions)
+            if (entry.path().extension() == extension) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Files whose export Open CASCADE reads short of 1e-6, with the reason and the bound it keeps.
+// mallet: its intersection curve of two cylinders goes out as a B-spline approximation of the
+// kernel's, which Open CASCADE projects onto the faces anew (2.6e-5 of the volume).
+struct Shortfall {
+    const char* stem;
+    double tolerance;
+};
+const Shortfall kShortfalls[] = {{"mallet", 5e-5}, {"mallet.v106", 5e-5}};
+
+double Tolerance(const fs::path& file) {
+    for (const Shortfall& s : kShortfalls)
+        if (file.stem() == s.stem) return s.tolerance;
+    return 1e-6;
+}
+
+std::vector<fs::path> SatSamples() {
+    std::vector<fs::path> files = Samples("sat", {".sat"});
+    for (const fs::path& file : Samples("sat_twins", {".sat"})) files.push_back(file);
+    return files;
+}
+
+std::vector<fs::path> StepSamples() {
+    std::vector<fs::path> files = Samples("step", {".stp", ".step"});
+    for (const fs::path& file : Samples("sat_twins", {".stp"})) files.push_back(file);
+    return files;
+}
+
+std::string SampleName(const testing::TestParamInfo<fs::path>& info) {
+    std::string name = info.param.filename().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+// One sample file each, so the files run side by side.
+class StepExportSatSample : public testing::TestWithParam<fs::path> {};
+class StepExportStepSample : public testing::TestWithParam<fs::path> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StepExportSatSample);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StepExportStepSample);
+
+// A SAT sample read by our SAT import and exported: the volumes of the solids we read.
+TEST_P(StepExportSatSample, SolidsAsRead) {
+    const fs::path& file = GetParam();
+    StepExport e(file.stem().string());
+    // The import writes its log beside the data file: read a copy in the export's folder.
+    const fs::path copy = fs::path(e.path).parent_path() / file.filename();
+    fs::copy_file(file, copy);
+    FileNameSource source(copy.string());
+    Convertor3D convertor;
+    convertor.ImportSAT(&source, e.lumps, nullptr, nullptr);
+    if (e.lumps.count == 0) GTEST_SKIP() << "no solid read";
+    std::vector<double> volumes;
+    for (uint32_t i = 0; i < e.lumps.count; ++i) volumes.push_back(Volume(*e.lumps[i].solid));
+    CheckExport(e, volumes, Tolerance(file));
+}
+
+// A STEP sample read by our import and written again: the solids Open CASCADE finds in the
+// original file.
+TEST_P(StepExportStepSample, SolidsOfTheOriginal) {
+    const fs::path& file = GetParam();
+    // Its cone solid does not come in valid yet (see the import test), so it cannot go out so.
+    if (file.filename() == "pr1sy.stp") GTEST_SKIP() << "cone face short of its apex";
+    std::vector<double> expected;
+    ASSERT_TRUE(OcctStepVolumes(file, expected));
+    StepExport e(file.stem().string() + "_again");
+    const fs::path copy = fs::path(e.path).parent_path() / file.filename();
+    fs::copy_file(file, copy);
+    StepImport in(copy.string());
+    EXPECT_EQ(in.ok, !expected.empty()) << in.LogText();
+    for (uint32_t i = 0; i < in.lumps.count; ++i) e.Add(in.lumps[i].solid, in.lumps[i].placement);
+    if (expected.empty()) {
+        // Nothing to write: no file.
+        EXPECT_TRUE(e.Export());
+        EXPECT_FALSE(e.Written());
+        return;
+    }
+    CheckExport(e, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, StepExportSatSample, testing::ValuesIn(SatSamples()), SampleName);
+INSTANTIATE_TEST_SUITE_P(Samples, StepExportStepSample, testing::ValuesIn(StepSamples()), SampleName);
+
+} // namespace
