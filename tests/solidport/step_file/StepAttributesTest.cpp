@@ -13,7 +13,7 @@ TEST(StepAttributes, DefaultsWrittenForUnsetValues) {
         {"PRODUCT_DEFINITION($,$,#2,#3)", "PRODUCT_DEFINITION($,$,#2,#3)"},
         {"PRODUCT_DEFINITION_FORMATION($,$,#2)", "PRODUCT_DEFINITION_FORMATION('ANY','UNSPECIFIED',#2)"},
         {"PRODUCT($,$,$,())", "PRODUCT('','NONE',$,())"},
-        {"PRODUCT('a','b','line 1\nline 2',(#2,#3))", "PRODUCT('a','b','line 1\nline 2',(#2,#3))"},
+        {"PRODUCT('a','b','line 1\nline 2',(#2,#3))", "PRODUCT('a','b','line 1\\X2\\000A\\X0\\line 2',(#2,#3))"},
         {"APPLICATION_CONTEXT_ELEMENT($,#2)", "APPLICATION_CONTEXT_ELEMENT('NONE',#2)"},
         {"PRODUCT_DEFINITION_CONTEXT($,#2,$)", "PRODUCT_DEFINITION_CONTEXT('NONE',#2,$)"},
         {"PERSON('ID',$,$,(),(),())",
