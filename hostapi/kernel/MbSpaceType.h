@@ -28,6 +28,7 @@ enum MbeSpaceType : int {
     st_ExpansionSurface = 60,
     st_SplineSurface = 66,
     st_OffsetSurface = 69,
+    st_BlendedEdge = 88,
 };
 
 enum MbePlaneType : int {

@@ -5,6 +5,7 @@
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbSurface.h"
 #include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "solidport/xt/ParaSolidBSpline.h"
 
 namespace {
@@ -45,6 +46,11 @@ void ParaSolidTrimmedCurve::Build(ParaSolidConverter& converter) {
         return;
     }
     const bool forward = basis->IsPositive();
+    if (kind == st_SurfaceIntersectionCurve) {
+        MbCurve3D* piece = static_cast<const MbSurfaceIntersectionCurve*>(curve)->Trimmed(p1, p2, forward);
+        SetCurve(piece ? piece : new MbLineSegment3D(p1, p2));
+        return;
+    }
     double t1 = IsNullReal(parm_1) ? ParameterOf(*curve, p1, forward ? curve->GetTMin() : curve->GetTMax())
                                    : parm_1 * basis->parameterScale;
     double t2 = IsNullReal(parm_2) ? ParameterOf(*curve, p2, forward ? curve->GetTMax() : curve->GetTMin())

@@ -33,6 +33,8 @@ protected:
     void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidIntersection, ParaSolidCurve, XtIntersectionFields, 38)
+protected:
+    void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidChart, ParaSolidArrayBase, XtChartFields, 40)
 };
@@ -55,3 +57,7 @@ XT_NODE_CLASS(ParaSolidSpCurve, ParaSolidCurve, XtSpCurveFields, 137)
 protected:
     void Build(ParaSolidConverter& converter) override;
 };
+
+// The kernel parameter per file parameter of a curve node: a line's kernel segment spans one
+// metre of its file parameter, as its file parameter does.
+double KernelParameterScale(const ParaSolidCurve& node);

@@ -44,14 +44,22 @@ protected:
     void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidBlendedEdge, ParaSolidSurface, XtBlendedEdgeFields, 56)
+protected:
+    void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidBlendBound, ParaSolidSurface, XtBlendBoundFields, 59)
 };
 XT_NODE_CLASS(ParaSolidOffsetSurf, ParaSolidSurface, XtOffsetSurfFields, 60)
+protected:
+    void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidSweptSurf, ParaSolidSurface, XtSweptSurfFields, 67)
+protected:
+    void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidSpunSurf, ParaSolidSurface, XtSpunSurfFields, 68)
+protected:
+    void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidGeometricOwner, ParaSolidBase, XtGeometricOwnerFields, 141)
 };

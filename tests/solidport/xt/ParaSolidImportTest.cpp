@@ -37,20 +37,6 @@ double Volume(const MbSolid& solid) {
     return volume;
 }
 
-// Nodes of a text (no header) read at a schema; the first one is returned built.
-struct NodeText {
-    NodeText(const std::string& text, std::int32_t schema = 10004) : file(text + "1 0 ") {
-        file.OpenBare(schema);
-        EXPECT_TRUE(file.ReadRecords()) << text;
-        for (std::uint32_t i = file.converter->records.count; i-- > 0;)
-            file.converter->records[i]->CreateModel(*file.converter);
-    }
-    template <class Node> Node* Get(std::int32_t index, std::int32_t type) {
-        return static_cast<Node*>(file.converter->FindNode(index, type));
-    }
-    XtFile file;
-};
-
 void ExpectPoint(const MbCartPoint3D& p, double x, double y, double z) {
     EXPECT_NEAR(p.x, x, 1e-9 * (1 + std::fabs(x)));
     EXPECT_NEAR(p.y, y, 1e-9 * (1 + std::fabs(y)));
@@ -155,10 +141,10 @@ TEST(ParaSolidImport, GeometryNodes) {
     const struct {
         const char* name;
         std::string text;
-        std::function<void(NodeText&)> check;
+        std::function<void(ReadNodes&)> check;
     } cases[] = {
         {"plane", "50 1 " + std::string(header) + ".01 .02 .03 0 0 2 3 0 0 ",
-         [](NodeText& n) {
+         [](ReadNodes& n) {
              auto* node = n.Get<ParaSolidPlane>(1, 1006);
              MbCartPoint3D p;
              node->nodeSurface->PointOn(5, 7, p);
@@ -166,7 +152,7 @@ TEST(ParaSolidImport, GeometryNodes) {
              EXPECT_EQ(node->parameterMatrix->El(0, 0), 1000);
          }},
         {"cylinder, negative radius turns X and Y", "51 1 " + std::string(header) + "0 0 0 0 0 1 -.005 1 0 0 ",
-         [](NodeText& n) {
+         [](ReadNodes& n) {
              const MbSurface& s = *n.Get<ParaSolidCylinder>(1, 1006)->nodeSurface;
              MbCartPoint3D p;
              s.PointOn(0, 0, p);
@@ -175,7 +161,7 @@ TEST(ParaSolidImport, GeometryNodes) {
              ExpectPoint(p, 0, -5, 3);
          }},
         {"cone", "52 1 " + std::string(header) + "0 0 0 0 0 1 .01 .6 .8 1 0 0 ",
-         [](NodeText& n) {
+         [](ReadNodes& n) {
              const MbSurface& s = *n.Get<ParaSolidCone>(1, 1006)->nodeSurface;
              EXPECT_EQ(s.IsA(), st_ConeSurface);
              for (double v : {0.0, 2.0, -4.0}) {
@@ -185,7 +171,7 @@ TEST(ParaSolidImport, GeometryNodes) {
              }
          }},
         {"cone with negative radius", "52 1 " + std::string(header) + "0 0 0 0 0 1 -.01 .6 .8 1 0 0 ",
-         [](NodeText& n) {
+         [](ReadNodes& n) {
              const MbSurface& s = *n.Get<ParaSolidCone>(1, 1006)->nodeSurface;
              for (double v : {0.0, 2.0}) {
                  MbCartPoint3D p;
@@ -197,9 +183,9 @@ TEST(ParaSolidImport, GeometryNodes) {
              ExpectPoint(p, -10, 0, 0);
          }},
         {"cone with sine 0 is a cylinder", "52 1 " + std::string(header) + "0 0 0 0 0 1 .01 0 1 1 0 0 ",
-         [](NodeText& n) { EXPECT_EQ(n.Get<ParaSolidCone>(1, 1006)->nodeSurface->IsA(), st_CylinderSurface); }},
+         [](ReadNodes& n) { EXPECT_EQ(n.Get<ParaSolidCone>(1, 1006)->nodeSurface->IsA(), st_CylinderSurface); }},
         {"sphere with negative radius turns all axes", "53 1 " + std::string(header) + ".001 0 0 -.004 0 0 1 1 0 0 ",
-         [](NodeText& n) {
+         [](ReadNodes& n) {
              const MbSurface& s = *n.Get<ParaSolidSphere>(1, 1006)->nodeSurface;
              MbCartPoint3D p;
              s.PointOn(0, 0, p);
@@ -211,7 +197,7 @@ TEST(ParaSolidImport, GeometryNodes) {
                  }
          }},
         {"torus", "54 1 " + std::string(header) + "0 0 .01 0 0 1 .03 .01 1 0 0 ",
-         [](NodeText& n) {
+         [](ReadNodes& n) {
              const MbSurface& s = *n.Get<ParaSolidTorus>(1, 1006)->nodeSurface;
              for (double u : {0.0, 1.0, 4.0})
                  for (double v : {-2.0, 0.0, 1.5}) {
@@ -221,17 +207,17 @@ TEST(ParaSolidImport, GeometryNodes) {
                  }
          }},
         {"torus with R = 0 is a sphere", "54 1 " + std::string(header) + "0 0 0 0 0 1 0 .01 1 0 0 ",
-         [](NodeText& n) { EXPECT_EQ(n.Get<ParaSolidTorus>(1, 1006)->nodeSurface->IsA(), st_SphereSurface); }},
+         [](ReadNodes& n) { EXPECT_EQ(n.Get<ParaSolidTorus>(1, 1006)->nodeSurface->IsA(), st_SphereSurface); }},
         {"torus with R < r keeps its outer part", "54 1 " + std::string(header) + "0 0 0 0 0 1 .005 .01 1 0 0 ",
-         [](NodeText& n) {
+         [](ReadNodes& n) {
              const MbSurface& s = *n.Get<ParaSolidTorus>(1, 1006)->nodeSurface;
              EXPECT_NEAR(s.GetVMin(), std::acos(0.5) - pi, 1e-12);
              EXPECT_NEAR(s.GetVMax(), pi - std::acos(0.5), 1e-12);
          }},
         {"torus with minor radius 0 is not built", "54 1 " + std::string(header) + "0 0 0 0 0 1 .03 0 1 0 0 ",
-         [](NodeText& n) { EXPECT_EQ(n.Get<ParaSolidTorus>(1, 1006)->nodeSurface, nullptr); }},
+         [](ReadNodes& n) { EXPECT_EQ(n.Get<ParaSolidTorus>(1, 1006)->nodeSurface, nullptr); }},
         {"line", "30 1 " + std::string(header) + ".001 .002 .003 0 1 0 ",
-         [](NodeText& n) {
+         [](ReadNodes& n) {
              auto* node = n.Get<ParaSolidLine>(1, 1008);
              MbCartPoint3D p;
              node->kernelCurve->PointOn(node->kernelCurve->GetTMin(), p);
@@ -241,7 +227,7 @@ TEST(ParaSolidImport, GeometryNodes) {
              EXPECT_EQ(node->parameterScale, 1000);
          }},
         {"circle", "31 1 " + std::string(header) + "0 0 0 0 0 -1 0 1 0 .002 ",
-         [](NodeText& n) {
+         [](ReadNodes& n) {
              const MbCurve3D& c = *n.Get<ParaSolidCircle>(1, 1008)->kernelCurve;
              for (double t : {0.0, 1.0, 2.5}) {
                  MbCartPoint3D p;
@@ -251,7 +237,7 @@ TEST(ParaSolidImport, GeometryNodes) {
              }
          }},
         {"ellipse", "32 1 " + std::string(header) + ".001 0 0 0 0 1 1 0 0 .003 .001 ",
-         [](NodeText& n) {
+         [](ReadNodes& n) {
              const MbCurve3D& c = *n.Get<ParaSolidEllipse>(1, 1008)->kernelCurve;
              MbCartPoint3D p;
              c.PointOn(0.7, p);
@@ -259,7 +245,7 @@ TEST(ParaSolidImport, GeometryNodes) {
          }},
         {"trimmed circle from its points", "133 1 " + std::string(header) + "2 .002 0 0 0 .002 0 ??31 2 " +
                                                std::string(header) + "0 0 0 0 0 1 1 0 0 .002 ",
-         [](NodeText& n) {
+         [](ReadNodes& n) {
              const MbCurve3D& c = *n.Get<ParaSolidTrimmedCurve>(1, 1008)->kernelCurve;
              MbCartPoint3D p;
              c.PointOn(c.GetTMin(), p);
@@ -271,7 +257,7 @@ TEST(ParaSolidImport, GeometryNodes) {
          }},
         {"trimmed line", "133 1 " + std::string(header) + "2 0 0 0 .005 0 0 0 5 30 2 " + std::string(header) +
                              "0 0 0 1 0 0 ",
-         [](NodeText& n) {
+         [](ReadNodes& n) {
              const MbCurve3D& c = *n.Get<ParaSolidTrimmedCurve>(1, 1008)->kernelCurve;
              EXPECT_EQ(c.IsA(), st_LineSegment3D);
              MbCartPoint3D p;
@@ -282,7 +268,7 @@ TEST(ParaSolidImport, GeometryNodes) {
         {"rational B-curve with equal weights", "134 1 " + std::string(header) +
                                                     "2 3 136 2 2 3 4 2 1 FFT1 4 5 6 45 12 4 0 0 0 2 .002 .002 0 2 "
                                                     ".004 0 0 2 127 2 5 3 3 128 2 6 0 1 ",
-         [](NodeText& n) {
+         [](ReadNodes& n) {
              const MbCurve3D& c = *n.Get<ParaSolidBetaCurve>(1, 1008)->kernelCurve;
              MbCartPoint3D p;
              c.PointOn(0.5, p);
@@ -291,12 +277,12 @@ TEST(ParaSolidImport, GeometryNodes) {
         {"B-curve of degree 300 is not built", "134 1 " + std::string(header) +
                                                    "2 3 136 2 300 3 3 2 1 FFF1 4 5 6 45 9 4 0 0 0 .001 .001 0 "
                                                    ".002 0 0 127 2 5 3 3 128 2 6 0 1 ",
-         [](NodeText& n) { EXPECT_EQ(n.Get<ParaSolidBetaCurve>(1, 1008)->kernelCurve, nullptr); }},
+         [](ReadNodes& n) { EXPECT_EQ(n.Get<ParaSolidBetaCurve>(1, 1008)->kernelCurve, nullptr); }},
         // A bilinear patch; vertices for each u index, v fastest.
         {"B-surface", "124 1 " + std::string(header) +
                           "2 3 126 2 FF1 1 2 2 1 1 2 2 FFF1 3 4 5 5 6 6 45 12 4 0 0 0 0 .001 0 .002 0 0 .002 .001 .001 "
                           "127 2 5 2 2 128 2 6 0 1 ",
-         [](NodeText& n) {
+         [](ReadNodes& n) {
              const MbSurface& s = *n.Get<ParaSolidBetaSurface>(1, 1006)->nodeSurface;
              MbCartPoint3D p;
              s.PointOn(0.5, 0.25, p);
@@ -306,7 +292,7 @@ TEST(ParaSolidImport, GeometryNodes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        NodeText nodes(c.text);
+        ReadNodes nodes(c.text);
         c.check(nodes);
     }
 }
@@ -315,20 +301,20 @@ TEST(ParaSolidImport, GeometryNodes) {
 // 2D curve shared by two curves on surfaces.
 TEST(ParaSolidImport, MendedReferences) {
     {
-        NodeText nodes("100 1 0 0 0 0 ?.01 0 0 1 1 ?");
+        ReadNodes nodes("100 1 0 0 0 0 ?.01 0 0 1 1 ?");
         const MbMatrix3D m = nodes.Get<ParaSolidTransform>(1, 100)->Matrix();
         ExpectPoint(m.TransformPoint(MbCartPoint3D(1, 2, 3)), 11, 2, 3);
     }
     {
         // 2^30 x 2^30 vertices of width 3 with three values given: not built, nothing read past them.
-        NodeText nodes("124 1 0 0 0 0 0 0 +2 3 126 2 FF1 1 1073741824 1073741824 1 1 2 2 FFF1 3 4 5 5 6 6 "
+        ReadNodes nodes("124 1 0 0 0 0 0 0 +2 3 126 2 FF1 1 1073741824 1073741824 1 1 2 2 FFF1 3 4 5 5 6 6 "
                        "45 3 4 0 0 0 127 2 5 2 2 128 2 6 0 1 ");
         EXPECT_EQ(nodes.Get<ParaSolidBetaSurface>(1, 1006)->nodeSurface, nullptr);
     }
     {
         // One B-curve of the plane under two curves on surfaces, each surface mapping it by its
         // own parameter matrix: the B-curve keeps its own values.
-        NodeText nodes("137 1 0 0 0 0 0 0 +3 4 137 2 0 0 0 0 0 0 +5 4 50 3 0 0 0 0 0 0 +0 0 0 0 0 1 1 0 0 "
+        ReadNodes nodes("137 1 0 0 0 0 0 0 +3 4 137 2 0 0 0 0 0 0 +5 4 50 3 0 0 0 0 0 0 +0 0 0 0 0 1 1 0 0 "
                        "50 5 0 0 0 0 0 0 +0 0 .01 0 0 1 1 0 0 134 4 0 0 0 0 0 0 +6 7 136 6 1 2 2 2 1 FFF1 8 9 "
                        "10 45 4 8 0 0 .001 .002 127 2 9 2 2 128 2 10 0 1 ",
                        8100);

@@ -45,3 +45,17 @@ inline std::string WrittenText(const std::function<void(ParaSolidConverter&)>& w
     std::remove(path.c_str());
     return text;
 }
+
+// Nodes of a text (no header) read at a schema; the first one is returned built.
+struct ReadNodes {
+    ReadNodes(const std::string& text, std::int32_t schema = 10004) : file(text + "1 0 ") {
+        file.OpenBare(schema);
+        EXPECT_TRUE(file.ReadRecords()) << text;
+        for (std::uint32_t i = file.converter->records.count; i-- > 0;)
+            file.converter->records[i]->CreateModel(*file.converter);
+    }
+    template <class Node> Node* Get(std::int32_t index, std::int32_t type) {
+        return static_cast<Node*>(file.converter->FindNode(index, type));
+    }
+    XtFile file;
+};
