@@ -182,30 +182,29 @@ MbSolid* TwoShells(bool cavity) {
     return outer;
 }
 
-} // namespace
+// A solid mirrored in the YZ plane: its surfaces' placements become left-handed, and its faces
+// are turned over so that the material stays inside.
+MbSolid* Mirrored(MbSolid* solid) {
+    MbMatrix3D mirror;
+    mirror.SetEl(0, 0, -1);
+    solid->Transform(mirror);
+    solid->GetShell()->Reverse();
+    return solid;
+}
 
-// Each closed form written alone, read back and measured.
-TEST(ParaSolidExport, ClosedFormsKeepTheirTopologyAndVolume) {
-    const MbPlacement3D origin;
-    // The counts read back: seams come back where the kernel needs them between two loops (the
-    // cylinder's, the cone's to its apex); spheres and tori are written without loops and read
-    // as whole surfaces.
-    const struct {
-        const char* name;
-        MbSolid* solid;
-        std::size_t faces, edges, vertices;
-        double volume;
-    } cases[] = {
-        {"box", CreateBoxSolid(origin, 40, 30, 20), 6, 12, 8, 40 * 30 * 20},
-        {"cylinder", CreateCylinderSolid(origin, 8, 25), 3, 3, 2, pi * 8 * 8 * 25},
-        {"cone", CreateConeSolid(origin, 10, 4, 20), 3, 3, 2, pi * 20 * (100 + 40 + 16) / 3},
-        {"pointed cone", CreateConeSolid(origin, 10, 0, 20), 2, 3, 2, pi * 20 * 100 / 3},
-        {"sphere", CreateSphereSolid(origin, 10), 1, 0, 0, 4 * pi * 1000 / 3},
-        {"torus", CreateTorusSolid(origin, 12, 3), 1, 0, 0, 2 * pi * pi * 12 * 9},
-        {"cavity", TwoShells(true), 12, 24, 16, 40 * 30 * 20 - 1000},
-        {"two boxes", TwoShells(false), 12, 24, 16, 40 * 30 * 20 + 1000},
-    };
-    for (const auto& c : cases) {
+// A closed form with the counts it is read back with: seams come back where the kernel needs
+// them between two loops (the cylinder's, the cone's to its apex); spheres and tori are written
+// without loops and read as whole surfaces.
+struct ClosedForm {
+    const char* name;
+    MbSolid* solid;
+    std::size_t faces, edges, vertices;
+    double volume;
+};
+
+// Each closed form written alone, read back and measured; the caller's solid is as it was.
+void CheckClosedForms(std::initializer_list<ClosedForm> cases) {
+    for (const ClosedForm& c : cases) {
         SCOPED_TRACE(c.name);
         SArray<MbLump> lumps = Lumps({{c.solid, MbMatrix3D()}});
         std::vector<MbFace*> facesBefore;
@@ -218,12 +217,40 @@ TEST(ParaSolidExport, ClosedFormsKeepTheirTopologyAndVolume) {
             CheckStructure(*trip.back->converter);
             ExpectSolid(*c.solid, *trip.back->lumps[0].solid, c.faces, c.edges, c.vertices, c.volume);
         }
-        // The caller's solid is as it was: one shell with its faces in their order.
+        // One shell with its faces in their order.
         ASSERT_EQ(c.solid->GetFacesCount(), facesBefore.size());
         for (std::size_t i = 0; i < facesBefore.size(); ++i) EXPECT_EQ(c.solid->GetFace(i), facesBefore[i]);
         EXPECT_EQ(c.solid->GetUseCount(), 1u);
         Release(lumps);
     }
+}
+
+} // namespace
+
+TEST(ParaSolidExport, ClosedFormsKeepTheirTopologyAndVolume) {
+    const MbPlacement3D origin;
+    CheckClosedForms({
+        {"box", CreateBoxSolid(origin, 40, 30, 20), 6, 12, 8, 40 * 30 * 20},
+        {"cylinder", CreateCylinderSolid(origin, 8, 25), 3, 3, 2, pi * 8 * 8 * 25},
+        {"cone", CreateConeSolid(origin, 10, 4, 20), 3, 3, 2, pi * 20 * (100 + 40 + 16) / 3},
+        {"pointed cone", CreateConeSolid(origin, 10, 0, 20), 2, 3, 2, pi * 20 * 100 / 3},
+        {"sphere", CreateSphereSolid(origin, 10), 1, 0, 0, 4 * pi * 1000 / 3},
+        {"torus", CreateTorusSolid(origin, 12, 3), 1, 0, 0, 2 * pi * pi * 12 * 9},
+        {"cavity", TwoShells(true), 12, 24, 16, 40 * 30 * 20 - 1000},
+        {"two boxes", TwoShells(false), 12, 24, 16, 40 * 30 * 20 + 1000},
+    });
+}
+
+// Mirrored closed forms: their left-handed placements turn the written axes, parameter matrices
+// and senses.
+TEST(ParaSolidExport, MirroredClosedForms) {
+    const MbPlacement3D origin;
+    CheckClosedForms({
+        {"cylinder", Mirrored(CreateCylinderSolid(origin, 8, 25)), 3, 3, 2, pi * 8 * 8 * 25},
+        {"cone", Mirrored(CreateConeSolid(origin, 10, 4, 20)), 3, 3, 2, pi * 20 * (100 + 40 + 16) / 3},
+        {"sphere", Mirrored(CreateSphereSolid(origin, 10)), 1, 0, 0, 4 * pi * 1000 / 3},
+        {"torus", Mirrored(CreateTorusSolid(origin, 12, 3)), 1, 0, 0, 2 * pi * pi * 12 * 9},
+    });
 }
 
 // A cylinder whose circles are B-curves: they are written in their clamped form (closed, not
