@@ -101,7 +101,7 @@ const std::vector<ExchangeFormat> formats = {
     {"SAT", "sat", ReadSAT, Write<&IConvertor3D::ExportSAT>},
     {"IGES", "igs iges", Read<&IConvertor3D::ImportIGES>, Write<&IConvertor3D::ExportIGES>},
     {"Parasolid", "x_t xmt_txt", Read<&IConvertor3D::ImportXT>, Write<&IConvertor3D::ExportXT>},
-    {"STEP", "stp step", ReadSTEP, nullptr},
+    {"STEP", "stp step", ReadSTEP, WriteSTEP},
     {"STL", "stl", nullptr, WriteSTL},
 };
 

@@ -58,6 +58,10 @@ struct ExchangeFormat {
 
 // STEP import into the host's model structure, also laid out as placed solids.
 bool ReadSTEP(IConvertor3D& converter, const std::string& path, Model& model, IProgressIndicator* progress);
+// STEP export through the host's model structure: the one the model was read with, or one made
+// of its lumps (a part per distinct solid, an occurrence per lump).
+bool WriteSTEP(IConvertor3D& converter, const std::string& path, Model& model, IProgressIndicator* progress,
+               const WriteOptions& options);
 
 // The format of a file by its extension, or null.
 const ExchangeFormat* FindFormat(const std::string& path);

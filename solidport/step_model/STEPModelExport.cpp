@@ -40,12 +40,76 @@ void AddUsage(STEPConverter& c, STEPRepresentation& parent, STEPRepresentation& 
     if (shape) static_cast<STEPPropertyDefinition*>(shape)->definition = usage->STEPItem::id;
 }
 
+// Assembly step: one component occurrence of the host's assembly.
+void ExportOccurrence(STEPConverter& c, STEPRepresentation& rep, IModelComponent& component) {
+    auto* placement = AddNewItem<STEPAxis2Placement3D>(c);
+    rep.items.Add(placement->id);
+    MbPlacement3D place;
+    component.GetPlacement(place);
+    placement->SetFromPlacement(place, c);
+
+    auto* relation = AddNewItem<MultipleDerivedSTEP>(c);
+    auto* related = new STEPRepresentationRelationship();
+    auto* transformed = new STEPRepresentationRelationshipWithTransformation();
+    relation->AddComponent(related);
+    relation->AddComponent(transformed);
+    relation->AddComponent(new STEPShapeRepresentationRelationship());
+    auto* dependent = AddNewItem<STEPContextDependentShapeRepresentation>(c);
+    auto* shape = AddNewItem<STEPProductDefinitionShape>(c);
+    dependent->representation_relation = relation->id;
+    dependent->represented_product_relation = shape->id;
+    auto* transformation = AddNewItem<STEPItemDefinedTransformation>(c);
+    transformed->transformation_operator = transformation->id;
+    transformation->transform_item_2 = placement->id;
+    related->rep_2 = rep.id;
+
+    const auto key = BinaryObj::Key(uint32_t(component.GetDocumentKey()));
+    STEPRepresentation* child = nullptr;
+    const int32_t found = c.FindFileObject(key);
+    if (found < 0) {
+        IfSomething* document = component.IsAssembly() ? component.GetAssembly() : component.GetDetail();
+        if (!document) return;
+        auto* created = new STEPShapeRepresentation(document);
+        c.AddItem(created);
+        document->Release();
+        related->rep_1 = created->id;
+        // The document's whole tree takes the numbers that follow.
+        created->CreateFromModel(c);
+        c.AddFileObject(key, created->id);
+        child = created;
+    } else {
+        related->rep_1 = found;
+        if (STEPItem* record = Record(c, found)) {
+            record->CreateFromModel(c);
+            child = static_cast<STEPRepresentation*>(record->GetPart(StepType::REPRESENTATION));
+        }
+    }
+    if (!child) return;
+    if (child->items.count) transformation->transform_item_1 = child->items[0];
+    AddUsage(c, rep, *child, &component, shape);
+}
+
+void ExportAssembly(STEPConverter& c, STEPRepresentation& rep, IfModelAssembly& assembly) {
+    SetTextOnce(assembly.GetName(), rep.name);
+    while (IModelComponent* next = assembly.NextComponent()) {
+        IfHold<IModelComponent> component(next);
+        if (!component->IsExcluded()) ExportOccurrence(c, rep, *next);
+    }
+}
+
 } // namespace
 
 void STEPConverter::CollectObjects() {
     delete sharedSolids;
     sharedSolids = new ACISModshSolids();
     defaultData_.reset();
+    if (modelStructure && !modelStructure->UseLumps()) {
+        IfSomething* document = modelStructure->IsAssembly() ? modelStructure->GetAssembly() : modelStructure->GetDetail();
+        if (!document) return;
+        AddItem(new STEPShapeRepresentation(document));
+        document->Release();
+        return;
+    }
     if (!lumps || lumps->count == 0) return;
     sharedSolids->InitBreak(*lumps);
     AddItem(new STEPAdvancedBRepShapeRep(-1));
@@ -144,7 +208,9 @@ void STEPShapeRepresentation::CreateFromModel(GConverter& converter) {
     if (!rep || !rep->document || rep->context_of_items >= 0 || rep->items.count) return;
     c.WriteSharedContext(*rep);
     c.WriteProductStructure(*rep);
-    IfPtr<IfModelDetail, kIfModelDetail> detail(rep->document.get());
+    AssemblyPtr assembly(rep->document.get());
+    if (assembly) return ExportAssembly(c, *rep, *assembly.get());
+    DetailPtr detail(rep->document.get());
     if (!detail) return;
     SetTextOnce(detail->GetName(), rep->name);
     MbSolid* solid = detail->GetSolid();
