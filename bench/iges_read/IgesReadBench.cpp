@@ -1,7 +1,12 @@
 // Reading IGES files into entities: our file store beside Open CASCADE's IGESControl_Reader::ReadFile,
 // on the sample files and on a large file made by repeating the entities of a sample whose
-// parameter data hold no pointers (so the copies need only their own sequence numbers).
+// parameter data hold no pointers (so the copies need only their own sequence numbers). And the
+// whole import into solids: Convertor3D::ImportIGES beside ReadFile and TransferRoots.
 
+#include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbSolid.h"
+#include "hostapi/platform/ExchangeSources.h"
+#include "solidport/frame/Convertor3D.h"
 #include "solidport/iges_read/StoreIGES.h"
 
 #include <IGESControl_Reader.hxx>
@@ -80,6 +85,7 @@ std::string Repeated(const fs::path& path, int copies) {
 }
 
 struct BenchFiles {
+    // Copies of the samples in a folder of our own: the import writes its log beside the file.
     std::vector<fs::path> samples;
     fs::path large;
     std::size_t sampleBytes = 0;
@@ -89,19 +95,23 @@ struct BenchFiles {
         Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
         const fs::path dir = fs::path(VELMAR_SAMPLES_DIR) / "iges";
         if (!fs::is_directory(dir)) return;
-        for (const auto& entry : fs::directory_iterator(dir)) samples.push_back(entry.path());
+        fs::create_directories(work);
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            samples.push_back(work / entry.path().filename());
+            fs::copy_file(entry.path(), samples.back());
+        }
         std::sort(samples.begin(), samples.end());
         for (const auto& path : samples) sampleBytes += fs::file_size(path);
         const fs::path surfaces = dir / "BUC50025.igs";
         if (!fs::exists(surfaces)) return;
-        large = fs::temp_directory_path() / ("velmar_iges_bench_" + std::to_string(getpid()) + ".igs");
+        large = work / "large.igs";
         const std::string text = Repeated(surfaces, 400);
         std::ofstream(large, std::ios::binary) << text;
         largeBytes = text.size();
     }
-    ~BenchFiles() {
-        if (!large.empty()) fs::remove(large);
-    }
+    ~BenchFiles() { fs::remove_all(work); }
+
+    const fs::path work = fs::temp_directory_path() / ("velmar_iges_bench_" + std::to_string(getpid()));
 };
 
 BenchFiles& Files() {
@@ -127,6 +137,21 @@ void ReadOcct(const fs::path& path, benchmark::State& state) {
     benchmark::DoNotOptimize(reader.NbRootsForTransfer());
 }
 
+void ImportOurs(const fs::path& path, benchmark::State&) {
+    FileNameSource source(path.string());
+    SArray<MbLump> lumps;
+    Convertor3D converter;
+    converter.ImportIGES(&source, lumps, nullptr);
+    for (std::uint32_t i = 0; i < lumps.count; ++i) lumps[i].solid->Release();
+}
+
+void ImportOcct(const fs::path& path, benchmark::State& state) {
+    IGESControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) state.SkipWithError("read failed");
+    reader.TransferRoots();
+    benchmark::DoNotOptimize(reader.OneShape());
+}
+
 template <void (*Read)(const fs::path&, benchmark::State&)> void Samples(benchmark::State& state) {
     if (Files().samples.empty()) return state.SkipWithError("no IGES samples");
     for (auto _ : state)
@@ -144,6 +169,10 @@ BENCHMARK_TEMPLATE(Samples, ReadOurs)->Name("IgesReadSamples/Ours")->Unit(benchm
 BENCHMARK_TEMPLATE(Samples, ReadOcct)->Name("IgesReadSamples/OpenCascade")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(Large, ReadOurs)->Name("IgesReadLarge/Ours")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(Large, ReadOcct)->Name("IgesReadLarge/OpenCascade")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Samples, ImportOurs)->Name("IgesImportSamples/Ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Samples, ImportOcct)->Name("IgesImportSamples/OpenCascade")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Large, ImportOurs)->Name("IgesImportLarge/Ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Large, ImportOcct)->Name("IgesImportLarge/OpenCascade")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

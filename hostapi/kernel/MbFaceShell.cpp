@@ -137,6 +137,21 @@ bool SameTrack(const MbCurveEdge& a, const MbCurveEdge& b, double tolerance) {
     return true;
 }
 
+// Whether edge b runs against edge a along their common track, by their directions at a point of
+// b: a closed edge starts and ends at one vertex, so its vertices cannot tell.
+bool RunsAgainst(const MbCurveEdge& a, const MbCurveEdge& b) {
+    const MbCurve3D& cb = b.GetCurve();
+    const double t = cb.GetTMin() + 0.25 * (cb.GetTMax() - cb.GetTMin());
+    MbCartPoint3D p;
+    MbVector3D db, da;
+    cb.PointOn(t, p);
+    cb.FirstDer(t, db);
+    double s = 0.0;
+    a.GetCurve().NearPointProjection(p, s, false);
+    a.GetCurve().FirstDer(s, da);
+    return (da * db < 0.0) == (a.IsSameSense() == b.IsSameSense());
+}
+
 } // namespace
 
 std::size_t MbFaceShell::Stitch(double tolerance) {
@@ -200,7 +215,8 @@ std::size_t MbFaceShell::Stitch(double tolerance) {
             candidates.push_back(e);
             continue;
         }
-        bool flip = &(*match)->GetBegVertex() != &e->GetBegVertex();
+        const bool flip = &e->GetBegVertex() == &e->GetEndVertex() ? RunsAgainst(**match, *e)
+                                                                    : &(*match)->GetBegVertex() != &e->GetBegVertex();
         MbOrientedEdge* use = e->GetUse(0);
         use->ChangeCurveEdge(**match, use->GetOrientation() != flip);
         ++joined;

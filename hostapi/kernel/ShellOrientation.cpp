@@ -2,6 +2,7 @@
 
 #include "hostapi/kernel/occt/OcctBridge.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -29,9 +30,11 @@ std::size_t OrientFaces(MbSolid& solid) {
         }
     // Each edge-connected part keeps its first face as it is.
     std::vector<int> turn(n, -1);
+    std::vector<std::vector<std::size_t>> parts;
     for (std::size_t start = 0; start < n; ++start) {
         if (turn[start] >= 0) continue;
         turn[start] = 0;
+        parts.emplace_back(1, start);
         std::vector<std::size_t> stack{start};
         while (!stack.empty()) {
             const std::size_t f = stack.back();
@@ -40,16 +43,31 @@ std::size_t OrientFaces(MbSolid& solid) {
                 if (turn[g] < 0) {
                     turn[g] = turn[f] ^ int(same);
                     stack.push_back(g);
+                    parts.back().push_back(g);
                 }
         }
     }
-    std::size_t turned = 0;
     for (std::size_t f = 0; f < n; ++f)
-        if (turn[f] == 1) shell->GetFace(f)->Reverse(), ++turned;
-    double volume = 0.0, area = 0.0;
-    if (shell->IsClosed() && OcctBridge::MassProperties(solid, volume, area) && volume < 0.0) {
-        shell->Reverse();
-        turned = n - turned;
+        if (turn[f] == 1) shell->GetFace(f)->Reverse();
+    // A part bounds a volume when each of its edges but the poles is used twice; it is turned
+    // outward.
+    std::vector<std::size_t> part(n);
+    for (std::size_t k = 0; k < parts.size(); ++k)
+        for (std::size_t f : parts[k]) part[f] = k;
+    std::vector<bool> closed(parts.size(), true);
+    for (const auto& [edge, list] : uses)
+        if (list.size() != 2 && !edge->IsPole()) closed[part[list.front().first]] = false;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (!closed[k]) continue;
+        auto* alone = new MbFaceShell;
+        for (std::size_t f : parts[k]) alone->AddFace(*shell->GetFace(f));
+        MbSolid measured(alone, nullptr);
+        double volume = 0.0, area = 0.0;
+        if (!OcctBridge::MassProperties(measured, volume, area) || !(volume < 0.0)) continue;
+        for (std::size_t f : parts[k]) {
+            shell->GetFace(f)->Reverse();
+            turn[f] ^= 1;
+        }
     }
-    return turned;
+    return std::size_t(std::count(turn.begin(), turn.end(), 1));
 }

@@ -5,6 +5,7 @@
 
 #include "hostapi/kernel/MbSolid.h"
 
-// Turns faces over so that every edge shared by two faces is run one way by each; a closed shell
-// is then turned outward (a positive volume). Returns the number of faces turned.
+// Turns faces over so that every edge shared by two faces is run one way by each; every
+// edge-connected part that is closed is then turned outward (a positive volume). Returns the
+// number of faces turned.
 std::size_t OrientFaces(MbSolid& solid);

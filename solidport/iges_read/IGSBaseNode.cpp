@@ -1,10 +1,12 @@
 #include "solidport/iges_read/IGSBaseNode.h"
 
+#include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbMatrix.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/ShellOrientation.h"
@@ -15,6 +17,8 @@
 #include "solidport/iges_read/IGSSurface.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -108,8 +112,70 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
     if (iges) ScaleLumps(converter, iges->LengthFactor());
 }
 
+namespace {
+
+// Whether two curves run through the same points at the same parameters.
+bool ParametrisedAlike(const MbCurve3D& a, const MbCurve3D& b) {
+    if (std::fabs(a.GetTMin() - b.GetTMin()) > Math3D::paramEpsilon ||
+        std::fabs(a.GetTMax() - b.GetTMax()) > Math3D::paramEpsilon)
+        return false;
+    for (double f : {0.0, 0.3, 0.7, 1.0}) {
+        const double t = a.GetTMin() + f * (a.GetTMax() - a.GetTMin());
+        MbCartPoint3D p, q;
+        a.PointOn(t, p);
+        b.PointOn(t, q);
+        if (p.DistanceToPoint(q) > kOntoSurfaceTolerance) return false;
+    }
+    return true;
+}
+
+// The 2D curve of a use whose edge the stitching changed: its old one where the new edge's curve
+// runs as the old did, else the projection of the new curve on the side of a seam the old one lay.
+MbCurve* RestoredCurve2D(const MbSurface& surface, const MbCurve3D& oldCurve, const MbCurve& old, const MbCurve3D& now) {
+    if (ParametrisedAlike(oldCurve, now)) return old.Duplicate();
+    MbCurve* curve = CurveOntoSurface(surface, now, kOntoSurfaceTolerance);
+    if (!curve) return nullptr;
+    MbCartPoint was, is;
+    old.PointOn((old.GetTMin() + old.GetTMax()) * 0.5, was);
+    curve->PointOn((curve->GetTMin() + curve->GetTMax()) * 0.5, is);
+    const double uPeriod = surface.GetUPeriod(), vPeriod = surface.GetVPeriod();
+    MbMatrix shift;
+    if (uPeriod > 0.0) shift.SetEl(2, 0, std::round((was.x - is.x) / uPeriod) * uPeriod);
+    if (vPeriod > 0.0) shift.SetEl(2, 1, std::round((was.y - is.y) / vPeriod) * vPeriod);
+    curve->Transform(shift);
+    return curve;
+}
+
+} // namespace
+
 void JoinFaces(MbSolid& solid) {
+    // Stitching puts a use onto the edge it is joined with and drops its 2D curve: it gets it back
+    // for its new edge.
+    struct Before {
+        MbRef<MbCurve3D> edgeCurve;
+        MbRef<MbCurve> curve2D;
+    };
+    std::map<MbOrientedEdge*, Before> before;
+    auto forEachUse = [&solid](auto visit) {
+        for (std::size_t f = 0; f < solid.GetFacesCount(); ++f) {
+            MbFace& face = *solid.GetFace(f);
+            for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+                for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e)
+                    visit(face, *face.GetLoop(l)->GetOrientedEdge(e));
+        }
+    };
+    forEachUse([&](MbFace&, MbOrientedEdge& use) {
+        if (use.GetCurve2D())
+            before.emplace(&use, Before{MbRef<MbCurve3D>(&use.GetCurveEdge().GetCurve()), MbRef<MbCurve>(use.GetCurve2D())});
+    });
     FacesStitch(solid);
+    forEachUse([&](MbFace& face, MbOrientedEdge& use) {
+        const auto old = before.find(&use);
+        if (use.GetCurve2D() || old == before.end()) return;
+        if (MbCurve* curve = RestoredCurve2D(face.GetSurface(), *old->second.edgeCurve, *old->second.curve2D,
+                                             use.GetCurveEdge().GetCurve()))
+            use.SetCurve2D(curve);
+    });
     OrientFaces(solid);
 }
 

@@ -45,6 +45,9 @@ public:
     std::int32_t index = 0;
 };
 
+// How far a model-space curve may stray from its image in a surface's parameters.
+constexpr double kOntoSurfaceTolerance = 1.0e-6;
+
 // Releases the kernel objects of a list of counted items and empties it.
 template <class T> void ReleaseAll(PArray<T>& list) {
     for (std::uint32_t i = 0; i < list.count; ++i) list[i]->Release();

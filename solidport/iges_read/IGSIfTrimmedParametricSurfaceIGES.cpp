@@ -10,12 +10,14 @@
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
+#include "hostapi/kernel/MbSweptSurface.h"
 #include "solidport/frame/GConverter.h"
 #include "solidport/iges_read/IGESRecords.h"
 #include "solidport/iges_read/IGSSpaceCurve.h"
 #include "solidport/iges_read/IGSSurface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <vector>
 
@@ -50,9 +52,6 @@ void IGSIfCurveOnParametricSurfaceIGES::CreateModel(GConverter& converter) {
 }
 
 namespace {
-
-// How far a boundary's model-space curve may stray from its image on the surface.
-constexpr double kOntoSurfaceTolerance = 1.0e-6;
 
 // The edges of one loop as they are made, grown at either end.
 class LoopEdges {
@@ -157,6 +156,37 @@ std::vector<MbRef<MbCurve>> KernelParamCurves(const IGSSurface& base, const PArr
         if (base.paramMap) curves.back()->Transform(*base.paramMap);
     }
     return curves;
+}
+
+// The least and greatest value of one parameter (0: u, 1: v) along the boundaries.
+void ParamExtent(const std::vector<std::vector<MbRef<MbCurve>>>& boundaries, int d, double& low, double& high) {
+    low = HUGE_VAL, high = -HUGE_VAL;
+    for (const auto& curves : boundaries)
+        for (const MbRef<MbCurve>& curve : curves)
+            for (int k = 0; k <= 16; ++k) {
+                MbCartPoint p;
+                curve->PointOn(curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * k / 16, p);
+                low = std::min(low, d ? p.y : p.x), high = std::max(high, d ? p.y : p.x);
+            }
+}
+
+// A generatrix cut from a circle (a 100) has the angle as its parameter, which writers count from
+// different starts: boundaries given a whole turn away from the generatrix's range are moved onto it.
+void ShiftOntoGeneratrix(const MbSurface& surface, std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
+    if (surface.IsA() != st_RevolutionSurface) return;
+    const MbCurve3D& profile = static_cast<const MbRevolutionSurface&>(surface).GetProfile();
+    const MbCurve3D& basis = profile.GetBasisCurve();
+    if (&basis == &profile || !basis.IsPeriodic()) return;
+    double low = 0.0, high = 0.0;
+    ParamExtent(boundaries, 0, low, high);
+    const double period = basis.GetTMax() - basis.GetTMin(), eps = period * 1e-9;
+    if (!(low <= high) || (low >= surface.GetUMin() - eps && high <= surface.GetUMax() + eps)) return;
+    const double turns = std::round((surface.GetUMin() + surface.GetUMax() - low - high) * 0.5 / period);
+    if (turns == 0.0) return;
+    MbMatrix shift;
+    shift.SetEl(2, 0, turns * period);
+    for (auto& curves : boundaries)
+        for (MbRef<MbCurve>& curve : curves) curve->Transform(shift);
 }
 
 // Where the boundaries of a face reach in the parameters of a closed spline surface, its
@@ -283,6 +313,7 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
             params.push_back(base->hasParamSpace ? KernelParamCurves(*base, boundary->paramCurves)
                                                  : std::vector<MbRef<MbCurve>>());
         }
+    ShiftOntoGeneratrix(*base->surface, params);
     MbRef<MbSurface> carrier(FaceCarrier(*base, params));
     face = AddRefItem(new MbFace(*carrier, true));
     // N1 = 0: the outer boundary is the surface's own, the rectangle of its parameters.

@@ -1,7 +1,10 @@
-// Reads arbitrary bytes as an IGES file into the store, then walks every record and what it
-// refers to, as the builders do.
+// Reads arbitrary bytes as an IGES file into the store and walks every record and what it refers
+// to, then takes the same bytes through the whole import: the build of every node and the
+// stitching of the solids.
 
+#include "solidport/iges_read/IGESConverter.h"
 #include "solidport/iges_read/StoreIGES.h"
+#include "tests/fuzz/FuzzImport.h"
 
 #include <cstdlib>
 
@@ -25,5 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 for (std::int32_t j = 0; j < loop->GetCURVCount(i); ++j) types += GetEntityType(loop->GetCURV(i, j));
     }
     store->Release();
+    ImportFuzzInput(data, size, ".igs", [](SArray<MbLump>& lumps, FileStream& file, FileStream& log) {
+        return IGESConverter(lumps, file, log, nullptr);
+    });
     return types == -1 ? 1 : 0;
 }

@@ -6,6 +6,8 @@
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "hostapi/platform/IProgressIndicator.h"
@@ -139,6 +141,126 @@ TEST_F(IGESImport, MatrixOfTheEntityPlacesTheSurface) {
     EXPECT_NEAR(p.x, 10.0, 1e-12);
     EXPECT_NEAR(p.y, 22.0, 1e-12);
     EXPECT_NEAR(p.z, 30.0, 1e-12);
+}
+
+TEST_F(IGESImport, TrimmedPlaneChainsItsModelCurvesByTheirEnds) {
+    // A unit square on the plane z = 0 whose sides run Q1-Q2, Q3-Q2, Q3-Q4, Q1-Q4: a plane has no
+    // parameter space, so the loop comes from the model curves, each taken the way its ends meet.
+    IGESFileBuilder b;
+    const int plane = b.Add(108, "0.,0.,1.,0.,0,0.,0.,0.,0.");
+    const int q12 = b.Add(110, "0.,0.,0.,1.,0.,0.");
+    const int q32 = b.Add(110, "1.,1.,0.,1.,0.,0.");
+    const int q34 = b.Add(110, "1.,1.,0.,0.,1.,0.");
+    const int q14 = b.Add(110, "0.,0.,0.,0.,1.,0.");
+    const int contour = b.Add(102, "4," + std::to_string(q12) + "," + std::to_string(q32) + "," + std::to_string(q34) + "," + std::to_string(q14));
+    const int boundary = b.Add(142, "0," + std::to_string(plane) + ",0," + std::to_string(contour) + ",2");
+    b.Add(144, std::to_string(plane) + ",1,0," + std::to_string(boundary));
+    Imported imported;
+    Import(b.Build(), imported);
+    EXPECT_TRUE(imported.result) << imported.log;
+    ASSERT_EQ(imported.lumps.count, 1u);
+    const MbFaceShell* shell = imported.lumps[0].solid->GetShell();
+    ASSERT_EQ(shell->GetFacesCount(), 1u);
+    ASSERT_EQ(shell->GetFace(0)->GetLoopsCount(), 1u);
+    const MbLoop& loop = *shell->GetFace(0)->GetLoop(0);
+    ASSERT_EQ(loop.GetEdgesCount(), 4u);
+    const MbCartPoint3D corners[5] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+    const bool senses[4] = {true, false, true, false};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const MbCurveEdge& edge = loop.GetOrientedEdge(i)->GetCurveEdge();
+        EXPECT_TRUE(loop.GetOrientedEdge(i)->GetOrientation());
+        EXPECT_EQ(edge.IsSameSense(), senses[i]);
+        EXPECT_EQ(edge.GetBegVertex().GetCartPoint(), corners[i]);
+        EXPECT_EQ(edge.GetEndVertex().GetCartPoint(), corners[i + 1]);
+        // The corners are shared: each edge starts at the vertex the one before it ends at.
+        EXPECT_EQ(&edge.GetBegVertex(), &loop.GetOrientedEdge((i + 3) % 4)->GetCurveEdge().GetEndVertex());
+    }
+    EXPECT_NEAR(imported.Area(), 1.0, 1e-9);
+}
+
+TEST_F(IGESImport, SubfigureInstancesPlaceOneSolid) {
+    IGESFileBuilder b;
+    const int patch = b.Add(128, flatPatch);
+    // A definition of one surface, placed twice; the second instance also stands in a definition
+    // of its own, and the third has a scale of zero.
+    const int definition = b.Add(308, "0,4HPART,1," + std::to_string(patch));
+    b.Add(408, std::to_string(definition) + ",10.,0.,0.,1.");
+    const int matrix = b.Next() + 2;
+    const int second = b.Add(408, std::to_string(definition) + ",1.,2.,3.,2.", 0, matrix);
+    b.Add(124, "0.,-1.,0.,5.,1.,0.,0.,6.,0.,0.,1.,7.");
+    b.Add(308, "0,5HOUTER,1," + std::to_string(second));
+    b.Add(408, std::to_string(definition) + ",0.,0.,0.,0.");
+    Imported imported;
+    Import(b.Build(), imported);
+    ASSERT_EQ(imported.lumps.count, 3u) << imported.log;
+    EXPECT_EQ(imported.lumps[0].solid, imported.lumps[2].solid);
+    EXPECT_EQ(imported.lumps[0].solid->GetFacesCount(), 1u);
+    // Instances are built from the last: the instance's position is added to the fourth row of
+    // its matrix and its scale replaces element (3, 3); a scale of zero is taken as 1 and logged.
+    // The driver then gives the lump at scale 2 a copy of the solid at that scale.
+    const double expected[3][4][4] = {
+        {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},
+        {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {6, 8, 10, 1}},
+        {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {10, 0, 0, 1}}};
+    ASSERT_NE(imported.lumps[1].solid, imported.lumps[0].solid);
+    const MbSurface& scaled = imported.lumps[1].solid->GetFace(0)->GetSurface();
+    MbCartPoint3D corner;
+    scaled.PointOn(scaled.GetUMax(), scaled.GetVMin(), corner);
+    EXPECT_EQ(corner, MbCartPoint3D(4, 0, 0));
+    for (std::uint32_t k = 0; k < 3; ++k)
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) EXPECT_EQ(imported.lumps[k].placement.El(i, j), expected[k][i][j]) << k << i << j;
+    EXPECT_FALSE(imported.result);
+    EXPECT_NE(imported.log.find("Масштаб вхождения подфигуры 0"), std::string::npos) << imported.log;
+}
+
+// 114 parameters of two bicubic patches along u over [0, 1] and [1, 2] by [0, 1] giving
+// (u, v, z(u)): z is 0 on the first patch and rises with the slope on the second.
+std::string TwoPatches(double slope) {
+    std::string text = "0,0,2,1,0.,1.,2.,0.,1.";
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j) {
+            double x[16] = {double(i), 1.0}, y[16] = {}, z[16] = {0.0, i == 1 ? slope : 0.0};
+            y[4] = 1.0;
+            for (const double* c : {x, y, z})
+                for (int k = 0; k < 16; ++k) text += "," + std::to_string(c[k]);
+        }
+    return text;
+}
+
+TEST_F(IGESImport, ParametricSplineSurfaceJoinsItsPatches) {
+    // Patches that meet with matching tangents lose both joint columns of the Bezier net (knot
+    // multiplicity 2); patches that meet only in position lose one (multiplicity 3).
+    const struct {
+        double slope;
+        int columns;
+        int middleKnots;
+    } cases[] = {{0.0, 6, 2}, {0.5, 7, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slope);
+        IGESFileBuilder b;
+        b.Add(114, TwoPatches(c.slope));
+        Imported imported;
+        Import(b.Build(), imported);
+        ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+        const auto& surface = static_cast<const MbSplineSurface&>(imported.lumps[0].solid->GetFace(0)->GetSurface());
+        EXPECT_EQ(surface.GetPointsUCount(), c.columns);
+        EXPECT_EQ(surface.GetPointsVCount(), 4);
+        std::vector<double> knots(4, 0.0);
+        knots.insert(knots.end(), std::size_t(c.middleKnots), 1.0);
+        knots.insert(knots.end(), 4, 2.0);
+        EXPECT_EQ(surface.UKnots(), knots);
+        EXPECT_EQ(surface.VKnots(), std::vector<double>({0, 0, 0, 0, 1, 1, 1, 1}));
+        for (double u : {0.25, 1.5})
+            for (double v : {0.0, 0.5}) {
+                MbCartPoint3D p;
+                surface.PointOn(u, v, p);
+                EXPECT_NEAR(p.x, u, 1e-12);
+                EXPECT_NEAR(p.y, v, 1e-12);
+                EXPECT_NEAR(p.z, u > 1.0 ? c.slope * (u - 1.0) : 0.0, 1e-12);
+            }
+    }
 }
 
 TEST_F(IGESImport, FilesThatGiveNoSolidAnswerFalseWithALogLine) {

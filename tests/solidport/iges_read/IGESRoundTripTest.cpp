@@ -1,0 +1,164 @@
+// IGES files read back through our import: solids we export ourselves, and solids Open CASCADE
+// writes as faces, each against what the writer started from.
+
+#include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/kernel/occt/OcctBridge.h"
+#include "hostapi/platform/ExchangeSources.h"
+#include "solidport/frame/Convertor3D.h"
+
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <GProp_GProps.hxx>
+#include <IGESControl_Controller.hxx>
+#include <IGESControl_Writer.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <TopExp_Explorer.hxx>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What an import gives: its answer, the faces of its solids, their area and volume, the log.
+struct Measured {
+    bool result = false;
+    std::size_t lumps = 0, faces = 0;
+    double area = 0.0, volume = 0.0;
+    bool closed = true;
+    std::string log;
+};
+
+class IGESRoundTrip : public testing::Test {
+protected:
+    void SetUp() override {
+        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        dir = fs::temp_directory_path() /
+              ("velmar_iges_rt_" + std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Measured Import(const fs::path& path) {
+        Measured out;
+        SArray<MbLump> lumps;
+        FileNameSource source(path.string());
+        std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+        out.result = converter->ImportIGES(&source, lumps, nullptr);
+        out.lumps = lumps.count;
+        for (std::uint32_t i = 0; i < lumps.count; ++i) {
+            const MbSolid& solid = *lumps[i].solid;
+            out.faces += solid.GetFacesCount();
+            out.closed = out.closed && solid.GetShell()->IsClosed();
+            double volume = 0.0, area = 0.0;
+            EXPECT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+            out.area += area, out.volume += volume;
+            lumps[i].solid->Release();
+        }
+        fs::path log = path;
+        log.replace_extension(".log");
+        std::ifstream in(log, std::ios::binary);
+        out.log.assign(std::istreambuf_iterator<char>(in), {});
+        return out;
+    }
+
+    fs::path dir;
+};
+
+// The solids of the exporter's own checks, each at the origin.
+const struct Primitive {
+    const char* name;
+    std::function<MbSolid*()> make;
+} primitives[] = {
+    {"box", [] { return CreateBoxSolid(MbPlacement3D(), 30, 20, 10); }},
+    {"cylinder", [] { return CreateCylinderSolid(MbPlacement3D(), 10, 25); }},
+    {"cone", [] { return CreateConeSolid(MbPlacement3D(), 12, 5, 20); }},
+    {"sphere", [] { return CreateSphereSolid(MbPlacement3D(), 15); }},
+    {"torus", [] { return CreateTorusSolid(MbPlacement3D(), 20, 6); }},
+};
+
+// Volumes are integrated over the faces read back: surfaces of revolution (the files' 120s, where
+// the originals were tori) integrate to 1.3e-6 of the closed form, the analytic ones exactly.
+constexpr double kVolumeAccuracy = 1e-5;
+
+// Our export in both modes, read back by our import: in surface mode one stitched solid with the
+// original's area and volume; manifold solid B-rep objects are not built on reading, so that mode
+// gives no solid and says so.
+TEST_F(IGESRoundTrip, OwnExportReadsBack) {
+    for (const Primitive& primitive : primitives)
+        for (bool surfaces : {true, false}) {
+            SCOPED_TRACE(std::string(primitive.name) + (surfaces ? " surfaces" : " B-rep"));
+            MbSolid* solid = primitive.make();
+            solid->AddRef();
+            double volume = 0.0, area = 0.0;
+            ASSERT_TRUE(OcctBridge::MassProperties(*solid, volume, area));
+            SArray<MbLump> lumps;
+            lumps.Add(MbLump(nullptr, solid, MbMatrix3D()));
+            const fs::path path = dir / (std::string(primitive.name) + (surfaces ? "_s.igs" : "_b.igs"));
+            FileNameSource source(path.string(), surfaces, false);
+            std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+            ASSERT_TRUE(converter->ExportIGES(&source, lumps, nullptr));
+            solid->Release();
+            const Measured back = Import(path);
+            if (!surfaces) {
+                EXPECT_FALSE(back.result);
+                EXPECT_EQ(back.lumps, 0u);
+                EXPECT_NE(back.log.find("(тип 186) не построены"), std::string::npos) << back.log;
+                continue;
+            }
+            EXPECT_TRUE(back.result) << back.log;
+            EXPECT_EQ(back.lumps, 1u);
+            EXPECT_NEAR(back.area, area, 1e-6 * area);
+            EXPECT_TRUE(back.closed);
+            EXPECT_NEAR(back.volume, volume, kVolumeAccuracy * volume);
+        }
+}
+
+// Open CASCADE's writer in its faces mode: the same faces, area and volume as its own solid.
+TEST_F(IGESRoundTrip, OpenCascadeFacesReadBack) {
+    const struct {
+        const char* name;
+        std::function<TopoDS_Shape()> make;
+    } shapes[] = {
+        {"box", [] { return BRepPrimAPI_MakeBox(30, 20, 10).Shape(); }},
+        {"cylinder", [] { return BRepPrimAPI_MakeCylinder(10, 25).Shape(); }},
+        {"sphere", [] { return BRepPrimAPI_MakeSphere(15).Shape(); }},
+        {"torus", [] { return BRepPrimAPI_MakeTorus(20, 6).Shape(); }},
+    };
+    IGESControl_Controller::Init();
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const TopoDS_Shape solid = shape.make();
+        std::size_t faces = 0;
+        for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) ++faces;
+        GProp_GProps volume, area;
+        BRepGProp::VolumeProperties(solid, volume);
+        BRepGProp::SurfaceProperties(solid, area);
+        const fs::path path = dir / (std::string(shape.name) + ".igs");
+        IGESControl_Writer writer("MM", 0);
+        ASSERT_TRUE(writer.AddShape(solid));
+        writer.ComputeModel();
+        ASSERT_TRUE(writer.Write(path.c_str()));
+        const Measured back = Import(path);
+        EXPECT_TRUE(back.result) << back.log;
+        EXPECT_EQ(back.faces, faces);
+        EXPECT_NEAR(back.area, area.Mass(), 1e-6 * area.Mass());
+        EXPECT_TRUE(back.closed);
+        EXPECT_NEAR(back.volume, volume.Mass(), kVolumeAccuracy * volume.Mass());
+    }
+}
+
+} // namespace
