@@ -48,6 +48,8 @@ const StringTableEntry strings[] = {
     {textStepNoBounds, "грань (%d) пропущена: не создан ни один контур"},
     {textStepUnitCycle, "единица измерения (%d) определена через саму себя"},
     {textStepNoSolid, "тело (%d) не создано: оболочка без граней"},
+    {textStepBadValue, "объект (%d) пропущен: значение не того типа"},
+    {textStepCycle, "связь (%d) пропущена: цикл в структуре сборки"},
 };
 
 const HINSTANCE__ module{"solidport", strings, sizeof strings / sizeof strings[0]};

@@ -57,4 +57,6 @@ enum SolidportTextId : unsigned {
     textStepNoBounds = 1617,
     textStepUnitCycle = 1618,
     textStepNoSolid = 1619,
+    textStepBadValue = 1620,
+    textStepCycle = 1621,
 };

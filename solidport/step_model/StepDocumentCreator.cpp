@@ -87,7 +87,7 @@ STEPAdvancedBRepShapeRep* MappedShape(STEPConverter& converter, STEPMappedItem& 
                        : nullptr;
     if (!target || target == &shape) return nullptr;
     if (depth >= kMaxNesting) {
-        LogStepItem(converter, textStepBadStructure, mapped.owner ? mapped.owner->id : mapped.id);
+        LogStepItem(converter, textStepCycle, mapped.owner ? mapped.owner->id : mapped.id);
         return nullptr;
     }
     return target;
@@ -216,7 +216,7 @@ void StepDocumentCreator::BuildLumps(STEPConverter& converter, int32_t number, i
     for (auto it = first; it != relationships_.end() && (*it)->rep_2 == number; ++it) {
         STEPRepresentationRelationship& relationship = **it;
         if (depth >= kMaxNesting || std::find(walking_.begin(), walking_.end(), &relationship) != walking_.end()) {
-            LogStepItem(converter, textStepBadStructure, relationship.owner ? relationship.owner->id : relationship.id);
+            LogStepItem(converter, textStepCycle, relationship.owner ? relationship.owner->id : relationship.id);
             continue;
         }
         walking_.push_back(&relationship);
@@ -320,7 +320,7 @@ void StepDocumentCreator::MakeDocument(STEPConverter& converter, int32_t number,
     for (auto it = first; it != relationships_.end() && (*it)->rep_2 == number; ++it) {
         STEPRepresentationRelationship& relationship = **it;
         if (depth >= kMaxNesting || std::find(walking_.begin(), walking_.end(), &relationship) != walking_.end()) {
-            LogStepItem(converter, textStepBadStructure, relationship.owner ? relationship.owner->id : relationship.id);
+            LogStepItem(converter, textStepCycle, relationship.owner ? relationship.owner->id : relationship.id);
             continue;
         }
         if (!rep->document &&

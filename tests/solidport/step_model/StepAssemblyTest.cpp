@@ -2,6 +2,7 @@
 // the host's model structure and into placed solids, judged by the placements written into the
 // files (closed forms) and by the products' own texts.
 
+#include "tests/solidport/step_model/HostModelTree.h"
 #include "tests/solidport/step_model/StepAssemblyFile.h"
 #include "tests/solidport/step_model/StepImport.h"
 
@@ -18,67 +19,18 @@ namespace {
 
 using P = StepAssemblyFile::Point;
 
-// A document or an occurrence as the host model answers it through its interfaces.
-struct Node {
-    bool assembly = false;
-    std::string document; // the document's own name
-    std::string name, designation, author, instance;
-    std::vector<std::string> lines;
-    MbPlacement3D placement; // in the parent
-    MbMatrix3D world;        // into the model
-    MbSolid* solid = nullptr;
-    int32_t key = 0;
-    std::vector<Node> children;
-};
-
-std::string Text(const char* text) {
-    return text ? text : "(null)";
-}
-
-Node Read(IfSomething* document, const MbMatrix3D& world) {
-    Node node;
-    node.world = world;
-    AssemblyPtr assembly(document);
-    DetailPtr detail(document);
-    node.assembly = bool(assembly);
-    node.document = Text(assembly ? assembly->GetName() : detail ? detail->GetName() : nullptr);
-    if (detail) node.solid = detail->GetSolid();
-    if (PropertiesPtr properties{document}) {
-        node.name = Text(properties->GetName());
-        node.designation = Text(properties->GetDesignation());
-        node.author = Text(properties->GetAuthor());
-        for (int i = 0; properties->GetTextLine(i); ++i) node.lines.push_back(properties->GetTextLine(i));
-    }
-    if (!assembly) return node;
-    while (IModelComponent* component = assembly->NextComponent()) {
-        MbPlacement3D placement;
-        component->GetPlacement(placement);
-        MbMatrix3D local;
-        placement.GetMatrixFrom(local);
-        IfHolder child(component->IsAssembly() ? component->GetAssembly() : component->GetDetail());
-        Node read = Read(child.get(), local * world);
-        read.placement = placement;
-        read.key = component->GetDocumentKey();
-        PropertiesPtr properties(component);
-        read.instance = Text(properties ? properties->GetName() : nullptr);
-        node.children.push_back(std::move(read));
-        component->Release();
-    }
-    return node;
-}
-
 struct Imported {
     explicit Imported(const StepAssemblyFile& file) : temp(file.Text(), "assembly"), import(temp.path, &model) {
-        for (IfSomething* document : model.Documents()) roots.push_back(Read(document, MbMatrix3D()));
+        roots = ReadModel(model);
     }
     HostModel model;
     TempStepFile temp;
     StepImport import;
-    std::vector<Node> roots;
+    std::vector<ModelNode> roots;
 };
 
 // Where a point of a document lands in the model.
-MbCartPoint3D Placed(const Node& node, const P& p) {
+MbCartPoint3D Placed(const ModelNode& node, const P& p) {
     MbCartPoint3D point(p.x, p.y, p.z);
     point.Transform(node.world);
     return point;
@@ -99,7 +51,7 @@ TEST(StepAssembly, OnePartIsOneTopLevelPart) {
     Imported in(file);
     EXPECT_TRUE(in.import.ok) << in.import.LogText();
     ASSERT_EQ(in.roots.size(), 1u);
-    const Node& part = in.roots[0];
+    const ModelNode& part = in.roots[0];
     EXPECT_FALSE(part.assembly);
     EXPECT_EQ(part.document, "bracket");
     EXPECT_EQ(part.name, "Bracket");
@@ -115,12 +67,12 @@ TEST(StepAssembly, ThreeSolidsBecomeAnAssemblyOfThree) {
     Imported in(file);
     EXPECT_TRUE(in.import.ok) << in.import.LogText();
     ASSERT_EQ(in.roots.size(), 1u);
-    const Node& top = in.roots[0];
+    const ModelNode& top = in.roots[0];
     EXPECT_TRUE(top.assembly);
     EXPECT_EQ(top.document, "three");
     ASSERT_EQ(top.children.size(), 3u);
     std::set<MbSolid*> solids;
-    for (const Node& part : top.children) {
+    for (const ModelNode& part : top.children) {
         EXPECT_FALSE(part.assembly);
         EXPECT_EQ(part.document, "(null)");
         EXPECT_EQ(part.instance, "(null)");
@@ -170,16 +122,16 @@ TEST(StepAssembly, PlacedComponentsWithInstanceNames) {
         Imported in(file);
         EXPECT_TRUE(in.import.ok) << in.import.LogText();
         ASSERT_EQ(in.roots.size(), 1u);
-        const Node& assembly = in.roots[0];
+        const ModelNode& assembly = in.roots[0];
         EXPECT_TRUE(assembly.assembly);
         EXPECT_EQ(assembly.document, "top");
         EXPECT_EQ(assembly.designation, "A-1");
         ASSERT_EQ(assembly.children.size(), 3u);
         std::vector<std::string> instances;
-        for (const Node& c : assembly.children) instances.push_back(c.instance);
+        for (const ModelNode& c : assembly.children) instances.push_back(c.instance);
         EXPECT_EQ(std::multiset<std::string>(instances.begin(), instances.end()),
                   (std::multiset<std::string>{"pin:1", "pin:2", "bolt:1"}));
-        for (const Node& c : assembly.children) {
+        for (const ModelNode& c : assembly.children) {
             EXPECT_FALSE(c.assembly);
             if (c.instance == "pin:1") ExpectPoint(Placed(c, {10, 0, 0}), {110, 0, 0});
             // Turned a quarter about Z: the cube's X edge runs along Y.
@@ -189,8 +141,8 @@ TEST(StepAssembly, PlacedComponentsWithInstanceNames) {
             EXPECT_EQ(c.document, c.instance.substr(0, c.instance.find(':')));
             EXPECT_EQ(c.designation, c.instance[0] == 'p' ? "PIN-1" : "BOLT-1");
         }
-        const Node* pins[2] = {nullptr, nullptr};
-        for (const Node& c : assembly.children)
+        const ModelNode* pins[2] = {nullptr, nullptr};
+        for (const ModelNode& c : assembly.children)
             if (c.instance.rfind("pin", 0) == 0) pins[pins[0] ? 1 : 0] = &c;
         ASSERT_TRUE(pins[0] && pins[1]);
         EXPECT_EQ(pins[0]->key, pins[1]->key);
@@ -217,11 +169,11 @@ TEST(StepAssembly, ThreeLevelsComposePlacements) {
     EXPECT_TRUE(in.import.ok) << in.import.LogText();
     ASSERT_EQ(in.roots.size(), 1u);
     ASSERT_EQ(in.roots[0].children.size(), 1u);
-    const Node& subNode = in.roots[0].children[0];
+    const ModelNode& subNode = in.roots[0].children[0];
     EXPECT_TRUE(subNode.assembly);
     EXPECT_EQ(subNode.instance, "sub:1");
     ASSERT_EQ(subNode.children.size(), 1u);
-    const Node& part = subNode.children[0];
+    const ModelNode& part = subNode.children[0];
     EXPECT_EQ(part.instance, "cube:1");
     // In the subassembly the cube's Z runs along X and its X along Y: its corner (0, 0, 10) is
     // at (30, 0, 0), then turned a quarter about Z and lifted by 50.
@@ -253,7 +205,7 @@ TEST(StepAssembly, MappingOriginOffTheOrigin) {
     EXPECT_TRUE(in.import.ok) << in.import.LogText();
     ASSERT_EQ(in.roots.size(), 1u);
     ASSERT_EQ(in.roots[0].children.size(), 1u);
-    const Node& part = in.roots[0].children[0];
+    const ModelNode& part = in.roots[0].children[0];
     ExpectPoint(Placed(part, {5, 0, 0}), {100, 0, 0});
     ExpectPoint(Placed(part, {15, 0, 0}), {100, -10, 0});
     StepImport lumps(in.temp.path);
@@ -272,7 +224,7 @@ TEST(StepAssembly, MappedItemsPlaceFromTheirOrigin) {
     Imported in(file);
     EXPECT_TRUE(in.import.ok) << in.import.LogText();
     ASSERT_EQ(in.roots.size(), 1u);
-    const Node& pair = in.roots[0];
+    const ModelNode& pair = in.roots[0];
     ASSERT_EQ(pair.children.size(), 2u);
     EXPECT_EQ(pair.children[0].key, pair.children[1].key);
     ExpectPoint(Placed(pair.children[0], {15, 0, 0}), {100, -10, 0});
@@ -304,7 +256,7 @@ TEST(StepAssembly, EmptyPart) {
     ASSERT_EQ(in.roots.size(), 1u);
     ASSERT_EQ(in.roots[0].children.size(), 2u);
     int empties = 0;
-    for (const Node& c : in.roots[0].children) {
+    for (const ModelNode& c : in.roots[0].children) {
         EXPECT_FALSE(c.assembly);
         if (c.solid) continue;
         ++empties;
@@ -366,7 +318,7 @@ TEST(StepAssembly, ProductProperties) {
     Imported in(file);
     EXPECT_TRUE(in.import.ok) << in.import.LogText();
     ASSERT_EQ(in.roots.size(), 1u);
-    const Node& part = in.roots[0];
+    const ModelNode& part = in.roots[0];
     EXPECT_EQ(part.document, "dir part 1");
     EXPECT_EQ(part.designation, "D X");
     EXPECT_EQ(part.name, "Name");
@@ -422,7 +374,7 @@ TEST(StepAssembly, RefusedDocumentsLeaveTheirSiblings) {
     RefusingModel host({"first", "pair"});
     StepImport import(temp.path, &host);
     ASSERT_EQ(host.model.Documents().size(), 1u);
-    EXPECT_EQ(Text(DetailPtr(host.model.Documents()[0])->GetName()), "third");
+    EXPECT_EQ(TextOrNull(DetailPtr(host.model.Documents()[0])->GetName()), "third");
 }
 
 } // namespace
