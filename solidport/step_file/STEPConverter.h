@@ -154,9 +154,10 @@ public:
     // The reading is in its failed state: end of file or a structural fault.
     bool Failed() const { return !good_; }
     void SetFail();
-    // A value of the wrong kind, read whole: the instance is dropped when nothing converts its
-    // class, and the reading fails otherwise.
+    // A value of the wrong kind, read whole: the instance (of a complex instance, the component)
+    // is dropped, logged when its class is converted, and the reading goes on.
     void BadValue();
+    void NotAnEnum();
     // Bytes consumed from the input so far.
     int32_t BytesRead() const { return int32_t(inBase_ + (in_ - inStart_)); }
     const char* Buffer() const { return buffer_; }

@@ -2,7 +2,11 @@
 
 #include "solidport/step_file/STEPEntities.h"
 
+#include "hostapi/platform/IProgressIndicator.h"
+#include "solidport/frame/Resources.h"
+
 #include <bitset>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -146,14 +150,17 @@ STEPItem* STEPConverter::ReadInstance(int32_t id, MultipleDerivedSTEP* complex, 
         SkipTo(';');
     }
     if (valueFault_ && id >= kStepComponentId) {
+        // A value of the wrong kind loses its instance (a complex one its component) and what
+        // refers to it, not the file; the loss is logged where the conversion would use it.
         valueFault_ = false;
-        if (!item || !Unconverted(item->GetType())) {
-            SetFail();
-        } else {
-            delete item;
-            item = nullptr;
-            unknown = good_;
+        if (item && !Unconverted(item->GetType()) && !(progress && progress->IsCancelled())) {
+            char line[256];
+            std::snprintf(line, sizeof line, SolidportText(textStepBadValue).c_str(), complex ? complex->id : id);
+            LogLine(line);
         }
+        delete item;
+        item = nullptr;
+        unknown = good_;
     }
     return item;
 }

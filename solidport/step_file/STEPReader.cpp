@@ -402,9 +402,16 @@ bool STEPConverter::ReadEnum() {
     return true;
 }
 
+// A value of another kind where an enumeration belongs: skipped, the instance faulted.
+void STEPConverter::NotAnEnum() {
+    if (!good_) return;
+    SkipToken();
+    BadValue();
+}
+
 void STEPConverter::ReadLogical(bool& value) {
     if (!good_) return;
-    if (!ReadEnum()) return SetFail();
+    if (!ReadEnum()) return NotAnEnum();
     if (length_ != 1) return BadValue();
     switch (buffer_[0]) {
     case 'T':
@@ -421,7 +428,7 @@ void STEPConverter::ReadLogical(bool& value) {
 
 void STEPConverter::ReadEnumCode(int32_t& code, const StepEnumTable& table, int32_t unsetCode) {
     if (!good_) return;
-    if (!ReadEnum()) return SetFail();
+    if (!ReadEnum()) return NotAnEnum();
     if (length_ == 0) {
         if (unsetCode < 0) return BadValue();
         code = unsetCode;

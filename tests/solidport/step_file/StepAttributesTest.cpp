@@ -134,9 +134,10 @@ TEST(StepAttributes, ValuesHeld) {
         << written;
 }
 
-TEST(StepAttributes, MalformedValuesFailTheRead) {
+// A value of the wrong kind loses its instance (a complex instance that component) and nothing
+// else: the read goes on with the next instance.
+TEST(StepAttributes, MalformedValuesLoseTheirInstanceOnly) {
     for (const char* record : {
-             "SI_UNIT(.milli.,.METRE.)",
              "SI_UNIT($,.METER.)",
              "PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE('','',#2,.made.)",
              "PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE('','',#2,$)",
@@ -144,10 +145,25 @@ TEST(StepAttributes, MalformedValuesFailTheRead) {
              "B_SPLINE_CURVE_WITH_KNOTS('',1,(#2),.circular_arc.,.F.,.F.,(2),(0.,1.),.UNSPECIFIED.)",
              "VECTOR('',#2,1.E400)",
              "EDGE_CURVE('',#2,#3,#4,T)",
-             "B_SPLINE_SURFACE('',1,1,((#2),#3),.UNSPECIFIED.,.F.,.F.,.F.)",
              "GEOMETRIC_REPRESENTATION_CONTEXT('','',$)",
              "(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METER.))",
              "MEASURE_WITH_UNIT(LENGTH_MEASURE(x),#2)",
+         }) {
+        StepRoundTrip exchange;
+        EXPECT_TRUE(exchange.Read(StepFile(std::string("#1=") + record + ";\n#2=CARTESIAN_POINT('',(1.,2.,3.));\n")))
+            << record;
+        STEPItem* item = exchange.Item(1);
+        EXPECT_TRUE(!item || !item->GetPart(StepType::SI_UNIT)) << record;
+        EXPECT_NE(exchange.As<STEPCartesianPoint>(2), nullptr) << record;
+    }
+}
+
+// Faults of the syntax itself (an enumeration in lower case, a grid row that is not a list) fail
+// the read.
+TEST(StepAttributes, MalformedSyntaxFailsTheRead) {
+    for (const char* record : {
+             "SI_UNIT(.milli.,.METRE.)",
+             "B_SPLINE_SURFACE('',1,1,((#2),#3),.UNSPECIFIED.,.F.,.F.,.F.)",
          }) {
         StepRoundTrip exchange;
         EXPECT_FALSE(exchange.Read(StepFile(std::string("#1=") + record + ";\n"))) << record;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -86,9 +88,7 @@ TEST_F(StepReaderTest, StructuralFaultsEndTheReadWithALogLine) {
         {"#1=VERTEX('a');\n;\n", false},
         {"#x1=VERTEX('a');\n", false},
         {"#-1=VERTEX('a');\n", false},
-        {"#1=FACE_BOUND('',#2,$);\n", false}, // "$" as a logical
         {"#1=VERTEX_POINT('',7);\n", false},  // not a reference
-        {"#1=VECTOR('',#2,1.5.);\n", false},  // not a real
         {"#1=((VERTEX('a')));\n", false},     // complex inside complex
         {"#1=VERTEX(/ 'a');\n", false},       // a "/" that begins no comment
     };
@@ -104,6 +104,24 @@ TEST_F(StepReaderTest, StructuralFaultsEndTheReadWithALogLine) {
     SetUp();
     ASSERT_FALSE(Read("#7=VERTEX('a');\n#7=VERTEX('b');\n"));
     EXPECT_STREQ(S().As<STEPVertex>(7)->name, "a"); // the first of a number stays
+}
+
+// A value of the wrong kind loses its instance with a log line naming it; the read goes on.
+TEST_F(StepReaderTest, WrongKindsOfValuesLoseTheirInstance) {
+    for (const char* instance : {
+             "#1=FACE_BOUND('',#2,$);\n", // "$" as a logical
+             "#1=VECTOR('',#2,1.5.);\n",  // not a real
+             "#1=EDGE_CURVE('',#2,#3,#4,T);\n", // not a logical
+         }) {
+        SetUp();
+        EXPECT_TRUE(Read(std::string(instance) + "#2=VERTEX('a');\n")) << instance;
+        EXPECT_EQ(S().Item(1), nullptr) << instance;
+        EXPECT_NE(S().Item(2), nullptr) << instance;
+        char line[256];
+        std::snprintf(line, sizeof line, SolidportText(textStepBadValue).c_str(), 1);
+        EXPECT_EQ(LogLines(), std::vector<std::string>{line}) << instance;
+        TearDown();
+    }
 }
 
 TEST_F(StepReaderTest, EndOfFileBeforeEndsecIsLogged) {

@@ -182,4 +182,15 @@ TEST(StepBrokenFiles, FaultsAreLoggedAndTheImportAnswersFalse) {
     }
 }
 
+// A value of the wrong kind loses that instance and what needs it, with a log line naming it: the
+// cube comes in without that face, and the import answers false.
+TEST(StepBrokenFiles, WrongKindOfValueLosesOnlyItsInstance) {
+    TempStepFile file(Broken("#124=ADVANCED_FACE('',(#118),#123,.T.)", "#124=ADVANCED_FACE('',(#118),#123,T)"), "kind");
+    StepImport import(file.path);
+    EXPECT_FALSE(import.ok);
+    EXPECT_NE(import.LogText().find("(124)"), std::string::npos) << import.LogText();
+    ASSERT_EQ(import.lumps.count, 1u);
+    EXPECT_EQ(import.lumps[0].solid->GetFacesCount(), 5u);
+}
+
 } // namespace
