@@ -37,7 +37,9 @@ struct ExportSolids {
             STEPControl_Reader reader;
             if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) continue;
             reader.TransferRoots();
-            builder.Add(shapes, reader.OneShape());
+            // A file without solids gives a null shape.
+            const TopoDS_Shape shape = reader.OneShape();
+            if (!shape.IsNull()) builder.Add(shapes, shape);
         }
     }
     ~ExportSolids() {
