@@ -5,6 +5,7 @@
 #include "hostapi/kernel/HiddenLines.h"
 #include "hostapi/modelitem/StandardViews.h"
 #include "tests/drafthook/DraftModel.h"
+#include "tests/hostapi/kernel/CurveMeasure.h"
 #include "tests/solidport/step_model/StepImport.h"
 
 #include <BRepAdaptor_Curve.hxx>
@@ -24,39 +25,6 @@
 #include <cmath>
 
 namespace {
-
-double Chords(const MbCurve& c, int n) {
-    double sum = 0;
-    MbCartPoint p, q;
-    c.PointOn(c.GetTMin(), p);
-    for (int i = 1; i <= n; ++i, p = q) {
-        c.PointOn(c.GetTMin() + (c.GetTMax() - c.GetTMin()) * i / n, q);
-        sum += p.DistanceToPoint(q);
-    }
-    return sum;
-}
-
-double Length(const PArray<MbCurve>* list) {
-    double sum = 0;
-    if (list)
-        for (uint32_t i = 0; i < list->count; ++i) {
-            const double coarse = Chords(*(*list)[i], 4096), fine = Chords(*(*list)[i], 8192);
-            sum += fine + (fine - coarse) / 3;
-        }
-    return sum;
-}
-
-double Area(const MbContour& c) {
-    double sum = 0;
-    const int n = 4000;
-    MbCartPoint p, q;
-    c.PointOn(c.GetTMin(), p);
-    for (int i = 1; i <= n; ++i, p = q) {
-        c.PointOn(c.GetTMin() + (c.GetTMax() - c.GetTMin()) * i / n, q);
-        sum += p.x * q.y - q.x * p.y;
-    }
-    return std::fabs(sum) / 2;
-}
 
 class BoxWithHole : public ::testing::Test {
 protected:
@@ -90,15 +58,16 @@ TEST_F(BoxWithHole, VisibleAndHiddenLinesAreThoseOfOpenCascade) {
         MbVEFVestiges v;
         ASSERT_TRUE(DetachVisialLines(view, 0.0, import->lumps, v));
         double visible = 0, hidden = 0;
+        int pieces = 0;
         for (uint32_t i = 0; i < v.edges.count; ++i)
             if (v.edges[i]->type != evt_Seam) {
-                visible += Length(v.edges[i]->curve.first);
-                hidden += Length(v.edges[i]->curve.second);
+                visible += Length(v.edges[i]->curve.first, pieces);
+                hidden += Length(v.edges[i]->curve.second, pieces);
             }
         for (uint32_t i = 0; i < v.faces.count; ++i)
             for (uint32_t k = 0; k < v.faces[i]->outline.count; ++k) {
-                visible += Length(v.faces[i]->outline[k]->first);
-                hidden += Length(v.faces[i]->outline[k]->second);
+                visible += Length(v.faces[i]->outline[k]->first, pieces);
+                hidden += Length(v.faces[i]->outline[k]->second, pieces);
             }
         TopoDS_Shape coded = shape;
         BRepLib::EncodeRegularity(coded);

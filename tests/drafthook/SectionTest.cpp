@@ -3,6 +3,7 @@
 #include "drafthook/drafthook.h"
 #include "hostapi/modelitem/StandardViews.h"
 #include "tests/drafthook/DraftModel.h"
+#include "tests/hostapi/kernel/CurveMeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,6 @@ SArray<MbCartPoint> Points(std::initializer_list<std::pair<double, double>> list
     SArray<MbCartPoint> points(0, 1);
     for (const auto& [x, y] : list) points.Add(MbCartPoint(x, y));
     return points;
-}
-
-// Area enclosed by a contour (shoelace over points along it), signless.
-double Area(const MbContour& c) {
-    double sum = 0;
-    const int n = 2000;
-    MbCartPoint p, q;
-    c.PointOn(c.GetTMin(), p);
-    for (int i = 1; i <= n; ++i, p = q) {
-        c.PointOn(c.GetTMin() + (c.GetTMax() - c.GetTMin()) * i / n, q);
-        sum += p.x * q.y - q.x * p.y;
-    }
-    return std::fabs(sum) / 2;
 }
 
 double HatchArea(const MdDetailHatchContour& record) {

@@ -1,6 +1,7 @@
 #include "hostapi/kernel/HiddenLines.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
+#include "tests/hostapi/kernel/CurveMeasure.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -25,30 +26,6 @@
 #include <vector>
 
 namespace {
-
-// Length of a curve of the plane: chord sums on 4096 and 8192 steps, extrapolated (exact to the
-// second order whatever the knots of the curve).
-double Chords(const MbCurve& c, int n) {
-    double sum = 0;
-    MbCartPoint p, q;
-    c.PointOn(c.GetTMin(), p);
-    for (int i = 1; i <= n; ++i, p = q) {
-        c.PointOn(c.GetTMin() + (c.GetTMax() - c.GetTMin()) * i / n, q);
-        sum += p.DistanceToPoint(q);
-    }
-    return sum;
-}
-double Length(const MbCurve& c) {
-    const double coarse = Chords(c, 4096), fine = Chords(c, 8192);
-    return fine + (fine - coarse) / 3;
-}
-
-double Length(const PArray<MbCurve>* list, int& count) {
-    double sum = 0;
-    if (list)
-        for (uint32_t i = 0; i < list->count; ++i, ++count) sum += Length(*(*list)[i]);
-    return sum;
-}
 
 struct Totals {
     double visible = 0, hidden = 0;
