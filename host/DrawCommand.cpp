@@ -112,12 +112,11 @@ std::string ScaleText(double s) {
 }
 
 std::unique_ptr<D3Document> ModelDocumentOf(const Model& model, const std::string& name) {
-    D3Component* top = nullptr;
+    // One unplaced solid is a part; anything else an assembly of placed parts.
+    D3Component* top = D3Component::New("", name);
     if (model.lumps.count == 1 && model.lumps[0].placement.IsSingle()) {
-        top = D3Component::New("", name);
         top->AddSolid(*model.lumps[0].solid);
     } else {
-        top = D3Component::New("", name);
         for (uint32_t i = 0; i < model.lumps.count; ++i) {
             D3Component* part = D3Component::New("", name + " " + std::to_string(i + 1));
             part->AddSolid(*model.lumps[i].solid);

@@ -44,7 +44,7 @@ public:
     std::string material;      // the part's options text
     double density = 7.85e-3;  // g/mm3
     bool hidden = false;       // the first switch: hidden in the model
-    bool notInList = false;    // the second switch: left out of the specification
+    bool notInList = false;    // the second switch: left out of the parts list
 
     // IfSomething
     IfSomething* QueryInterface(int32_t id) override;

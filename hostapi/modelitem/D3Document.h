@@ -1,7 +1,7 @@
 #pragma once
 
 // A 3D model document as drawings reach it: its top component, its named views and its
-// specification descriptions. Drawings open models through the registry, which counts how many
+// parts-list descriptions. Drawings open models through the registry, which counts how many
 // drawings hold each document and reads model files through the reader the host installs.
 
 #include "hostapi/docs/VelmarDocument.h"
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-// A description of the model for its specification: refreshed on request.
+// A description of the model for its parts list: refreshed on request.
 class SpcVisualDescription {
 public:
     uint8_t state = 1;  // the refresh runs with this cleared
