@@ -8,11 +8,13 @@
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/step_file/STEPConverter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 class StepImport {
 public:
@@ -41,6 +43,19 @@ public:
     bool ok = false;
     std::string logName;
 };
+
+// The STEP files among the samples.
+inline std::vector<std::filesystem::path> StepSampleFiles() {
+    std::vector<std::filesystem::path> files;
+    const std::filesystem::path dir = std::filesystem::path(VELMAR_SAMPLES_DIR) / "step";
+    if (!std::filesystem::is_directory(dir)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".stp" || ext == ".step") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 // A file of its own in the temporary folder, removed with its log.
 class TempStepFile {
