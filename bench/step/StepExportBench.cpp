@@ -12,6 +12,7 @@
 #include <Interface_Static.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@ using namespace stepbench;
 struct ExportSolids {
     SArray<MbLump> lumps{0, 1};
     TopoDS_Compound shapes;
+    int solidCount = 0;
 
     explicit ExportSolids(const std::vector<fs::path>& files) {
         BRep_Builder builder;
@@ -37,9 +39,12 @@ struct ExportSolids {
             STEPControl_Reader reader;
             if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) continue;
             reader.TransferRoots();
-            // A file without solids gives a null shape.
-            const TopoDS_Shape shape = reader.OneShape();
-            if (!shape.IsNull()) builder.Add(shapes, shape);
+            // The solids alone, as our lumps: a file without any gives a null shape or an empty
+            // compound, and an empty compound inside fails Open CASCADE's whole write.
+            for (TopExp_Explorer it(reader.OneShape(), TopAbs_SOLID); it.More(); it.Next()) {
+                builder.Add(shapes, it.Current());
+                ++solidCount;
+            }
         }
     }
     ~ExportSolids() {
@@ -80,6 +85,7 @@ void ExportOcct(benchmark::State& state, ExportSolids& solids) {
         if (writer.Write(OutputPath().c_str()) != IFSelect_RetDone) state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations() * fs::file_size(OutputPath())));
+    state.counters["solids"] = double(solids.solidCount);
 }
 
 void SamplesOurs(benchmark::State& state) {

@@ -52,6 +52,14 @@ public:
         return data == std::string::npos ? std::string() : text.substr(data + 5);
     }
 
+    // A file as it must be written, from the test data.
+    static std::string Golden(const std::string& name) {
+        std::ifstream in(std::string(VELMAR_TEST_DATA) + "/step_export/" + name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
     // A folder of its own, so the file's name (written into the header) is the one given.
     static std::string NewPath(const std::string& name) {
         static int counter = 0;

@@ -19,13 +19,6 @@ MbMatrix3D Moved(double x, double y, double z) {
     return m;
 }
 
-std::string Golden(const std::string& name) {
-    std::ifstream in(std::string(VELMAR_TEST_DATA) + "/step_export/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct LumpCase {
     const char* name;
     std::function<void(StepExport&)> lumps;
@@ -72,7 +65,7 @@ TEST(StepExport, LumpExportNumbering) {
              MbSolid* box = CreateBoxSolid(origin, 10, 20, 30);
              e.Add(box, Moved(5, 0, 0));
          },
-         nullptr,
+         "lump_moved.stp",
          {"#1=ADVANCED_BREP_SHAPE_REPRESENTATION('assem1',(#79,#2),#6);", "#79=MAPPED_ITEM('NONE',#80,#81);",
           "#80=REPRESENTATION_MAP(#2,#85);#81=AXIS2_PLACEMENT_3D('NONE',#82,#83,#84);",
           "#82=CARTESIAN_POINT('NONE',(5.,0.,0.));",
@@ -108,7 +101,7 @@ TEST(StepExport, LumpExportNumbering) {
         EXPECT_EQ(records.find("GEOMETRIC_REPRESENTATION_CONTEXT"), records.rfind("GEOMETRIC_REPRESENTATION_CONTEXT"));
         EXPECT_EQ(records.find("=ORGANIZATION("), records.rfind("=ORGANIZATION("));
         if (c.golden) {
-            EXPECT_EQ(e.Text(), Golden(c.golden));
+            EXPECT_EQ(e.Text(), StepExport::Golden(c.golden));
         }
     }
 }

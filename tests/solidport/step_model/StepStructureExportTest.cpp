@@ -1,6 +1,7 @@
-// Export of the host's model structure: an assembly of one part placed twice, numbered as the
-// format's product data web lays it out, an excluded occurrence adding nothing, and the file read
-// back by our import into a host model.
+// Export of the host's model structure: a part and an assembly of one part placed twice, numbered
+// as the format's product data web lays them out and compared with the files as they must be
+// written, an excluded occurrence adding nothing, and the file read back by our import into a host
+// model.
 
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/model/HostModel.h"
@@ -34,6 +35,32 @@ void BuildAssembly(HostModel& model, bool excluded) {
     }
 }
 
+// One part with its solid: the representation with the world placement and context, the
+// product structure and the first product's 69 items, then the relationship to the B-rep
+// representation and the B-rep; the whole file as it must be written.
+TEST(StepStructureExport, PartNumbering) {
+    HostModel model;
+    IfHolder part(model.NewDetail(CreateBoxSolid(MbPlacement3D(), 10, 20, 30), "part"));
+    PropertiesPtr properties(part.get());
+    properties->SetName("Part");
+    properties->SetDesignation("P-1");
+    StepExport e("part");
+    ASSERT_TRUE(e.Export(&model));
+    const std::string records = e.Records();
+    for (const char* record : {
+             "#1=SHAPE_REPRESENTATION('part',(#2),#6);#2=AXIS2_PLACEMENT_3D('NONE',#3,#4,#5);",
+             "#6=(GEOMETRIC_REPRESENTATION_CONTEXT(3)",
+             "#7=SHAPE_DEFINITION_REPRESENTATION(#8,#1);#8=PRODUCT_DEFINITION_SHAPE('NONE','NONE',#9);"
+             "#9=PRODUCT_DEFINITION('','UNSPECIFIED',#10,#55);",
+             "#11=PRODUCT('P-1','Part','',(#58));",
+             "#76=CC_DESIGN_PERSON_AND_ORGANIZATION_ASSIGNMENT(#77,#78,(#9,#10));",
+             "#78=PERSON_AND_ORGANIZATION_ROLE('creator');#79=SHAPE_REPRESENTATION_RELATIONSHIP('','',#1,#80);"
+             "#80=ADVANCED_BREP_SHAPE_REPRESENTATION('Part',(#81),#6);#81=MANIFOLD_SOLID_BREP('NONE',#",
+         })
+        EXPECT_NE(records.find(record), std::string::npos) << record;
+    EXPECT_EQ(e.Text(), StepExport::Golden("part.stp"));
+}
+
 TEST(StepStructureExport, AssemblyOfOnePartTwice) {
     HostModel model;
     BuildAssembly(model, false);
@@ -58,6 +85,7 @@ TEST(StepStructureExport, AssemblyOfOnePartTwice) {
          })
         EXPECT_NE(records.find(record), std::string::npos) << record;
     EXPECT_EQ(records.find("=SHAPE_REPRESENTATION('part'"), records.rfind("=SHAPE_REPRESENTATION('part'"));
+    EXPECT_EQ(e.Text(), StepExport::Golden("assembly.stp"));
 
     // An excluded occurrence adds nothing at all: the same file.
     HostModel withExcluded;
