@@ -12,6 +12,7 @@
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <gtest/gtest.h>
@@ -303,7 +304,7 @@ struct Route {
 class StepHostProgramExport : public testing::TestWithParam<Route> {};
 
 // Open CASCADE reads an assembly named after the file with one occurrence per placed solid, each
-// at its place with its volume; a solid placed twice is one prototype where the format kept it
+// at its place, valid and of its volume; a solid placed twice is one prototype where the format kept it
 // shared.
 TEST_P(StepHostProgramExport, BuiltInModel) {
     const Route& route = GetParam();
@@ -341,6 +342,7 @@ TEST_P(StepHostProgramExport, BuiltInModel) {
                 std::abs(std::abs(props.Mass()) - d.volume) > 1e-6 * d.volume)
                 continue;
             EXPECT_EQ(child.name.rfind(named + "-", 0), 0u) << child.name;
+            EXPECT_TRUE(BRepCheck_Analyzer(child.shape).IsValid()) << child.name;
             found = taken[i] = true;
         }
         EXPECT_TRUE(found) << "nothing of volume " << d.volume << " at " << d.x << ", " << d.y << ", " << d.z;
