@@ -3,6 +3,7 @@
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbNurbs3D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,15 +155,26 @@ void ClosePoles(const MbSurface& surface, MbLoop& loop) {
     for (MbOrientedEdge* use : ring) use->Release();
 }
 
-// A loop of one closed edge along u (a full circle), with the constant v of its line.
-bool IsFullCircle(const MbSurface& surface, const MbLoop& loop, double& v) {
+std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop);
+
+// A loop of one closed edge along u (a full circle), with the constant v of its line. byPoints: a
+// circle whose parameter does not run with the surface's u (a spline circle) is known by its
+// points, which all have that v.
+bool IsFullCircle(const MbSurface& surface, const MbLoop& loop, double& v, bool byPoints = false) {
     IsoLine line;
     if (loop.GetEdgesCount() != 1) return false;
     const MbCurveEdge& edge = loop.GetOrientedEdge(0)->GetCurveEdge();
-    if (&edge.GetBegVertex() != &edge.GetEndVertex() || !FindIsoLine(surface, edge.GetCurve(), line) ||
-        line.alongV)
-        return false;
-    v = line.constant;
+    if (&edge.GetBegVertex() != &edge.GetEndVertex()) return false;
+    if (FindIsoLine(surface, edge.GetCurve(), line)) {
+        v = line.constant;
+        return !line.alongV;
+    }
+    if (!byPoints) return false;
+    const std::vector<MbCartPoint> points = LoopPoints(surface, loop);
+    if (points.empty()) return false;
+    for (const MbCartPoint& p : points)
+        if (std::fabs(p.y - points.front().y) >= Math3D::paramRegion) return false;
+    v = points.front().y;
     return true;
 }
 
@@ -211,7 +223,15 @@ bool StartCircleToward(const MbPlacement3D& placement, MbCurveEdge& circle, cons
     z.Normalize();
     const MbCartPoint3D& vertex = circle.GetBegVertex().GetCartPoint();
     const MbCartPoint3D foot = placement.origin + z * ((vertex - placement.origin) * z);
-    const MbCurve3D& basis = circle.GetCurve().GetBasisCurve();
+    const MbCurve3D* from = &circle.GetCurve().GetBasisCurve();
+    // A spline circle clamped at its vertex is brought into its periodic form to start elsewhere.
+    MbRef<MbNurbs3D> periodic;
+    if (from->IsA() == st_Nurbs3D && !from->IsPeriodic()) {
+        periodic = MbRef<MbNurbs3D>(static_cast<MbNurbs3D*>(from->Duplicate()));
+        periodic->UnClamped(true);
+        from = periodic.get();
+    }
+    const MbCurve3D& basis = *from;
     double t = basis.GetTMin();
     if (!basis.NearPointProjection(foot + direction * vertex.DistanceToPoint(foot), t, true)) return false;
     MbCurve3D* turn = basis.Trimmed(t, t, 1);
@@ -262,10 +282,13 @@ void AddMissingSeam(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
     if (round.size() != 2) return;
     double v = 0, otherV = 0;
     std::size_t circleLoop = round[1], otherLoop = round[0];
-    if (!IsFullCircle(surface, *face.GetLoop(circleLoop), v)) {
+    // A circle whose parameter runs with the surface's is preferred: it starts anew exactly.
+    const auto findCircle = [&](bool byPoints) {
+        if (IsFullCircle(surface, *face.GetLoop(circleLoop), v, byPoints)) return true;
         std::swap(circleLoop, otherLoop);
-        if (!IsFullCircle(surface, *face.GetLoop(circleLoop), v)) return;
-    }
+        return IsFullCircle(surface, *face.GetLoop(circleLoop), v, byPoints);
+    };
+    if (!findCircle(false) && !findCircle(true)) return;
     const MbPlacement3D& placement = static_cast<const MbElementarySurface&>(surface).GetPlacement();
     SeamPlane* plane = FindSeamPlane(seamPlanes, placement);
     MbLoop& other = *face.GetLoop(otherLoop);

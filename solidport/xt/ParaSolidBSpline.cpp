@@ -102,25 +102,58 @@ constexpr double toMetres = ParaSolidConverter::exportFactor;
 // Ranges beyond this (millimetres) are taken as unbounded.
 constexpr double boundedRange = 1.0e6;
 
-// The distinct knots and their multiplicities as two array nodes; the number of distinct knots.
-std::int32_t AppendKnots(ParaSolidConverter& converter, const std::vector<double>& knots, std::int32_t& multNode,
-                         std::int32_t& setNode) {
+// The distinct knots of a knot vector with their multiplicities, and its length.
+struct KnotRuns {
+    std::vector<double> values;
+    std::vector<int> mults;
+    int total = 0;
+};
+
+KnotRuns RunsOf(const std::vector<double>& knots) {
     SArray<double> all(static_cast<std::uint32_t>(knots.size()), 1);
     for (double knot : knots) all.Add(knot);
     SArray<int> runs(0, 1);
     KnotMultiplicities(all, runs);
+    KnotRuns result;
+    std::size_t at = 0;
+    for (std::uint32_t i = 0; i < runs.count; ++i) {
+        result.mults.push_back(runs[i]);
+        result.values.push_back(knots[at]);
+        at += static_cast<std::size_t>(runs[i]);
+    }
+    result.total = static_cast<int>(knots.size());
+    return result;
+}
+
+// A periodic direction of a surface whose knots begin with a run that completes the order at a
+// multiple knot (a clamped start) repeats that knot's extra copies as the end of the period: they
+// are taken off the end, and with them the vertices they would wrap.
+void DropPeriodicRepeat(KnotRuns& runs, int order) {
+    int sum = 0;
+    std::size_t taken = 0;
+    while (taken < runs.mults.size() && sum < order) sum += runs.mults[taken++];
+    if (sum != order || runs.mults[taken - 1] <= 1) return;
+    int extra = runs.mults[taken - 1] - 1;
+    runs.total -= extra;
+    while (extra > 0 && !runs.mults.empty()) {
+        const int cut = std::min(extra, runs.mults.back());
+        runs.mults.back() -= cut;
+        extra -= cut;
+        if (runs.mults.back() == 0) runs.mults.pop_back(), runs.values.pop_back();
+    }
+}
+
+// The multiplicities and distinct knots as two array nodes; the number of distinct knots.
+std::int32_t AppendKnots(ParaSolidConverter& converter, const KnotRuns& runs, std::int32_t& multNode,
+                         std::int32_t& setNode) {
     auto* mults = new ParaSolidKnotMult(converter.GetCount());
     multNode = AppendNode(converter, mults);
     auto* set = new ParaSolidKnotSet(converter.GetCount());
     setNode = AppendNode(converter, set);
-    std::size_t at = 0;
-    for (std::uint32_t i = 0; i < runs.count; ++i) {
-        mults->values.push_back(runs[i]);
-        set->values.push_back(knots[at]);
-        at += static_cast<std::size_t>(runs[i]);
-    }
-    mults->elementCount = set->elementCount = static_cast<std::int32_t>(runs.count);
-    return static_cast<std::int32_t>(runs.count);
+    mults->values.assign(runs.mults.begin(), runs.mults.end());
+    set->values = runs.values;
+    mults->elementCount = set->elementCount = static_cast<std::int32_t>(runs.mults.size());
+    return mults->elementCount;
 }
 
 // Appends a vertex: metres for a point of space, times its weight when rational, then the weight.
@@ -131,7 +164,8 @@ void AddVertex(std::vector<double>& values, const MbCartPoint3D& p, double weigh
 }
 
 // The letters and extended interval of one direction of a surface's data.
-void DescribeEnds(const XtInterval& original, bool poleStart, bool poleEnd, bool closed, char& originalStart,
+void DescribeEnds(const XtInterval& original, bool poleStart, bool poleEnd, bool periodic, bool closed,
+                  char& originalStart,
                   char& originalEnd, XtInterval& extended, char& extendedStart, char& extendedEnd) {
     const double margin = (original.high - original.low) * Math3D::deltaMin;
     if (poleStart && poleEnd) {
@@ -145,8 +179,8 @@ void DescribeEnds(const XtInterval& original, bool poleStart, bool poleEnd, bool
     } else if (poleEnd) {
         originalStart = 'B', originalEnd = 'D';
         extended.low -= margin;
-    } else if (closed) {
-        originalStart = originalEnd = 'C';
+    } else if (periodic || closed) {
+        originalStart = originalEnd = periodic ? 'P' : 'C';
     } else {
         originalStart = originalEnd = 'B';
         extended.low -= margin;
@@ -189,10 +223,12 @@ void ParaSolidBetaSurface::CreateFromModel(GConverter& base) {
     }
     if (!spline || !spline->IsValid()) return;
     Matrix() = spline->SetLimitParam(0.0, 1.0, 0.0, 1.0);
-    form->u_closed = spline->IsUClosed();
-    form->v_closed = spline->IsVClosed();
-    spline->UnClampedU(false);
-    spline->UnClampedV(false);
+    form->u_closed = spline->IsUClosed() || spline->IsUPeriodic();
+    form->v_closed = spline->IsVClosed() || spline->IsVPeriodic();
+    spline->UnClampedU(form->u_closed && nodeSurface->IsUClosed());
+    spline->UnClampedV(form->v_closed && nodeSurface->IsVClosed());
+    form->u_periodic = spline->IsUPeriodic();
+    form->v_periodic = spline->IsVPeriodic();
     form->u_degree = spline->GetUOrder() - 1;
     form->v_degree = spline->GetVOrder() - 1;
     const int columns = spline->GetPointsUCount(), rows = spline->GetPointsVCount();
@@ -201,10 +237,13 @@ void ParaSolidBetaSurface::CreateFromModel(GConverter& base) {
         for (int column = 0; column < columns; ++column)
             if (spline->GetWeight(row, column) != firstWeight) form->rational = true;
     form->vertex_dim = form->rational ? 4 : 3;
-    form->n_u_knots = AppendKnots(converter, spline->UKnots(), form->u_knot_mult, form->u_knots);
-    form->n_v_knots = AppendKnots(converter, spline->VKnots(), form->v_knot_mult, form->v_knots);
-    form->n_u_vertices = static_cast<std::int32_t>(spline->UKnots().size()) - form->u_degree - 1;
-    form->n_v_vertices = static_cast<std::int32_t>(spline->VKnots().size()) - form->v_degree - 1;
+    KnotRuns uRuns = RunsOf(spline->UKnots()), vRuns = RunsOf(spline->VKnots());
+    if (form->u_periodic) DropPeriodicRepeat(uRuns, form->u_degree + 1);
+    if (form->v_periodic) DropPeriodicRepeat(vRuns, form->v_degree + 1);
+    form->n_u_knots = AppendKnots(converter, uRuns, form->u_knot_mult, form->u_knots);
+    form->n_v_knots = AppendKnots(converter, vRuns, form->v_knot_mult, form->v_knots);
+    form->n_u_vertices = uRuns.total - form->u_degree - 1;
+    form->n_v_vertices = vRuns.total - form->v_degree - 1;
     auto* vertices = new ParaSolidBSplineVertices(converter.GetCount());
     form->bspline_vertices = AppendNode(converter, vertices);
     for (int i = 0; i < form->n_u_vertices; ++i)
@@ -215,10 +254,10 @@ void ParaSolidBetaSurface::CreateFromModel(GConverter& base) {
 
     ends->self_int = 2;
     ends->original_uint = ends->original_vint = XtInterval{0.0, 1.0};
-    DescribeEnds(ends->original_uint, spline->GetPoleUMin(), spline->GetPoleUMax(), form->u_closed,
+    DescribeEnds(ends->original_uint, spline->GetPoleUMin(), spline->GetPoleUMax(), form->u_periodic, form->u_closed,
                  ends->original_u_start, ends->original_u_end, ends->extended_uint, ends->extended_u_start,
                  ends->extended_u_end);
-    DescribeEnds(ends->original_vint, spline->GetPoleVMin(), spline->GetPoleVMax(), form->v_closed,
+    DescribeEnds(ends->original_vint, spline->GetPoleVMin(), spline->GetPoleVMax(), form->v_periodic, form->v_closed,
                  ends->original_v_start, ends->original_v_end, ends->extended_vint, ends->extended_v_start,
                  ends->extended_v_end);
     if (!exact) SetSurface(spline.release());
@@ -244,14 +283,15 @@ void ParaSolidBetaCurve::CreateFromModel(GConverter& base) {
     if (!copy->IsValid()) return;
     const int count = copy->GetPointsCount();
     form->closed = copy->IsClosed() || copy->GetPoint(0).DistanceToPoint(copy->GetPoint(count - 1)) < Math3D::lengthEpsilon;
-    copy->UnClamped(false);
+    copy->UnClamped(form->closed && copy->IsClosed());
+    form->periodic = copy->IsPeriodic();
     form->degree = copy->GetDegree();
     const int points = copy->GetPointsCount();
     for (int i = 1; i < points && !form->rational; ++i) form->rational = copy->GetWeight(i) != copy->GetWeight(0);
     form->vertex_dim = form->rational ? 4 : 3;
     std::vector<double> knots(static_cast<std::size_t>(copy->GetKnotsCount()));
     for (int i = 0; i < copy->GetKnotsCount(); ++i) knots[static_cast<std::size_t>(i)] = copy->GetKnot(i);
-    form->n_knots = AppendKnots(converter, knots, form->knot_mult, form->knots);
+    form->n_knots = AppendKnots(converter, RunsOf(knots), form->knot_mult, form->knots);
     form->n_vertices = static_cast<std::int32_t>(knots.size()) - form->degree - 1;
     auto* vertices = new ParaSolidBSplineVertices(converter.GetCount());
     form->bspline_vertices = AppendNode(converter, vertices);

@@ -8,8 +8,8 @@
 class MbFace;
 class MbNurbs3D;
 
-// Export writes periodic splines in their clamped form (periodic false, closed when the ends
-// meet): the same geometry, with knots and vertices as the kernel holds them.
+// Export writes closed splines periodic: a curve with its first vertices repeated after the
+// last, a surface with the clamped knots of one period and one vertex per control point.
 XT_NODE_CLASS(ParaSolidBetaSurface, ParaSolidSurface, XtBetaFields, 124)
     // Over a face's surface: a spline surface as it is, any other surface by its B-spline form
     // over its range (over the face's region where the range is unbounded).

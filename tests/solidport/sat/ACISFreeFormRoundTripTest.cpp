@@ -1,4 +1,5 @@
 #include "SatFile.h"
+#include "tests/solidport/GeometryDeviation.h"
 
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
@@ -223,23 +224,6 @@ MbSolid* SummedBox(bool extrusion) {
     scale.SetEl(0, 0, 1 / size[0]), scale.SetEl(1, 1, 1 / size[1]);
     ChangeCarrier(side, *sum, scale);
     return solid;
-}
-
-// Largest distance from points spread over one surface's range to the other surface.
-double Deviation(const MbSurface& from, const MbSurface& to) {
-    double worst = 0;
-    for (int i = 0; i <= 8; ++i)
-        for (int j = 0; j <= 8; ++j) {
-            const double u = from.GetUMin() + (from.GetUMax() - from.GetUMin()) * i / 8;
-            const double v = from.GetVMin() + (from.GetVMax() - from.GetVMin()) * j / 8;
-            MbCartPoint3D p, q;
-            from.PointOn(u, v, p);
-            double s = 0, t = 0;
-            to.NearPointProjection(p, s, t, true);
-            to.PointOn(s, t, q);
-            worst = std::max(worst, p.DistanceToPoint(q));
-        }
-    return worst;
 }
 
 struct FreeFormCase {

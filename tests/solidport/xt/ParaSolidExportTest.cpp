@@ -3,12 +3,15 @@
 // and that closed forms give), and the files' own structure checked node by node.
 
 #include "XtFile.h"
+#include "tests/solidport/GeometryDeviation.h"
 
 #include "hostapi/kernel/MbCurve3D.h"
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/ExchangeGeometry.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
@@ -253,46 +256,129 @@ TEST(ParaSolidExport, MirroredClosedForms) {
     });
 }
 
-// A cylinder whose circles are B-curves: they are written in their clamped form (closed, not
-// periodic), and each circle, a ring edge with one vertex, is read back as the whole curve, not
-// as a chord of no length.
-TEST(ParaSolidExport, ClosedBCurveRings) {
-    MbSolid* solid = CreateCylinderSolid(MbPlacement3D(), 8, 25);
+namespace {
+
+// A closed form whose circles became B-curves, or whose face became a B-surface over the
+// face's region.
+struct SplineForm {
+    const char* name;
+    MbSolid* solid;
+    std::vector<MbRef<MbNurbs3D>> curves;
+    MbRef<MbSplineSurface> surface;
+    double u[2] = {0, 0}, v[2] = {0, 0};
+    double volume;
+};
+
+SplineForm WithSplineCircles(const char* name, MbSolid* solid, double volume) {
+    SplineForm form{name, solid, {}, {}, {0, 0}, {0, 0}, volume};
     RPArray<MbCurveEdge> edges(0, 2);
     solid->GetShell()->GetEdgesArray(edges);
-    int rings = 0;
     for (std::uint32_t i = 0; i < edges.count; ++i)
         if (edges[i]->GetCurve().IsA() == st_Circle3D) {
-            MbNurbs3D* form = NurbsCurveOf(edges[i]->GetCurve());
-            ASSERT_TRUE(form);
-            edges[i]->ChangeCurve(*form);
-            ++rings;
+            form.curves.emplace_back(NurbsCurveOf(edges[i]->GetCurve()));
+            edges[i]->ChangeCurve(*form.curves.back());
         }
-    ASSERT_EQ(rings, 2);
-    SArray<MbLump> lumps = Lumps({{solid, MbMatrix3D()}});
-    RoundTrip trip(lumps);
-    ASSERT_TRUE(trip.imported) << trip.back->LogText();
-    CheckStructure(*trip.back->converter);
-    std::size_t bCurves = 0;
-    for (std::uint32_t i = 0; i < trip.back->converter->records.count; ++i)
-        if (auto* form = dynamic_cast<ParaSolidNURBSCurve*>(trip.back->converter->records[i])) {
-            ++bCurves;
-            EXPECT_TRUE(form->closed);
-            EXPECT_FALSE(form->periodic);
+    return form;
+}
+
+SplineForm WithSplineFace(const char* name, MbSolid* solid, double volume) {
+    SplineForm form{name, solid, {}, {}, {0, 0}, {0, 0}, volume};
+    MbFace& face = *solid->GetFace(0);
+    NormalizeParamRegSrf(face, form.u, form.v);
+    form.surface = MbRef<MbSplineSurface>(NurbsSurfaceOf(face.GetSurface(), form.u[0], form.u[1], form.v[0], form.v[1], true));
+    face.ChangeCarrier(face.GetSurface(), *form.surface);
+    return form;
+}
+
+// The knots and vertices of one direction of a written B-surface against the spline it was
+// made from: a closed direction periodic, its knots clamped at both ends of the period and one
+// vertex per control point.
+void ExpectDirection(ParaSolidConverter& file, bool closed, bool periodic, std::int32_t degree, std::int32_t knotMult,
+                     std::int32_t vertices, int points, char start, char end) {
+    EXPECT_EQ(periodic, closed);
+    EXPECT_EQ(vertices, points);
+    EXPECT_EQ(start, closed ? 'P' : 'B');
+    EXPECT_EQ(end, start);
+    auto* mults = FindNodeAs<ParaSolidKnotMult>(file, knotMult);
+    ASSERT_TRUE(mults && !mults->values.empty());
+    EXPECT_EQ(mults->values.front(), degree + 1);
+    EXPECT_EQ(mults->values.back(), degree + 1);
+}
+
+} // namespace
+
+// Closed splines are written periodic: B-curves (the circles of a cylinder) with their first
+// vertices repeated after the last, as many as the degree; B-surfaces (a torus, closed both ways)
+// with the clamped knots of one period, whose repeat at the end of the period is dropped, and one
+// vertex per control point. Read back, the curves and surfaces lie on the originals, the rings are
+// whole circles and the volumes are the closed forms'.
+TEST(ParaSolidExport, PeriodicSplines) {
+    const MbPlacement3D origin;
+    SplineForm cases[] = {
+        WithSplineCircles("cylinder", CreateCylinderSolid(origin, 8, 25), pi * 8 * 8 * 25),
+        WithSplineFace("torus", CreateTorusSolid(origin, 12, 3), 2 * pi * pi * 12 * 9),
+    };
+    for (SplineForm& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.surface || c.curves.size() == 2);
+        SArray<MbLump> lumps = Lumps({{c.solid, MbMatrix3D()}});
+        RoundTrip trip(lumps);
+        ASSERT_TRUE(trip.imported) << trip.back->LogText();
+        CheckStructure(*trip.back->converter);
+        ParaSolidConverter& file = *trip.back->converter;
+        std::size_t bCurves = 0, bSurfaces = 0;
+        for (std::uint32_t i = 0; i < file.records.count; ++i) {
+            if (auto* node = dynamic_cast<ParaSolidBetaCurve*>(file.records[i])) {
+                ++bCurves;
+                auto* form = FindNodeAs<ParaSolidNURBSCurve>(file, node->nurbs);
+                ASSERT_TRUE(form && node->kernelCurve);
+                EXPECT_TRUE(form->closed && form->periodic);
+                // The knots cover the vertices, of which the last (degree many) repeat the first.
+                auto* mults = FindNodeAs<ParaSolidKnotMult>(file, form->knot_mult);
+                auto* values = FindNodeAs<ParaSolidBSplineVertices>(file, form->bspline_vertices);
+                ASSERT_TRUE(mults && values);
+                int knots = 0;
+                for (std::int32_t m : mults->values) knots += m;
+                EXPECT_EQ(knots, form->n_vertices + form->degree + 1);
+                const std::size_t dim = std::size_t(form->vertex_dim), n = std::size_t(form->n_vertices - form->degree);
+                ASSERT_EQ(values->values.size(), std::size_t(form->n_vertices) * dim);
+                for (std::size_t k = n; k < std::size_t(form->n_vertices); ++k)
+                    for (std::size_t e = 0; e < dim; ++e)
+                        EXPECT_EQ(values->values[k * dim + e], values->values[(k - n) * dim + e]);
+                double gap = HUGE_VAL;
+                for (const auto& original : c.curves) gap = std::min(gap, Deviation(*original, *node->kernelCurve));
+                EXPECT_LT(gap, 1e-9);
+            }
+            if (auto* node = dynamic_cast<ParaSolidBetaSurface*>(file.records[i])) {
+                ++bSurfaces;
+                auto* form = FindNodeAs<ParaSolidNURBSSurf>(file, node->nurbs);
+                auto* ends = FindNodeAs<ParaSolidSurfaceData>(file, node->data);
+                ASSERT_TRUE(form && ends && node->nodeSurface && c.surface);
+                ExpectDirection(file, c.surface->IsUClosed(), form->u_periodic, form->u_degree, form->u_knot_mult,
+                                form->n_u_vertices, c.surface->GetPointsUCount(), ends->original_u_start,
+                                ends->original_u_end);
+                ExpectDirection(file, c.surface->IsVClosed(), form->v_periodic, form->v_degree, form->v_knot_mult,
+                                form->n_v_vertices, c.surface->GetPointsVCount(), ends->original_v_start,
+                                ends->original_v_end);
+                EXPECT_LT(Deviation(*c.surface, *node->nodeSurface, 12), 1e-9);
+            }
         }
-    EXPECT_EQ(bCurves, 2u);
-    ASSERT_EQ(trip.back->lumps.count, 1u);
-    RPArray<MbCurveEdge> read(0, 2);
-    trip.back->lumps[0].solid->GetShell()->GetEdgesArray(read);
-    int wholeRings = 0;
-    for (std::uint32_t i = 0; i < read.count; ++i) {
-        const MbCurve3D& curve = read[i]->GetCurve();
-        if (&read[i]->GetBegVertex() != &read[i]->GetEndVertex() || read[i]->IsPole()) continue;
-        EXPECT_NEAR(curve.CalculateLength(curve.GetTMin(), curve.GetTMax()), 2 * pi * 8, 1e-6);
-        ++wholeRings;
+        EXPECT_EQ(bCurves, c.curves.size());
+        EXPECT_EQ(bSurfaces, c.surface ? 1u : 0u);
+        ASSERT_EQ(trip.back->lumps.count, 1u);
+        const MbSolid& read = *trip.back->lumps[0].solid;
+        RPArray<MbCurveEdge> rings(0, 2);
+        read.GetShell()->GetEdgesArray(rings);
+        for (std::uint32_t i = 0; i < rings.count; ++i) {
+            const MbCurve3D& curve = rings[i]->GetCurve();
+            if (&rings[i]->GetBegVertex() != &rings[i]->GetEndVertex() || rings[i]->IsPole()) continue;
+            EXPECT_NEAR(curve.CalculateLength(curve.GetTMin(), curve.GetTMax()), 2 * pi * 8, 1e-6);
+        }
+        EXPECT_EQ(OcctBridge::CheckSolid(read), OcctBridge::CheckSolid(*c.solid));
+        EXPECT_NEAR(Volume(read), c.volume, 1e-6 * c.volume);
+        EXPECT_NEAR(Volume(read), Volume(*c.solid), 1e-9 * c.volume);
+        Release(lumps);
     }
-    EXPECT_EQ(wholeRings, 2);
-    Release(lumps);
 }
 
 // A vertex 1 micrometre off the ends of its edges' curves gets that gap as its tolerance (in
