@@ -311,7 +311,6 @@ bool ACISConverter::GetChar() {
     const auto c = dataStream->get();
     if (c == std::char_traits<char>::eof()) return false;
     currentChar = char(c);
-    if (recorder) recorder->push_back(currentChar);
     if (position < std::numeric_limits<std::int32_t>::max()) ++position;
     return true;
 }
@@ -375,7 +374,6 @@ void ACISConverter::ReadCountedString(std::string& text, std::int32_t& count) {
         dataStream->read(text.data() + size, std::streamsize(wanted));
         const auto got = std::size_t(dataStream->gcount());
         text.resize(size + got);
-        if (recorder) recorder->append(text, size, got);
         left -= got;
         position = std::int32_t(
             std::min<std::int64_t>(std::int64_t(position) + got, std::numeric_limits<std::int32_t>::max()));
@@ -488,6 +486,10 @@ PseudoObj* ACISConverter::FindSubRecord(std::int32_t number) {
     return slot >= 0 && std::size_t(slot) < subRecords.size() ? subRecords[std::size_t(slot)] : nullptr;
 }
 
+ACISSubRecord ACISConverter::HeldSubRecord(bool inlined, std::int32_t number, PseudoObj* record) {
+    return {inlined ? record : FindSubRecord(number), true};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing primitives
 
@@ -553,6 +555,17 @@ void ACISConverter::WriteSubRecordRef(BinaryObj::Key key, PseudoObj* record) {
         WriteWord(ACISWord::ref);
         WriteInteger(number);
     }
+    *dataStream << "} ";
+}
+
+void ACISConverter::WriteSubRecord(const ACISSubRecord& subRecord) {
+    if (subRecord.record || version < 104) {
+        WriteSubRecordRef(BinaryObj::Key(subRecord.record), subRecord.record);
+        return;
+    }
+    *dataStream << "{ ";
+    WriteWord(ACISWord::ref);
+    WriteInteger(-1);
     *dataStream << "} ";
 }
 

@@ -3,6 +3,7 @@
 #include "hostapi/kernel/FaceParameterCurves.h"
 #include "hostapi/kernel/MbCartPoint3D.h"
 #include "solidport/frame/GConverter.h"
+#include "solidport/sat/ACISSubRecord.h"
 #include "solidport/sat/ACISWords.h"
 
 #include <cstdint>
@@ -70,6 +71,8 @@ public:
     void SkipSubRecord(std::int32_t number, PseudoObj* record);
     // The sub-record remembered under a number, or null.
     PseudoObj* FindSubRecord(std::int32_t number);
+    // What a record keeps of a sub-record it has read (inline, the record read) or referred to.
+    ACISSubRecord HeldSubRecord(bool inlined, std::int32_t number, PseudoObj* record);
 
     // A sense field: before wordVersion an integer (0 forward), from it one of two words; another
     // word fails the stream. True for forward.
@@ -91,6 +94,10 @@ public:
     // "no_" and the word.
     void WriteNegatedWord(ACISWord word);
     void WriteSubRecordRef(BinaryObj::Key key, PseudoObj* record);
+    // A sub-record held by a record read from a file, keyed by the record it names: the first
+    // holder written puts it inline, later ones refer to it by the number this file gives it.
+    // One that names no record is written as a reference to none.
+    void WriteSubRecord(const ACISSubRecord& subRecord);
     static void WriteClosure(std::ostream& stream, std::int32_t kind);
     static void WriteSingularity(std::ostream& stream, std::int32_t kind);
 
@@ -102,9 +109,6 @@ public:
     // Model scale of the header; -1 while none is given.
     double scale;
     ILengthScaleSource* scaleSource;
-    // While set, every character the reading primitives take is appended to it: laws keep the
-    // text they were read from.
-    std::string* recorder = nullptr;
 
 private:
     // Reads one character into currentChar and counts it; false at the end or on failure.

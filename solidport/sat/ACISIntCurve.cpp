@@ -91,7 +91,7 @@ void WriteSurfaceRecord(ACISConverter& converter, ACISSurfaceType* record) {
 // ---------------------------------------------------------------------------------------------
 // Intcurve
 
-ACISIntcurve::ACISIntcurve(ACISConverter& converter) : subtype(nullptr), subRecord(-1) {
+ACISIntcurve::ACISIntcurve(ACISConverter& converter) : subtype(nullptr), built(false) {
     NestedRead nested(converter);
     if (!nested) return;
     sense = converter.ReadSense(200);
@@ -99,15 +99,15 @@ ACISIntcurve::ACISIntcurve(ACISConverter& converter) : subtype(nullptr), subReco
         subtype = new ACISIntCur(converter, *this);
     } else {
         std::int32_t number = -1;
-        if (converter.ReadSubRecordRef(number) && converter.dataStream->good())
-            subtype = ReadSubtype(converter);
-        subRecord = number;
+        const bool inlined = converter.ReadSubRecordRef(number);
+        if (inlined && converter.dataStream->good()) subtype = ReadSubtype(converter);
         converter.SkipSubRecord(number, subtype);
+        fileSubRecord = converter.HeldSubRecord(inlined, number, subtype);
     }
     ReadRange(converter);
 }
 
-ACISIntcurve::ACISIntcurve(MbCurve3D& kernelCurve, bool forward) : subtype(nullptr), subRecord(-1) {
+ACISIntcurve::ACISIntcurve(MbCurve3D& kernelCurve, bool forward) : subtype(nullptr), built(false) {
     SetCurve(&kernelCurve);
     sense = forward;
     startBounded = endBounded = 0;
@@ -143,24 +143,26 @@ ACISIntcurveType* ACISIntcurve::ReadSubtype(ACISConverter& converter) {
 }
 
 // The B-spline is written reversed for a reversed curve, so the sense is always forward. A curve
-// already written as a sub-record is referred to by its number.
+// already written as a sub-record is referred to by its number; one read from a file by the
+// number its sub-record takes in this file.
 void ACISIntcurve::WriteRecordData(GConverter& converter) {
     ACISConverter& sat = SAT(converter);
     if (sat.version < 200)
         sat.WriteInteger(0);
     else
         sat.WriteWord(ACISWord::forward);
-    sat.WriteSubRecordRef(curve ? BinaryObj::Key(curve) : BinaryObj::Key(this), subtype);
+    if (fileSubRecord.read)
+        sat.WriteSubRecord(fileSubRecord);
+    else
+        sat.WriteSubRecordRef(curve ? BinaryObj::Key(curve) : BinaryObj::Key(this), subtype);
     ACISCurveType::WriteRecordData(converter);
 }
 
 void ACISIntcurve::CreateModel(GConverter& converter) {
-    if (subRecord == built) return;
-    ACISIntcurveType* record = subtype;
-    if (subRecord >= 0)
-        if (auto* found = dynamic_cast<ACISIntcurveType*>(SAT(converter).FindSubRecord(subRecord)))
-            record = found;
-    subRecord = built;
+    if (built) return;
+    built = true;
+    ACISIntcurveType* record =
+        fileSubRecord.read ? dynamic_cast<ACISIntcurveType*>(fileSubRecord.record) : subtype;
     if (!record || buildNesting >= maxNesting) return;
     ++buildNesting;
     record->CreateModel(converter);

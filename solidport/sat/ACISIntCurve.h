@@ -2,6 +2,7 @@
 
 #include "solidport/sat/ACISBs3Curve.h"
 #include "solidport/sat/ACISCurve.h"
+#include "solidport/sat/ACISSubRecord.h"
 
 #include <memory>
 
@@ -34,9 +35,9 @@ public:
     void SetPCurve2(MbCurve* kernelCurve);
 
     ACISIntcurveType* subtype;
-    // The number of the sub-record read (inline or referred to); -1 for none, built once built.
-    std::int32_t subRecord;
-    static constexpr std::int32_t built = -100;
+    // The sub-record as the file gave it (inline or referred to).
+    ACISSubRecord fileSubRecord;
+    bool built;
 };
 
 // Base of the subtype records; the owner is the intcurve whose fields receive what the subtype

@@ -5,62 +5,19 @@
 #include "solidport/sat/ACISCurve.h"
 #include "solidport/sat/ACISFields.h"
 #include "solidport/sat/ACISIntCurve.h"
-#include "solidport/sat/ACISPCurve.h"
 #include "solidport/sat/ACISSurface.h"
-#include "solidport/sat/ACISTransform.h"
 
 #include <limits>
 
 namespace {
 
+constexpr std::uint16_t itemStep = 5;
+
 // Kind words of the items are read as raw bytes after their length; longer ones cannot be a kind.
 constexpr std::int32_t maxKindLength = 100;
 
-// Keeps the characters the converter reads while it lives; a law read inside another one hands its
-// text on to the outer one.
-class Recording {
-    static constexpr const char* separators = " \t\r\n";
-
-public:
-    explicit Recording(ACISConverter& converter_) : converter(converter_), outer(converter_.recorder) {
-        converter.recorder = &text;
-    }
-    ~Recording() {
-        converter.recorder = outer;
-        if (outer) outer->append(text);
-    }
-    Recording(const Recording&) = delete;
-    Recording& operator=(const Recording&) = delete;
-
-    // What was read since the last call; with fromFirstToken, without the separators before the
-    // first token.
-    std::string Take(bool fromFirstToken) {
-        const std::size_t first = fromFirstToken ? text.find_first_not_of(separators) : 0;
-        std::string taken = first == std::string::npos ? std::string() : text.substr(first);
-        if (outer) outer->append(text);
-        text.clear();
-        return taken;
-    }
-
-private:
-    ACISConverter& converter;
-    std::string* outer;
-    std::string text;
-};
-
 void Fail(ACISConverter& converter) {
     if (!converter.dataStream->fail()) converter.dataStream->setstate(std::ios::failbit);
-}
-
-// The separators up to the next field belong to the law: written back with it, the field keeps
-// its line breaks.
-void TakeSeparators(ACISConverter& converter) {
-    for (int c = converter.dataStream->peek(); c == ' ' || c == '\n' || c == '\t' || c == '\r';
-         c = converter.dataStream->peek()) {
-        converter.dataStream->get();
-        if (converter.position < std::numeric_limits<std::int32_t>::max()) ++converter.position;
-        if (converter.recorder) converter.recorder->push_back(char(c));
-    }
 }
 
 // count raw bytes after a length token.
@@ -70,98 +27,87 @@ std::string ReadRawBytes(ACISConverter& converter, std::int32_t count) {
     bytes.resize(std::size_t(converter.dataStream->gcount()));
     converter.position = std::int32_t(std::min<std::int64_t>(std::int64_t(converter.position) + bytes.size(),
                                                              std::numeric_limits<std::int32_t>::max()));
-    if (converter.recorder) converter.recorder->append(bytes);
     return bytes;
 }
 
-void Keep(ACISLaw& law, PseudoObj* record) {
-    if (record) law.records.emplace_back(record);
+// The kind word of an item as a counted word and a line break.
+void WriteKind(GConverter& converter, ACISWord word) {
+    ACISConverter& sat = SAT(converter);
+    sat.WriteInteger(std::int64_t(WordText(word).size()));
+    *sat.dataStream << WordText(word) << kACISLineBreak;
 }
 
-void ReadInterval(ACISConverter& converter) {
-    double value[2] = {0, 0};
-    std::uint8_t bounded[2] = {0, 0};
-    converter.ReadInterval(value[0], value[1], bounded[0], bounded[1]);
+// Two reals, a blank between them, then a line break.
+void WriteRealPair(ACISConverter& converter, const double (&values)[2]) {
+    converter.WriteReal(values[0]);
+    WriteBareReal(converter, values[1]);
+    *converter.dataStream << kACISLineBreak;
 }
 
-void ReadTransItem(ACISConverter& converter, ACISLaw& law) {
-    auto* transform = new ACISTransform(MbMatrix3D());
-    transform->ReadFields(converter);
-    Keep(law, transform);
-}
-
-void ReadWireItem(ACISConverter& converter, ACISLaw& law) {
-    const std::int32_t count = converter.ReadInteger();
-    for (std::int32_t i = 0; i < count && !converter.dataStream->fail(); ++i) {
-        Keep(law, ReadEmbeddedCurve(converter));
-        converter.ReadReal();
-        converter.ReadReal();
-        ReadInterval(converter);
-    }
-}
-
-void ReadEdgeItem(ACISConverter& converter, ACISLaw& law) {
-    Keep(law, ReadEmbeddedCurve(converter));
-    converter.ReadReal();
-    converter.ReadReal();
-}
-
-void ReadSurfItem(ACISConverter& converter, ACISLaw& law) {
-    Keep(law, ReadEmbeddedSurface(converter));
-    ReadInterval(converter);
-    ReadInterval(converter);
-}
-
-void ReadPCurveItem(ACISConverter& converter, ACISLaw& law) {
-    auto* pcurve = new ACISPCurve();
-    pcurve->ReadFields(converter);
-    Keep(law, pcurve);
-    converter.ReadReal();
-    converter.ReadReal();
+template <class Item> PseudoObj* ReadItemOf(ACISConverter& converter) {
+    return new Item(converter);
 }
 
 struct LawItemKind {
     ACISWord word;
-    void (*read)(ACISConverter&, ACISLaw&);
+    PseudoObj* (*read)(ACISConverter&);
 };
 
 const LawItemKind itemKinds[] = {
-    {ACISWord::TRANS, ReadTransItem}, {ACISWord::WIRE, ReadWireItem},     {ACISWord::EDGE, ReadEdgeItem},
-    {ACISWord::SURF, ReadSurfItem},   {ACISWord::PCURVE, ReadPCurveItem},
+    {ACISWord::TRANS, ReadItemOf<ACISLawTransData>}, {ACISWord::WIRE, ReadItemOf<ACISLawWireData>},
+    {ACISWord::EDGE, ReadItemOf<ACISLawEdgeData>},   {ACISWord::SURF, ReadItemOf<ACISLawSurfData>},
+    {ACISWord::PCURVE, ReadItemOf<ACISLawPCurveData>},
 };
 
 // One item: its kind word (a length and that many bytes) and its fields. A length outside 1 to 99
 // ends the item at once; an unknown kind fails the stream.
-void ReadItem(ACISConverter& converter, ACISLaw& law) {
+PseudoObj* ReadItem(ACISConverter& converter) {
     const std::int32_t length = converter.ReadInteger();
-    if (length <= 0 || length >= maxKindLength) return;
+    if (length <= 0 || length >= maxKindLength) return nullptr;
     const std::string kind = ReadRawBytes(converter, length);
     for (const LawItemKind& item : itemKinds)
-        if (kind == WordText(item.word)) {
-            item.read(converter, law);
-            return;
-        }
+        if (kind == WordText(item.word)) return item.read(converter);
     Fail(converter);
+    return nullptr;
 }
 
 } // namespace
 
+// ---------------------------------------------------------------------------------------------
+// Law
+
+ACISLaw::ACISLaw(ACISConverter& converter, std::string text_, std::int32_t length_)
+    : length(length_), text(std::move(text_)), items(0, itemStep) {
+    const std::int32_t count = converter.ReadInteger();
+    for (std::int32_t i = 0; i < count && !converter.dataStream->fail(); ++i)
+        if (PseudoObj* item = ReadItem(converter)) items.Add(item);
+}
+
+void ACISLaw::WriteRecordData(GConverter& converter) {
+    ACISConverter& sat = SAT(converter);
+    sat.WriteInteger(length);
+    *sat.dataStream << text;
+    WriteBareInteger(sat, items.count);
+    *sat.dataStream << kACISLineBreak;
+    for (std::uint32_t i = 0; i < items.count; ++i) {
+        items[i]->WriteRecordName(converter);
+        items[i]->WriteRecordData(converter);
+    }
+}
+
+void ACISLaw::CreateModel(GConverter& converter) {
+    for (std::uint32_t i = 0; i < items.count; ++i) items[i]->CreateModel(converter);
+}
+
 ACISLaw* ReadLaw(ACISConverter& converter) {
     NestedRead nested(converter);
     if (!nested) return nullptr;
-    Recording recording(converter);
-    auto law = std::make_unique<ACISLaw>();
-    converter.ReadCountedString(law->expression, law->length);
-    if (law->length == std::int32_t(WordText(ACISWord::null_law).size()) &&
-        law->expression == WordText(ACISWord::null_law))
+    std::string text;
+    std::int32_t length = 0;
+    converter.ReadCountedString(text, length);
+    if (length == std::int32_t(WordText(ACISWord::null_law).size()) && text == WordText(ACISWord::null_law))
         return nullptr;
-    law->head = recording.Take(true);
-    law->itemCount = converter.ReadInteger();
-    for (std::int32_t i = 0; i < law->itemCount && !converter.dataStream->fail(); ++i)
-        ReadItem(converter, *law);
-    if (converter.dataStream->good()) TakeSeparators(converter);
-    law->items = recording.Take(false);
-    return law.release();
+    return new ACISLaw(converter, std::move(text), length);
 }
 
 void WriteLaw(ACISConverter& converter, ACISLaw* law) {
@@ -174,19 +120,121 @@ void WriteLaw(ACISConverter& converter, ACISLaw* law) {
     *converter.dataStream << WordText(ACISWord::null_law) << kACISLineBreak;
 }
 
-void ACISLaw::WriteRecordData(GConverter& converter) {
-    ACISConverter& sat = SAT(converter);
-    *sat.dataStream << head << items;
-    // Sub-records inside the items take numbers as a reader of the output will give them.
-    for (std::size_t brace = items.find('{'); brace != std::string::npos;
-         brace = items.find('{', brace + 1)) {
-        const std::size_t word = items.find_first_not_of(" \t\r\n", brace + 1);
-        const std::size_t end = items.find_first_of(" \t\r\n", word);
-        if (word == std::string::npos || items.compare(word, end - word, WordText(ACISWord::ref)) != 0)
-            ++sat.subRecordCounter;
+// ---------------------------------------------------------------------------------------------
+// Data items
+
+ACISLawTransData::ACISLawTransData(ACISConverter& converter) : transform(MbMatrix3D()) {
+    transform.ReadFields(converter);
+}
+
+void ACISLawTransData::WriteRecordName(GConverter& converter) {
+    WriteKind(converter, ACISWord::TRANS);
+}
+
+void ACISLawTransData::WriteRecordData(GConverter& converter) {
+    transform.WriteFields(SAT(converter));
+}
+
+ACISLawWireData::ACISLawWireData(ACISConverter& converter) : curves(0, itemStep), values(0, itemStep) {
+    const std::int32_t count = converter.ReadInteger();
+    for (std::int32_t i = 0; i < count && !converter.dataStream->fail(); ++i) {
+        curves.Add(ReadEmbeddedCurve(converter));
+        AddWireData data;
+        data.first = converter.ReadReal();
+        data.second = converter.ReadReal();
+        converter.ReadInterval(data.start, data.end, data.startBounded, data.endBounded);
+        values.Add(data);
     }
 }
 
-void ACISLaw::CreateModel(GConverter& converter) {
-    for (const auto& record : records) record->CreateModel(converter);
+void ACISLawWireData::WriteRecordName(GConverter& converter) {
+    WriteKind(converter, ACISWord::WIRE);
+}
+
+void ACISLawWireData::WriteRecordData(GConverter& converter) {
+    ACISConverter& sat = SAT(converter);
+    WriteBareInteger(sat, curves.count);
+    *sat.dataStream << kACISLineBreak;
+    for (std::uint32_t i = 0; i < curves.count && i < values.count; ++i) {
+        WriteEmbeddedCurve(sat, curves[i]);
+        const AddWireData& data = values[i];
+        sat.WriteReal(data.first);
+        sat.WriteReal(data.second);
+        WriteInterval(sat, data.start, data.end, data.startBounded, data.endBounded);
+        *sat.dataStream << kACISLineBreak;
+    }
+}
+
+void ACISLawWireData::CreateModel(GConverter& converter) {
+    for (std::uint32_t i = 0; i < curves.count; ++i)
+        if (curves[i]) curves[i]->CreateModel(converter);
+}
+
+ACISLawEdgeData::ACISLawEdgeData(ACISConverter& converter)
+    : curve(ReadEmbeddedCurve(converter)), values{0, 0} {
+    values[0] = converter.ReadReal();
+    values[1] = converter.ReadReal();
+}
+
+ACISLawEdgeData::~ACISLawEdgeData() {
+    delete curve;
+}
+
+void ACISLawEdgeData::WriteRecordName(GConverter& converter) {
+    WriteKind(converter, ACISWord::EDGE);
+}
+
+void ACISLawEdgeData::WriteRecordData(GConverter& converter) {
+    ACISConverter& sat = SAT(converter);
+    WriteEmbeddedCurve(sat, curve);
+    WriteRealPair(sat, values);
+}
+
+void ACISLawEdgeData::CreateModel(GConverter& converter) {
+    if (curve) curve->CreateModel(converter);
+}
+
+ACISLawSurfData::ACISLawSurfData(ACISConverter& converter) : surface(ReadEmbeddedSurface(converter)) {
+    for (Interval& interval : intervals)
+        converter.ReadInterval(interval.low, interval.high, interval.lowBounded, interval.highBounded);
+}
+
+ACISLawSurfData::~ACISLawSurfData() {
+    delete surface;
+}
+
+void ACISLawSurfData::WriteRecordName(GConverter& converter) {
+    WriteKind(converter, ACISWord::SURF);
+}
+
+void ACISLawSurfData::WriteRecordData(GConverter& converter) {
+    ACISConverter& sat = SAT(converter);
+    WriteEmbeddedSurface(sat, surface);
+    for (const Interval& interval : intervals)
+        WriteInterval(sat, interval.low, interval.high, interval.lowBounded, interval.highBounded);
+    *sat.dataStream << kACISLineBreak;
+}
+
+void ACISLawSurfData::CreateModel(GConverter& converter) {
+    if (surface) surface->CreateModel(converter);
+}
+
+ACISLawPCurveData::ACISLawPCurveData(ACISConverter& converter) : values{0, 0} {
+    pcurve.ReadFields(converter);
+    values[0] = converter.ReadReal();
+    values[1] = converter.ReadReal();
+}
+
+void ACISLawPCurveData::WriteRecordName(GConverter& converter) {
+    WriteKind(converter, ACISWord::PCURVE);
+}
+
+void ACISLawPCurveData::WriteRecordData(GConverter& converter) {
+    ACISConverter& sat = SAT(converter);
+    pcurve.WriteFields(sat);
+    WriteRealPair(sat, values);
+}
+
+void ACISLawPCurveData::CreateModel(GConverter& converter) {
+    pcurve.CreateModel(converter);
 }

@@ -71,11 +71,11 @@ template <class Entity> auto* ExportedGeometry(GConverter& converter, const void
 // Parameter curve entity
 
 ACISPCurve::ACISPCurve()
-    : spaceCurve(nullptr), surface(nullptr), parameterCurve(nullptr), subRecord(-1), referenceKind(0),
+    : spaceCurve(nullptr), surface(nullptr), parameterCurve(nullptr), built(false), referenceKind(0),
       referenced(-1), sense(1), offset{0, 0} {}
 
 ACISPCurve::ACISPCurve(ACISConverter& converter)
-    : ACISEntity(converter), spaceCurve(nullptr), surface(nullptr), parameterCurve(nullptr), subRecord(-1),
+    : ACISEntity(converter), spaceCurve(nullptr), surface(nullptr), parameterCurve(nullptr), built(false),
       referenceKind(0), referenced(-1), sense(1), offset{0, 0} {
     ReadFields(converter);
 }
@@ -119,10 +119,10 @@ void ACISPCurve::ReadFields(ACISConverter& converter) {
         return;
     }
     std::int32_t number = -1;
-    if (converter.ReadSubRecordRef(number) && converter.dataStream->good())
-        subtype.reset(ReadSubtype(converter));
-    subRecord = number;
+    const bool inlined = converter.ReadSubRecordRef(number);
+    if (inlined && converter.dataStream->good()) subtype.reset(ReadSubtype(converter));
     converter.SkipSubRecord(number, subtype.get());
+    fileSubRecord = converter.HeldSubRecord(inlined, number, subtype.get());
     ReadOffset(converter, offset);
 }
 
@@ -161,8 +161,11 @@ void ACISPCurve::WriteFields(ACISConverter& converter) {
         if (subtype) subtype->WriteRecordData(converter);
         return;
     }
-    converter.WriteSubRecordRef(parameterCurve ? BinaryObj::Key(parameterCurve) : BinaryObj::Key(this),
-                                subtype.get());
+    if (fileSubRecord.read)
+        converter.WriteSubRecord(fileSubRecord);
+    else
+        converter.WriteSubRecordRef(parameterCurve ? BinaryObj::Key(parameterCurve) : BinaryObj::Key(this),
+                                    subtype.get());
     WriteOffset(converter, offset);
 }
 
@@ -180,12 +183,10 @@ void ACISPCurve::CreateModel(GConverter& converter) {
         }
         sense = referenceKind > 0;
     } else {
-        if (subRecord == built) return;
-        ACISPCurveType* record = subtype.get();
-        if (subRecord >= 0)
-            if (auto* found = dynamic_cast<ACISPCurveType*>(SAT(converter).FindSubRecord(subRecord)))
-                record = found;
-        subRecord = built;
+        if (built) return;
+        built = true;
+        ACISPCurveType* record =
+            fileSubRecord.read ? dynamic_cast<ACISPCurveType*>(fileSubRecord.record) : subtype.get();
         if (!record) return;
         record->CreateModel(converter);
         ACISPCurve& from = *record->owner;

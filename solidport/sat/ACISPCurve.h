@@ -1,6 +1,7 @@
 #pragma once
 
 #include "solidport/sat/ACISEntity.h"
+#include "solidport/sat/ACISSubRecord.h"
 
 #include <memory>
 
@@ -20,7 +21,6 @@ class MbSurface;
 class ACISPCurve : public ACISEntity {
 public:
     static constexpr std::int32_t kind = kindPCurve;
-    static constexpr std::int32_t built = -100;
 
     explicit ACISPCurve(ACISConverter& converter);
     // An empty record that embedding records read the fields into.
@@ -47,7 +47,9 @@ public:
     MbSurface* surface;
     MbCurve* parameterCurve;
     std::unique_ptr<ACISPCurveType> subtype;
-    std::int32_t subRecord;
+    // The sub-record as the file gave it (inline or referred to).
+    ACISSubRecord fileSubRecord;
+    bool built;
     // 0: defined by the subtype; +-1, +-2: parameter curve 1 or 2 of the referenced intcurve.
     std::int32_t referenceKind;
     std::int32_t referenced;

@@ -365,13 +365,15 @@ void ACISTorus::WriteRecordData(GConverter& converter) {
 // ---------------------------------------------------------------------------------------------
 // Spline
 
-ACISSpline::ACISSpline(ACISConverter& converter) : subtype(nullptr), subtypeIndex(-1) {
+ACISSpline::ACISSpline(ACISConverter& converter) : subtype(nullptr), built(false) {
     forward = converter.ReadSense(200);
     if (converter.version < 103) {
         subtype = new ACISSplSur(this);
         subtype->Read(converter);
     } else {
-        if (converter.ReadSubRecordRef(subtypeIndex)) {
+        std::int32_t number = -1;
+        const bool inlined = converter.ReadSubRecordRef(number);
+        if (inlined) {
             subtype = ReadSplineSubtype(converter, *this);
             if (!subtype) {
                 const std::string token(converter.Token());
@@ -380,12 +382,13 @@ ACISSpline::ACISSpline(ACISConverter& converter) : subtype(nullptr), subtypeInde
                 converter.LogLine(line);
             }
         }
-        converter.SkipSubRecord(subtypeIndex, subtype);
+        converter.SkipSubRecord(number, subtype);
+        fileSubRecord = converter.HeldSubRecord(inlined, number, subtype);
     }
     ReadRanges(converter);
 }
 
-ACISSpline::ACISSpline(MbSurface& face, MbSurface& kernel) : subtype(nullptr), subtypeIndex(-1) {
+ACISSpline::ACISSpline(MbSurface& face, MbSurface& kernel) : subtype(nullptr), built(false) {
     SetSurfaces(face, kernel);
     subtype = MakeSplineSubtype(*this);
 }
@@ -400,8 +403,10 @@ void ACISSpline::WriteRecordData(GConverter& converter) {
         sat.WriteWord(ACISWord::forward);
     if (sat.version < 103) {
         if (subtype) subtype->WriteRecordData(converter);
+    } else if (fileSubRecord.read) {
+        sat.WriteSubRecord(fileSubRecord);
     } else {
-        sat.WriteSubRecordRef(BinaryObj::Key(faceSurface), subtype);
+        sat.WriteSubRecordRef(faceSurface ? BinaryObj::Key(faceSurface) : BinaryObj::Key(this), subtype);
     }
     ACISSurfaceType::WriteRecordData(converter);
 }
@@ -409,11 +414,9 @@ void ACISSpline::WriteRecordData(GConverter& converter) {
 // A subtype may be reached through several spline records; each takes the surface, flag and
 // mapping that the subtype's owner ends with.
 void ACISSpline::CreateModel(GConverter& converter) {
-    if (subtypeIndex == -100) return;
-    ACISSplSur* shared = subtype;
-    if (subtypeIndex >= 0 && !subtype)
-        shared = dynamic_cast<ACISSplSur*>(SAT(converter).FindSubRecord(subtypeIndex));
-    subtypeIndex = -100;
+    if (built) return;
+    built = true;
+    ACISSplSur* shared = fileSubRecord.read ? dynamic_cast<ACISSplSur*>(fileSubRecord.record) : subtype;
     if (!shared) return;
     shared->CreateModel(converter);
     ACISSpline& owner = *shared->owner;

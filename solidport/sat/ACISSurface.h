@@ -3,6 +3,7 @@
 #include "hostapi/kernel/MbCartPoint3D.h"
 #include "hostapi/kernel/MbMatrix.h"
 #include "solidport/sat/ACISEntity.h"
+#include "solidport/sat/ACISSubRecord.h"
 #include "solidport/sat/ACISWords.h"
 
 class ACISEllipse;
@@ -131,8 +132,9 @@ public:
     std::int32_t GetType() override { return 4; }
 
     ACISSplSur* subtype;
-    // The sub-record number of the subtype read or referred to; -1 on export, -100 once built.
-    std::int32_t subtypeIndex;
+    // The sub-record as the file gave it (inline or referred to).
+    ACISSubRecord fileSubRecord;
+    bool built;
 };
 
 // Export factory: the geometry record for a face's surface (face) and its basis (kernel); a

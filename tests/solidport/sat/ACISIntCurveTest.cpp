@@ -154,8 +154,7 @@ TEST(ACISIntcurve, Version500FullSummaryNone) {
     EXPECT_EQ(lawText(lawCurve.lawList[0].get()), law2);
     EXPECT_EQ(lawText(nullptr), "8 null_law\n\t");
     EXPECT_EQ(lawCurve.lawList[0]->length, 0);
-    EXPECT_EQ(lawCurve.lawList[0]->records.size(), 3u)
-        << "the wire's intcurve, the surface, the parameter curve";
+    EXPECT_EQ(lawCurve.lawList[0]->items.count, 3u) << "the wire, the surface, the parameter curve";
     EXPECT_NE(f.Written(3, 500).find(std::string(law1) + "2\n\t" + law2 + "8 null_law\n\t} "),
               std::string::npos);
 
