@@ -168,6 +168,14 @@ bool ACISConverter::ReadHeader() {
         Log(textSatBadHeader);
         return false;
     }
+    // A later version's header may be laid out otherwise (counted strings marked with "@"): what
+    // keeps the file out is its version, not the fields after it.
+    if (version > maxReadVersion) {
+        char line[128];
+        std::snprintf(line, sizeof line, SolidportText(textSatVersion).c_str(), version / 100, version % 100);
+        LogLine(line);
+        return false;
+    }
     scale = -1.0;
     if (version >= 200) {
         for (int i = 0; i < 3; ++i) SkipCountedString();
@@ -181,12 +189,6 @@ bool ACISConverter::ReadHeader() {
     }
     if (scaleSource && (scale < Math3D::lengthEpsilon || scale > Math3D::lengthMax))
         scale = parent ? static_cast<ACISConverter*>(parent)->scale : scaleSource->GetScale();
-    if (version > maxReadVersion) {
-        char line[128];
-        std::snprintf(line, sizeof line, SolidportText(textSatVersion).c_str(), version / 100, version % 100);
-        LogLine(line);
-        return false;
-    }
     return StepProgress(position);
 }
 

@@ -498,6 +498,26 @@ TEST(ACISBlend, ImportGivesTheFaceItsBlendSurface) {
     EXPECT_EQ(surface.IsA(), st_SplineSurface);
 }
 
+// A vertex blend gives its spline no surface, so a face on it cannot be built: the face is left
+// out and the log names it (a solid without that face is not the file's solid), the import answers
+// false and still delivers the rest.
+TEST(ACISBlend, FaceOnAVertexBlendIsReportedLost) {
+    const std::string blends = SatFile::Fixture("blends_v200.sat");
+    const std::size_t header = blends.find("-0 spline-surface");
+    const std::size_t vertex = blends.find("spline-surface $-1 forward { vertexblendsur");
+    SatFile file(blends.substr(0, header) +
+                 "-0 body $-1 $1 $-1 $-1 #\n-1 lump $-1 $-1 $2 $0 #\n-2 shell $-1 $-1 $-1 $3 $-1 $1 #\n"
+                 "-3 face $-1 $4 $-1 $2 $-1 $5 forward single #\n"
+                 "-4 face $-1 $-1 $-1 $2 $-1 $6 forward single #\n"
+                 "-5 plane-surface $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #\n-6 " +
+                 blends.substr(vertex, blends.find('#', vertex) + 1 - vertex) + "\nEnd-of-ACIS-data\n");
+    EXPECT_FALSE(file.Import());
+    EXPECT_EQ(file.LogText(), "объект с индентификатором указателя <4> не удалось импортировать\n");
+    ASSERT_EQ(file.lumps.count, 1u);
+    EXPECT_EQ(file.lumps[0].solid->GetFacesCount(), 1u);
+    EXPECT_EQ(file.lumps[0].solid->GetFace(0)->GetSurface().IsA(), st_Plane);
+}
+
 // A spine whose points are not numbers gives arcs that cannot be fitted: no surface, and the log
 // names the blend that stays without one.
 TEST(ACISBlend, UnfittableArcsLeaveNoSurfaceAndLog) {

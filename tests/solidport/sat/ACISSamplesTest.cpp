@@ -35,16 +35,18 @@ struct SampleCase {
     std::size_t faces;
     bool valid;
     double volume; // of the imported solid, in the file's units
+    const char* log;
 };
 
 const SampleCase samples[] = {
-    {"3mm_allen_wrench.sat", true, 280, 20, true, 869.305093},
-    {"part01.sat", true, 492, 29, true, 1.19423908e-05}, // modelled in metres
-    {"demo1.sat", true, 440, 27, true, 75843.1309},
-    {"simple_boeing_part.sat", true, 4024, 116, true, 251.348978},
-    {"sine2.sat", true, 852, 43, true, 708333.171},
-    {"torus_v400.sat", true, 12, 1, true, 2 * M_PI* M_PI * 32 * 10 * 10}, // one face without edges
-    {"cube777.sat", false, 0, 0, false, 0},
+    {"3mm_allen_wrench.sat", true, 280, 20, true, 869.305093, ""},
+    {"part01.sat", true, 492, 29, true, 1.19423908e-05, ""}, // modelled in metres
+    {"demo1.sat", true, 440, 27, true, 75843.1309, ""},
+    {"simple_boeing_part.sat", true, 4024, 116, true, 251.348978, ""},
+    {"sine2.sat", true, 852, 43, true, 708333.171, ""},
+    {"torus_v400.sat", true, 12, 1, true, 2 * M_PI* M_PI * 32 * 10 * 10, ""}, // one face without edges
+    // Its counted strings carry a later version's "@" marks; the version is what the log names.
+    {"cube777.sat", false, 0, 0, false, 0, "версия ACIS 7.0 NT не поддерживается\n"},
 };
 
 TEST(ACISSamples, FramedAndDispatched) {
@@ -61,14 +63,15 @@ TEST(ACISSamples, FramedAndDispatched) {
     }
 }
 
-// Every sample of an accepted version gives one solid with all its faces and no log line; the
-// valid column tells which of them also pass the B-rep check.
+// Every sample of an accepted version gives one solid with all its faces, answers true and writes
+// no log; the valid column tells which of them also pass the B-rep check.
 TEST(ACISSamples, Import) {
     if (!HaveSamples()) GTEST_SKIP() << "no sample files in " << VELMAR_SAMPLES_DIR;
     for (const SampleCase& sample : samples) {
         SCOPED_TRACE(sample.file);
         SatFile file(Sample(sample.file));
         EXPECT_EQ(file.Import(), sample.headerAccepted) << file.LogText();
+        EXPECT_EQ(file.LogText(), sample.log);
         if (!sample.headerAccepted) continue;
         ASSERT_EQ(file.lumps.count, 1u);
         EXPECT_EQ(file.lumps[0].solid->GetFacesCount(), sample.faces);
