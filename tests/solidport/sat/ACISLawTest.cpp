@@ -217,3 +217,26 @@ TEST(ACISLaw, ReferenceToNothingStaysDangling) {
     curve->CreateModel(*again.converter);
     EXPECT_EQ(curve->curve, nullptr);
 }
+
+// Laws are carried, not evaluated: a law surface is built from its approximation. Written with the
+// exact bilinear patch of its law vec(x, y, x*y), the surface's points are (u, v, u v).
+TEST(ACISLaw, LawSurfaceFollowsItsLaw) {
+    SatFile file(SatText(400, "spline-surface $-1 forward { lawsur 0 0 0 0 12 vec(x,y,x*y)0\n\t0\n\t"
+                              "nubs 1 1 open open none none 2 2\n\t0 1 1 1\n\t0 1 1 1\n\t0 0 0\n\t1 0 0\n\t"
+                              "0 1 0\n\t1 1 1\n\t0.001\n\t0 \n\t0 \n\t0 \n\t0 \n\t0 \n\t0 \n\t} I I I I #\n"));
+    ASSERT_TRUE(file.ReadHeader());
+    ASSERT_TRUE(file.ReadRecords());
+    EXPECT_EQ(file.LogText(), "");
+    auto& entity = As<ACISSurface>(file.converter->records[0]);
+    entity.CreateModel(*file.converter);
+    ASSERT_TRUE(entity.geometry && entity.geometry->surface);
+    const MbSurface& surface = *entity.geometry->surface;
+    EXPECT_EQ(surface.GetUMin(), 0);
+    EXPECT_EQ(surface.GetUMax(), 1);
+    for (double u : {0.0, 0.25, 0.7, 1.0})
+        for (double v : {0.0, 0.4, 1.0}) {
+            MbCartPoint3D p;
+            surface.PointOn(u, v, p);
+            EXPECT_LT(p.DistanceToPoint({u, v, u * v}), 1e-12) << u << " " << v;
+        }
+}
