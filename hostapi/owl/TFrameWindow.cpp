@@ -58,6 +58,11 @@ LRESULT TMDIClient::DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (child->GetParentO() == this) Activate(child);
         return 0;
     }
+    if (msg == WM_MDIDESTROY) {
+        if (auto* child = dynamic_cast<TMDIChild*>(GetWindowPtr(reinterpret_cast<HWND>(wParam))))
+            if (child->GetParentO() == this) child->ShutDownWindow();
+        return 0;
+    }
     return TWindow::DefaultProcessing(msg, wParam, lParam);
 }
 

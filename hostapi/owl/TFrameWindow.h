@@ -31,7 +31,7 @@ private:
 class TMDIChild;
 
 // The MDI client: holds the MDI children and knows the active one. WM_MDIACTIVATE with a child's
-// handle in wParam brings that child forward.
+// handle in wParam brings that child forward; WM_MDIDESTROY with it shuts the child down.
 class TMDIClient : public TWindow {
 public:
     explicit TMDIClient(TModule* module = nullptr);

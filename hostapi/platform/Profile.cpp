@@ -36,7 +36,8 @@ std::uint32_t CopyList(const std::vector<std::string>& names, char* buffer, std:
     std::uint32_t at = 0;
     for (const std::string& name : names) {
         if (at + name.size() + 2 > size) {
-            const std::uint32_t room = size - 2 - at;
+            // A list that already fills the buffer takes nothing of the next name.
+            const std::uint32_t room = at < size - 2 ? size - 2 - at : 0;
             std::memcpy(buffer + at, name.data(), room);
             buffer[size - 2] = '\0';
             buffer[size - 1] = '\0';

@@ -283,6 +283,7 @@ int GetDeviceCaps(HDC dc, int index) {
     case LOGPIXELSY: return d->dpiY;
     case HORZRES: return d->width;
     case VERTRES: return d->height;
+    case RASTERCAPS: return d->rasterCaps;
     case HORZSIZE: return int(d->width * 25.4 / d->dpiX + 0.5);
     case VERTSIZE: return int(d->height * 25.4 / d->dpiY + 0.5);
     default: return 0;
@@ -445,6 +446,10 @@ std::string GdiCall::ToString() const {
 HDC CreateRecordingDC(DeviceKind kind, int dpiX, int dpiY, int width, int height) {
     if (dpiX <= 0 || dpiY <= 0 || width <= 0 || height <= 0) return nullptr;
     return NewDevice(kind, dpiX, dpiY, width, height);
+}
+
+bool IsLiveDevice(HDC dc) {
+    return Device(dc) != nullptr;
 }
 
 const std::vector<GdiCall>& RecordedCalls(HDC dc) {

@@ -17,6 +17,9 @@ constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
+constexpr int RASTERCAPS = 38;
+constexpr int RC_BANDING = 0x0002;
+constexpr int DT_PLOTTER = 0;
 constexpr int DT_RASDISPLAY = 1;
 constexpr int DT_RASPRINTER = 2;
 constexpr int DT_METAFILE = 5;
@@ -138,10 +141,13 @@ struct GdiCall {
     std::string ToString() const;
 };
 
-enum class DeviceKind { Display = DT_RASDISPLAY, Printer = DT_RASPRINTER, Metafile = DT_METAFILE };
+enum class DeviceKind { Plotter = DT_PLOTTER, Display = DT_RASDISPLAY, Printer = DT_RASPRINTER, Metafile = DT_METAFILE };
 
 // A recording device of the given kind, resolution (dots per inch) and page size (dots).
 HDC CreateRecordingDC(DeviceKind kind, int dpiX, int dpiY, int width, int height);
+
+// Whether the handle names a device that exists.
+bool IsLiveDevice(HDC dc);
 
 // The calls recorded on a device since it was made or last cleared, oldest first.
 const std::vector<GdiCall>& RecordedCalls(HDC dc);

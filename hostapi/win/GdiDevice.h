@@ -3,8 +3,13 @@
 // What a device context handle points at, and the playback of its recording into files.
 #include "hostapi/win/GdiState.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace velmar::win {
+struct PrinterDevice;
+}
 
 struct HDC__ {
     velmar::win::DeviceKind kind = velmar::win::DeviceKind::Display;
@@ -16,6 +21,9 @@ struct HDC__ {
     // Metafile devices: the file written at close, and whether it is an enhanced one.
     std::string metafilePath;
     bool enhanced = false;
+    // Printer devices: RASTERCAPS, and the printer with its job.
+    int rasterCaps = 0;
+    std::shared_ptr<velmar::win::PrinterDevice> printer;
 };
 
 namespace velmar::win {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -143,6 +144,11 @@ TEST_F(Profile, ValuesSectionsAndKeysWithCutLists) {
     // Cut to 6 bytes: "PDF\0П" then the two terminators.
     EXPECT_EQ(GetProfileStringA("DEVICES", nullptr, "", buf, 7), 5u);
     EXPECT_EQ(std::string(buf, 7), std::string("PDF\0П\0\0", 7));
+    // A first name that fills the buffer leaves no room for any of the next one.
+    char small[6];
+    std::memset(small, 'x', sizeof small);
+    EXPECT_EQ(GetProfileStringA("DEVICES", nullptr, "", small, 5), 3u);
+    EXPECT_EQ(std::string(small, 6), std::string("PDF\0\0x", 6));
     EXPECT_EQ(GetProfileStringA(nullptr, nullptr, "", buf, sizeof buf), 16u);
     EXPECT_EQ(std::string(buf, 16), std::string("windows\0DEVICES\0", 16));
     ASSERT_TRUE(WriteProfileStringA("DEVICES", "PDF", nullptr));

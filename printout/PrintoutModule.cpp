@@ -1,0 +1,24 @@
+// The module-wide objects of the printing module, all in this one file so that loading makes
+// them in order (the resource module first) and unloading frees them in reverse: the current
+// printer goes before the resources its messages need.
+#include "printout/GrPrinter.h"
+#include "printout/PrintResources.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TModule> resourceModule(MakePrintModule());
+
+struct PrinterHolder {
+    PrinterHolder() = default;
+    PrinterHolder(const PrinterHolder&) = delete;
+    PrinterHolder& operator=(const PrinterHolder&) = delete;
+    ~PrinterHolder() { GrPrinter::Release(); }
+} printerHolder;
+
+} // namespace
+
+TModule* PrintModule() {
+    return resourceModule.get();
+}
