@@ -62,6 +62,14 @@ public:
     // Told by the host when the application is activated.
     static void ActivateApp(bool active);
 
+    // Prints every sheet of the layout that is not switched off, band by band and copy after
+    // copy, to the device, a printer file or a picture (outputKind); 1 printed, 0 not. The layout
+    // is changed by the job (documents left out, placement of a picture): print a copy.
+    static int Print(PrView& view, const char* outputFile, bool askFile);
+    // Prints one page per listed record (numbers from 0, printed as number + first) that passes
+    // the parity.
+    static int Print(PrView& view, SSArray<int>& records, int parity, const char* outputFile, bool askFile, int first);
+
     void Calc();
     // The device and the port the next job goes to, at most size - 1 bytes.
     char* CompleteName(char* buffer, unsigned size) const;

@@ -78,6 +78,8 @@ public:
     bool paperPen = false;
     float widthFactor = 1.0f;
     bool thinOnly = false;
+    // How far paper sheets are shifted down from the grid of the layout, in mm.
+    float sheetOffset = 0.0f;
 
     ObjsOpt();
     void SetPaperPenMode(float factor, bool, bool thin);
