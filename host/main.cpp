@@ -5,6 +5,7 @@
 #include "host/LayoutCommand.h"
 #include "host/LegacyCommand.h"
 #include "host/ModelCommands.h"
+#include "host/PrintCommand.h"
 #include "host/RenderCommand.h"
 #include "host/TabCommand.h"
 #include "host/VaultCommand.h"
@@ -39,6 +40,8 @@ const Command commands[] = {
     {"render", "render DOC OUT", "draw a document's sheets into .png, .pdf, .emf or .wmf pictures", RunRender},
     {"layout", "layout DOC... OUT", "lay documents out on a grid of paper sheets and write every sheet into .pdf, "
      ".png or .emf pictures, or a preview of the whole layout (see layout --help)", RunLayout},
+    {"print", "print DOC... [-o OUT]", "print documents to the printer, a printer file (.pdf) or a picture (.emf, "
+     ".wmf) with libprintout; keep the printers (see print --help)", RunPrint},
     {"tab", "tab FILE STATEMENT", "run a statement on a text table with libtabquery (see tab --help)", RunTab},
     {"vault", "vault register|product|save|open|attr", "open and save documents through a document vault with "
      "libvaultlink (see vault --help)", RunVault},

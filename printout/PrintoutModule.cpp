@@ -1,7 +1,8 @@
 // The module-wide objects of the printing module, all in this one file so that loading makes
-// them in order (the resource module first) and unloading frees them in reverse: the current
-// printer goes before the resources its messages need.
+// them in order (the resource module, the picture cache, the printer holder) and unloading frees
+// them in reverse: the current printer goes before the resources its messages need.
 #include "printout/GrPrinter.h"
+#include "printout/PreviewContainerInfo.h"
 #include "printout/PrintResources.h"
 
 #include <memory>
@@ -9,6 +10,7 @@
 namespace {
 
 std::unique_ptr<TModule> resourceModule(MakePrintModule());
+PreviewCache pictureCache;
 
 struct PrinterHolder {
     PrinterHolder() = default;
@@ -21,4 +23,8 @@ struct PrinterHolder {
 
 TModule* PrintModule() {
     return resourceModule.get();
+}
+
+PreviewCache& PictureCache() {
+    return pictureCache;
 }

@@ -282,6 +282,28 @@ std::unique_ptr<VelmarDocument> ReadDocument(const std::string& path, std::strin
     return doc;
 }
 
+SysDocumentType GetDocType(const char* fileName, bool) {
+    std::ifstream in(fileName ? fileName : "", std::ios::binary);
+    std::string line, error;
+    bool header = false;
+    // Only the header is looked at: a damaged body still tells its type.
+    for (int n = 0; n < 64 && std::getline(in, line); ++n) {
+        std::vector<LineWord> words;
+        if (!SplitLineWords(line, words, error)) return sdt_None;
+        if (words.empty()) continue;
+        if (!header) {
+            if (words.size() != 2 || words[0].text != "velmar-document" || words[1].text != "1") return sdt_None;
+            header = true;
+            continue;
+        }
+        if (words[0].text != "type" || words.size() != 2) return sdt_None;
+        for (const TypeName& t : typeNames)
+            if (words[1].text == t.word) return t.type;
+        return sdt_None;
+    }
+    return sdt_None;
+}
+
 std::string FormatDocument(const VelmarDocument& doc) {
     std::string out = "velmar-document 1\n";
     for (const TypeName& t : typeNames)

@@ -157,5 +157,7 @@ private:
 // Documents in the text format: read (null and a message on failure) and written.
 std::unique_ptr<VelmarDocument> ReadDocument(const std::string& path, std::string& error);
 std::unique_ptr<VelmarDocument> ParseDocument(const std::string& text, std::string& error);
+// The type a document file's header names (the rest is not read); sdt_None when it names none.
+SysDocumentType GetDocType(const char* fileName, bool);
 bool WriteDocument(const VelmarDocument& doc, const std::string& path);
 std::string FormatDocument(const VelmarDocument& doc);

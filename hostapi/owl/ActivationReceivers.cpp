@@ -5,9 +5,11 @@
 
 namespace {
 
+// Never destroyed: modules detach their receivers from their own exit code, which may run after
+// this library's statics are gone.
 std::vector<ActivationReceivers::Receiver>& Receivers() {
-    static std::vector<ActivationReceivers::Receiver> receivers;
-    return receivers;
+    static auto* receivers = new std::vector<ActivationReceivers::Receiver>;
+    return *receivers;
 }
 
 } // namespace

@@ -9,6 +9,11 @@ struct TColor {
     static constexpr COLORREF Transparent = 0xFF000000;
 };
 
+// The colour of the host's work windows, behind documents.
+inline COLORREF GetWorkWindowColor() {
+    return 0xFFFFFF;
+}
+
 class ItChildClient : public TWindow {
 public:
     ItChildClient(TWindow* parent, const char* title, unsigned id, TModule* module);

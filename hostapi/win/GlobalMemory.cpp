@@ -12,9 +12,11 @@ namespace {
 
 constexpr UINT InvalidHandle = 0x8000;
 
+// Never destroyed: modules free their blocks from their own exit code, which may run after this
+// library's statics are gone.
 std::map<HGLOBAL__*, bool>& Blocks() {
-    static std::map<HGLOBAL__*, bool> blocks;
-    return blocks;
+    static auto* blocks = new std::map<HGLOBAL__*, bool>;
+    return *blocks;
 }
 
 HGLOBAL__* Block(HGLOBAL h) {

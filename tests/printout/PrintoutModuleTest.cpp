@@ -11,7 +11,8 @@ namespace {
 TEST(PrintoutModule, EntryPointsAreFoundByName) {
     void* module = dlopen(PRINTOUT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
-    for (const char* name : {"PRINTGETCURVERSION", "PRINTERSETUP", "PRINTERRELEASE", "PrintTail"})
+    for (const char* name : {"PRINTGETCURVERSION", "PRINTERSETUP", "PRINTERRELEASE", "PrintTail", "PREVIEWFILEONOSDIALOG",
+                             "PREVIEWDOCUMENTONOSDIALOG", "DrawVelmarDocument"})
         EXPECT_NE(dlsym(module, name), nullptr) << name;
     auto version = reinterpret_cast<int (*)()>(dlsym(module, "PRINTGETCURVERSION"));
     ASSERT_NE(version, nullptr);

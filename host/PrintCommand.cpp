@@ -1,0 +1,183 @@
+// velmar print DOC... [-o OUT]: every sheet of every document is placed on sheets of the printer's
+// paper, one document after another, and printed through libprintout's print job: to the printer
+// (its port spools into the store), to a printer file (.pdf) or to a picture (.emf, .wmf).
+#include "host/PrintCommand.h"
+
+#include "host/CommandLine.h"
+#include "host/TerminalProgress.h"
+#include "hostapi/platform/MessageBox.h"
+#include "hostapi/platform/Profile.h"
+#include "hostapi/platform/Text.h"
+#include "hostapi/win/CommDlg.h"
+#include "printout/GrPrinter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Options {
+    std::vector<std::string> files;
+    std::string output;
+    std::string printer;
+    int copies = 1;
+    bool noCollate = false;
+    bool list = false;
+    std::string add;
+    std::string driver = "velmarpdf";
+    std::string port = "LPT1:";
+    std::string page = "210x297";
+    int dpi = 300;
+    int bands = 0;
+    bool makeDefault = false;
+};
+
+bool ParseSize(const std::string& text, double& w, double& h) {
+    char* end = nullptr;
+    w = std::strtod(text.c_str(), &end);
+    if (*end != 'x') return false;
+    h = std::strtod(end + 1, &end);
+    return !*end && w >= 10 && h >= 10 && w <= 3000 && h <= 3000;
+}
+
+int ListPrinters() {
+    char names[4096];
+    GetProfileStringA("DEVICES", nullptr, "", names, sizeof names);
+    char line[256];
+    GetProfileStringA("windows", "device", "", line, sizeof line);
+    const std::string def = std::string(line).substr(0, std::string(line).find(','));
+    for (const char* n = names; *n; n += std::strlen(n) + 1) {
+        std::string driver, port;
+        velmar::win::PrinterSettings s;
+        velmar::win::FindPrinter(n, driver, port, s);
+        std::printf("%s%s: %s on %s, %gx%g mm, %dx%d dpi\n", velmar::platform::Cp1251ToUtf8(n).c_str(),
+                    def == n ? " (default)" : "", driver.c_str(), port.c_str(), s.pageWidth, s.pageHeight, s.dpiX,
+                    s.dpiY);
+    }
+    return 0;
+}
+
+int AddPrinter(const Options& o) {
+    velmar::win::PrinterSettings s;
+    if (!ParseSize(o.page, s.pageWidth, s.pageHeight)) {
+        std::fprintf(stderr, "velmar print: --page %s: give the paper as WxH millimetres, e.g. 210x297\n", o.page.c_str());
+        return 2;
+    }
+    s.dpiX = s.dpiY = o.dpi;
+    s.bands = o.bands;
+    const std::string name = velmar::platform::Utf8ToCp1251(o.add);
+    velmar::win::InstallPrinter(name, o.driver, o.port, s);
+    if (o.makeDefault) velmar::win::SetDefaultPrinter(name);
+    std::printf("printer %s added%s\n", o.add.c_str(), o.makeDefault ? " as the default one" : "");
+    return 0;
+}
+
+// One record per document sheet, each document starting on a sheet of its own.
+void PlaceRecords(SArray<DocInfo>& records, std::vector<std::unique_ptr<VelmarDocument>>& docs, double pw) {
+    double x = 0;
+    for (auto& doc : docs)
+        for (int s = 0; s < doc->DocSheetCount(); ++s) {
+            MbRect r = doc->SheetRect(s);
+            DocInfo* rec = new (records.AddEmpty())
+                DocInfo(doc.get(), nullptr, s, r, 1.0, nullptr, nullptr, false, doc->DocFirstSheet());
+            rec->x = x;
+            x += std::max(1.0, std::ceil(r.GetWidth() / pw - 1e-9)) * pw;
+        }
+}
+
+} // namespace
+
+int RunPrint(int argc, char** argv) {
+    CLI::App app("Print documents through the printing module. Every sheet of every document goes on sheets of the "
+                 "printer's paper (a sheet larger than the paper takes several); the job prints them sheet by sheet "
+                 "and band by band. Without -o the job goes to the printer, whose port spools into the store "
+                 "folder ($VELMAR_HOME/spool); with -o it becomes a printer file (.pdf) or a picture of all the "
+                 "documents (.emf, .wmf). Printers are kept in the store's profile: --add-printer adds one.",
+                 "velmar print");
+    Options o;
+    app.add_option("FILES", o.files, "documents in the velmar text format");
+    app.add_option("-o,--output", o.output, "write a printer file (.pdf) or a picture (.emf, .wmf)");
+    app.add_option("--printer", o.printer, "print on this printer instead of the current one");
+    app.add_option("--copies", o.copies, "number of copies")->check(CLI::Range(1, 999));
+    app.add_flag("--no-collate", o.noCollate, "let the driver make the copies, page by page");
+    app.add_flag("--printers", o.list, "list the printers of the store");
+    app.add_option("--add-printer", o.add, "add a printer to the store (with --driver, --port, --page, --dpi)");
+    app.add_option("--driver", o.driver, "velmarpdf (a raster printer) or velmarplot (a pen plotter)")
+        ->check(CLI::IsMember({"velmarpdf", "velmarplot"}));
+    app.add_option("--port", o.port, "the printer's port, e.g. LPT1: or FILE:");
+    app.add_option("--page", o.page, "the printer's paper in mm, e.g. 210x297");
+    app.add_option("--dpi", o.dpi, "the printer's resolution")->check(CLI::Range(72, 2400));
+    app.add_option("--bands", o.bands, "bands the printer takes a page in (0: whole pages)")->check(CLI::Range(0, 64));
+    app.add_flag("--default", o.makeDefault, "make the added printer the default one");
+    int status = 0;
+    if (!ParseArguments(app, argc, argv, status)) return status;
+    if (o.list) return ListPrinters();
+    if (!o.add.empty()) return AddPrinter(o);
+    if (o.files.empty()) {
+        std::fprintf(stderr, "velmar print: name the documents to print (see velmar print --help)\n");
+        return 2;
+    }
+    const std::string ext = std::filesystem::path(o.output).extension().string();
+    if (!o.output.empty() && ext != ".pdf" && ext != ".emf" && ext != ".wmf") {
+        std::fprintf(stderr, "velmar print: %s: the output must end in .pdf, .emf or .wmf\n", o.output.c_str());
+        return 2;
+    }
+
+    TerminalProgress progress;
+    progress.Start(int(o.files.size()) + 1, 1, "Printing");
+    std::vector<std::unique_ptr<VelmarDocument>> docs;
+    for (const std::string& file : o.files) {
+        std::string error;
+        docs.push_back(ReadDocument(file, error));
+        if (!docs.back()) {
+            std::fprintf(stderr, "velmar print: %s\n", error.c_str());
+            return 1;
+        }
+        if (!progress.Step(1)) return 130;
+    }
+
+    // The user of the host's dialogs: the printer asked for is chosen in the setup dialog.
+    if (!o.printer.empty()) {
+        if (!GrPrinter::HasDefaultPrinter()) {
+            std::fprintf(stderr, "velmar print: there is no default printer to start from; add one with "
+                                 "--add-printer NAME --default\n");
+            return 1;
+        }
+        velmar::platform::QueueMessageBoxAnswers({IDOK});
+        velmar::win::QueuePrintDialogAnswer({true, velmar::platform::Utf8ToCp1251(o.printer)});
+        if (GrPrinter::Setup() != 1) return 1;
+    }
+    GrPrinter* printer = GrPrinter::Get();
+    if (!printer) return 1;
+
+    SArray<DocInfo> records(0, 8);
+    PlaceRecords(records, docs, printer->pageWidth);
+    double pw = printer->pageWidth, ph = printer->pageHeight;
+    PrView layout(records, printer->colorType, printer->thinLines, nullptr, &pw, &ph, true);
+    for (uint32_t i = 0; i < records.count; ++i) records[i].destroy();
+    layout.CalcLayout();
+
+    printer->copies = o.copies;
+    printer->collate = !o.noCollate;
+    printer->outputKind = ext == ".wmf" ? 1 : ext == ".emf" ? 2 : 0;
+    printer->toFile = ext == ".pdf";
+    velmar::win::ClearPrintedJobs();
+    const int printed = GrPrinter::Print(layout, o.output.empty() ? nullptr : o.output.c_str(), false);
+    progress.Step(1);
+    progress.Finish();
+    if (!printed) {
+        std::fprintf(stderr, "velmar print: nothing was printed\n");
+        return 1;
+    }
+    if (!velmar::win::PrintedJobs().empty()) {
+        const velmar::win::PrintedJob& job = velmar::win::PrintedJobs().back();
+        std::printf("%s: %d pages on %s\n", job.output.c_str(), job.pages,
+                    velmar::platform::Cp1251ToUtf8(job.device).c_str());
+    } else {
+        std::printf("%s: %u documents in one picture\n", o.output.c_str(), unsigned(docs.size()));
+    }
+    return 0;
+}

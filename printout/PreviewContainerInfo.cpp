@@ -1,0 +1,139 @@
+#include "printout/PreviewContainerInfo.h"
+
+#include "hostapi/owl/FileDialog.h"
+#include "hostapi/owl/ItChildClient.h"
+#include "hostapi/win/Gdi.h"
+#include "pagescope/PrView.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr unsigned MaxDocuments = 10;
+
+} // namespace
+
+void PreviewDocumentInfo::Read() {
+    std::string error;
+    document = ReadDocument(fileName, error);
+    drawable = document != nullptr;
+}
+
+PreviewContainerInfo::~PreviewContainerInfo() {
+    PictureCache().FreeHandle(handle);
+}
+
+int PreviewCache::NewHandle() {
+    unsigned h = 1;
+    for (unsigned i = 0; i < handles.count && handles[i] == h; ++i) ++h;
+    uint32_t at = 0;
+    handles.AddSorted(h, at);
+    return int(h);
+}
+
+void PreviewCache::FreeHandle(int handle) {
+    const int32_t at = handles.Find(unsigned(handle));
+    if (at >= 0) handles.RemoveAt(uint32_t(at));
+}
+
+PreviewContainerInfo* PreviewCache::Find(int handle) const {
+    for (uint32_t i = 0; i < containers.count; ++i)
+        if (containers[i]->handle == handle) return containers[i];
+    return nullptr;
+}
+
+std::unique_ptr<PreviewDocumentInfo> MakePreviewEntry(const char* fileName) {
+    // Library elements ("container|element") need the host's libraries, which this host has not.
+    const int type = std::strchr(fileName, '|') ? sdt_None : GetDocType(fileName, false);
+    if (type < sdt_Drawing || type > sdt_Assembly) return nullptr;
+    auto entry = std::make_unique<PreviewDocumentInfo>();
+    entry->type = type;
+    entry->fileName = fileName;
+    entry->Read();
+    return entry;
+}
+
+char PREVIEWFILEONOSDIALOG(OpPreviewInfo* request) {
+    if (!request) return 1;
+    char result = 1;
+    VelmarDocument* document = nullptr;
+    PreviewCache& cache = PictureCache();
+    const char* name = request->fileName;
+    if (request->cacheHandle != 0) {
+        PreviewContainerInfo* container = cache.Find(request->cacheHandle);
+        if (container && request->kind == OpPreviewInfo::DropContainer) {
+            cache.containers.RemoveItem(container, DeleteIfOwned);
+            return 1;
+        }
+        if (container && name) {
+            PArray<PreviewDocumentInfo>& docs = container->documents;
+            int32_t found = -1;
+            for (uint32_t i = 0; i < docs.count && found < 0; ++i)
+                if (FileNameCompare(docs[i]->fileName.c_str(), name) == 0) found = int32_t(i);
+            if (found >= 0 && request->kind == OpPreviewInfo::DropDocument) {
+                docs.RemoveAt(uint32_t(found), DeleteIfOwned);
+                return 1;
+            }
+            if (found >= 0) {
+                PreviewDocumentInfo* entry = docs[uint32_t(found)];
+                if (!entry->document) entry->Read();
+                result = entry->drawable;
+                document = entry->document.get();
+            } else if (request->kind != OpPreviewInfo::DropDocument) {
+                if (std::unique_ptr<PreviewDocumentInfo> entry = MakePreviewEntry(name)) {
+                    result = entry->drawable;
+                    document = entry->document.get();
+                    docs.InsertAt(0, entry.release());
+                    while (docs.count > MaxDocuments) docs.RemoveAt(docs.count - 1, DeleteIfOwned);
+                }
+            }
+        }
+    } else if (name && *name) {
+        if (std::unique_ptr<PreviewDocumentInfo> entry = MakePreviewEntry(name)) {
+            auto* container = new PreviewContainerInfo(cache.NewHandle());
+            result = entry->drawable;
+            document = entry->document.get();
+            container->documents.Add(entry.release());
+            cache.containers.Add(container);
+            request->cacheHandle = container->handle;
+        }
+    }
+    PREVIEWDOCUMENTONOSDIALOG(request, document, false);
+    return result;
+}
+
+bool PREVIEWDOCUMENTONOSDIALOG(OpPreviewInfo* request, VelmarDocument* document, bool pictureMode) {
+    if (document && request && request->window) {
+        PrView picture(document, nullptr, false, &request->area, false);
+        if (pictureMode) picture.previewPicture = true;
+        picture.Paint(request->window->GetHandle(), nullptr);
+    }
+    return true;
+}
+
+char DrawVelmarDocument(HWND window, char* fileName) {
+    TWindow* target = GetWindowPtr(window);
+    if (!window || !target || !fileName || !*fileName) return false;
+    TRect area = target->GetClientRect();
+    HDC dc = GetDC(window);
+    HBRUSH brush = CreateSolidBrush(GetWorkWindowColor());
+    HGDIOBJ old = SelectObject(dc, brush);
+    PatBlt(dc, area.left, area.top, area.Width(), area.Height(), PATCOPY);
+    SelectObject(dc, old);
+    DeleteObject(brush);
+    ReleaseDC(window, dc);
+    area.Inflate(-2, -2);
+    // A name with a double quote is no file name of the host's.
+    if (std::strchr(fileName, '"')) return false;
+    OpPreviewInfo request;
+    request.window = target;
+    request.area = area;
+    request.fileName = new char[std::strlen(fileName) + 1];
+    std::strcpy(request.fileName, fileName);
+    const char result = PREVIEWFILEONOSDIALOG(&request);
+    OpPreviewInfo drop;
+    drop.cacheHandle = request.cacheHandle;
+    drop.kind = OpPreviewInfo::DropContainer;
+    PREVIEWFILEONOSDIALOG(&drop);
+    return result;
+}

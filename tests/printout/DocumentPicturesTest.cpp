@@ -1,0 +1,114 @@
+// Pictures of document files for the open-file dialogs: the picture cache keeps read documents
+// per handle (ten at most, newest first), drops them on request, and reuses freed handles.
+#include "printout/PrintoutFixture.h"
+
+#include "printout/PreviewContainerInfo.h"
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+class DocumentPicturesTest : public velmar::test::PrintoutFixture {
+protected:
+    void TearDown() override {
+        PictureCache().containers.Flush(DeleteIfOwned);
+        PrintoutFixture::TearDown();
+    }
+    std::string Drawing(const std::string& name, bool damaged = false) {
+        const std::string path = Path(name + ".vdoc");
+        std::ofstream(path) << "velmar-document 1\ntype drawing\nsheet 100 50\n"
+                            << (damaged ? "line one two\n" : "line 0 0 100 50\n");
+        return path;
+    }
+    static char Request(const std::string& file, int& handle, int kind = OpPreviewInfo::Draw) {
+        OpPreviewInfo request;
+        request.fileName = new char[file.size() + 1];
+        std::strcpy(request.fileName, file.c_str());
+        request.cacheHandle = handle;
+        request.kind = kind;
+        const char result = PREVIEWFILEONOSDIALOG(&request);
+        handle = request.cacheHandle;
+        return result;
+    }
+};
+
+TEST_F(DocumentPicturesTest, ACachedDocumentIsNotReadAgainUntilItIsDropped) {
+    int handle = 0;
+    const std::string a = Drawing("a");
+    EXPECT_EQ(Request(a, handle), 1);
+    EXPECT_EQ(handle, 1);
+    // Damaged on disk: the cached document still answers.
+    Drawing("a", true);
+    EXPECT_EQ(Request(a, handle), 1);
+    // Dropped, it is read again, and now fails.
+    EXPECT_EQ(Request(a, handle, OpPreviewInfo::DropDocument), 1);
+    EXPECT_EQ(Request(a, handle), 0);
+    ASSERT_NE(PictureCache().Find(handle), nullptr);
+    EXPECT_EQ(PictureCache().Find(handle)->documents.count, 1u);
+}
+
+TEST_F(DocumentPicturesTest, TheEleventhDocumentPushesTheFirstOut) {
+    int handle = 0;
+    std::vector<std::string> files;
+    for (char c = 'a'; c <= 'k'; ++c) files.push_back(Drawing(std::string(1, c)));
+    for (const std::string& f : files) EXPECT_EQ(Request(f, handle), 1);
+    const PreviewContainerInfo* container = PictureCache().Find(handle);
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(container->documents.count, 10u);
+    EXPECT_EQ(container->documents[0]->fileName, files.back());
+    EXPECT_EQ(container->documents[9]->fileName, files[1]);
+    Drawing("a", true);
+    EXPECT_EQ(Request(files[0], handle), 0);
+    EXPECT_EQ(container->documents[0]->fileName, files[0]);
+}
+
+TEST_F(DocumentPicturesTest, HandlesAreTheSmallestFreeNumbers) {
+    const std::string a = Drawing("a");
+    int h[3] = {0, 0, 0};
+    for (int& handle : h) Request(a, handle);
+    EXPECT_EQ(h[0], 1);
+    EXPECT_EQ(h[1], 2);
+    EXPECT_EQ(h[2], 3);
+    int two = 2;
+    EXPECT_EQ(Request("", two, OpPreviewInfo::DropContainer), 1);
+    EXPECT_EQ(PictureCache().Find(2), nullptr);
+    int next = 0;
+    Request(a, next);
+    EXPECT_EQ(next, 2);
+    // A handle of no container: nothing, 1.
+    int none = 9;
+    EXPECT_EQ(Request(a, none), 1);
+    EXPECT_EQ(PictureCache().Find(9), nullptr);
+}
+
+TEST_F(DocumentPicturesTest, FilesOfNoKnownTypeGetNoEntry) {
+    const std::string text = Path("notes.txt");
+    std::ofstream(text) << "just a text\n";
+    int handle = 0;
+    EXPECT_EQ(Request(text, handle), 1);
+    EXPECT_EQ(handle, 0);
+    EXPECT_EQ(Request(Path("lib.lib") + "|element", handle), 1);
+    EXPECT_EQ(handle, 0);
+    // A drawing that cannot be read: an entry without a document.
+    EXPECT_EQ(Request(Drawing("bad", true), handle), 0);
+    EXPECT_EQ(handle, 1);
+}
+
+TEST_F(DocumentPicturesTest, OneShotPicturesLeaveNoCache) {
+    auto* window = new TWindow(nullptr);
+    window->Attr.W = 200, window->Attr.H = 100;
+    window->Create();
+    const std::string a = Drawing("a");
+    std::vector<char> name(a.begin(), a.end());
+    name.push_back('\0');
+    EXPECT_EQ(DrawVelmarDocument(window->GetHandle(), name.data()), 1);
+    EXPECT_EQ(PictureCache().containers.count, 0u);
+    EXPECT_EQ(PictureCache().handles.count, 0u);
+    char quoted[] = "a\"b.vdoc";
+    EXPECT_EQ(DrawVelmarDocument(window->GetHandle(), quoted), 0);
+    EXPECT_EQ(DrawVelmarDocument(nullptr, name.data()), 0);
+    delete window;
+}
+
+} // namespace
