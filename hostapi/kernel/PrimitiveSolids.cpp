@@ -12,15 +12,6 @@
 #include <map>
 #include <utility>
 
-namespace {
-
-// One oriented edge of a loop: the edge, its orientation and its 2D curve on the face's surface.
-struct EdgeUse {
-    MbCurveEdge* edge;
-    bool orientation;
-    MbCurve* curve2D;
-};
-
 MbFace* MakeFace(MbSurface& surface, std::initializer_list<EdgeUse> loop) {
     auto* face = new MbFace(surface, true);
     auto* l = new MbLoop();
@@ -32,6 +23,8 @@ MbFace* MakeFace(MbSurface& surface, std::initializer_list<EdgeUse> loop) {
     face->AddLoop(*l);
     return face;
 }
+
+namespace {
 
 MbSolid* MakeSolid(std::initializer_list<MbFace*> faces) {
     auto* shell = new MbFaceShell();

@@ -5,6 +5,19 @@
 
 #include "hostapi/kernel/MbSolid.h"
 
+#include <initializer_list>
+
+// One oriented edge of a loop: the edge, its orientation and its 2D curve on the face's surface
+// (taken over by the oriented edge).
+struct EdgeUse {
+    MbCurveEdge* edge;
+    bool orientation;
+    MbCurve* curve2D;
+};
+
+// A face on the surface, in its sense, bounded by one loop of the uses in order.
+MbFace* MakeFace(MbSurface& surface, std::initializer_list<EdgeUse> loop);
+
 // A box with a corner at the origin and edges a, b, c along the placement's X, Y, Z.
 MbSolid* CreateBoxSolid(const MbPlacement3D& place, double a, double b, double c);
 // A cylinder of radius r about the placement's Z axis from z = 0 to z = h.

@@ -269,33 +269,64 @@ ParaSolidBetaCurve::ParaSolidBetaCurve(const MbNurbs3D& curve, std::int32_t inde
     SetCurve(curve.Duplicate());
 }
 
+ParaSolidBetaCurve::ParaSolidBetaCurve(const MbNurbs& curve, const MbMatrix* parameters, std::int32_t index)
+    : ParaSolidFieldNode(index), surfaceParameters(parameters) {
+    SetCurve2D(curve.Duplicate());
+}
+
+namespace {
+
+// Appends a vertex of the plane: its coordinates as they are, times its weight when rational,
+// then the weight.
+void AddVertex(std::vector<double>& values, const MbCartPoint& p, double weight, bool rational) {
+    const double f = rational ? weight : 1.0;
+    values.insert(values.end(), {p.x * f, p.y * f});
+    if (rational) values.push_back(weight);
+}
+
+// The NURBS data of a curve of space or of the plane (a copy, brought into the written form).
+template <class Nurbs>
+void WriteCurveForm(ParaSolidConverter& converter, ParaSolidNURBSCurve& form, Nurbs& copy, double closure) {
+    if (!copy.IsValid()) return;
+    const int count = copy.GetPointsCount();
+    form.closed = copy.IsClosed() || copy.GetPoint(0).DistanceToPoint(copy.GetPoint(count - 1)) < closure;
+    copy.UnClamped(form.closed && copy.IsClosed());
+    form.periodic = copy.IsPeriodic();
+    form.degree = copy.GetDegree();
+    const int points = copy.GetPointsCount();
+    for (int i = 1; i < points && !form.rational; ++i) form.rational = copy.GetWeight(i) != copy.GetWeight(0);
+    form.vertex_dim = (Nurbs::D == 3 ? 3 : 2) + (form.rational ? 1 : 0);
+    std::vector<double> knots(static_cast<std::size_t>(copy.GetKnotsCount()));
+    for (int i = 0; i < copy.GetKnotsCount(); ++i) knots[static_cast<std::size_t>(i)] = copy.GetKnot(i);
+    form.n_knots = AppendKnots(converter, RunsOf(knots), form.knot_mult, form.knots);
+    form.n_vertices = static_cast<std::int32_t>(knots.size()) - form.degree - 1;
+    auto* vertices = new ParaSolidBSplineVertices(converter.GetCount());
+    form.bspline_vertices = AppendNode(converter, vertices);
+    for (int k = 0; k < form.n_vertices; ++k)
+        AddVertex(vertices->values, copy.GetPoint(k % points), copy.GetWeight(k % points), form.rational);
+    vertices->elementCount = static_cast<std::int32_t>(vertices->values.size());
+}
+
+} // namespace
+
 void ParaSolidBetaCurve::CreateFromModel(GConverter& base) {
     auto& converter = static_cast<ParaSolidConverter&>(base);
     ParaSolidCurve::CreateFromModel(converter);
-    if (nurbs || !kernelCurve || kernelCurve->IsA() != st_Nurbs3D) return;
+    const bool inSpace = kernelCurve && kernelCurve->IsA() == st_Nurbs3D;
+    const bool onSurface = !kernelCurve && curve2D && curve2D->IsA() == pt_Nurbs;
+    if (nurbs || (!inSpace && !onSurface)) return;
     auto* form = new ParaSolidNURBSCurve(converter.GetCount());
     nurbs = AppendNode(converter, form);
     auto* curveData = new ParaSolidCurveData(converter.GetCount());
     curveData->self_int = 2;
     data = AppendNode(converter, curveData);
-
-    std::unique_ptr<MbNurbs3D> copy(static_cast<MbNurbs3D*>(kernelCurve->Duplicate()));
-    if (!copy->IsValid()) return;
-    const int count = copy->GetPointsCount();
-    form->closed = copy->IsClosed() || copy->GetPoint(0).DistanceToPoint(copy->GetPoint(count - 1)) < Math3D::lengthEpsilon;
-    copy->UnClamped(form->closed && copy->IsClosed());
-    form->periodic = copy->IsPeriodic();
-    form->degree = copy->GetDegree();
-    const int points = copy->GetPointsCount();
-    for (int i = 1; i < points && !form->rational; ++i) form->rational = copy->GetWeight(i) != copy->GetWeight(0);
-    form->vertex_dim = form->rational ? 4 : 3;
-    std::vector<double> knots(static_cast<std::size_t>(copy->GetKnotsCount()));
-    for (int i = 0; i < copy->GetKnotsCount(); ++i) knots[static_cast<std::size_t>(i)] = copy->GetKnot(i);
-    form->n_knots = AppendKnots(converter, RunsOf(knots), form->knot_mult, form->knots);
-    form->n_vertices = static_cast<std::int32_t>(knots.size()) - form->degree - 1;
-    auto* vertices = new ParaSolidBSplineVertices(converter.GetCount());
-    form->bspline_vertices = AppendNode(converter, vertices);
-    for (int k = 0; k < form->n_vertices; ++k)
-        AddVertex(vertices->values, copy->GetPoint(k % points), copy->GetWeight(k % points), form->rational);
-    vertices->elementCount = static_cast<std::int32_t>(vertices->values.size());
+    if (inSpace) {
+        std::unique_ptr<MbNurbs3D> copy(static_cast<MbNurbs3D*>(kernelCurve->Duplicate()));
+        WriteCurveForm(converter, *form, *copy, Math3D::lengthEpsilon);
+    } else {
+        // A curve on a surface is written in the parameters of the surface's node.
+        std::unique_ptr<MbNurbs> copy(static_cast<MbNurbs*>(curve2D->Duplicate()));
+        if (surfaceParameters) copy->Transform(*surfaceParameters);
+        WriteCurveForm(converter, *form, *copy, Math::LengthEps);
+    }
 }

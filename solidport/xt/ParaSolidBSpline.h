@@ -6,6 +6,7 @@
 // in homogeneous form when rational.
 
 class MbFace;
+class MbNurbs;
 class MbNurbs3D;
 
 // Export writes closed splines periodic: a curve with its first vertices repeated after the
@@ -25,7 +26,12 @@ private:
 XT_NODE_CLASS(ParaSolidBetaCurve, ParaSolidCurve, XtBetaFields, 134)
     // Over a copy of the curve.
     ParaSolidBetaCurve(const MbNurbs3D& curve, std::int32_t index, std::int32_t owner);
+    // The 2D curve of a curve on a surface, over a copy, written mapped by the surface node's
+    // parameter matrix (kept by the surface node; none for the identity). No owner.
+    ParaSolidBetaCurve(const MbNurbs& curve, const MbMatrix* surfaceParameters, std::int32_t index);
     void CreateFromModel(GConverter& converter) override;
+
+    const MbMatrix* surfaceParameters = nullptr;
 
 protected:
     void Build(ParaSolidConverter& converter) override;

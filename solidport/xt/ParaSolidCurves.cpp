@@ -3,9 +3,11 @@
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbSurface.h"
 #include "hostapi/kernel/MbSurfaceCurve.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "solidport/xt/ParaSolidBSpline.h"
 
 namespace {
@@ -166,4 +168,36 @@ void ParaSolidTrimmedCurve::Complete(ParaSolidConverter& converter, ParaSolidCur
     parm_1 *= basis.parameterScale;
     parm_2 *= basis.parameterScale;
     AddGeometricOwner(converter, basis.geometric_owner, nodeIndex, basis.nodeIndex);
+}
+
+ParaSolidSpCurve::ParaSolidSpCurve(const MbCurve& curve, std::int32_t index, std::int32_t ownerIndex,
+                                   char written, std::int32_t surfaceIndex)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    sense = written;
+    surface = surfaceIndex;
+    SetCurve2D(curve.Duplicate());
+}
+
+void ParaSolidSpCurve::CreateFromModel(GConverter& base) {
+    auto& converter = static_cast<ParaSolidConverter&>(base);
+    if (node_id || b_curve || !curve2D) return;
+    ParaSolidCurve::CreateFromModel(converter);
+    auto* carrier = ExportedNode<ParaSolidSurface>(converter, surface);
+    if (!carrier) return;
+    AddGeometricOwner(converter, carrier->geometric_owner, nodeIndex, surface);
+    carrier->CreateFromModel(converter);
+    MbNurbs* form = NurbsCurveOf(*curve2D);
+    if (!form) {
+        SetCurve2D(nullptr);
+        return;
+    }
+    if (!IsPositive()) {
+        form->Inverse();
+        sense = '+';
+    }
+    form->SetLimitParam(0.0, 1.0);
+    SetCurve2D(form);
+    b_curve = AppendNode(converter,
+                         new ParaSolidBetaCurve(*form, carrier->parameterMatrix.get(), converter.GetCount()));
 }

@@ -3,6 +3,7 @@
 #include "solidport/xt/ParaSolidGeometry.h"
 
 class MbCircle3D;
+class MbCurve;
 class MbEllipse3D;
 class MbLine3D;
 class MbLineSegment3D;
@@ -52,6 +53,11 @@ protected:
     void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidSpCurve, ParaSolidCurve, XtSpCurveFields, 137)
+    // Export: a 2D curve on the surface of a surface node, with a sense. CreateFromModel writes it
+    // as a B-curve over [0, 1] in the node's parameters, running with the sense ('+' after).
+    ParaSolidSpCurve(const MbCurve& curve, std::int32_t index, std::int32_t owner, char sense,
+                     std::int32_t surface);
+    void CreateFromModel(GConverter& converter) override;
     bool IsSpCurve() const override { return true; }
 
 protected:

@@ -1,15 +1,17 @@
 #include "solidport/xt/ParaSolidTopology.h"
 
+#include "hostapi/kernel/CurveRoots.h"
+#include "hostapi/kernel/ExchangeGeometry.h"
+#include "hostapi/kernel/FaceParameterCurves.h"
 #include "hostapi/kernel/Math3D.h"
 #include "hostapi/kernel/MbCurveEdge.h"
+#include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
-#include "hostapi/kernel/ExchangeGeometry.h"
-#include "hostapi/kernel/FaceParameterCurves.h"
-#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "solidport/xt/ParaSolidAttribute.h"
 #include "solidport/xt/ParaSolidCurves.h"
 #include "solidport/xt/ParaSolidGeometry.h"
@@ -281,6 +283,51 @@ ParaSolidBase* NameValues(std::int32_t index, const void* data) {
 
 char Opposite(char sense) {
     return sense == '+' ? '-' : '+';
+}
+
+// The sag (millimetres) and the share of the range that bound the steps along an intersection
+// whose gap between its surfaces is measured; the steps are never shorter than the range over
+// maxScanPoints, so there are at most that many.
+constexpr double gapSag = 0.3;
+constexpr double gapShare = 0.3;
+
+// A point of a surface node's kernel surface at a point of the face surface's parameters: a
+// node that only approximates the surface is reached through its parameter matrix.
+MbCartPoint3D PointOnNode(const ParaSolidSurface& node, MbCartPoint uv) {
+    if (!node.exact && node.parameterMatrix) uv = node.parameterMatrix->TransformPoint(uv);
+    MbCartPoint3D p;
+    node.nodeSurface->PointOn(uv.x, uv.y, p);
+    return p;
+}
+
+// The largest distance between the two surface nodes along an intersection (millimetres), at
+// its 2D curves on its two surfaces; -1 without those curves or its space curve.
+double IntersectionGap(MbSurfaceIntersectionCurve& curve, const ParaSolidSurface& first,
+                       const ParaSolidSurface& second) {
+    const MbSurface* one = curve.GetOneSurfacePnt();
+    const MbSurface* two = curve.GetTwoSurfacePnt();
+    const MbCurve* q1 = one ? curve.ChooseCurvePlus(*one, true, true) : nullptr;
+    const MbCurve* q2 = two ? curve.ChooseCurvePlus(*two, true, false) : nullptr;
+    const MbCurve3D* space = curve.CreateSpaceCrv();
+    if (!q1 || !q2 || !space || !first.nodeSurface || !second.nodeSurface) return -1.0;
+    const double t0 = space->GetTMin(), t1 = space->GetTMax(), range = t1 - t0;
+    if (!(range > 0.0)) return -1.0;
+    const double minStep = range / maxScanPoints;
+    const auto step = [&](double t) {
+        return std::min(gapShare * range, SagStep(*space, t, gapSag, minStep));
+    };
+    double t = t0 + step(t0);
+    const double stop = t1 - step(t);
+    double gap = 0.0;
+    for (int visited = 0; visited < maxScanPoints; ++visited) {
+        MbCartPoint a, b;
+        q1->PointOn(t, a);
+        q2->PointOn(t, b);
+        gap = std::max(gap, PointOnNode(first, a).DistanceToPoint(PointOnNode(second, b)));
+        t += step(t);
+        if (t > stop) break;
+    }
+    return gap;
 }
 
 // A loop's oriented edges from position first to position last (modulo its length), taking
@@ -624,6 +671,8 @@ void ParaSolidFin::CreateFromModel(GConverter& base) {
             const double d = onCurve.DistanceToPoint(end.GetCartPoint()) * ParaSolidConverter::exportFactor;
             if (d > atVertex->tolerance && (hadTolerance || d > vertexGap)) atVertex->tolerance = d;
         }
+    } else if (kernelEdge.GetCurve().IsA() == st_SurfaceIntersectionCurve) {
+        WriteOwnCurve(converter, *body, *atVertex);
     }
     if (IsNullReal(atVertex->tolerance)) return;
     // A vertex with a tolerance makes the exact edges at it tolerant as well.
@@ -655,18 +704,41 @@ void ParaSolidEdge::CreateFromModel(GConverter& base) {
     if (!use || !use->orientedEdge) return;
     use->sense = use->orientedEdge->GetOrientation() == curveEdge->IsSameSense() ? '+' : '-';
 
+    // An intersection is written as a curve only where the surfaces on both its sides are exact.
+    MbCurve3D& own = curveEdge->GetCurve();
+    const bool intersection = own.IsA() == st_SurfaceIntersectionCurve;
+    ParaSolidSurface* sides[2] = {nullptr, nullptr};
+    if (intersection) {
+        const MbSurface* surfaces[2] = {static_cast<MbSurfaceIntersectionCurve&>(own).GetOneSurfacePnt(),
+                                        static_cast<MbSurfaceIntersectionCurve&>(own).GetTwoSurfacePnt()};
+        for (int i = 0; i < 2; ++i)
+            if (surfaces[i]) {
+                sides[i] =
+                    MakeSurfaceNode(converter, *surfaces[i], surfaces[i]->GetBasisSurface(), owner, nullptr);
+                sides[i]->CreateFromModel(converter);
+            }
+    }
+    const bool exact = !intersection || (sides[0] && sides[1] && sides[0]->exact && sides[1]->exact);
     bool sameDirection = true;
-    const MbCurve3D* basis = UnwrapCurve(curveEdge->GetCurve(), startParam, endParam, sameDirection);
+    const MbCurve3D* basis = exact ? UnwrapCurve(own, startParam, endParam, sameDirection) : nullptr;
     ParaSolidCurve* written = basis ? MakeCurveNode(converter, *basis, nodeIndex, this) : nullptr;
-    if (!written) {
+    if (!written && (exact || !curveEdge->IsSmooth())) {
         // A curve without a node of its own is written as its B-spline form.
-        const MbCurve3D& own = curveEdge->GetCurve();
         written = MakeSplineCurveNode(converter, own, nodeIndex, this);
         startParam = own.GetTMin();
         endParam = own.GetTMax();
         sameDirection = true;
     }
-    if (!written) return;
+    if (!written) {
+        // Without a curve the edge is as tolerant as the surfaces on its sides are apart along it
+        // (none on one surface); its fins get curves of their own.
+        if (intersection && sides[0] && sides[1] && sides[0] != sides[1]) {
+            const double gap =
+                IntersectionGap(static_cast<MbSurfaceIntersectionCurve&>(own), *sides[0], *sides[1]);
+            if (gap >= 0.0) tolerance = gap * ParaSolidConverter::exportFactor;
+        }
+        return;
+    }
     // The fin runs along the written curve when it runs along the kernel's and the written curve
     // runs with the kernel's, or against both.
     if (!sameDirection) use->sense = Opposite(use->sense);
@@ -706,4 +778,43 @@ void ParaSolidVertex::CreateFromModel(GConverter& base) {
         LinkInChain(converter, body->vertex, body->lastVertex, *this);
     }
     point = AppendNode(converter, new ParaSolidPoint(vertex->GetCartPoint(), converter.GetCount(), nodeIndex));
+}
+
+void ParaSolidFin::WriteOwnCurve(ParaSolidConverter& converter, ParaSolidBody& body,
+                                 ParaSolidVertex& atVertex) {
+    auto* loopNode = ExportedNode<ParaSolidLoop>(converter, loop);
+    auto* faceNode = loopNode ? ExportedNode<ParaSolidFace>(converter, loopNode->face) : nullptr;
+    if (!faceNode || !faceNode->face || !orientedEdge) return;
+    const MbFace& kernelFace = *faceNode->face;
+    const MbCurveEdge& kernelEdge = orientedEdge->GetCurveEdge();
+    const auto& intersection = static_cast<const MbSurfaceIntersectionCurve&>(kernelEdge.GetCurve());
+    const MbCurve* onFace =
+        intersection.ChooseCurvePlus(kernelFace.GetSurface(), kernelFace.IsSameSense(),
+                                     orientedEdge->GetOrientation() == kernelEdge.IsSameSense());
+    if (!onFace) return;
+    auto* spCurve =
+        new ParaSolidSpCurve(*onFace, converter.GetCount(), body.nodeIndex, sense, faceNode->surface);
+    AppendNode(converter, spCurve);
+    spCurve->CreateFromModel(converter);
+    if (!spCurve->curve2D) return;
+    auto* trimmed = new ParaSolidTrimmedCurve(converter.GetCount(), nodeIndex);
+    curve = AppendNode(converter, trimmed);
+    trimmed->basis_curve = spCurve->nodeIndex;
+    AddGeometricOwner(converter, spCurve->geometric_owner, trimmed->nodeIndex, spCurve->nodeIndex);
+    // The piece runs along the fin: the SP-curve does once written.
+    const MbCurve& run = *spCurve->curve2D;
+    double from = run.GetTMin(), to = run.GetTMax();
+    if (!spCurve->IsPositive()) std::swap(from, to);
+    MbCartPoint uv1, uv2;
+    run.PointOn(from, uv1);
+    run.PointOn(to, uv2);
+    MbCartPoint3D p1, p2;
+    kernelFace.GetSurface().PointOn(uv1.x, uv1.y, p1);
+    kernelFace.GetSurface().PointOn(uv2.x, uv2.y, p2);
+    trimmed->parm_1 = from * spCurve->parameterScale;
+    trimmed->parm_2 = to * spCurve->parameterScale;
+    trimmed->point_1 = XtMetres(p1);
+    trimmed->point_2 = XtMetres(p2);
+    const double d = p2.DistanceToPoint(atVertex.vertex->GetCartPoint()) * ParaSolidConverter::exportFactor;
+    if (IsNullReal(atVertex.tolerance) || d > atVertex.tolerance) atVertex.tolerance = d;
 }

@@ -12,6 +12,7 @@ class MbLoop;
 class MbOrientedEdge;
 class MbSolid;
 class MbVertex;
+class ParaSolidVertex;
 
 // The topology nodes: body, region, shell, face, loop, fin, edge and vertex. Each holds one
 // reference on the kernel object it builds (import) or writes (export); the objects that take
@@ -102,6 +103,10 @@ XT_NODE_CLASS(ParaSolidFin, ParaSolidBase, XtFinFields, 17)
     ParaSolidFin(std::int32_t index, std::int32_t loop, std::int32_t vertex);
     ~ParaSolidFin() override;
     void CreateFromModel(GConverter& converter) override;
+    // Export, for an intersection edge written without a curve: the fin's own curve, a trimmed
+    // curve over an SP-curve of the intersection's 2D curve on the fin's face, running along the
+    // fin. The distance of its end from the vertex raises the vertex's tolerance.
+    void WriteOwnCurve(ParaSolidConverter& converter, ParaSolidBody& body, ParaSolidVertex& atVertex);
     MbOrientedEdge* orientedEdge = nullptr;
 
 protected:

@@ -5,13 +5,19 @@
 #include "XtFile.h"
 #include "tests/solidport/GeometryDeviation.h"
 
+#include "hostapi/kernel/ExchangeGeometry.h"
+#include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbCurve3D.h"
 #include "hostapi/kernel/MbCurveEdge.h"
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbFaceShell.h"
-#include "hostapi/kernel/ExchangeGeometry.h"
+#include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
@@ -140,7 +146,8 @@ void CheckStructure(ParaSolidConverter& file) {
         auto* first = FindNodeAs<ParaSolidFin>(file, edge->fin);
         ASSERT_TRUE(first);
         EXPECT_EQ(first->sense, '+');
-        auto* curve = FindNodeAs<ParaSolidCurve>(file, edge->curve);
+        // An edge without a curve of its own (a tolerant one) is read along its "+" fin's.
+        auto* curve = FindNodeAs<ParaSolidCurve>(file, edge->curve ? edge->curve : first->curve);
         auto* vertex = FindNodeAs<ParaSolidVertex>(file, fin->vertex);
         ASSERT_TRUE(curve && curve->kernelCurve && vertex && vertex->vertex) << "fin " << fin->nodeIndex;
         const MbCartPoint3D& p = vertex->vertex->GetCartPoint();
@@ -379,6 +386,163 @@ TEST(ParaSolidExport, PeriodicSplines) {
         EXPECT_NEAR(Volume(read), Volume(*c.solid), 1e-9 * c.volume);
         Release(lumps);
     }
+}
+
+namespace {
+
+// A cylinder (radius r, height h) stretched to an ellipse twice as wide along x, whose side is two
+// half faces on two surfaces of the same shape, meeting along two generators whose curves are
+// intersections of the two surfaces with their 2D curves: edges between two faces without a
+// crease, on surfaces that the file only approximates (B-surfaces of elliptic cylinders). The back
+// half's surface may be wider by gap (before the stretch): the generators then lie on the front
+// surface and 2 gap (along x) off the back one.
+MbSolid* SplitEllipticCylinder(double r, double h, double gap) {
+    const MbCartPoint3D o, top(0, 0, h);
+    const MbVector3D x(1, 0, 0), z(0, 0, 1);
+    auto* a0 = new MbVertex(MbCartPoint3D(r, 0, 0));
+    auto* b0 = new MbVertex(MbCartPoint3D(-r, 0, 0));
+    auto* a1 = new MbVertex(MbCartPoint3D(r, 0, h));
+    auto* b1 = new MbVertex(MbCartPoint3D(-r, 0, h));
+    // Half circles from angle 0 to pi (front, +y) and from pi to 2 pi (back).
+    auto arc = [&](const MbCartPoint3D& centre, MbVertex& from, MbVertex& to, bool front) {
+        return new MbCurveEdge(from, to, *new MbArc3D(MbPlacement3D(centre, z, front ? x : -x), r, pi), true);
+    };
+    MbCurveEdge* bottomFront = arc(o, *a0, *b0, true);
+    MbCurveEdge* bottomBack = arc(o, *b0, *a0, false);
+    MbCurveEdge* topFront = arc(top, *a1, *b1, true);
+    MbCurveEdge* topBack = arc(top, *b1, *a1, false);
+    auto* lineA =
+        new MbCurveEdge(*a0, *a1, *new MbLineSegment3D(a0->GetCartPoint(), a1->GetCartPoint()), true);
+    auto* lineB =
+        new MbCurveEdge(*b0, *b1, *new MbLineSegment3D(b0->GetCartPoint(), b1->GetCartPoint()), true);
+    const MbPlacement3D frame(o, z, x);
+    auto* front = new MbCylinderSurface(r, h, frame);
+    auto* back = new MbCylinderSurface(r + gap, h, frame);
+    auto* shell = new MbFaceShell();
+    // 2D curves: lines of the side's parameters, half ellipses of the disks' planes.
+    auto along = [](double u, double v) { return new MbLine(MbCartPoint(u, v), MbVector(1, 0)); };
+    auto up = [](double u) { return new MbLineSegment(MbCartPoint(u, 0), MbCartPoint(u, 1)); };
+    auto half = [](double ax, double by) {
+        return new MbArc(MbCartPoint(), MbVector(ax, 0), MbVector(0, by), 0, pi);
+    };
+    shell->AddFace(*MakeFace(*front, {{bottomFront, true, along(0, 0)},
+                                      {lineB, true, up(pi)},
+                                      {topFront, false, along(0, 1)},
+                                      {lineA, false, up(0)}}));
+    shell->AddFace(*MakeFace(*back, {{bottomBack, true, along(pi, 0)},
+                                     {lineA, true, up(2 * pi)},
+                                     {topBack, false, along(pi, 1)},
+                                     {lineB, false, up(pi)}}));
+    // The bottom disk faces -z: its plane's y axis is -y.
+    shell->AddFace(*MakeFace(*new MbPlane(MbPlacement3D(o, -z, x)),
+                             {{bottomBack, false, half(-r, r)}, {bottomFront, false, half(r, -r)}}));
+    shell->AddFace(*MakeFace(*new MbPlane(MbPlacement3D(top, z, x)),
+                             {{topFront, true, half(r, r)}, {topBack, true, half(-r, -r)}}));
+    shell->SetClosed(true);
+    auto* solid = new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
+    MbMatrix3D stretch;
+    stretch.SetEl(0, 0, 2);
+    solid->Transform(stretch);
+    // The generators become intersections of the two side surfaces, as moved.
+    for (MbCurveEdge* line : {lineA, lineB}) {
+        const MbOrientedEdge& onFront = *line->GetUse(0);
+        const MbOrientedEdge& onBack = *line->GetUse(1);
+        auto* meeting = new MbSurfaceIntersectionCurve(onFront.GetFace()->GetSurface(), *onFront.GetCurve2D(),
+                                                       onBack.GetFace()->GetSurface(), *onBack.GetCurve2D(),
+                                                       0, false, false);
+        line->ChangeCurve(*meeting);
+    }
+    return solid;
+}
+
+} // namespace
+
+// Edges between two faces without a crease, whose curves are intersections of surfaces that the
+// file only approximates, are written tolerant: no curve, a tolerance in metres (the surfaces'
+// gap along them), and on each fin a trimmed curve over an SP-curve, a B-curve of the plane in the
+// B-surface's parameters; their vertices get tolerances. Read back along the fins' curves, the
+// solid is valid, the edges lie on the generators and the volume is the elliptic cylinder's.
+TEST(ParaSolidExport, TolerantIntersectionEdges) {
+    const double r = 5, h = 12, gap = 1e-4;
+    // Surfaces apart by a gap: the edges' tolerance is that gap, stretched, in metres.
+    {
+        SArray<MbLump> lumps = Lumps({{SplitEllipticCylinder(r, h, gap), MbMatrix3D()}});
+        RoundTrip trip(lumps);
+        int tolerantEdges = 0;
+        for (std::uint32_t i = 0; i < trip.back->converter->records.count; ++i)
+            if (auto* edge = dynamic_cast<ParaSolidEdge*>(trip.back->converter->records[i]))
+                if (edge->curve == 0) {
+                    ++tolerantEdges;
+                    EXPECT_NEAR(edge->tolerance, 2 * gap * 1e-3, 1e-12);
+                }
+        EXPECT_EQ(tolerantEdges, 2);
+        Release(lumps);
+    }
+    MbSolid* solid = SplitEllipticCylinder(r, h, 0.0);
+    ASSERT_TRUE(OcctBridge::CheckSolid(*solid));
+    SArray<MbLump> lumps = Lumps({{solid, MbMatrix3D()}});
+    RoundTrip trip(lumps);
+    ASSERT_TRUE(trip.imported) << trip.back->LogText();
+    CheckStructure(*trip.back->converter);
+    ParaSolidConverter& file = *trip.back->converter;
+    int tolerantEdges = 0, finCurves = 0, tolerantVertices = 0;
+    for (std::uint32_t i = 0; i < file.records.count; ++i) {
+        PseudoObj* node = file.records[i];
+        if (auto* edge = dynamic_cast<ParaSolidEdge*>(node)) {
+            if (edge->curve != 0) continue;
+            ++tolerantEdges;
+            EXPECT_FALSE(IsNullReal(edge->tolerance));
+            EXPECT_LT(edge->tolerance, 1e-9);
+        }
+        if (auto* vertex = dynamic_cast<ParaSolidVertex*>(node))
+            if (!IsNullReal(vertex->tolerance)) ++tolerantVertices;
+        auto* fin = dynamic_cast<ParaSolidFin*>(node);
+        if (!fin || fin->curve == 0) continue;
+        ++finCurves;
+        auto* trimmed = dynamic_cast<ParaSolidTrimmedCurve*>(FindNodeAs<ParaSolidCurve>(file, fin->curve));
+        ASSERT_TRUE(trimmed);
+        EXPECT_EQ(trimmed->owner, fin->nodeIndex);
+        auto* spCurve =
+            dynamic_cast<ParaSolidSpCurve*>(FindNodeAs<ParaSolidCurve>(file, trimmed->basis_curve));
+        ASSERT_TRUE(spCurve);
+        auto* loop = FindNodeAs<ParaSolidLoop>(file, fin->loop);
+        auto* face = loop ? FindNodeAs<ParaSolidFace>(file, loop->face) : nullptr;
+        ASSERT_TRUE(face);
+        EXPECT_EQ(spCurve->surface, face->surface);
+        EXPECT_EQ(FindNodeAs<ParaSolidSurface>(file, face->surface)->Code(), 124);
+        auto* bCurve = dynamic_cast<ParaSolidBetaCurve*>(FindNodeAs<ParaSolidCurve>(file, spCurve->b_curve));
+        auto* form = bCurve ? FindNodeAs<ParaSolidNURBSCurve>(file, bCurve->nurbs) : nullptr;
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->vertex_dim, form->rational ? 3 : 2);
+        // The fin's piece ends at its vertex.
+        auto* vertex = FindNodeAs<ParaSolidVertex>(file, fin->vertex);
+        ASSERT_TRUE(vertex && vertex->vertex);
+        EXPECT_LT(XtPoint(trimmed->point_2).DistanceToPoint(vertex->vertex->GetCartPoint()), 1e-6);
+    }
+    EXPECT_EQ(tolerantEdges, 2);
+    EXPECT_EQ(finCurves, 4);
+    EXPECT_EQ(tolerantVertices, 4);
+    ASSERT_EQ(trip.back->lumps.count, 1u);
+    const MbSolid& read = *trip.back->lumps[0].solid;
+    EXPECT_TRUE(OcctBridge::CheckSolid(read));
+    const double volume = pi * 2 * r * r * h;
+    EXPECT_NEAR(Volume(*solid), volume, 1e-6 * volume);
+    EXPECT_NEAR(Volume(read), volume, 1e-6 * volume);
+    RPArray<MbCurveEdge> edges(0, 2);
+    read.GetShell()->GetEdgesArray(edges);
+    int generators = 0;
+    for (std::uint32_t i = 0; i < edges.count; ++i) {
+        const MbCurve3D& curve = edges[i]->GetCurve();
+        MbCartPoint3D p, q;
+        curve.PointOn(curve.GetTMin(), p);
+        curve.PointOn(curve.GetTMax(), q);
+        if (std::fabs(std::fabs(q.z - p.z) - h) > 1e-6) continue;
+        ++generators;
+        const MbLineSegment3D line(MbCartPoint3D(p.x, 0, 0), MbCartPoint3D(p.x, 0, h));
+        EXPECT_LT(Deviation(curve, line), 1e-6);
+    }
+    EXPECT_EQ(generators, 2);
+    Release(lumps);
 }
 
 // A vertex 1 micrometre off the ends of its edges' curves gets that gap as its tolerance (in
