@@ -97,7 +97,7 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
             if (node->face && node->face->GetLoopsCount() > 0) trimmed->AddFace(*node->face);
         } else if (auto* surface = dynamic_cast<IGSSurface*>(record)) {
             if (!surface->hasParamSpace || !surface->surface || claimedByBRep(surface->entity)) continue;
-            auto* face = new MbFace(*surface->surface, true);
+            auto* face = new MbFace(*surface->surface, surface->sameSense);
             AddParamBoxLoop(*face);
             bare->AddFace(*face);
         }

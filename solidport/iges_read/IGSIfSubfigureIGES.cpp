@@ -24,7 +24,7 @@ void IGSIfSubfigureIGES::CreateModel(GConverter& converter) {
         IfBasicIGES* member = e->GetDE(i);
         IGSBaseNode* node = Built(converter, member);
         if (auto* surface = dynamic_cast<IGSSurface*>(node)) {
-            if (surface->surface) shell->AddFace(*new MbFace(*surface->surface, true));
+            if (surface->surface) shell->AddFace(*new MbFace(*surface->surface, surface->sameSense));
             converter.FindFileObject(member, true);
         } else if (auto* trimmed = dynamic_cast<IGSIfTrimmedParametricSurfaceIGES*>(node)) {
             if (trimmed->face) shell->AddFace(*trimmed->face);

@@ -68,12 +68,13 @@ public:
             edges_.push_back(oriented);
     }
     // A loop without edges bounds nothing and is not added. The outer loop runs counter-clockwise
-    // in the surface's parameters and the holes clockwise: files do not all keep to it.
+    // about the face's normal and the holes clockwise (in the surface's parameters the other way
+    // round on a face against its surface): files do not all keep to it.
     void AddTo(MbFace& face, bool outer) {
         if (edges_.empty()) return;
         ClosePoles(face.GetSurface());
         double area = 0.0;
-        if (ParamArea(area) && area != 0.0 && (area > 0.0) != outer) {
+        if (ParamArea(area) && area != 0.0 && (area > 0.0) != (outer == face.IsSameSense())) {
             std::reverse(edges_.begin(), edges_.end());
             for (MbOrientedEdge* edge : edges_) edge->SetOrientation(!edge->GetOrientation());
         }
@@ -170,23 +171,46 @@ void ParamExtent(const std::vector<std::vector<MbRef<MbCurve>>>& boundaries, int
             }
 }
 
-// A generatrix cut from a circle (a 100) has the angle as its parameter, which writers count from
-// different starts: boundaries given a whole turn away from the generatrix's range are moved onto it.
-void ShiftOntoGeneratrix(const MbSurface& surface, std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
-    if (surface.IsA() != st_RevolutionSurface) return;
-    const MbCurve3D& profile = static_cast<const MbRevolutionSurface&>(surface).GetProfile();
-    const MbCurve3D& basis = profile.GetBasisCurve();
-    if (&basis == &profile || !basis.IsPeriodic()) return;
+// Boundaries given whole periods away from the surface's range in one parameter (0: u, 1: v) are
+// moved onto it.
+void ShiftIntoRange(const MbSurface& surface, int d, double period,
+                    std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
     double low = 0.0, high = 0.0;
-    ParamExtent(boundaries, 0, low, high);
-    const double period = basis.GetTMax() - basis.GetTMin(), eps = period * 1e-9;
-    if (!(low <= high) || (low >= surface.GetUMin() - eps && high <= surface.GetUMax() + eps)) return;
-    const double turns = std::round((surface.GetUMin() + surface.GetUMax() - low - high) * 0.5 / period);
+    ParamExtent(boundaries, d, low, high);
+    const double from = d ? surface.GetVMin() : surface.GetUMin(),
+                 to = d ? surface.GetVMax() : surface.GetUMax();
+    const double eps = period * 1e-9;
+    if (!(low <= high) || (low >= from - eps && high <= to + eps)) return;
+    const double turns = std::round((from + to - low - high) * 0.5 / period);
     if (turns == 0.0) return;
     MbMatrix shift;
-    shift.SetEl(2, 0, turns * period);
+    shift.SetEl(2, d, turns * period);
     for (auto& curves : boundaries)
         for (MbRef<MbCurve>& curve : curves) curve->Transform(shift);
+}
+
+// Writers count angles from different starts: a generatrix cut from a circle (a 100) has the angle
+// as its parameter, and so have the turn of a surface of revolution and the tube of a torus.
+void ShiftOntoAngles(const MbSurface& surface, std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
+    switch (surface.IsA()) {
+    case st_RevolutionSurface: {
+        const MbCurve3D& profile = static_cast<const MbRevolutionSurface&>(surface).GetProfile();
+        const MbCurve3D& basis = profile.GetBasisCurve();
+        if (&basis != &profile && basis.IsPeriodic())
+            ShiftIntoRange(surface, 0, basis.GetTMax() - basis.GetTMin(), boundaries);
+        break;
+    }
+    case st_TorusSurface:
+        ShiftIntoRange(surface, 1, Math::PI2, boundaries);
+        [[fallthrough]];
+    case st_CylinderSurface:
+    case st_ConeSurface:
+    case st_SphereSurface:
+        ShiftIntoRange(surface, 0, Math::PI2, boundaries);
+        break;
+    default:
+        break;
+    }
 }
 
 // Where the boundaries of a face reach in the parameters of a closed spline surface, its
@@ -313,9 +337,9 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
             params.push_back(base->hasParamSpace ? KernelParamCurves(*base, boundary->paramCurves)
                                                  : std::vector<MbRef<MbCurve>>());
         }
-    ShiftOntoGeneratrix(*base->surface, params);
+    ShiftOntoAngles(*base->surface, params);
     MbRef<MbSurface> carrier(FaceCarrier(*base, params));
-    face = AddRefItem(new MbFace(*carrier, true));
+    face = AddRefItem(new MbFace(*carrier, base->sameSense));
     // N1 = 0: the outer boundary is the surface's own, the rectangle of its parameters.
     if (e->GetN1() == 0 && base->hasParamSpace) AddParamBoxLoop(*face);
     for (std::size_t i = 0; i < boundaries.size(); ++i) {

@@ -10,7 +10,9 @@
 #include "solidport/iges_read/IGESRecords.h"
 #include "solidport/iges_read/IGSSpaceCurve.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 IGSSurface::~IGSSurface() {
@@ -267,6 +269,112 @@ void IGSIfParametricSplineSurfaceIGES::CreateModel(GConverter& converter) {
     Keep(converter, built);
 }
 
+namespace {
+
+// A surface of revolution whose generatrix is a segment or a circular arc in a half-plane of the
+// axis is a cylinder, cone, sphere or torus: those are built as the kernel's own analytic surfaces,
+// whose seams and poles every exporter and Open CASCADE take exactly, while a general surface of
+// revolution has its poles at the ends of u. Null when the surface is none of them, or its points
+// do not come out the same at the mapped parameters; map takes the entity's parameters (t, angle)
+// to the analytic surface's, sameSense whether the two normals agree.
+MbElementarySurface* AnalyticOfRevolution(const MbRevolutionSurface& revolution, const MbCartPoint3D& o,
+                                          const MbVector3D& axis, MbMatrix& map, bool& sameSense) {
+    const MbCurve3D& generatrix = revolution.GetProfile();
+    const double t0 = generatrix.GetTMin(), t1 = generatrix.GetTMax();
+    constexpr int n = 16;
+    const MbVector3D z = axis.Normalized();
+    std::vector<MbCartPoint3D> points(n + 1);
+    MbVector3D x;
+    double size = 0.0;
+    for (int k = 0; k <= n; ++k) {
+        generatrix.PointOn(t0 + (t1 - t0) * k / n, points[k]);
+        const MbVector3D r = points[k] - o, radial = r - z * (r * z);
+        size = std::max(size, r.Length());
+        if (radial.Length() > x.Length()) x = radial;
+    }
+    if (!(x.Length() > Math3D::lengthEpsilon)) return nullptr;
+    x.Normalize();
+    const double tolerance = kOntoSurfaceTolerance * std::max(1.0, size);
+    // Coordinates in the half-plane: distance from the axis and height along it.
+    auto half = [&](const MbCartPoint3D& p) { return MbCartPoint((p - o) * x, (p - o) * z); };
+    const MbCartPoint a = half(points[0]), b = half(points[n / 3]), c = half(points[2 * n / 3]),
+                      e = half(points[n]);
+    const MbVector ab(b.x - a.x, b.y - a.y), ac(c.x - a.x, c.y - a.y);
+    MbPlacement3D frame;
+    std::function<double(const MbCartPoint&)> vOf;
+    MbElementarySurface* surface = nullptr;
+    // Three points apart on it (the ends of a whole circle meet) tell a segment from an arc.
+    if (std::fabs(ab.x * ac.y - ab.y * ac.x) <= tolerance * std::max(ab.Length(), ac.Length())) {
+        // A segment: the placement at its end farther from the axis, Z towards the other end.
+        const bool fromStart = a.x >= e.x;
+        const MbCartPoint& near = fromStart ? a : e;
+        const MbCartPoint& far = fromStart ? e : a;
+        const double height = std::fabs(far.y - near.y);
+        if (!(height > tolerance)) return nullptr;
+        const MbVector3D zz = far.y > near.y ? z : -z;
+        frame = MbPlacement3D(o + z * near.y, zz, x);
+        if (std::fabs(far.x - near.x) <= tolerance)
+            surface = new MbCylinderSurface(near.x, height, frame);
+        else
+            surface =
+                new MbConeSurface(near.x, std::atan((far.x - near.x) / height), height, frame, 0.0, 1.0);
+        vOf = [near, height](const MbCartPoint& p) { return std::fabs(p.y - near.y) / height; };
+    } else {
+        // A circular arc: its centre from three of its points (the arc may be a whole circle).
+        const double d = 2.0 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+        if (d == 0.0) return nullptr;
+        auto square = [](const MbCartPoint& m) { return m.x * m.x + m.y * m.y; };
+        const MbCartPoint centre(
+            (square(a) * (b.y - c.y) + square(b) * (c.y - a.y) + square(c) * (a.y - b.y)) / d,
+            (square(a) * (c.x - b.x) + square(b) * (a.x - c.x) + square(c) * (b.x - a.x)) / d);
+        const double radius = centre.DistanceToPoint(a);
+        frame = MbPlacement3D(o + z * centre.y, z, x);
+        if (std::fabs(centre.x) <= tolerance) {
+            surface = new MbSphereSurface(radius, frame);
+            vOf = [centre](const MbCartPoint& m) { return std::atan2(m.y - centre.y, m.x); };
+        } else if (centre.x > radius + tolerance) {
+            surface = new MbTorusSurface(centre.x, radius, frame);
+            vOf = [centre](const MbCartPoint& m) { return std::atan2(m.y - centre.y, m.x - centre.x); };
+        } else {
+            return nullptr;
+        }
+    }
+    // u = +-angle + whole turns, within [0, 2 pi) at its start; v affine in t.
+    const double sa = revolution.GetVMin(), ta = revolution.GetVMax();
+    const double su = frame.axisZ * z > 0.0 ? 1.0 : -1.0;
+    const double cu = -std::floor(std::min(su * sa, su * ta) / Math::PI2) * Math::PI2;
+    const double v0 = vOf(a), step = (t1 - t0) / n;
+    double dv = vOf(half(points[1])) - v0;
+    dv -= std::round(dv / Math::PI2) * Math::PI2;
+    const double sv = dv / step, cv = v0 - sv * t0;
+    const double va = sv * t0 + cv, vb = sv * t1 + cv;
+    double vmin = std::min(va, vb), vmax = std::max(va, vb);
+    if (surface->IsA() == st_SphereSurface)
+        vmin = std::max(vmin, -0.5 * Math::PI), vmax = std::min(vmax, 0.5 * Math::PI);
+    surface->SetLimitParam(su * sa + cu, su * ta + cu, vmin, vmax);
+    map.SetEl(0, 0, 0.0), map.SetEl(1, 0, su), map.SetEl(2, 0, cu);
+    map.SetEl(0, 1, sv), map.SetEl(1, 1, 0.0), map.SetEl(2, 1, cv);
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j) {
+            const double t = t0 + (t1 - t0) * i / 4, angle = sa + (ta - sa) * j / 4;
+            MbCartPoint3D p, q;
+            revolution.PointOn(t, angle, p);
+            surface->PointOn(su * angle + cu, sv * t + cv, q);
+            if (!(p.DistanceToPoint(q) <= tolerance)) {
+                delete surface;
+                return nullptr;
+            }
+        }
+    const double tm = (t0 + t1) * 0.5, am = (sa + ta) * 0.5;
+    MbVector3D n1, n2;
+    revolution.Normal(tm, am, n1);
+    surface->Normal(su * am + cu, sv * tm + cv, n2);
+    sameSense = n1 * n2 >= 0.0;
+    return surface;
+}
+
+} // namespace
+
 void IGSIfSurfaceOfRevolutionIGES::CreateModel(GConverter& converter) {
     if (surface) return;
     auto* e = dynamic_cast<IfSurfaceOfRevolutionIGES*>(entity);
@@ -288,7 +396,16 @@ void IGSIfSurfaceOfRevolutionIGES::CreateModel(GConverter& converter) {
     double ta = turn(e->GetTA());
     if (std::fabs(ta - sa) < Math3D::paramEpsilon) ta = sa + Math::PI2;
     else if (ta < sa) ta += Math::PI2;
-    Keep(converter, new MbRevolutionSurface(*generatrix, MbAxis3D(origin, direction), sa, ta, true));
+    MbRef<MbRevolutionSurface> revolution(
+        new MbRevolutionSurface(*generatrix, MbAxis3D(origin, direction), sa, ta, true));
+    MbMatrix map;
+    if (MbElementarySurface* analytic =
+            AnalyticOfRevolution(*revolution, origin, direction, map, sameSense)) {
+        paramMap = new MbMatrix(map);
+        Keep(converter, analytic);
+    } else {
+        Keep(converter, revolution.get());
+    }
 }
 
 void IGSIfTabulatedCylinderIGES::CreateModel(GConverter& converter) {

@@ -18,6 +18,8 @@ public:
     MbMatrix* paramMap = nullptr;
     // Curves in the entity's parameter space may be used on the surface, and it may become a bare face.
     bool hasParamSpace = true;
+    // Whether the kernel surface's normal is the entity's; faces on it are turned when not.
+    bool sameSense = true;
 
 protected:
     // Takes the built surface, places it by the entity's matrix and registers the node.

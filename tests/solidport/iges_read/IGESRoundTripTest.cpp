@@ -8,6 +8,8 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/frame/Convertor3D.h"
+#include "tests/solidport/step_file/OcctStepSolids.h"
+#include "tests/solidport/step_model/StepExport.h"
 
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -16,6 +18,7 @@
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <GProp_GProps.hxx>
 #include <IGESControl_Controller.hxx>
+#include <IGESControl_Reader.hxx>
 #include <IGESControl_Writer.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -23,6 +26,7 @@
 #include <TopExp_Explorer.hxx>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -94,21 +98,24 @@ const struct Primitive {
 // the originals were tori) integrate to 1.3e-6 of the closed form, the analytic ones exactly.
 constexpr double kVolumeAccuracy = 1e-5;
 
-// Our export in both modes, read back by our import: in surface mode one stitched solid with the
-// original's area and volume; manifold solid B-rep objects are not built on reading, so that mode
-// gives no solid and says so.
+// Our export in every mode, read back by our import: in surface mode one stitched solid with the
+// original's area and volume; manifold solid B-rep objects are not built on reading, so that mode,
+// with or without subfigures, gives no solid and says so.
 TEST_F(IGESRoundTrip, OwnExportReadsBack) {
+    const struct { bool surfaces, subfigures; } modes[] = {{true, false}, {false, false}, {false, true}};
     for (const Primitive& primitive : primitives)
-        for (bool surfaces : {true, false}) {
-            SCOPED_TRACE(std::string(primitive.name) + (surfaces ? " surfaces" : " B-rep"));
+        for (const auto [surfaces, subfigures] : modes) {
+            SCOPED_TRACE(std::string(primitive.name) + (surfaces ? " surfaces" : " B-rep") +
+                         (subfigures ? ", subfigures" : ""));
             MbSolid* solid = primitive.make();
             solid->AddRef();
             double volume = 0.0, area = 0.0;
             ASSERT_TRUE(OcctBridge::MassProperties(*solid, volume, area));
             SArray<MbLump> lumps;
             lumps.Add(MbLump(nullptr, solid, MbMatrix3D()));
-            const fs::path path = dir / (std::string(primitive.name) + (surfaces ? "_s.igs" : "_b.igs"));
-            FileNameSource source(path.string(), surfaces, false);
+            const fs::path path = dir / (std::string(primitive.name) + (surfaces ? "_s" : "_b") +
+                                         (subfigures ? "f.igs" : ".igs"));
+            FileNameSource source(path.string(), surfaces, subfigures);
             std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
             ASSERT_TRUE(converter->ExportIGES(&source, lumps, nullptr));
             solid->Release();
@@ -159,6 +166,66 @@ TEST_F(IGESRoundTrip, OpenCascadeFacesReadBack) {
         EXPECT_TRUE(back.closed);
         EXPECT_NEAR(back.volume, volume.Mass(), kVolumeAccuracy * volume.Mass());
     }
+}
+
+// Closed surfaces written by our writer as surfaces of revolution come back as the kernel's own
+// cylinder, cone, sphere and torus: valid by Open CASCADE's check, the closed-form volume, and
+// written again as STEP that Open CASCADE reads as valid solids of the same volume. Open
+// CASCADE's IGES reader finds the same faces and area in the file.
+TEST_F(IGESRoundTrip, ClosedSurfacesComeBackExact) {
+    const double pi = M_PI;
+    const struct {
+        const char* name;
+        std::function<MbSolid*()> make;
+        double volume;
+    } cases[] = {
+        {"cylinder", [] { return CreateCylinderSolid(MbPlacement3D(), 8, 25); }, pi * 64 * 25},
+        {"cone", [] { return CreateConeSolid(MbPlacement3D(), 10, 4, 20); }, pi * 20 * (100 + 40 + 16) / 3},
+        {"sphere", [] { return CreateSphereSolid(MbPlacement3D(), 10); }, 4 * pi * 1000 / 3},
+        {"torus", [] { return CreateTorusSolid(MbPlacement3D(), 12, 3); }, 2 * pi * pi * 12 * 9},
+    };
+    IGESControl_Controller::Init();
+    for (const auto& c : cases)
+        for (bool placed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (placed ? " placed" : ""));
+            MbMatrix3D placement;
+            if (placed) placement.Rotate(MbVector3D(1, 1, 1), 0.7).Move(MbVector3D(20, 70, 10));
+            SArray<MbLump> lumps;
+            lumps.Add(MbLump(nullptr, AddRefItem(c.make()), placement));
+            const fs::path path = dir / (std::string(c.name) + ".igs");
+            FileNameSource source(path.string(), true, false);
+            std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+            ASSERT_TRUE(converter->ExportIGES(&source, lumps, nullptr));
+            lumps[0].solid->Release();
+
+            SArray<MbLump> back;
+            FileNameSource in(path.string());
+            EXPECT_TRUE(converter->ImportIGES(&in, back, nullptr));
+            ASSERT_EQ(back.count, 1u);
+            StepExport step(c.name);
+            step.Add(back[0].solid);
+            back[0].solid->Release();
+            std::string reason;
+            EXPECT_TRUE(OcctBridge::CheckSolid(*step.lumps[0].solid, &reason)) << reason;
+            double volume = 0.0, area = 0.0;
+            ASSERT_TRUE(OcctBridge::MassProperties(*step.lumps[0].solid, volume, area));
+            EXPECT_NEAR(volume, c.volume, 1e-6 * c.volume);
+
+            ASSERT_TRUE(step.Export());
+            std::vector<double> volumes;
+            std::size_t invalid = 0;
+            ASSERT_TRUE(OcctStepVolumes(step.path, volumes, &invalid));
+            ASSERT_EQ(volumes.size(), 1u);
+            EXPECT_EQ(invalid, 0u);
+            EXPECT_NEAR(volumes[0], c.volume, 1e-6 * c.volume);
+
+            IGESControl_Reader reader;
+            ASSERT_EQ(reader.ReadFile(path.c_str()), IFSelect_RetDone);
+            reader.TransferRoots();
+            GProp_GProps props;
+            BRepGProp::SurfaceProperties(reader.OneShape(), props);
+            EXPECT_NEAR(props.Mass(), area, 1e-6 * area);
+        }
 }
 
 } // namespace
