@@ -121,7 +121,9 @@ bool ProjectPoint(const MbSurface& s, const MbCurve3D& curve, double t, Projecte
     MbCartPoint3D p;
     curve.PointOn(t, p);
     double u = 0.0, v = 0.0;
-    if (!s.NearPointProjection(p, u, v, false) || !std::isfinite(u) || !std::isfinite(v)) return false;
+    // Extended: the curve lies on the surface, whose range may stop short of it (a surface the
+    // file leaves unbounded has a nominal range only).
+    if (!s.NearPointProjection(p, u, v, true) || !std::isfinite(u) || !std::isfinite(v)) return false;
     out.t = t;
     out.uv = MbCartPoint(u, v);
     out.pole = IsPoleAt(s, u, v);
@@ -194,13 +196,13 @@ MbCurve* GetPlanarImage(const MbCurve3D& curve, const MbPlacement3D& placement) 
     return frame.Ok() ? Image(curve, frame) : nullptr;
 }
 
-MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance) {
+MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance, int pieceSamples) {
     if (surface.IsA() == st_Plane) return GetPlanarImage(curve, static_cast<const MbPlane&>(surface).GetPlacement());
     const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
     if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2)) return nullptr;
     // Samples on every piece of the curve, doubled until the image keeps to the curve.
     const std::vector<double> breaks = ParameterBreaks(curve, t1, t2);
-    int perPiece = 4;
+    int perPiece = std::max(1, pieceSamples);
     MbCurve* best = nullptr;
     double bestDeviation = 0.0;
     for (int round = 0; round < 6 && (!best || bestDeviation > tolerance); ++round, perPiece *= 2) {

@@ -12,7 +12,9 @@
 //   steps on the free-form ones) at samples laid through by an interpolating spline, refined until
 //   the surface point of the 2D curve keeps within the tolerance of the curve between samples.
 //   Closed directions are unwrapped so the 2D curve is continuous; at a pole the parameter along
-//   the pole is taken from the neighbouring samples. Null when the curve does not project.
+//   the pole is taken from the neighbouring samples. The refinement starts from pieceSamples
+//   samples on each piece of the curve: one keeps the pieces of a curve that is known to lie on
+//   the surface (its 2D curve then has as many spans as it). Null when the curve does not project.
 
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbCurve3D.h"
@@ -21,4 +23,4 @@
 // True where (u, v) lies on a range edge of the surface that collapses to a point.
 bool IsPoleAt(const MbSurface& surface, double u, double v);
 MbCurve* GetPlanarImage(const MbCurve3D& curve, const MbPlacement3D& placement);
-MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance);
+MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance, int pieceSamples = 4);

@@ -355,6 +355,33 @@ void AddMissingSeam(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
     for (MbOrientedEdge* use : ring) use->Release();
 }
 
+// The 2D curves the face's edges have already, carried from the carrier before onto the face's
+// turned one: each moves by the turn at its middle, which also brings it into the new range (a
+// copy, so that an edge's own curves on the surfaces stay as they are; one copy for uses that
+// share a curve).
+void CarryCurves2D(MbFace& face, const MbSurface& before) {
+    const MbSurface& after = face.GetSurface();
+    std::map<const MbCurve*, MbCurve*> carried;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+            MbOrientedEdge& use = *face.GetLoop(l)->GetOrientedEdge(e);
+            const MbCurve* curve = use.GetCurve2D();
+            if (!curve) continue;
+            auto [at, fresh] = carried.emplace(curve, nullptr);
+            if (fresh) {
+                MbCartPoint middle, moved;
+                curve->PointOn(0.5 * (curve->GetTMin() + curve->GetTMax()), middle);
+                MbCartPoint3D p;
+                before.PointOn(middle.x, middle.y, p);
+                if (after.NearPointProjection(p, moved.x, moved.y, true)) {
+                    at->second = curve->Duplicate();
+                    at->second->Move(moved - middle);
+                }
+            }
+            use.SetCurve2D(at->second); // none where the curve has no place on the turned carrier
+        }
+}
+
 // Gives the edges of a face on a closed surface that run along a parameter line their 2D
 // curves, so that each loop closes in the surface's parameters. A line on the parameter
 // boundary (a seam, used twice) lies on the high u or low v side when the face, keeping the
@@ -404,7 +431,11 @@ void SetIsoCurves(MbFace& face) {
             break;
         }
     if (u0 != carrier.GetUMin() || v0 != carrier.GetVMin())
-        if (MbSurface* turned = StartingAt(carrier, u0, v0)) face.ChangeCarrier(carrier, *turned);
+        if (MbSurface* turned = StartingAt(carrier, u0, v0)) {
+            const MbRef<const MbSurface> before(&carrier);
+            face.ChangeCarrier(carrier, *turned);
+            CarryCurves2D(face, *before);
+        }
     const MbSurface& surface = face.GetSurface();
     const Range u{surface.GetUMin(), surface.GetUMax(), surface.IsUClosed()};
     const Range v{surface.GetVMin(), surface.GetVMax(), surface.IsVClosed()};

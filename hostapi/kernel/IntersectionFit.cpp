@@ -2,13 +2,17 @@
 
 #include "hostapi/kernel/NearPoint.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
-// Points between two breaks of the approximation: enough that the cubic through them stays on
-// the surfaces well within the length tolerance.
-constexpr int kPointsPerPiece = 32;
+// Points between two breaks of the approximation: a few at first, doubled until the cubic
+// through them keeps to both surfaces. As few spans as that needs: every span more is a span more
+// in the 2D curves and in whatever integrates over the faces.
+constexpr int kFirstPointsPerPiece = 4;
+constexpr int kLastPointsPerPiece = 128;
 constexpr int kSteps = 30;
 
 // The point of both surfaces nearest to p: each step moves to the nearest point of the line
@@ -39,18 +43,34 @@ bool OntoBoth(const MbSurface& s1, const MbSurface& s2, MbCartPoint3D& p, double
     return p.DistanceToPoint(f1) < tolerance && p.DistanceToPoint(f2) < tolerance;
 }
 
-} // namespace
+// The largest distance from either surface of the curve halfway between its nodes.
+double Deviation(const MbNurbs3D& curve, const SArray<double>& params, const MbSurface& s1, const MbSurface& s2) {
+    double worst = 0;
+    for (std::uint32_t i = 0; i + 1 < params.count; ++i) {
+        MbCartPoint3D p;
+        curve.PointOn(0.5 * (params[i] + params[i + 1]), p);
+        for (const MbSurface* s : {&s1, &s2}) {
+            double u = 0, v = 0;
+            MbCartPoint3D foot;
+            if (!s->NearPointProjection(p, u, v, true)) return HUGE_VAL;
+            s->PointOn(u, v, foot);
+            worst = std::max(worst, p.DistanceToPoint(foot));
+        }
+    }
+    return worst;
+}
 
-MbNurbs3D* FitToIntersection(const MbCurve3D& approximation, const MbSurface& surface1, const MbSurface& surface2,
-                             double tolerance) {
-    const double t0 = approximation.GetTMin(), t1 = approximation.GetTMax();
-    const std::vector<double> breaks = ParameterBreaks(approximation, t0, t1);
+// The cubic through perPiece points of each piece of the approximation, brought onto both
+// surfaces; null where a point does not come onto them.
+MbNurbs3D* FitThrough(const MbCurve3D& approximation, const std::vector<double>& breaks, int perPiece,
+                      const MbSurface& surface1, const MbSurface& surface2, double tolerance, SArray<double>& params) {
+    const double t1 = approximation.GetTMax();
     const bool closed = approximation.IsClosed();
     SArray<MbCartPoint3D> points;
-    SArray<double> params;
+    params.SetCapacity(0, true);
     for (std::size_t i = 0; i + 1 < breaks.size(); ++i)
-        for (int k = 0; k < kPointsPerPiece; ++k) {
-            const double t = breaks[i] + (breaks[i + 1] - breaks[i]) * k / kPointsPerPiece;
+        for (int k = 0; k < perPiece; ++k) {
+            const double t = breaks[i] + (breaks[i + 1] - breaks[i]) * k / perPiece;
             MbCartPoint3D p;
             approximation.PointOn(t, p);
             if (!OntoBoth(surface1, surface2, p, tolerance)) return nullptr;
@@ -72,4 +92,28 @@ MbNurbs3D* FitToIntersection(const MbCurve3D& approximation, const MbSurface& su
         return nullptr;
     }
     return fitted;
+}
+
+} // namespace
+
+MbNurbs3D* FitToIntersection(const MbCurve3D& approximation, const MbSurface& surface1, const MbSurface& surface2,
+                             double tolerance) {
+    const std::vector<double> breaks =
+        ParameterBreaks(approximation, approximation.GetTMin(), approximation.GetTMax());
+    MbNurbs3D* best = nullptr;
+    double bestDeviation = 0;
+    for (int perPiece = kFirstPointsPerPiece; perPiece <= kLastPointsPerPiece && (!best || bestDeviation > tolerance);
+         perPiece *= 2) {
+        SArray<double> params;
+        MbNurbs3D* fitted = FitThrough(approximation, breaks, perPiece, surface1, surface2, tolerance, params);
+        if (!fitted) break;
+        const double deviation = Deviation(*fitted, params, surface1, surface2);
+        if (!best || deviation < bestDeviation) {
+            delete best;
+            best = fitted, bestDeviation = deviation;
+        } else {
+            delete fitted;
+        }
+    }
+    return best;
 }

@@ -60,7 +60,7 @@ bool HasOrthogonalAxes(const MbCurve3D& curve) {
 
 ACISCurveType::ACISCurveType()
     : curve(nullptr), surface1(nullptr), pcurve1(nullptr), surface2(nullptr), pcurve2(nullptr), rangeStart(0),
-      rangeEnd(0), startBounded(0), endBounded(0), sense(1) {}
+      rangeEnd(0), startBounded(0), endBounded(0), sense(1), onSurfaces(0) {}
 
 ACISCurveType::~ACISCurveType() {
     ReleaseItem(curve);

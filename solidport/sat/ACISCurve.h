@@ -43,6 +43,9 @@ public:
     std::uint8_t endBounded;
     // 1 forward, 0 reversed.
     std::uint8_t sense;
+    // 1 when the import fitted the kernel curve onto both surfaces: it lies on the faces that
+    // meet at its edges, and their 2D curves are its images there.
+    std::uint8_t onSurfaces;
 
 protected:
     // Export: both ends bounded alike; reversed curves take the range negated and swapped.

@@ -1,5 +1,6 @@
 #include "solidport/sat/ACISEdge.h"
 
+#include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs.h"
@@ -211,6 +212,12 @@ MbCurve3D* MakeTwoFaceEdgeCurve(const ACISCurveType& geometry, const MbCartPoint
         const MbVector3D direction = StartDirection(*space);
         if (given1) curve1 = AlongEdge(*surface1.surface, *given1, *space, direction, from, to);
         if (given2) curve2 = AlongEdge(*surface2.surface, *given2, *space, direction, from, to);
+    }
+    // A curve fitted onto both surfaces gives its images on the faces as their 2D curves, span for
+    // span, wherever the file gives none.
+    if (geometry.onSurfaces) {
+        if (!curve1) curve1 = CurveOntoSurface(*surface1.surface, *space, Math3D::lengthEpsilon, 1);
+        if (!curve2) curve2 = CurveOntoSurface(*surface2.surface, *space, Math3D::lengthEpsilon, 1);
     }
     return OnSurfaces(space, *surface1.surface, curve1, *surface2.surface, curve2, 0);
 }

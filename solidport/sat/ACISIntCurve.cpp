@@ -169,7 +169,10 @@ void ACISIntcurve::CreateModel(GConverter& converter) {
     --buildNesting;
     const ACISIntcurve& from = *record->owner;
     if (&from == this) return;
-    if (!curve) SetCurve(from.curve);
+    if (!curve) {
+        SetCurve(from.curve);
+        onSurfaces = from.onSurfaces;
+    }
     if (!surface1) SetSurface1(from.surface1);
     if (!pcurve1) SetPCurve1(from.pcurve1);
     if (!surface2) SetSurface2(from.surface2);
@@ -238,6 +241,7 @@ void ACISIntCur::FitOntoSurfaces() {
     MbNurbs3D* fitted = FitToIntersection(*owner->curve, *owner->surface1, *owner->surface2, Math3D::lengthEpsilon);
     if (!fitted) return;
     owner->SetCurve(fitted);
+    owner->onSurfaces = 1;
 }
 
 void ACISIntCur::WriteFull(ACISConverter& converter) {

@@ -5,6 +5,7 @@
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 
+#include <Geom2d_BSplineCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
@@ -13,6 +14,7 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 
 #include <vector>
@@ -62,6 +64,31 @@ bool NurbsCurve3D(const MbCurve3D& curve, OcctCurve& out) {
     }
     out.alpha = 1.0, out.beta = 0.0;
     return true;
+}
+
+Handle(Geom2d_Curve) NurbsCurve2D(const MbNurbs& curve, const OcctCurve& edgeMap, const OcctSurface& faceMap) {
+    MbNurbs copy(curve);
+    copy.UnClamped(false);
+    if (!copy.IsValid() || !(edgeMap.alpha > 0.0)) return Handle(Geom2d_Curve)();
+    const auto& d = copy.GetData();
+    const int n = d.Count();
+    TColgp_Array1OfPnt2d poles(1, n);
+    TColStd_Array1OfReal weights(1, n);
+    for (int i = 0; i < n; ++i) {
+        const MbCartPoint& p = d.points[i];
+        poles.SetValue(i + 1, gp_Pnt2d(faceMap.au * p.x + faceMap.bu, faceMap.av * p.y + faceMap.bv));
+        weights.SetValue(i + 1, d.weights[i]);
+    }
+    std::vector<double> flat(d.knots);
+    for (double& k : flat) k = edgeMap.alpha * k + edgeMap.beta;
+    TColStd_Array1OfReal knots(1, 1);
+    TColStd_Array1OfInteger mults(1, 1);
+    Runs(flat, knots, mults);
+    try {
+        return new Geom2d_BSplineCurve(poles, weights, knots, mults, d.degree);
+    } catch (const Standard_Failure&) {
+        return Handle(Geom2d_Curve)();
+    }
 }
 
 bool SplineSurface(const MbSurface& surface, OcctSurface& out) {

@@ -5,6 +5,7 @@
 // as linear extrusions of their converted curve. The other free-form kinds are evaluated through
 // the exact adaptors of OcctAdaptors.h.
 
+#include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/occt/OcctShape.h"
 
 namespace OcctBridge {
@@ -12,5 +13,9 @@ namespace OcctBridge {
 bool NurbsCurve3D(const MbCurve3D& curve, OcctCurve& out);
 bool SplineSurface(const MbSurface& surface, OcctSurface& out);
 bool ExtrusionSurface(const MbSurface& surface, OcctSurface& out);
+// A 2D NURBS curve in Open CASCADE's parameters of its edge and face: its knots through the
+// edge's map, its poles through the face's (both maps are affine, so the B-spline stays exact).
+// Null where the curve is not valid.
+Handle(Geom2d_Curve) NurbsCurve2D(const MbNurbs& curve, const OcctCurve& edgeMap, const OcctSurface& faceMap);
 
 } // namespace OcctBridge

@@ -309,6 +309,10 @@ Handle(Geom2d_Curve)
             SameLength(la, lb))
             return new Geom2d_Circle(gp_Ax22d(map(arc.GetCentre()), gp_Dir2d(a2), gp_Dir2d(b2)), la);
     }
+    if (curve.IsA() == pt_Nurbs) {
+        Handle(Geom2d_Curve) exact = NurbsCurve2D(static_cast<const MbNurbs&>(curve), e, f);
+        if (!exact.IsNull()) return exact;
+    }
     return Fitted2D(curve, e, f, s0, s1);
 }
 

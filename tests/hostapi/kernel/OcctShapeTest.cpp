@@ -4,9 +4,12 @@
 #include "hostapi/kernel/occt/OcctShape.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 
+#include <Geom2d_Curve.hxx>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +98,63 @@ TEST(OcctShapeTest, SurfacesMapOntoOpenCascadeParameters) {
                 EXPECT_LT(q.Distance(gp_Pnt(p.x, p.y, p.z)), 1e-9) << u << ", " << v;
             }
         s->Release();
+    }
+}
+
+// A 2D curve of an edge on a face goes over through both maps: Open CASCADE's 2D curve at
+// alpha t + beta is (au x + bu, av y + bv) of ours at t, to rounding (a B-spline of many spans
+// included, which no resampling keeps).
+TEST(OcctShapeTest, Curves2DMapThroughEdgeAndFaceMaps) {
+    const std::vector<std::pair<std::string, std::function<MbCurve*()>>> cases = {
+        {"segment", [] { return new MbLineSegment(MbCartPoint(1, 2), MbCartPoint(-3, 0.5)); }},
+        {"cubic through 121 points of a wave",
+         [] {
+             SArray<MbCartPoint> points;
+             SArray<double> params;
+             for (int i = 0; i <= 120; ++i) {
+                 const double t = 0.25 * i;
+                 points.Add(MbCartPoint(std::cos(t), std::sin(3 * t)));
+                 params.Add(t);
+             }
+             auto* wave = new MbNurbs();
+             EXPECT_TRUE(wave->CreateNURBS4(points, params, false));
+             return wave;
+         }},
+        {"rational quadratic",
+         [] {
+             SArray<MbCartPoint> points;
+             SArray<double> weights, knots;
+             for (const MbCartPoint& p : {MbCartPoint(1, 0), MbCartPoint(1, 1), MbCartPoint(0, 1), MbCartPoint(-1, 1),
+                                          MbCartPoint(-1, 0)})
+                 points.Add(p);
+             for (double w : {1.0, 0.5, 1.0, 0.7, 1.0}) weights.Add(w);
+             for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 2.5, 2.5, 2.5}) knots.Add(k);
+             auto* arc = new MbNurbs();
+             EXPECT_TRUE(arc->Init(3, false, points, weights, knots));
+             return arc;
+         }},
+    };
+    OcctBridge::OcctCurve edgeMap;
+    edgeMap.alpha = 2.5, edgeMap.beta = -1.25;
+    OcctBridge::OcctSurface faceMap;
+    faceMap.au = 25, faceMap.bu = 0.5, faceMap.av = 0.1, faceMap.bv = -3;
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        MbCurve* curve = make();
+        curve->AddRef();
+        const double t0 = curve->GetTMin(), t1 = curve->GetTMax();
+        Handle(Geom2d_Curve) occ = OcctBridge::MakeCurve2D(*curve, edgeMap, faceMap, edgeMap.alpha * t0 + edgeMap.beta,
+                                                           edgeMap.alpha * t1 + edgeMap.beta);
+        ASSERT_FALSE(occ.IsNull());
+        for (int i = 0; i <= 997; ++i) {
+            const double t = t0 + (t1 - t0) * i / 997;
+            MbCartPoint p;
+            curve->PointOn(t, p);
+            const gp_Pnt2d q = occ->Value(edgeMap.alpha * t + edgeMap.beta);
+            EXPECT_LT(q.Distance(gp_Pnt2d(faceMap.au * p.x + faceMap.bu, faceMap.av * p.y + faceMap.bv)), 1e-12)
+                << "t = " << t;
+        }
+        curve->Release();
     }
 }
 

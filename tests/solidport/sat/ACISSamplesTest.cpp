@@ -7,7 +7,9 @@
 #include <GProp_GProps.hxx>
 #include <STEPControl_Reader.hxx>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -145,44 +147,96 @@ TEST(ACISSamples, TwinsMatchTheirStepFiles) {
             EXPECT_TRUE(OcctBridge::CheckSolid(*part.lumps[0].solid, &reason)) << reason;
             double volume = 0, area = 0;
             ASSERT_TRUE(OcctBridge::MassProperties(*part.lumps[0].solid, volume, area));
-            // The mallet's edge between its two cylinders has no parameter curves in the file;
-            // those Open CASCADE fits for the check bound the agreement there.
-            EXPECT_NEAR(volume, expected, (name == "mallet" ? 1e-4 : 1e-6) * expected);
+            // 1e-6: the twins' own precision. The mallet's STEP file, for one, gives its edge between
+            // two cylinders as a B-spline 1.6e-4 mm from the faces, and its volume is 9e-8 from the
+            // closed form.
+            EXPECT_NEAR(volume, expected, 1e-6 * expected);
         }
     }
     EXPECT_GT(twins, 0);
 }
 
-// An intersection of two cylinders given by an approximation and no parameter curves: the edge
-// curve the import makes lies on both faces' surfaces.
+// Trapezoid rule over a whole period of a smooth periodic function (exact to rounding well
+// before n = 2000).
+double PeriodicIntegral(const std::function<double(double)>& f, double period) {
+    constexpr int n = 2000;
+    double sum = 0;
+    for (int i = 0; i < n; ++i) sum += f(period * i / n);
+    return sum * period / n;
+}
+
+// An intersection of two cylinders given by an approximation and no parameter curves (the
+// mallet: a handle of radius 10 along z, 325 long from its end to the head's axis, meets a head of
+// radius 25 along y, 100 long; the two files place it apart): the edge curve the import fits and the images of its 2D curves on both faces lie on
+// both cylinders, and the solid's area and volume are those of the closed forms.
 TEST(ACISSamples, IntersectionWithoutParameterCurvesLiesOnBothSurfaces) {
-    const std::string path = std::string(VELMAR_SAMPLES_DIR) + "/sat_twins/mallet.sat";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
-    SatFile part(SatFile::Text(path));
-    ASSERT_TRUE(part.Import());
-    ASSERT_EQ(part.lumps.count, 1u);
-    const MbSolid& solid = *part.lumps[0].solid;
-    int checked = 0;
-    for (std::size_t f = 0; f < solid.GetFacesCount(); ++f)
-        for (std::size_t l = 0; l < solid.GetFace(f)->GetLoopsCount(); ++l) {
-            const MbLoop& loop = *solid.GetFace(f)->GetLoop(l);
-            for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
-                const MbCurveEdge& edge = loop.GetOrientedEdge(e)->GetCurveEdge();
-                const MbCurve3D& curve = edge.GetCurve();
-                if (curve.GetBasisCurve().IsA() != st_Nurbs3D) continue;
-                ++checked;
-                const MbSurface& surface = solid.GetFace(f)->GetSurface();
-                for (int i = 0; i <= 400; ++i) {
-                    MbCartPoint3D p, q;
-                    curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * i / 400, p);
-                    double u = 0, v = 0;
-                    ASSERT_TRUE(surface.NearPointProjection(p, u, v, true));
-                    surface.PointOn(u, v, q);
-                    EXPECT_LT(p.DistanceToPoint(q), Math3D::lengthEpsilon) << "at " << i;
+    const double pi = M_PI;
+    // The hole in the head, over the angle about y (sin = 0.4 sin w) and y.
+    const double hole = PeriodicIntegral(
+        [](double w) { return 200 * std::cos(w) * std::cos(w) / std::sqrt(1 - 0.16 * std::sin(w) * std::sin(w)); },
+        pi);
+    const double handleSide =
+        PeriodicIntegral([](double a) { return 10 * (325 - std::sqrt(625 - 100 * std::cos(a) * std::cos(a))); }, 2 * pi);
+    const double area = 2 * pi * 625 + pi * 100 + (2 * pi * 25 * 100 - hole) + handleSide;
+    // The handle's part inside the head's circle x^2 + z^2 = 625 (x = 10 sin t), taken off.
+    const double inside = PeriodicIntegral(
+        [](double t) { return 200 * std::cos(t) * std::cos(t) * std::sqrt(625 - 100 * std::sin(t) * std::sin(t)); },
+        pi);
+    const double volume = pi * 625 * 100 + pi * 100 * 325 - inside;
+    struct Placed {
+        const char* file;
+        double headZ;   // the head's axis: x = 0, z = headZ
+        double handleY; // the handle's axis: x = 0, y = handleY
+    };
+    for (const Placed& placed : {Placed{"mallet.sat", 0, 50}, Placed{"mallet.v106.sat", 162.5, 0}}) {
+        const std::string path = std::string(VELMAR_SAMPLES_DIR) + "/sat_twins/" + placed.file;
+        if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+        SCOPED_TRACE(placed.file);
+        SatFile part(SatFile::Text(path));
+        ASSERT_TRUE(part.Import());
+        ASSERT_EQ(part.lumps.count, 1u);
+        const MbSolid& solid = *part.lumps[0].solid;
+        const auto offBoth = [&placed](const MbCartPoint3D& p) {
+            return std::max(std::fabs(std::hypot(p.x, p.z - placed.headZ) - 25),
+                            std::fabs(std::hypot(p.x, p.y - placed.handleY) - 10));
+        };
+        int checked = 0;
+        for (std::size_t f = 0; f < solid.GetFacesCount(); ++f)
+            for (std::size_t l = 0; l < solid.GetFace(f)->GetLoopsCount(); ++l) {
+                const MbLoop& loop = *solid.GetFace(f)->GetLoop(l);
+                for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
+                    const MbOrientedEdge& use = *loop.GetOrientedEdge(e);
+                    const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
+                    MbCartPoint3D start;
+                    curve.PointOn(curve.GetTMin(), start);
+                    if (offBoth(start) > 1e-3 || curve.IsA() == st_LineSegment3D) continue;
+                    ++checked;
+                    const MbSurface& surface = solid.GetFace(f)->GetSurface();
+                    const MbCurve* curve2D = use.GetCurve2D();
+                    ASSERT_NE(curve2D, nullptr);
+                    double worstCurve = 0, worstImage = 0;
+                    for (int i = 0; i <= 2000; ++i) {
+                        const double t = curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * i / 2000;
+                        MbCartPoint3D p, q;
+                        MbCartPoint uv;
+                        curve.PointOn(t, p);
+                        curve2D->PointOn(t, uv);
+                        surface.PointOn(uv.x, uv.y, q);
+                        worstCurve = std::max(worstCurve, offBoth(p));
+                        worstImage = std::max(worstImage, q.DistanceToPoint(p));
+                    }
+                    EXPECT_LT(worstCurve, Math3D::lengthEpsilon);
+                    EXPECT_LT(worstImage, Math3D::lengthEpsilon);
                 }
             }
-        }
-    EXPECT_EQ(checked, 2); // the edge, from each of its faces
+        EXPECT_EQ(checked, 2); // the edge, from each of its faces
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+        double readVolume = 0, readArea = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(solid, readVolume, readArea));
+        EXPECT_NEAR(readArea, area, 1e-9 * area);
+        EXPECT_NEAR(readVolume, volume, 1e-9 * volume);
+    }
 }
 
 // Two faces reach one loop record; the first face takes the loop and merges it with a seam, the
