@@ -63,7 +63,7 @@ void CheckExport(StepExport& e, const std::vector<double>& expectedVolumes, doub
     }
     ours = Sorted(ours);
     ASSERT_EQ(ours.size(), expected.size());
-    for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_NEAR(ours[i], expected[i], 1e-6 * expected[i]) << i;
+    for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_NEAR(ours[i], expected[i], tolerance * expected[i]) << i;
 }
 
 MbMatrix3D Turned(double angle, double x, double y, double z) {
@@ -167,9 +167,10 @@ std::vector<fs::path> Samples(const char* folder, std::initializer_list<const ch
     return files;
 }
 
-// Files whose export Open CASCADE reads short of 1e-6, with the reason and the bound it keeps.
-// mallet: its intersection curve of two cylinders goes out as a B-spline approximation of the
-// kernel's, which Open CASCADE projects onto the faces anew (2.6e-5 of the volume).
+// Files whose export is read back short of 1e-6, with the reason and the bound it keeps.
+// mallet: its intersection curve of two cylinders goes out as a B-spline without 2D curves, which
+// Open CASCADE projects onto the faces anew, for its own reader and for the check of ours; its
+// face integration loses accuracy on the dense 2D curves that makes (2.1e-5 of the volume).
 struct Shortfall {
     const char* stem;
     double tolerance;

@@ -865,6 +865,10 @@ TEST_P(ParaSolidSampleExport, WrittenAndReadAgain) {
     EXPECT_TRUE(trip.imported) << trip.back->LogText();
     ASSERT_EQ(trip.back->lumps.count, lumps.count);
     CheckStructure(*trip.back->converter);
+    // The mallet's edge between two cylinders reads back from the transmit file as it read from
+    // SAT before the SAT import fitted its 2D curves: 2.1e-5 of the volume off the closed form,
+    // which the SAT import now gives.
+    const double tolerance = GetParam().stem().string().rfind("mallet", 0) == 0 ? 5e-5 : 1e-9;
     for (std::uint32_t i = 0; i < lumps.count; ++i) {
         const MbSolid& before = *lumps[i].solid;
         const MbSolid& after = *trip.back->lumps[i].solid;
@@ -872,7 +876,7 @@ TEST_P(ParaSolidSampleExport, WrittenAndReadAgain) {
         double v0 = 0, a0 = 0, v1 = 0, a1 = 0;
         if (!OcctBridge::MassProperties(before, v0, a0)) continue;
         EXPECT_TRUE(OcctBridge::MassProperties(after, v1, a1)) << "solid " << i;
-        EXPECT_NEAR(v1, v0, 1e-9 * std::fabs(v0)) << "solid " << i;
+        EXPECT_NEAR(v1, v0, tolerance * std::fabs(v0)) << "solid " << i;
         EXPECT_EQ(OcctBridge::CheckSolid(after), OcctBridge::CheckSolid(before)) << "solid " << i;
     }
     Release(lumps);
