@@ -59,6 +59,33 @@ MbRect DocChars::placedRect() const {
     return MbRect(x, y, x + w * scale, y + h * scale);
 }
 
+int DocChars::getCornerCode(const MbRect& box, double& dist) const {
+    const MbRect p = placedRect();
+    if (p.IsEmpty() || box.IsEmpty()) {
+        dist = 1e300;
+        return 4;
+    }
+    const MbCartPoint centre((box.x1 + box.x2) * 0.5, (box.y1 + box.y2) * 0.5);
+    const double sx = (box.x2 - box.x1) / 32, sy = (box.y2 - box.y1) / 32;
+    struct Corner {
+        double x, y, inX, inY;
+    };
+    const Corner corners[4] = {
+        {p.x1, p.y2, sx, -sy}, {p.x1, p.y1, sx, sy}, {p.x2, p.y2, -sx, -sy}, {p.x2, p.y1, -sx, sy}};
+    for (int code = 0; code < 4; ++code) {
+        const Corner& c = corners[code];
+        if (!box.Contains(MbCartPoint(c.x, c.y))) continue;
+        dist = MbCartPoint(c.x + c.inX, c.y + c.inY).DistanceToPoint(centre);
+        return code;
+    }
+    if (p.Contains(centre)) {
+        dist = 0;
+        return 5;
+    }
+    dist = 1e300;
+    return 4;
+}
+
 void DocChars::calcGab(GrFilter* filter, unsigned char, double) {
     if (!doc) return;
     if (auto* g = dynamic_cast<GrDocument*>(doc)) {

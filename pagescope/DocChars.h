@@ -42,6 +42,12 @@ public:
     // the active rectangle is.
     MbRect placedRect() const;
 
+    // Which part of the placed document a box (layout mm) holds: 0 upper-left, 1 lower-left, 2
+    // upper-right, 3 lower-right corner (left before right, upper before lower), with the distance
+    // of that corner, moved one box step (a 32nd of the box) inwards, from the box centre; 5 and 0
+    // when the box centre lies on the document away from its corners; 4 and 1e300 off it.
+    int getCornerCode(const MbRect& box, double& dist) const;
+
     void calcGab(GrFilter* filter, unsigned char marginCount, double marginScale);
     void setClipping(bool on, MbRect* r);
     void setPaperPenMode(double widthFactor, bool a, bool b);

@@ -1,5 +1,7 @@
 #include "printout/PrintResources.h"
 
+#include "printout/PreviewResources.h"
+
 #include "hostapi/owl/TControl.h"
 
 #include <iterator>
@@ -112,5 +114,6 @@ TModule* MakePrintModule() {
     // The defaults of the substitute page: sizes in mm, resolutions in dpi, portrait, raster.
     module->AddRcData(7480, {210, 297, 300, 300, 1, 0});
     module->AddRcData(7350, EnablerList());
+    AddPreviewResources(*module);
     return module;
 }

@@ -2,7 +2,10 @@
 
 // The host's client windows: a child client of a frame with its background colour (ItChildClient)
 // and the host's print-side client built on it (PrChildClient).
+#include "hostapi/kernel/MbRect.h"
 #include "hostapi/owl/TWindow.h"
+
+class VelmarDocument;
 
 struct TColor {
     // The window paints its own background; erasing falls back to the window system's white.
@@ -28,8 +31,19 @@ private:
     COLORREF bkgndColor_ = 0xFFFFFF;
 };
 
+// What a work window has to print: its document, the window area (document mm) when one is set,
+// and the window's view object.
+struct PrPrintInfo {
+    VelmarDocument* doc = nullptr;
+    MbRect area;
+    bool hasArea = false;
+    void* view = nullptr;
+};
+
 class PrChildClient : public ItChildClient {
 public:
     // No rectangle: the frame sizes its client.
     PrChildClient(TWindow* parent, const char* title, unsigned id, TRect* rect, TModule* module);
+    // False when the window has nothing to print.
+    virtual bool GetPrintInfo(PrPrintInfo&) { return false; }
 };

@@ -1,5 +1,8 @@
 #include "hostapi/owl/TWindow.h"
 
+#include "hostapi/owl/ItApplication.h"
+#include "hostapi/owl/Keyboard.h"
+
 #include "hostapi/win/Gdi.h"
 
 #include <algorithm>
@@ -390,6 +393,8 @@ void ResetMenuChoices();
 
 void ResetWindows() {
     DeleteCondemned();
+    ItApplication::Reset();
+    ReleaseKeys();
     State().focus = nullptr;
     State().application.SetMainWindow(nullptr);
     ResetMessageQueue();

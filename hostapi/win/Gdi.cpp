@@ -258,6 +258,15 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
     return d && Record(d, {"PatBlt", {x, y, width, height, LONG(rop)}, {}});
 }
 
+int SetROP2(HDC dc, int mode) {
+    HDC__* d = Device(dc);
+    if (!d || mode < 1 || mode > 16) return 0;
+    const int previous = d->rop2;
+    d->rop2 = mode;
+    Record(d, {"SetROP2", {mode}, {}});
+    return previous;
+}
+
 int SetBkMode(HDC dc, int mode) {
     HDC__* d = Device(dc);
     if (!d || (mode != TRANSPARENT && mode != OPAQUE)) return 0;

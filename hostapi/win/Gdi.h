@@ -41,6 +41,9 @@ constexpr int NULL_PEN = 8;
 constexpr int SYSTEM_FONT = 13;
 constexpr DWORD PATCOPY = 0x00F00021;
 constexpr DWORD WHITENESS = 0x00FF0062;
+constexpr DWORD PATINVERT = 0x005A0049;
+constexpr int R2_XORPEN = 7;
+constexpr int R2_COPYPEN = 13;
 constexpr DWORD BLACKNESS = 0x00000042;
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
@@ -98,6 +101,8 @@ BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStar
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int length);
 // A negative width or height extends the rectangle to the left or upwards.
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+// The mix of pen and picture; the previous one, 0 on failure.
+int SetROP2(HDC dc, int mode);
 
 int SetBkMode(HDC dc, int mode);
 COLORREF SetTextColor(HDC dc, COLORREF color);

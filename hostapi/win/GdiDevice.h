@@ -24,6 +24,7 @@ struct HDC__ {
     // Printer devices: RASTERCAPS, and the printer with its job.
     int rasterCaps = 0;
     std::shared_ptr<velmar::win::PrinterDevice> printer;
+    int rop2 = 13; // R2_COPYPEN
 };
 
 namespace velmar::win {

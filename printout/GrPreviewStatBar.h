@@ -1,0 +1,72 @@
+#pragma once
+
+// The two bars of the print preview: the status bar (document list, output-mode button, cursor
+// step, scale) and the dynamic bar (X and Y of the current document's lower-left corner). They
+// hold no layout state: the preview window writes its values into them, and a value the user
+// enters goes back to the window as message 1557 (wParam the field id, lParam a pointer to the
+// value). The cursor step is module-wide and lives here.
+#include "hostapi/owl/TControl.h"
+#include "hostapi/owl/TValidator.h"
+
+// Millimetres the arrow keys move and resize by, shared by every preview.
+extern double cursorStep;
+
+// What the bars share: the window that receives their values, and the entering of a value into
+// a field as the host's field does it (range check, then message 1557 to the bar).
+class GrPreviewBar : public TWindow {
+public:
+    GrPreviewBar(TWindow* parent, TWindow* receiver);
+
+    TWindow* Receiver() const { return receiver_; }
+    // The child of that id takes the activation; false when there is none.
+    bool FocusField(unsigned id);
+    // The user types a number into field id and confirms it: refused with the validator's message
+    // when the field has a validator that rejects it, else the field shows it and the bar gets
+    // message 1557. False when refused or when the text is not a number.
+    bool Enter(unsigned id, const char* text);
+
+protected:
+    TWindow* receiver_;
+    // Sends the value on to the receiver, which then takes the activation back.
+    void PassOn(unsigned id, double value);
+};
+
+class GrPreviewStatBar : public GrPreviewBar {
+public:
+    GrPreviewStatBar(TWindow* parent, TWindow* receiver);
+
+    TComboBox* docField;
+    TButton* modeButton;
+    TComboBox* stepField;
+    TComboBox* scaleField;
+    bool clipped = true;
+
+    void ClearDocList();
+    void PutDocName(const char* name);
+    void SelectDoc(int index);
+    // The user picks entry index of the document list.
+    bool ChooseDoc(int index);
+    void SetScale(double scale);
+    double GetScale() const;
+    void ShowStep();
+    void SetOutputMode(bool enable, bool clipState);
+    void SetClipState(bool state);
+
+    bool Find(TEventInfo& info) override;
+    LRESULT EvParamValue(WPARAM id, LPARAM value);
+};
+
+class GrPreviewDynaBar : public GrPreviewBar {
+public:
+    GrPreviewDynaBar(TWindow* parent, TWindow* receiver);
+
+    TEdit* xField;
+    TEdit* yField;
+
+    double GetX() const;
+    double GetY() const;
+    void SetXY(double x, double y);
+
+    bool Find(TEventInfo& info) override;
+    LRESULT EvParamValue(WPARAM id, LPARAM value);
+};

@@ -1,0 +1,584 @@
+#include "printout/GrPrintWindow.h"
+
+#include "hostapi/owl/ItApplication.h"
+#include "hostapi/owl/Keyboard.h"
+#include "hostapi/owl/Messages.h"
+#include "hostapi/platform/MessageBox.h"
+#include "hostapi/platform/TextFormat.h"
+#include "hostapi/win/Gdi.h"
+#include "hostapi/win/SyVars.h"
+#include "printout/PreviewDocuments.h"
+#include "printout/PreviewLayout.h"
+#include "printout/PreviewResources.h"
+#include "printout/PrintOpt.h"
+#include "printout/PrintResources.h"
+
+#include <cmath>
+
+using namespace preview;
+
+namespace {
+
+LONG rnd(double v) {
+    return LONG(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
+
+// The first line of a text of the string table (a hint's status-line half).
+std::string FirstLine(unsigned id) {
+    const std::string text = ItResId(id, PrintModule()).c_str();
+    return text.substr(0, text.find('\n'));
+}
+
+} // namespace
+
+GrPrintWindow::GrPrintWindow(SArray<DocInfo>& docs, OutColorType colour, bool thin, double pageW, double pageH)
+    : GrViewWindow(docs, colour, thin, pageW, pageH, PreviewWindowId, PrintModule()),
+      snapToNodes(PrintOpt::opt().snapToNodes.Value()),
+      snapPercent(static_cast<unsigned char>(PrintOpt::opt().snapPercent.Value() & 0xFF)) {
+    // The layout's copies never own: the documents the records owned are the window's now.
+    for (uint32_t i = 0; i < docs.count; ++i)
+        if (docs[i].ownsDoc && docs[i].doc) docsOwned.Add(docs[i].doc);
+    SyVars::printPreview = true;
+    layout.Update(ViewOpt::GetOpt(GlobalViewOptions));
+    PlaceSideBySide(layout.docs, Gap());
+    statBar = std::make_unique<GrPreviewStatBar>(nullptr, this);
+    dynaBar = std::make_unique<GrPreviewDynaBar>(nullptr, this);
+}
+
+GrPrintWindow::~GrPrintWindow() {
+    SyVars::printPreview = false;
+    // The layout's records go with the base; the documents they show go after them.
+    for (uint32_t i = 0; i < layout.docs.count; ++i) layout.docs[i].destroy();
+    layout.docs.count = 0;
+}
+
+double GrPrintWindow::Gap() const {
+    return PrintOpt::opt().Gap();
+}
+
+void GrPrintWindow::ComputeSnapDistance() {
+    const double d = std::min(layout.pageWidth, layout.pageHeight) * snapPercent * 0.01;
+    snapDist2 = d * d;
+}
+
+void GrPrintWindow::SetupWindow() {
+    GrViewWindow::SetupWindow();
+    SetCurrentDoc(0, false, true);
+    ComputeSnapDistance();
+    PostMessage(WM_HOST_RUNPROCESS);
+}
+
+LRESULT GrPrintWindow::EvRunProcess(WPARAM, LPARAM) {
+    FillDocList();
+    RefreshBars();
+    Invalidate(true);
+    UpdateWindow();
+    return 0;
+}
+
+void GrPrintWindow::Paint(TDC& dc, bool erase, TRect& rect) {
+    GrViewWindow::Paint(dc, erase, rect);
+    // The fresh picture has no frame: draw it once.
+    frameShown_ = false;
+    InvertFocusFrame();
+    UpdateSheetState();
+}
+
+bool GrPrintWindow::EnableWindow(bool enable) {
+    const bool wasDisabled = !IsWindowEnabled();
+    GrViewWindow::EnableWindow(enable);
+    return wasDisabled;
+}
+
+void GrPrintWindow::UpdateFilter() {
+    SetCurrentDoc(-1, true, false);
+}
+
+int GrPrintWindow::WorkDocType() const {
+    return work.doc ? int(work.doc->DocType()) : 0;
+}
+
+TRect GrPrintWindow::DocRect(const DocChars& rec) const {
+    const MbRect p = rec.placedRect();
+    if (p.IsEmpty()) return TRect();
+    const MbCartPoint a = layout.PPtoLP(MbCartPoint(p.x1, p.y1)), b = layout.PPtoLP(MbCartPoint(p.x2, p.y2));
+    TRect r(rnd(a.x), rnd(a.y), rnd(b.x), rnd(b.y));
+    r.Normalize().Inflate(1, 1);
+    return r;
+}
+
+MbCartPoint GrPrintWindow::ToLayout(const TPoint& point) const {
+    MbCartPoint p(point.x, point.y);
+    layout.LPtoPP(p);
+    return p;
+}
+
+void GrPrintWindow::PostToFrame(UINT command) {
+    if (TWindow* frame = GetParentO()) frame->PostMessage(WM_COMMAND, command);
+    else PostMessage(WM_COMMAND, command);
+}
+
+void GrPrintWindow::SetCurrentDoc(int index, bool commit, bool noRedraw) {
+    SArray<DocInfo>& docs = layout.docs;
+    if (index >= int(docs.count)) return;
+    if (curDoc < 0) {
+        if (docs.count == 0) return;
+        index = 0;
+    } else {
+        InvertFocusFrame();
+        if (commit && workChanged) CommitWork(noRedraw);
+    }
+    if (index == -2) curDoc = -1;
+    else if (index != -1) curDoc = index;
+    if (index != -2 && curDoc >= 0) {
+        work.Assign(docs[unsigned(curDoc)]);
+        InvertFocusFrame();
+    }
+    if (index != -1) ItApplication::SetDirtyMenu(CondNot3D);
+    workChanged = false;
+}
+
+void GrPrintWindow::CommitWork(bool noRedraw) {
+    SArray<DocInfo>& docs = layout.docs;
+    const TRect oldRect = DocRect(docs[unsigned(curDoc)]);
+    if (nodeCorner != -1) {
+        SnapToNode(work, nodeCorner, nodeCol, nodeRow, layout.pageWidth, layout.pageHeight, ObjsOpt::opt.sheetOffset);
+        nodeCorner = nodeRow = nodeCol = -1;
+    } else if (ownCorner != 22) {
+        if (targetDoc >= 0 && unsigned(targetDoc) < docs.count && IsCorner(ownCorner) && IsCorner(targetCorner))
+            SnapToCorner(work, docs[unsigned(targetDoc)], ownCorner, targetCorner, Gap());
+        ownCorner = targetCorner = 22;
+        targetDoc = -1;
+    }
+    // The layout stays in the positive quadrant: the others move instead.
+    bool shifted = false;
+    if (work.x < 0) {
+        for (uint32_t i = 0; i < docs.count; ++i) docs[i].x -= work.x;
+        work.x = 0;
+        shifted = true;
+    }
+    if (work.y < 0) {
+        for (uint32_t i = 0; i < docs.count; ++i) docs[i].y -= work.y;
+        work.y = 0;
+        shifted = true;
+    }
+    docs[unsigned(curDoc)].Assign(work);
+    if (layout.CalcLayout() || shifted) {
+        layout.CalcScale(0);
+        Invalidate(true);
+        ItApplication::SetMessageText(MakeStatusText().c_str());
+    } else {
+        InvalidateRect(oldRect, true);
+        InvalidateRect(DocRect(work), true);
+    }
+    if (!noRedraw) {
+        UpdateWindow();
+        InvertFocusFrame();
+    }
+}
+
+void GrPrintWindow::MoveWork(double dx, double dy) {
+    if (curDoc < 0 || layout.docs.count == 0) return;
+    if (work.x + dx < 0) dx = -work.x;
+    if (work.y + dy < 0) dy = -work.y;
+    if (dx == 0 && dy == 0) return;
+    InvertFocusFrame();
+    work.x += dx, work.y += dy;
+    workChanged = true;
+    InvertFocusFrame();
+}
+
+void GrPrintWindow::GrowWork(double dw) {
+    if (curDoc < 0 || layout.docs.count == 0) return;
+    // Both extents under one clipping state, unturned, in the document's own units.
+    DocChars w = work, r = layout.docs[unsigned(curDoc)];
+    if (HasWindow(work)) w.clipOn = r.clipOn;
+    else r.clipOn = w.clipOn;
+    const double e = w.activeRect().GetWidth(), g = r.activeRect().GetWidth();
+    if (g <= 0) return;
+    const double s = (e * work.scale + dw) / g;
+    if (!(s > 0.01)) return;
+    InvertFocusFrame();
+    work.scale = s;
+    workChanged = true;
+    InvertFocusFrame();
+}
+
+bool GrPrintWindow::SetWorkOrigin(double x, double y) {
+    if (curDoc < 0 || layout.docs.count == 0) return false;
+    if (x < 0 || y < 0 || (x == work.x && y == work.y)) return false;
+    InvertFocusFrame();
+    work.x = x, work.y = y;
+    workChanged = true;
+    InvertFocusFrame();
+    return true;
+}
+
+void GrPrintWindow::RotateWork(int n) {
+    if (curDoc < 0 || layout.docs.count == 0) return;
+    InvertFocusFrame();
+    work.quarterTurns = unsigned(((int(work.quarterTurns) + n) % 4 + 4) % 4) & 3;
+    workChanged = true;
+    InvertFocusFrame();
+}
+
+bool GrPrintWindow::SetWorkClipping(bool on) {
+    if (curDoc < 0 || layout.docs.count == 0) return false;
+    if (!HasWindow(work) || bool(work.clipOn) == on) return false;
+    InvertFocusFrame();
+    work.setClipping(on, nullptr);
+    workChanged = true;
+    InvertFocusFrame();
+    SetCurrentDoc(-1, true, false);
+    return true;
+}
+
+void GrPrintWindow::SetDocScale(double s) {
+    if (curDoc < 0 || layout.docs.count == 0 || s == work.scale) return;
+    if (s < 0.000001 || s > 1000000) {
+        MessageBeep(unsigned(-1));
+        statBar->SetScale(work.scale);
+        return;
+    }
+    double limit = 0;
+    if (ScaleLimit(work, layout.pageWidth, layout.pageHeight, limit) && s > limit) {
+        if (!preview::AskScaleLimit(layout.docs[unsigned(curDoc)].name, layout.pageWidth, layout.pageHeight, limit)) {
+            statBar->SetScale(work.scale);
+            return;
+        }
+        s = limit;
+        statBar->SetScale(s);
+    }
+    if (layout.IsMultiPageDoc(unsigned(curDoc))) {
+        layout.FullScaleDocument(unsigned(curDoc), s);
+        work.scale = s;
+        Invalidate(true);
+    } else {
+        work.scale = s;
+    }
+    workChanged = true;
+    SetCurrentDoc(-1, true, false);
+}
+
+void GrPrintWindow::SetDocMode(bool on) {
+    InvertFocusFrame();
+    if (!on) {
+        SetCurrentDoc(-1, true, true);
+        // The commit drew the document's frame again: take it away before the sheet's.
+        InvertFocusFrame();
+        curSheet = 0;
+    }
+    docMode = on;
+    ItApplication::SetDirtyMenu(CondDocMode);
+    ItApplication::SetDirtyMenu(CondSheetCheck);
+    InvertFocusFrame();
+    UpdateSheetState();
+}
+
+void GrPrintWindow::LeaveSheetMode() {
+    if (docMode) return;
+    if (SheetCount() == 1 && layout.sheetMap.isOff(0, 0)) {
+        layout.sheetMap.set(0, 0, 0);
+        Invalidate(true);
+    }
+    SetDocMode(true);
+}
+
+void GrPrintWindow::ToggleCurrentSheet() {
+    const unsigned cols = layout.sheetMap.cols;
+    if (cols == 0) return;
+    const unsigned col = curSheet % cols, row = curSheet / cols;
+    const double pw = layout.pageWidth, ph = layout.pageHeight;
+    DocChars sheet;
+    MbRect r(0, 0, pw, ph);
+    sheet.bounds = r;
+    sheet.x = col * pw, sheet.y = row * ph;
+    InvalidateRect(DocRect(sheet), true);
+    layout.sheetMap.toggle(col, row);
+    if (!docMode && SheetCount() == 1) LeaveSheetMode();
+    UpdateSheetState();
+}
+
+void GrPrintWindow::StepSheet(int n) {
+    InvertFocusFrame();
+    curSheet = preview::StepSheet(curSheet, n, SheetCount());
+    InvertFocusFrame();
+}
+
+void GrPrintWindow::StepSheetRow(int n) {
+    InvertFocusFrame();
+    curSheet = preview::StepSheetRow(curSheet, n, layout.sheetMap.cols, SheetCount());
+    InvertFocusFrame();
+}
+
+void GrPrintWindow::InvertFocusFrame() {
+    HDC dc = layout.GetHDC();
+    MbRect r;
+    if (docMode) {
+        if (curDoc < 0) return;
+        r = work.placedRect();
+    } else {
+        if (SheetCount() < 2) return;
+        const unsigned cols = layout.sheetMap.cols, col = curSheet % cols, row = curSheet / cols;
+        r = MbRect(col * layout.pageWidth, row * layout.pageHeight, (col + 1) * layout.pageWidth,
+                   (row + 1) * layout.pageHeight);
+    }
+    if (r.IsEmpty()) return;
+    frameShown_ = !frameShown_;
+    if (!dc) return;
+    const MbCartPoint a = layout.PPtoLP(MbCartPoint(r.x1, r.y2)), b = layout.PPtoLP(MbCartPoint(r.x2, r.y1));
+    const LONG x1 = rnd(std::min(a.x, b.x)), y1 = rnd(std::min(a.y, b.y)), x2 = rnd(std::max(a.x, b.x)),
+               y2 = rnd(std::max(a.y, b.y));
+    const LONG fw = std::max(1L, rnd(SyVars::InverseXDiskrete));
+    static HBRUSH brush = CreateSolidBrush(PreviewFrameColour);
+    HGDIOBJ old = SelectObject(dc, brush);
+    const LONG w = x2 - x1, h = y2 - y1;
+    PatBlt(dc, x1, y1, w, fw, PATINVERT);
+    PatBlt(dc, x1, y2 - fw, w, fw, PATINVERT);
+    PatBlt(dc, x1, y1 + fw, fw, h - 2 * fw, PATINVERT);
+    PatBlt(dc, x2 - fw, y1 + fw, fw, h - 2 * fw, PATINVERT);
+    SelectObject(dc, old);
+}
+
+void GrPrintWindow::UpdateSheetState() {
+    if (!docMode && curSheet >= SheetCount()) {
+        InvertFocusFrame();
+        curSheet = 0;
+        InvertFocusFrame();
+    }
+    ItApplication::SetDirtyMenu(CondDocMode);
+    ItApplication::SetMessageText(MakeStatusText().c_str());
+}
+
+std::string GrPrintWindow::MakeStatusText() const {
+    std::string head;
+    if (!docMode) {
+        head = FirstLine(7152);
+    } else if (GrPrinter* p = GrPrinter::IsExist() ? GrPrinter::printer : nullptr;
+               p && !p->bad && p->data && p->data->IsRealPrinter()) {
+        char buffer[512];
+        head = p->CompleteName(buffer, sizeof buffer);
+    } else {
+        head = velmar::platform::FormatText(ItResId(7176, PrintModule()), {ItResId(7201, PrintModule()).c_str()});
+    }
+    int on = 0;
+    for (unsigned r = 0; r < layout.sheetMap.rows; ++r)
+        for (unsigned c = 0; c < layout.sheetMap.cols; ++c) on += !layout.sheetMap.isOff(c, r);
+    return head + velmar::platform::FormatText(ItResId(7204, PrintModule()), {layout.pageWidth, layout.pageHeight, on});
+}
+
+void GrPrintWindow::RefreshBars() {
+    statBar->SelectDoc(curDoc < 0 ? 0 : curDoc);
+    statBar->SetOutputMode(HasWindow(work), work.clipOn);
+    statBar->SetScale(work.scale);
+    dynaBar->SetXY(work.x, work.y);
+    UpdateSheetState();
+    if (TWindow* frame = GetParentO()) {
+        char caption[512];
+        layout.MakeCaption(ItResId(7205, PrintModule()), caption, sizeof caption, unsigned(curDoc));
+        frame->SetCaption(caption);
+    }
+    ItApplication::SetDirtyMenu(CondMoreDocs);
+    ItApplication::SetDirtyMenu(CondSheetSwitch);
+    ItApplication::SetDirtyMenu(CondHasWindow);
+}
+
+void GrPrintWindow::FillDocList() {
+    statBar->ClearDocList();
+    for (uint32_t i = 0; i < layout.docs.count; ++i) {
+        char* name = layout.docs[i].fullName();
+        statBar->PutDocName(name);
+        delete[] name;
+    }
+}
+
+bool GrPrintWindow::Condition(unsigned condition, TCommandEnabler* item) {
+    switch (condition) {
+    case CondPrinter: return GrPrinter::HasDefaultPrinter();
+    case CondMoreDocs: return layout.IsMoreDocument();
+    case CondSheetSwitch:
+        if (item) item->SetCheck(docMode ? TCommandEnabler::Unchecked : TCommandEnabler::Checked);
+        if (SheetCount() > 1 || layout.sheetMap.isOff(0, 0)) return true;
+        LeaveSheetMode();
+        return false;
+    case CondHasWindow: return HasWindow(work);
+    case CondDocMode: return docMode;
+    case CondSheetCheck:
+        if (item) item->SetCheck(docMode ? TCommandEnabler::Unchecked : TCommandEnabler::Checked);
+        return true;
+    case CondSheetOff:
+        for (unsigned r = 0; r < layout.sheetMap.rows; ++r)
+            for (unsigned c = 0; c < layout.sheetMap.cols; ++c)
+                if (layout.sheetMap.isOff(c, r)) return true;
+        return false;
+    case CondNot3D: return WorkDocType() != 4 && WorkDocType() != 6;
+    default: return true;
+    }
+}
+
+void GrPrintWindow::EvCommandEnable(TCommandEnabler& item) {
+    // The preview's enabling list: a command and the conditions that must all hold.
+    static const struct {
+        unsigned command;
+        unsigned conditions[2];
+    } list[] = {{7141, {CondPrinter, 0}},   {7149, {CondMoreDocs, CondDocMode}}, {7152, {CondSheetSwitch, CondSheetCheck}},
+                {7155, {CondHasWindow, CondDocMode}}, {7156, {CondHasWindow, CondDocMode}}, {7148, {CondDocMode, 0}},
+                {7147, {CondDocMode, 0}}, {7146, {CondDocMode, 0}}, {7111, {CondDocMode, 0}}, {7120, {CondDocMode, 0}},
+                {7114, {CondDocMode, 0}}, {7112, {CondDocMode, 0}}, {7113, {CondDocMode, 0}}, {7154, {CondSheetOff, 0}},
+                {7144, {CondNot3D, 0}}};
+    for (const auto& entry : list) {
+        if (entry.command != item.GetId()) continue;
+        bool enabled = true;
+        for (unsigned c : entry.conditions)
+            if (c) enabled = Condition(c, &item);
+        item.Enable(enabled);
+        return;
+    }
+    item.Enable(true);
+}
+
+void GrPrintWindow::EvKeyDown(UINT key, UINT, UINT) {
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const double step = cursorStep;
+    SArray<DocInfo>& docs = layout.docs;
+    bool refresh = docMode;
+    switch (key) {
+    case VK_TAB:
+        if (!docMode) StepSheet(shift ? -1 : 1);
+        else if (curDoc >= 0 && docs.count)
+            SetCurrentDoc(int((unsigned(curDoc) + (shift ? docs.count - 1 : 1)) % docs.count), false, false);
+        break;
+    case VK_RETURN:
+        if (!docMode) {
+            ToggleCurrentSheet();
+        } else if (curDoc >= 0) {
+            if (layout.IsMultiPageDoc(unsigned(curDoc)) && work.scale != docs[unsigned(curDoc)].scale) {
+                layout.FullScaleDocument(unsigned(curDoc), work.scale);
+                work.Assign(docs[unsigned(curDoc)]);
+                Invalidate(true);
+            }
+            SetCurrentDoc(-1, true, false);
+            ItApplication::SetDirtyMenu(CondSheetSwitch);
+        }
+        break;
+    case VK_ESCAPE:
+        if (docMode) SetCurrentDoc(-1, false, false);
+        else SetDocMode(true);
+        break;
+    case VK_SPACE:
+        if (!docMode) {
+            ToggleCurrentSheet();
+            ItApplication::SetDirtyMenu(CondSheetSwitch);
+        }
+        break;
+    case VK_LEFT:
+        if (!docMode) StepSheet(-1);
+        else if (shift) GrowWork(-step);
+        else MoveWork(-step, 0);
+        break;
+    case VK_RIGHT:
+        if (!docMode) StepSheet(1);
+        else if (shift) GrowWork(step);
+        else MoveWork(step, 0);
+        break;
+    case VK_UP:
+        if (!docMode) StepSheetRow(1);
+        else if (shift) GrowWork(step);
+        else MoveWork(0, step);
+        break;
+    case VK_DOWN:
+        if (!docMode) StepSheetRow(-1);
+        else if (shift) GrowWork(-step);
+        else MoveWork(0, -step);
+        break;
+    case 0x41:
+        if (docMode) {
+            RotateWork(1);
+            ItApplication::SetDirtyMenu(CondSheetSwitch);
+        }
+        refresh = false;
+        break;
+    case 0x43:
+        if (docMode) {
+            RotateWork(-1);
+            ItApplication::SetDirtyMenu(CondSheetSwitch);
+        }
+        refresh = false;
+        break;
+    default:
+        refresh = false;
+        break;
+    }
+    if (refresh && docMode) RefreshBars();
+}
+
+void GrPrintWindow::CmRefreshBars() {
+    RefreshBars();
+}
+
+void GrPrintWindow::CmRefreshXY() {
+    dynaBar->SetXY(work.x, work.y);
+}
+
+void GrPrintWindow::CmFocusBarField(UINT id) {
+    if (!statBar->FocusField(id)) dynaBar->FocusField(id);
+}
+
+void GrPrintWindow::CmFinish() {
+    if (TWindow* frame = GetParentO()) frame->HandleMessage(WM_CLOSE);
+}
+
+bool GrPrintWindow::Find(TEventInfo& info) {
+    using namespace velmar::owl;
+    using W = GrPrintWindow;
+    static const TResponseTable<W> table{
+        EvMessage(WM_HOST_RUNPROCESS, &W::EvRunProcess),
+        EvMouse(WM_RBUTTONDOWN, &W::EvRButtonDown),
+        EvMouse(WM_LBUTTONDOWN, &W::EvLButtonDown),
+        EvMouse(WM_MOUSEMOVE, &W::EvMouseMove),
+        EvMouse(WM_LBUTTONUP, &W::EvLButtonUp),
+        {WM_NCHITTEST, 0, 0,
+         [](W& w, WPARAM, LPARAM l) {
+             w.EvNCHitTest(TPoint(short(LOWORD(l)), short(HIWORD(l))));
+             return LRESULT(HTCLIENT);
+         }},
+        EvKeyDown(&W::EvKeyDown),
+        {WM_GETDLGCODE, 0, 0, [](W&, WPARAM, LPARAM) { return LRESULT(4); }},
+        EvCommand(CmPrintId, &W::CmPrint),
+        EvCommand(CmPrinterSetupId, &W::CmPrinterSetup),
+        EvCommand(CmOutputSettingsId, &W::CmOutputSettings),
+        EvCommand(CmFitScaleId, &W::CmFitScale),
+        EvCommand(CmFiltersId, &W::CmFilters),
+        EvCommandWithId(CmRotateCcw, &W::CmRotate),
+        EvCommandWithId(CmRotateCw, &W::CmRotate),
+        EvCommand(CmAddFilesId, &W::CmAddFiles),
+        EvCommand(CmRemoveDocId, &W::CmRemoveDocument),
+        EvCommand(CmOutputWhole, &W::CmOutputMode),
+        EvCommand(CmOutputWindow, &W::CmOutputMode),
+        EvCommand(CmSheetModeId, &W::CmSheetMode),
+        EvCommand(CmInvertSheetsId, &W::CmInvertSheets),
+        EvCommand(CmAllSheetsOnId, &W::CmAllSheetsOn),
+        EvCommand(CmExcludeEmptyId, &W::CmExcludeEmptySheets),
+        EvCommand(CmFinishId, &W::CmFinish),
+        EvCommand(WM_HOST_REFRESHBARS, &W::CmRefreshBars),
+        EvCommand(WM_HOST_REFRESHXY, &W::CmRefreshXY),
+        EvCommandWithId(CmFieldX, &W::CmFocusBarField),
+        EvCommandWithId(CmFieldY, &W::CmFocusBarField),
+        EvCommandWithId(CmDocList, &W::CmFocusBarField),
+        EvCommandWithId(CmFieldStep, &W::CmFocusBarField),
+        EvCommandWithId(CmFieldScale, &W::CmFocusBarField),
+        EvCommand(CmCycleOutputKindId, &W::CmCycleOutputKind),
+        EvMessage(WM_HOST_BARVALUE, &W::EvBarValue),
+        EvCommandEnable(7141, &W::EvCommandEnable),
+        EvCommandEnable(7149, &W::EvCommandEnable),
+        EvCommandEnable(7152, &W::EvCommandEnable),
+        EvCommandEnable(7155, &W::EvCommandEnable),
+        EvCommandEnable(7156, &W::EvCommandEnable),
+        EvCommandEnable(7148, &W::EvCommandEnable),
+        EvCommandEnable(7147, &W::EvCommandEnable),
+        EvCommandEnable(7146, &W::EvCommandEnable),
+        EvCommandEnable(7154, &W::EvCommandEnable),
+        EvCommandEnable(7144, &W::EvCommandEnable),
+    };
+    return table.Find(*this, info) || GrViewWindow::Find(info);
+}

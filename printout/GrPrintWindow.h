@@ -1,0 +1,127 @@
+#pragma once
+
+// The client window of the print preview: the documents of one print request laid out on the grid
+// of the current printer's sheets. The user arranges them (move, scale, rotate, whole document or
+// its window), switches sheets off and on, adds and removes documents and starts printing and the
+// preview's dialogs. All editing changes `work`, a copy of the current record; a commit copies it
+// back into the layout.
+#include "pagescope/GrViewWindow.h"
+#include "printout/GrPreviewStatBar.h"
+#include "printout/GrPrinter.h"
+#include "shared/containers/PArray.h"
+
+#include <memory>
+
+class GrPrintWindow : public GrViewWindow, public GrPrinterPageClient {
+public:
+    // pageW and pageH 0: the page size comes from the documents. Records that own their document
+    // hand it to the window, which deletes it when it goes.
+    GrPrintWindow(SArray<DocInfo>& docs, OutColorType colour, bool thin, double pageW, double pageH);
+    ~GrPrintWindow() override;
+
+    PArray<VelmarDocument> docsOwned{0, 1, true};
+    int curDoc = -2;        // -2 until set-up, -1 none
+    unsigned curSheet = 0;  // column + row * columns, row 0 at the bottom
+    DocChars work;
+    bool docMode = true;    // document mode, else sheet mode
+    bool workChanged = false;
+    bool dragging = false;
+    bool snapToNodes;
+    TPoint lastMouse;
+    unsigned char snapPercent;
+    double snapDist2 = 100.0; // mm^2
+    int nodeCorner = -1, nodeCol = -1, nodeRow = -1;
+    int ownCorner = 22;
+    int targetDoc = -1, targetCorner = 22;
+    std::unique_ptr<GrPreviewStatBar> statBar;
+    std::unique_ptr<GrPreviewDynaBar> dynaBar;
+
+    // Window operations.
+    void Paint(TDC& dc, bool erase, TRect& rect) override;
+    bool EnableWindow(bool enable) override;
+    void SetupWindow() override;
+    bool Find(TEventInfo& info) override;
+    void UpdateFilter() override;
+    int GetWindowType() const { return 7; }
+
+    // The commit protocol: index -1 keeps the current record, -2 leaves none; commit false
+    // throws work's edits away.
+    void SetCurrentDoc(int index, bool commit, bool noRedraw);
+    void MoveWork(double dx, double dy);
+    void GrowWork(double dw);
+    bool SetWorkOrigin(double x, double y);
+    void RotateWork(int quarterTurns);
+    bool SetWorkClipping(bool on);
+    void SetDocScale(double s);
+
+    void SetDocMode(bool on);
+    void LeaveSheetMode();
+    void ToggleCurrentSheet();
+    void StepSheet(int n);
+    void StepSheetRow(int n);
+    void InvertFocusFrame();
+    void UpdateSheetState();
+    std::string MakeStatusText() const;
+    void RefreshBars();
+    void FillDocList();
+    int WorkDocType() const;
+    void ApplyPrinterPage(double oldW, double oldH) override;
+    void RemoveCurrentDoc();
+    // The answer of an enabling condition of the preview's commands (701-708); item, when given,
+    // gets the check mark of the sheet-mode conditions.
+    bool Condition(unsigned condition, TCommandEnabler* item);
+    // Sheets of the grid and whether sheet i is switched off.
+    unsigned SheetCount() const { return layout.sheetMap.cols * layout.sheetMap.rows; }
+    // The device rectangle of a placed record.
+    TRect DocRect(const DocChars& rec) const;
+
+    // Keys, mouse and commands.
+    void EvKeyDown(UINT key, UINT repeat, UINT flags);
+    void EvLButtonDown(UINT keys, const TPoint& point);
+    void EvLButtonUp(UINT keys, const TPoint& point);
+    void EvMouseMove(UINT keys, const TPoint& point);
+    void EvRButtonDown(UINT keys, const TPoint& point);
+    // The cursor code for the point (device units), as the hit test sets it: 0-22 or -1 when the
+    // host's cursor stays.
+    int EvNCHitTest(const TPoint& point);
+    int CursorCode() const { return cursorCode_; }
+
+    void CmPrint();
+    void CmPrinterSetup();
+    void CmOutputSettings();
+    void CmFitScale();
+    void CmFilters();
+    void CmRotate(UINT id);
+    void CmOutputMode();
+    void CmSheetMode();
+    void CmInvertSheets();
+    void CmAllSheetsOn();
+    void CmExcludeEmptySheets();
+    void CmRemoveDocument();
+    void CmAddFiles();
+    void CmFinish();
+    void CmRefreshBars();
+    void CmRefreshXY();
+    void CmFocusBarField(UINT id);
+    void CmCycleOutputKind();
+    LRESULT EvBarValue(WPARAM id, LPARAM value);
+    LRESULT EvRunProcess(WPARAM, LPARAM);
+    void EvCommandEnable(TCommandEnabler& item);
+
+private:
+    int cursorCode_ = -1;
+    bool frameShown_ = false;
+
+    void CommitWork(bool noRedraw);
+    void TrackNodeSnap();
+    void InvertNodeMarker();
+    double Gap() const;
+    void ComputeSnapDistance();
+    // The square box of +-16 dots around a device point, in layout mm.
+    MbRect CursorBox(const TPoint& point) const;
+    MbCartPoint ToLayout(const TPoint& point) const;
+    void PostToFrame(UINT command);
+};
+
+// The focus frame's brush colour and the width of its sides in dots.
+constexpr COLORREF PreviewFrameColour = RGB(192, 0, 0);
