@@ -84,7 +84,7 @@ LRESULT GrPreviewFrame::EvSysCommand(WPARAM cmd, LPARAM l) {
 
 bool GrPreviewFrame::Find(TEventInfo& info) {
     using namespace velmar::owl;
-    static const TResponseTable<GrPreviewFrame> table{EvMDIActivate(&GrPreviewFrame::EvMDIActivate),
+    static const TResponseTable<GrPreviewFrame> table{velmar::owl::EvMDIActivate(&GrPreviewFrame::EvMDIActivate),
                                                       EvMessage(WM_SYSCOMMAND, &GrPreviewFrame::EvSysCommand)};
     return table.Find(*this, info) || TMDIChild::Find(info);
 }

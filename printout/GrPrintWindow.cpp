@@ -329,8 +329,8 @@ void GrPrintWindow::InvertFocusFrame() {
     const MbCartPoint a = layout.PPtoLP(MbCartPoint(r.x1, r.y2)), b = layout.PPtoLP(MbCartPoint(r.x2, r.y1));
     const LONG x1 = rnd(std::min(a.x, b.x)), y1 = rnd(std::min(a.y, b.y)), x2 = rnd(std::max(a.x, b.x)),
                y2 = rnd(std::max(a.y, b.y));
-    const LONG fw = std::max(1L, rnd(SyVars::InverseXDiskrete));
-    static HBRUSH brush = CreateSolidBrush(PreviewFrameColour);
+    const LONG fw = std::max(LONG(1), rnd(SyVars::InverseXDiskrete));
+    HBRUSH brush = CreateSolidBrush(PreviewFrameColour);
     HGDIOBJ old = SelectObject(dc, brush);
     const LONG w = x2 - x1, h = y2 - y1;
     PatBlt(dc, x1, y1, w, fw, PATINVERT);
@@ -338,6 +338,7 @@ void GrPrintWindow::InvertFocusFrame() {
     PatBlt(dc, x1, y1 + fw, fw, h - 2 * fw, PATINVERT);
     PatBlt(dc, x2 - fw, y1 + fw, fw, h - 2 * fw, PATINVERT);
     SelectObject(dc, old);
+    DeleteObject(brush);
 }
 
 void GrPrintWindow::UpdateSheetState() {
@@ -354,8 +355,7 @@ std::string GrPrintWindow::MakeStatusText() const {
     std::string head;
     if (!docMode) {
         head = FirstLine(7152);
-    } else if (GrPrinter* p = GrPrinter::IsExist() ? GrPrinter::printer : nullptr;
-               p && !p->bad && p->data && p->data->IsRealPrinter()) {
+    } else if (GrPrinter* p = GrPrinter::Get(); p && p->data && p->data->IsRealPrinter()) {
         char buffer[512];
         head = p->CompleteName(buffer, sizeof buffer);
     } else {
@@ -542,9 +542,8 @@ bool GrPrintWindow::Find(TEventInfo& info) {
              w.EvNCHitTest(TPoint(short(LOWORD(l)), short(HIWORD(l))));
              return LRESULT(HTCLIENT);
          }},
-        EvKeyDown(&W::EvKeyDown),
+        velmar::owl::EvKeyDown(&W::EvKeyDown),
         {WM_GETDLGCODE, 0, 0, [](W&, WPARAM, LPARAM) { return LRESULT(4); }},
-        EvCommand(CmPrintId, &W::CmPrint),
         EvCommand(CmPrinterSetupId, &W::CmPrinterSetup),
         EvCommand(CmOutputSettingsId, &W::CmOutputSettings),
         EvCommand(CmFitScaleId, &W::CmFitScale),
@@ -569,16 +568,16 @@ bool GrPrintWindow::Find(TEventInfo& info) {
         EvCommandWithId(CmFieldScale, &W::CmFocusBarField),
         EvCommand(CmCycleOutputKindId, &W::CmCycleOutputKind),
         EvMessage(WM_HOST_BARVALUE, &W::EvBarValue),
-        EvCommandEnable(7141, &W::EvCommandEnable),
-        EvCommandEnable(7149, &W::EvCommandEnable),
-        EvCommandEnable(7152, &W::EvCommandEnable),
-        EvCommandEnable(7155, &W::EvCommandEnable),
-        EvCommandEnable(7156, &W::EvCommandEnable),
-        EvCommandEnable(7148, &W::EvCommandEnable),
-        EvCommandEnable(7147, &W::EvCommandEnable),
-        EvCommandEnable(7146, &W::EvCommandEnable),
-        EvCommandEnable(7154, &W::EvCommandEnable),
-        EvCommandEnable(7144, &W::EvCommandEnable),
+        velmar::owl::EvCommandEnable(7141, &W::EvCommandEnable),
+        velmar::owl::EvCommandEnable(7149, &W::EvCommandEnable),
+        velmar::owl::EvCommandEnable(7152, &W::EvCommandEnable),
+        velmar::owl::EvCommandEnable(7155, &W::EvCommandEnable),
+        velmar::owl::EvCommandEnable(7156, &W::EvCommandEnable),
+        velmar::owl::EvCommandEnable(7148, &W::EvCommandEnable),
+        velmar::owl::EvCommandEnable(7147, &W::EvCommandEnable),
+        velmar::owl::EvCommandEnable(7146, &W::EvCommandEnable),
+        velmar::owl::EvCommandEnable(7154, &W::EvCommandEnable),
+        velmar::owl::EvCommandEnable(7144, &W::EvCommandEnable),
     };
     return table.Find(*this, info) || GrViewWindow::Find(info);
 }

@@ -124,7 +124,7 @@ void GrPrintWindow::InvertNodeMarker() {
     const LONG x = rnd(c.x), y = rnd(c.y);
     TSize page;
     LONG r = 2;
-    if (layout.GetViewPageSize(page)) r = std::clamp(std::min(page.cx, page.cy) / 10, 2L, 5L);
+    if (layout.GetViewPageSize(page)) r = std::clamp(LONG(std::min(page.cx, page.cy) / 10), LONG(2), LONG(5));
     const int oldRop = SetROP2(dc, R2_XORPEN);
     HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 255, 255));
     HGDIOBJ oldPen = SelectObject(dc, pen);

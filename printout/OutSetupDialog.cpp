@@ -1,6 +1,7 @@
 #include "printout/OutSetupDialog.h"
 
 #include "hostapi/owl/Messages.h"
+#include "hostapi/platform/MessageBox.h"
 #include "pagescope/ViewOpt.h"
 #include "printout/GrPrinter.h"
 #include "printout/PreviewResources.h"

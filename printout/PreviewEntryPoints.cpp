@@ -6,6 +6,7 @@
 #include "hostapi/owl/ItApplication.h"
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Messages.h"
+#include "hostapi/platform/MessageBox.h"
 #include "printout/GrPreviewFrame.h"
 #include "printout/GrPrinter.h"
 #include "printout/GrSelect.h"

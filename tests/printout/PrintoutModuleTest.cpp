@@ -12,7 +12,8 @@ TEST(PrintoutModule, EntryPointsAreFoundByName) {
     void* module = dlopen(PRINTOUT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
     for (const char* name : {"PRINTGETCURVERSION", "PRINTERSETUP", "PRINTERRELEASE", "PrintTail", "PREVIEWFILEONOSDIALOG",
-                             "PREVIEWDOCUMENTONOSDIALOG", "DrawVelmarDocument"})
+                             "PREVIEWDOCUMENTONOSDIALOG", "DrawVelmarDocument", "PRINTPREVIEWDOCUMENT",
+                             "LIBPRINTPREVIEWDOCUMENT"})
         EXPECT_NE(dlsym(module, name), nullptr) << name;
     auto version = reinterpret_cast<int (*)()>(dlsym(module, "PRINTGETCURVERSION"));
     ASSERT_NE(version, nullptr);

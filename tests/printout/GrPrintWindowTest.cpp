@@ -1,0 +1,354 @@
+// The preview window driven by keys, commands and the mouse; positions against layouts worked out
+// by hand in millimetres.
+#include "printout/GrPrintWindow.h"
+
+#include "PrintoutFixture.h"
+#include "hostapi/owl/ItApplication.h"
+#include "hostapi/owl/Keyboard.h"
+#include "hostapi/owl/Messages.h"
+#include "hostapi/owl/TMenu.h"
+#include "printout/PrintOpt.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+namespace {
+
+using velmar::win::RecordedCalls;
+
+class GrPrintWindowTest : public velmar::test::PrintoutFixture {
+protected:
+    std::vector<std::unique_ptr<GrDocument>> docs;
+    SArray<DocInfo> records{0, 1};
+
+    void SetUp() override {
+        PrintoutFixture::SetUp();
+        InstallOffice();
+        PrintOpt::opt().Reset();
+        cursorStep = 5;
+        ObjsOpt::opt.sheetOffset = 2;
+    }
+    void Restart() {
+        for (uint32_t i = 0; i < records.count; ++i) records[i].ownsDoc = 0, records[i].destroy();
+        records.count = 0;
+        docs.clear();
+    }
+    void TearDown() override {
+        Restart();
+        PrintOpt::opt().Reset();
+        ObjsOpt::opt.sheetOffset = 0;
+        cursorStep = 5;
+        PrintoutFixture::TearDown();
+    }
+    // A one-sheet drawing w x h with one line, as a record of the request.
+    void AddDoc(double w, double h, const char* name = "doc") {
+        docs.push_back(std::make_unique<GrDocument>());
+        GrDocument& d = *docs.back();
+        d.AddSheet(w, h);
+        GrObject line;
+        line.p1 = MbCartPoint(0, 0), line.p2 = MbCartPoint(w, h);
+        d.objects.push_back(line);
+        MbRect r = d.SheetRect(0);
+        new (records.AddEmpty()) DocInfo(&d, nullptr, 0, r, 1.0, name, nullptr, false, 1);
+    }
+    std::unique_ptr<GrPrintWindow> Open(double pw = 210, double ph = 297) {
+        auto w = std::make_unique<GrPrintWindow>(records, OutObjectColor, false, pw, ph);
+        w->Create();
+        w->MoveWindow(0, 0, 800, 600);
+        velmar::owl::PumpMessages();
+        return w;
+    }
+    static TPoint Device(const GrPrintWindow& w, double x, double y) {
+        const MbCartPoint p = w.layout.PPtoLP(MbCartPoint(x, y));
+        return TPoint(LONG(std::lround(p.x)), LONG(std::lround(p.y)));
+    }
+    static void Key(GrPrintWindow& w, int key, bool shift = false) {
+        velmar::owl::SetKeyHeld(VK_SHIFT, shift);
+        w.HandleMessage(WM_KEYDOWN, WPARAM(key), 1);
+        velmar::owl::SetKeyHeld(VK_SHIFT, false);
+    }
+    static void Command(GrPrintWindow& w, UINT id) { w.HandleMessage(WM_COMMAND, id); }
+    static LPARAM At(const TPoint& p) { return MAKELPARAM(WORD(p.x), WORD(p.y)); }
+    // A drag with the left button from one layout point to another, the hit test asked at each.
+    static void Drag(GrPrintWindow& w, double x1, double y1, double x2, double y2) {
+        const TPoint a = Device(w, x1, y1), b = Device(w, x2, y2);
+        w.HandleMessage(WM_NCHITTEST, 0, At(a));
+        w.HandleMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(a));
+        w.HandleMessage(WM_MOUSEMOVE, MK_LBUTTON, At(b));
+        w.HandleMessage(WM_NCHITTEST, 0, At(b));
+    }
+};
+
+TEST_F(GrPrintWindowTest, DocumentsStartSideBySideAndTheWindowOwnsReadDocuments) {
+    AddDoc(210, 297);
+    AddDoc(100, 50);
+    AddDoc(40, 40);
+    // The third record owns a document of its own, as one read from a file.
+    auto* owned = new GrDocument();
+    owned->AddSheet(10, 10);
+    records[2].doc = owned, records[2].ownsDoc = 1;
+    {
+        auto w = Open();
+        EXPECT_TRUE(SyVars::printPreview);
+        EXPECT_EQ(w->GetId(), 7000);
+        EXPECT_DOUBLE_EQ(w->layout.docs[0].x, 0);
+        EXPECT_DOUBLE_EQ(w->layout.docs[1].x, 215);
+        EXPECT_DOUBLE_EQ(w->layout.docs[2].x, 320);
+        EXPECT_EQ(w->docsOwned.count, 1u);
+        EXPECT_EQ(w->curDoc, 0);
+        EXPECT_DOUBLE_EQ(w->snapDist2, 52.5 * 52.5); // 25 % of 210 mm
+        EXPECT_EQ(w->statBar->docField->GetCount(), 3);
+        EXPECT_EQ(ItApplication::MessageText(),
+                  "Устройство вывода: Office на LPT1:  Размер страницы : 210.0 x 297.0.  Требуется страниц : 2");
+    }
+    EXPECT_FALSE(SyVars::printPreview);
+    records[2].ownsDoc = 0; // deleted with the window; ASan watches
+    records[2].doc = nullptr;
+}
+
+TEST_F(GrPrintWindowTest, ArrowsEditTheWorkingCopyUntilEnterOrEsc) {
+    AddDoc(100, 100);
+    AddDoc(100, 100);
+    auto w = Open();
+    Key(*w, VK_RIGHT);
+    Key(*w, VK_UP);
+    Key(*w, VK_UP);
+    EXPECT_DOUBLE_EQ(w->work.x, 5);
+    EXPECT_DOUBLE_EQ(w->work.y, 10);
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].x, 0); // not committed yet
+    Key(*w, VK_ESCAPE);
+    EXPECT_DOUBLE_EQ(w->work.x, 0);
+    EXPECT_DOUBLE_EQ(w->work.y, 0);
+    // Moves stop at 0.
+    Key(*w, VK_LEFT);
+    Key(*w, VK_DOWN);
+    EXPECT_FALSE(w->workChanged);
+    // Enter keeps; the step typed into the bar is the arrows' step.
+    ASSERT_TRUE(w->statBar->Enter(7114, "12.5"));
+    Key(*w, VK_RIGHT);
+    Key(*w, VK_RETURN);
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].x, 12.5);
+    EXPECT_EQ(w->dynaBar->xField->GetText().substr(0, 1), "1");
+    // Tab goes on to the next record and drops the previous one's edits.
+    Key(*w, VK_UP);
+    Key(*w, VK_TAB);
+    EXPECT_EQ(w->curDoc, 1);
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].y, 0);
+    Key(*w, VK_TAB, true);
+    EXPECT_EQ(w->curDoc, 0);
+    // Shift with an arrow scales: (100 * 1 + 12.5) / 100.
+    Key(*w, VK_RIGHT, true);
+    EXPECT_DOUBLE_EQ(w->work.scale, 1.125);
+}
+
+TEST_F(GrPrintWindowTest, RotationsComeBackAfterAFullTurn) {
+    AddDoc(100, 50);
+    auto w = Open();
+    for (int i = 0; i < 4; ++i) Command(*w, 7146);
+    EXPECT_EQ(w->layout.docs[0].quarterTurns, 0);
+    Command(*w, 7147);
+    EXPECT_EQ(w->layout.docs[0].quarterTurns, 1);
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].placedRect().x2, 50);
+    Command(*w, 7146);
+    EXPECT_EQ(w->layout.docs[0].quarterTurns, 0);
+    Key(*w, 'A');
+    Key(*w, 'C');
+    Key(*w, 'C');
+    Key(*w, VK_RETURN);
+    EXPECT_EQ(w->layout.docs[0].quarterTurns, 3);
+}
+
+TEST_F(GrPrintWindowTest, DraggingTheBodySnapsTheNearestCornerToASheetNode) {
+    AddDoc(100, 100);
+    auto w = Open();
+    // The upper-right corner comes to (205, 290), 5 and 7 mm from the node (210, 297).
+    Drag(*w, 50, 50, 155, 240);
+    EXPECT_EQ(w->CursorCode(), 5);
+    EXPECT_EQ(w->nodeCorner, 2);
+    EXPECT_EQ(w->nodeCol, 1);
+    EXPECT_EQ(w->nodeRow, 1);
+    EXPECT_FALSE(RecordedCalls(w->layout.GetHDC(), "Arc").empty()); // the marker is shown
+    w->HandleMessage(WM_LBUTTONUP, 0, At(Device(*w, 155, 240)));
+    // Right edge and top twice the sheet offset (2 mm) inside the node.
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].x, 210 - 100 - 4);
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].y, 297 - 100 - 4);
+    EXPECT_EQ(w->nodeCorner, -1);
+    EXPECT_FALSE(w->dragging);
+}
+
+TEST_F(GrPrintWindowTest, ADragFarFromAnyNodeIsAnOrdinaryMove) {
+    AddDoc(50, 50);
+    auto w = Open();
+    // 60 mm from the nearest node is past the 52.5 mm range.
+    Drag(*w, 25, 25, 85, 85);
+    EXPECT_EQ(w->nodeCorner, -1);
+    const double x = w->work.x, y = w->work.y;
+    w->HandleMessage(WM_LBUTTONUP, 0, At(Device(*w, 85, 85)));
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].x, x);
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].y, y);
+    EXPECT_NEAR(x, 60, 1); // whole device dots of the drag
+}
+
+TEST_F(GrPrintWindowTest, DraggingACornerSnapsItToAnotherDocumentsCorner) {
+    // doc 0: 100 x 50 at (0, 0); doc 1: 100 x 80 at (105, 0), upper-left corner (105, 80), or at
+    // (100, 0) without the guaranteed distance.
+    struct Case {
+        bool corners;
+        double x, y;
+    } cases[] = {{true, 0, 85}, {false, 0, 80}}; // without the gap doc 1 starts at x = 100
+    for (const Case& c : cases) {
+        PrintOpt::opt().snapToCorners = c.corners;
+        Restart();
+        AddDoc(100, 50);
+        AddDoc(100, 80);
+        auto w = Open();
+        // Grab the lower-right corner (100, 0) and bring it to (104, 78).
+        Drag(*w, 100, 0, 104, 78);
+        EXPECT_EQ(w->targetDoc, 1);
+        EXPECT_EQ(w->targetCorner, 0);
+        EXPECT_EQ(w->CursorCode(), 6 + 4 * 3 + 0);
+        w->HandleMessage(WM_LBUTTONUP, 0, At(Device(*w, 104, 78)));
+        EXPECT_DOUBLE_EQ(w->layout.docs[0].x, c.x) << c.corners;
+        EXPECT_DOUBLE_EQ(w->layout.docs[0].y, c.y) << c.corners;
+    }
+}
+
+TEST_F(GrPrintWindowTest, ASnapLeftOfTheOriginMovesTheOthersInstead) {
+    // doc 0 at (0, 0) 100 x 50; doc 1 at (105, 0) 100 x 80. doc 1's upper-left corner goes to doc
+    // 0's upper-left corner with a 5 mm gap above: y = 55, x = 0; then doc 1's lower-right corner
+    // to doc 0's lower-left: x = -5 - 100, so every other record moves 105 right.
+    AddDoc(100, 50);
+    AddDoc(100, 80);
+    auto w = Open();
+    Key(*w, VK_TAB);
+    w->work.x = 0, w->work.y = 0;
+    w->ownCorner = 3, w->targetDoc = 0, w->targetCorner = 1, w->workChanged = true;
+    w->SetCurrentDoc(-1, true, false);
+    EXPECT_DOUBLE_EQ(w->layout.docs[1].x, 0);
+    EXPECT_DOUBLE_EQ(w->layout.docs[1].y, 0);
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].x, 105);
+}
+
+TEST_F(GrPrintWindowTest, SheetModeClicksToggleSheetsAndOneSheetNeverStaysOff) {
+    AddDoc(300, 100); // two sheets across
+    auto w = Open();
+    ASSERT_EQ(w->layout.sheetMap.cols, 2u);
+    Command(*w, 7152);
+    EXPECT_FALSE(w->docMode);
+    w->HandleMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(Device(*w, 300, 100)));
+    EXPECT_TRUE(w->layout.sheetMap.isOff(1, 0));
+    EXPECT_EQ(w->curSheet, 1u);
+    w->HandleMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(Device(*w, 500, 100))); // off the grid
+    EXPECT_FALSE(w->layout.sheetMap.isOff(0, 0));
+    Key(*w, VK_SPACE);
+    EXPECT_FALSE(w->layout.sheetMap.isOff(1, 0));
+    Command(*w, 7153);
+    EXPECT_TRUE(w->layout.sheetMap.isOff(0, 0));
+    EXPECT_TRUE(w->layout.sheetMap.isOff(1, 0));
+    Command(*w, 7154);
+    EXPECT_FALSE(w->layout.sheetMap.isOff(0, 0));
+    // Every sheet on: nothing to repaint.
+    w->ValidateRect();
+    Command(*w, 7154);
+    EXPECT_FALSE(w->IsInvalid());
+    Key(*w, VK_ESCAPE);
+    EXPECT_TRUE(w->docMode);
+
+    w.reset();
+    Restart();
+    AddDoc(100, 100);
+    auto one = Open();
+    Command(*one, 7152);
+    one->HandleMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(Device(*one, 50, 50)));
+    EXPECT_FALSE(one->layout.sheetMap.isOff(0, 0));
+    EXPECT_TRUE(one->docMode);
+}
+
+TEST_F(GrPrintWindowTest, EmptySheetsAreSwitchedOffButNotThoseADocumentCovers) {
+    // A 3 x 1 grid of 100 x 100 sheets: a document over sheet 0 and one starting in the 1 mm
+    // strip at the right of sheet 1 and ending on sheet 2.
+    AddDoc(80, 80);
+    AddDoc(60, 60);
+    auto w = Open(100, 100);
+    w->layout.docs[1].x = 199.5;
+    w->layout.CalcLayout();
+    ASSERT_EQ(w->layout.sheetMap.cols, 3u);
+    Command(*w, 7157);
+    EXPECT_FALSE(w->layout.sheetMap.isOff(0, 0));
+    EXPECT_TRUE(w->layout.sheetMap.isOff(1, 0));
+    EXPECT_FALSE(w->layout.sheetMap.isOff(2, 0));
+}
+
+TEST_F(GrPrintWindowTest, ScalesOutOfRangeAreRefusedAndLargeOnesLimited) {
+    AddDoc(200, 200, "Большой");
+    auto w = Open();
+    const double value = 0;
+    w->HandleMessage(WM_HOST_BARVALUE, 7120, reinterpret_cast<LPARAM>(&value));
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].scale, 1);
+    EXPECT_EQ(velmar::platform::RecordedBeeps().size(), 1u);
+    EXPECT_EQ(w->statBar->scaleField->GetText(), "1.000");
+    // Above 100 * 210 / 200 = 105: asked with 7318; no keeps the scale, yes takes the limit.
+    velmar::platform::QueueMessageBoxAnswers({IDNO, IDYES});
+    ASSERT_TRUE(w->statBar->Enter(7120, "200"));
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].scale, 1);
+    ASSERT_TRUE(w->statBar->Enter(7120, "300"));
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].scale, 105);
+    const auto& boxes = velmar::platform::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].text.find("Большой"), std::string::npos);
+    EXPECT_NE(boxes[0].text.find("210.0x297.0"), std::string::npos);
+    EXPECT_NE(boxes[0].text.find("105.000"), std::string::npos);
+}
+
+TEST_F(GrPrintWindowTest, BarValuesMoveAndChooseDocuments) {
+    AddDoc(100, 100, "первый");
+    AddDoc(100, 100, "второй");
+    AddDoc(100, 100, "третий");
+    auto w = Open();
+    ASSERT_TRUE(w->statBar->ChooseDoc(2));
+    EXPECT_EQ(w->curDoc, 2);
+    ASSERT_TRUE(w->dynaBar->Enter(7113, "40"));
+    EXPECT_DOUBLE_EQ(w->layout.docs[2].y, 40);
+    EXPECT_DOUBLE_EQ(w->layout.docs[2].x, 210);
+    EXPECT_EQ(w->dynaBar->yField->GetText(), "40");
+}
+
+TEST_F(GrPrintWindowTest, OutputKindCyclesBackToTheDevice) {
+    AddDoc(100, 100);
+    auto w = Open();
+    const char* ports[] = {"WMF:", "EMF:", "LPT1:"};
+    for (const char* port : ports) {
+        Command(*w, 7159);
+        EXPECT_NE(ItApplication::MessageText().find(port), std::string::npos) << port;
+    }
+    EXPECT_EQ(GrPrinter::Get()->outputKind, 0);
+}
+
+TEST_F(GrPrintWindowTest, RemovingTheCurrentDocument) {
+    AddDoc(100, 100);
+    AddDoc(50, 50);
+    auto w = Open();
+    Command(*w, 7149);
+    ASSERT_EQ(w->layout.docs.count, 1u);
+    EXPECT_EQ(w->layout.docs[0].doc, docs[1].get());
+    EXPECT_EQ(w->curDoc, 0);
+    Command(*w, 7149);
+    EXPECT_EQ(w->layout.docs.count, 0u);
+    EXPECT_EQ(w->curDoc, -1);
+}
+
+TEST_F(GrPrintWindowTest, PopupMenusOverADocumentAndOverPaper) {
+    AddDoc(100, 100);
+    AddDoc(100, 100);
+    auto w = Open();
+    w->HandleMessage(WM_RBUTTONDOWN, MK_RBUTTON, At(Device(*w, 150, 50)));
+    w->HandleMessage(WM_RBUTTONDOWN, MK_RBUTTON, At(Device(*w, 150, 250)));
+    const auto& menus = velmar::owl::ShownMenus();
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[0].menuId, 7105u);
+    EXPECT_EQ(w->curDoc, 1); // made current first
+    EXPECT_EQ(menus[1].menuId, 7106u);
+}
+
+} // namespace
