@@ -5,6 +5,7 @@
 #include "host/LayoutCommand.h"
 #include "host/LegacyCommand.h"
 #include "host/ModelCommands.h"
+#include "host/PreviewCommand.h"
 #include "host/PrintCommand.h"
 #include "host/RenderCommand.h"
 #include "host/TabCommand.h"
@@ -40,6 +41,8 @@ const Command commands[] = {
     {"render", "render DOC OUT", "draw a document's sheets into .png, .pdf, .emf or .wmf pictures", RunRender},
     {"layout", "layout DOC... OUT", "lay documents out on a grid of paper sheets and write every sheet into .pdf, "
      ".png or .emf pictures, or a preview of the whole layout (see layout --help)", RunLayout},
+    {"preview", "preview DOC... OUT", "open the print preview on documents, run actions in it (rotate, move, drag, "
+     "switch sheets) and write the preview window's picture into .png or .pdf (see preview --help)", RunPreview},
     {"print", "print DOC... [-o OUT]", "print documents to the printer, a printer file (.pdf) or a picture (.emf, "
      ".wmf) with libprintout; keep the printers (see print --help)", RunPrint},
     {"tab", "tab FILE STATEMENT", "run a statement on a text table with libtabquery (see tab --help)", RunTab},

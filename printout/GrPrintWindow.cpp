@@ -84,6 +84,18 @@ void GrPrintWindow::Paint(TDC& dc, bool erase, TRect& rect) {
     UpdateSheetState();
 }
 
+bool GrPrintWindow::EvEraseBkgnd(HDC dc) {
+    GDC* own = layout.GetDrawDC();
+    if (!dc || !own || own->GetHDC() == dc) return GrViewWindow::EvEraseBkgnd(dc);
+    // A paint on another device (a picture of the preview) gets its sheets there too.
+    GDC other(dc, GDC::NoAutoDelete);
+    bool previousOwns = false;
+    GDC* previous = layout.ChangeDrawDC(other, previousOwns);
+    const bool erased = layout.EraseBkgnd();
+    layout.SetDrawDC(previous, previousOwns);
+    return erased || ItChildClient::EvEraseBkgnd(dc);
+}
+
 bool GrPrintWindow::EnableWindow(bool enable) {
     const bool wasDisabled = !IsWindowEnabled();
     GrViewWindow::EnableWindow(enable);
@@ -533,6 +545,7 @@ bool GrPrintWindow::Find(TEventInfo& info) {
     using W = GrPrintWindow;
     static const TResponseTable<W> table{
         EvMessage(WM_HOST_RUNPROCESS, &W::EvRunProcess),
+        velmar::owl::EvEraseBkgnd(&W::EvEraseBkgnd),
         EvMouse(WM_RBUTTONDOWN, &W::EvRButtonDown),
         EvMouse(WM_LBUTTONDOWN, &W::EvLButtonDown),
         EvMouse(WM_MOUSEMOVE, &W::EvMouseMove),

@@ -39,6 +39,8 @@ public:
     // Window operations.
     void Paint(TDC& dc, bool erase, TRect& rect) override;
     bool EnableWindow(bool enable) override;
+    // The sheets behind the documents, also on a device other than the window's own.
+    bool EvEraseBkgnd(HDC dc);
     void SetupWindow() override;
     bool Find(TEventInfo& info) override;
     void UpdateFilter() override;

@@ -136,7 +136,8 @@ void OpenFrame(SArray<DocInfo>& records, GrPrinter& printer, bool modal) {
     double w = printer.pageWidth, h = printer.pageHeight;
     openFrame = new GrPreviewFrame(&records, printer.colorType, printer.thinLines, &w, &h, modal);
     // The frame's layout holds copies; the documents the records owned are the preview's now.
-    records.count = 0;
+    for (uint32_t i = 0; i < records.count; ++i) records[i].ownsDoc = 0;
+    DestroyAll(records);
     openFrame->Create();
 }
 
@@ -183,7 +184,9 @@ int LIBPRINTPREVIEWDOCUMENT(const RPArray<std::string>* files, bool askFiles) {
         std::unique_ptr<VelmarDocument> doc = ReadPreviewDocument(name);
         if (!doc) continue;
         VelmarDocument* d = doc.release();
-        AppendRecord(records, d, nullptr, 0, DocumentBounds(*d, nullptr), name.c_str(), nullptr, true);
+        auto* drawing = dynamic_cast<GrDocument*>(d);
+        AppendRecord(records, d, nullptr, 0, drawing ? drawing->storedExtent() : d->SheetRect(0), name.c_str(), nullptr,
+                     true);
     }
     AddFileRecords(records, askFiles, printer->pageWidth, printer->pageHeight);
     if (records.count == 0) return 0;

@@ -3,6 +3,7 @@
 #include "printout/GrPrintWindow.h"
 
 #include "PrintoutFixture.h"
+#include "hostapi/docs/FileSelection.h"
 #include "hostapi/owl/ItApplication.h"
 #include "hostapi/owl/Keyboard.h"
 #include "hostapi/owl/Messages.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <new>
 
 namespace {
@@ -349,6 +351,32 @@ TEST_F(GrPrintWindowTest, PopupMenusOverADocumentAndOverPaper) {
     EXPECT_EQ(menus[0].menuId, 7105u);
     EXPECT_EQ(w->curDoc, 1); // made current first
     EXPECT_EQ(menus[1].menuId, 7106u);
+}
+
+TEST_F(GrPrintWindowTest, AddedFilesGoRightOfTheDocumentsBelowAndEmptyOnesAreNamedTogether) {
+    AddDoc(100, 100);
+    auto w = Open();
+    const auto file = [&](const char* name, const char* body) {
+        const std::string path = Path(name);
+        std::ofstream(path) << "velmar-document 1\ntype drawing\nname \"" << name << "\"\n" << body;
+        return path;
+    };
+    const std::string a = file("a.vdoc", "sheet 100 100\n"), b = file("b.vdoc", "sheet 100 100\n"),
+                      good = file("good.vdoc", "sheet 60 40\nline 0 0 60 40\n");
+    velmar::docs::QueueFileSelection({a, good, b});
+    Command(*w, 7148);
+    ASSERT_EQ(w->layout.docs.count, 2u);
+    EXPECT_DOUBLE_EQ(w->layout.docs[1].x, 5 + 100);
+    EXPECT_DOUBLE_EQ(w->layout.docs[1].y, 0);
+    EXPECT_EQ(w->curDoc, 1);
+    EXPECT_EQ(w->docsOwned.count, 1u);
+    const auto& boxes = velmar::platform::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    // The last collected name first, each on its own line.
+    const std::size_t pa = boxes[0].text.find("\n\r\t" + a), pb = boxes[0].text.find("\n\r\t" + b);
+    ASSERT_NE(pa, std::string::npos);
+    ASSERT_NE(pb, std::string::npos);
+    EXPECT_LT(pb, pa);
 }
 
 } // namespace

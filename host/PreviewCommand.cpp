@@ -1,0 +1,207 @@
+// velmar preview DOC... OUT: the host's main window with an empty work area, the print preview
+// opened through printout's PRINTPREVIEWDOCUMENT with the documents chosen in its open-file
+// dialog, the actions run in the preview window in order, then the window's picture written as
+// PNG or PDF and its status line printed.
+#include "host/PreviewCommand.h"
+
+#include "host/CommandLine.h"
+#include "hostapi/docs/FileSelection.h"
+#include "hostapi/owl/ItApplication.h"
+#include "hostapi/owl/ItFrame.h"
+#include "hostapi/owl/Keyboard.h"
+#include "hostapi/owl/MessageBus.h"
+#include "hostapi/owl/Messages.h"
+#include "hostapi/owl/TDialog.h"
+#include "hostapi/platform/Text.h"
+#include "hostapi/win/Gdi.h"
+#include "printout/PreviewEntryPoints.h"
+#include "printout/printout.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Action {
+    UINT message;
+    WPARAM w;
+    bool shift;
+};
+
+// The preview's commands and keys by the names a user types.
+const std::map<std::string, Action>& Actions() {
+    static const std::map<std::string, Action> actions{
+        {"rotate-cw", {WM_COMMAND, 7146, false}},    {"rotate-ccw", {WM_COMMAND, 7147, false}},
+        {"sheet-mode", {WM_COMMAND, 7152, false}},   {"invert-sheets", {WM_COMMAND, 7153, false}},
+        {"all-sheets-on", {WM_COMMAND, 7154, false}}, {"exclude-empty", {WM_COMMAND, 7157, false}},
+        {"whole-or-window", {WM_COMMAND, 7155, false}}, {"remove", {WM_COMMAND, 7149, false}},
+        {"output-kind", {WM_COMMAND, 7159, false}},  {"tab", {WM_KEYDOWN, VK_TAB, false}},
+        {"shift+tab", {WM_KEYDOWN, VK_TAB, true}},   {"enter", {WM_KEYDOWN, VK_RETURN, false}},
+        {"esc", {WM_KEYDOWN, VK_ESCAPE, false}},     {"space", {WM_KEYDOWN, VK_SPACE, false}},
+        {"left", {WM_KEYDOWN, VK_LEFT, false}},      {"right", {WM_KEYDOWN, VK_RIGHT, false}},
+        {"up", {WM_KEYDOWN, VK_UP, false}},          {"down", {WM_KEYDOWN, VK_DOWN, false}},
+        {"shift+left", {WM_KEYDOWN, VK_LEFT, true}}, {"shift+right", {WM_KEYDOWN, VK_RIGHT, true}},
+        {"shift+up", {WM_KEYDOWN, VK_UP, true}},     {"shift+down", {WM_KEYDOWN, VK_DOWN, true}},
+        {"a", {WM_KEYDOWN, 'A', false}},             {"c", {WM_KEYDOWN, 'C', false}},
+    };
+    return actions;
+}
+
+// Numbers separated by sep; exactly n of them.
+bool ParseNumbers(const std::string& text, char sep, std::size_t n, std::vector<double>& out) {
+    out.clear();
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t end = std::min(text.find(sep, at), text.size());
+        try {
+            std::size_t used = 0;
+            const std::string part = text.substr(at, end - at);
+            out.push_back(std::stod(part, &used));
+            if (used != part.size() || !std::isfinite(out.back())) return false;
+        } catch (const std::exception&) {
+            return false;
+        }
+        at = end + 1;
+    }
+    return out.size() == n;
+}
+
+LPARAM At(double x, double y) {
+    return MAKELPARAM(WORD(std::lround(x)), WORD(std::lround(y)));
+}
+
+// Runs one action in the preview window; false when it is not one.
+bool Run(TWindow& preview, const std::string& action) {
+    std::vector<double> v;
+    if (action.rfind("drag:", 0) == 0 && ParseNumbers(action.substr(5), ',', 4, v)) {
+        preview.HandleMessage(WM_NCHITTEST, 0, At(v[0], v[1]));
+        preview.HandleMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(v[0], v[1]));
+        preview.HandleMessage(WM_MOUSEMOVE, MK_LBUTTON, At(v[2], v[3]));
+        preview.HandleMessage(WM_NCHITTEST, 0, At(v[2], v[3]));
+        preview.HandleMessage(WM_LBUTTONUP, 0, At(v[2], v[3]));
+    } else if (action.rfind("click:", 0) == 0 && ParseNumbers(action.substr(6), ',', 2, v)) {
+        preview.HandleMessage(WM_NCHITTEST, 0, At(v[0], v[1]));
+        preview.HandleMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(v[0], v[1]));
+        preview.HandleMessage(WM_LBUTTONUP, 0, At(v[0], v[1]));
+    } else {
+        const auto found = Actions().find(action);
+        if (found == Actions().end()) return false;
+        velmar::owl::SetKeyHeld(VK_SHIFT, found->second.shift);
+        preview.HandleMessage(found->second.message, found->second.w, 1);
+        velmar::owl::SetKeyHeld(VK_SHIFT, false);
+    }
+    velmar::owl::PumpMessages();
+    return true;
+}
+
+// Without an installed printer the preview asks for the page of a substitute device: the user
+// answers with the page given.
+void AnswerSubstitutePage(double w, double h) {
+    velmar::owl::SetDialogUser([w, h](velmar::owl::DialogUser& u) {
+        if (u.ResourceId() != 7470) return;
+        u.Type(7471, std::to_string(int(std::lround(w))));
+        u.Type(7472, std::to_string(int(std::lround(h))));
+        u.Press(1);
+    });
+}
+
+} // namespace
+
+int RunPreview(int argc, char** argv) {
+    CLI::App app("Open the print preview on documents as the host does (through libprintout), run actions in the "
+                 "preview window in order, and write the window's picture. Documents are placed side by side on the "
+                 "printer's sheets. Actions: rotate-cw, rotate-ccw, sheet-mode, invert-sheets, all-sheets-on, "
+                 "exclude-empty, whole-or-window, remove, output-kind; keys tab, shift+tab, enter, esc, space, left, "
+                 "right, up, down (shift+ to scale), a, c; drag:X1,Y1,X2,Y2 and click:X,Y in window pixels.",
+                 "velmar preview");
+    std::vector<std::string> files;
+    std::vector<std::string> actions;
+    std::string page = "210x297", window = "800x600";
+    app.add_option("FILES", files, "documents in the velmar text format, then OUT (.png or .pdf)")
+        ->required()
+        ->expected(2, -1);
+    app.add_option("--do", actions, "an action in the preview window (repeatable, run in order)");
+    app.add_option("--page", page, "the page in mm, WxH, when no printer is installed (default 210x297)");
+    app.add_option("--window", window, "the preview window in pixels, WxH (default 800x600)");
+    int status = 0;
+    if (!ParseArguments(app, argc, argv, status)) return status;
+
+    const std::string out = files.back();
+    files.pop_back();
+    const std::string ext = std::filesystem::path(out).extension().string();
+    std::vector<double> pageSize, windowSize;
+    if (ext != ".png" && ext != ".pdf") {
+        std::fprintf(stderr, "velmar preview: %s: the picture must end in .png or .pdf\n", out.c_str());
+        return 2;
+    }
+    if (!ParseNumbers(page, 'x', 2, pageSize) || pageSize[0] < 50 || pageSize[1] < 50 || pageSize[0] > 20000 ||
+        pageSize[1] > 20000) {
+        std::fprintf(stderr, "velmar preview: --page %s: give WxH millimetres from 50 to 20000\n", page.c_str());
+        return 2;
+    }
+    if (!ParseNumbers(window, 'x', 2, windowSize) || windowSize[0] < 16 || windowSize[1] < 16 ||
+        windowSize[0] > 10000 || windowSize[1] > 10000) {
+        std::fprintf(stderr, "velmar preview: --window %s: give WxH pixels from 16 to 10000\n", window.c_str());
+        return 2;
+    }
+    for (const std::string& a : actions) {
+        std::vector<double> v;
+        const bool known = Actions().count(a) || (a.rfind("drag:", 0) == 0 && ParseNumbers(a.substr(5), ',', 4, v)) ||
+                           (a.rfind("click:", 0) == 0 && ParseNumbers(a.substr(6), ',', 2, v));
+        if (!known) {
+            std::fprintf(stderr, "velmar preview: --do %s: no such action (see preview --help)\n", a.c_str());
+            return 2;
+        }
+    }
+    for (const std::string& f : files)
+        if (!std::filesystem::is_regular_file(f)) {
+            std::fprintf(stderr, "velmar preview: %s: no such file\n", f.c_str());
+            return 1;
+        }
+
+    // The host's main window and its work area.
+    auto* mdi = new TMDIClient();
+    ItFrame main(nullptr, "ВЕЛМАР", mdi);
+    GetApplicationObject()->SetMainWindow(&main);
+    main.Create();
+    main.MoveWindow(0, 0, int(windowSize[0]), int(windowSize[1]));
+    AnswerSubstitutePage(pageSize[0], pageSize[1]);
+
+    // No work window is open: the preview asks for files, and the user picks the documents.
+    velmar::docs::QueueFileSelection(files);
+    PRINTPREVIEWDOCUMENT();
+    velmar::owl::PumpMessages();
+    TMDIChild* frame = mdi->GetActiveMDIChild();
+    TWindow* preview = frame ? frame->GetClientWindow() : nullptr;
+    if (!preview) {
+        std::fprintf(stderr, "velmar preview: nothing to preview\n");
+        PRINTERRELEASE();
+        GetApplicationObject()->SetMainWindow(nullptr);
+        return 1;
+    }
+    preview->MoveWindow(0, 0, int(windowSize[0]), int(windowSize[1]));
+    velmar::owl::PumpMessages();
+    for (const std::string& a : actions) Run(*preview, a);
+
+    HDC dc = velmar::win::CreateRecordingDC(velmar::win::DeviceKind::Display, 96, 96, int(windowSize[0]),
+                                            int(windowSize[1]));
+    preview->Invalidate(true);
+    preview->PaintTo(dc);
+    const bool written = velmar::win::WriteRecording(dc, out);
+    DeleteDC(dc);
+    std::printf("%s\n", velmar::platform::Cp1251ToUtf8(ItApplication::MessageText()).c_str());
+    frame->HandleMessage(WM_CLOSE);
+    velmar::owl::PumpMessages();
+    // The host gives the printer back before it ends.
+    PRINTERRELEASE();
+    GetApplicationObject()->SetMainWindow(nullptr);
+    if (!written) {
+        std::fprintf(stderr, "velmar preview: %s: not written\n", out.c_str());
+        return 1;
+    }
+    std::printf("%s: preview written\n", out.c_str());
+    return 0;
+}

@@ -1,0 +1,144 @@
+// The preview's entry points as the host calls them: records gathered from files and work windows,
+// checked, and handed to the preview frame.
+#include "printout/PreviewEntryPoints.h"
+
+#include "PrintoutFixture.h"
+#include "hostapi/docs/FileSelection.h"
+#include "hostapi/owl/ItApplication.h"
+#include "hostapi/owl/ItFrame.h"
+#include "hostapi/owl/Messages.h"
+#include "printout/GrPreviewFrame.h"
+#include "printout/GrPrintWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class PreviewEntryTest : public velmar::test::PrintoutFixture {
+protected:
+    TMDIClient* mdi = nullptr;
+    std::unique_ptr<ItFrame> main;
+
+    void SetUp() override {
+        PrintoutFixture::SetUp();
+        velmar::docs::ResetFileSelection();
+        InstallOffice();
+        mdi = new TMDIClient();
+        main = std::make_unique<ItFrame>(nullptr, "main", mdi);
+        GetApplicationObject()->SetMainWindow(main.get());
+        main->Create();
+    }
+    void TearDown() override {
+        main.reset();
+        velmar::owl::ResetWindows();
+        velmar::docs::ResetFileSelection();
+        PrintoutFixture::TearDown();
+    }
+    // A drawing file of sheets w x h, each with a line across it unless empty.
+    std::string Drawing(const std::string& name, int sheets, double w, double h, bool empty = false) {
+        const std::string path = Path(name);
+        std::ofstream f(path);
+        f << "velmar-document 1\ntype drawing\nname \"" << name << "\"\n";
+        for (int i = 0; i < sheets; ++i) {
+            f << "sheet " << w << " " << h << "\n";
+            if (!empty) f << "line 0 0 " << w << " " << h << "\n";
+        }
+        return path;
+    }
+    GrPreviewFrame* Frame() const { return dynamic_cast<GrPreviewFrame*>(mdi->GetActiveMDIChild()); }
+};
+
+TEST_F(PreviewEntryTest, FilesChosenWhenNoWorkWindowIsOpen) {
+    // A three-sheet drawing gives three records, only the first owning the document.
+    velmar::docs::QueueFileSelection({Drawing("three.vdoc", 3, 100, 50)});
+    PRINTPREVIEWDOCUMENT();
+    GrPreviewFrame* frame = Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->modal);
+    EXPECT_EQ(frame->GetId(), 7000);
+    EXPECT_TRUE(frame->Attr.Style & WS_MAXIMIZE);
+    GrPrintWindow* w = frame->Preview();
+    ASSERT_EQ(w->layout.docs.count, 3u);
+    EXPECT_EQ(w->docsOwned.count, 1u);
+    EXPECT_EQ(w->layout.docs[2].sheet, 2);
+    // Only Close is left in the system menu; restore and minimise requests are ignored.
+    ASSERT_EQ(frame->GetSystemMenu().GetMenuItemCount(), 1);
+    EXPECT_EQ(frame->GetSystemMenu().GetMenuItemID(0), int(SC_CLOSE));
+    frame->HandleMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+    frame->HandleMessage(WM_SYSCOMMAND, SC_RESTORE);
+    EXPECT_TRUE(frame->IsCreated());
+    w->HandleMessage(WM_COMMAND, 7150);
+    velmar::owl::PumpMessages();
+    EXPECT_EQ(Frame(), nullptr);
+}
+
+TEST_F(PreviewEntryTest, CancellingTheFileDialogOpensNothing) {
+    PRINTPREVIEWDOCUMENT();
+    EXPECT_EQ(velmar::docs::FileDialogsShown(), 1);
+    EXPECT_EQ(Frame(), nullptr);
+    // An empty list without asking: no dialog, 0.
+    RPArray<std::string> none(0, 1);
+    EXPECT_EQ(LIBPRINTPREVIEWDOCUMENT(&none, false), 0);
+    EXPECT_EQ(velmar::docs::FileDialogsShown(), 1);
+}
+
+TEST_F(PreviewEntryTest, TooLargeDocumentsAreScaledToTheLimitOrDropped) {
+    // 30 m wide on a 210 mm page: 30000 / 210 > 100 sheets; limit 100 * 210 / 30000 = 0.7.
+    velmar::docs::QueueFileSelection({Drawing("wide.vdoc", 1, 30000, 100), Drawing("ok.vdoc", 1, 100, 100)});
+    velmar::platform::QueueMessageBoxAnswers({IDYES});
+    PRINTPREVIEWDOCUMENT();
+    const auto& boxes = velmar::platform::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(Path("wide.vdoc")), std::string::npos);
+    EXPECT_NE(boxes[0].text.find("210.0x297.0"), std::string::npos);
+    EXPECT_NE(boxes[0].text.find("0.700"), std::string::npos);
+    ASSERT_NE(Frame(), nullptr);
+    GrPrintWindow* w = Frame()->Preview();
+    ASSERT_EQ(w->layout.docs.count, 2u);
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].scale, 0.7);
+    EXPECT_DOUBLE_EQ(w->layout.docs[1].x, 30000 * 0.7 + 5);
+
+    // Answering no drops it, and nothing is left to show.
+    Frame()->HandleMessage(WM_CLOSE);
+    velmar::owl::PumpMessages();
+    velmar::docs::QueueFileSelection({Drawing("wide.vdoc", 1, 30000, 100)});
+    velmar::platform::QueueMessageBoxAnswers({IDNO});
+    PRINTPREVIEWDOCUMENT();
+    EXPECT_EQ(Frame(), nullptr);
+}
+
+TEST_F(PreviewEntryTest, ModalPreviewReturnsWhenItsFrameCloses) {
+    std::string name = Drawing("one.vdoc", 2, 100, 50);
+    RPArray<std::string> list(0, 1);
+    list.Add(&name);
+    // The user closes the preview while the host waits in its modal loop.
+    bool closed = false;
+    auto closer = [&] {
+        if (GrPreviewFrame* f = Frame()) {
+            EXPECT_TRUE(f->modal);
+            EXPECT_EQ(f->Preview()->layout.docs.count, 1u); // one record of the whole document
+            f->Preview()->PostMessage(WM_COMMAND, 7150);
+            closed = true;
+        }
+    };
+    // The frame's set-up posts its first message; the close follows it in the queue.
+    velmar::owl::SetDialogUser(nullptr);
+    struct Watch : TWindow {
+        std::function<void()> f;
+        explicit Watch(std::function<void()> g) : TWindow(nullptr), f(std::move(g)) {}
+        LRESULT ReceiveMessage(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_USER) f();
+            return TWindow::ReceiveMessage(msg, w, l);
+        }
+    } watch(closer);
+    watch.Create();
+    watch.PostMessage(WM_USER);
+    EXPECT_EQ(LIBPRINTPREVIEWDOCUMENT(&list, false), 1);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Frame(), nullptr);
+    EXPECT_FALSE(ItApplication::InModal());
+}
+
+} // namespace
