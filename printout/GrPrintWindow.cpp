@@ -557,6 +557,7 @@ bool GrPrintWindow::Find(TEventInfo& info) {
          }},
         velmar::owl::EvKeyDown(&W::EvKeyDown),
         {WM_GETDLGCODE, 0, 0, [](W&, WPARAM, LPARAM) { return LRESULT(4); }},
+        EvCommand(CmPrintId, &W::CmPrint),
         EvCommand(CmPrinterSetupId, &W::CmPrinterSetup),
         EvCommand(CmOutputSettingsId, &W::CmOutputSettings),
         EvCommand(CmFitScaleId, &W::CmFitScale),

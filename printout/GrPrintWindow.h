@@ -88,6 +88,7 @@ public:
     int EvNCHitTest(const TPoint& point);
     int CursorCode() const { return cursorCode_; }
 
+    void CmPrint();
     void CmPrinterSetup();
     void CmOutputSettings();
     void CmFitScale();

@@ -20,6 +20,13 @@
 
 using namespace preview;
 
+void GrPrintWindow::CmPrint() {
+    if (layout.docs.count == 0 || !layout.docs[0].doc || !GrPrinter::Get()) return;
+    // The job prints a copy; the layout on screen stays as it is.
+    PrView copy(layout);
+    GrPrinter::Print(copy, nullptr, true);
+}
+
 void GrPrintWindow::CmPrinterSetup() {
     const double oldW = layout.pageWidth, oldH = layout.pageHeight;
     if (GrPrinter::Setup() != 1) return;

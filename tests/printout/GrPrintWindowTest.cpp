@@ -379,4 +379,22 @@ TEST_F(GrPrintWindowTest, AddedFilesGoRightOfTheDocumentsBelowAndEmptyOnesAreNam
     EXPECT_LT(pb, pa);
 }
 
+TEST_F(GrPrintWindowTest, PrintingSendsEverySheetThatIsOnToThePrinter) {
+    // Two 200 x 297 documents side by side (0 and 205 mm, right edge 405) need two A4 sheets across.
+    AddDoc(200, 297);
+    AddDoc(200, 297);
+    auto w = Open();
+    ASSERT_EQ(w->layout.sheetMap.cols, 2u);
+    Command(*w, 7141);
+    ASSERT_EQ(velmar::win::PrintedJobs().size(), 1u);
+    EXPECT_EQ(velmar::win::PrintedJobs()[0].device, "Office");
+    EXPECT_EQ(velmar::win::PrintedJobs()[0].pages, 2);
+    // A sheet switched off is not printed; the layout on screen keeps its records.
+    w->layout.sheetMap.set(1, 0, 1);
+    Command(*w, 7141);
+    ASSERT_EQ(velmar::win::PrintedJobs().size(), 2u);
+    EXPECT_EQ(velmar::win::PrintedJobs()[1].pages, 1);
+    EXPECT_EQ(w->layout.docs.count, 2u);
+}
+
 } // namespace
