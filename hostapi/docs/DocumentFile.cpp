@@ -4,6 +4,8 @@
 #include "hostapi/docs/VelmarDocument.h"
 
 #include "hostapi/docs/LineWords.h"
+#include "hostapi/docs/PartsListFile.h"
+#include "hostapi/docs/SpcDocument.h"
 
 #include <charconv>
 #include <cmath>
@@ -44,7 +46,7 @@ struct TypeName {
     SysDocumentType type;
 };
 const TypeName typeNames[] = {{"drawing", sdt_Drawing}, {"fragment", sdt_Fragment}, {"text", sdt_Text},
-                              {"part", sdt_Part},       {"assembly", sdt_Assembly}};
+                              {"part", sdt_Part},       {"assembly", sdt_Assembly}, {"partlist", sdt_Specification}};
 
 using Word = LineWord;
 
@@ -198,10 +200,11 @@ private:
                 if (w.size() == 2 && w[1].text == t.word) {
                     if (t.type == sdt_Drawing || t.type == sdt_Fragment) doc_ = std::make_unique<GrDocument>(t.type);
                     else if (t.type == sdt_Text) doc_ = std::make_unique<TextDocument>();
+                    else if (t.type == sdt_Specification) doc_ = std::make_unique<SpcDocument>();
                     else doc_ = std::make_unique<ModelDocument>(t.type);
                     return true;
                 }
-            return Fail("the type is one of drawing, fragment, text, part, assembly");
+            return Fail("the type is one of drawing, fragment, text, part, assembly, partlist");
         }
         if (!doc_) return Fail("'type' must come before '" + k + "'");
         if (k == "name") return Text(w, 1, doc_->name);
@@ -243,6 +246,11 @@ private:
             m->width = v[0], m->height = v[1];
             return true;
         }
+        switch (ParsePartsListStatement(*doc_, w, error_)) {
+        case PartsListStatement::Done: return true;
+        case PartsListStatement::Failed: return false;
+        case PartsListStatement::Other: break;
+        }
         return Fail("unknown statement '" + k + "'");
     }
 };
@@ -264,6 +272,18 @@ std::string Quoted(const std::string& cp1251) {
 
 } // namespace
 
+std::string DocUtf8ToCp1251(const std::string& text) {
+    return Convert(text, "CP1251", "UTF-8");
+}
+
+std::string DocQuoted(const std::string& cp1251) {
+    return Quoted(cp1251);
+}
+
+std::string DocNumber(double v) {
+    return Num(v);
+}
+
 std::unique_ptr<VelmarDocument> ParseDocument(const std::string& text, std::string& error) {
     return Parser().Parse(text, error);
 }
@@ -278,7 +298,7 @@ std::unique_ptr<VelmarDocument> ReadDocument(const std::string& path, std::strin
     text << in.rdbuf();
     std::unique_ptr<VelmarDocument> doc = ParseDocument(text.str(), error);
     if (!doc) error = path + ": " + error;
-    else doc->fileName = path;
+    else doc->fileName = path, ResolvePartsListNames(*doc, path);
     return doc;
 }
 
@@ -304,7 +324,8 @@ SysDocumentType GetDocType(const char* fileName, bool) {
     return sdt_None;
 }
 
-std::string FormatDocument(const VelmarDocument& doc) {
+// The document's text; linked file names relative to the folder of the path where they lie in it.
+static std::string FormatDocumentFor(const VelmarDocument& doc, const std::string& path) {
     std::string out = "velmar-document 1\n";
     for (const TypeName& t : typeNames)
         if (t.type == doc.DocType()) out += std::string("type ") + t.word + "\n";
@@ -347,12 +368,17 @@ std::string FormatDocument(const VelmarDocument& doc) {
     } else if (const auto* m = dynamic_cast<const ModelDocument*>(&doc)) {
         out += "model " + Quoted(m->modelFile) + "\nsize " + Num(m->width) + " " + Num(m->height) + "\n";
     }
-    return out;
+    return out + FormatPartsLists(doc, path);
+}
+
+std::string FormatDocument(const VelmarDocument& doc) {
+    return FormatDocumentFor(doc, {});
 }
 
 bool WriteDocument(const VelmarDocument& doc, const std::string& path) {
     std::ofstream out(path, std::ios::binary);
-    const std::string text = FormatDocument(doc);
+    // Linked file names are written relative to the document's folder where they lie in it.
+    const std::string text = FormatDocumentFor(doc, path);
     out.write(text.data(), std::streamsize(text.size()));
     out.close();
     return bool(out);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class CmSpcDescriptionsContainer;
+
 // Document types: 1 and 2 are the graphic documents, 4 and 6 the 3D models.
 enum SysDocumentType {
     sdt_None = 0,
@@ -62,6 +64,11 @@ public:
     std::string name;     // CP1251
     std::string fileName; // where it was read from or written to
     int firstSheet = 1;
+    // The host's flag byte; for drawings and models bit 1 is the modified bit.
+    unsigned char flags = 0;
+    static constexpr unsigned char Modified = 2;
+    // The parts-list descriptions of a drawing or a 3D model, one per style; null when it has none.
+    std::shared_ptr<CmSpcDescriptionsContainer> partsLists;
 };
 
 // 2D objects of a graphic document, in document millimetres.

@@ -8,6 +8,14 @@ public:
     using TFrameWindow::TFrameWindow;
     // The client window of the active work window, or null.
     TWindow* GetActiveWorkWindow() const;
+    // The wait cursor while long work runs; the calls that set it are counted.
+    void SetWaitState(bool wait) { waitState = wait, waitCalls += wait ? 1 : 0; }
+    // The host's list of recently closed documents (for its file menu).
+    std::vector<std::string> closedDocuments;
+    void RemoveClosedDocument(const char* fileName);
+
+    bool waitState = false;
+    int waitCalls = 0;
 };
 
 // The host's main window as its frame, or null.

@@ -1,0 +1,55 @@
+#include "hostapi/docs/GrDocumentEditor.h"
+
+#include "hostapi/docs/DocFiles.h"
+
+#include <algorithm>
+
+GrDocument* GrDocumentEditor::current_ = nullptr;
+std::vector<GrDocumentVisualEditor*> PMA::pMans;
+
+void GrDocumentEditor::SetModified(bool modified) {
+    if (modified) document_->flags |= VelmarDocument::Modified;
+    else document_->flags &= static_cast<unsigned char>(~VelmarDocument::Modified);
+}
+
+bool GrDocumentEditor::Save(const char* fileName, bool asCopy) {
+    const std::string target = fileName && *fileName ? fileName : document_->fileName;
+    if (target.empty() || !WriteDocument(*document_, target)) return false;
+    if (!asCopy) document_->fileName = target, SetModified(false);
+    return true;
+}
+
+CmSpcDescriptionsContainer& GrDocumentEditor::GetSpcContainer() {
+    if (!document_->partsLists) document_->partsLists = std::make_shared<CmSpcDescriptionsContainer>(document_.get());
+    return *document_->partsLists;
+}
+
+void GrDocumentEditor::Activate(GrSaveActInfo& info) {
+    info.previous = current_;
+    current_ = document_.get();
+}
+
+void GrDocumentEditor::Deactivate(GrSaveActInfo& info) {
+    current_ = info.previous;
+}
+
+
+GrDocumentEditor* GrEditorCreater::Create() {
+    std::unique_ptr<VelmarDocument> doc = ReadDocument(fileName_, error_);
+    if (!doc) return nullptr;
+    if (doc->DocType() != sdt_Drawing && doc->DocType() != sdt_Fragment) {
+        error_ = fileName_ + ": not a drawing or a fragment";
+        return nullptr;
+    }
+    return new GrDocumentEditor(std::unique_ptr<GrDocument>(static_cast<GrDocument*>(doc.release())));
+}
+
+void PMA::CheckEmptyManagers() {
+    pMans.erase(std::remove(pMans.begin(), pMans.end(), nullptr), pMans.end());
+}
+
+int PMA::CheckFileInWork(const char* fileName) {
+    for (size_t i = 0; i < pMans.size(); ++i)
+        if (pMans[i] && FileNameCompare(pMans[i]->GetDocument()->fileName.c_str(), fileName)) return int(i);
+    return -1;
+}

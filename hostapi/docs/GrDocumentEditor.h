@@ -1,0 +1,70 @@
+#pragma once
+
+// The host's editors of drawings and fragments: a windowless editor holds a document read from
+// its file; a visual editor belongs to a document window of the host, and the host lists those
+// windows' editors in PMA::pMans. One graphic document at a time is the current one.
+#include "hostapi/docs/SpcDescription.h"
+#include "hostapi/docs/VelmarDocument.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The current-document state that an activation saves and a deactivation restores.
+struct GrSaveActInfo {
+    GrDocument* previous = nullptr;
+    void* reserved[2] = {};
+};
+
+class GrDocumentEditor {
+public:
+    explicit GrDocumentEditor(std::unique_ptr<GrDocument> document) : document_(std::move(document)) {}
+    virtual ~GrDocumentEditor() = default;
+
+    GrDocument* GetDocument() const { return document_.get(); }
+    bool IsModified() const { return document_->flags & VelmarDocument::Modified; }
+    void SetModified(bool modified);
+    // Writes the document under that name; true when written (the modified bit is then cleared).
+    bool Save(const char* fileName, bool asCopy);
+    // Stops the editor's current operation; counts the calls.
+    void StopCurrentOperation() { ++stops; }
+    // The document's parts-list descriptions (made empty on first use).
+    CmSpcDescriptionsContainer& GetSpcContainer();
+    // Makes the document the current one, remembering the previous in the record; and back.
+    void Activate(GrSaveActInfo& info);
+    void Deactivate(GrSaveActInfo& info);
+
+    static GrDocument* Current() { return current_; }
+    int stops = 0;
+
+private:
+    std::unique_ptr<GrDocument> document_;
+    static GrDocument* current_;
+};
+
+class GrDocumentVisualEditor : public GrDocumentEditor {
+public:
+    using GrDocumentEditor::GrDocumentEditor;
+};
+
+// Reads a drawing or a fragment into a new windowless editor.
+class GrEditorCreater {
+public:
+    explicit GrEditorCreater(const char* fileName) : fileName_(fileName ? fileName : "") {}
+    // The editor, or null with the reason in Error().
+    GrDocumentEditor* Create();
+    const std::string& Error() const { return error_; }
+
+private:
+    std::string fileName_;
+    std::string error_;
+};
+
+// The host's open drawing windows, by their visual editors.
+struct PMA {
+    static std::vector<GrDocumentVisualEditor*> pMans;
+    // Drops null entries.
+    static void CheckEmptyManagers();
+    // The index of the window that has the file open, -1 when none.
+    static int CheckFileInWork(const char* fileName);
+};

@@ -1,0 +1,209 @@
+#include "hostapi/docs/PartsListFile.h"
+
+#include "hostapi/docs/SpcDocument.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Object numbers and quantities beyond this are taken as damage.
+constexpr double MaxValue = 1.0e9;
+
+class Reader {
+public:
+    Reader(VelmarDocument& doc, const std::vector<LineWord>& w, std::string& error) : doc_(doc), w_(w), error_(error) {}
+
+    PartsListStatement Run() {
+        const std::string& k = w_[0].text;
+        auto* spc = dynamic_cast<SpcDocument*>(&doc_);
+        if (spc && k == "style") return Done(Style(spc->description));
+        if (spc && k == "linked") return Done(Linked(spc->description));
+        if (!spc && k == "partlist") return Done(Description());
+        if (!spc && k == "partlist-on-sheet") return Done(w_.size() == 1 ? (Container().specOnSheet = true) : Fail("'partlist-on-sheet' takes nothing"));
+        if (k == "object" || k == "comment") {
+            SpcDescription* d = spc ? static_cast<SpcDescription*>(&spc->description) : Last();
+            if (!d) return Done(Fail("'" + k + "' before the first 'partlist'"));
+            return Done(Object(*d, spc != nullptr));
+        }
+        return PartsListStatement::Other;
+    }
+
+private:
+    VelmarDocument& doc_;
+    const std::vector<LineWord>& w_;
+    std::string& error_;
+
+    static PartsListStatement Done(bool ok) { return ok ? PartsListStatement::Done : PartsListStatement::Failed; }
+    bool Fail(const std::string& message) {
+        error_ = message;
+        return false;
+    }
+    bool Number(size_t at, double& v, double lo = -MaxValue) {
+        if (at >= w_.size()) return Fail("'" + w_[0].text + "' needs more values");
+        const std::string& t = w_[at].text;
+        const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (w_[at].quoted || ec != std::errc() || ptr != t.data() + t.size() || !std::isfinite(v) || v < lo || v > MaxValue)
+            return Fail("'" + t + "' is not a number of a parts list");
+        return true;
+    }
+    bool Whole(size_t at, int& v, int lo, int hi) {
+        double d;
+        if (!Number(at, d)) return false;
+        if (d != std::floor(d) || d < lo || d > hi)
+            return Fail("'" + w_[at].text + "' is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+        v = int(d);
+        return true;
+    }
+    bool Text(size_t at, std::string& out) {
+        if (at >= w_.size() || !w_[at].quoted) return Fail("'" + w_[0].text + "' needs a text in double quotes");
+        out = DocUtf8ToCp1251(w_[at].text);
+        if (out.empty() && !w_[at].text.empty()) return Fail("the text is not UTF-8 in code page 1251's letters");
+        return true;
+    }
+
+    CmSpcDescriptionsContainer& Container() {
+        if (!doc_.partsLists) doc_.partsLists = std::make_shared<CmSpcDescriptionsContainer>(&doc_);
+        return *doc_.partsLists;
+    }
+    SpcDescription* Last() {
+        return doc_.partsLists && !doc_.partsLists->descriptions.empty() ? doc_.partsLists->descriptions.back().get() : nullptr;
+    }
+
+    // style "library" NUMBER [mode M]
+    bool Style(DocSpcDescription& d) {
+        std::string library;
+        double number;
+        if (!Text(1, library) || !Number(2, number)) return false;
+        d.SetStyle(library, number);
+        if (w_.size() == 3) return true;
+        if (w_.size() == 5 && w_[3].text == "mode") return Whole(4, d.syncMode, 0, 2);
+        return Fail("'style' takes a library, a number and optionally 'mode 0|1|2'");
+    }
+    // linked "file"
+    bool Linked(DocSpcDescription& d) {
+        std::string name;
+        if (w_.size() != 2 || !Text(1, name)) return Fail("'linked' takes one file name");
+        d.linkedSheets.push_back({name, 0, nullptr});
+        d.editedSheets.push_back({name, 0, nullptr});
+        return true;
+    }
+    // partlist "library" NUMBER [owner "file"]
+    bool Description() {
+        std::string library;
+        double number;
+        if (!Text(1, library) || !Number(2, number)) return false;
+        if (number == 0) return Fail("a parts-list description needs a style number other than 0");
+        CmSpcDescriptionsContainer& c = Container();
+        if (c.GetDescription(library, number)) return Fail("a second description of one style");
+        CmSpcDescription* d = c.AddDescription(library, number);
+        if (w_.size() == 3) return true;
+        if (w_.size() == 5 && w_[3].text == "owner") return Text(4, d->ownerName);
+        return Fail("'partlist' takes a library, a number and optionally 'owner \"file\"'");
+    }
+    // object NUMBER SECTION "designation" "name" QUANTITY [position P] [note "..."] [from SHEET NUMBER]...
+    // comment NUMBER SECTION "text" [from SHEET NUMBER]...
+    bool Object(SpcDescription& d, bool links) {
+        SpcObject o;
+        o.comment = w_[0].text == "comment";
+        size_t next;
+        if (!Number(1, o.number, 0) || !Whole(2, o.section, 0, 1000000)) return false;
+        if (o.comment) {
+            if (!Text(3, o.name)) return false;
+            next = 4;
+        } else {
+            if (!Text(3, o.designation) || !Text(4, o.name) || !Number(5, o.quantity, 0)) return false;
+            next = 6;
+        }
+        if (d.FindObj(o.number, !o.comment)) return Fail("the number " + w_[1].text + " is given twice");
+        while (next < w_.size()) {
+            const std::string& k = w_[next].text;
+            if (k == "position" && !o.comment) {
+                if (!Whole(next + 1, o.position, 0, 1000000)) return false;
+                next += 2;
+            } else if (k == "note" && !o.comment) {
+                if (!Text(next + 1, o.note)) return false;
+                next += 2;
+            } else if (k == "from" && links) {
+                int sheet;
+                double number;
+                if (!Whole(next + 1, sheet, 0, 65533) || !Number(next + 2, number, 0)) return false;
+                o.links.push_back({static_cast<unsigned short>(sheet), number});
+                next += 3;
+            } else {
+                return Fail("unexpected '" + k + "'");
+            }
+        }
+        d.objects.push_back(std::move(o));
+        return true;
+    }
+};
+
+std::string Line(const SpcObject& o) {
+    std::string out = std::string(o.comment ? "comment " : "object ") + DocNumber(o.number) + " " + std::to_string(o.section);
+    if (o.comment) {
+        out += " " + DocQuoted(o.name);
+    } else {
+        out += " " + DocQuoted(o.designation) + " " + DocQuoted(o.name) + " " + DocNumber(o.quantity);
+        if (o.position) out += " position " + std::to_string(o.position);
+        if (!o.note.empty()) out += " note " + DocQuoted(o.note);
+    }
+    for (const SpcSheetLink& l : o.links) out += " from " + std::to_string(l.sheet) + " " + DocNumber(l.number);
+    return out + "\n";
+}
+
+std::string Relative(const std::string& name, const std::string& path) {
+    if (path.empty() || name.empty()) return name;
+    std::error_code error;
+    const fs::path folder = fs::absolute(path, error).parent_path().lexically_normal();
+    const fs::path file = fs::path(name).lexically_normal();
+    if (!file.is_absolute()) return name;
+    const fs::path relative = file.lexically_relative(folder);
+    return relative.empty() || *relative.begin() == ".." ? name : relative.string();
+}
+
+void Resolve(std::string& name, const fs::path& folder) {
+    if (!name.empty() && fs::path(name).is_relative()) name = (folder / name).lexically_normal().string();
+}
+
+} // namespace
+
+PartsListStatement ParsePartsListStatement(VelmarDocument& doc, const std::vector<LineWord>& words, std::string& error) {
+    return Reader(doc, words, error).Run();
+}
+
+std::string FormatPartsLists(const VelmarDocument& doc, const std::string& path) {
+    std::string out;
+    if (const auto* spc = dynamic_cast<const SpcDocument*>(&doc)) {
+        const DocSpcDescription& d = spc->description;
+        if (!d.styleLibrary.empty() || d.styleNumber != 0)
+            out += "style " + DocQuoted(d.styleLibrary) + " " + DocNumber(d.styleNumber) +
+                   (d.syncMode != 1 ? " mode " + std::to_string(d.syncMode) : "") + "\n";
+        for (const SpcDocumentItem& item : d.editedSheets) out += "linked " + DocQuoted(Relative(item.fileName, path)) + "\n";
+        for (const SpcObject& o : d.objects) out += Line(o);
+        return out;
+    }
+    if (!doc.partsLists) return out;
+    if (doc.partsLists->specOnSheet) out += "partlist-on-sheet\n";
+    for (const auto& d : doc.partsLists->descriptions) {
+        out += "partlist " + DocQuoted(d->styleLibrary) + " " + DocNumber(d->styleNumber);
+        if (!d->ownerName.empty()) out += " owner " + DocQuoted(Relative(d->ownerName, path));
+        out += "\n";
+        for (const SpcObject& o : d->objects) out += Line(o);
+    }
+    return out;
+}
+
+void ResolvePartsListNames(VelmarDocument& doc, const std::string& path) {
+    std::error_code error;
+    const fs::path folder = fs::absolute(path, error).parent_path();
+    if (auto* spc = dynamic_cast<SpcDocument*>(&doc)) {
+        for (SpcDocumentItem& item : spc->description.linkedSheets) Resolve(item.fileName, folder);
+        for (SpcDocumentItem& item : spc->description.editedSheets) Resolve(item.fileName, folder);
+    }
+    if (doc.partsLists)
+        for (const auto& d : doc.partsLists->descriptions) Resolve(d->ownerName, folder);
+}

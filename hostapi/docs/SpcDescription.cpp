@@ -1,0 +1,163 @@
+#include "hostapi/docs/SpcDescription.h"
+
+#include "hostapi/docs/DocFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <strings.h>
+#include <tuple>
+
+bool SpcObject::SameValues(const SpcObject& o) const {
+    return std::tie(section, position, quantity, designation, name, note, comment) ==
+           std::tie(o.section, o.position, o.quantity, o.designation, o.name, o.note, o.comment);
+}
+
+void SpcObject::TakeValues(const SpcObject& o) {
+    section = o.section, position = o.position, quantity = o.quantity;
+    designation = o.designation, name = o.name, note = o.note, comment = o.comment;
+}
+
+bool SpcDescription::IsStyle(const std::string& library, double number) const {
+    return number == styleNumber && FileNameCompare(library.c_str(), styleLibrary.c_str());
+}
+
+SpcObject* SpcDescription::FindObj(double number, bool spc) {
+    for (SpcObject& o : objects)
+        if (o.number == number && o.comment != spc) return &o;
+    return nullptr;
+}
+
+void SpcDescription::Numbered(unsigned short* spc, unsigned short* comments) const {
+    unsigned short s = 0, c = 0;
+    for (const SpcObject& o : objects) o.comment ? ++c : ++s;
+    if (spc) *spc = s;
+    if (comments) *comments = c;
+}
+
+double SpcDescription::NextNumber() const {
+    double n = 0;
+    for (const SpcObject& o : objects) n = std::max(n, std::floor(o.number));
+    return n + 1;
+}
+
+void SpcDescription::Sort() {
+    std::stable_sort(objects.begin(), objects.end(), [](const SpcObject& a, const SpcObject& b) {
+        return std::tie(a.section, a.comment, a.designation, a.name) < std::tie(b.section, b.comment, b.designation, b.name);
+    });
+}
+
+bool SpcDescription::CalcPositions() {
+    Sort();
+    int position = 0;
+    bool changed = false;
+    for (SpcObject& o : objects) {
+        const int p = o.comment ? 0 : ++position;
+        if (o.position != p) o.position = p, changed = true;
+    }
+    return changed;
+}
+
+bool CmSpcDescription::Is2D() const {
+    return document && (document->DocType() == sdt_Drawing || document->DocType() == sdt_Fragment);
+}
+
+const SpcObject* SpcDescription::FindLinked(unsigned short sheet, double number) const {
+    for (const SpcObject& line : objects)
+        for (const SpcSheetLink& link : line.links)
+            if (link.sheet == sheet && link.number == number) return &line;
+    return nullptr;
+}
+
+bool CmSpcDescription::UpdateFrom(const SpcDescription& partsList, unsigned short sheet) {
+    bool changed = false;
+    for (SpcObject& o : objects) {
+        const SpcObject* line = partsList.FindLinked(sheet, o.number);
+        if (line && !o.SameValues(*line)) o.TakeValues(*line), changed = true;
+    }
+    return changed;
+}
+
+CmSpcDescription* CmSpcDescriptionsContainer::GetDescription(const std::string& library, double number) const {
+    for (const auto& d : descriptions)
+        if (d->IsStyle(library, number)) return d.get();
+    return nullptr;
+}
+
+CmSpcDescription* CmSpcDescriptionsContainer::AddDescription(const std::string& library, double number) {
+    descriptions.push_back(std::make_unique<CmSpcDescription>(document));
+    descriptions.back()->SetStyle(library, number);
+    return descriptions.back().get();
+}
+
+void CmSpcDescriptionsContainer::RemoveObj(const CmSpcDescription* description) {
+    descriptions.erase(std::remove_if(descriptions.begin(), descriptions.end(),
+                                      [description](const auto& d) { return d.get() == description; }),
+                       descriptions.end());
+}
+
+int DocSpcDescription::CheckSheetInWork(const char* fileName) const {
+    if (!fileName) return -1;
+    for (size_t i = 0; i < editedSheets.size(); ++i)
+        if (FileNameCompare(editedSheets[i].fileName.c_str(), fileName)) return int(i);
+    return -1;
+}
+
+bool DocSpcDescription::AddSheetAt(const char* fileName, int docType) {
+    if (!fileName || !*fileName || CheckSheetInWork(fileName) >= 0) return false;
+    editedSheets.push_back({fileName, docType, nullptr});
+    return true;
+}
+
+bool DocSpcDescription::AddDocSpcDescription(const SpcDescription& sheetDescription, unsigned short sheet,
+                                             bool onlyNew) {
+    bool changed = false;
+    for (const SpcObject& o : sheetDescription.objects) {
+        if (auto* line = const_cast<SpcObject*>(FindLinked(sheet, o.number))) {
+            if (!onlyNew && !line->SameValues(o)) line->TakeValues(o), changed = true;
+            continue;
+        }
+        SpcObject added = o;
+        added.number = NextNumber();
+        added.links = {{sheet, o.number}};
+        objects.push_back(std::move(added));
+        changed = true;
+    }
+    // Lines whose object the sheet no longer has.
+    for (auto line = onlyNew ? objects.end() : objects.begin(); line != objects.end();) {
+        auto& links = line->links;
+        const size_t before = links.size();
+        links.erase(std::remove_if(links.begin(), links.end(),
+                                   [&](const SpcSheetLink& l) {
+                                       if (l.sheet != sheet) return false;
+                                       for (const SpcObject& o : sheetDescription.objects)
+                                           if (o.number == l.number) return false;
+                                       return true;
+                                   }),
+                    links.end());
+        if (links.size() != before) changed = true;
+        line = before != 0 && links.empty() ? objects.erase(line) : line + 1;
+    }
+    if (changed) objectsChanged = true;
+    return changed;
+}
+
+void DocSpcDescription::DelSheet(unsigned short sheet) {
+    if (sheet >= editedSheets.size()) return;
+    editedSheets.erase(editedSheets.begin() + sheet);
+    for (auto line = objects.begin(); line != objects.end();) {
+        auto& links = line->links;
+        const size_t before = links.size();
+        links.erase(std::remove_if(links.begin(), links.end(), [sheet](const SpcSheetLink& l) { return l.sheet == sheet; }),
+                    links.end());
+        for (SpcSheetLink& l : links)
+            if (l.sheet > sheet) --l.sheet;
+        line = before != 0 && links.empty() ? objects.erase(line) : line + 1;
+    }
+    objectsChanged = true;
+}
+
+bool DocSpcDescription::FillCommonArray() {
+    if (!HasStyle()) return false;
+    Sort();
+    return true;
+}

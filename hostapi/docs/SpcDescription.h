@@ -1,0 +1,134 @@
+#pragma once
+
+// Parts-list descriptions: the lines of a parts list as a parts-list document holds them
+// (DocSpcDescription) and as drawings and 3D models hold them, one description per parts-list
+// style (CmSpcDescription in a CmSpcDescriptionsContainer). A style is named by its library's file
+// name and its number; a number of 0 means no style.
+#include <memory>
+#include <string>
+#include <vector>
+
+class VelmarDocument;
+class SpcDocument;
+class ApSpcEdit;
+
+// One linked document of a parts list: file name, type code (0 while not yet asked, else a
+// SysDocumentType) and the host's handle of an open 3D model (types 4 and 6 only).
+struct SpcDocumentItem {
+    std::string fileName;
+    int docType = 0;
+    void* d3Document = nullptr;
+};
+
+// Where a line of a parts-list document comes from: a linked sheet (index in the sheet list) and
+// the number of the object in that sheet's description.
+struct SpcSheetLink {
+    unsigned short sheet = 0;
+    double number = 0;
+};
+
+// One line: an object (a part, an assembly unit, a standard item) or a comment (a text line).
+struct SpcObject {
+    double number = 0;   // unique within its description
+    int section = 0;     // the style's section number
+    int position = 0;    // 0: no position
+    double quantity = 1;
+    std::string designation, name, note; // CP1251
+    bool comment = false;
+    std::vector<SpcSheetLink> links;     // parts-list documents only
+
+    // Whether the values a user sees are the same (number and links aside).
+    bool SameValues(const SpcObject& other) const;
+    void TakeValues(const SpcObject& other);
+};
+
+class SpcDescription {
+public:
+    virtual ~SpcDescription() = default;
+
+    std::string styleLibrary;
+    double styleNumber = 0;
+    std::vector<SpcObject> objects;
+    unsigned char switchByte = 1; // set while normal, cleared while the description is written
+    bool descrChanged = false;
+    unsigned short numberedObjects = 0, numberedComments = 0;
+
+    bool HasStyle() const { return !styleLibrary.empty() && styleNumber != 0; }
+    // The same style: library names name the same file, equal numbers.
+    bool IsStyle(const std::string& library, double number) const;
+    void SetStyle(const std::string& library, double number) { styleLibrary = library, styleNumber = number; }
+    // An object (spc true) or a comment by number, or null.
+    SpcObject* FindObj(double number, bool spc);
+    // The line linked to the object of that number on that sheet, or null.
+    const SpcObject* FindLinked(unsigned short sheet, double number) const;
+    // Counts the objects and the comments.
+    void Numbered(unsigned short* spc, unsigned short* comments) const;
+    void SetDescrChanged(bool changed) { descrChanged = changed; }
+    // A number no object of the description has yet.
+    double NextNumber() const;
+    // Orders the lines by section, then designation, then name; comments stay after the objects
+    // of their section.
+    void Sort();
+    // Gives the objects positions 1, 2, ... in table order, comments none; true when a position
+    // changed.
+    bool CalcPositions();
+};
+
+// A parts-list description in a drawing or a 3D model.
+class CmSpcDescription : public SpcDescription {
+public:
+    explicit CmSpcDescription(VelmarDocument* document = nullptr) : document(document) {}
+    std::string ownerName; // the parts-list document that owns the description; empty: none
+    bool changedStyle = false;
+    VelmarDocument* document;
+
+    bool Is2D() const;
+    void SetOwnerName(const char* name) { ownerName = name ? name : ""; }
+    const std::string& OwnerName() const { return ownerName; }
+    // Takes the values of the lines that the parts list links to this sheet; true when something
+    // changed.
+    bool UpdateFrom(const SpcDescription& partsList, unsigned short sheet);
+};
+
+// The parts-list descriptions of one document, one per style.
+class CmSpcDescriptionsContainer {
+public:
+    explicit CmSpcDescriptionsContainer(VelmarDocument* document = nullptr) : document(document) {}
+    VelmarDocument* document;
+    std::vector<std::unique_ptr<CmSpcDescription>> descriptions;
+    unsigned char switchByte = 1;
+    bool specOnSheet = false; // the parts list is drawn on the sheet itself: no linking
+
+    CmSpcDescription* GetDescription(const std::string& library, double number) const;
+    CmSpcDescription* AddDescription(const std::string& library, double number);
+    void RemoveObj(const CmSpcDescription* description);
+};
+
+// The description of a parts-list document: its lines and its linked sheets.
+class DocSpcDescription : public SpcDescription {
+public:
+    // The linked sheets as last synchronised, and as being edited; operations on single sheets
+    // take indices into the edited list.
+    std::vector<SpcDocumentItem> linkedSheets, editedSheets;
+    bool objectsChanged = false, positionsChanged = false;
+    int syncMode = 1; // the style tuning's synchronisation mode: 0, 1 or 2
+    SpcDocument* document = nullptr; // the document the description belongs to
+    ApSpcEdit* editWindow = nullptr; // the window that shows the table, or null
+
+    // Builds the table the editing window shows; false when it cannot be shown (no style).
+    bool FillCommonArray();
+
+    // The index of the edited sheet of that file, -1 when none.
+    int CheckSheetInWork(const char* fileName) const;
+    // Appends a sheet to the edited list; false when it is there already.
+    bool AddSheetAt(const char* fileName, int docType);
+    // Copies a linked description's lines in as the lines of that sheet: new objects are added;
+    // unless only new ones are asked for, lines met again take the sheet's values and lines whose
+    // object the sheet no longer has lose their link (and go when they had no other). True when
+    // something was added or changed.
+    bool AddDocSpcDescription(const SpcDescription& sheetDescription, unsigned short sheet, bool onlyNew = false);
+    // Removes an edited sheet and the lines that came only from it; later indices move down.
+    void DelSheet(unsigned short sheet);
+    // The linked list becomes a copy of the edited one.
+    void AssignEditedToLinked() { linkedSheets = editedSheets; }
+};

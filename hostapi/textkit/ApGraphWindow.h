@@ -1,0 +1,25 @@
+#pragma once
+
+// The host's drawing window: the client of an MDI child that edits a drawing through its visual
+// editor, listed in PMA::pMans while it exists.
+#include "hostapi/docs/GrDocumentEditor.h"
+#include "hostapi/textkit/ItDocClient.h"
+
+class ApGraphWindow : public ItDocClient {
+public:
+    ApGraphWindow(TWindow* parent, std::unique_ptr<GrDocument> document);
+    ~ApGraphWindow() override;
+
+    GrDocumentVisualEditor* GetEditor() const { return editor_.get(); }
+    int Kind() const override { return 1; }
+    std::string DocumentFileName() const override { return editor_->GetDocument()->fileName; }
+
+    // Commands the window received (the host's command 20028 restores its working state).
+    std::vector<unsigned> commands;
+
+protected:
+    LRESULT DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    std::unique_ptr<GrDocumentVisualEditor> editor_;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+// The host's parts-list editing window (the client of a SpcFrame): shows the table of a parts
+// list's description. Message 1722 closes its frame; when it goes, the host removes its document.
+#include "hostapi/docs/SpcDocument.h"
+#include "hostapi/owl/TFrameWindow.h"
+#include "hostapi/textkit/ItDocClient.h"
+
+enum TeeExecuteStatus { tesNone = 0, tesModal = 1, tesChild = 2 };
+enum TeeChildType { tctNone = 0, tctText = 1, tctSpecification = 2 };
+
+class ApSpcEdit : public ItDocClient {
+public:
+    ApSpcEdit(TWindow* parent, unsigned id, DocSpcDescription* container, TeeExecuteStatus status, float scale);
+    ~ApSpcEdit() override;
+
+    // Whether the window could be built on its container.
+    bool IsBuilt() const { return container_ && container_->document; }
+    DocSpcDescription* GetElmContainer() const { return container_; }
+    // The document goes before the window: the window forgets it.
+    void Detach() { container_ = nullptr; }
+    bool IsMyDocument(const void* buffer) const;
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool IsReadOnly() const { return readOnly_; }
+    void SetNonameNumber(int number) { nonameNumber_ = number; }
+    int GetNonameNumber() const { return nonameNumber_; }
+    // Shows the table again from the description.
+    void Refill();
+    const std::vector<std::string>& Rows() const { return rows_; }
+
+    int Kind() const override { return 10; }
+    std::string DocumentFileName() const override;
+
+protected:
+    LRESULT DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    DocSpcDescription* container_;
+    bool readOnly_ = false;
+    int nonameNumber_ = 0;
+    std::vector<std::string> rows_;
+};
+
+// The MDI child that frames a parts-list editing window.
+class SpcFrame : public TMDIChild {
+public:
+    SpcFrame(TMDIClient& parent, TWindow* client, TeeChildType type);
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+// The host's work windows that show a document: the client window of an MDI child of the main
+// frame. The host tells them apart by kind: 1 a drawing, 10 a parts list.
+#include "hostapi/owl/ItChildClient.h"
+
+#include <string>
+
+class ItDocClient : public ItChildClient {
+public:
+    using ItChildClient::ItChildClient;
+    virtual int Kind() const = 0;
+    virtual std::string DocumentFileName() const = 0;
+};
+
+// The window of the main frame that shows that file, or null.
+ItDocClient* CheckDocumentAlreadyOpen(const char* fileName);

@@ -1,0 +1,80 @@
+#include "partlist/documents/BlindEditor.h"
+
+#include "hostapi/docs/ModelOperations.h"
+#include "hostapi/owl/Messages.h"
+#include "partlist/documents/SpcResources.h"
+
+#include <algorithm>
+
+LRESULT SendModelOperation(unsigned operation, const void* record) {
+    TWindow* main = GetMainWindow();
+    if (!main || !main->GetHandle()) return 0;
+    return main->HandleMessage(WM_HOST_MODELOPERATION, operation, reinterpret_cast<LPARAM>(record));
+}
+
+BlindEditor::BlindEditor(SpcDocumentItem& item, GrDocumentEditor* editor, CmSpcDescriptionsContainer* container,
+                         bool ownsItem, bool visible)
+    : item(&item), editor(editor), container(container), ownsItem(ownsItem), visible(visible) {}
+
+BlindEditor::BlindEditor(BlindEditor& other)
+    : item(other.item), editor(other.editor), container(other.container), ownsItem(false), visible(other.visible) {}
+
+BlindEditor::~BlindEditor() {
+    if (!visible) delete editor;
+    if (ownsItem) delete item;
+}
+
+CmSpcDescriptionsContainer* BlindEditor::GetSpcContainer(bool report) {
+    if (Is2D() && !container) {
+        container = &editor->GetSpcContainer();
+        if (container->specOnSheet) {
+            container = nullptr;
+            if (report) ErrorSPC(IDS_SPC_ON_SHEET);
+        }
+    }
+    return container;
+}
+
+bool BlindEditor::IsEditorValid() const {
+    if (!visible) return true;
+    if (Is2D()) {
+        PMA::CheckEmptyManagers();
+        return std::find(PMA::pMans.begin(), PMA::pMans.end(), editor) != PMA::pMans.end();
+    }
+    if (!item->d3Document) return false;
+    const ModelValidRecord record{1, item->d3Document};
+    return SendModelOperation(moIsValid, &record) != 0;
+}
+
+void BlindEditor::SaveEdit(bool keepSwitch) {
+    const bool clear = !keepSwitch && container;
+    if (clear) container->switchByte = 0;
+    if (Is2D()) {
+        if (editor->IsModified()) editor->Save(editor->GetDocument()->fileName.c_str(), false);
+    } else if (Is3D() && !visible) {
+        SendModelOperation(moSave, item->d3Document);
+    }
+    if (clear) container->switchByte = 1;
+}
+
+GrDocumentVisualEditor* BlindEditor::GetGrDocumentVisualEditor() const {
+    return dynamic_cast<GrDocumentVisualEditor*>(editor);
+}
+
+void BlindEditor::StopCurrentOperation() {
+    if (Is2D()) editor->StopCurrentOperation();
+}
+
+bool BlindEditor::CheckIdleAction() {
+    if (closingByList) return true;
+    if (visible) return IsEditorValid();
+    bool stay = false;
+    if (Is2D()) {
+        stay = PMA::CheckFileInWork(item->fileName.c_str()) == -1;
+    } else if (Is3D()) {
+        const ModelValidRecord record{0, item};
+        stay = SendModelOperation(moIsValid, &record) != 0;
+    }
+    if (!stay) SaveEdit(false);
+    return stay;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// A linked document as partlist holds it: a drawing through the host's 2D editor, or a 3D model
+// through the host's handle of it. Visible editors belong to a window of the host; partlist never
+// deletes them nor writes their documents.
+#include "hostapi/docs/GrDocumentEditor.h"
+#include "hostapi/owl/TWindow.h"
+#include "shared/containers/PArray.h"
+#include "shared/export.h"
+
+class VELMAR_EXPORT BlindEditor {
+public:
+    BlindEditor(SpcDocumentItem& item, GrDocumentEditor* editor, CmSpcDescriptionsContainer* container, bool ownsItem,
+                bool visible);
+    BlindEditor(BlindEditor& other);
+    BlindEditor& operator=(const BlindEditor&) = delete;
+    ~BlindEditor();
+
+    // The document's parts-list descriptions, null for a sheet that shows its parts list itself
+    // (message 8044 when reporting).
+    CmSpcDescriptionsContainer* GetSpcContainer(bool report);
+    bool IsEditorValid() const;
+    // Writes a modified drawing or a windowless model back.
+    void SaveEdit(bool keepSwitch);
+    GrDocumentVisualEditor* GetGrDocumentVisualEditor() const;
+    void StopCurrentOperation();
+    // Whether the editor may stay open; one that must go is written first.
+    bool CheckIdleAction();
+
+    bool Is2D() const { return (item->docType == sdt_Drawing || item->docType == sdt_Fragment) && editor; }
+    bool Is3D() const { return (item->docType == sdt_Part || item->docType == sdt_Assembly) && item->d3Document; }
+
+    SpcDocumentItem* item;
+    GrDocumentEditor* editor;
+    CmSpcDescriptionsContainer* container;
+    bool ownsItem;
+    bool visible;
+    bool closingByList = false;
+};
+
+// The editors of linked documents, owning them.
+class VELMAR_EXPORT BlindEditorsContainer : public PArray<BlindEditor> {
+public:
+    BlindEditorsContainer() : PArray<BlindEditor>(0, 10, true) {}
+};
+
+// Message 1806 to the host's main window with an operation and its record; 0 without one.
+LRESULT SendModelOperation(unsigned operation, const void* record);

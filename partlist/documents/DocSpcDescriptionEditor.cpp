@@ -1,0 +1,287 @@
+#include "partlist/documents/DocSpcDescriptionEditor.h"
+
+#include "hostapi/docs/DocFiles.h"
+#include "partlist/documents/SpcBlindArr.h"
+#include "partlist/documents/SpcDocumentEditor.h"
+#include "partlist/documents/SpcResources.h"
+
+#include <cstring>
+
+namespace {
+
+// The owner names that reading compares letter for letter: full names, so that a relative and
+// a full name of one file agree.
+bool SameOwnerExactly(const std::string& owner, const char* specName) {
+    return FullFileName(owner.c_str()) == FullFileName(specName);
+}
+
+// Keeps a description's switch cleared while partlist writes into it.
+class SwitchOff {
+public:
+    explicit SwitchOff(unsigned char& switchByte) : switch_(switchByte), saved_(switchByte) { switch_ = 0; }
+    ~SwitchOff() { switch_ = saved_; }
+    SwitchOff(const SwitchOff&) = delete;
+    SwitchOff& operator=(const SwitchOff&) = delete;
+
+private:
+    unsigned char& switch_;
+    unsigned char saved_;
+};
+
+// Background work on linked documents keeps the user's active drawing window.
+class KeepActiveDocument {
+public:
+    KeepActiveDocument() { SpcBlindArr::SetActiveDocument(); }
+    ~KeepActiveDocument() { SpcBlindArr::RestoreActiveDocument(); }
+    KeepActiveDocument(const KeepActiveDocument&) = delete;
+    KeepActiveDocument& operator=(const KeepActiveDocument&) = delete;
+};
+
+} // namespace
+
+DocSpcDescriptionEditor::DocSpcDescriptionEditor(SpcDocumentEditor& owner)
+    : description(&owner.document->description), owner(&owner), models3D(0, 10, true) {}
+
+SpcObject* DocSpcDescriptionEditor::Find(BlindEditor& editor, double number, bool spc) {
+    CmSpcDescriptionsContainer* container = editor.GetSpcContainer(false);
+    CmSpcDescription* d = container ? container->GetDescription(description->styleLibrary, description->styleNumber) : nullptr;
+    return d ? d->FindObj(number, spc) : nullptr;
+}
+
+SpcObject* DocSpcDescriptionEditor::GetSpcObject(BlindEditor& editor, double number) {
+    return Find(editor, number, true);
+}
+
+SpcObject* DocSpcDescriptionEditor::GetCommentObject(BlindEditor& editor, double number) {
+    return Find(editor, number, false);
+}
+
+SpcObject* DocSpcDescriptionEditor::FindInSheet(unsigned short sheet, double number, unsigned char messageMode, bool spc) {
+    if (sheet >= description->editedSheets.size()) return nullptr;
+    BlindEditor* editor =
+        SpcBlindArr::GetDocumentEditor(false, description->editedSheets[sheet].fileName, owner, messageMode, 0, 0, nullptr);
+    return editor ? Find(*editor, number, spc) : nullptr;
+}
+
+SpcObject* DocSpcDescriptionEditor::GetSpcObject(unsigned short sheet, double number, unsigned char messageMode) {
+    return FindInSheet(sheet, number, messageMode, true);
+}
+
+SpcObject* DocSpcDescriptionEditor::GetCommentObject(unsigned short sheet, double number, unsigned char messageMode) {
+    return FindInSheet(sheet, number, messageMode, false);
+}
+
+bool DocSpcDescriptionEditor::ReadSpcObjFromSheet(SpcDocumentItem& sheet, unsigned short index, bool, const char* specName,
+                                                  bool alreadyTested) {
+    if (!alreadyTested) {
+        if (!description->HasStyle()) return false;
+        if (!specName) specName = owner->document->fileName.c_str();
+    }
+    CmSpcDescription* d = SpcBlindArr::GetDocDescription(true, description->styleLibrary, description->styleNumber, sheet,
+                                                         *owner, true, nullptr, nullptr);
+    if (!d) return sheet.docType == sdt_Drawing || sheet.docType == sdt_Assembly;
+    if (!specName) specName = owner->document->fileName.c_str();
+    if (!d->OwnerName().empty() && !SameOwnerExactly(d->OwnerName(), specName)) {
+        ErrorSPC(IDS_OTHER_SPC, sheet.fileName.c_str(), d->OwnerName().c_str());
+        return false;
+    }
+    SwitchOff off(d->switchByte);
+    d->Numbered(&d->numberedObjects, &d->numberedComments);
+    description->AddDocSpcDescription(*d, index);
+    if (description->HasStyle() && description->CalcPositions()) description->positionsChanged = true;
+    return true;
+}
+
+void DocSpcDescriptionEditor::ReadSpcObjFromSheetArr(const char* specName, bool flag) {
+    if (!description->HasStyle() || description->editedSheets.empty()) return;
+    if (!specName) specName = owner->document->fileName.c_str();
+    KeepActiveDocument keep;
+    for (size_t i = 0; i < description->editedSheets.size(); ++i)
+        ReadSpcObjFromSheet(description->editedSheets[i], static_cast<unsigned short>(i), flag, specName, true);
+}
+
+bool DocSpcDescriptionEditor::AddSheet(const char* fileName, unsigned short index, bool flag) {
+    if (!fileName || !description->AddSheetAt(fileName, GetDocType(fileName, false))) return false;
+    index = static_cast<unsigned short>(description->editedSheets.size() - 1);
+    if (ReadSpcObjFromSheet(description->editedSheets[index], index, flag, nullptr, false)) return true;
+    description->editedSheets.erase(description->editedSheets.begin() + index);
+    return false;
+}
+
+int DocSpcDescriptionEditor::ClearArrSheet(const char* specName, std::string& names, bool collect) {
+    int cleared = 0;
+    KeepActiveDocument keep;
+    for (SpcDocumentItem& sheet : description->linkedSheets) {
+        bool edited = false;
+        for (const SpcDocumentItem& e : description->editedSheets) edited = edited || e.fileName == sheet.fileName;
+        if (edited || !ClearSheet(specName, sheet, collect) || !collect) continue;
+        if (!names.empty()) names += "\n";
+        names += sheet.fileName;
+        ++cleared;
+    }
+    return collect ? cleared : 0;
+}
+
+bool DocSpcDescriptionEditor::ClearSheet(const char* specName, SpcDocumentItem& sheet, bool anyOwner) {
+    GrDocumentEditor* editor = nullptr;
+    CmSpcDescription* d = SpcBlindArr::GetDocDescription(false, description->styleLibrary, description->styleNumber,
+                                                         sheet, *owner, true, &editor, nullptr);
+    if (!d || d->OwnerName().empty()) return false;
+    if (!anyOwner && !SameOwnerExactly(d->OwnerName(), specName)) return false;
+    d->SetOwnerName(nullptr);
+    d->Numbered(&d->numberedObjects, &d->numberedComments);
+    if (editor) editor->SetModified(true);
+    SpcBlindArr::SaveBlindEdit(sheet.fileName.c_str(), false);
+    return true;
+}
+
+void DocSpcDescriptionEditor::AddGrSpcDescription(std::string* report) {
+    models3D.Flush(DeleteIfOwned);
+    bool added = false;
+    for (size_t i = 0; i < description->linkedSheets.size(); ++i) {
+        SpcDocumentItem& sheet = description->linkedSheets[i];
+        GrDocumentEditor* editor = nullptr;
+        CmSpcDescription* d = SpcBlindArr::GetDocDescription(true, description->styleLibrary, description->styleNumber,
+                                                             sheet, *owner, report != nullptr, &editor, nullptr);
+        if (!d) continue;
+        if (!editor) models3D.Add(new std::string(sheet.fileName));
+        SwitchOff off(d->switchByte);
+        added = description->AddDocSpcDescription(*d, static_cast<unsigned short>(i), true) || added;
+    }
+    if (added && description->positionsChanged && description->HasStyle()) description->CalcPositions();
+    if (added && report) *report += "\n" + SpcFormat(IDS_SPC_CHANGED, owner->document->fileName.c_str());
+}
+
+void DocSpcDescriptionEditor::InfoSynchronizationSPtoGR(const char* specName, std::string* report, bool full) {
+    if (!specName) specName = owner->document->fileName.c_str();
+    std::string names;
+    KeepActiveDocument keep;
+    const int cleared = ClearArrSheet(specName, names, full);
+    description->AssignEditedToLinked();
+    std::vector<std::string> changed;
+    AddGrSpcDescription(full ? report : nullptr);
+    const bool objects = description->objectsChanged, positions = description->positionsChanged;
+    for (size_t j = 0; (objects || positions) && j < description->linkedSheets.size(); ++j) {
+        SpcDocumentItem& sheet = description->linkedSheets[j];
+        const auto index = static_cast<unsigned short>(j);
+        GrDocumentEditor* editor = nullptr;
+        CmSpcDescriptionsContainer* container = nullptr;
+        CmSpcDescription* d = SpcBlindArr::GetDocDescription(false, description->styleLibrary, description->styleNumber,
+                                                             sheet, *owner, report != nullptr, &editor, &container);
+        bool sheetChanged = false;
+        if (d) {
+            if (editor) editor->StopCurrentOperation();
+            if (!SameOwnerExactly(d->OwnerName(), specName) || d->changedStyle) {
+                d->SetOwnerName(specName);
+                sheetChanged = true;
+            }
+            SwitchOff off(d->switchByte);
+            // A drawing is the current document while its objects change.
+            SpcBlindArr::WillActivate(editor);
+            sheetChanged = d->UpdateFrom(*description, index) || sheetChanged;
+            SpcBlindArr::WillDeactivate(editor);
+        } else if (container) {
+            d = container->AddDescription(description->styleLibrary, description->styleNumber);
+            d->SetOwnerName(specName);
+            sheetChanged = true;
+        }
+        if (d) d->SetDescrChanged(false);
+        if (sheetChanged && editor) editor->SetModified(true);
+        if (sheetChanged && !editor && d && d->document) d->document->flags |= VelmarDocument::Modified;
+        SpcBlindArr::SaveBlindEdit(sheet.fileName.c_str(), false);
+        if (sheetChanged) changed.push_back(sheet.fileName);
+    }
+    description->SetDescrChanged(false);
+    description->objectsChanged = false;
+    description->positionsChanged = false;
+    Deliver(report, names, cleared, changed);
+}
+
+void DocSpcDescriptionEditor::Deliver(std::string* report, const std::string& clearedNames, int cleared,
+                                      const std::vector<std::string>& changed) {
+    if (cleared + changed.size() == 0) return;
+    std::string text = SpcText(cleared + changed.size() == 1 ? IDS_DOC_CHANGED : IDS_DOCS_CHANGED);
+    if (!clearedNames.empty()) text += clearedNames + "\n";
+    for (const std::string& name : changed) text += name + "\n";
+    if (report) *report += "\n" + text;
+    else if (description->editWindow) MessageSPC(text);
+}
+
+void DocSpcDescriptionEditor::InfoSynchronizationGrtoSpAfterRead(const std::string* previousLibrary, double previousNumber) {
+    const std::string& specName = owner->document->fileName;
+    SArray<unsigned short> drop(0, 1);
+    for (size_t i = 0; i < description->linkedSheets.size(); ++i) {
+        SpcDocumentItem& sheet = description->linkedSheets[i];
+        const auto index = static_cast<unsigned short>(i);
+        GrDocumentEditor* editor = nullptr;
+        CmSpcDescriptionsContainer* container = nullptr;
+        CmSpcDescription* d = SpcBlindArr::GetDocDescription(true, description->styleLibrary, description->styleNumber,
+                                                             sheet, *owner, true, &editor, &container);
+        bool byPreviousStyle = false;
+        if (!d && previousLibrary && container) {
+            d = container->GetDescription(*previousLibrary, previousNumber);
+            byPreviousStyle = d != nullptr;
+        }
+        if (!d) {
+            if (YesNoSPC(IDS_NO_DESCRIPTION_DROP, sheet.fileName.c_str(), specName.c_str())) drop.Add(index);
+            continue;
+        }
+        const bool ours = FileNameCompare(d->OwnerName().c_str(), specName.c_str());
+        if (!ours) {
+            const bool repair = d->OwnerName().empty()
+                                    ? YesNoSPC(IDS_NO_OWNER_REPAIR, sheet.fileName.c_str())
+                                    : YesNoSPC(IDS_OTHER_SPC_REPAIR, sheet.fileName.c_str(), d->OwnerName().c_str());
+            if (!repair) {
+                drop.Add(index);
+                continue;
+            }
+        }
+        if (byPreviousStyle) {
+            d->SetStyle(description->styleLibrary, description->styleNumber);
+            d->SetDescrChanged(true);
+            d->changedStyle = true;
+        }
+        description->AddDocSpcDescription(*d, index);
+        if (!ours || byPreviousStyle) {
+            // The sheet now belongs to this parts list; it is written with the next synchronisation.
+            description->SetDescrChanged(true);
+            d->SetOwnerName(specName.c_str());
+            if (editor) editor->SetModified(true);
+            else if (d->document) d->document->flags |= VelmarDocument::Modified;
+        }
+    }
+    for (uint32_t k = drop.count; k-- > 0;) description->DelSheet(drop[k]);
+}
+
+void DocSpcDescriptionEditor::UnChanged(std::string* report, int index) {
+    const int count = int(description->editedSheets.size());
+    if (count == 0 || (index != -1 && (index < 0 || index >= count))) return;
+    std::vector<std::string> recorded;
+    KeepActiveDocument keep;
+    for (int i = index == -1 ? 0 : index; i < (index == -1 ? count : index + 1); ++i) {
+        SpcDocumentItem& sheet = description->editedSheets[size_t(i)];
+        BlindEditor* editor = SpcBlindArr::GetDocumentEditor(false, sheet.fileName, owner, 1, 0, 1, nullptr);
+        if (!editor) continue;
+        CmSpcDescriptionsContainer* container = editor->GetSpcContainer(false);
+        if (CmSpcDescription* d = container ? container->GetDescription(description->styleLibrary, description->styleNumber) : nullptr)
+            d->SetDescrChanged(false);
+        SpcBlindArr::SaveBlindEdit(sheet.fileName.c_str(), false);
+        if (index == -1) recorded.push_back(sheet.fileName);
+    }
+    Deliver(report, std::string(), 0, recorded);
+}
+
+void DocSpcDescriptionEditor::ChangePartner(SArray<unsigned short>* indices) {
+    const size_t count = description->editedSheets.size();
+    if (count == 0 || (indices && indices->count > count)) return;
+    for (size_t k = 0; k < (indices ? indices->count : count); ++k) {
+        const size_t i = indices ? (*indices)[uint32_t(k)] : k;
+        if (i >= count) continue;
+        SpcDocumentItem& sheet = description->editedSheets[i];
+        BlindEditor* editor = SpcBlindArr::GetDocumentEditor(false, sheet.fileName, owner, 1, 0, 1, nullptr);
+        CmSpcDescriptionsContainer* container = editor ? editor->GetSpcContainer(false) : nullptr;
+        if (CmSpcDescription* d = container ? container->GetDescription(description->styleLibrary, description->styleNumber) : nullptr)
+            d->SetDescrChanged(true);
+        SpcBlindArr::SaveBlindEdit(sheet.fileName.c_str(), false);
+    }
+}

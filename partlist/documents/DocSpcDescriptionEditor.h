@@ -1,0 +1,57 @@
+#pragma once
+
+// The part of a parts list's companion that keeps the parts list's description and the
+// descriptions in its linked drawings and 3D models in step, in both directions. A linked
+// description is always the one of the parts list's style.
+#include "hostapi/docs/SpcDescription.h"
+#include "shared/containers/PArray.h"
+#include "shared/containers/SArray.h"
+#include "shared/export.h"
+
+#include <string>
+#include <vector>
+
+class BlindEditor;
+class SpcDocumentEditor;
+
+class VELMAR_EXPORT DocSpcDescriptionEditor {
+public:
+    explicit DocSpcDescriptionEditor(SpcDocumentEditor& owner);
+    DocSpcDescriptionEditor(const DocSpcDescriptionEditor&) = delete;
+    DocSpcDescriptionEditor& operator=(const DocSpcDescriptionEditor&) = delete;
+
+    // An object or a comment by number in an open linked document, or in an edited sheet.
+    SpcObject* GetSpcObject(BlindEditor& editor, double number);
+    SpcObject* GetCommentObject(BlindEditor& editor, double number);
+    SpcObject* GetSpcObject(unsigned short sheet, double number, unsigned char messageMode);
+    SpcObject* GetCommentObject(unsigned short sheet, double number, unsigned char messageMode);
+
+    // Reads one sheet's objects into the parts list; false when the sheet belongs to another
+    // parts list (message 8048) or cannot be read.
+    bool ReadSpcObjFromSheet(SpcDocumentItem& sheet, unsigned short index, bool flag, const char* specName,
+                             bool alreadyTested);
+    void ReadSpcObjFromSheetArr(const char* specName, bool flag);
+    bool AddSheet(const char* fileName, unsigned short index, bool flag);
+    // Clears the sheets that leave the parts list; counts them (and names them) when collecting.
+    int ClearArrSheet(const char* specName, std::string& names, bool collect);
+    bool ClearSheet(const char* specName, SpcDocumentItem& sheet, bool anyOwner);
+    // New objects of every linked sheet into the parts list.
+    void AddGrSpcDescription(std::string* report);
+    // The parts list into every linked document.
+    void InfoSynchronizationSPtoGR(const char* specName, std::string* report, bool full);
+    // Checks every linked sheet's description after the parts list was read.
+    void InfoSynchronizationGrtoSpAfterRead(const std::string* previousLibrary, double previousNumber);
+    void UnChanged(std::string* report, int index);
+    void ChangePartner(SArray<unsigned short>* indices);
+
+    DocSpcDescription* description;
+    SpcDocumentEditor* owner;
+    // The linked 3D models and those met during the last full synchronisation.
+    PArray<std::string> models3D;
+
+private:
+    SpcObject* FindInSheet(unsigned short sheet, double number, unsigned char messageMode, bool spc);
+    SpcObject* Find(BlindEditor& editor, double number, bool spc);
+    // The report of written documents: added to the report, or shown when there is none.
+    void Deliver(std::string* report, const std::string& clearedNames, int cleared, const std::vector<std::string>& changed);
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+// The registry of open parts lists (their companions) and of the windowless editors of linked
+// documents, with the lookups, opening, writing back and idle closing of those editors.
+#include "partlist/documents/BlindEditor.h"
+#include "shared/export.h"
+
+#include <string>
+
+class ApGraphWindow;
+class ApSpcEdit;
+class DocSpcDescriptionEditor;
+class SpcDocument;
+class SpcDocumentEditor;
+
+class VELMAR_EXPORT SpcBlindArr {
+public:
+    static PArray<SpcDocumentEditor> spcArr;
+    static BlindEditorsContainer editArr;
+    // The 2D work window that was active when background work began, or null.
+    static ApGraphWindow* activeWind;
+
+    // Open parts lists.
+    static int CheckSpcDocInWork(const char* fileName);
+    static SpcDocumentEditor* GetVisualSpcDocumentEditor(std::string& fileName);
+    static SpcDocumentEditor* GetStrictSpcDocumentEditor(std::string& fileName, bool* readNow, bool report,
+                                                         std::string& library, double number);
+    static SpcDocumentEditor* GetSpcDocumentEditor(std::string& fileName, bool* readNow, bool report);
+    static SpcDocumentEditor* GetActiveSpcDocumentEditor(ApSpcEdit* window);
+    static SpcDocumentEditor* RegisterNewSpcDocument(SpcDocument& document);
+    static SpcDocumentEditor* GetSpcDocumentEditor(SpcDocument& document);
+    static void DeleteSpcDocument(SpcDocument& document);
+    static DocSpcDescriptionEditor* GetSpcDescriptionEditor(DocSpcDescription* description);
+    static void SetActiveDocument();
+    static void RestoreActiveDocument();
+    // The linked document's description of the style, opening the document; null when it has none.
+    static CmSpcDescription* GetDocDescription(bool refresh, std::string& library, double number, SpcDocumentItem& item,
+                                               SpcDocumentEditor& owner, bool report, GrDocumentEditor** editor,
+                                               CmSpcDescriptionsContainer** container);
+
+    // Editors of linked documents. Kinds: 0 any, 1 drawings, 2 3D models.
+    static int CheckDocEditorInWork(const char* fileName, unsigned char kind);
+    static BlindEditor* GetDocumentEditor(bool refresh, std::string& fileName, SpcDocumentEditor* owner,
+                                          unsigned char messageMode, unsigned char openMode, unsigned char kind,
+                                          bool* openedNow);
+    static GrDocumentEditor* GetGrDocumentEditor(bool refresh, std::string& fileName, SpcDocumentEditor* owner,
+                                                 bool* openedNow, unsigned char messageMode);
+    static GrDocumentVisualEditor* GetGrDocumentVisualEditor(std::string& fileName);
+    static GrDocumentVisualEditor* GetGrDocumentVisualEditor(GrDocument* document);
+    static int SaveBlindEdit(const char* fileName, bool keepSwitch);
+    static void CloseBlindEdit(BlindEditor& editor);
+    static int CloseBlindEdit(const char* fileName);
+    static void CloseBlindDocs(PArray<SpcDocumentItem>& items);
+    static void IdleAction(bool run);
+    static void WillActivate(GrDocumentEditor* editor);
+    static void WillActivate(BlindEditor& editor) { WillActivate(editor.editor); }
+    static void WillDeactivate(GrDocumentEditor* editor);
+    static void WillDeactivate(BlindEditor& editor) { WillDeactivate(editor.editor); }
+};

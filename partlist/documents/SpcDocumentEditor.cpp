@@ -1,0 +1,135 @@
+#include "partlist/documents/SpcDocumentEditor.h"
+
+#include "hostapi/textkit/ApSpcEdit.h"
+#include "partlist/documents/DocSpcDescriptionEditor.h"
+#include "partlist/documents/SpcBlindArr.h"
+#include "partlist/documents/SpcResources.h"
+
+#include <memory>
+
+SpcDocumentEditor::SpcDocumentEditor(SpcDocument& document)
+    : PArray<SpcDocumentItem>(0, 10, true), document(&document), descriptionEditor(new DocSpcDescriptionEditor(*this)) {
+    InitDefinition();
+}
+
+SpcDocumentEditor::~SpcDocumentEditor() {
+    CloseBlindGrDocument();
+    SpcBlindArr::spcArr.RemoveItem(this, KeepItem);
+    delete descriptionEditor;
+    if (ApSpcEdit* window = document->description.editWindow) window->Detach();
+    delete document;
+}
+
+void SpcDocumentEditor::InitDefinition() {
+    SpcBlindArr::spcArr.Add(this);
+}
+
+void SpcDocumentEditor::InfoSynchronizationSPtoGR(std::string* report, bool full) {
+    _InfoSynchronizationSPtoGR(report, full);
+}
+
+void SpcDocumentEditor::_InfoSynchronizationSPtoGR(std::string* report, bool full) {
+    if (document->linkFlag) descriptionEditor->InfoSynchronizationSPtoGR(document->fileName.c_str(), report, full);
+}
+
+void SpcDocumentEditor::InfoSynchronizationGrtoSP(CmSpcDescription& drawing, bool force) {
+    _InfoSynchronizationGrtoSP(drawing, force);
+}
+
+void SpcDocumentEditor::_InfoSynchronizationGrtoSP(CmSpcDescription& drawing, bool force) {
+    DocSpcDescription& description = document->description;
+    const std::string name = drawing.document ? drawing.document->fileName : std::string();
+    if (!description.IsStyle(drawing.styleLibrary, drawing.styleNumber)) {
+        drawing.SetDescrChanged(true);
+        ErrorSPC(IDS_STYLES_DIFFER, name.c_str(), document->fileName.c_str());
+        return;
+    }
+    if (!document->HasStyleWithTuning()) return;
+    const int mode = description.syncMode;
+    if (mode == 0 && !force) return;
+    int index = description.CheckSheetInWork(name.c_str());
+    if (index == -1 && description.AddSheetAt(name.c_str(), drawing.document->DocType()))
+        index = description.CheckSheetInWork(name.c_str());
+    if (index < 0) return;
+    std::string report = SpcFormat(IDS_SPC_CHANGED, document->fileName.c_str());
+    const unsigned char switchByte = drawing.switchByte;
+    drawing.switchByte = 0;
+    description.AddDocSpcDescription(drawing, static_cast<unsigned short>(index));
+    drawing.switchByte = switchByte;
+    if (mode == 2) {
+        if (description.CalcPositions()) description.positionsChanged = true;
+        InfoSynchronizationSPtoGR(&report, false);
+    } else {
+        InfoSynchronizationSPtoGR(&report, false);
+        descriptionEditor->UnChanged(&report, index);
+    }
+    MessageSPC(report);
+}
+
+bool SpcDocumentEditor::InfoSynchronizationGrtoSpAfterRead() {
+    return _InfoSynchronizationGrtoSpAfterRead();
+}
+
+bool SpcDocumentEditor::_InfoSynchronizationGrtoSpAfterRead() {
+    DocSpcDescription& description = document->description;
+    bool hasStyle = document->HasStyleWithTuning();
+    if (hasStyle && document->options && YesNoSPC(IDS_NEW_STYLE_OFFERED, document->fileName.c_str())) hasStyle = false;
+    std::unique_ptr<std::string> oldLibrary;
+    double oldNumber = 0;
+    if (!hasStyle) {
+        // Without options the style would be chosen in the style dialog, which this module does not
+        // offer: the question's Yes ends as the dialog's Cancel does.
+        if (!document->options) {
+            YesNoSPC(IDS_NO_STYLE_REPLACE, document->fileName.c_str());
+            return false;
+        }
+        oldLibrary = std::make_unique<std::string>(description.styleLibrary);
+        oldNumber = description.styleNumber;
+        description.SetStyle(document->options->styleLibrary, document->options->styleNumber);
+        description.SetDescrChanged(true);
+        document->SetAutoModified(true);
+        document->changeBits |= 1;
+    }
+    descriptionEditor->InfoSynchronizationGrtoSpAfterRead(oldLibrary.get(), oldNumber);
+    return true;
+}
+
+void SpcDocumentEditor::DeleteSheetFromSPC(std::string& fileName, bool recalculate) {
+    DocSpcDescription& description = document->description;
+    const int index = description.CheckSheetInWork(fileName.c_str());
+    if (index < 0) return;
+    std::string report = SpcFormat(IDS_SPC_CHANGED, document->fileName.c_str());
+    description.DelSheet(static_cast<unsigned short>(index));
+    if (recalculate && document->HasStyleWithTuning()) {
+        if (description.syncMode == 2) {
+            if (description.CalcPositions()) description.positionsChanged = true;
+            InfoSynchronizationSPtoGR(&report, false);
+        } else {
+            description.AssignEditedToLinked();
+        }
+    }
+    MessageSPC(report);
+}
+
+bool SpcDocumentEditor::CheckAndSaveAs(const char* fileName, const char* /*secondName*/) {
+    const std::string target = fileName && *fileName ? fileName : document->fileName;
+    // The linked documents take the parts list first, also when the write then fails.
+    descriptionEditor->InfoSynchronizationSPtoGR(target.c_str(), nullptr, true);
+    const bool saved = document->Save(target.c_str(), false);
+    if (saved) {
+        document->SetAutoModified(false);
+        document->changeBits &= static_cast<unsigned char>(~1u);
+        document->SetAutoRecovered(false);
+        if (ApSpcEdit* window = document->description.editWindow) window->Refill();
+    }
+    return saved;
+}
+
+void SpcDocumentEditor::CloseBlindGrDocument() {
+    SpcBlindArr::CloseBlindDocs(*this);
+    Flush(DeleteIfOwned);
+}
+
+PArray<std::string>& SpcDocumentEditor::Get3dModelArr() {
+    return descriptionEditor->models3D;
+}

@@ -1,0 +1,138 @@
+// Windowless editors of linked documents: one editor per document, windows of the host first,
+// written back and closed when the user opens the document in a window.
+#include "PartsListFixture.h"
+
+#include "hostapi/textkit/ApGraphWindow.h"
+#include "partlist/partlist.h"
+
+using BlindEditors = PartsListFixture;
+
+namespace {
+
+// Opens a drawing in a window of the host, as the user does.
+ApGraphWindow* OpenWindow(TMDIClient& client, const std::string& path) {
+    std::string error;
+    auto doc = ReadDocument(path, error);
+    auto* window = new ApGraphWindow(nullptr, std::unique_ptr<GrDocument>(static_cast<GrDocument*>(doc.release())));
+    (new TMDIChild(client, nullptr, window))->Create();
+    return window;
+}
+
+} // namespace
+
+TEST_F(BlindEditors, OneEditorPerDocumentAndOpenModeOneReadsAgain) {
+    std::string a = Write("a.vdoc", sheetA);
+    bool openedNow = false;
+    BlindEditor* first = SpcBlindArr::GetDocumentEditor(false, a, nullptr, 0, 0, 0, &openedNow);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(openedNow);
+    EXPECT_EQ(SpcBlindArr::GetDocumentEditor(false, a, nullptr, 0, 0, 0, &openedNow), first);
+    EXPECT_FALSE(openedNow);
+    // Open mode 1 wants a window: the windowless one is written (being modified) and closed, and
+    // without a window of the host there is no editor.
+    first->editor->SetModified(true);
+    Description(*first->editor->GetDocument())->objects[0].name = "Changed";
+    EXPECT_FALSE(SpcBlindArr::GetDocumentEditor(false, a, nullptr, 0, 1, 0, &openedNow));
+    EXPECT_EQ(SpcBlindArr::editArr.count, 0u);
+    EXPECT_EQ(Description(*Read(a))->objects[0].name, "Changed");
+    ASSERT_TRUE(SpcBlindArr::GetDocumentEditor(false, a, nullptr, 0, 0, 0, &openedNow));
+    // A request for 3D models never returns the drawing, nor removes it.
+    EXPECT_EQ(SpcBlindArr::CheckDocEditorInWork(a.c_str(), 2), -1);
+    EXPECT_EQ(SpcBlindArr::CheckDocEditorInWork(a.c_str(), 1), 0);
+}
+
+TEST_F(BlindEditors, MissingAndWrongDocumentsGiveNoEditor) {
+    std::string missing = Path("none.vdoc");
+    struct Case {
+        unsigned char messageMode;
+        std::vector<unsigned> boxes;
+    } cases[] = {{0, {}}, {1, {8001}}, {2, {8033}}};
+    for (const Case& c : cases) {
+        velmar::platform::ClearMessageBoxes();
+        EXPECT_FALSE(SpcBlindArr::GetDocumentEditor(false, missing, nullptr, c.messageMode, 0, 0, nullptr));
+        EXPECT_EQ(BoxIds(), c.boxes);
+    }
+    // A text document is no linked document; open mode 1 does not read a drawing without a window.
+    std::string text = Write("t.vdoc", "velmar-document 1\ntype text\npage\ntext \"x\"\n");
+    EXPECT_FALSE(SpcBlindArr::GetDocumentEditor(false, text, nullptr, 1, 0, 0, nullptr));
+    std::string a = Write("a.vdoc", sheetA);
+    EXPECT_FALSE(SpcBlindArr::GetDocumentEditor(false, a, nullptr, 1, 1, 0, nullptr));
+    EXPECT_EQ(SpcBlindArr::editArr.count, 0u);
+}
+
+TEST_F(BlindEditors, AFragmentIsRefusedAsALinkedSheetAndItsEditorClosed) {
+    Write("f.vdoc", "velmar-document 1\ntype fragment\nsheet 100 100\npartlist \"eskd.lyt\" 1\n");
+    std::string path = Write("spec.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n");
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    SpcDocumentItem item{Path("f.vdoc"), 0, nullptr};
+    std::string library = "eskd.lyt";
+    EXPECT_FALSE(SpcBlindArr::GetDocDescription(false, library, 1, item, *SpcBlindArr::spcArr[0], true, nullptr, nullptr));
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{8039});
+    EXPECT_EQ(item.docType, 0);
+    EXPECT_EQ(SpcBlindArr::editArr.count, 0u);
+}
+
+TEST_F(BlindEditors, TheIdlePassClosesADrawingOnlyOnceTheUserOpensItInAWindow) {
+    std::string a = Write("a.vdoc", sheetA);
+    BlindEditor* editor = SpcBlindArr::GetDocumentEditor(false, a, nullptr, 0, 0, 0, nullptr);
+    ASSERT_TRUE(editor);
+    Description(*editor->editor->GetDocument())->objects[0].name = "Edited";
+    editor->editor->SetModified(true);
+    SPECIFICATIONIDLEACTION(true);
+    SPECIFICATIONIDLEACTION(true);
+    EXPECT_EQ(SpcBlindArr::editArr.count, 1u);
+    EXPECT_EQ(Description(*Read(a))->objects[0].name, "Body");
+
+    ApGraphWindow* window = OpenWindow(Client(), a);
+    SPECIFICATIONIDLEACTION(false);
+    EXPECT_EQ(SpcBlindArr::editArr.count, 1u);
+    SPECIFICATIONIDLEACTION(true);
+    EXPECT_EQ(SpcBlindArr::editArr.count, 0u);
+    // Written before it was closed.
+    EXPECT_EQ(Description(*Read(a))->objects[0].name, "Edited");
+
+    // Now the window's editor is the one partlist is given, and it is never deleted nor written.
+    BlindEditor* visible = SpcBlindArr::GetDocumentEditor(false, a, nullptr, 0, 0, 0, nullptr);
+    ASSERT_TRUE(visible);
+    EXPECT_TRUE(visible->visible);
+    EXPECT_EQ(visible->editor, window->GetEditor());
+    Description(*visible->editor->GetDocument())->objects[0].name = "In window";
+    visible->editor->SetModified(true);
+    EXPECT_EQ(SpcBlindArr::SaveBlindEdit(a.c_str(), false), 0);
+    SpcBlindArr::CloseBlindEdit(*visible);
+    EXPECT_EQ(Description(*Read(a))->objects[0].name, "Edited");
+    EXPECT_EQ(Description(*window->GetEditor()->GetDocument())->objects[0].name, "In window");
+}
+
+TEST_F(BlindEditors, AVisibleEditorWhoseWindowWentIsDroppedAtTheNextLookup) {
+    std::string a = Write("a.vdoc", sheetA);
+    ApGraphWindow* window = OpenWindow(Client(), a);
+    ASSERT_TRUE(SpcBlindArr::GetDocumentEditor(false, a, nullptr, 0, 0, 0, nullptr));
+    dynamic_cast<TMDIChild*>(window->GetParentO())->CloseWindow();
+    EXPECT_EQ(SpcBlindArr::CheckDocEditorInWork(a.c_str(), 0), -1);
+    EXPECT_EQ(SpcBlindArr::editArr.count, 0u);
+}
+
+TEST_F(BlindEditors, WillDeactivateKeepsTheRememberedWindowsDocumentCurrent) {
+    std::string a = Write("a.vdoc", sheetA), b = Write("b.vdoc", sheetB);
+    ApGraphWindow* window = OpenWindow(Client(), a);
+    BlindEditor* blind = SpcBlindArr::GetDocumentEditor(false, b, nullptr, 0, 0, 0, nullptr);
+    ASSERT_TRUE(blind);
+    GrDocument* before = GrDocumentEditor::Current();
+    SpcBlindArr::WillActivate(*blind);
+    EXPECT_EQ(GrDocumentEditor::Current(), blind->editor->GetDocument());
+    SpcBlindArr::WillDeactivate(*blind);
+    EXPECT_EQ(GrDocumentEditor::Current(), before);
+
+    SpcBlindArr::SetActiveDocument();
+    EXPECT_EQ(SpcBlindArr::activeWind, window);
+    SpcBlindArr::WillActivate(window->GetEditor());
+    SpcBlindArr::WillDeactivate(window->GetEditor());
+    EXPECT_EQ(GrDocumentEditor::Current(), window->GetEditor()->GetDocument());
+    // Restoring brings the window forward and posts it the host's command 20028.
+    SpcBlindArr::RestoreActiveDocument();
+    velmar::owl::PumpMessages();
+    EXPECT_EQ(window->commands, std::vector<unsigned>{20028});
+    SpcBlindArr::activeWind = nullptr;
+}

@@ -1,0 +1,101 @@
+// The parts-list statements of the document format: what a hand-written file holds, that a
+// written document reads back the same, and that damaged files are refused with a reason.
+#include "PartsListFixture.h"
+
+#include "hostapi/docs/DocFiles.h"
+
+using PartsListFile = PartsListFixture;
+
+TEST_F(PartsListFile, AHandWrittenPartsListReadsAsWrittenAndRoundTrips) {
+    const std::string path = Write("spec.vdoc", R"(velmar-document 1
+type partlist
+style "eskd.lyt" 1 mode 2
+linked "a.vdoc"
+linked "/elsewhere/b.vdoc"
+object 1 15 "AB.01" "Корпус" 1 position 3 note "сталь" from 0 1 from 1 7
+comment 2 15 "Сборочные единицы"
+)");
+    auto doc = Read(path);
+    auto* spc = dynamic_cast<SpcDocument*>(doc.get());
+    ASSERT_TRUE(spc);
+    const DocSpcDescription& d = spc->description;
+    EXPECT_EQ(d.styleLibrary, "eskd.lyt");
+    EXPECT_EQ(d.styleNumber, 1);
+    EXPECT_EQ(d.syncMode, 2);
+    ASSERT_EQ(d.editedSheets.size(), 2u);
+    // Relative names are the parts list's folder's; full names stay.
+    EXPECT_EQ(d.editedSheets[0].fileName, Path("a.vdoc"));
+    EXPECT_EQ(d.editedSheets[1].fileName, "/elsewhere/b.vdoc");
+    ASSERT_EQ(d.objects.size(), 2u);
+    const SpcObject& o = d.objects[0];
+    EXPECT_EQ(o.name, "Корпус");
+    EXPECT_EQ(o.note, "сталь");
+    EXPECT_EQ(o.position, 3);
+    ASSERT_EQ(o.links.size(), 2u);
+    EXPECT_EQ(o.links[1].sheet, 1);
+    EXPECT_EQ(o.links[1].number, 7);
+    EXPECT_TRUE(d.objects[1].comment);
+    EXPECT_EQ(d.objects[1].name, "Сборочные единицы");
+    EXPECT_EQ(GetDocType(path.c_str(), false), sdt_Specification);
+
+    // Written elsewhere and read again: the same lines, the same linked files.
+    ASSERT_TRUE(WriteDocument(*doc, Path("copy.vdoc")));
+    auto again = Read(Path("copy.vdoc"));
+    auto* copy = dynamic_cast<SpcDocument*>(again.get());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->description.editedSheets[0].fileName, Path("a.vdoc"));
+    ASSERT_EQ(copy->description.objects.size(), 2u);
+    EXPECT_TRUE(copy->description.objects[0].SameValues(o));
+    EXPECT_EQ(copy->description.objects[0].links.size(), 2u);
+    EXPECT_EQ(FormatDocument(*again), FormatDocument(*doc));
+    // In the file the linked drawing in the same folder is named relative to it.
+    std::ifstream in(Path("copy.vdoc"));
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("linked \"a.vdoc\""), std::string::npos);
+}
+
+TEST_F(PartsListFile, DrawingsCarryOneDescriptionPerStyleWithItsOwner) {
+    auto doc = Read(Write("a.vdoc", std::string(sheetA) + "partlist \"other.lyt\" 2\nobject 1 5 \"X\" \"Y\" 1\n"));
+    ASSERT_TRUE(doc->partsLists);
+    ASSERT_EQ(doc->partsLists->descriptions.size(), 2u);
+    CmSpcDescription* d = Description(*doc);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->OwnerName(), Path("spec.vdoc"));
+    EXPECT_TRUE(d->Is2D());
+    ASSERT_EQ(d->objects.size(), 2u);
+    EXPECT_EQ(d->objects[1].quantity, 2);
+    EXPECT_TRUE(doc->partsLists->GetDescription("other.lyt", 2)->OwnerName().empty());
+    // The drawing's own objects are still there.
+    EXPECT_EQ(dynamic_cast<GrDocument&>(*doc).objects.size(), 1u);
+    ASSERT_TRUE(WriteDocument(*doc, Path("a2.vdoc")));
+    auto again = Read(Path("a2.vdoc"));
+    EXPECT_EQ(FormatDocument(*again), FormatDocument(*doc));
+}
+
+TEST_F(PartsListFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"type drawing\nsheet A4\nobject 1 15 \"A\" \"B\" 1\n", "before the first 'partlist'"},
+        {"type drawing\npartlist \"s\" 1\nobject 1 15 \"A\" \"B\" 1\nobject 1 15 \"C\" \"D\" 1\n", "given twice"},
+        {"type drawing\npartlist \"s\" 1\npartlist \"s\" 1\n", "second description"},
+        {"type drawing\npartlist \"s\" 0\n", "other than 0"},
+        {"type partlist\nstyle \"s\" 1 mode 3\n", "from 0 to 2"},
+        {"type partlist\nobject 1 15 \"A\" \"B\" -1\n", "not a number"},
+        {"type partlist\nobject 1 15 \"A\" \"B\" 1 from 70000 1\n", "from 0 to 65533"},
+        {"type partlist\nobject 1 15 \"A\" \"B\" 1e300\n", "not a number"},
+        {"type partlist\nobject 1 15 \"A\"\n", "needs a text"},
+        {"type partlist\nlinked\n", "one file name"},
+        {"type partlist\nline 0 0 1 1\n", "belongs to drawings"},
+        {"type drawing\nsheet A4\nobject 1 15 \"A\" \"B\" 1 from 0 1\n", "before the first"},
+        {"type drawing\npartlist \"s\" 1\nobject 1 15 \"A\" \"B\" 1 from 0 1\n", "unexpected 'from'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseDocument(std::string("velmar-document 1\n") + c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " -> " << error;
+        EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+// A main frame with its MDI client, a temporary folder of hand-written documents, and the
+// module-wide state of windows, message boxes and registries reset around each test.
+#include "hostapi/OwlFixture.h"
+#include "hostapi/docs/SpcDocument.h"
+#include "hostapi/owl/ItFrame.h"
+#include "hostapi/platform/Text.h"
+#include "partlist/documents/SpcBlindArr.h"
+#include "partlist/documents/SpcDocumentEditor.h"
+
+#include <fstream>
+#include <sstream>
+
+class PartsListFixture : public OwlFixture {
+protected:
+    void SetUp() override {
+        OwlFixture::SetUp();
+        main_ = new ItFrame(nullptr, "main", new TMDIClient());
+        GetApplicationObject()->SetMainWindow(main_);
+        main_->Create();
+    }
+    void TearDown() override {
+        // Companions first: they close their windowless editors; windows go with the frame.
+        CloseAll();
+        GetApplicationObject()->SetMainWindow(nullptr);
+        delete main_;
+        SpcBlindArr::editArr.Flush(DeleteItem);
+        OwlFixture::TearDown();
+    }
+
+    void CloseAll() {
+        while (SpcBlindArr::spcArr.count) delete SpcBlindArr::spcArr[SpcBlindArr::spcArr.count - 1];
+    }
+
+    // Writes a document given in the text format, CP1251 texts turned into the file's UTF-8.
+    std::string Write(const std::string& name, const std::string& cp1251Text) const {
+        const std::string path = Path(name);
+        std::ofstream(path, std::ios::binary) << velmar::platform::Cp1251ToUtf8(cp1251Text);
+        return path;
+    }
+    static std::unique_ptr<VelmarDocument> Read(const std::string& path) {
+        std::string error;
+        auto doc = ReadDocument(path, error);
+        EXPECT_TRUE(doc) << error;
+        return doc;
+    }
+    // The parts-list description of style ("eskd.lyt", 1) in a document file.
+    static CmSpcDescription* Description(VelmarDocument& doc) {
+        return doc.partsLists ? doc.partsLists->GetDescription("eskd.lyt", 1) : nullptr;
+    }
+    TMDIClient& Client() const { return *dynamic_cast<TMDIClient*>(main_->GetClientWindow()); }
+    static std::vector<unsigned> BoxIds() {
+        std::vector<unsigned> ids;
+        for (const auto& box : velmar::platform::RecordedMessageBoxes()) ids.push_back(box.textId);
+        return ids;
+    }
+
+    ItFrame* main_ = nullptr;
+};
+
+// Two drawing sheets with objects, and a parts list linked to both.
+inline const char* const sheetA = R"(velmar-document 1
+type drawing
+sheet A4
+line 0 0 100 100
+partlist "eskd.lyt" 1 owner "spec.vdoc"
+object 1 15 "AB.01" "Body" 1
+object 2 15 "AB.02" "Cover" 2 note "painted"
+)";
+
+inline const char* const sheetB = R"(velmar-document 1
+type drawing
+sheet A3 landscape
+partlist "eskd.lyt" 1 owner "spec.vdoc"
+object 7 20 "GOST 7798" "Bolt M8" 4
+)";
+
+inline const char* const spec = R"(velmar-document 1
+type partlist
+style "eskd.lyt" 1
+linked "a.vdoc"
+linked "b.vdoc"
+)";

@@ -1,0 +1,214 @@
+// A parts list and its drawings kept in step: opening reads the drawings' objects into the
+// parts list, saving pushes the parts list back into the drawings' files.
+#include "PartsListFixture.h"
+
+#include "partlist/documents/DocSpcDescriptionEditor.h"
+#include "partlist/partlist.h"
+
+using Synchronisation = PartsListFixture;
+
+namespace {
+
+const SpcObject* Line(const SpcDocument& doc, const std::string& designation) {
+    for (const SpcObject& o : doc.description.objects)
+        if (o.designation == designation) return &o;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(Synchronisation, OpeningReadsTheObjectsOfEveryLinkedSheet) {
+    Write("a.vdoc", sheetA), Write("b.vdoc", sheetB);
+    std::string path = Write("spec.vdoc", spec);
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(BoxIds().empty());
+    // The lines are the sheets' objects as the fixture wrote them, each linked to its object.
+    ASSERT_EQ(doc->description.objects.size(), 3u);
+    struct Expected {
+        const char* designation;
+        const char* name;
+        double quantity;
+        unsigned short sheet;
+        double number;
+    } expected[] = {{"AB.01", "Body", 1, 0, 1}, {"AB.02", "Cover", 2, 0, 2}, {"GOST 7798", "Bolt M8", 4, 1, 7}};
+    for (const Expected& e : expected) {
+        const SpcObject* line = Line(*doc, e.designation);
+        ASSERT_TRUE(line) << e.designation;
+        EXPECT_EQ(line->name, e.name);
+        EXPECT_EQ(line->quantity, e.quantity);
+        ASSERT_EQ(line->links.size(), 1u);
+        EXPECT_EQ(line->links[0].sheet, e.sheet);
+        EXPECT_EQ(line->links[0].number, e.number);
+    }
+    EXPECT_EQ(Line(*doc, "AB.02")->note, "painted");
+    // Both drawings are open without windows on the companion's behalf.
+    EXPECT_EQ(SpcBlindArr::editArr.count, 2u);
+    EXPECT_EQ(SpcBlindArr::spcArr[0]->count, 2u);
+    EXPECT_FALSE(SpcBlindArr::editArr[0]->visible);
+}
+
+TEST_F(Synchronisation, SavingPushesTheUsersEditsIntoTheDrawingFiles) {
+    const std::string a = Write("a.vdoc", sheetA), b = Write("b.vdoc", sheetB);
+    std::string path = Write("spec.vdoc", spec);
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    // The user renames a line and changes a quantity in the editing window.
+    const_cast<SpcObject*>(Line(*doc, "AB.01"))->name = "Housing";
+    const_cast<SpcObject*>(Line(*doc, "GOST 7798"))->quantity = 6;
+    doc->description.objectsChanged = true;
+    ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+
+    auto drawingA = Read(a), drawingB = Read(b);
+    CmSpcDescription* da = Description(*drawingA);
+    CmSpcDescription* db = Description(*drawingB);
+    ASSERT_TRUE(da && db);
+    EXPECT_EQ(da->FindObj(1, true)->name, "Housing");
+    EXPECT_EQ(da->FindObj(2, true)->name, "Cover");
+    EXPECT_EQ(db->FindObj(7, true)->quantity, 6);
+    // The drawing's own geometry is kept.
+    EXPECT_EQ(dynamic_cast<GrDocument&>(*drawingA).objects.size(), 1u);
+    // The parts list on disk has what the window showed.
+    auto saved = Read(path);
+    auto& savedList = dynamic_cast<SpcDocument&>(*saved);
+    ASSERT_EQ(savedList.description.objects.size(), 3u);
+    EXPECT_EQ(Line(savedList, "AB.01")->name, "Housing");
+    EXPECT_FALSE(doc->description.objectsChanged);
+    // Without a report to add to, the changed documents are shown to the user.
+    const auto& boxes = velmar::platform::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Изменены документы\n" + a + "\n" + b + "\n");
+}
+
+TEST_F(Synchronisation, InModeTwoADrawingJoiningRenumbersThePositionsOfEveryDrawing) {
+    const std::string a = Write("a.vdoc", sheetA), b = Write("b.vdoc", sheetB);
+    const std::string d =
+        Write("d.vdoc", "velmar-document 1\ntype drawing\nsheet A4\npartlist \"eskd.lyt\" 1\nobject 3 15 \"AB.00\" \"Base\" 1\n");
+    std::string path = Write("spec.vdoc", std::string(spec) + "style \"eskd.lyt\" 1 mode 2\n");
+    ASSERT_TRUE(EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false));
+    auto joining = Read(d);
+    SpcBlindArr::spcArr[0]->InfoSynchronizationGrtoSP(*Description(*joining), false);
+    // Sorted by section, then designation: AB.00, AB.01, AB.02 of section 15, then the bolt of 20;
+    // the drawings' files carry the positions.
+    struct Expected {
+        std::string file;
+        double number;
+        int position;
+    } expected[] = {{d, 3, 1}, {a, 1, 2}, {a, 2, 3}, {b, 7, 4}};
+    for (const Expected& e : expected) {
+        auto drawing = Read(e.file);
+        EXPECT_EQ(Description(*drawing)->FindObj(e.number, true)->position, e.position) << e.file << " " << e.number;
+    }
+    // The joining drawing now belongs to the parts list.
+    EXPECT_EQ(Description(*Read(d))->OwnerName(), path);
+}
+
+TEST_F(Synchronisation, ASheetWithoutADescriptionGetsAnEmptyOneOwnedByTheList) {
+    const std::string a = Write("a.vdoc", sheetA);
+    const std::string c = Write("c.vdoc", "velmar-document 1\ntype drawing\nsheet A4\n");
+    std::string path = Write("spec.vdoc", std::string(spec).replace(std::string(spec).find("b.vdoc"), 6, "c.vdoc"));
+    // Reading: the sheet has no description; No keeps it in the list.
+    velmar::platform::QueueMessageBoxAnswers({IDNO});
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{8051});
+    ASSERT_EQ(doc->description.editedSheets.size(), 2u);
+    doc->description.objectsChanged = true;
+    std::string report;
+    SpcBlindArr::spcArr[0]->InfoSynchronizationSPtoGR(&report, true);
+    auto drawingC = Read(c);
+    ASSERT_TRUE(Description(*drawingC));
+    EXPECT_EQ(Description(*drawingC)->OwnerName(), path);
+    // The new description counts as a change: reported under 8016 with the file name.
+    EXPECT_EQ(report, "\n" + std::string("Изменен документ\n") + c + "\n");
+}
+
+TEST_F(Synchronisation, OwnershipIsCheckedAfterReading) {
+    struct Case {
+        const char* owner; // of sheet a
+        std::vector<int> answers;
+        std::vector<unsigned> boxes;
+        size_t sheets; // kept after reading
+    } cases[] = {
+        // Another parts list: No drops the sheet, Yes takes it over.
+        {"other.vdoc", {IDNO}, {8049}, 1},
+        {"other.vdoc", {IDYES}, {8049}, 2},
+        // No owner: the question 8050.
+        {nullptr, {IDNO}, {8050}, 1},
+        // The owner named in other letter case is the same file: no question.
+        {"SPEC.VDOC", {}, {}, 2},
+    };
+    for (const Case& c : cases) {
+        std::string text = sheetA;
+        const size_t at = text.find(" owner \"spec.vdoc\"");
+        text.replace(at, std::strlen(" owner \"spec.vdoc\""), c.owner ? std::string(" owner \"") + c.owner + "\"" : "");
+        Write("a.vdoc", text), Write("b.vdoc", sheetB);
+        std::string path = Write("spec.vdoc", spec);
+        velmar::platform::ClearMessageBoxes();
+        for (int answer : c.answers) velmar::platform::QueueMessageBoxAnswers({answer});
+        SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(BoxIds(), c.boxes) << (c.owner ? c.owner : "none");
+        EXPECT_EQ(doc->description.editedSheets.size(), c.sheets) << (c.owner ? c.owner : "none");
+        CloseAll();
+        SpcBlindArr::editArr.Flush(DeleteItem);
+    }
+}
+
+TEST_F(Synchronisation, ReadingASheetOfAnotherPartsListLeavesTheListUntouched) {
+    std::string text = sheetA;
+    text.replace(text.find("spec.vdoc"), 9, "other.vdoc");
+    Write("a.vdoc", text), Write("b.vdoc", sheetB);
+    std::string path = Write("spec.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"b.vdoc\"\n");
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    const size_t before = doc->description.objects.size();
+    DocSpcDescriptionEditor& editor = *SpcBlindArr::spcArr[0]->descriptionEditor;
+    EXPECT_FALSE(editor.AddSheet(Path("a.vdoc").c_str(), 1, false));
+    EXPECT_EQ(doc->description.objects.size(), before);
+    EXPECT_EQ(doc->description.editedSheets.size(), 1u);
+    const auto& boxes = velmar::platform::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, 8048u);
+    EXPECT_EQ(boxes[0].text, "Документ\n" + Path("a.vdoc") + "\nподключен к другой спецификации\n" + Path("other.vdoc"));
+    EXPECT_EQ(boxes[0].style & MB_ICONMASK, MB_ICONEXCLAMATION);
+}
+
+TEST_F(Synchronisation, ADrawingOfAnotherStyleIsNeverCopied) {
+    Write("a.vdoc", sheetA), Write("b.vdoc", sheetB);
+    std::string path = Write("spec.vdoc", spec);
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    GrDocument drawing;
+    drawing.fileName = Path("d.vdoc");
+    CmSpcDescription other(&drawing);
+    other.SetStyle("other.lyt", 3);
+    other.objects.push_back(SpcObject{});
+    const size_t before = doc->description.objects.size();
+    SpcBlindArr::spcArr[0]->InfoSynchronizationGrtoSP(other, true);
+    EXPECT_EQ(doc->description.objects.size(), before);
+    EXPECT_TRUE(other.descrChanged);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{8052});
+}
+
+TEST_F(Synchronisation, ADrawingOfTheStyleJoinsTheListWhenForced) {
+    Write("a.vdoc", sheetA), Write("b.vdoc", sheetB);
+    const std::string d = Write("d.vdoc", "velmar-document 1\ntype drawing\nsheet A4\npartlist \"eskd.lyt\" 1\nobject 3 25 \"\" \"Washer 8\" 8\n");
+    std::string path = Write("spec.vdoc", std::string(spec) + "style \"eskd.lyt\" 1 mode 0\n");
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    auto drawing = Read(d);
+    // Mode 0 without force copies nothing and shows nothing.
+    SpcBlindArr::spcArr[0]->InfoSynchronizationGrtoSP(*Description(*drawing), false);
+    EXPECT_EQ(doc->description.objects.size(), 3u);
+    EXPECT_TRUE(BoxIds().empty());
+    SpcBlindArr::spcArr[0]->InfoSynchronizationGrtoSP(*Description(*drawing), true);
+    ASSERT_EQ(doc->description.objects.size(), 4u);
+    EXPECT_EQ(doc->description.editedSheets.size(), 3u);
+    EXPECT_EQ(doc->description.objects.back().name, "Washer 8");
+    EXPECT_EQ(doc->description.objects.back().links[0].sheet, 2);
+    // The report starts with 8015 and the parts list's name.
+    const auto& boxes = velmar::platform::RecordedMessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text.rfind("Изменена спецификация\n\"" + path + "\"", 0), 0u) << boxes.back().text;
+}
