@@ -4,6 +4,7 @@
 #include "host/EvalCommand.h"
 #include "host/LayoutCommand.h"
 #include "host/LegacyCommand.h"
+#include "host/PartlistCommand.h"
 #include "host/ModelCommands.h"
 #include "host/PreviewCommand.h"
 #include "host/PrintCommand.h"
@@ -43,6 +44,8 @@ const Command commands[] = {
      ".png or .emf pictures, or a preview of the whole layout (see layout --help)", RunLayout},
     {"preview", "preview DOC... OUT", "open the print preview on documents, run actions in it (rotate, move, drag, "
      "switch sheets) and write the preview window's picture into .png or .pdf (see preview --help)", RunPreview},
+    {"partlist", "partlist FILE [OPTIONS]", "open a parts list against its linked drawings, print its table and "
+     "save it back into them with libpartlist (see partlist --help)", RunPartlist},
     {"print", "print DOC... [-o OUT]", "print documents to the printer, a printer file (.pdf) or a picture (.emf, "
      ".wmf) with libprintout; keep the printers (see print --help)", RunPrint},
     {"tab", "tab FILE STATEMENT", "run a statement on a text table with libtabquery (see tab --help)", RunTab},

@@ -1,0 +1,128 @@
+#include "host/PartlistCommand.h"
+
+#include "hostapi/docs/DocFiles.h"
+#include "hostapi/docs/SpcDocument.h"
+#include "hostapi/owl/ItFrame.h"
+#include "hostapi/platform/MessageBox.h"
+#include "hostapi/platform/Text.h"
+#include "partlist/documents/DocSpcDescriptionEditor.h"
+#include "partlist/documents/SpcBlindArr.h"
+#include "partlist/documents/SpcDocumentEditor.h"
+#include "partlist/partlist.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kUsage =
+    "usage: velmar partlist FILE [--link DRAWING]... [--style LIBRARY NUMBER] [--mode 0|1|2]\n"
+    "                            [--positions] [--yes] [--dry-run]\n"
+    "  Opens the parts list FILE as the host does: the lines are read from the parts-list\n"
+    "  descriptions of the linked drawing sheets and 3D models, the table is printed, and the\n"
+    "  parts list is saved, which writes it back into those documents (their owner, the values\n"
+    "  of their lines, positions).\n"
+    "  --link     links a further drawing (FILE is made when it does not exist; a new parts list\n"
+    "             needs --style)\n"
+    "  --style    the style library's name and the style number of a new parts list\n"
+    "  --mode     the synchronisation mode of a new parts list (default 1)\n"
+    "  --positions  numbers the positions again, in table order\n"
+    "  --yes      answers the questions (repair a link, drop a sheet) Yes; else they are answered No\n"
+    "  --dry-run  prints the table without saving anything\n";
+
+struct Options {
+    std::string file;
+    std::vector<std::string> links;
+    std::string library;
+    double number = 0;
+    int mode = 1;
+    bool positions = false, yes = false, dryRun = false;
+};
+
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--link" && i + 1 < argc) o.links.push_back(FullFileName(argv[++i]));
+        else if (a == "--style" && i + 2 < argc) o.library = argv[++i], o.number = std::atof(argv[++i]);
+        else if (a == "--mode" && i + 1 < argc) o.mode = std::atoi(argv[++i]);
+        else if (a == "--positions") o.positions = true;
+        else if (a == "--yes") o.yes = true;
+        else if (a == "--dry-run") o.dryRun = true;
+        else if (!a.empty() && a[0] != '-' && o.file.empty()) o.file = FullFileName(a.c_str());
+        else return false;
+    }
+    return !o.file.empty() && o.mode >= 0 && o.mode <= 2;
+}
+
+// A new parts list of the style linked to the drawings.
+bool MakeNew(const Options& o) {
+    if (o.library.empty() || o.number == 0) {
+        std::fprintf(stderr, "velmar partlist: %s does not exist; a new parts list needs --style\n", o.file.c_str());
+        return false;
+    }
+    SpcDocument doc;
+    doc.description.SetStyle(velmar::platform::Utf8ToCp1251(o.library), o.number);
+    doc.description.syncMode = o.mode;
+    if (!WriteDocument(doc, o.file)) {
+        std::fprintf(stderr, "velmar partlist: cannot write %s\n", o.file.c_str());
+        return false;
+    }
+    return true;
+}
+
+void PrintTable(const SpcDocument& doc) {
+    for (const std::string& row : doc.TableRows()) std::printf("%s\n", velmar::platform::Cp1251ToUtf8(row).c_str());
+}
+
+} // namespace
+
+int RunPartlist(int argc, char** argv) {
+    if (argc == 1 && (!std::strcmp(argv[0], "--help") || !std::strcmp(argv[0], "-h"))) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    Options o;
+    if (!Parse(argc, argv, o)) {
+        std::fprintf(stderr, "%s", kUsage);
+        return 2;
+    }
+    if (!IsFileExist(o.file.c_str()) && !MakeNew(o)) return 1;
+
+    // The host: a main frame whose questions the user answered beforehand.
+    velmar::platform::SetMessageBoxAnswerer([yes = o.yes](const velmar::platform::MessageBoxRecord& box) {
+        return (box.style & MB_TYPEMASK) == MB_YESNO ? (yes ? IDYES : IDNO) : IDOK;
+    });
+    auto* main = new ItFrame(nullptr, "velmar", new TMDIClient());
+    GetApplicationObject()->SetMainWindow(main);
+    main->Create();
+
+    int status = 1;
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(o.file.data(), o.dryRun, false, false);
+    if (!doc) {
+        std::fprintf(stderr, "velmar partlist: %s was not opened\n", o.file.c_str());
+    } else {
+        SpcDocumentEditor* companion = SpcBlindArr::GetSpcDocumentEditor(*doc);
+        bool linked = true;
+        for (const std::string& drawing : o.links)
+            if (!companion->descriptionEditor->AddSheet(drawing.c_str(), 0, false)) {
+                std::fprintf(stderr, "velmar partlist: %s was not linked\n", drawing.c_str());
+                linked = false;
+            }
+        if (!o.links.empty()) doc->description.objectsChanged = true;
+        if (o.positions && doc->description.CalcPositions()) doc->description.positionsChanged = true;
+        doc->description.Sort();
+        PrintTable(*doc);
+        const bool saved = o.dryRun || SAVESPCDOCUMENTBYNAME(o.file.c_str());
+        if (!saved) std::fprintf(stderr, "velmar partlist: %s was not saved\n", o.file.c_str());
+        CLOSESPECIFICATIONFILEDOCUMENT(o.file.c_str());
+        status = saved && linked ? 0 : 1;
+    }
+    SPECIFICATIONIDLEACTION(true);
+    GetApplicationObject()->SetMainWindow(nullptr);
+    delete main;
+    velmar::platform::SetMessageBoxAnswerer({});
+    return status;
+}
