@@ -1,8 +1,10 @@
 #include "host/PartlistCommand.h"
 
 #include "hostapi/docs/DocFiles.h"
+#include "hostapi/docs/ModelOperations.h"
 #include "hostapi/docs/SpcDocument.h"
 #include "hostapi/owl/ItFrame.h"
+#include "hostapi/owl/Messages.h"
 #include "hostapi/platform/MessageBox.h"
 #include "hostapi/platform/Text.h"
 #include "partlist/documents/DocSpcDescriptionEditor.h"
@@ -24,7 +26,7 @@ const char* const kUsage =
     "  Opens the parts list FILE as the host does: the lines are read from the parts-list\n"
     "  descriptions of the linked drawing sheets and 3D models, the table is printed, and the\n"
     "  parts list is saved, which writes it back into those documents (their owner, the values\n"
-    "  of their lines, positions).\n"
+    "  of their lines, positions). Documents are in the text format of DocumentFormat.md.\n"
     "  --link     links a further drawing (FILE is made when it does not exist; a new parts list\n"
     "             needs --style)\n"
     "  --style    the style library's name and the style number of a new parts list\n"
@@ -32,6 +34,21 @@ const char* const kUsage =
     "  --positions  numbers the positions again, in table order\n"
     "  --yes      answers the questions (repair a link, drop a sheet) Yes; else they are answered No\n"
     "  --dry-run  prints the table without saving anything\n";
+
+// The host's main frame: linked 3D model documents are opened, saved and closed by it.
+class HostFrame : public ItFrame {
+public:
+    HostFrame() : ItFrame(nullptr, "velmar", new TMDIClient()) {}
+
+protected:
+    LRESULT DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_HOST_MODELOPERATION) return models_.Serve(unsigned(wParam), reinterpret_cast<const void*>(lParam));
+        return ItFrame::DefaultProcessing(msg, wParam, lParam);
+    }
+
+private:
+    ModelDocumentService models_;
+};
 
 struct Options {
     std::string file;
@@ -95,7 +112,7 @@ int RunPartlist(int argc, char** argv) {
     velmar::platform::SetMessageBoxAnswerer([yes = o.yes](const velmar::platform::MessageBoxRecord& box) {
         return (box.style & MB_TYPEMASK) == MB_YESNO ? (yes ? IDYES : IDNO) : IDOK;
     });
-    auto* main = new ItFrame(nullptr, "velmar", new TMDIClient());
+    auto* main = new HostFrame;
     GetApplicationObject()->SetMainWindow(main);
     main->Create();
 

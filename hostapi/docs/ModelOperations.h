@@ -3,9 +3,12 @@
 // Message 1806 to the host's main window: operations on 3D model documents, which the
 // parts-list module does not open itself. wParam is the operation, lParam the record's address;
 // records are packed as the host reads them.
-#include "hostapi/docs/SpcDescription.h"
+#include "hostapi/docs/VelmarDocument.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 enum ModelOperation : unsigned {
     moOpen = 3,    // ModelOpenRecord
@@ -29,3 +32,18 @@ struct ModelValidRecord {
     void* pointer = nullptr;
 };
 #pragma pack(pop)
+
+// The host's side of these operations for 3D model documents in the text format: models are
+// read on request, kept open without windows, written back when their parts-list descriptions
+// changed, and closed on request.
+class ModelDocumentService {
+public:
+    // The answer to one operation; 0 for an operation it does not serve.
+    std::intptr_t Serve(unsigned operation, const void* record);
+    const std::vector<std::unique_ptr<ModelDocument>>& Open() const { return open_; }
+    int closeRequests = 0;
+
+private:
+    std::vector<std::unique_ptr<ModelDocument>> open_;
+    ModelDocument* Find(const void* d3Document) const;
+};

@@ -3,8 +3,10 @@
 // A main frame with its MDI client, a temporary folder of hand-written documents, and the
 // module-wide state of windows, message boxes and registries reset around each test.
 #include "hostapi/OwlFixture.h"
+#include "hostapi/docs/ModelOperations.h"
 #include "hostapi/docs/SpcDocument.h"
 #include "hostapi/owl/ItFrame.h"
+#include "hostapi/owl/Messages.h"
 #include "hostapi/platform/Text.h"
 #include "partlist/documents/SpcBlindArr.h"
 #include "partlist/documents/SpcDocumentEditor.h"
@@ -12,11 +14,24 @@
 #include <fstream>
 #include <sstream>
 
+// The host's main frame: it serves the 3D model operations.
+class HostFrame : public ItFrame {
+public:
+    HostFrame() : ItFrame(nullptr, "main", new TMDIClient()) {}
+    ModelDocumentService models;
+
+protected:
+    LRESULT DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_HOST_MODELOPERATION) return models.Serve(unsigned(wParam), reinterpret_cast<const void*>(lParam));
+        return ItFrame::DefaultProcessing(msg, wParam, lParam);
+    }
+};
+
 class PartsListFixture : public OwlFixture {
 protected:
     void SetUp() override {
         OwlFixture::SetUp();
-        main_ = new ItFrame(nullptr, "main", new TMDIClient());
+        main_ = new HostFrame;
         GetApplicationObject()->SetMainWindow(main_);
         main_->Create();
     }
@@ -56,7 +71,7 @@ protected:
         return ids;
     }
 
-    ItFrame* main_ = nullptr;
+    HostFrame* main_ = nullptr;
 };
 
 // Two drawing sheets with objects, and a parts list linked to both.

@@ -212,3 +212,64 @@ TEST_F(Synchronisation, ADrawingOfTheStyleJoinsTheListWhenForced) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().text.rfind("Изменена спецификация\n\"" + path + "\"", 0), 0u) << boxes.back().text;
 }
+
+TEST_F(Synchronisation, AnAssemblyModelIsOpenedSavedAndClosedByTheHost) {
+    const std::string a = Write("a.vdoc", sheetA);
+    const std::string m = Write("m.vdoc", R"(velmar-document 1
+type assembly
+model "unit.stp"
+partlist "eskd.lyt" 1 owner "spec.vdoc"
+object 5 10 "U.00" "Unit" 1
+)");
+    std::string path = Write("spec.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"a.vdoc\"\nlinked \"m.vdoc\"\n");
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(Line(*doc, "U.00"));
+    EXPECT_EQ(Line(*doc, "U.00")->links[0].sheet, 1);
+    ASSERT_EQ(main_->models.Open().size(), 1u);
+    const_cast<SpcObject*>(Line(*doc, "U.00"))->name = "Unit assembly";
+    doc->description.objectsChanged = true;
+    ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+    EXPECT_EQ(Description(*Read(m))->FindObj(5, true)->name, "Unit assembly");
+    // The model is a linked sheet of its own: listed among the 3D models of the parts list.
+    ASSERT_EQ(SpcBlindArr::spcArr[0]->Get3dModelArr().count, 1u);
+    EXPECT_EQ(*SpcBlindArr::spcArr[0]->Get3dModelArr()[0], m);
+    // Closing the parts list closes its models with one request.
+    ASSERT_TRUE(CLOSESPECIFICATIONFILEDOCUMENT(path.c_str()));
+    EXPECT_EQ(main_->models.closeRequests, 1);
+    EXPECT_TRUE(main_->models.Open().empty());
+    EXPECT_EQ(SpcBlindArr::editArr.count, 0u);
+}
+
+TEST_F(Synchronisation, ASheetLeavingTheListIsClearedAndNamedInTheReport) {
+    const std::string a = Write("a.vdoc", sheetA), b = Write("b.vdoc", sheetB);
+    std::string path = Write("spec.vdoc", spec);
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    std::string name = b;
+    SpcBlindArr::spcArr[0]->DeleteSheetFromSPC(name, false);
+    EXPECT_EQ(doc->description.objects.size(), 2u);
+    EXPECT_FALSE(Line(*doc, "GOST 7798"));
+    velmar::platform::ClearMessageBoxes();
+    std::string report;
+    SpcBlindArr::spcArr[0]->InfoSynchronizationSPtoGR(&report, true);
+    EXPECT_EQ(report, "\nИзменен документ\n" + b + "\n");
+    EXPECT_TRUE(Description(*Read(b))->OwnerName().empty());
+    EXPECT_EQ(Description(*Read(a))->OwnerName(), path);
+    EXPECT_EQ(doc->description.linkedSheets.size(), 1u);
+}
+
+TEST_F(Synchronisation, UnchangedForOneSheetWritesItButReportsNothing) {
+    const std::string a = Write("a.vdoc", sheetA), b = Write("b.vdoc", sheetB);
+    std::string path = Write("spec.vdoc", spec);
+    ASSERT_TRUE(EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false));
+    BlindEditor* editor = SpcBlindArr::editArr[0];
+    Description(*editor->editor->GetDocument())->objects[0].note = "checked";
+    editor->editor->SetModified(true);
+    std::string report;
+    SpcBlindArr::spcArr[0]->descriptionEditor->UnChanged(&report, 0);
+    EXPECT_TRUE(report.empty());
+    EXPECT_EQ(Description(*Read(a))->objects[0].note, "checked");
+    SpcBlindArr::spcArr[0]->descriptionEditor->UnChanged(&report, -1);
+    EXPECT_EQ(report, "\nИзменены документы\n" + a + "\n" + b + "\n");
+}
