@@ -144,13 +144,18 @@ bool DocSpcDescription::AddDocSpcDescription(const SpcDescription& sheetDescript
 void DocSpcDescription::DelSheet(unsigned short sheet) {
     if (sheet >= editedSheets.size()) return;
     editedSheets.erase(editedSheets.begin() + sheet);
+    TakeOffSheet(sheet, true);
+}
+
+void DocSpcDescription::TakeOffSheet(unsigned short sheet, bool renumber) {
     for (auto line = objects.begin(); line != objects.end();) {
         auto& links = line->links;
         const size_t before = links.size();
         links.erase(std::remove_if(links.begin(), links.end(), [sheet](const SpcSheetLink& l) { return l.sheet == sheet; }),
                     links.end());
-        for (SpcSheetLink& l : links)
-            if (l.sheet > sheet) --l.sheet;
+        if (renumber)
+            for (SpcSheetLink& l : links)
+                if (l.sheet > sheet) --l.sheet;
         line = before != 0 && links.empty() ? objects.erase(line) : line + 1;
     }
     objectsChanged = true;

@@ -112,6 +112,9 @@ public:
     std::vector<SpcDocumentItem> linkedSheets, editedSheets;
     bool objectsChanged = false, positionsChanged = false;
     int syncMode = 1; // the style tuning's synchronisation mode: 0, 1 or 2
+    // The style before the user changed it in the parts list's options.
+    std::string previousLibrary;
+    double previousNumber = 0;
     SpcDocument* document = nullptr; // the document the description belongs to
     ApSpcEdit* editWindow = nullptr; // the window that shows the table, or null
 
@@ -129,6 +132,9 @@ public:
     bool AddDocSpcDescription(const SpcDescription& sheetDescription, unsigned short sheet, bool onlyNew = false);
     // Removes an edited sheet and the lines that came only from it; later indices move down.
     void DelSheet(unsigned short sheet);
+    // Takes the lines off a sheet: their links to it go, and lines left without a link go;
+    // with renumber, links to later sheets move down by one.
+    void TakeOffSheet(unsigned short sheet, bool renumber);
     // The linked list becomes a copy of the edited one.
     void AssignEditedToLinked() { linkedSheets = editedSheets; }
 };

@@ -1,6 +1,7 @@
 #include "partlist/documents/DocSpcDescriptionEditor.h"
 
 #include "hostapi/docs/DocFiles.h"
+#include "hostapi/textkit/ApSpcEdit.h"
 #include "partlist/documents/SpcBlindArr.h"
 #include "partlist/documents/SpcDocumentEditor.h"
 #include "partlist/documents/SpcResources.h"
@@ -284,4 +285,42 @@ void DocSpcDescriptionEditor::ChangePartner(SArray<unsigned short>* indices) {
             d->SetDescrChanged(true);
         SpcBlindArr::SaveBlindEdit(sheet.fileName.c_str(), false);
     }
+}
+
+void DocSpcDescriptionEditor::OptionsChanged(int skip) {
+    DocSpcDescription& d = *description;
+    const std::string& specName = owner->document->fileName;
+    bool asked = false, rebuild = true;
+    for (size_t i = 0; i < d.editedSheets.size(); ++i) {
+        if (int(i) == skip) continue;
+        SpcDocumentItem& sheet = d.editedSheets[i];
+        BlindEditor* editor = SpcBlindArr::GetDocumentEditor(true, sheet.fileName, owner, 1, 0, 1, nullptr);
+        CmSpcDescriptionsContainer* container = editor ? editor->GetSpcContainer(false) : nullptr;
+        if (!container) continue;
+        CmSpcDescription* fresh = container->GetDescription(d.styleLibrary, d.styleNumber);
+        CmSpcDescription* old = container->GetDescription(d.previousLibrary, d.previousNumber);
+        if (old == fresh) old = nullptr;
+        if (fresh && old && !asked) {
+            asked = true;
+            rebuild = YesNoSPC(IDS_REBUILD_OLD_DESCRIPTION, nullptr);
+        }
+        const auto index = static_cast<unsigned short>(i);
+        if (rebuild && old) {
+            old->SetStyle(d.styleLibrary, d.styleNumber);
+            old->changedStyle = true;
+            old->SetDescrChanged(true);
+            if (fresh) container->RemoveObj(fresh);
+            editor->editor->SetModified(true);
+            SpcBlindArr::SaveBlindEdit(sheet.fileName.c_str(), false);
+            continue;
+        }
+        if (old) d.TakeOffSheet(index, false);
+        if (fresh) {
+            d.AddDocSpcDescription(*fresh, index);
+            fresh->SetOwnerName(specName.c_str());
+        }
+    }
+    d.previousLibrary = d.styleLibrary, d.previousNumber = d.styleNumber;
+    d.Sort();
+    if (d.editWindow) d.editWindow->Refill();
 }

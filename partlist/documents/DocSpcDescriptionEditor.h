@@ -43,6 +43,9 @@ public:
     void InfoSynchronizationGrtoSpAfterRead(const std::string* previousLibrary, double previousNumber);
     void UnChanged(std::string* report, int index);
     void ChangePartner(SArray<unsigned short>* indices);
+    // Carries a change of the parts list's style (the previous one is remembered in the
+    // description) into every edited sheet but the one of index skip.
+    void OptionsChanged(int skip);
 
     DocSpcDescription* description;
     SpcDocumentEditor* owner;

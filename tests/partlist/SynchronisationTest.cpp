@@ -273,3 +273,37 @@ TEST_F(Synchronisation, UnchangedForOneSheetWritesItButReportsNothing) {
     SpcBlindArr::spcArr[0]->descriptionEditor->UnChanged(&report, -1);
     EXPECT_EQ(report, "\nИзменены документы\n" + a + "\n" + b + "\n");
 }
+
+TEST_F(Synchronisation, AStyleChangeAsksOnceWhetherOldDescriptionsAreRebuilt) {
+    for (const int answer : {IDYES, IDNO}) {
+        const std::string a = Write("a.vdoc", std::string(sheetA) + "partlist \"new.lyt\" 2\nobject 8 15 \"N.1\" \"New\" 1\n");
+        const std::string b = Write("b.vdoc", sheetB);
+        std::string path = Write("spec.vdoc", spec);
+        SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+        ASSERT_TRUE(doc);
+        velmar::platform::ClearMessageBoxes();
+        // The user chose another style in the parts list's options.
+        DocSpcDescription& d = doc->description;
+        d.previousLibrary = d.styleLibrary, d.previousNumber = d.styleNumber;
+        d.SetStyle("new.lyt", 2);
+        velmar::platform::QueueMessageBoxAnswers({answer});
+        SpcBlindArr::spcArr[0]->descriptionEditor->OptionsChanged(-1);
+        EXPECT_EQ(BoxIds(), std::vector<unsigned>{8032});
+        auto drawingA = Read(a), drawingB = Read(b);
+        if (answer == IDYES) {
+            // The old descriptions take the new style; the new one of sheet a gives way.
+            ASSERT_EQ(drawingA->partsLists->descriptions.size(), 1u);
+            EXPECT_EQ(drawingA->partsLists->GetDescription("new.lyt", 2)->objects.size(), 2u);
+            EXPECT_TRUE(drawingB->partsLists->GetDescription("new.lyt", 2));
+            EXPECT_EQ(d.objects.size(), 3u);
+        } else {
+            // Old descriptions stay; their lines leave the parts list, the new ones come in.
+            EXPECT_EQ(drawingA->partsLists->descriptions.size(), 2u);
+            ASSERT_EQ(d.objects.size(), 1u);
+            EXPECT_EQ(d.objects[0].name, "New");
+            EXPECT_EQ(d.objects[0].links[0].sheet, 0);
+        }
+        CloseAll();
+        SpcBlindArr::editArr.Flush(DeleteItem);
+    }
+}
