@@ -12,7 +12,7 @@ std::string FullFileName(const char* path) {
     return fs::absolute(path, error).lexically_normal().string();
 }
 
-bool FileNameCompare(const char* a, const char* b) {
+bool SameFileName(const char* a, const char* b) {
     return a && b && strcasecmp(FullFileName(a).c_str(), FullFileName(b).c_str()) == 0;
 }
 

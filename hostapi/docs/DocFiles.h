@@ -4,7 +4,7 @@
 #include "hostapi/docs/VelmarDocument.h"
 
 // True when both names name the same file (the window system's rule: letter case aside).
-bool FileNameCompare(const char* a, const char* b);
+bool SameFileName(const char* a, const char* b);
 // The full, normalised name of a file (empty for null).
 std::string FullFileName(const char* path);
 bool IsFileExist(const char* path);

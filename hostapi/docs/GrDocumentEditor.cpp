@@ -50,6 +50,6 @@ void PMA::CheckEmptyManagers() {
 
 int PMA::CheckFileInWork(const char* fileName) {
     for (size_t i = 0; i < pMans.size(); ++i)
-        if (pMans[i] && FileNameCompare(pMans[i]->GetDocument()->fileName.c_str(), fileName)) return int(i);
+        if (pMans[i] && SameFileName(pMans[i]->GetDocument()->fileName.c_str(), fileName)) return int(i);
     return -1;
 }

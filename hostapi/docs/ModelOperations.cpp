@@ -20,7 +20,7 @@ std::intptr_t ModelDocumentService::Serve(unsigned operation, const void* record
         if (!r || !r->fileName) return 0;
         ModelDocument* model = nullptr;
         for (const auto& m : open_)
-            if (FileNameCompare(m->fileName.c_str(), r->fileName->c_str())) model = m.get();
+            if (SameFileName(m->fileName.c_str(), r->fileName->c_str())) model = m.get();
         if (!model) {
             std::string error;
             std::unique_ptr<VelmarDocument> doc = ReadDocument(*r->fileName, error);

@@ -18,7 +18,7 @@ void SpcObject::TakeValues(const SpcObject& o) {
 }
 
 bool SpcDescription::IsStyle(const std::string& library, double number) const {
-    return number == styleNumber && FileNameCompare(library.c_str(), styleLibrary.c_str());
+    return number == styleNumber && SameFileName(library.c_str(), styleLibrary.c_str());
 }
 
 SpcObject* SpcDescription::FindObj(double number, bool spc) {
@@ -98,7 +98,7 @@ void CmSpcDescriptionsContainer::RemoveObj(const CmSpcDescription* description) 
 int DocSpcDescription::CheckSheetInWork(const char* fileName) const {
     if (!fileName) return -1;
     for (size_t i = 0; i < editedSheets.size(); ++i)
-        if (FileNameCompare(editedSheets[i].fileName.c_str(), fileName)) return int(i);
+        if (SameFileName(editedSheets[i].fileName.c_str(), fileName)) return int(i);
     return -1;
 }
 

@@ -9,7 +9,7 @@ ItDocClient* CheckDocumentAlreadyOpen(const char* fileName) {
     if (!mdi || !fileName || !*fileName) return nullptr;
     for (TMDIChild* child : mdi->MDIChildren()) {
         auto* client = dynamic_cast<ItDocClient*>(child->GetClientWindow());
-        if (client && FileNameCompare(client->DocumentFileName().c_str(), fileName)) return client;
+        if (client && SameFileName(client->DocumentFileName().c_str(), fileName)) return client;
     }
     return nullptr;
 }

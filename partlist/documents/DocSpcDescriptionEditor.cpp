@@ -227,7 +227,7 @@ void DocSpcDescriptionEditor::InfoSynchronizationGrtoSpAfterRead(const std::stri
             if (YesNoSPC(IDS_NO_DESCRIPTION_DROP, sheet.fileName.c_str(), specName.c_str())) drop.Add(index);
             continue;
         }
-        const bool ours = FileNameCompare(d->OwnerName().c_str(), specName.c_str());
+        const bool ours = SameFileName(d->OwnerName().c_str(), specName.c_str());
         if (!ours) {
             const bool repair = d->OwnerName().empty()
                                     ? YesNoSPC(IDS_NO_OWNER_REPAIR, sheet.fileName.c_str())

@@ -33,7 +33,7 @@ bool SameName(const std::string& a, const char* b) {
 int SpcBlindArr::CheckSpcDocInWork(const char* fileName) {
     if (!fileName) return -1;
     for (uint32_t i = 0; i < spcArr.count; ++i)
-        if (FileNameCompare(spcArr[i]->document->fileName.c_str(), fileName)) return int(i);
+        if (SameFileName(spcArr[i]->document->fileName.c_str(), fileName)) return int(i);
     return -1;
 }
 

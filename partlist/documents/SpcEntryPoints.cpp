@@ -101,7 +101,7 @@ ItDocClient* FindWindow(const std::function<bool(ItDocClient&)>& test) {
 }
 
 ItDocClient* FindSpcFile(const char* fileName) {
-    return FindWindow([fileName](ItDocClient& w) { return w.Kind() == 10 && FileNameCompare(w.DocumentFileName().c_str(), fileName); });
+    return FindWindow([fileName](ItDocClient& w) { return w.Kind() == 10 && SameFileName(w.DocumentFileName().c_str(), fileName); });
 }
 
 ApSpcEdit* FindSpcBuffer(void* buffer) {
