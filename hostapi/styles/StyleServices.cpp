@@ -1,0 +1,103 @@
+#include "hostapi/styles/StyleServices.h"
+
+#include "hostapi/platform/MessageBox.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <utility>
+
+namespace {
+
+std::vector<std::string>& StampLinks() {
+    static std::vector<std::string> links{"Обозначение|2", "Наименование|1", "Масса|3", "Масштаб|6", "Материал|5"};
+    return links;
+}
+
+std::function<std::string(const std::string&)>& Chooser() {
+    static std::function<std::string(const std::string&)> chooser;
+    return chooser;
+}
+
+void StripLineEnd(std::string& line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+}
+
+} // namespace
+
+bool ReadStyleLibrary(const std::string& file, const char* kind, std::vector<StyleFileEntry>& entries) {
+    entries.clear();
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line)) return false;
+    StripLineEnd(line);
+    if (line != kind) return false;
+    while (std::getline(in, line)) {
+        StripLineEnd(line);
+        const std::size_t bar = line.find('|');
+        if (bar == std::string::npos) continue;
+        char* end = nullptr;
+        const double number = std::strtod(line.c_str(), &end);
+        if (end != line.c_str() + bar) continue;
+        entries.push_back({number, line.substr(bar + 1)});
+    }
+    return true;
+}
+
+bool WriteStyleLibrary(const std::string& file, const char* kind, const std::vector<StyleFileEntry>& entries) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << kind << '\n';
+    for (const StyleFileEntry& entry : entries) out << entry.number << '|' << entry.name << '\n';
+    return bool(out.flush());
+}
+
+std::string GetStampLinkAttribute(int i) {
+    const auto& links = StampLinks();
+    return i >= 0 && std::size_t(i) < links.size() ? links[std::size_t(i)] : std::string();
+}
+
+void SetStampLinkAttributes(std::vector<std::string> attributes) {
+    StampLinks() = std::move(attributes);
+}
+
+std::string FindLibAttr(const std::string& current, TWindow*) {
+    return Chooser() ? Chooser()(current) : std::string();
+}
+
+void SetAttributeLibraryChooser(std::function<std::string(const std::string&)> chooser) {
+    Chooser() = std::move(chooser);
+}
+
+std::string CompressPath(const std::string& path, std::size_t width) {
+    if (path.size() <= width) return path;
+    const std::size_t rootEnd = path.find_first_of("/\\", path.find_first_not_of("/\\"));
+    if (rootEnd == std::string::npos) return path;
+    const std::string root = path.substr(0, rootEnd + 1) + "...";
+    std::size_t tail = path.find_last_of("/\\");
+    // Take further components from the end while they fit.
+    for (std::size_t next = tail; next != std::string::npos && next > rootEnd;) {
+        if (root.size() + path.size() - next > width) break;
+        tail = next;
+        next = next == 0 ? std::string::npos : path.find_last_of("/\\", next - 1);
+    }
+    return tail <= rootEnd ? path : root + path.substr(tail);
+}
+
+std::string NationalToUpper(std::string text) {
+    for (char& c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 'a' && b <= 'z')
+            c = char(b - 32);
+        else if (b >= 0xE0)
+            c = char(b - 32); // а..я -> А..Я
+        else if (b == 0xB8)
+            c = char(0xA8); // ё -> Ё
+    }
+    return text;
+}
+
+void StyleHostMessage(StyleHostText text, const char* argument) {
+    const std::string body = text == StyleHostText::NoAttributeLibrary
+                                 ? "Не задана библиотека типов атрибутов колонки\n"
+                                 : "Оформление не найдено в библиотеке\n";
+    SysMessageBox((body + (argument ? argument : "")).c_str(), "", MB_OK | MB_ICONEXCLAMATION);
+}
