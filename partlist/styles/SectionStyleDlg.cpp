@@ -1,5 +1,6 @@
 #include "partlist/styles/SectionStyleDlg.h"
 
+#include "hostapi/platform/MessageBox.h"
 #include "partlist/styles/StyleResources.h"
 
 #include <cstdlib>
