@@ -131,12 +131,6 @@ bool TRadioButton::UserTick(bool on) {
 TEdit::TEdit(TWindow* parent, int id, const char* text, unsigned textLimit, TModule* module)
     : TControl(parent, id, text, module), limit_(textLimit) {}
 
-void TEdit::SetWindowText(const char* text) {
-    std::string value = text ? text : "";
-    if (limit_ && value.size() > limit_) value.resize(limit_);
-    TControl::SetWindowText(value.c_str());
-}
-
 void TEdit::SetReadOnly(bool readOnly) {
     if (readOnly)
         Attr.Style |= ES_READONLY;

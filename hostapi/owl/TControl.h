@@ -122,8 +122,7 @@ public:
     std::string GetText() const { return GetWindowText(); }
     int GetText(char* buf, int size) const { return GetWindowText(buf, size); }
     void SetText(const char* text) { SetWindowText(text); }
-    void SetWindowText(const char* text) override;
-    // 0: no limit.
+    // What the user may type; the program's own texts are not cut. 0: no limit.
     void LimitText(unsigned limit) { limit_ = limit; }
     void SetReadOnly(bool readOnly);
     bool IsReadOnly() const { return (Attr.Style & ES_READONLY) != 0; }
