@@ -13,9 +13,14 @@ std::vector<std::string>& StampLinks() {
     return links;
 }
 
-std::function<std::string(const std::string&)>& Chooser() {
-    static std::function<std::string(const std::string&)> chooser;
+std::function<std::string(int, const std::string&)>& Chooser() {
+    static std::function<std::string(int, const std::string&)> chooser;
     return chooser;
+}
+
+std::function<bool(TeTsMod&)>& FontAnswerer() {
+    static std::function<bool(TeTsMod&)> answerer;
+    return answerer;
 }
 
 void StripLineEnd(std::string& line) {
@@ -59,12 +64,24 @@ void SetStampLinkAttributes(std::vector<std::string> attributes) {
     StampLinks() = std::move(attributes);
 }
 
-std::string FindLibAttr(const std::string& current, TWindow*) {
-    return Chooser() ? Chooser()(current) : std::string();
+std::string FindLibAttr(const std::string& current, TWindow* parent) {
+    return SelectFileName(AttributeLibraryFileType, current, parent);
 }
 
-void SetAttributeLibraryChooser(std::function<std::string(const std::string&)> chooser) {
+std::string SelectFileName(int documentType, const std::string& current, TWindow*) {
+    return Chooser() ? Chooser()(documentType, current) : std::string();
+}
+
+void SetFileChooser(std::function<std::string(int, const std::string&)> chooser) {
     Chooser() = std::move(chooser);
+}
+
+bool ExecFontStyleDlg(TWindow*, TeTsMod& style) {
+    return FontAnswerer() && FontAnswerer()(style);
+}
+
+void SetFontStyleAnswerer(std::function<bool(TeTsMod&)> answerer) {
+    FontAnswerer() = std::move(answerer);
 }
 
 std::string CompressPath(const std::string& path, std::size_t width) {

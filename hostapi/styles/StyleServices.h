@@ -30,10 +30,23 @@ std::string GetStampLinkAttribute(int i);
 // The host's list of title-block link attributes (the host program or a test sets it).
 void SetStampLinkAttributes(std::vector<std::string> attributes);
 
-// The host's choice of an attribute-type library: the chosen file, "" when the user cancels.
+// Document types of the host's file choices.
+constexpr int StyleLibraryFileType = 31;
+constexpr int PredefinedTextsFileType = 33;
+constexpr int AttributeLibraryFileType = 1000;
+
+// The host's file choices: an attribute-type library, a file of a document type, a style library.
+// The chosen file, "" when the user cancels.
 std::string FindLibAttr(const std::string& current, TWindow* parent);
-// Who answers that choice (none: it is cancelled).
-void SetAttributeLibraryChooser(std::function<std::string(const std::string& current)> chooser);
+std::string SelectFileName(int documentType, const std::string& current, TWindow* parent);
+// Who answers the file choices (none: they are cancelled).
+void SetFileChooser(std::function<std::string(int documentType, const std::string& current)> chooser);
+
+struct TeTsMod;
+// The host's font dialog on a text style; true (the style changed) for OK.
+bool ExecFontStyleDlg(TWindow* parent, TeTsMod& style);
+// Who answers the font dialog (none: it is cancelled).
+void SetFontStyleAnswerer(std::function<bool(TeTsMod& style)> answerer);
 
 // A path cut to about width characters: its root, "...", and as many last components as fit.
 std::string CompressPath(const std::string& path, std::size_t width = 40);

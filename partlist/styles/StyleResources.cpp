@@ -155,7 +155,18 @@ DialogTemplate TuningDialog() {
     return d;
 }
 
+MenuTemplate HeadingMenu() {
+    return {620,
+            {{8260, "Шрифт &первой строки"},
+             {8261, "Шрифт по&следующих строк"},
+             {8262, "Выравнивание в&лево"},
+             {8263, "Выравнивание по &центру"},
+             {8264, "Выравнивание вп&раво"},
+             {8265, "Формировать п&устые строки"}}};
+}
+
 void AddResources(TModule& module) {
+    module.AddMenu(HeadingMenu());
     module.AddStrings(strings, std::size(strings));
     module.AddDialog(TuningDialog());
     module.AddDialog(SectionTuningDialog());

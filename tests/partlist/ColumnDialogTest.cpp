@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override {
         SetStampLinkAttributes({});
-        SetAttributeLibraryChooser(nullptr);
+        SetFileChooser(nullptr);
         StyleDialogTest::TearDown();
     }
     // Edits a copy of the main column at index; the copy as the dialog left it, and the result.
@@ -100,7 +100,7 @@ TEST_F(ColumnDialog, SwitchingRealToIntegerClampsTheLimits) {
 
 TEST_F(ColumnDialog, RefusalsKeepTheDialogOpen) {
     SpcStyleColumn copy;
-    SetAttributeLibraryChooser([](const std::string&) { return std::string("/lib/other.lat"); });
+    SetFileChooser([](int, const std::string&) { return std::string("/lib/other.lat"); });
     QueueDialogScript([](DialogUser& u) {
         u.Select(842, sct_Name - 1); // name column number 1 exists (index 1)
         u.Press(1);
