@@ -155,6 +155,39 @@ DialogTemplate TuningDialog() {
     return d;
 }
 
+// One column page of the section style dialog from its first control number.
+void AddColumnPage(DialogTemplate& d, unsigned list, unsigned filled, const char* filledText, unsigned valueType,
+                   unsigned link, unsigned linkLabel, unsigned libraryButton, unsigned library,
+                   std::initializer_list<unsigned> edits) {
+    d.items.push_back({list, "LISTBOX", ""});
+    d.items.push_back(Check(filled, filledText));
+    d.items.push_back(Combo(valueType));
+    d.items.push_back(Combo(link));
+    d.items.push_back(Static(linkLabel, "Связь с основной надписью"));
+    d.items.push_back(Button(libraryButton, "Библиотека..."));
+    d.items.push_back(Static(library));
+    for (unsigned id : edits) d.items.push_back(Edit(id));
+}
+
+DialogTemplate SectionStyleDialog() {
+    DialogTemplate d{8108,
+                     "Стиль раздела спецификации",
+                     {{650, "SysTabControl32", ""}, {651, "EDIT", "", 0x0004u}, Edit(551), Edit(808), UpDown(809),
+                      Check(810, "Позиции в разделе &ставить"), Check(811, "&Геометрию в разделе подключать"),
+                      Radio(813, "Ручное &заполнение", true),
+                      Radio(814, "Ручное заполнение и&ли чтение из основной надписи"),
+                      Check(816, "О&бъекты в разделе сортировать"), Check(817, "&Размещать на новом листе"),
+                      Static(818, "Тип сортировки"), Combo(819), Static(820, "Колонка"), Combo(821),
+                      Check(750, "Деление на подразделы &включить"), {751, "LISTBOX", ""},
+                      Button(752, "Добавить..."), Button(753, "Редактировать..."), Button(754, "Удалить")}};
+    AddColumnPage(d, 758, 759, "Ко&лонка в разделе заполняется", 761, 762, 763, 766, 767,
+                  {769, 771, 773, 775, 777, 779, 781});
+    AddColumnPage(d, 783, 784, "Параметр в разделе &заполняется", 786, 787, 788, 791, 792,
+                  {794, 796, 798, 800, 802, 804, 806});
+    AddCloseButtons(d);
+    return d;
+}
+
 MenuTemplate HeadingMenu() {
     return {620,
             {{8260, "Шрифт &первой строки"},
@@ -172,6 +205,7 @@ void AddResources(TModule& module) {
     module.AddDialog(SectionTuningDialog());
     module.AddDialog(ColumnDialog());
     module.AddDialog(SubSectionDialog());
+    module.AddDialog(SectionStyleDialog());
 }
 
 } // namespace
