@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -18,6 +19,11 @@ std::function<std::string(int, const std::string&)>& Chooser() {
     return chooser;
 }
 
+std::function<bool(DataSheetFormat&)>& SheetAnswerer() {
+    static std::function<bool(DataSheetFormat&)> answerer;
+    return answerer;
+}
+
 std::function<bool(TeTsMod&)>& FontAnswerer() {
     static std::function<bool(TeTsMod&)> answerer;
     return answerer;
@@ -29,8 +35,9 @@ void StripLineEnd(std::string& line) {
 
 } // namespace
 
-bool ReadStyleLibrary(const std::string& file, const char* kind, std::vector<StyleFileEntry>& entries) {
-    entries.clear();
+// The lines after the kind line; false when the file is missing or of another kind.
+bool ReadLibraryLines(const std::string& file, const char* kind, std::vector<std::string>& lines) {
+    lines.clear();
     std::ifstream in(file, std::ios::binary);
     std::string line;
     if (!in || !std::getline(in, line)) return false;
@@ -38,12 +45,45 @@ bool ReadStyleLibrary(const std::string& file, const char* kind, std::vector<Sty
     if (line != kind) return false;
     while (std::getline(in, line)) {
         StripLineEnd(line);
+        lines.push_back(line);
+    }
+    return true;
+}
+
+bool ReadStyleLibrary(const std::string& file, const char* kind, std::vector<StyleFileEntry>& entries) {
+    entries.clear();
+    std::vector<std::string> lines;
+    if (!ReadLibraryLines(file, kind, lines)) return false;
+    for (const std::string& line : lines) {
         const std::size_t bar = line.find('|');
         if (bar == std::string::npos) continue;
         char* end = nullptr;
         const double number = std::strtod(line.c_str(), &end);
         if (end != line.c_str() + bar) continue;
-        entries.push_back({number, line.substr(bar + 1)});
+        StyleFileEntry entry{number, line.substr(bar + 1)};
+        const std::size_t stamp = entry.name.rfind("|stamp=");
+        if (stamp != std::string::npos) {
+            entry.stamp = std::atoi(entry.name.c_str() + stamp + 7);
+            entry.name.resize(stamp);
+        }
+        entries.push_back(entry);
+    }
+    return true;
+}
+
+bool ReadStampDefinitions(const std::string& file, const char* kind, std::vector<TeStamp>& stamps) {
+    stamps.clear();
+    std::vector<std::string> lines;
+    if (!ReadLibraryLines(file, kind, lines)) return false;
+    for (const std::string& line : lines) {
+        if (line.compare(0, 6, "stamp ") != 0) continue;
+        const std::size_t first = line.find('|');
+        const std::size_t second = first == std::string::npos ? first : line.find('|', first + 1);
+        if (second == std::string::npos) continue;
+        TeStamp stamp{std::atoi(line.c_str() + 6), line.substr(first + 1, second - first - 1), {}};
+        std::istringstream codes(line.substr(second + 1));
+        for (int code; codes >> code;) stamp.codes.push_back(code);
+        stamps.push_back(stamp);
     }
     return true;
 }
@@ -51,7 +91,11 @@ bool ReadStyleLibrary(const std::string& file, const char* kind, std::vector<Sty
 bool WriteStyleLibrary(const std::string& file, const char* kind, const std::vector<StyleFileEntry>& entries) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << kind << '\n';
-    for (const StyleFileEntry& entry : entries) out << entry.number << '|' << entry.name << '\n';
+    for (const StyleFileEntry& entry : entries) {
+        out << entry.number << '|' << entry.name;
+        if (entry.stamp >= 0) out << "|stamp=" << entry.stamp;
+        out << '\n';
+    }
     return bool(out.flush());
 }
 
@@ -82,6 +126,27 @@ bool ExecFontStyleDlg(TWindow*, TeTsMod& style) {
 
 void SetFontStyleAnswerer(std::function<bool(TeTsMod&)> answerer) {
     FontAnswerer() = std::move(answerer);
+}
+
+void StandardFormatSize(int format, int multiplier, bool landscape, int& width, int& height) {
+    // A0 is 841 x 1189 mm; each next format halves the long side.
+    int shortSide = 841, longSide = 1189;
+    for (int i = 0; i < format && i < 10; ++i) {
+        const int half = longSide / 2;
+        longSide = shortSide;
+        shortSide = half;
+    }
+    width = multiplier > 1 ? longSide : shortSide;
+    height = multiplier > 1 ? shortSide * multiplier : longSide;
+    if (landscape) std::swap(width, height);
+}
+
+bool SheetSetupDlg(DataSheetFormat& format, bool, TWindow*) {
+    return SheetAnswerer() && SheetAnswerer()(format);
+}
+
+void SetSheetSetupAnswerer(std::function<bool(DataSheetFormat&)> answerer) {
+    SheetAnswerer() = std::move(answerer);
 }
 
 std::string CompressPath(const std::string& path, std::size_t width) {

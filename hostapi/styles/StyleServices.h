@@ -5,7 +5,10 @@
 // the national letters.
 //
 // A style-library file is text: its first line names the library kind, every further line is one
-// entry "number|name" (the number a decimal, the name the entry's text).
+// entry "number|name" (the number a decimal, the name the entry's text). In a library of sheet
+// layouts an entry may go on with "|stamp=N", the title block the layout carries, and a title block
+// is a line "stamp N|name|codes" whose codes (blank-separated integers) are the cells of its
+// parts-list table.
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,7 +21,20 @@ constexpr const char* LayoutLibraryKind = "layout user style library";
 struct StyleFileEntry {
     double number;
     std::string name;
+    int stamp = -1; // the title block of a layout, -1 for none
 };
+
+// A title block: its number and the cell codes of its parts-list table (none: it has no table).
+struct TeStamp {
+    int number;
+    std::string name;
+    std::vector<int> codes;
+
+    int GetNumTableForSpc() const { return codes.empty() ? -1 : 0; }
+};
+
+// The title blocks of a library of that kind; false when the file is missing or of another kind.
+bool ReadStampDefinitions(const std::string& file, const char* kind, std::vector<TeStamp>& stamps);
 
 // The entries of a library of that kind; false when the file is missing or of another kind.
 bool ReadStyleLibrary(const std::string& file, const char* kind, std::vector<StyleFileEntry>& entries);
@@ -47,6 +63,15 @@ struct TeTsMod;
 bool ExecFontStyleDlg(TWindow* parent, TeTsMod& style);
 // Who answers the font dialog (none: it is cancelled).
 void SetFontStyleAnswerer(std::function<bool(TeTsMod& style)> answerer);
+
+struct DataSheetFormat;
+// Width and height in millimetres of a standard sheet: A<format>, the short side times the
+// multiplier, turned by the orientation.
+void StandardFormatSize(int format, int multiplier, bool landscape, int& width, int& height);
+// The host's sheet set-up dialog on a format; true for OK.
+bool SheetSetupDlg(DataSheetFormat& format, bool, TWindow* parent);
+// Who answers the sheet set-up dialog (none: it is cancelled).
+void SetSheetSetupAnswerer(std::function<bool(DataSheetFormat& format)> answerer);
 
 // A path cut to about width characters: its root, "...", and as many last components as fit.
 std::string CompressPath(const std::string& path, std::size_t width = 40);

@@ -67,6 +67,8 @@ const StringTableEntry strings[] = {
     {513, "Запись"},
     {515, "Тип значения \"запись\" может быть только в одной колонке."},
     {516, "Тип колонки уже существует."},
+    {522, "А"},
+    {523, "Б"},
     {526, "Подраздел с именем %s\nуже имеется в данном разделе"},
     {527, "Использовать в модели"},
 };
@@ -131,6 +133,45 @@ DialogTemplate ColumnDialog() {
     return d;
 }
 
+// The executions page shared by the style and tuning dialogs.
+void AddBlockPage(DialogTemplate& d) {
+    for (DialogItemTemplate item :
+         {Check(944, "   Вставлят&ь нули перед числом"), Check(945, "   Вст&авлять тире перед числом"),
+          Check(946, "   &Запретить вывод пустых строк вокруг начала блока"), Radio(947, "   По объек&там", true),
+          Radio(948, "   Блока&ми"), Check(949, "Формировать обозначени&я исполнений объектов"),
+          Radio(950, "Показывать полность&ю", true), Radio(951, "Показ&ывать только номер"),
+          Check(952, "   Располагать блок на новой страни&це"), Static(954), Static(956),
+          Check(957, "Позиции возрастают")})
+        d.items.push_back(item);
+}
+
+DialogTemplate StyleDialog() {
+    DialogTemplate d{8107,
+                     "Стиль спецификации",
+                     {{552, "SysTabControl32", ""}, Static(559), Edit(550), Edit(551),
+                      Check(581, "Связь со сборочным чертежом"),
+                      Radio(582, "Только вставка объектов спецификации", true), Radio(583, "Связь с расчетом позиций"),
+                      Check(584, "Рассчитывать позиции"),
+                      Check(586, "Удалять геометрию при удалении объекта спецификации"),
+                      Check(587, "Рассчитывать зоны"), Check(588, "Выполнять дополнительные вычисления"),
+                      Button(589, "Изменить..."), Static(590), Static(592, "Количество исполнений"), Edit(593),
+                      UpDown(594), Combo(595), Static(596, "Вариант"), Radio(599, "Простой", true),
+                      Radio(600, "Групповой"), Edit(602), UpDown(603), Check(604, "Строить снизу вверх"),
+                      Button(607, "Библиотека..."), Combo(608), Static(609), Button(610, "Библиотека..."),
+                      Combo(611), Static(612), Static(614), Button(615, "Изменить..."),
+                      Button(616, "Редактировать..."), Check(617, "Разбивать на разделы"),
+                      Check(618, "Показывать заголовки разделов"), Check(619, "Брать шрифт из оформления"),
+                      Button(620, "Заголовок..."), Button(621, "Шрифт объекта спецификации..."),
+                      {622, "LISTBOX", ""}, Button(623, "Добавить..."), Button(624, "Удалить"),
+                      Check(625, "Сортировать по убыванию"), Button(627, "Сформировать по умолчанию"),
+                      Button(629, "Редактировать..."), {630, "SysListView32", ""}, Button(632, "Добавить..."),
+                      Button(633, "Удалить"), Button(634, "Редактировать..."), Button(635, "Вверх"),
+                      Button(636, "Вниз"), {637, "SysListView32", ""}}};
+    AddBlockPage(d);
+    AddCloseButtons(d);
+    return d;
+}
+
 DialogTemplate TuningDialog() {
     DialogTemplate d{8102,
                      "Настройка спецификации",
@@ -143,14 +184,8 @@ DialogTemplate TuningDialog() {
                       Edit(898), UpDown(899), Check(900, "Строить снизу вверх"),
                       Check(901, "Показы&вать заголовки разделов"), Check(902, "Брать шрифт из оформления"),
                       Button(903, "Заголовок..."), Button(904, "Шрифт объекта спецификации..."), {905, "LISTBOX", ""},
-                      Button(906, "Редактировать..."), Check(944, "   Вставлят&ь нули перед числом"),
-                      Check(945, "   Вст&авлять тире перед числом"),
-                      Check(946, "   &Запретить вывод пустых строк вокруг начала блока"),
-                      Radio(947, "   По объек&там", true), Radio(948, "   Блока&ми"),
-                      Check(949, "Формировать обозначени&я исполнений объектов"),
-                      Radio(950, "Показывать полность&ю", true), Radio(951, "Показ&ывать только номер"),
-                      Check(952, "   Располагать блок на новой страни&це"), Static(954), Static(956),
-                      Check(957, "Позиции возрастают")}};
+                      Button(906, "Редактировать...")}};
+    AddBlockPage(d);
     AddCloseButtons(d);
     return d;
 }
@@ -201,6 +236,7 @@ MenuTemplate HeadingMenu() {
 void AddResources(TModule& module) {
     module.AddMenu(HeadingMenu());
     module.AddStrings(strings, std::size(strings));
+    module.AddDialog(StyleDialog());
     module.AddDialog(TuningDialog());
     module.AddDialog(SectionTuningDialog());
     module.AddDialog(ColumnDialog());

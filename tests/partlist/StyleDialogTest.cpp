@@ -1,0 +1,259 @@
+// The parts-list style dialog with its columns and sections pages.
+#include "StyleDialogFixture.h"
+
+#include "hostapi/owl/TListWindow.h"
+#include "hostapi/owl/TTabControl.h"
+#include "hostapi/styles/StyleServices.h"
+#include "partlist/styles/SpcStyleSetupDlg.h"
+#include "partlist/styles/StyleResources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+using velmar::owl::QueueDialogScript;
+
+namespace {
+
+class StyleDialog : public StyleDialogTest {
+protected:
+    SpcStyle style;
+    std::filesystem::path folder;
+    std::string layouts;
+
+    void SetUp() override {
+        StyleDialogTest::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("velmar-styles-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(folder);
+        // Layout 1 carries title block 7 whose parts-list table has these cells: format, zone,
+        // position, designation, name, two quantities, a second designation (2012) and a note.
+        layouts = (folder / "layouts.lyt").string();
+        std::ofstream(layouts) << LayoutLibraryKind << "\n1|Первый лист|stamp=7\n2|Последующие листы\n"
+                               << "stamp 7|Спецификация|1011 1002 1003 1004 1005 3001 3002 2012 1007\n";
+        style.name = "ГОСТ";
+        style.number = 3;
+        SetFileChooser([this](int type, const std::string&) { return type == StyleLibraryFileType ? layouts : std::string(); });
+    }
+    void TearDown() override {
+        SetFileChooser(nullptr);
+        std::filesystem::remove_all(folder);
+        StyleDialogTest::TearDown();
+    }
+    int Run() {
+        SpcTuningStyle* tuning = nullptr;
+        std::unique_ptr<SpcStyleSetupDlg> dialog(CreateSpcStyleSetupDlg(nullptr, style, tuning));
+        return dialog->Execute();
+    }
+    void WithLayouts() {
+        style.firstLibrary = style.nextLibrary = layouts;
+        style.firstLayout = 1;
+        style.nextLayout = 2;
+    }
+    static std::string Selected(DialogUser& u, int id) {
+        auto* list = static_cast<TListBox*>(u.Dialog().GetControl(id));
+        return list->GetString(list->GetSelIndex());
+    }
+    static std::vector<std::string> Rows(DialogUser& u, int id, int column) {
+        auto* list = dynamic_cast<TListWindow*>(u.Dialog().GetControl(id));
+        std::vector<std::string> rows;
+        for (int i = 0; list && i < list->GetItemCount(); ++i) rows.push_back(list->GetItemText(i, column));
+        return rows;
+    }
+};
+
+TEST_F(StyleDialog, LayoutsComeFromTheirLibrary) {
+    style.firstLibrary = layouts;
+    style.firstLayout = 9; // not in the library
+    QueueDialogScript([](DialogUser& u) {
+        EXPECT_EQ(u.Text(608), "");
+        EXPECT_EQ(u.Text(614), " A4 - 210 x 297");
+        EXPECT_FALSE(u.IsEnabled(611)) << "no library for the following sheets";
+        u.Press(607); // the first-sheet library again: the following sheets take it too
+        EXPECT_EQ(u.Text(612), u.Text(609));
+        u.Select(608, 0);
+        u.Select(611, 1);
+        u.Press(1);
+    });
+    ASSERT_EQ(Run(), IDOK);
+    EXPECT_EQ(style.firstLayout, 1.0);
+    EXPECT_EQ(style.nextLibrary, layouts);
+    EXPECT_EQ(style.nextLayout, 2.0);
+}
+
+TEST_F(StyleDialog, FormatTexts) {
+    const struct {
+        DataSheetFormat format;
+        const char* text;
+    } cases[] = {{{false, false, 4, 3, 0, 0}, " A4x3 - 297 x 630"},
+                 {{false, true, 3, 1, 0, 0}, " A3 - 420 x 297"},
+                 {{true, false, 4, 1, 100.5f, 250.0f}, " Пользовательский - 100 x 250"}};
+    for (const auto& c : cases) {
+        style.format = c.format;
+        QueueDialogScript([&](DialogUser& u) {
+            EXPECT_EQ(u.Text(614), c.text);
+            u.Press(2);
+        });
+        Run();
+    }
+}
+
+TEST_F(StyleDialog, GroupVariantsAndTheLayoutCheck) {
+    QueueDialogScript([](DialogUser& u) {
+        u.Tick(600, true);
+        EXPECT_EQ(u.Text(595), "Б") << "a simple document turned group gives variant 2";
+        u.Select(595, 0);
+        u.Tick(599, true);
+        EXPECT_FALSE(u.IsEnabled(595));
+        u.Tick(600, true);
+        EXPECT_EQ(u.Text(595), "А") << "the variant set before comes back";
+        // No layouts: the columns page is refused.
+        u.Select(552, 2);
+        EXPECT_EQ(static_cast<TTabControl*>(u.Dialog().GetControl(552))->GetSel(), 1) << "back to the layouts";
+        u.Press(1);
+    });
+    ASSERT_EQ(Run(), IDOK);
+    EXPECT_EQ(style.Variant(), 1);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_NO_LAYOUT});
+}
+
+TEST_F(StyleDialog, OkNeedsANameAndWritesBothDeletionBits) {
+    style.name.clear();
+    style.tuning.options[0] = 0x80;
+    QueueDialogScript([](DialogUser& u) {
+        u.Tick(586, true);
+        u.Press(1);
+        EXPECT_FALSE(u.Dialog().HasEnded());
+        u.Type(550, "Новый стиль");
+        u.Type(551, "12");
+        u.Press(1);
+    });
+    ASSERT_EQ(Run(), IDOK);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_ENTER_STYLE_NAME});
+    EXPECT_EQ(style.name, "Новый стиль");
+    EXPECT_EQ(style.number, 12.0);
+    EXPECT_EQ(style.tuning.options[0], 0x80 | 0x60);
+    QueueDialogScript([](DialogUser& u) {
+        u.Tick(586, false);
+        u.Press(1);
+    });
+    ASSERT_EQ(Run(), IDOK);
+    EXPECT_EQ(style.tuning.options[0], 0x80);
+}
+
+TEST_F(StyleDialog, DefaultColumnsFromTheTitleBlock) {
+    WithLayouts();
+    style.columns.Add(new SpcStyleColumn("старая", sct_Name, 1, svt_String));
+    velmar::platform::QueueMessageBoxAnswers({IDYES});
+    std::vector<std::string> types, data;
+    QueueDialogScript([&](DialogUser& u) {
+        u.Press(627);
+        types = Rows(u, 630, 1);
+        data = Rows(u, 630, 5);
+        u.Press(1);
+    });
+    ASSERT_EQ(Run(), IDOK);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_DELETE_ALL_COLUMNS});
+    EXPECT_EQ(types, (std::vector<std::string>{"ФОРМАТ[1]", "ЗОНА[1]", "ПОЗИЦИЯ[1]", "ОБОЗНАЧЕНИЕ[1]",
+                                               "НАИМЕНОВАНИЕ[1]", "КОЛИЧЕСТВО[0]", "КОЛИЧЕСТВО[1]",
+                                               "ОБОЗНАЧЕНИЕ[2]", "ПРИМЕЧАНИЕ[1]"}));
+    EXPECT_EQ(data[4], "+") << "headings go into the first name column";
+    EXPECT_EQ(style.tuning.executions, 2);
+    EXPECT_EQ(style.columns[0]->link, 32u);
+    EXPECT_EQ(style.columns[2]->valueType, svt_Integer);
+    ASSERT_EQ(style.sections.count, 1u);
+    EXPECT_EQ(style.sections[0]->columns.count, 9u) << "the system section follows the style's columns";
+    EXPECT_EQ(style.tuning.modified, 1);
+}
+
+TEST_F(StyleDialog, RealSectionsReplaceTheSystemSectionAndBringItBack) {
+    WithLayouts();
+    style.columns.Add(new SpcStyleColumn("Наименование", sct_Name, 1, svt_String));
+    style.kind = SpcStyle::Divided;
+    velmar::platform::QueueMessageBoxAnswers({IDYES});
+    QueueDialogScript([](DialogUser& u) {
+        EXPECT_EQ(Selected(u, 622), "Системный");
+        u.Press(623);
+        u.Press(623);
+        u.Select(622, 1);
+        u.Press(616); // renumber "Детали" 2 -> 7
+        u.Select(622, 0);
+        u.Press(624); // delete "Документация"
+        u.Press(1);
+    });
+    QueueDialogScript([](DialogUser& u) {
+        EXPECT_EQ(u.Text(551), "1");
+        u.Type(651, "Документация");
+        u.Press(1);
+    });
+    QueueDialogScript([](DialogUser& u) {
+        EXPECT_EQ(u.Text(551), "2");
+        u.Type(651, "Детали");
+        u.Press(1);
+    });
+    QueueDialogScript([](DialogUser& u) {
+        u.Type(551, "7");
+        u.Press(1);
+    });
+    ASSERT_EQ(Run(), IDOK);
+    ASSERT_EQ(style.sections.count, 1u);
+    EXPECT_EQ(style.sections[0]->name, "Детали");
+    EXPECT_EQ(style.sections[0]->number, 7);
+    ASSERT_EQ(style.tuning.sections.count, 1u);
+    EXPECT_EQ(style.tuning.sections[0]->number, 7u);
+
+    style.tuning.modified = 0;
+    velmar::platform::QueueMessageBoxAnswers({IDYES});
+    QueueDialogScript([](DialogUser& u) {
+        u.Select(622, 0);
+        u.Press(624);
+        EXPECT_EQ(Selected(u, 622), "Системный");
+        u.Press(2);
+    });
+    Run();
+    ASSERT_EQ(style.sections.count, 1u);
+    EXPECT_TRUE(style.sections[0]->IsSystem());
+    EXPECT_EQ(style.sections[0]->columns.count, 1u);
+    EXPECT_EQ(style.tuning.modified, 0) << "deleting leaves the modified flag";
+}
+
+TEST_F(StyleDialog, AdditionalColumnsAreOrderedByTheUser) {
+    WithLayouts();
+    style.kind = SpcStyle::Divided;
+    uint32_t at = 0;
+    style.sections.AddSorted(new SpcStyleSection("Детали", 1), at);
+    style.tuning.sections.AddSorted(new SpcTuningSection(1), at);
+    QueueDialogScript([&](DialogUser& u) {
+        u.Press(632);
+        u.Press(632);
+        EXPECT_EQ(Rows(u, 637, 1), (std::vector<std::string>{"ПОЛЬЗОВАТЕЛЬСКАЯ[1]", "ПОЛЬЗОВАТЕЛЬСКАЯ[2]"}));
+        EXPECT_FALSE(u.IsEnabled(636)) << "the last row is chosen";
+        u.Press(635);
+        u.Press(1);
+    });
+    QueueDialogScript([](DialogUser& u) { u.Press(1); });
+    QueueDialogScript([](DialogUser& u) {
+        u.Type(841, "Масса детали");
+        u.Press(1);
+    });
+    ASSERT_EQ(Run(), IDOK);
+    ASSERT_EQ(style.addColumns.count, 2u);
+    EXPECT_EQ(style.addColumns[0]->name, "Масса детали");
+    EXPECT_EQ(style.addColumns[1]->number, 1);
+    ASSERT_EQ(style.sections[0]->addColumns.count, 2u);
+    EXPECT_EQ(style.sections[0]->addColumns[0]->name, "Масса детали") << "the section's copies move alike";
+
+    style.tuning.modified = 0;
+    velmar::platform::QueueMessageBoxAnswers({IDYES});
+    QueueDialogScript([](DialogUser& u) {
+        u.Select(637, 0);
+        u.Press(633);
+        u.Press(1);
+    });
+    ASSERT_EQ(Run(), IDOK);
+    EXPECT_EQ(style.addColumns.count, 1u);
+    EXPECT_EQ(style.sections[0]->addColumns.count, 1u);
+    EXPECT_EQ(style.tuning.modified, 0);
+}
+
+} // namespace
