@@ -158,6 +158,7 @@ public:
     TeTsMod objectFont;
     // The text style of the first (first = true) or of the following lines of section headings.
     TeTsMod& SectionTextStyle(int, bool first) { return first ? headingFirst_ : headingNext_; }
+    const TeTsMod& SectionTextStyle(int, bool first) const { return first ? headingFirst_ : headingNext_; }
     std::string textsFile; // predefined texts
     std::int16_t startPosition = 1;
     SPArray<SpcTuningSection> sections{0, 1, true};

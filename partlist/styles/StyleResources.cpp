@@ -172,6 +172,17 @@ DialogTemplate StyleDialog() {
     return d;
 }
 
+DialogTemplate LibraryDialog() {
+    DialogTemplate d{8101,
+                     "Работа со стилями спецификаций",
+                     {{222, "BUTTON", "Показать ", 7u}, {204, "LISTBOX", ""}, {243, "SysTabControl32", ""}, Static(213),
+                      {205, "LISTBOX", ""}, {244, "SysTabControl32", ""}, Static(234),
+                      Button(211, "&Библиотеку..."), Button(212, "&Новый..."), Button(224, "&Редактировать..."),
+                      Button(225, "&Копировать"), Button(226, "&Удалить"), {227, "BUTTON", "&Выход", BS_DEFPUSHBUTTON},
+                      Button(9, "С&правка"), Static(228), Static(229)}};
+    return d;
+}
+
 DialogTemplate TuningDialog() {
     DialogTemplate d{8102,
                      "Настройка спецификации",
@@ -236,6 +247,7 @@ MenuTemplate HeadingMenu() {
 void AddResources(TModule& module) {
     module.AddMenu(HeadingMenu());
     module.AddStrings(strings, std::size(strings));
+    module.AddDialog(LibraryDialog());
     module.AddDialog(StyleDialog());
     module.AddDialog(TuningDialog());
     module.AddDialog(SectionTuningDialog());

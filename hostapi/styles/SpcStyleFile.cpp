@@ -1,0 +1,232 @@
+#include "hostapi/styles/SpcStyleFile.h"
+
+#include "hostapi/styles/StyleServices.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+std::string Unescape(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    return out;
+}
+
+// Writes one body line.
+class Record {
+public:
+    explicit Record(const char* tag) { out_ << ' ' << tag; }
+    template <class T> Record& operator<<(const T& value) {
+        out_ << '\t' << +value;
+        return *this;
+    }
+    Record& operator<<(const std::string& text) {
+        out_ << '\t' << Escape(text);
+        return *this;
+    }
+    Record& operator<<(double value) {
+        out_.precision(17);
+        out_ << '\t' << value;
+        return *this;
+    }
+    std::string Line() const { return out_.str() + '\n'; }
+
+private:
+    std::ostringstream out_;
+};
+
+// The fields of one body line.
+class Fields {
+public:
+    explicit Fields(const std::string& line) {
+        std::size_t start = 1;
+        for (;;) {
+            const std::size_t tab = line.find('\t', start);
+            fields_.push_back(Unescape(line.substr(start, tab - start)));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+    }
+    const std::string& Tag() const { return fields_[0]; }
+    std::size_t Count() const { return fields_.size() - 1; }
+    const std::string& Text(std::size_t i) const { return fields_[i + 1]; }
+    long Int(std::size_t i) const { return std::strtol(fields_[i + 1].c_str(), nullptr, 10); }
+    double Real(std::size_t i) const { return std::strtod(fields_[i + 1].c_str(), nullptr); }
+
+private:
+    std::vector<std::string> fields_;
+};
+
+void WriteColumn(std::string& out, const char* tag, const SpcStyleColumn& c) {
+    out += (Record(tag) << c.name << c.type << c.number << c.valueType << c.flags << c.link << c.attrLibrary << c.keys[0]
+                        << c.keys[1] << c.keys[2] << c.minimum << c.maximum)
+               .Line();
+}
+
+bool ReadColumn(const Fields& f, PArray<SpcStyleColumn>& into) {
+    if (f.Count() != 12) return false;
+    auto* c = new SpcStyleColumn(f.Text(0).c_str(), int(f.Int(1)), int(f.Int(2)), int(f.Int(3)));
+    c->flags = std::uint8_t(f.Int(4));
+    c->link = unsigned(f.Int(5));
+    c->attrLibrary = f.Text(6);
+    for (int k = 0; k < 3; ++k) c->keys[k] = int(f.Int(7 + std::size_t(k)));
+    c->minimum = f.Real(10);
+    c->maximum = f.Real(11);
+    into.Add(c);
+    return true;
+}
+
+void WriteFont(std::string& out, const char* which, const TeTsMod& font) {
+    out += (Record("font") << std::string(which) << font.flags << double(font.size1) << double(font.size2)
+                           << font.fontName << font.colour)
+               .Line();
+}
+
+std::string StyleBody(const SpcStyle& s) {
+    std::string out;
+    const DataSheetFormat& f = s.format;
+    out += (Record("style") << s.firstLibrary << s.firstLayout << s.nextLibrary << s.nextLayout << f.userDefined
+                            << f.orientation << f.format << f.multiplier << double(f.width) << double(f.height) << s.kind)
+               .Line();
+    for (uint32_t i = 0; i < s.columns.count; ++i) WriteColumn(out, "column", *s.columns[i]);
+    for (uint32_t i = 0; i < s.addColumns.count; ++i) WriteColumn(out, "addcolumn", *s.addColumns[i]);
+    for (uint32_t i = 0; i < s.sections.count; ++i) {
+        const SpcStyleSection& section = *s.sections[i];
+        out += (Record("section") << section.name << section.number << section.sortColumn << section.sortType
+                                  << section.fillingMode)
+                   .Line();
+        for (uint32_t j = 0; j < section.columns.count; ++j) WriteColumn(out, "scolumn", *section.columns[j]);
+        for (uint32_t j = 0; j < section.addColumns.count; ++j) WriteColumn(out, "saddcolumn", *section.addColumns[j]);
+    }
+    const SpcTuningStyle& t = s.tuning;
+    out += (Record("tuning") << t.options[0] << t.options[1] << t.options[2] << t.executions << t.textsFile
+                             << t.startPosition)
+               .Line();
+    WriteFont(out, "object", t.objectFont);
+    WriteFont(out, "first", t.SectionTextStyle(1, true));
+    WriteFont(out, "next", t.SectionTextStyle(1, false));
+    for (uint32_t i = 0; i < t.sections.count; ++i) {
+        const SpcTuningSection& section = *t.sections[i];
+        out += (Record("tsection") << section.flags << section.reserveLines << section.number).Line();
+        for (uint32_t j = 0; j < section.subsections.count; ++j)
+            out += (Record("subsection") << section.subsections[j]->name << section.subsections[j]->number).Line();
+    }
+    return out;
+}
+
+// One body line into the style; false when it does not parse.
+bool ReadBodyLine(const Fields& f, SpcStyle& s) {
+    const std::string& tag = f.Tag();
+    if (tag == "style" && f.Count() == 11) {
+        s.firstLibrary = f.Text(0), s.firstLayout = f.Real(1), s.nextLibrary = f.Text(2), s.nextLayout = f.Real(3);
+        s.format = {f.Int(4) != 0, f.Int(5) != 0, int(f.Int(6)), int(f.Int(7)), float(f.Real(8)), float(f.Real(9))};
+        s.kind = std::uint8_t(f.Int(10));
+        return true;
+    }
+    if (tag == "column") return ReadColumn(f, s.columns);
+    if (tag == "addcolumn") return ReadColumn(f, s.addColumns);
+    if (tag == "section" && f.Count() == 5) {
+        auto* section = new SpcStyleSection(f.Text(0).c_str(), unsigned(f.Int(1)));
+        section->sortColumn = std::uint32_t(f.Int(2)), section->sortType = std::uint8_t(f.Int(3));
+        section->fillingMode = std::uint8_t(f.Int(4));
+        uint32_t index = 0;
+        if (s.sections.AddSorted(section, index)) return true;
+        delete section;
+        return false;
+    }
+    SpcStyleSection* lastSection = s.sections.count ? s.sections[s.sections.count - 1] : nullptr;
+    if (tag == "scolumn") return lastSection && ReadColumn(f, lastSection->columns);
+    if (tag == "saddcolumn") return lastSection && ReadColumn(f, lastSection->addColumns);
+    SpcTuningStyle& t = s.tuning;
+    if (tag == "tuning" && f.Count() == 6) {
+        for (int i = 0; i < 3; ++i) t.options[i] = std::uint8_t(f.Int(std::size_t(i)));
+        t.executions = std::uint8_t(f.Int(3)), t.textsFile = f.Text(4), t.startPosition = std::int16_t(f.Int(5));
+        return true;
+    }
+    if (tag == "font" && f.Count() == 6) {
+        const std::string& which = f.Text(0);
+        TeTsMod& font = which == "object" ? t.objectFont : t.SectionTextStyle(1, which == "first");
+        font.flags = std::uint8_t(f.Int(1)), font.size1 = float(f.Real(2)), font.size2 = float(f.Real(3));
+        font.fontName = f.Text(4), font.colour = std::uint32_t(f.Int(5));
+        return true;
+    }
+    if (tag == "tsection" && f.Count() == 3) {
+        auto* section = new SpcTuningSection(unsigned(f.Int(2)));
+        section->flags = std::uint8_t(f.Int(0)), section->reserveLines = std::uint8_t(f.Int(1));
+        uint32_t index = 0;
+        if (t.sections.AddSorted(section, index)) return true;
+        delete section;
+        return false;
+    }
+    SpcTuningSection* lastTuning = t.sections.count ? t.sections[t.sections.count - 1] : nullptr;
+    if (tag == "subsection" && f.Count() == 2 && lastTuning) {
+        lastTuning->subsections.Add(new SpcStyleSubSection(f.Text(0).c_str(), std::uint16_t(f.Int(1))));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ReadSpcStyles(const std::string& file, std::vector<std::unique_ptr<SpcStyle>>& styles) {
+    styles.clear();
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line != LayoutLibraryKind) return false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        if (line[0] == ' ') {
+            if (!styles.empty()) ReadBodyLine(Fields(line), *styles.back());
+            continue;
+        }
+        const std::size_t bar = line.find('|');
+        char* end = nullptr;
+        const double number = std::strtod(line.c_str(), &end);
+        if (bar == std::string::npos || end != line.c_str() + bar) continue;
+        auto style = std::make_unique<SpcStyle>();
+        style->number = number;
+        style->name = line.substr(bar + 1);
+        styles.push_back(std::move(style));
+    }
+    return true;
+}
+
+bool WriteSpcStyles(const std::string& file, const std::vector<std::unique_ptr<SpcStyle>>& styles) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << LayoutLibraryKind << '\n';
+    for (const auto& style : styles) {
+        std::ostringstream number;
+        number.precision(17);
+        number << style->number;
+        std::string name = style->name;
+        std::replace(name.begin(), name.end(), '\r', ' ');
+        std::replace(name.begin(), name.end(), '\n', ' ');
+        out << number.str() << '|' << name << '\n' << StyleBody(*style);
+    }
+    return bool(out.flush());
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// Parts-list styles kept in a style-library file (see StyleServices.h). Each style is an entry line
+// "number|name" followed by its body: lines that start with a blank, one record each, fields
+// separated by tabs (tab, line break and backslash escaped). Readers of the entries alone skip the
+// body lines.
+#include "hostapi/styles/SpcStyle.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The styles of a library; false when the file is missing or of another kind. Records that do not
+// parse are left out.
+bool ReadSpcStyles(const std::string& file, std::vector<std::unique_ptr<SpcStyle>>& styles);
+// Writes the library with these styles (the kind line first).
+bool WriteSpcStyles(const std::string& file, const std::vector<std::unique_ptr<SpcStyle>>& styles);

@@ -1,0 +1,212 @@
+// The library of parts-list styles, edited from the host's entry point.
+#include "StyleDialogFixture.h"
+
+#include "hostapi/styles/SpcStyleFile.h"
+#include "hostapi/styles/StyleLibraryDialog.h"
+#include "hostapi/styles/StyleServices.h"
+#include "partlist/styles/LibSpcStyleDlg.h"
+#include "partlist/styles/StyleResources.h"
+
+#include <filesystem>
+#include <fstream>
+
+using velmar::owl::QueueDialogScript;
+
+namespace {
+
+class StyleLibrary : public StyleDialogTest {
+protected:
+    std::filesystem::path folder;
+    std::string library;
+    std::string layouts;
+
+    void SetUp() override {
+        StyleDialogTest::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("velmar-library-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(folder);
+        library = (folder / "spc.lyt").string();
+        layouts = (folder / "layouts.lyt").string();
+        std::ofstream(layouts) << LayoutLibraryKind << "\n1|Первый лист\n2|Последующие листы\n";
+        DataBank::GetFormBank()->iniStyle.collections = WsStyleCollections{};
+        SpcOptStyles::prjOpt.library = library;
+    }
+    void TearDown() override {
+        SpcOptStyles::prjOpt.library.clear();
+        DataBank::GetFormBank()->iniStyle.collections = WsStyleCollections{};
+        std::filesystem::remove_all(folder);
+        StyleDialogTest::TearDown();
+    }
+    void WriteLibrary(std::initializer_list<std::pair<double, const char*>> entries) {
+        std::vector<std::unique_ptr<SpcStyle>> styles;
+        for (const auto& [number, name] : entries) {
+            auto style = std::make_unique<SpcStyle>();
+            style->number = number;
+            style->name = name;
+            style->firstLibrary = style->nextLibrary = layouts;
+            style->firstLayout = 1;
+            style->nextLayout = 2;
+            styles.push_back(std::move(style));
+        }
+        ASSERT_TRUE(WriteSpcStyles(library, styles));
+    }
+    std::vector<std::unique_ptr<SpcStyle>> ReadLibrary() const {
+        std::vector<std::unique_ptr<SpcStyle>> styles;
+        EXPECT_TRUE(ReadSpcStyles(library, styles));
+        return styles;
+    }
+};
+
+TEST_F(StyleLibrary, ANewStyleGetsTheNextFreeNumberAndIsWrittenWithItsStructure) {
+    WriteLibrary({{4, "ГОСТ 2.106"}});
+    const int notified = SyFileObserver::Notifications();
+    QueueDialogScript([](DialogUser& u) {
+        EXPECT_EQ(u.ResourceId(), 8101u);
+        u.Select(204, 0);
+        u.Press(212);
+        u.Press(227);
+    });
+    QueueDialogScript([](DialogUser& u) {
+        EXPECT_EQ(u.ResourceId(), 8107u);
+        EXPECT_EQ(u.Text(550), "") << "a copy of the selected style without its name";
+        EXPECT_EQ(u.Text(551), "5");
+        u.Type(550, "Групповая\tспецификация");
+        u.Tick(600, true);
+        u.Tick(617, true);
+        u.Press(1);
+    });
+    CREATEEDITSPCSTYLES();
+    EXPECT_EQ(DataBank::GetFormBank()->iniStyle.collections.names[0], library)
+        << "the project's library, written back to the form bank";
+    EXPECT_EQ(SyFileObserver::Notifications(), notified + 1);
+    const auto styles = ReadLibrary();
+    ASSERT_EQ(styles.size(), 2u);
+    const SpcStyle& made = *styles[1];
+    EXPECT_EQ(made.name, "Групповая\tспецификация");
+    EXPECT_EQ(made.number, 5.0);
+    EXPECT_EQ(made.Variant(), 2);
+    EXPECT_TRUE(made.IsDivided());
+    EXPECT_EQ(made.firstLibrary, layouts);
+    EXPECT_EQ(made.nextLayout, 2.0);
+    ASSERT_EQ(made.sections.count, 1u);
+    EXPECT_TRUE(made.sections[0]->IsSystem());
+    EXPECT_EQ(made.tuning.sections.count, 1u);
+}
+
+TEST_F(StyleLibrary, FreeNumbersAndRefusals) {
+    // An empty library: the free number 0 gives style 1.
+    WriteLibrary({});
+    QueueDialogScript([](DialogUser& u) {
+        u.Press(212);
+        u.Press(212);
+        u.Press(227);
+    });
+    QueueDialogScript([](DialogUser& u) {
+        EXPECT_EQ(u.Text(551), "1");
+        u.Type(550, "Первый");
+        u.Press(1);
+    });
+    QueueDialogScript([](DialogUser& u) { u.Press(2); }); // cancelled: nothing is added
+    CREATEEDITSPCSTYLES();
+    auto styles = ReadLibrary();
+    ASSERT_EQ(styles.size(), 1u);
+    EXPECT_EQ(styles[0]->number, 1.0);
+
+    // A library that cannot be opened gives no free number: no style dialog at all.
+    DataBank::GetFormBank()->iniStyle.collections.names[0] = (folder / "missing.lyt").string();
+    QueueDialogScript([](DialogUser& u) {
+        u.Press(212);
+        u.Press(227);
+    });
+    CREATEEDITSPCSTYLES();
+    EXPECT_EQ(velmar::owl::ExecutedDialogs().back().resId, 8101u);
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing.lyt"));
+}
+
+TEST_F(StyleLibrary, EditingChecksTheLayoutsFirst) {
+    WriteLibrary({{1, "Без оформления"}});
+    {
+        auto styles = ReadLibrary();
+        styles[0]->firstLayout = 9; // not in its library
+        ASSERT_TRUE(WriteSpcStyles(library, styles));
+    }
+    QueueDialogScript([](DialogUser& u) {
+        u.Select(204, 0);
+        u.Press(224);
+        u.Press(227);
+    });
+    CREATEEDITSPCSTYLES();
+    EXPECT_EQ(velmar::owl::ExecutedDialogs().size(), 1u) << "no style dialog";
+    EXPECT_EQ(velmar::platform::RecordedMessageBoxes().size(), 1u) << "one refusal: the second check is not made";
+
+    WriteLibrary({{1, "Обычный"}});
+    QueueDialogScript([](DialogUser& u) {
+        u.Select(204, 0);
+        u.Press(224);
+        u.Press(227);
+    });
+    QueueDialogScript([](DialogUser& u) {
+        u.Type(550, "Переименованный");
+        u.Press(1);
+    });
+    CREATEEDITSPCSTYLES();
+    EXPECT_EQ(ReadLibrary()[0]->name, "Переименованный");
+}
+
+TEST_F(StyleLibrary, StylesSurviveTheirFile) {
+    SpcStyle style;
+    style.name = "Полный";
+    style.number = 2.5;
+    style.kind = SpcStyle::Divided | SpcStyle::Descending | 1;
+    style.format = {true, true, 3, 2, 123.5f, 456.25f};
+    style.columns.Add(new SpcStyleColumn("Поз.", sct_Position, 1, svt_Integer));
+    style.columns[0]->attrLibrary = "a\tb\\c";
+    style.columns[0]->keys[2] = 7;
+    style.columns[0]->minimum = 0.1;
+    style.addColumns.Add(new SpcStyleColumn("Доп.", sct_User, 3, svt_Record));
+    uint32_t at = 0;
+    auto* section = new SpcStyleSection("Детали\r\nи узлы", 4);
+    section->sortColumn = 65536 + 3, section->sortType = 5;
+    section->AssignArrColumn(style.columns, style.addColumns);
+    style.sections.AddSorted(section, at);
+    auto* tuning = new SpcTuningSection(4);
+    tuning->flags = 0x1F, tuning->reserveLines = 3;
+    tuning->subsections.Add(new SpcStyleSubSection("Крепеж", 2));
+    style.tuning.sections.AddSorted(tuning, at);
+    style.tuning.options[1] = 0xA4;
+    style.tuning.SectionTextStyle(1, false).SetAlignment(2);
+    style.tuning.objectFont.fontName = "Arial";
+    std::vector<std::unique_ptr<SpcStyle>> out;
+    out.push_back(std::make_unique<SpcStyle>(style));
+    ASSERT_TRUE(WriteSpcStyles(library, out));
+
+    const auto in = ReadLibrary();
+    ASSERT_EQ(in.size(), 1u);
+    const SpcStyle& back = *in[0];
+    EXPECT_EQ(back.number, 2.5);
+    EXPECT_EQ(back.kind, style.kind);
+    EXPECT_EQ(back.format.width, 123.5f);
+    EXPECT_TRUE(back.format.orientation);
+    ASSERT_EQ(back.columns.count, 1u);
+    EXPECT_EQ(back.columns[0]->attrLibrary, "a\tb\\c");
+    EXPECT_EQ(back.columns[0]->keys[2], 7);
+    EXPECT_EQ(back.columns[0]->minimum, 0.1);
+    EXPECT_EQ(back.addColumns[0]->valueType, svt_Record);
+    ASSERT_EQ(back.sections.count, 1u);
+    EXPECT_EQ(back.sections[0]->name, "Детали\r\nи узлы");
+    EXPECT_EQ(back.sections[0]->sortType, 5);
+    EXPECT_EQ(back.sections[0]->columns.count, 1u);
+    EXPECT_EQ(back.sections[0]->addColumns.count, 1u);
+    EXPECT_EQ(back.tuning.sections[0]->flags, 0x1F);
+    EXPECT_EQ(back.tuning.sections[0]->subsections[0]->name, "Крепеж");
+    EXPECT_EQ(back.tuning.options[1], 0xA4);
+    EXPECT_EQ(back.tuning.SectionTextStyle(1, false).Alignment(), 2);
+    EXPECT_EQ(back.tuning.objectFont.fontName, "Arial");
+    // Readers of the entries alone see the style and skip its body.
+    std::vector<StyleFileEntry> entries;
+    ASSERT_TRUE(ReadStyleLibrary(library, LayoutLibraryKind, entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "Полный");
+}
+
+} // namespace
