@@ -9,6 +9,7 @@
 #include "host/PartlistCommand.h"
 #include "host/PrintCommand.h"
 #include "host/RenderCommand.h"
+#include "host/StylesCommand.h"
 #include "host/TabCommand.h"
 #include "host/VaultCommand.h"
 
@@ -48,6 +49,8 @@ const Command commands[] = {
      "save it back into them with libpartlist (see partlist --help)", RunPartlist},
     {"print", "print DOC... [-o OUT]", "print documents to the printer, a printer file (.pdf) or a picture (.emf, "
      ".wmf) with libprintout; keep the printers (see print --help)", RunPrint},
+    {"styles", "styles LIBRARY [--answers FILE]",
+     "list the parts-list styles of a library, or edit it in libpartlist's dialogs (see styles --help)", RunStyles},
     {"tab", "tab FILE STATEMENT", "run a statement on a text table with libtabquery (see tab --help)", RunTab},
     {"vault", "vault register|product|save|open|attr", "open and save documents through a document vault with "
      "libvaultlink (see vault --help)", RunVault},

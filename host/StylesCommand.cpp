@@ -1,0 +1,182 @@
+#include "host/StylesCommand.h"
+
+#include "host/ModuleLoader.h"
+#include "hostapi/owl/TDialog.h"
+#include "hostapi/platform/Text.h"
+#include "hostapi/styles/SpcStyleFile.h"
+#include "hostapi/styles/StyleLibraryDialog.h"
+#include "hostapi/styles/StyleServices.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using velmar::platform::Cp1251ToUtf8;
+using velmar::platform::Utf8ToCp1251;
+
+namespace {
+
+const char* usage =
+    "usage: velmar styles LIBRARY [--answers FILE]\n"
+    "  Lists the parts-list styles of a style library. With --answers, first opens the style\n"
+    "  library dialog of libpartlist on LIBRARY (made when missing) and answers its dialogs from\n"
+    "  FILE, one block per dialog in the order they open:\n"
+    "    dialog 8101          the next dialog must be this one\n"
+    "    press ID             a button (1 OK, 2 Cancel, 227 leaves the library dialog)\n"
+    "    type ID TEXT         an edit's text (UTF-8)\n"
+    "    tick ID on|off       a check box or radio button\n"
+    "    select ID INDEX      an item of a list, combo box or tab control\n"
+    "    dblclick ID INDEX    a double click on an item\n"
+    "    choose PATH          the answer to the next file choice\n"
+    "  Lines starting with # are comments.\n";
+
+struct Action {
+    std::string verb;
+    int id = 0;
+    std::string argument;
+};
+
+struct DialogAnswer {
+    unsigned resId;
+    std::vector<Action> actions;
+};
+
+bool ReadAnswers(const std::string& file, std::vector<DialogAnswer>& dialogs, std::deque<std::string>& choices) {
+    std::ifstream in(file);
+    if (!in) {
+        std::fprintf(stderr, "velmar styles: cannot read %s\n", file.c_str());
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::istringstream words(line);
+        Action action;
+        if (!(words >> action.verb) || action.verb[0] == '#') continue;
+        if (action.verb == "choose") {
+            std::getline(words >> std::ws, action.argument);
+            choices.push_back(action.argument);
+            continue;
+        }
+        const bool known = action.verb == "dialog" || action.verb == "press" || action.verb == "type" ||
+                           action.verb == "tick" || action.verb == "select" || action.verb == "dblclick";
+        if (!known || !(words >> action.id) || (action.verb != "dialog" && dialogs.empty())) {
+            std::fprintf(stderr, "velmar styles: %s:%d: not understood: %s\n", file.c_str(), number, line.c_str());
+            return false;
+        }
+        std::getline(words >> std::ws, action.argument);
+        if (action.verb == "dialog")
+            dialogs.push_back({unsigned(action.id), {}});
+        else
+            dialogs.back().actions.push_back(action);
+    }
+    return true;
+}
+
+void Play(velmar::owl::DialogUser& user, const DialogAnswer& answer) {
+    if (user.ResourceId() != answer.resId) {
+        std::fprintf(stderr, "velmar styles: dialog %u opened where the answers expect %u: cancelled\n",
+                     user.ResourceId(), answer.resId);
+        user.Close();
+        return;
+    }
+    for (const Action& a : answer.actions) {
+        bool done = false;
+        if (a.verb == "press") done = user.Press(a.id);
+        if (a.verb == "type") done = user.Type(a.id, Utf8ToCp1251(a.argument));
+        if (a.verb == "tick") done = user.Tick(a.id, a.argument != "off");
+        if (a.verb == "select") done = user.Select(a.id, std::atoi(a.argument.c_str()));
+        if (a.verb == "dblclick") done = user.DoubleClick(a.id, std::atoi(a.argument.c_str()));
+        if (!done)
+            std::fprintf(stderr, "velmar styles: dialog %u: %s %d refused (no such control, or disabled)\n",
+                         answer.resId, a.verb.c_str(), a.id);
+    }
+}
+
+const char* VariantName(int variant) {
+    return variant == 0 ? "simple" : variant == 1 ? "group A" : "group B";
+}
+
+void PrintColumns(const char* title, const PArray<SpcStyleColumn>& columns) {
+    for (uint32_t i = 0; i < columns.count; ++i) {
+        const SpcStyleColumn& c = *columns[i];
+        std::printf("    %s %u[%d] %s (value type %d%s)\n", title, unsigned(c.type), int(c.number),
+                    Cp1251ToUtf8(c.name).c_str(), int(c.valueType), c.link ? ", linked to the title block" : "");
+    }
+}
+
+void PrintLibrary(const std::string& library) {
+    std::vector<std::unique_ptr<SpcStyle>> styles;
+    if (!ReadSpcStyles(library, styles)) {
+        std::printf("%s: no style library\n", library.c_str());
+        return;
+    }
+    std::printf("%s: %zu parts-list style(s)\n", library.c_str(), styles.size());
+    for (const auto& s : styles) {
+        std::printf("%g  %s  %s%s%s\n", s->number, Cp1251ToUtf8(s->name).c_str(), VariantName(s->Variant()),
+                    s->IsDivided() ? ", divided into sections" : "", (s->kind & SpcStyle::Descending) ? ", descending" : "");
+        std::printf("    layouts: first %s #%g, following %s #%g\n", s->firstLibrary.c_str(), s->firstLayout,
+                    s->nextLibrary.c_str(), s->nextLayout);
+        PrintColumns("column", s->columns);
+        PrintColumns("additional column", s->addColumns);
+        for (uint32_t i = 0; i < s->sections.count; ++i) {
+            const SpcStyleSection& section = *s->sections[i];
+            std::printf("    section %u %s\n", unsigned(section.number),
+                        section.IsSystem() ? "(system)" : Cp1251ToUtf8(section.name).c_str());
+        }
+    }
+}
+
+} // namespace
+
+int RunStyles(int argc, char** argv) {
+    if (argc >= 1 && (std::strcmp(argv[0], "--help") == 0 || std::strcmp(argv[0], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    const bool edit = argc == 3 && std::strcmp(argv[1], "--answers") == 0;
+    if (argc != 1 && !edit) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    const std::string library = argv[0];
+    if (edit) {
+        std::vector<DialogAnswer> dialogs;
+        std::deque<std::string> choices;
+        if (!ReadAnswers(argv[2], dialogs, choices)) return 2;
+        void* module = LoadModule("partlist");
+        if (!module) return 1;
+        auto entry = FindFunction<void (*)()>(module, "CREATEEDITSPCSTYLES");
+        if (!entry) return 1;
+        std::vector<StyleFileEntry> entries;
+        if (!ReadStyleLibrary(library, LayoutLibraryKind, entries) && !WriteStyleLibrary(library, LayoutLibraryKind, {})) {
+            std::fprintf(stderr, "velmar styles: cannot write %s\n", library.c_str());
+            return 1;
+        }
+        SpcOptStyles::prjOpt.library = library;
+        for (const DialogAnswer& answer : dialogs)
+            velmar::owl::QueueDialogScript([answer](velmar::owl::DialogUser& user) { Play(user, answer); });
+        SetFileChooser([&choices](int, const std::string&) {
+            if (choices.empty()) return std::string();
+            std::string next = choices.front();
+            choices.pop_front();
+            return next;
+        });
+        entry();
+        SetFileChooser(nullptr);
+        const int unused = velmar::owl::QueuedDialogScripts();
+        velmar::owl::ResetDialogScripts();
+        if (unused > 0) {
+            std::fprintf(stderr, "velmar styles: %d answered dialog(s) never opened\n", unused);
+            PrintLibrary(library);
+            return 1;
+        }
+    }
+    PrintLibrary(library);
+    return 0;
+}

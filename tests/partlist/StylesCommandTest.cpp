@@ -1,0 +1,49 @@
+// velmar styles: a style library edited from an answer file, read back from the library file.
+#include "hostapi/styles/SpcStyleFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string RunVelmar(const std::string& command, int& status) {
+    std::string out;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        status = pclose(pipe);
+    }
+    return out;
+}
+
+TEST(StylesCommand, AnswersMakeAStyleInTheLibrary) {
+    const auto folder = std::filesystem::temp_directory_path() / "velmar-styles-command";
+    std::filesystem::create_directories(folder);
+    const std::string library = (folder / "spc.lyt").string(), answers = (folder / "answers.txt").string();
+    std::filesystem::remove(library);
+    // The answer file and the listing are UTF-8; the library holds CP1251.
+    std::ofstream(answers) << "dialog 8101\n  press 212\n  press 227\ndialog 8107\n"
+                           << u8"  type 550 Групповая\n" << "  tick 600 on\n  tick 617 on\n  press 1\n";
+    int status = -1;
+    const std::string said = RunVelmar(std::string(VELMAR_BINARY) + " styles " + library + " --answers " + answers, status);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_NE(said.find(u8"1  Групповая  group B, divided into sections"), std::string::npos) << said;
+    std::vector<std::unique_ptr<SpcStyle>> styles;
+    ASSERT_TRUE(ReadSpcStyles(library, styles));
+    ASSERT_EQ(styles.size(), 1u);
+    EXPECT_EQ(styles[0]->name, "Групповая");
+    EXPECT_EQ(styles[0]->Variant(), 2);
+    EXPECT_TRUE(styles[0]->IsDivided());
+
+    // Answers for a dialog that never opens: the job did not go as written.
+    std::ofstream(answers) << "dialog 8101\n  press 227\ndialog 8107\n  press 1\n";
+    RunVelmar(std::string(VELMAR_BINARY) + " styles " + library + " --answers " + answers, status);
+    EXPECT_NE(status, 0);
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
