@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/containers/SArray.h"
 #include "solidport/xt/ParaSolidGeometry.h"
 
 class MbCircle3D;
@@ -7,6 +8,7 @@ class MbCurve;
 class MbEllipse3D;
 class MbLine3D;
 class MbLineSegment3D;
+class MbSurfaceIntersectionCurve;
 
 // Lines, circles, ellipses, intersection curves with their charts and limits, trimmed curves
 // and curves on surfaces. The export constructors take the fields from a copy of the kernel
@@ -34,6 +36,17 @@ protected:
     void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidIntersection, ParaSolidCurve, XtIntersectionFields, 38)
+    // Export: over a kernel intersection curve; CreateFromModel writes its two surfaces, its chart
+    // and its limits.
+    ParaSolidIntersection(const MbSurfaceIntersectionCurve& curve, std::int32_t index, std::int32_t owner);
+    void CreateFromModel(GConverter& converter) override;
+
+    // The chordal tolerance of written charts, in millimetres.
+    static constexpr double chartTolerance = 0.3;
+    // Export: the chart's points (millimetres) and their parameters on the kernel curve.
+    SArray<MbCartPoint3D> chartPoints;
+    SArray<double> chartParams;
+
 protected:
     void Build(ParaSolidConverter& converter) override;
 };

@@ -9,6 +9,7 @@
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "solidport/xt/ParaSolidCurves.h"
 #include "solidport/xt/ParaSolidSurfaces.h"
+#include "solidport/xt/ParaSolidTopology.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,4 +128,171 @@ void ParaSolidBlendedEdge::Build(ParaSolidConverter& converter) {
     double r0 = range_0 * ParaSolidConverter::importFactor;
     if (!first->IsPositive()) r0 = -r0;
     SetSurface(MbBlendedEdge::Create(*first->nodeSurface, *second->nodeSurface, *centre->kernelCurve, r0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Export
+
+namespace {
+
+constexpr double toMetres = ParaSolidConverter::exportFactor;
+
+char Toggled(char sense) {
+    return sense == '+' ? '-' : '+';
+}
+
+// A segment continued both ways, with the segment's parameter.
+MbCurve3D* WholeLine(const MbCurve3D& segment) {
+    MbCartPoint3D origin;
+    MbVector3D direction;
+    segment.Explore(0.0, origin, direction);
+    return new MbLine3D(origin, direction);
+}
+
+// The curve node a profile or section is written with: the node of its basis curve, or a
+// B-curve over its spline form; with the range [t0, t1] the profile covers on the node's curve
+// and whether it runs along it.
+ParaSolidCurve* ProfileNode(ParaSolidConverter& converter, const MbCurve3D& profile, std::int32_t body,
+                            double& t0, double& t1, bool& sense) {
+    const MbCurve3D* basis = UnwrapCurve(profile, t0, t1, sense);
+    if (!basis) return nullptr;
+    if (basis->IsA() != st_Nurbs3D)
+        if (ParaSolidCurve* node = MakeCurveNode(converter, *basis, body, nullptr)) return node;
+    t0 = profile.GetTMin(), t1 = profile.GetTMax(), sense = true;
+    return MakeSplineCurveNode(converter, profile, body, nullptr);
+}
+
+// The map from the surface's first parameter over [umin, umax] to the file parameter of the
+// profile node, which covers [t0, t1] of its curve (reversed when sense is false): u scale and u
+// translation of the parameter matrix.
+struct ProfileMap {
+    double scale;
+    double shift;
+};
+ProfileMap MapProfileParameter(const ParaSolidCurve& curve, double umin, double umax, double t0, double t1,
+                               bool sense) {
+    const double p = curve.parameterScale;
+    const double slope = (sense ? t1 - t0 : t0 - t1) / (umax - umin);
+    const double shift = (sense ? t0 : t1) - umin * slope;
+    return {slope * p, shift * p};
+}
+
+} // namespace
+
+ParaSolidOffsetSurf::ParaSolidOffsetSurf(const MbOffsetSurface& surface, std::int32_t index, std::int32_t ownerIndex)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    SetSurface(const_cast<MbOffsetSurface*>(&surface));
+}
+
+void ParaSolidOffsetSurf::CreateFromModel(GConverter& base) {
+    auto& converter = static_cast<ParaSolidConverter&>(base);
+    if (node_id != 0 || !nodeSurface) return;
+    ParaSolidSurface::CreateFromModel(converter);
+    const auto& kernel = static_cast<const MbOffsetSurface&>(*nodeSurface);
+    offset = kernel.GetDistance() * toMetres;
+    ParaSolidBody* body = OwningBody(converter, owner);
+    if (!body) return;
+    const MbSurface& carrier = kernel.GetBaseSurface();
+    ParaSolidSurface* basis = MakeSurfaceNode(converter, carrier, carrier.GetBasisSurface(), body->nodeIndex, nullptr);
+    basis->CreateFromModel(converter);
+    exact = basis->exact;
+    if (basis->parameterMatrix) Matrix() = *basis->parameterMatrix;
+    surface = basis->nodeIndex;
+    AddGeometricOwner(converter, basis->geometric_owner, nodeIndex, basis->nodeIndex);
+    // The file offsets along the basis node's normal, which is the kernel's when its sense is '+'.
+    if (basis->sense != sense) offset = -offset, sense = Toggled(sense);
+}
+
+ParaSolidSweptSurf::ParaSolidSweptSurf(const MbExtrusionSurface& surface, std::int32_t index, std::int32_t ownerIndex)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    SetSurface(const_cast<MbExtrusionSurface*>(&surface));
+    const MbVector3D d = surface.GetDirection();
+    const double length = d.Length();
+    if (length > 0) sweep = d * (1.0 / length);
+    Matrix().SetEl(1, 1, length * toMetres);
+}
+
+void ParaSolidSweptSurf::CreateFromModel(GConverter& base) {
+    auto& converter = static_cast<ParaSolidConverter&>(base);
+    if (node_id != 0 || !nodeSurface) return;
+    ParaSolidSurface::CreateFromModel(converter);
+    ParaSolidBody* body = OwningBody(converter, owner);
+    if (!body) return;
+    const auto& kernel = static_cast<const MbExtrusionSurface&>(*nodeSurface);
+    // The section: the extruded curve where the second parameter is 0.
+    MbCartPoint3D at0;
+    kernel.GetCurveB().PointOn(0.0, at0);
+    MbRef<MbCurve3D> cut(kernel.GetCurveA().Duplicate());
+    cut->Move(at0 - kernel.GetReference());
+    double t0 = 0, t1 = 0;
+    bool along = true;
+    ParaSolidCurve* curve = ProfileNode(converter, *cut, body->nodeIndex, t0, t1, along);
+    if (!curve) return;
+    section = curve->nodeIndex;
+    AddGeometricOwner(converter, curve->geometric_owner, nodeIndex, curve->nodeIndex);
+    const ProfileMap map = MapProfileParameter(*curve, kernel.GetUMin(), kernel.GetUMax(), t0, t1, along);
+    Matrix().SetEl(0, 0, map.scale);
+    Matrix().SetEl(2, 0, map.shift);
+    // A profile written against the surface's parameter turns the file's normal over.
+    if (map.scale < 0) sense = Toggled(sense);
+}
+
+ParaSolidSpunSurf::ParaSolidSpunSurf(const MbRevolutionSurface& surface, std::int32_t index, std::int32_t ownerIndex)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    SetSurface(const_cast<MbRevolutionSurface*>(&surface));
+    base = XtMetres(surface.GetAxis().GetOrigin());
+    axis = surface.GetAxis().GetAxisZ();
+}
+
+void ParaSolidSpunSurf::CreateFromModel(GConverter& converterBase) {
+    auto& converter = static_cast<ParaSolidConverter&>(converterBase);
+    if (node_id != 0 || !nodeSurface) return;
+    ParaSolidSurface::CreateFromModel(converter);
+    ParaSolidBody* body = OwningBody(converter, owner);
+    if (!body) return;
+    const auto& kernel = static_cast<const MbRevolutionSurface&>(*nodeSurface);
+    double t0 = 0, t1 = 0;
+    bool along = true;
+    ParaSolidCurve* curve = ProfileNode(converter, kernel.GetProfile(), body->nodeIndex, t0, t1, along);
+    if (!curve || !curve->kernelCurve) return;
+    profile = curve->nodeIndex;
+    AddGeometricOwner(converter, curve->geometric_owner, nodeIndex, curve->nodeIndex);
+    const ProfileMap map = MapProfileParameter(*curve, kernel.GetUMin(), kernel.GetUMax(), t0, t1, along);
+    Matrix().SetEl(0, 0, map.scale);
+    Matrix().SetEl(2, 0, map.shift);
+    // A profile written against the surface's parameter turns the file's normal over.
+    if (map.scale < 0) sense = Toggled(sense);
+    // Ends of the profile on the axis are written as the start and end of the spun range.
+    const MbCurve3D& c = *curve->kernelCurve;
+    const double low = std::min(t0, t1), high = std::max(t0, t1);
+    const bool lowOnAxis = along ? kernel.GetPoleUMin() : kernel.GetPoleUMax();
+    const bool highOnAxis = along ? kernel.GetPoleUMax() : kernel.GetPoleUMin();
+    auto write = [&](double t, MbVector3D& point, double& param) {
+        MbCartPoint3D p;
+        c.PointOn(t, p);
+        point = XtMetres(p);
+        param = t * curve->parameterScale;
+    };
+    double from = low, to = high;
+    bool fromAxis = lowOnAxis, toAxis = highOnAxis;
+    if (!fromAxis || !toAxis) {
+        // Elsewhere the profile may meet the axis beyond the face: the nearest crossings bound it.
+        const double period = c.GetPeriod();
+        MbRef<MbCurve3D> line(c.IsA() == st_LineSegment3D ? WholeLine(c) : nullptr);
+        const MbCurve3D& scanned = line ? *line : c;
+        for (double t : AxisRoots(scanned, kernel.GetAxis(), scanned.GetTMin(), scanned.GetTMax())) {
+            double before = t, after = t;
+            if (period > 0) {
+                before = t - std::ceil((t - low) / period) * period;
+                after = t + std::ceil((high - t) / period) * period;
+            }
+            if (!lowOnAxis && before <= low && (!fromAxis || before > from)) from = before, fromAxis = true;
+            if (!highOnAxis && after >= high && (!toAxis || after < to)) to = after, toAxis = true;
+        }
+    }
+    if (fromAxis) write(from, start, start_param);
+    if (toAxis) write(to, end, end_param);
 }

@@ -7,8 +7,10 @@
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
+#include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/NurbsForms.h"
 #include "solidport/xt/ParaSolidBSpline.h"
@@ -217,6 +219,18 @@ ParaSolidSurface* MakeSurfaceNode(ParaSolidConverter& converter, const MbSurface
     case st_TorusSurface:
         if (static_cast<const MbTorusSurface&>(carrier).CheckType() == 'N')
             node = new ParaSolidTorus(static_cast<const MbTorusSurface&>(carrier), index, owner);
+        break;
+    case st_ExtrusionSurface:
+        node = new ParaSolidSweptSurf(static_cast<const MbExtrusionSurface&>(carrier), index, owner);
+        break;
+    case st_RevolutionSurface:
+        // The file's axis is a direction: an axis without one is written as a B-surface.
+        if (std::fabs(static_cast<const MbRevolutionSurface&>(carrier).GetAxis().GetAxisZ().Length() - 1.0) <
+            Math3D::lengthEpsilon)
+            node = new ParaSolidSpunSurf(static_cast<const MbRevolutionSurface&>(carrier), index, owner);
+        break;
+    case st_OffsetSurface:
+        node = new ParaSolidOffsetSurf(static_cast<const MbOffsetSurface&>(carrier), index, owner);
         break;
     default:
         break;

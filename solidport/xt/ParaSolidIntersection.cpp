@@ -2,6 +2,8 @@
 
 #include "hostapi/kernel/IntersectionChart.h"
 #include "solidport/xt/ParaSolidCurves.h"
+#include "solidport/xt/ParaSolidSurfaces.h"
+#include "solidport/xt/ParaSolidTopology.h"
 
 #include <cmath>
 
@@ -61,4 +63,88 @@ void ParaSolidIntersection::Build(ParaSolidConverter& converter) {
     if (!curve) return;
     SetCurve(curve);
     parameterScale = scale;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Export
+
+namespace {
+
+constexpr double toMetres = ParaSolidConverter::exportFactor;
+
+MbVector3D NormalAt(const MbSurface& surface, const MbCartPoint3D& p) {
+    double u = 0, v = 0;
+    MbVector3D n;
+    if (surface.NearPointProjection(p, u, v, false)) surface.Normal(u, v, n);
+    return n;
+}
+
+} // namespace
+
+ParaSolidIntersection::ParaSolidIntersection(const MbSurfaceIntersectionCurve& curve, std::int32_t index,
+                                             std::int32_t ownerIndex)
+    : ParaSolidFieldNode(index) {
+    owner = ownerIndex;
+    SetCurve(const_cast<MbSurfaceIntersectionCurve*>(&curve));
+    parameterScale = toMetres;
+}
+
+void ParaSolidIntersection::CreateFromModel(GConverter& base) {
+    auto& converter = static_cast<ParaSolidConverter&>(base);
+    if (node_id != 0 || !kernelCurve || kernelCurve->IsA() != st_SurfaceIntersectionCurve) return;
+    ParaSolidBody* body = OwningBody(converter, owner);
+    if (!body) return;
+    auto& kernel = static_cast<MbSurfaceIntersectionCurve&>(*kernelCurve);
+    const MbSurface* sides[2] = {kernel.GetOneSurfacePnt(), kernel.GetTwoSurfacePnt()};
+    if (!sides[0] || !sides[1]) return;
+    ParaSolidSurface* nodes[2];
+    for (int i = 0; i < 2; ++i) {
+        nodes[i] = MakeSurfaceNode(converter, *sides[i], sides[i]->GetBasisSurface(), body->nodeIndex, nullptr);
+        nodes[i]->CreateFromModel(converter);
+    }
+    const MbCurve3D* space = kernel.CreateSpaceCrv();
+    const MbCurve3D& charted = space ? *space : kernel;
+    IntersectionChart made;
+    if (!CreateIntersectionChart(*sides[0], *sides[1], charted, chartTolerance, made)) return;
+    ParaSolidCurve::CreateFromModel(converter);
+    for (ParaSolidSurface* node : nodes) AddGeometricOwner(converter, node->geometric_owner, nodeIndex, node->nodeIndex);
+    // The first surface is the one whose normal, crossed with the second's, runs along the curve.
+    const double middle = 0.5 * (charted.GetTMin() + charted.GetTMax());
+    MbCartPoint3D p;
+    charted.PointOn(middle, p);
+    MbVector3D n1 = NormalAt(*sides[0], p), n2 = NormalAt(*sides[1], p);
+    // The file's normals: the kernel's, reversed where a node's sense is '-'.
+    if (!nodes[0]->IsPositive()) n1 = -n1;
+    if (!nodes[1]->IsPositive()) n2 = -n2;
+    const bool inOrder = (n1 | n2) * charted.Tangent(middle) > 0;
+    surface_0 = nodes[inOrder ? 0 : 1]->nodeIndex;
+    surface_1 = nodes[inOrder ? 1 : 0]->nodeIndex;
+
+    chartPoints = made.points;
+    chartParams = made.params;
+    auto* points = new ParaSolidChart(converter.GetCount());
+    points->base_parameter = 0.0;
+    points->base_scale = 1.0;
+    points->chordal_error = made.chordalError * toMetres;
+    points->angular_error = made.angularError;
+    for (std::uint32_t i = 0; i < made.points.count; ++i) points->hvec.push_back(XtMetres(made.points[i]));
+    if (made.closed) points->hvec.push_back(points->hvec.front());
+    points->chart_count = static_cast<std::int32_t>(points->hvec.size());
+    points->elementCount = points->chart_count;
+    chart = AppendNode(converter, points);
+    auto limit = [&](char type, const MbCartPoint3D* special, const MbVector3D& first) {
+        auto* node = new ParaSolidLimit(converter.GetCount());
+        node->type = type;
+        if (special) node->hvec.push_back(XtMetres(*special));
+        node->hvec.push_back(first);
+        node->elementCount = static_cast<std::int32_t>(node->hvec.size());
+        return AppendNode(converter, node);
+    };
+    if (made.closed) {
+        start = end = limit('H', nullptr, points->hvec.front());
+    } else {
+        start = limit(made.startSpecial ? 'T' : 'L', made.startSpecial ? &made.startPoint : nullptr,
+                      points->hvec.front());
+        end = limit(made.endSpecial ? 'T' : 'L', made.endSpecial ? &made.endPoint : nullptr, points->hvec.back());
+    }
 }

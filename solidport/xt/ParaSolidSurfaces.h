@@ -4,7 +4,10 @@
 
 class MbConeSurface;
 class MbCylinderSurface;
+class MbExtrusionSurface;
+class MbOffsetSurface;
 class MbPlane;
+class MbRevolutionSurface;
 class MbSphereSurface;
 class MbTorusSurface;
 
@@ -49,15 +52,28 @@ protected:
 };
 XT_NODE_CLASS(ParaSolidBlendBound, ParaSolidSurface, XtBlendBoundFields, 59)
 };
+// Export: the offset, swept and spun nodes write what they are made from (the basis surface, the
+// section or profile curve) in their CreateFromModel, as geometric owners of it.
 XT_NODE_CLASS(ParaSolidOffsetSurf, ParaSolidSurface, XtOffsetSurfFields, 60)
+    ParaSolidOffsetSurf(const MbOffsetSurface& surface, std::int32_t index, std::int32_t owner);
+    void CreateFromModel(GConverter& converter) override;
+
 protected:
     void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidSweptSurf, ParaSolidSurface, XtSweptSurfFields, 67)
+    ParaSolidSweptSurf(const MbExtrusionSurface& surface, std::int32_t index, std::int32_t owner);
+    void CreateFromModel(GConverter& converter) override;
+
 protected:
     void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidSpunSurf, ParaSolidSurface, XtSpunSurfFields, 68)
+    // A profile end on the axis is written as start (or end) with its parameter; elsewhere the
+    // crossing of the profile's curve with the axis nearest beyond the face bounds it.
+    ParaSolidSpunSurf(const MbRevolutionSurface& surface, std::int32_t index, std::int32_t owner);
+    void CreateFromModel(GConverter& converter) override;
+
 protected:
     void Build(ParaSolidConverter& converter) override;
 };

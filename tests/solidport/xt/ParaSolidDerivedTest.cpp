@@ -5,15 +5,24 @@
 #include "XtFile.h"
 
 #include "hostapi/kernel/MbCurve3D.h"
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/MbSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "solidport/xt/ParaSolidCurves.h"
 #include "solidport/xt/ParaSolidSurfaces.h"
+#include "solidport/xt/ParaSolidTopology.h"
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +63,52 @@ std::string ChartText(int index, int n, double baseScale, bool closed) {
 // A cylinder of radius 10 mm about z and the plane z = 5 mm, nodes 2 and 3.
 const std::string cylinderAndPlane =
     "51 2 " + header + "0 0 0 0 0 1 .01 1 0 0 50 3 " + header + "0 0 .005 0 0 1 1 0 0 ";
+
+// The nut sample with its two cylinders (nodes 4 and 34) written as other surfaces: the node
+// lines joined and each cylinder node replaced by make(index, header, fields, added), header
+// being its header text up to the sense and fields its pvec, axis, radius and x_axis; the nodes
+// make adds go before the terminator.
+using CylinderAs =
+    std::function<std::string(int index, const std::string& header, const std::vector<double>& f, std::string& added)>;
+std::string NutWith(const CylinderAs& make) {
+    const std::string text = XtFile::Sample("nut.x_t");
+    // The lines after the transmit line (which the header reader takes as it is) are joined.
+    const std::size_t transmitLine = text.find('\n', text.find("**END_OF_HEADER")) + 1;
+    const std::size_t dataStart = text.find('\n', transmitLine) + 1;
+    std::string data;
+    for (char c : text.substr(dataStart))
+        if (c != '\n' && c != '\r') data += c;
+    std::string added;
+    for (int index : {4, 34}) {
+        const std::string key = "51 " + std::to_string(index) + " ";
+        const std::size_t at = data.find(key);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << key;
+            return text;
+        }
+        std::istringstream in(data.substr(at + key.size()));
+        std::string header;
+        for (int i = 0; i < 6; ++i) {
+            std::string h;
+            in >> h;
+            header += h + " ";
+        }
+        char sense = 0;
+        in >> sense;
+        header += sense;
+        std::vector<double> fields(10);
+        for (double& f : fields) in >> f;
+        data.replace(at, key.size() + static_cast<std::size_t>(in.tellg()), make(index, header, fields, added));
+    }
+    data.insert(data.rfind("1 0"), added);
+    return text.substr(0, dataStart) + data;
+}
+
+std::string Reals(std::initializer_list<double> values) {
+    std::string text;
+    for (double v : values) text += Real(v);
+    return text;
+}
 
 } // namespace
 
@@ -230,26 +285,156 @@ TEST(ParaSolidDerived, Intersections) {
 }
 
 // Solids bounded by one face on a derived surface: a spun circle (a torus) and an offset of it;
-// Open CASCADE finds them valid with the volumes of their closed forms.
+// Open CASCADE finds them valid with the volumes of their closed forms, and again after they are
+// written (as spun and offset surfaces) and read back.
 TEST(ParaSolidDerived, Solids) {
     const struct {
         const char* file;
         double volume;
+        std::int32_t written;
     } cases[] = {
-        {"spun_torus.x_t", 2 * pi * pi * 30 * 10 * 10},
-        {"offset_torus.x_t", 2 * pi * pi * 30 * 12 * 12},
+        {"spun_torus.x_t", 2 * pi * pi * 30 * 10 * 10, ParaSolidSpunSurf::code},
+        {"offset_torus.x_t", 2 * pi * pi * 30 * 12 * 12, ParaSolidOffsetSurf::code},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         XtFile file(XtFile::Fixture(c.file));
         ASSERT_TRUE(file.Import()) << file.LogText();
         ASSERT_EQ(file.lumps.count, 1u);
+        RoundTrip trip(file.lumps);
+        ASSERT_TRUE(trip.written);
+        ASSERT_TRUE(trip.imported) << trip.text;
+        bool found = false;
+        for (std::uint32_t i = 0; i < trip.back->converter->records.count; ++i)
+            found = found || static_cast<ParaSolidBase*>(trip.back->converter->records[i])->Code() == c.written;
+        EXPECT_TRUE(found);
+        for (const SArray<MbLump>* lumps : {&file.lumps, &trip.back->lumps}) {
+            ASSERT_EQ(lumps->count, 1u);
+            const MbSolid& solid = *(*lumps)[0].solid;
+            std::string reason;
+            EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+            double volume = 0, area = 0;
+            ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+            // Open CASCADE integrates these surfaces through their evaluators: no native counterpart.
+            EXPECT_NEAR(volume, c.volume, 1e-5 * c.volume);
+        }
+    }
+    // Every derived node kind beside a torus body (the fuzzer's seed): built where it can be, the
+    // body's solid as before.
+    XtFile file(XtFile::Fixture("derived_nodes.x_t"));
+    ASSERT_TRUE(file.Import()) << file.LogText();
+    ASSERT_EQ(file.lumps.count, 1u);
+    EXPECT_NE(file.converter->FindNode(20, 1006), nullptr);
+    EXPECT_NE(static_cast<ParaSolidCurve*>(file.converter->FindNode(33, 1008))->kernelCurve, nullptr);
+}
+
+// The nut's tube with its cylinders as circles swept along their axes and as lines spun about
+// them: valid solids of the same volume as the nut read with its cylinders.
+TEST(ParaSolidDerived, NutOfSweptAndSpunFaces) {
+    if (!std::filesystem::is_directory(std::string(VELMAR_SAMPLES_DIR) + "/xt"))
+        GTEST_SKIP() << "no sample files in " << VELMAR_SAMPLES_DIR;
+    XtFile original(XtFile::Sample("nut.x_t"));
+    ASSERT_TRUE(original.Import()) << original.LogText();
+    double expected = 0, area = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(*original.lumps[0].solid, expected, area));
+    const CylinderAs swept = [](int index, const std::string& header, const std::vector<double>& f,
+                                std::string& added) {
+        const std::string section = std::to_string(900 + index);
+        added += "31 " + section + " 0 0 0 0 0 0 +" + Reals({f[0], f[1], f[2], f[3], f[4], f[5], f[7], f[8], f[9], f[6]});
+        return "67 " + std::to_string(index) + " " + header + section + " " + Reals({f[3], f[4], f[5]}) + "0 ";
+    };
+    const CylinderAs spun = [](int index, const std::string& header, const std::vector<double>& f,
+                               std::string& added) {
+        // The line at the radius runs against the axis, so that the normal points outwards as
+        // the cylinder's does.
+        const std::string profile = std::to_string(900 + index);
+        added += "30 " + profile + " 0 0 0 0 0 0 +" +
+                 Reals({f[0] + f[6] * f[7], f[1] + f[6] * f[8], f[2] + f[6] * f[9], -f[3], -f[4], -f[5]});
+        return "68 " + std::to_string(index) + " " + header + profile + " " + Reals({f[0], f[1], f[2], f[3], f[4], f[5]}) +
+               "?????0 ";
+    };
+    for (const CylinderAs* make : {&swept, &spun}) {
+        SCOPED_TRACE(make == &swept ? "swept" : "spun");
+        XtFile file(NutWith(*make));
+        ASSERT_TRUE(file.Import()) << file.LogText();
+        ASSERT_EQ(file.lumps.count, 1u);
         const MbSolid& solid = *file.lumps[0].solid;
+        EXPECT_EQ(solid.GetShell()->GetFacesCount(), 4u);
         std::string reason;
         EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
-        double volume = 0, area = 0;
+        double volume = 0;
         ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
-        // Open CASCADE integrates these surfaces through their evaluators: no native counterpart.
-        EXPECT_NEAR(volume, c.volume, 1e-5 * c.volume);
+        EXPECT_NEAR(volume, expected, 1e-5 * expected);
+    }
+}
+
+// An intersection curve of a kernel edge between two exact surfaces written as its chart and
+// limits and read back: within the chordal error of the curve, closed ('H', the first point
+// repeated) or open ('L'), and with a special start ('T', two points) where the surfaces touch.
+TEST(ParaSolidDerived, IntersectionWrittenAndRead) {
+    MbRef<MbSolid> box(CreateBoxSolid(MbPlacement3D(), 1, 1, 1));
+    const MbPlacement3D frame(MbCartPoint3D(), MbVector3D(1, 0, 0), MbVector3D(0, 1, 0), MbVector3D(0, 0, 1), false);
+    MbRef<MbSurface> cylinder(new MbCylinderSurface(10.0, 50.0, frame));
+    MbRef<MbSurface> plane(new MbPlane(MbPlacement3D(MbCartPoint3D(0, 0, 5), MbVector3D(1, 0, 0),
+                                                     MbVector3D(0, 1, 0), MbVector3D(0, 0, 1), false)));
+    MbRef<MbSurface> sphere(new MbSphereSurface(10.0, frame));
+    const MbCircle3D rim(MbPlacement3D(MbCartPoint3D(0, 0, 5), MbVector3D(1, 0, 0), MbVector3D(0, 1, 0),
+                                       MbVector3D(0, 0, 1), false),
+                         10.0);
+    const MbCircle3D equator(frame, 10.0);
+    const struct {
+        const char* name;
+        const MbSurface* first;
+        const MbSurface* second;
+        MbCurve3D* space;
+        char startType;
+    } cases[] = {
+        {"closed", cylinder.get(), plane.get(), rim.Duplicate(), 'H'},
+        {"open", cylinder.get(), plane.get(), rim.Trimmed(0.5, 2.5, 1), 'L'},
+        {"touching at its ends", cylinder.get(), sphere.get(), equator.Trimmed(0.5, 2.5, 1), 'T'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MbRef<MbCurve3D> space(c.space);
+        MbRef<MbSurfaceIntersectionCurve> curve(new MbSurfaceIntersectionCurve(*c.first, *c.second));
+        ASSERT_TRUE(curve->Init(*space, nullptr, nullptr, 0));
+        const std::string text = WrittenText([&](ParaSolidConverter& converter) {
+            auto* body = new ParaSolidBody(*box, converter.GetCount(), 0, nullptr);
+            AppendNode(converter, body);
+            auto* node = new ParaSolidIntersection(*curve, converter.GetCount(), body->nodeIndex);
+            AppendNode(converter, node);
+            node->CreateFromModel(converter);
+            ASSERT_NE(node->node_id, 0);
+            for (std::uint32_t i = 1; i < converter.records.count; ++i) {
+                converter.records[i]->WriteRecordName(converter);
+                converter.records[i]->WriteRecordData(converter);
+            }
+        });
+        ReadNodes back(text);
+        auto* node = back.Get<ParaSolidIntersection>(2, 1008);
+        ASSERT_NE(node, nullptr);
+        auto* start = back.Get<ParaSolidLimit>(node->start, 41);
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->type, c.startType);
+        EXPECT_EQ(start->hvec.size(), c.startType == 'T' ? 2u : 1u);
+        EXPECT_EQ(node->start == node->end, c.startType == 'H');
+        auto* chart = back.Get<ParaSolidChart>(node->chart, 40);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->chart_count, static_cast<std::int32_t>(chart->hvec.size()));
+        if (c.startType == 'H') {
+            EXPECT_EQ(chart->hvec.front().x, chart->hvec.back().x);
+        }
+        const MbCurve3D* read = node->kernelCurve;
+        ASSERT_NE(read, nullptr);
+        const double chordal = chart->chordal_error * 1000;
+        for (int k = 0; k <= 100; ++k) {
+            MbCartPoint3D p;
+            read->PointOn(read->GetTMin() + (read->GetTMax() - read->GetTMin()) * k / 100, p);
+            double t = 0;
+            ASSERT_TRUE(space->NearPointProjection(p, t));
+            MbCartPoint3D q;
+            space->PointOn(t, q);
+            EXPECT_LE(MbVector3D(p, q).Length(), chordal);
+        }
     }
 }

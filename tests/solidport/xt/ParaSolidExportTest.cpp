@@ -64,25 +64,6 @@ std::vector<MbCartPoint3D> Vertices(const MbSolid& solid) {
     return points;
 }
 
-// The lumps written by ExportXT to a file, the file's text, and the file read back.
-struct RoundTrip {
-    explicit RoundTrip(SArray<MbLump>& lumps) : path(XtFile::NewPath("xt_export_", ".x_t")) {
-        FileNameSource source(path);
-        Convertor3D convertor;
-        written = convertor.ExportXT(&source, lumps, nullptr);
-        text = XtFile::Text(path);
-        std::remove(path.c_str());
-        back = std::make_unique<XtFile>(text);
-        imported = back->Import();
-    }
-    // The nodes of the file read again, unbuilt, for the structure checks.
-    std::string path;
-    bool written = false;
-    bool imported = false;
-    std::string text;
-    std::unique_ptr<XtFile> back;
-};
-
 SArray<MbLump> Lumps(std::initializer_list<std::pair<MbSolid*, MbMatrix3D>> items) {
     SArray<MbLump> lumps(0, 1);
     for (const auto& item : items) lumps.Add(MbLump(nullptr, AddRefItem(item.first), item.second));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "solidport/frame/Convertor3D.h"
 #include "solidport/xt/ParaSolidConverter.h"
 #include "tests/solidport/ConverterFile.h"
 
@@ -58,4 +59,23 @@ struct ReadNodes {
         return static_cast<Node*>(file.converter->FindNode(index, type));
     }
     XtFile file;
+};
+
+// The lumps written by ExportXT to a file, the file's text, and the file read back.
+struct RoundTrip {
+    explicit RoundTrip(SArray<MbLump>& lumps) : path(XtFile::NewPath("xt_export_", ".x_t")) {
+        FileNameSource source(path);
+        Convertor3D convertor;
+        written = convertor.ExportXT(&source, lumps, nullptr);
+        text = XtFile::Text(path);
+        std::remove(path.c_str());
+        back = std::make_unique<XtFile>(text);
+        imported = back->Import();
+    }
+    // The nodes of the file read again, unbuilt, for the structure checks.
+    std::string path;
+    bool written = false;
+    bool imported = false;
+    std::string text;
+    std::unique_ptr<XtFile> back;
 };
