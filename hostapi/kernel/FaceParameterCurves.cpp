@@ -4,6 +4,7 @@
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSweptSurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,19 @@ namespace {
 // seam on the boundary of the parameter range, wherever the file put it.
 MbSurface* StartingAt(const MbSurface& surface, double u0, double v0) {
     const MbeSpaceType type = surface.IsA();
+    if (type == st_ExtrusionSurface) {
+        const auto& extrusion = static_cast<const MbExtrusionSurface&>(surface);
+        MbCurve3D* section = extrusion.GetCurveA().Trimmed(u0, u0, 1);
+        return section ? new MbExtrusionSurface(extrusion, *section, true) : nullptr;
+    }
+    if (type == st_RevolutionSurface) {
+        const auto& revolution = static_cast<const MbRevolutionSurface&>(surface);
+        const MbCurve3D& profile = revolution.GetProfile();
+        MbCurve3D* turned = u0 != surface.GetUMin() ? profile.Trimmed(u0, u0, 1) : nullptr;
+        if (u0 != surface.GetUMin() && !turned) return nullptr;
+        return new MbRevolutionSurface(turned ? *turned : profile, revolution.GetAxis(), v0,
+                                       v0 + revolution.GetAngle(), turned != nullptr);
+    }
     if (type != st_CylinderSurface && type != st_ConeSurface && type != st_SphereSurface &&
         type != st_TorusSurface)
         return nullptr;
@@ -155,26 +169,77 @@ void ClosePoles(const MbSurface& surface, MbLoop& loop) {
     for (MbOrientedEdge* use : ring) use->Release();
 }
 
+// The axis that a closed surface goes round and the parameter that goes round it: cylinders,
+// cones and extrusions of closed sections turn in u, revolutions in v. An extrusion's axis runs
+// through the middle of its section.
+struct Turning {
+    MbCartPoint3D origin;
+    MbVector3D axis;
+    bool inV = false;
+    double period = 0;
+
+    // Parameters with the turning one first, and back.
+    MbCartPoint Ordered(const MbCartPoint& uv) const { return inV ? MbCartPoint(uv.y, uv.x) : uv; }
+    MbCartPoint3D PointAt(const MbSurface& surface, double turn, double along) const {
+        MbCartPoint3D p;
+        surface.PointOn(inV ? along : turn, inV ? turn : along, p);
+        return p;
+    }
+};
+
+bool FindTurning(const MbSurface& surface, Turning& turning) {
+    switch (surface.IsA()) {
+    case st_CylinderSurface:
+    case st_ConeSurface: {
+        const MbPlacement3D& placement = static_cast<const MbElementarySurface&>(surface).GetPlacement();
+        turning = {placement.origin, placement.axisZ, false, surface.GetUMax() - surface.GetUMin()};
+        break;
+    }
+    case st_RevolutionSurface: {
+        const MbAxis3D& axis = static_cast<const MbRevolutionSurface&>(surface).GetAxis();
+        turning = {axis.GetOrigin(), axis.GetAxisZ(), true, surface.GetVMax() - surface.GetVMin()};
+        break;
+    }
+    case st_ExtrusionSurface: {
+        turning = {{}, static_cast<const MbExtrusionSurface&>(surface).GetDirection(), false,
+                   surface.GetUMax() - surface.GetUMin()};
+        const double v = std::clamp(0.0, surface.GetVMin(), surface.GetVMax());
+        constexpr int samples = 64;
+        MbVector3D sum;
+        for (int k = 0; k < samples; ++k)
+            sum += MbVector3D(turning.PointAt(surface, surface.GetUMin() + turning.period * k / samples, v)) / samples;
+        turning.origin = MbCartPoint3D(sum.x, sum.y, sum.z);
+        break;
+    }
+    default:
+        return false;
+    }
+    turning.axis.Normalize();
+    return (turning.inV ? surface.IsVClosed() : surface.IsUClosed()) && turning.period > 0;
+}
+
 std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop);
 
-// A loop of one closed edge along u (a full circle), with the constant v of its line. byPoints: a
-// circle whose parameter does not run with the surface's u (a spline circle) is known by its
-// points, which all have that v.
-bool IsFullCircle(const MbSurface& surface, const MbLoop& loop, double& v, bool byPoints = false) {
+// A loop of one closed edge that goes round the surface (a full circle), with the constant
+// parameter of its line. byPoints: a circle whose parameter does not run with the surface's (a
+// spline circle) is known by its points, which all have that constant.
+bool IsFullCircle(const MbSurface& surface, const Turning& turning, const MbLoop& loop, double& at,
+                  bool byPoints = false) {
     IsoLine line;
     if (loop.GetEdgesCount() != 1) return false;
     const MbCurveEdge& edge = loop.GetOrientedEdge(0)->GetCurveEdge();
     if (&edge.GetBegVertex() != &edge.GetEndVertex()) return false;
     if (FindIsoLine(surface, edge.GetCurve(), line)) {
-        v = line.constant;
-        return !line.alongV;
+        at = line.constant;
+        return line.alongV == turning.inV;
     }
     if (!byPoints) return false;
-    const std::vector<MbCartPoint> points = LoopPoints(surface, loop);
+    std::vector<MbCartPoint> points = LoopPoints(surface, loop);
     if (points.empty()) return false;
+    for (MbCartPoint& p : points) p = turning.Ordered(p);
     for (const MbCartPoint& p : points)
         if (std::fabs(p.y - points.front().y) >= Math3D::paramRegion) return false;
-    v = points.front().y;
+    at = points.front().y;
     return true;
 }
 
@@ -197,32 +262,28 @@ std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop
     return points;
 }
 
-// How many times a loop goes round the closed u direction (a signed count of turns).
-int UTurns(const MbSurface& surface, const std::vector<MbCartPoint>& points) {
-    const double period = surface.GetUMax() - surface.GetUMin();
+// How many times a loop goes round (a signed count of turns), its points with the turning
+// parameter first.
+int Turns(double period, const std::vector<MbCartPoint>& points) {
     double travel = 0;
     for (std::size_t i = 0; i < points.size(); ++i)
         travel += Wrapped(points[(i + 1) % points.size()].x - points[i].x, true, period);
     return int(std::lround(travel / period));
 }
 
-// The unit direction from the axis of a placement to a point.
-MbVector3D FromAxis(const MbPlacement3D& placement, const MbCartPoint3D& p) {
-    MbVector3D z = placement.axisZ;
-    z.Normalize();
-    const MbVector3D r = p - placement.origin;
-    MbVector3D d = r - z * (r * z);
+// The unit direction from the axis to a point.
+MbVector3D FromAxis(const Turning& turning, const MbCartPoint3D& p) {
+    const MbVector3D r = p - turning.origin;
+    MbVector3D d = r - turning.axis * (r * turning.axis);
     d.Normalize();
     return d;
 }
 
-// Moves the vertex of a full circle about the placement's axis into the half-plane of the
-// direction and starts the circle there.
-bool StartCircleToward(const MbPlacement3D& placement, MbCurveEdge& circle, const MbVector3D& direction) {
-    MbVector3D z = placement.axisZ;
-    z.Normalize();
+// Moves the vertex of a full circle about the axis into the half-plane of the direction and
+// starts the circle there.
+bool StartCircleToward(const Turning& turning, MbCurveEdge& circle, const MbVector3D& direction) {
     const MbCartPoint3D& vertex = circle.GetBegVertex().GetCartPoint();
-    const MbCartPoint3D foot = placement.origin + z * ((vertex - placement.origin) * z);
+    const MbCartPoint3D foot = turning.origin + turning.axis * ((vertex - turning.origin) * turning.axis);
     const MbCurve3D* from = &circle.GetCurve().GetBasisCurve();
     // A spline circle clamped at its vertex is brought into its periodic form to start elsewhere.
     MbRef<MbNurbs3D> periodic;
@@ -243,29 +304,41 @@ bool StartCircleToward(const MbPlacement3D& placement, MbCurveEdge& circle, cons
     return true;
 }
 
-SeamPlane* FindSeamPlane(std::vector<SeamPlane>& planes, const MbPlacement3D& placement) {
-    MbVector3D z = placement.axisZ;
-    z.Normalize();
+SeamPlane* FindSeamPlane(std::vector<SeamPlane>& planes, const Turning& turning) {
     for (SeamPlane& plane : planes) {
-        const MbVector3D r = placement.origin - plane.origin;
-        if ((z | plane.axis).Length() < Math3D::angleEpsilon && (r - plane.axis * (r * plane.axis)).Length() < Math3D::lengthEpsilon)
+        const MbVector3D r = turning.origin - plane.origin;
+        if ((turning.axis | plane.axis).Length() < Math3D::angleEpsilon &&
+            (r - plane.axis * (r * plane.axis)).Length() < Math3D::lengthEpsilon)
             return &plane;
     }
     return nullptr;
 }
 
-// Files of other systems bound a face on a cylinder or a cone by two loops that go round it (a
-// full circle and a second circle or loop) with no seam, beside any holes. The kernel wants the
-// face cut along a generator: the circle's vertex is moved to the generator of the other loop's
-// vertex nearest to it, and the two loops become one with a seam between the vertices. Between
-// two circles the seam lies in the axis's seam plane, chosen clear of the holes by the first face
-// about that axis.
+// The seam between two vertices on one generator: a straight segment, or on a revolution the
+// profile's piece between them turned to their angle.
+MbCurve3D* SeamCurve(const MbSurface& surface, const MbCartPoint3D& from, const MbCartPoint3D& to) {
+    if (surface.IsA() == st_RevolutionSurface) {
+        const auto& revolution = static_cast<const MbRevolutionSurface&>(surface);
+        double u1 = 0, v1 = 0, u2 = 0, v2 = 0;
+        if (surface.NearPointProjection(from, u1, v1, false) && surface.NearPointProjection(to, u2, v2, false))
+            if (MbCurve3D* piece = revolution.GetProfile().Trimmed(u1, u2, u2 > u1 ? 1 : -1)) {
+                piece->Transform(revolution.Rotation(v1));
+                return piece;
+            }
+    }
+    return new MbLineSegment3D(from, to);
+}
+
+// Files of other systems bound a face on a closed surface (a cylinder, a cone, an extrusion of a
+// closed section, a full revolution) by two loops that go round it (a full circle and a second
+// circle or loop) with no seam, beside any holes. The kernel wants the face cut along a generator:
+// the circle's vertex is moved to the generator of the other loop's vertex nearest to it, and the
+// two loops become one with a seam between the vertices. Between two circles the seam lies in the
+// axis's seam plane, chosen clear of the holes by the first face about that axis.
 void AddMissingSeam(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
     const MbSurface& surface = face.GetSurface();
-    const MbeSpaceType type = surface.IsA();
-    if ((type != st_CylinderSurface && type != st_ConeSurface) || !surface.IsUClosed() ||
-        face.GetLoopsCount() < 2)
-        return;
+    Turning turning;
+    if (face.GetLoopsCount() < 2 || !FindTurning(surface, turning)) return;
     std::map<const MbCurveEdge*, int> uses;
     std::vector<std::size_t> round;
     std::vector<MbCartPoint> holes;
@@ -274,74 +347,70 @@ void AddMissingSeam(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
         for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e)
             if (++uses[&loop.GetOrientedEdge(e)->GetCurveEdge()] > 1) return; // a seam is there
         std::vector<MbCartPoint> points = LoopPoints(surface, loop);
-        if (UTurns(surface, points) != 0)
+        for (MbCartPoint& p : points) p = turning.Ordered(p);
+        if (Turns(turning.period, points) != 0)
             round.push_back(l);
         else
             holes.insert(holes.end(), points.begin(), points.end());
     }
     if (round.size() != 2) return;
-    double v = 0, otherV = 0;
+    double at = 0, otherAt = 0;
     std::size_t circleLoop = round[1], otherLoop = round[0];
     // A circle whose parameter runs with the surface's is preferred: it starts anew exactly.
     const auto findCircle = [&](bool byPoints) {
-        if (IsFullCircle(surface, *face.GetLoop(circleLoop), v, byPoints)) return true;
+        if (IsFullCircle(surface, turning, *face.GetLoop(circleLoop), at, byPoints)) return true;
         std::swap(circleLoop, otherLoop);
-        return IsFullCircle(surface, *face.GetLoop(circleLoop), v, byPoints);
+        return IsFullCircle(surface, turning, *face.GetLoop(circleLoop), at, byPoints);
     };
     if (!findCircle(false) && !findCircle(true)) return;
-    const MbPlacement3D& placement = static_cast<const MbElementarySurface&>(surface).GetPlacement();
-    SeamPlane* plane = FindSeamPlane(seamPlanes, placement);
+    SeamPlane* plane = FindSeamPlane(seamPlanes, turning);
     MbLoop& other = *face.GetLoop(otherLoop);
     std::size_t first = 0;
     MbVector3D direction;
-    if (IsFullCircle(surface, other, otherV)) {
+    if (IsFullCircle(surface, turning, other, otherAt)) {
         if (plane) {
             direction = plane->direction;
         } else {
             // The generator farthest from every hole between the circles.
-            const double period = surface.GetUMax() - surface.GetUMin();
-            const auto clearance = [&](double at) {
+            const double period = turning.period;
+            const auto clearance = [&](double turn) {
                 double least = period;
                 for (const MbCartPoint& p : holes)
-                    if ((p.y - v) * (p.y - otherV) <= 0)
-                        least = std::min(least, std::fabs(Wrapped(p.x - at, true, period)));
+                    if ((p.y - at) * (p.y - otherAt) <= 0)
+                        least = std::min(least, std::fabs(Wrapped(p.x - turn, true, period)));
                 return least;
             };
-            double u = 0, ignored = 0;
-            if (!surface.NearPointProjection(other.GetOrientedEdge(0)->GetBegVertex().GetCartPoint(), u, ignored, false))
+            MbCartPoint uv;
+            if (!surface.NearPointProjection(other.GetOrientedEdge(0)->GetBegVertex().GetCartPoint(), uv.x, uv.y, false))
                 return;
-            double bestClearance = clearance(u);
+            const double low = turning.inV ? surface.GetVMin() : surface.GetUMin();
+            double turn = turning.Ordered(uv).x, bestClearance = clearance(turn);
             for (int k = 0; k < 64; ++k) {
-                const double at = surface.GetUMin() + period * k / 64, c = clearance(at);
-                if (c > 2 * bestClearance) u = at, bestClearance = c;
+                const double candidate = low + period * k / 64, c = clearance(candidate);
+                if (c > 2 * bestClearance) turn = candidate, bestClearance = c;
             }
-            MbCartPoint3D p;
-            surface.PointOn(u, otherV, p);
-            direction = FromAxis(placement, p);
+            direction = FromAxis(turning, turning.PointAt(surface, turn, otherAt));
         }
-        if (!StartCircleToward(placement, other.GetOrientedEdge(0)->GetCurveEdge(), direction)) return;
+        if (!StartCircleToward(turning, other.GetOrientedEdge(0)->GetCurveEdge(), direction)) return;
     } else {
         // The other loop's vertex nearest to the circle along the generators.
         double nearest = -1;
         for (std::size_t e = 0; e < other.GetEdgesCount(); ++e) {
             const MbCartPoint3D& p = other.GetOrientedEdge(e)->GetBegVertex().GetCartPoint();
-            double eu = 0, ev = 0;
-            if (!surface.NearPointProjection(p, eu, ev, false)) return;
-            if (nearest < 0 || std::fabs(ev - v) < nearest)
-                nearest = std::fabs(ev - v), first = e, direction = FromAxis(placement, p);
+            MbCartPoint uv;
+            if (!surface.NearPointProjection(p, uv.x, uv.y, false)) return;
+            const double along = turning.Ordered(uv).y;
+            if (nearest < 0 || std::fabs(along - at) < nearest)
+                nearest = std::fabs(along - at), first = e, direction = FromAxis(turning, p);
         }
     }
-    if (!plane) {
-        MbVector3D z = placement.axisZ;
-        z.Normalize();
-        seamPlanes.push_back({placement.origin, z, direction});
-    }
+    if (!plane) seamPlanes.push_back({turning.origin, turning.axis, direction});
     MbOrientedEdge* circleUse = face.GetLoop(circleLoop)->GetOrientedEdge(0);
     MbCurveEdge& circle = circleUse->GetCurveEdge();
-    if (!StartCircleToward(placement, circle, direction)) return;
+    if (!StartCircleToward(turning, circle, direction)) return;
     MbVertex& start = other.GetOrientedEdge(first)->GetBegVertex();
     auto* seam = new MbCurveEdge(circle.GetBegVertex(), start,
-                                 *new MbLineSegment3D(circle.GetBegVertex().GetCartPoint(), start.GetCartPoint()), true);
+                                 *SeamCurve(surface, circle.GetBegVertex().GetCartPoint(), start.GetCartPoint()), true);
     std::vector<MbOrientedEdge*> ring{circleUse, new MbOrientedEdge(*seam, true)};
     for (std::size_t i = 0; i < other.GetEdgesCount(); ++i)
         ring.push_back(other.GetOrientedEdge((first + i) % other.GetEdgesCount()));

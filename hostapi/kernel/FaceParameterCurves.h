@@ -12,18 +12,20 @@
 // A copy of a loop that another face took already: new oriented edges on the same edges.
 MbLoop* CopyLoop(const MbLoop& loop);
 
-// The half-plane through the axis of cylinders and cones in which the seams added to faces lie:
-// every face about one axis cuts along it, so circles shared by such faces keep their vertex. A
-// point of the axis, its unit direction and the unit direction from it.
+// The half-plane through the axis of cylinders, cones, extrusions of closed sections and
+// revolutions in which the seams added to faces lie: every face about one axis cuts along it, so
+// circles shared by such faces keep their vertex. A point of the axis, its unit direction and the
+// unit direction from it.
 struct SeamPlane {
     MbCartPoint3D origin;
     MbVector3D axis, direction;
 };
 
-// Makes a face read from a file fit for the kernel. A face on a cylinder or a cone bounded by loops
-// that go round it without a seam gets one, in the seam plane of its axis (added to seamPlanes
-// when the axis has none yet); then the edges that run along a parameter line of a closed surface
-// get their 2D curves, a seam used twice lying on the high u or low v side when the face, keeping
-// the surface's sense, runs up the other coordinate there. The surface is first turned so that its
-// seams lie on the boundary of its parameters, wherever the file put them.
+// Makes a face read from a file fit for the kernel. A face on a cylinder, a cone, an extrusion of a
+// closed section or a full revolution bounded by loops that go round it without a seam gets one,
+// in the seam plane of its axis (added to seamPlanes when the axis has none yet); then the edges
+// that run along a parameter line of a closed surface get their 2D curves, a seam used twice lying
+// on the high u or low v side when the face, keeping the surface's sense, runs up the other
+// coordinate there. The surface is first turned so that its seams lie on the boundary of its
+// parameters, wherever the file put them.
 void CompleteClosedSurfaceFace(MbFace& face, std::vector<SeamPlane>& seamPlanes);

@@ -165,6 +165,9 @@ MbExtrusionSurface::MbExtrusionSurface(const MbCurve3D& curve, const MbVector3D&
     : MbExpansionSurface(MbCartPoint3D(), curve,
                          MbLineSegment3D(MbCartPoint3D(), MbCartPoint3D() + direction), same, false) {}
 
+MbExtrusionSurface::MbExtrusionSurface(const MbExtrusionSurface& sweep, const MbCurve3D& curve, bool same)
+    : MbExpansionSurface(sweep.reference_, curve, *sweep.b_, same, false) {}
+
 MbVector3D MbExtrusionSurface::GetDirection() const {
     MbVector3D d;
     b_->FirstDer(b_->GetTMin(), d);

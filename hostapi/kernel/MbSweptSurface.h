@@ -112,6 +112,8 @@ public:
                        bool same);
     // The curve moved by v times a vector, v in [0, 1].
     MbExtrusionSurface(const MbCurve3D& curve, const MbVector3D& direction, bool same);
+    // The same sweep of another curve.
+    MbExtrusionSurface(const MbExtrusionSurface& sweep, const MbCurve3D& curve, bool same);
 
     MbeSpaceType IsA() const override { return st_ExtrusionSurface; }
     MbSurface* Duplicate() const override { return new MbExtrusionSurface(*this); }

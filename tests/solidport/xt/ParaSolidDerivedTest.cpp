@@ -98,7 +98,8 @@ std::string NutWith(const CylinderAs& make) {
         header += sense;
         std::vector<double> fields(10);
         for (double& f : fields) in >> f;
-        data.replace(at, key.size() + static_cast<std::size_t>(in.tellg()), make(index, header, fields, added));
+        // The replacement ends with its own blank: the one after the last field goes with it.
+        data.replace(at, key.size() + static_cast<std::size_t>(in.tellg()) + 1, make(index, header, fields, added));
     }
     data.insert(data.rfind("1 0"), added);
     return text.substr(0, dataStart) + data;
