@@ -90,6 +90,7 @@ bool CreateIntersectionChart(const MbSurface& surface1, const MbSurface& surface
         }
     }
     if (chart.closed) {
+        chart.params.Add(t2);
         chart.chordalError = std::max(chart.chordalError, ChordSag(curve, ts[last], t2));
         chart.angularError = std::max(chart.angularError, Turn(curve, ts[last], t2));
     }

@@ -9,7 +9,8 @@
 //   parallel) is special: the Newton steps that bring points onto both surfaces break down there,
 //   so the chart begins (or ends) a step inside and the end point is given apart. The errors are
 //   those of the chart as made: the largest distance of the curve from a chord and the largest
-//   turn of the tangent over a step. A closed curve is charted without repeating its first point.
+//   turn of the tangent over a step. A closed curve is charted without repeating its first point;
+//   its parameters end with the one where it closes, one more than its points.
 // RebuildIntersection: the curve through the chart's points, point i at parameter base + scale i,
 //   with the special points (of limits of type 'T') added before the first and after the last
 //   point, and a closed chart (its last point its first) made closed; its 2D curves are the

@@ -153,7 +153,14 @@ void ParaSolidTrimmedCurve::Complete(ParaSolidConverter& converter, ParaSolidCur
     const bool forward = basis.IsPositive();
     parm_1 = forward ? start : end;
     parm_2 = forward ? end : start;
-    if (const MbCurve3D* curve = basis.kernelCurve) {
+    const auto* intersection = dynamic_cast<const ParaSolidIntersection*>(&basis);
+    if (intersection && intersection->chartPoints.count > 0) {
+        // The ends of the chart: its first point and the point of its last parameter.
+        const SArray<MbCartPoint3D>& points = intersection->chartPoints;
+        const std::uint32_t last = (intersection->chartParams.count + points.count - 1) % points.count;
+        point_1 = XtMetres(points[forward ? 0 : last]);
+        point_2 = XtMetres(points[forward ? last : 0]);
+    } else if (const MbCurve3D* curve = basis.kernelCurve) {
         if (curve->IsClosed() && curve->IsPeriodic()) {
             const double period = curve->GetPeriod();
             if (forward && parm_1 >= parm_2) parm_2 += period;

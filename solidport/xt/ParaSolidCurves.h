@@ -50,6 +50,12 @@ XT_NODE_CLASS(ParaSolidIntersection, ParaSolidCurve, XtIntersectionFields, 38)
 protected:
     void Build(ParaSolidConverter& converter) override;
 };
+// The intersection node of an edge whose kernel curve is an intersection without a form of its
+// own: appended after the nodes of its two surfaces and written with its chart and limits; start
+// and end become the chart's first and last parameters. Null, and nothing of it left in the
+// record list, when no chart can be made.
+ParaSolidIntersection* AppendIntersection(ParaSolidConverter& converter, const MbSurfaceIntersectionCurve& curve,
+                                          std::int32_t owner, double& start, double& end);
 XT_NODE_CLASS(ParaSolidChart, ParaSolidArrayBase, XtChartFields, 40)
 };
 XT_NODE_CLASS(ParaSolidLimit, ParaSolidArrayBase, XtLimitFields, 41)

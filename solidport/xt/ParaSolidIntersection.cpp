@@ -148,3 +148,24 @@ void ParaSolidIntersection::CreateFromModel(GConverter& base) {
         end = limit(made.endSpecial ? 'T' : 'L', made.endSpecial ? &made.endPoint : nullptr, points->hvec.back());
     }
 }
+
+ParaSolidIntersection* AppendIntersection(ParaSolidConverter& converter, const MbSurfaceIntersectionCurve& curve,
+                                          std::int32_t owner, double& start, double& end) {
+    ParaSolidBody* body = OwningBody(converter, owner);
+    const MbSurface* sides[2] = {curve.GetOneSurfacePnt(), curve.GetTwoSurfacePnt()};
+    if (!body || !sides[0] || !sides[1]) return nullptr;
+    // The surfaces first, so that a failed intersection is the last node and leaves the list.
+    for (const MbSurface* side : sides)
+        MakeSurfaceNode(converter, *side, side->GetBasisSurface(), body->nodeIndex, nullptr)->CreateFromModel(converter);
+    auto* node = new ParaSolidIntersection(curve, converter.GetCount(), owner);
+    AppendNode(converter, node);
+    node->CreateFromModel(converter);
+    if (node->node_id == 0 || node->chartParams.count == 0) {
+        if (converter.records.count > 0 && converter.records[converter.records.count - 1] == node)
+            converter.records.RemoveAt(converter.records.count - 1, DeleteItem);
+        return nullptr;
+    }
+    start = node->chartParams[0];
+    end = node->chartParams[node->chartParams.count - 1];
+    return node;
+}

@@ -722,6 +722,12 @@ void ParaSolidEdge::CreateFromModel(GConverter& base) {
     bool sameDirection = true;
     const MbCurve3D* basis = exact ? UnwrapCurve(own, startParam, endParam, sameDirection) : nullptr;
     ParaSolidCurve* written = basis ? MakeCurveNode(converter, *basis, nodeIndex, this) : nullptr;
+    if (!written && intersection && !curveEdge->IsSmooth()) {
+        // An intersection between two faces that meet at an angle is written as its chart.
+        sameDirection = true;
+        written = AppendIntersection(converter, static_cast<const MbSurfaceIntersectionCurve&>(own), nodeIndex,
+                                     startParam, endParam);
+    }
     if (!written && (exact || !curveEdge->IsSmooth())) {
         // A curve without a node of its own is written as its B-spline form.
         written = MakeSplineCurveNode(converter, own, nodeIndex, this);

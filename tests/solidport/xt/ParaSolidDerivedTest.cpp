@@ -105,6 +105,19 @@ std::string NutWith(const CylinderAs& make) {
     return text.substr(0, dataStart) + data;
 }
 
+ParaSolidTrimmedCurve* FindTrimmed(ReadNodes& nodes) {
+    for (std::uint32_t i = 0; i < nodes.file.converter->records.count; ++i)
+        if (auto* trimmed = dynamic_cast<ParaSolidTrimmedCurve*>(nodes.file.converter->records[i])) return trimmed;
+    return nullptr;
+}
+
+std::uint32_t CountNodes(const XtFile& file, std::int32_t code) {
+    std::uint32_t n = 0;
+    for (std::uint32_t i = 0; i < file.converter->records.count; ++i)
+        n += static_cast<ParaSolidBase*>(file.converter->records[i])->Code() == code;
+    return n;
+}
+
 std::string Reals(std::initializer_list<double> values) {
     std::string text;
     for (double v : values) text += Real(v);
@@ -330,7 +343,8 @@ TEST(ParaSolidDerived, Solids) {
 }
 
 // The nut's tube with its cylinders as circles swept along their axes and as lines spun about
-// them: valid solids of the same volume as the nut read with its cylinders.
+// them: valid solids of the same volume as the nut read with its cylinders, and again after they
+// are written (with their swept and spun surfaces) and read back.
 TEST(ParaSolidDerived, NutOfSweptAndSpunFaces) {
     if (!std::filesystem::is_directory(std::string(VELMAR_SAMPLES_DIR) + "/xt"))
         GTEST_SKIP() << "no sample files in " << VELMAR_SAMPLES_DIR;
@@ -366,6 +380,17 @@ TEST(ParaSolidDerived, NutOfSweptAndSpunFaces) {
         double volume = 0;
         ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
         EXPECT_NEAR(volume, expected, 1e-5 * expected);
+        // Written with its swept or spun surfaces and read again: the same solid.
+        RoundTrip trip(file.lumps);
+        ASSERT_TRUE(trip.written);
+        ASSERT_TRUE(trip.imported) << trip.text;
+        EXPECT_EQ(CountNodes(*trip.back, make == &swept ? ParaSolidSweptSurf::code : ParaSolidSpunSurf::code), 2u);
+        ASSERT_EQ(trip.back->lumps.count, 1u);
+        const MbSolid& again = *trip.back->lumps[0].solid;
+        EXPECT_TRUE(OcctBridge::CheckSolid(again, &reason)) << reason;
+        double volumeAgain = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(again, volumeAgain, area));
+        EXPECT_NEAR(volumeAgain, volume, 1e-6 * volume);
     }
 }
 
@@ -406,6 +431,10 @@ TEST(ParaSolidDerived, IntersectionWrittenAndRead) {
             AppendNode(converter, node);
             node->CreateFromModel(converter);
             ASSERT_NE(node->node_id, 0);
+            // A trimmed curve over the intersection ends at the ends of its chart.
+            auto* trimmed = new ParaSolidTrimmedCurve(converter.GetCount(), body->nodeIndex);
+            AppendNode(converter, trimmed);
+            trimmed->Complete(converter, *node, node->chartParams[0], node->chartParams[node->chartParams.count - 1]);
             for (std::uint32_t i = 1; i < converter.records.count; ++i) {
                 converter.records[i]->WriteRecordName(converter);
                 converter.records[i]->WriteRecordData(converter);
@@ -425,6 +454,14 @@ TEST(ParaSolidDerived, IntersectionWrittenAndRead) {
         if (c.startType == 'H') {
             EXPECT_EQ(chart->hvec.front().x, chart->hvec.back().x);
         }
+        auto* trimmed = back.file.converter->records.count > 0 ? FindTrimmed(back) : nullptr;
+        ASSERT_NE(trimmed, nullptr);
+        EXPECT_EQ(XtPoint(trimmed->point_1).DistanceToPoint(XtPoint(chart->hvec.front())), 0.0);
+        EXPECT_EQ(XtPoint(trimmed->point_2).DistanceToPoint(XtPoint(chart->hvec.back())), 0.0);
+        ASSERT_NE(trimmed->kernelCurve, nullptr);
+        MbCartPoint3D end;
+        trimmed->kernelCurve->GetLimitPoint(1, end);
+        EXPECT_LT(end.DistanceToPoint(XtPoint(chart->hvec.front())), Math3D::lengthEpsilon);
         const MbCurve3D* read = node->kernelCurve;
         ASSERT_NE(read, nullptr);
         const double chordal = chart->chordal_error * 1000;
@@ -438,4 +475,72 @@ TEST(ParaSolidDerived, IntersectionWrittenAndRead) {
             EXPECT_LE(MbVector3D(p, q).Length(), chordal);
         }
     }
+}
+
+// Edges of a box whose curves are intersections of the faces' planes, made from the 2D curves
+// alone (no form of their own): written as intersection nodes with charts and read back as a
+// valid box of the same volume, every edge within its chart's chordal error of the box's edge.
+TEST(ParaSolidDerived, IntersectionEdgesOfASolid) {
+    MbRef<MbSolid> box(CreateBoxSolid(MbPlacement3D(), 10, 20, 30));
+    RPArray<MbCurveEdge> edges(12, 4);
+    box->GetShell()->GetEdgesArray(edges);
+    ASSERT_EQ(edges.count, 12u);
+    std::vector<MbRef<MbCurve3D>> straight;
+    const std::uint32_t changed = 4;
+    for (std::uint32_t i = 0; i < changed; ++i) {
+        MbCurveEdge& edge = *edges[i];
+        const MbOrientedEdge* one = edge.GetUse(0);
+        const MbOrientedEdge* two = edge.GetUse(1);
+        ASSERT_TRUE(one && two && one->GetCurve2D() && two->GetCurve2D());
+        straight.emplace_back(&edge.GetCurve());
+        auto* curve = new MbSurfaceIntersectionCurve(one->GetFace()->GetSurface(), two->GetFace()->GetSurface());
+        ASSERT_TRUE(curve->Init(one->GetCurve2D(), two->GetCurve2D(), 0));
+        edge.ChangeCurve(*curve);
+    }
+    SArray<MbLump> lumps(1, 1);
+    lumps.Add(MbLump(nullptr, box.get(), MbMatrix3D()));
+    RoundTrip trip(lumps);
+    ASSERT_TRUE(trip.written);
+    ASSERT_TRUE(trip.imported) << trip.text;
+    EXPECT_EQ(CountNodes(*trip.back, ParaSolidIntersection::code), changed);
+    ASSERT_EQ(trip.back->lumps.count, 1u);
+    const MbSolid& solid = *trip.back->lumps[0].solid;
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+    double volume = 0, area = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+    EXPECT_NEAR(volume, 6000.0, 6000.0 * 1e-9);
+    // Each rebuilt intersection lies on one of the box's edges.
+    std::uint32_t rebuilt = 0;
+    for (std::uint32_t i = 0; i < trip.back->converter->records.count; ++i) {
+        auto* node = dynamic_cast<ParaSolidIntersection*>(trip.back->converter->records[i]);
+        if (!node) continue;
+        ASSERT_NE(node->kernelCurve, nullptr);
+        auto* chart = FindNodeAs<ParaSolidChart>(*trip.back->converter, node->chart);
+        ASSERT_NE(chart, nullptr);
+        const double chordal = chart->chordal_error * 1000;
+        const MbCurve3D& read = *node->kernelCurve;
+        MbCartPoint3D a, b;
+        read.GetLimitPoint(1, a);
+        read.GetLimitPoint(2, b);
+        for (const MbRef<MbCurve3D>& line : straight) {
+            double ta = 0, tb = 0;
+            MbCartPoint3D pa, pb;
+            if (!line->NearPointProjection(a, ta) || !line->NearPointProjection(b, tb)) continue;
+            line->PointOn(ta, pa);
+            line->PointOn(tb, pb);
+            if (pa.DistanceToPoint(a) > chordal || pb.DistanceToPoint(b) > chordal) continue;
+            ++rebuilt;
+            for (int k = 0; k <= 20; ++k) {
+                MbCartPoint3D p, q;
+                read.PointOn(read.GetTMin() + (read.GetTMax() - read.GetTMin()) * k / 20, p);
+                double t = 0;
+                ASSERT_TRUE(line->NearPointProjection(p, t, true));
+                line->PointOn(t, q);
+                EXPECT_LE(p.DistanceToPoint(q), chordal);
+            }
+            break;
+        }
+    }
+    EXPECT_EQ(rebuilt, changed);
 }
