@@ -49,6 +49,15 @@ void MbBlendedEdge::DeriveUV(double u, double v, MbVector3D& d) const {
 
 MbBlendedEdge* MbBlendedEdge::Create(const MbSurface& surface0, const MbSurface& surface1, const MbCurve3D& spine,
                                      double range0) {
+    return Make(surface0, &surface1, spine, range0);
+}
+
+MbBlendedEdge* MbBlendedEdge::Create(const MbSurface& surface0, const MbCurve3D& spine, double range0) {
+    return Make(surface0, nullptr, spine, range0);
+}
+
+MbBlendedEdge* MbBlendedEdge::Make(const MbSurface& surface0, const MbSurface* surface1, const MbCurve3D& spine,
+                                   double range0) {
     const double radius = std::fabs(range0);
     if (!(radius > Math3D::lengthEpsilon)) return nullptr;
     SArray<MbCartPoint3D> centres;
@@ -56,20 +65,24 @@ MbBlendedEdge* MbBlendedEdge::Create(const MbSurface& surface0, const MbSurface&
     bool closed = false;
     if (!CrtIntrpltnPr(3, Math3D::lengthEpsilon, spine, centres, params, closed)) return nullptr;
     MbRef<MbNurbs3D> first(ContactCurve(surface0, centres, params, closed));
-    MbRef<MbNurbs3D> second(ContactCurve(surface1, centres, params, closed));
-    if (!first || !second) return nullptr;
-    // The widest turn from the first contact to the second, signed about the spine's tangent.
-    double turn = 0.0;
-    for (std::uint32_t i = 0; i < params.count; ++i) {
-        MbCartPoint3D a, b;
-        first->PointOn(params[i], a);
-        second->PointOn(params[i], b);
-        const MbVector3D t = spine.Tangent(params[i]);
-        MbVector3D x = a - centres[i], y = b - centres[i];
-        x = x - t * (x * t), y = y - t * (y * t);
-        if (x.Length() < Math3D::lengthEpsilon || y.Length() < Math3D::lengthEpsilon) return nullptr;
-        const double angle = std::atan2((x | y) * t, x * y);
-        if (std::fabs(angle) > std::fabs(turn)) turn = angle;
+    if (!first) return nullptr;
+    // Without a second support the ball's whole turn from the first contact.
+    double turn = surface1 ? 0.0 : Math::PI2;
+    if (surface1) {
+        MbRef<MbNurbs3D> second(ContactCurve(*surface1, centres, params, closed));
+        if (!second) return nullptr;
+        // The widest turn from the first contact to the second, signed about the spine's tangent.
+        for (std::uint32_t i = 0; i < params.count; ++i) {
+            MbCartPoint3D a, b;
+            first->PointOn(params[i], a);
+            second->PointOn(params[i], b);
+            const MbVector3D t = spine.Tangent(params[i]);
+            MbVector3D x = a - centres[i], y = b - centres[i];
+            x = x - t * (x * t), y = y - t * (y * t);
+            if (x.Length() < Math3D::lengthEpsilon || y.Length() < Math3D::lengthEpsilon) return nullptr;
+            const double angle = std::atan2((x | y) * t, x * y);
+            if (std::fabs(angle) > std::fabs(turn)) turn = angle;
+        }
     }
     if (std::fabs(turn) < Math3D::angleEpsilon) return nullptr;
     MbRef<MbEvolutionSurface> pipe(new MbEvolutionSurface(radius, std::min(0.0, turn), std::max(0.0, turn),

@@ -25,6 +25,8 @@ public:
     // range0 is the signed distance of the spine from the first surface along its normal.
     static MbBlendedEdge* Create(const MbSurface& surface0, const MbSurface& surface1, const MbCurve3D& spine,
                                  double range0);
+    // A ball rolling on one support about the spine: its whole turn from the contact.
+    static MbBlendedEdge* Create(const MbSurface& surface0, const MbCurve3D& spine, double range0);
 
     MbeSpaceType IsA() const override { return st_BlendedEdge; }
     double GetUMin() const override { return reversed_ ? -pipe_->GetUMax() : pipe_->GetUMin(); }
@@ -46,6 +48,8 @@ public:
     double GetRadius() const { return pipe_->GetRadius(); }
 
 private:
+    static MbBlendedEdge* Make(const MbSurface& surface0, const MbSurface* surface1, const MbCurve3D& spine,
+                               double range0);
     double U(double u) const { return reversed_ ? -u : u; }
 
     MbEvolutionSurface* pipe_;

@@ -29,6 +29,7 @@ enum MbeSpaceType : int {
     st_SplineSurface = 66,
     st_OffsetSurface = 69,
     st_BlendedEdge = 88,
+    st_BlendBound = 89,
 };
 
 enum MbePlaneType : int {

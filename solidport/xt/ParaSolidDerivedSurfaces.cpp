@@ -2,6 +2,7 @@
 // blends.
 
 #include "hostapi/kernel/CurveRoots.h"
+#include "hostapi/kernel/MbBlendBound.h"
 #include "hostapi/kernel/MbBlendedEdge.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbOffsetSurface.h"
@@ -120,14 +121,37 @@ void ParaSolidSpunSurf::Build(ParaSolidConverter& converter) {
 }
 
 void ParaSolidBlendedEdge::Build(ParaSolidConverter& converter) {
-    if (!surface_0 || !surface_1 || !spine || blend_type != 'R') return;
+    if (!surface_0 || !surface_1 || !spine || (blend_type != 'R' && blend_type != 'E')) return;
     auto* first = BuiltNode<ParaSolidSurface>(converter, surface_0);
     auto* second = BuiltNode<ParaSolidSurface>(converter, surface_1);
     auto* centre = BuiltNode<ParaSolidCurve>(converter, spine);
-    if (!first || !second || !centre || !first->nodeSurface || !second->nodeSurface || !centre->kernelCurve) return;
+    if (!first || !first->nodeSurface || !centre || !centre->kernelCurve) return;
+    // A rolling ball needs both supports; a ball on one support ('E') turns wholly about the
+    // spine where the second has no surface.
+    const bool both = second && second->nodeSurface;
+    if (blend_type == 'R' && !both) return;
     double r0 = range_0 * ParaSolidConverter::importFactor;
     if (!first->IsPositive()) r0 = -r0;
-    SetSurface(MbBlendedEdge::Create(*first->nodeSurface, *second->nodeSurface, *centre->kernelCurve, r0));
+    // The limits cut the spine where their first points lie.
+    MbRef<MbCurve3D> path(centre->kernelCurve);
+    auto* startLimit = FindNodeAs<ParaSolidLimit>(converter, start);
+    auto* endLimit = FindNodeAs<ParaSolidLimit>(converter, end);
+    if (startLimit && endLimit && !startLimit->hvec.empty() && !endLimit->hvec.empty()) {
+        double s = 0.0, e = 0.0;
+        const MbCurve3D& k = *centre->kernelCurve;
+        if (k.NearPointProjection(XtPoint(startLimit->hvec.front()), s, true) &&
+            k.NearPointProjection(XtPoint(endLimit->hvec.front()), e, true) && e - s > Math3D::paramEpsilon)
+            if (MbCurve3D* cut = k.Trimmed(s, e, 1)) path = MbRef<MbCurve3D>(cut);
+    }
+    SetSurface(both ? MbBlendedEdge::Create(*first->nodeSurface, *second->nodeSurface, *path, r0)
+                    : MbBlendedEdge::Create(*first->nodeSurface, *path, r0));
+}
+
+void ParaSolidBlendBound::Build(ParaSolidConverter& converter) {
+    auto* node = BuiltNode<ParaSolidSurface>(converter, blend);
+    auto* edge = dynamic_cast<ParaSolidBlendedEdge*>(node);
+    if (!edge || !edge->nodeSurface || edge->nodeSurface->IsA() != st_BlendedEdge) return;
+    SetSurface(new MbBlendBound(static_cast<const MbBlendedEdge&>(*edge->nodeSurface), boundary));
 }
 
 // ---------------------------------------------------------------------------------------------

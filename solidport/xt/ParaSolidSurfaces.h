@@ -51,6 +51,8 @@ protected:
     void Build(ParaSolidConverter& converter) override;
 };
 XT_NODE_CLASS(ParaSolidBlendBound, ParaSolidSurface, XtBlendBoundFields, 59)
+protected:
+    void Build(ParaSolidConverter& converter) override;
 };
 // Export: the offset, swept and spun nodes write what they are made from (the basis surface, the
 // section or profile curve) in their CreateFromModel, as geometric owners of it.

@@ -222,7 +222,8 @@ TEST(ParaSolidDerived, Offsets) {
 }
 
 // A rolling-ball blend of the floor z = 0 and the wall x = 0 with a line spine at (r, y, r): a
-// quarter of the cylinder of radius r about the spine, its edges on the two planes.
+// quarter of the cylinder of radius r about the spine, its edges on the two planes; its bounds,
+// its limits, and a ball on one support.
 TEST(ParaSolidDerived, BlendedEdge) {
     const double r = 3;
     ReadNodes n("56 1 " + header + "R2 3 4 .003 .003 1 1 0 0 0 0 50 2 " + header + "0 0 0 0 0 1 1 0 0 50 3 " +
@@ -238,10 +239,48 @@ TEST(ParaSolidDerived, BlendedEdge) {
     const MbCartPoint3D a = At(*s, s->GetUMin(), 0.2), b = At(*s, s->GetUMax(), 0.2);
     EXPECT_NEAR(std::min(std::fabs(a.x), std::fabs(a.z)) + std::min(std::fabs(b.x), std::fabs(b.z)), 0, 1e-6);
     EXPECT_NEAR(std::hypot(a.x - b.x, a.z - b.z), r * std::sqrt(2.0), 1e-6);
-    // Type 'E' and a missing spine build no surface.
-    ReadNodes e("56 1 " + header + "E2 3 4 .003 .003 1 1 0 0 0 0 50 2 " + header + "0 0 0 0 0 1 1 0 0 50 3 " +
-               header + "0 0 0 1 0 0 0 1 0 30 4 " + header + ".003 0 .003 0 1 0 ");
-    EXPECT_EQ(e.Get<ParaSolidBlendedEdge>(1, 1006)->nodeSurface, nullptr);
+    // Its bounds: the rays from the spine through the contact with the floor (boundary 0) and with
+    // the wall (1), v the distance beyond the contact; a bound on a plane gets no surface.
+    ReadNodes bounds("59 5 " + header + "0 1 59 6 " + header + "1 1 59 7 " + header + "0 2 56 1 " + header +
+                     "R2 3 4 .003 .003 1 1 0 0 0 0 50 2 " + header + "0 0 0 0 0 1 1 0 0 50 3 " + header +
+                     "0 0 0 1 0 0 0 1 0 30 4 " + header + ".003 0 .003 0 1 0 ");
+    for (int boundary : {0, 1}) {
+        const MbSurface* b = bounds.Get<ParaSolidBlendBound>(5 + boundary, 1006)->nodeSurface;
+        ASSERT_NE(b, nullptr);
+        for (double v : {-1.0, 0.0, 2.0}) {
+            const MbCartPoint3D p = At(*b, 0.4, v);
+            const MbCartPoint3D expected = boundary == 0 ? MbCartPoint3D(r, 400, -v) : MbCartPoint3D(-v, 400, r);
+            EXPECT_LT(p.DistanceToPoint(expected), 1e-6) << boundary << " " << v;
+        }
+    }
+    EXPECT_EQ(bounds.Get<ParaSolidBlendBound>(7, 1006)->nodeSurface, nullptr);
+    // Limits at y = 2 mm and 8 mm cut the spine there.
+    ReadNodes limited("56 1 " + header + "R2 3 4 .003 .003 1 1 0 0 5 6 50 2 " + header + "0 0 0 0 0 1 1 0 0 50 3 " +
+                      header + "0 0 0 1 0 0 0 1 0 30 4 " + header + ".003 0 .003 0 1 0 41 1 5 L.003 .002 .003 " +
+                      "41 1 6 L.003 .008 .003 ");
+    const MbSurface* cut = limited.Get<ParaSolidBlendedEdge>(1, 1006)->nodeSurface;
+    ASSERT_NE(cut, nullptr);
+    EXPECT_NEAR(At(*cut, cut->GetUMin(), cut->GetVMin()).y, 2, 1e-6);
+    EXPECT_NEAR(At(*cut, cut->GetUMax(), cut->GetVMax()).y, 8, 1e-6);
+    // A ball on the floor alone ('E', its second support without a surface) turns wholly about the
+    // spine from its contact; 'R' needs both supports.
+    for (const char type : {'E', 'R'}) {
+        ReadNodes one("56 1 " + header + type + "2 9 4 .003 .003 1 1 0 0 0 0 50 2 " + header +
+                      "0 0 0 0 0 1 1 0 0 30 4 " + header + ".003 0 .003 0 1 0 ");
+        const MbSurface* ball = one.Get<ParaSolidBlendedEdge>(1, 1006)->nodeSurface;
+        if (type == 'R') {
+            EXPECT_EQ(ball, nullptr);
+            continue;
+        }
+        ASSERT_NE(ball, nullptr);
+        EXPECT_NEAR(ball->GetUMax() - ball->GetUMin(), 2 * pi, 1e-9);
+        for (int i = 0; i <= 8; ++i) {
+            const MbCartPoint3D p = At(*ball, ball->GetUMin() + (ball->GetUMax() - ball->GetUMin()) * i / 8, 0.5);
+            EXPECT_NEAR(std::hypot(p.x - r, p.z - r), r, 1e-6);
+        }
+        const MbCartPoint3D contact = At(*ball, 0.0, 0.5);
+        EXPECT_LT(contact.DistanceToPoint(MbCartPoint3D(r, 500, 0)), 1e-6);
+    }
 }
 
 // Intersection curves from charts: a closed chart with one limit 'H' gives the closed circle
