@@ -62,7 +62,7 @@ TEST_F(BlindEditors, MissingAndWrongDocumentsGiveNoEditor) {
 
 TEST_F(BlindEditors, AFragmentIsRefusedAsALinkedSheetAndItsEditorClosed) {
     Write("f.vdoc", "velmar-document 1\ntype fragment\nsheet 100 100\npartlist \"eskd.lyt\" 1\n");
-    std::string path = Write("spec.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n");
+    std::string path = Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n");
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
     ASSERT_TRUE(doc);
     SpcDocumentItem item{Path("f.vdoc"), 0, nullptr};

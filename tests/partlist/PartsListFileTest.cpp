@@ -7,7 +7,7 @@
 using PartsListFile = PartsListFixture;
 
 TEST_F(PartsListFile, AHandWrittenPartsListReadsAsWrittenAndRoundTrips) {
-    const std::string path = Write("spec.vdoc", R"(velmar-document 1
+    const std::string path = Write("list.vdoc", R"(velmar-document 1
 type partlist
 style "eskd.lyt" 1 mode 2
 linked "a.vdoc"
@@ -61,7 +61,7 @@ TEST_F(PartsListFile, DrawingsCarryOneDescriptionPerStyleWithItsOwner) {
     ASSERT_EQ(doc->partsLists->descriptions.size(), 2u);
     CmSpcDescription* d = Description(*doc);
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->OwnerName(), Path("spec.vdoc"));
+    EXPECT_EQ(d->OwnerName(), Path("list.vdoc"));
     EXPECT_TRUE(d->Is2D());
     ASSERT_EQ(d->objects.size(), 2u);
     EXPECT_EQ(d->objects[1].quantity, 2);

@@ -79,7 +79,7 @@ inline const char* const sheetA = R"(velmar-document 1
 type drawing
 sheet A4
 line 0 0 100 100
-partlist "eskd.lyt" 1 owner "spec.vdoc"
+partlist "eskd.lyt" 1 owner "list.vdoc"
 object 1 15 "AB.01" "Body" 1
 object 2 15 "AB.02" "Cover" 2 note "painted"
 )";
@@ -87,11 +87,11 @@ object 2 15 "AB.02" "Cover" 2 note "painted"
 inline const char* const sheetB = R"(velmar-document 1
 type drawing
 sheet A3 landscape
-partlist "eskd.lyt" 1 owner "spec.vdoc"
+partlist "eskd.lyt" 1 owner "list.vdoc"
 object 7 20 "GOST 7798" "Bolt M8" 4
 )";
 
-inline const char* const spec = R"(velmar-document 1
+inline const char* const partsList = R"(velmar-document 1
 type partlist
 style "eskd.lyt" 1
 linked "a.vdoc"

@@ -14,7 +14,7 @@ TEST_F(SpcRegistry, TheVersionIsTheHostsConstant) {
 
 TEST_F(SpcRegistry, OpeningShowsTheListInAFrameAndSetsItsFlags) {
     Write("a.vdoc", sheetA), Write("b.vdoc", sheetB);
-    std::string path = Write("spec.vdoc", spec);
+    std::string path = Write("list.vdoc", partsList);
     main_->closedDocuments = {path, Path("other.vdoc")};
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), true, true, false);
     ASSERT_TRUE(doc);
@@ -53,7 +53,7 @@ TEST_F(SpcRegistry, AFileThatCannotBeShownLeavesNothingBehind) {
         {"velmar-document 1\ntype partlist\n", {IDNO}},
     };
     for (const Case& c : cases) {
-        std::string path = Write("spec.vdoc", c.text);
+        std::string path = Write("list.vdoc", c.text);
         for (int answer : c.answers) velmar::platform::QueueMessageBoxAnswers({answer});
         EXPECT_FALSE(EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false)) << c.text;
         EXPECT_EQ(SpcBlindArr::spcArr.count, 0u);
@@ -73,7 +73,7 @@ TEST_F(SpcRegistry, OptionsGiveAListWithoutStyleItsStyleAndAreOfferedToOneWithAS
     EXPECT_EQ(doc->changeBits & 1, 1);
     EXPECT_TRUE(BoxIds().empty());
 
-    std::string path = Write("spec.vdoc", spec);
+    std::string path = Write("list.vdoc", partsList);
     SpcOptionsParts other{"new.lyt", 2};
     velmar::platform::QueueMessageBoxAnswers({IDNO});
     doc = _EditSpecificationDocument(path.data(), false, false, false, &other);
@@ -102,7 +102,7 @@ TEST_F(SpcRegistry, ABufferedListIsFoundByItsBuffer) {
 
 TEST_F(SpcRegistry, ClosingAWindowRemovesTheListAndItsWindowlessEditors) {
     Write("a.vdoc", sheetA), Write("b.vdoc", sheetB);
-    std::string path = Write("spec.vdoc", spec);
+    std::string path = Write("list.vdoc", partsList);
     ASSERT_TRUE(EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false));
     EXPECT_EQ(SpcBlindArr::editArr.count, 2u);
     EXPECT_FALSE(CLOSESPECIFICATIONFILEDOCUMENT(Path("other.vdoc").c_str()));
@@ -121,7 +121,7 @@ TEST_F(SpcRegistry, ClosingAWindowRemovesTheListAndItsWindowlessEditors) {
 }
 
 TEST_F(SpcRegistry, AStrictRequestReadsTheFileAgainForAnotherStyle) {
-    std::string path = Write("spec.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n");
+    std::string path = Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n");
     ASSERT_TRUE(EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false));
     bool readNow = true;
     std::string library = "eskd.lyt";

@@ -19,7 +19,7 @@ const SpcObject* Line(const SpcDocument& doc, const std::string& designation) {
 
 TEST_F(Synchronisation, OpeningReadsTheObjectsOfEveryLinkedSheet) {
     Write("a.vdoc", sheetA), Write("b.vdoc", sheetB);
-    std::string path = Write("spec.vdoc", spec);
+    std::string path = Write("list.vdoc", partsList);
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
     ASSERT_TRUE(doc);
     EXPECT_TRUE(BoxIds().empty());
@@ -50,7 +50,7 @@ TEST_F(Synchronisation, OpeningReadsTheObjectsOfEveryLinkedSheet) {
 
 TEST_F(Synchronisation, SavingPushesTheUsersEditsIntoTheDrawingFiles) {
     const std::string a = Write("a.vdoc", sheetA), b = Write("b.vdoc", sheetB);
-    std::string path = Write("spec.vdoc", spec);
+    std::string path = Write("list.vdoc", partsList);
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
     ASSERT_TRUE(doc);
     // The user renames a line and changes a quantity in the editing window.
@@ -84,7 +84,7 @@ TEST_F(Synchronisation, InModeTwoADrawingJoiningRenumbersThePositionsOfEveryDraw
     const std::string a = Write("a.vdoc", sheetA), b = Write("b.vdoc", sheetB);
     const std::string d =
         Write("d.vdoc", "velmar-document 1\ntype drawing\nsheet A4\npartlist \"eskd.lyt\" 1\nobject 3 15 \"AB.00\" \"Base\" 1\n");
-    std::string path = Write("spec.vdoc", std::string(spec) + "style \"eskd.lyt\" 1 mode 2\n");
+    std::string path = Write("list.vdoc", std::string(partsList) + "style \"eskd.lyt\" 1 mode 2\n");
     ASSERT_TRUE(EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false));
     auto joining = Read(d);
     SpcBlindArr::spcArr[0]->InfoSynchronizationGrtoSP(*Description(*joining), false);
@@ -106,7 +106,7 @@ TEST_F(Synchronisation, InModeTwoADrawingJoiningRenumbersThePositionsOfEveryDraw
 TEST_F(Synchronisation, ASheetWithoutADescriptionGetsAnEmptyOneOwnedByTheList) {
     const std::string a = Write("a.vdoc", sheetA);
     const std::string c = Write("c.vdoc", "velmar-document 1\ntype drawing\nsheet A4\n");
-    std::string path = Write("spec.vdoc", std::string(spec).replace(std::string(spec).find("b.vdoc"), 6, "c.vdoc"));
+    std::string path = Write("list.vdoc", std::string(partsList).replace(std::string(partsList).find("b.vdoc"), 6, "c.vdoc"));
     // Reading: the sheet has no description; No keeps it in the list.
     velmar::platform::QueueMessageBoxAnswers({IDNO});
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
@@ -136,14 +136,14 @@ TEST_F(Synchronisation, OwnershipIsCheckedAfterReading) {
         // No owner: the question 8050.
         {nullptr, {IDNO}, {8050}, 1},
         // The owner named in other letter case is the same file: no question.
-        {"SPEC.VDOC", {}, {}, 2},
+        {"LIST.VDOC", {}, {}, 2},
     };
     for (const Case& c : cases) {
         std::string text = sheetA;
-        const size_t at = text.find(" owner \"spec.vdoc\"");
-        text.replace(at, std::strlen(" owner \"spec.vdoc\""), c.owner ? std::string(" owner \"") + c.owner + "\"" : "");
+        const size_t at = text.find(" owner \"list.vdoc\"");
+        text.replace(at, std::strlen(" owner \"list.vdoc\""), c.owner ? std::string(" owner \"") + c.owner + "\"" : "");
         Write("a.vdoc", text), Write("b.vdoc", sheetB);
-        std::string path = Write("spec.vdoc", spec);
+        std::string path = Write("list.vdoc", partsList);
         velmar::platform::ClearMessageBoxes();
         for (int answer : c.answers) velmar::platform::QueueMessageBoxAnswers({answer});
         SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
@@ -157,9 +157,9 @@ TEST_F(Synchronisation, OwnershipIsCheckedAfterReading) {
 
 TEST_F(Synchronisation, ReadingASheetOfAnotherPartsListLeavesTheListUntouched) {
     std::string text = sheetA;
-    text.replace(text.find("spec.vdoc"), 9, "other.vdoc");
+    text.replace(text.find("list.vdoc"), 9, "other.vdoc");
     Write("a.vdoc", text), Write("b.vdoc", sheetB);
-    std::string path = Write("spec.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"b.vdoc\"\n");
+    std::string path = Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"b.vdoc\"\n");
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
     ASSERT_TRUE(doc);
     const size_t before = doc->description.objects.size();
@@ -176,7 +176,7 @@ TEST_F(Synchronisation, ReadingASheetOfAnotherPartsListLeavesTheListUntouched) {
 
 TEST_F(Synchronisation, ADrawingOfAnotherStyleIsNeverCopied) {
     Write("a.vdoc", sheetA), Write("b.vdoc", sheetB);
-    std::string path = Write("spec.vdoc", spec);
+    std::string path = Write("list.vdoc", partsList);
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
     ASSERT_TRUE(doc);
     GrDocument drawing;
@@ -194,7 +194,7 @@ TEST_F(Synchronisation, ADrawingOfAnotherStyleIsNeverCopied) {
 TEST_F(Synchronisation, ADrawingOfTheStyleJoinsTheListWhenForced) {
     Write("a.vdoc", sheetA), Write("b.vdoc", sheetB);
     const std::string d = Write("d.vdoc", "velmar-document 1\ntype drawing\nsheet A4\npartlist \"eskd.lyt\" 1\nobject 3 25 \"\" \"Washer 8\" 8\n");
-    std::string path = Write("spec.vdoc", std::string(spec) + "style \"eskd.lyt\" 1 mode 0\n");
+    std::string path = Write("list.vdoc", std::string(partsList) + "style \"eskd.lyt\" 1 mode 0\n");
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
     ASSERT_TRUE(doc);
     auto drawing = Read(d);
@@ -218,10 +218,10 @@ TEST_F(Synchronisation, AnAssemblyModelIsOpenedSavedAndClosedByTheHost) {
     const std::string m = Write("m.vdoc", R"(velmar-document 1
 type assembly
 model "unit.stp"
-partlist "eskd.lyt" 1 owner "spec.vdoc"
+partlist "eskd.lyt" 1 owner "list.vdoc"
 object 5 10 "U.00" "Unit" 1
 )");
-    std::string path = Write("spec.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"a.vdoc\"\nlinked \"m.vdoc\"\n");
+    std::string path = Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"a.vdoc\"\nlinked \"m.vdoc\"\n");
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
     ASSERT_TRUE(doc);
     ASSERT_TRUE(Line(*doc, "U.00"));
@@ -243,7 +243,7 @@ object 5 10 "U.00" "Unit" 1
 
 TEST_F(Synchronisation, ASheetLeavingTheListIsClearedAndNamedInTheReport) {
     const std::string a = Write("a.vdoc", sheetA), b = Write("b.vdoc", sheetB);
-    std::string path = Write("spec.vdoc", spec);
+    std::string path = Write("list.vdoc", partsList);
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
     ASSERT_TRUE(doc);
     std::string name = b;
@@ -261,7 +261,7 @@ TEST_F(Synchronisation, ASheetLeavingTheListIsClearedAndNamedInTheReport) {
 
 TEST_F(Synchronisation, UnchangedForOneSheetWritesItButReportsNothing) {
     const std::string a = Write("a.vdoc", sheetA), b = Write("b.vdoc", sheetB);
-    std::string path = Write("spec.vdoc", spec);
+    std::string path = Write("list.vdoc", partsList);
     ASSERT_TRUE(EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false));
     BlindEditor* editor = SpcBlindArr::editArr[0];
     Description(*editor->editor->GetDocument())->objects[0].note = "checked";
@@ -278,7 +278,7 @@ TEST_F(Synchronisation, AStyleChangeAsksOnceWhetherOldDescriptionsAreRebuilt) {
     for (const int answer : {IDYES, IDNO}) {
         const std::string a = Write("a.vdoc", std::string(sheetA) + "partlist \"new.lyt\" 2\nobject 8 15 \"N.1\" \"New\" 1\n");
         const std::string b = Write("b.vdoc", sheetB);
-        std::string path = Write("spec.vdoc", spec);
+        std::string path = Write("list.vdoc", partsList);
         SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
         ASSERT_TRUE(doc);
         velmar::platform::ClearMessageBoxes();
