@@ -161,6 +161,17 @@ void DocSpcDescription::TakeOffSheet(unsigned short sheet, bool renumber) {
     objectsChanged = true;
 }
 
+void DocSpcDescription::SwapSheet(unsigned short first, unsigned short second) {
+    if (first == second || first >= editedSheets.size() || second >= editedSheets.size()) return;
+    std::swap(editedSheets[first], editedSheets[second]);
+    for (SpcObject& line : objects)
+        for (SpcSheetLink& l : line.links) {
+            if (l.sheet == first) l.sheet = second;
+            else if (l.sheet == second) l.sheet = first;
+        }
+    objectsChanged = true;
+}
+
 bool DocSpcDescription::FillCommonArray() {
     if (!HasStyle()) return false;
     Sort();

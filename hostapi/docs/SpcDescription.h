@@ -135,6 +135,8 @@ public:
     // Takes the lines off a sheet: their links to it go, and lines left without a link go;
     // with renumber, links to later sheets move down by one.
     void TakeOffSheet(unsigned short sheet, bool renumber);
+    // Exchanges two edited sheets; the lines' links follow their sheets.
+    void SwapSheet(unsigned short first, unsigned short second);
     // The linked list becomes a copy of the edited one.
     void AssignEditedToLinked() { linkedSheets = editedSheets; }
 };

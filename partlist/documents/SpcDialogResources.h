@@ -1,0 +1,34 @@
+#pragma once
+
+// The texts and dialog templates of the document dialogs, kept in partlist's module.
+#include "hostapi/owl/TModule.h"
+
+#include <string>
+
+enum SpcDialogId : unsigned {
+    IDD_ASSEMBLY = 8400,
+    IDC_DOCUMENT_LIST = 320,
+    IDC_PREVIEW = 326,
+    IDC_PREVIEW_MESSAGE = 327,
+    IDC_PREVIEW_OFF = 329,
+    CM_ATTACH_DOCUMENT = 25001,
+    CM_DETACH_DOCUMENT = 25002,
+    CM_EDIT_DOCUMENT = 25003,
+    CM_DOCUMENT_UP = 25004,
+    CM_DOCUMENT_DOWN = 25005,
+};
+
+enum SpcDialogTextId : unsigned {
+    IDS_DETACH_TITLE = 363,
+    IDS_DETACH_DOCUMENT = 364,
+    IDS_DOCUMENT_READ_ERROR = 8408,
+    IDS_NO_DOCUMENT_NAME = 8409,
+    IDS_NOT_IN_FOLDER = 8410,
+    IDS_SEVERAL_FILES = 8411,
+    IDS_DOCUMENT_OPEN = 8412,
+    IDS_PREVIEW_OFF = 8413,
+};
+
+// partlist's module with the document dialogs' resources in it.
+TModule* SpcDialogModule();
+std::string SpcDialogText(unsigned id);

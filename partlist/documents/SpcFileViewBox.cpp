@@ -1,0 +1,129 @@
+#include "partlist/documents/SpcFileViewBox.h"
+
+#include "hostapi/docs/DocFiles.h"
+#include "hostapi/owl/Messages.h"
+#include "hostapi/textkit/ItDocClient.h"
+#include "partlist/documents/SpcDialogResources.h"
+
+#include <cstring>
+
+bool& SpcPreviewSwitch() {
+    static bool on = true;
+    return on;
+}
+
+bool SpcPreviewFile(OpPreviewInfo& info, bool& opened) {
+    ItDocClient* open = info.fileName ? CheckDocumentAlreadyOpen(info.fileName) : nullptr;
+    opened = open != nullptr;
+    if (open) return PreviewDocumentOnOsDialog(false, *open, info);
+    return PreviewFileOnOsDialog(info);
+}
+
+bool SpcPreviewFileCallback(OpPreviewInfo& info) {
+    return PreviewFileOnOsDialog(info);
+}
+
+namespace {
+
+// The request's own copy of a name, freed by the requester.
+char* CopyName(const char* name) {
+    if (!name) return nullptr;
+    char* copy = new char[std::strlen(name) + 1];
+    std::strcpy(copy, name);
+    return copy;
+}
+
+} // namespace
+
+SpcFileViewBox::SpcFileViewBox(TWindow* parent, int id, bool* previewSwitch)
+    : TStatic(parent, id, nullptr, SpcDialogModule()), previewSwitch_(previewSwitch) {}
+
+SpcFileViewBox::~SpcFileViewBox() {
+    OpPreviewInfo info;
+    info.cacheHandle = cacheHandle_;
+    info.kind = 1;
+    bool opened = false;
+    SpcPreviewFile(info, opened);
+}
+
+void SpcFileViewBox::ForgetFile(const char* name) {
+    SetFileName(name);
+    OpPreviewInfo info;
+    info.window = this;
+    info.fileName = CopyName(name);
+    info.cacheHandle = cacheHandle_;
+    info.kind = 3;
+    SpcPreviewFileCallback(info);
+    cacheHandle_ = info.cacheHandle;
+    delete[] info.fileName;
+}
+
+void SpcFileViewBox::Repaint() {
+    Invalidate();
+    UpdateWindow();
+}
+
+void SpcFileViewBox::Tell(const std::string& text) {
+    if (TWindow* parent = GetParentO())
+        if (TWindow* message = parent->ChildWithId(IDC_PREVIEW_MESSAGE)) message->SetWindowText(text.c_str());
+}
+
+void SpcFileViewBox::Paint(TDC& dc, bool erase, TRect& rect) {
+    TStatic::Paint(dc, erase, rect);
+    const bool on = previewSwitch_ && *previewSwitch_;
+    if (fileName_.empty() || !on) {
+        Tell(SpcDialogText(on ? IDS_NO_DOCUMENT_NAME : IDS_PREVIEW_OFF));
+        return;
+    }
+    TRect area = GetClientRect();
+    area.left += 5, area.top += 5, area.right -= 5, area.bottom -= 5;
+    bool result = false, opened = false;
+    unsigned message = IDS_DOCUMENT_READ_ERROR;
+    if (fileName_.find('"') != std::string::npos) {
+        message = IDS_SEVERAL_FILES;
+    } else {
+        const bool found = IsFileExist(fileName_.c_str());
+        OpPreviewInfo info;
+        info.window = this;
+        info.area = area;
+        info.fileName = found ? CopyName(fileName_.c_str()) : nullptr;
+        info.cacheHandle = cacheHandle_;
+        if (found) {
+            Tell("");
+            result = SpcPreviewFile(info, opened);
+        } else {
+            SpcPreviewFile(info, opened);
+            message = IOSGetIsDirectory(fileName_.c_str()) ? IDS_NOT_IN_FOLDER : IDS_NO_DOCUMENT_NAME;
+        }
+        cacheHandle_ = info.cacheHandle;
+        delete[] info.fileName;
+    }
+    Tell(!result ? SpcDialogText(message) : opened ? SpcDialogText(IDS_DOCUMENT_OPEN) : std::string());
+}
+
+SpcInsDelList::SpcInsDelList(TWindow* parent, int id, unsigned insertId, unsigned deleteId)
+    : TListBox(parent, id), insertId_(insertId), deleteId_(deleteId) {}
+
+void SpcInsDelList::SelectionChanged() {
+    selected_.clear();
+    if (GetSelIndex() >= 0) selected_.insert(GetSelIndex());
+}
+
+bool SpcInsDelList::UserCheckItem(int index, bool on) {
+    if (!IsItem(index)) return false;
+    if (on) selected_.insert(index);
+    else selected_.erase(index);
+    Notify(LBN_SELCHANGE);
+    return true;
+}
+
+LRESULT SpcInsDelList::EvKeyUp(WPARAM key, LPARAM flags) {
+    const unsigned id = key == VK_INSERT ? insertId_ : key == VK_DELETE ? deleteId_ : 0;
+    if (id && GetParentO()) GetParentO()->PostMessage(WM_COMMAND, id, 0);
+    return DefaultProcessing(WM_KEYUP, key, flags);
+}
+
+bool SpcInsDelList::Find(TEventInfo& info) {
+    static const TResponseTable<SpcInsDelList> table{velmar::owl::EvMessage(WM_KEYUP, &SpcInsDelList::EvKeyUp)};
+    return table.Find(*this, info) || TControl::Find(info);
+}

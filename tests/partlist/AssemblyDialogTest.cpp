@@ -1,0 +1,248 @@
+// The assembly-management dialog: the documents of a parts list attached, detached, reordered
+// and opened, with the picture box's messages under the list.
+#include "PartsListFixture.h"
+
+#include "hostapi/owl/TDialog.h"
+#include "hostapi/textkit/DocumentChoice.h"
+#include "partlist/documents/SpcFileViewBox.h"
+#include "partlist/documents/SpcSbrListDlg.h"
+#include "partlist/partlist.h"
+
+#include <filesystem>
+
+using velmar::owl::DialogUser;
+using velmar::owl::QueueDialogScript;
+
+namespace {
+
+const char* const severalFiles = "Селектировано несколько файлов.";
+const char* const noName = "Не определено имя файла документа";
+const char* const notInFolder = "Файл документа не найден в данной папке.";
+const char* const readError =
+    "При считывании файла документа произошла ошибка. Документ, возможно, отображен некорректно.";
+const char* const openInHost = "Документ загружен на редактирование.";
+const char* const previewOff = "Просмотр выключен.";
+
+class AssemblyDialog : public PartsListFixture {
+protected:
+    void SetUp() override {
+        PartsListFixture::SetUp();
+        velmar::host::ResetDocumentChoice();
+        SpcPreviewSwitch() = true;
+        // Pictures of existing files draw; a file named "broken" does not read.
+        SetDocumentPictureService({[this](OpPreviewInfo& info) {
+                                       requests.push_back({info.kind, info.fileName ? info.fileName : ""});
+                                       info.cacheHandle = 7;
+                                       return info.kind != 0 || !info.fileName ||
+                                              std::string(info.fileName).find("broken") == std::string::npos;
+                                   },
+                                   [this](bool, ItDocClient&, OpPreviewInfo& info) {
+                                       requests.push_back({info.kind, "open " + std::string(info.fileName)});
+                                       return true;
+                                   }});
+    }
+    void TearDown() override {
+        SetDocumentPictureService({});
+        velmar::host::ResetDocumentChoice();
+        SpcPreviewSwitch() = true;
+        PartsListFixture::TearDown();
+    }
+
+    // A drawing of the parts list "spec.vdoc" with one object of that designation.
+    std::string Drawing(const std::string& name, const std::string& designation) {
+        return Write(name, "velmar-document 1\ntype drawing\nsheet A4\npartlist \"eskd.lyt\" 1 owner \"spec.vdoc\"\n"
+                           "object 1 15 \"" + designation + "\" \"Part\" 1\n");
+    }
+    // Names of the description's edited sheets, without their folder.
+    static std::vector<std::string> Sheets(const DocSpcDescription& d) {
+        std::vector<std::string> names;
+        for (const SpcDocumentItem& s : d.editedSheets) names.push_back(std::filesystem::path(s.fileName).filename().string());
+        return names;
+    }
+    static bool Run(DocSpcDescription& d, velmar::owl::DialogScript script) {
+        QueueDialogScript(std::move(script));
+        return SpcRunSbrList(nullptr, &d);
+    }
+    static std::vector<int> Selected(DialogUser& u) {
+        return dynamic_cast<SpcInsDelList*>(u.Dialog().GetControl(320))->GetSelIndexes();
+    }
+    // A description listing files of the temporary folder (absolute names kept as given).
+    DocSpcDescription Listing(std::initializer_list<std::string> names) const {
+        DocSpcDescription d;
+        for (const std::string& n : names) d.editedSheets.push_back({n.empty() || n[0] == '/' ? n : Path(n), 1});
+        return d;
+    }
+
+    struct Request {
+        int kind;
+        std::string file;
+    };
+    std::vector<Request> requests;
+};
+
+TEST_F(AssemblyDialog, SelectionDrivesThePictureAndTheButtons) {
+    Drawing("a.vdoc", "A"), Drawing("b.vdoc", "B"), Drawing("c.vdoc", "C");
+    DocSpcDescription d = Listing({"a.vdoc", "b.vdoc", "c.vdoc"});
+    EXPECT_FALSE(Run(d, [&](DialogUser& u) {
+        EXPECT_EQ(Selected(u), std::vector<int>{0});
+        EXPECT_EQ(u.Text(327), "");
+        EXPECT_FALSE(u.IsEnabled(25004));
+        EXPECT_TRUE(u.IsEnabled(25005));
+        EXPECT_TRUE(u.IsEnabled(25003));
+        EXPECT_TRUE(u.CheckItem(320, 2, true));
+        EXPECT_EQ(u.Text(327), severalFiles);
+        EXPECT_FALSE(u.IsEnabled(25004));
+        EXPECT_FALSE(u.IsEnabled(25005));
+        EXPECT_TRUE(u.IsEnabled(25002));
+        EXPECT_TRUE(u.IsEnabled(25003));
+        u.CheckItem(320, 0, false), u.CheckItem(320, 2, false);
+        EXPECT_EQ(u.Text(327), noName);
+        EXPECT_FALSE(u.IsEnabled(25002));
+        EXPECT_FALSE(u.IsEnabled(25003));
+        u.Select(320, 2);
+        u.Select(320, 2);
+        EXPECT_TRUE(u.IsEnabled(25004));
+        EXPECT_FALSE(u.IsEnabled(25005));
+        u.Press(1);
+    }));
+    // The third is drawn once alone after the two were unselected, once more after the empty
+    // selection, and not again when it is selected while shown.
+    int drawsOfC = 0;
+    for (const Request& r : requests) drawsOfC += r.kind == 0 && r.file == Path("c.vdoc");
+    EXPECT_EQ(drawsOfC, 2);
+}
+
+TEST_F(AssemblyDialog, ThePictureBoxTellsWhatItCannotShow) {
+    Drawing("a.vdoc", "A"), Drawing("broken.vdoc", "B");
+    std::filesystem::create_directory(Path("folder"));
+    std::string spc = Write("spec.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n");
+    ASSERT_TRUE(EDITSPECIFICATIONDOCUMENT(spc.data(), false, false, false));
+    struct Case {
+        std::string file;
+        const char* message;
+        bool openEnabled;
+    } cases[] = {{"a.vdoc", "", true},
+                 {"moved.vdoc", noName, true},
+                 {"folder", notInFolder, true},
+                 {"", noName, true},
+                 {"broken.vdoc", readError, true},
+                 {"spec.vdoc", openInHost, false}};
+    for (const Case& c : cases) {
+        DocSpcDescription d = Listing({c.file});
+        Run(d, [&](DialogUser& u) {
+            EXPECT_EQ(u.Text(327), c.message) << c.file;
+            EXPECT_EQ(u.IsEnabled(25003), c.openEnabled) << c.file;
+            u.Press(1);
+        });
+    }
+    EXPECT_EQ(requests.back().kind, 1) << "the box drops its picture cache when it goes";
+}
+
+TEST_F(AssemblyDialog, PreviewSwitchOutlivesTheDialog) {
+    Drawing("a.vdoc", "A");
+    DocSpcDescription d = Listing({"a.vdoc"});
+    Run(d, [](DialogUser& u) {
+        EXPECT_TRUE(u.Tick(329, true));
+        EXPECT_EQ(u.Text(327), previewOff);
+        u.Press(1);
+    });
+    EXPECT_FALSE(SpcPreviewSwitch());
+    Run(d, [](DialogUser& u) {
+        EXPECT_EQ(u.Text(327), previewOff);
+        EXPECT_TRUE(u.Tick(329, false));
+        EXPECT_EQ(u.Text(327), "");
+        u.Press(1);
+    });
+    EXPECT_TRUE(SpcPreviewSwitch());
+}
+
+TEST_F(AssemblyDialog, DetachAsksFromTheHighestSelectedDown) {
+    DocSpcDescription d = Listing({"1.vdoc", "2.vdoc", "3.vdoc", "4.vdoc", "5.vdoc"});
+    d.objects.push_back({1, 15, 0, 1, "X", "x", "", false, {{3, 1}}});
+    velmar::host::QueueConfirmAnswers({ConfirmYes, ConfirmYes});
+    EXPECT_TRUE(Run(d, [](DialogUser& u) {
+        u.Select(320, 1), u.CheckItem(320, 3);
+        u.Press(25002);
+        EXPECT_EQ(Selected(u), std::vector<int>{1});
+        u.Press(1);
+    }));
+    EXPECT_EQ(Sheets(d), (std::vector<std::string>{"1.vdoc", "3.vdoc", "5.vdoc"}));
+    const auto& asked = velmar::host::ConfirmQuestions();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].text, "Документ " + Path("4.vdoc") + "\n удаляется из списка документов спецификации");
+    EXPECT_EQ(asked[0].title, "Отключение документов от спецификации");
+    EXPECT_EQ(asked[0].count, 2);
+    EXPECT_EQ(asked[1].text, "Документ " + Path("2.vdoc") + "\n удаляется из списка документов спецификации");
+    EXPECT_EQ(asked[1].count, 1);
+    EXPECT_TRUE(d.objects.empty()) << "the line of the fourth sheet went with it";
+
+    // Every answer No keeps the list but still counts as a change; No to all asks once.
+    velmar::host::ResetDocumentChoice();
+    velmar::host::QueueConfirmAnswers({ConfirmNoToAll});
+    EXPECT_TRUE(Run(d, [](DialogUser& u) {
+        u.Select(320, 0), u.CheckItem(320, 1), u.CheckItem(320, 2);
+        u.Press(25002);
+        u.Press(1);
+    }));
+    EXPECT_EQ(Sheets(d), (std::vector<std::string>{"1.vdoc", "3.vdoc", "5.vdoc"}));
+    EXPECT_EQ(velmar::host::ConfirmQuestions().size(), 1u);
+}
+
+TEST_F(AssemblyDialog, MovesCarryTheLinesWithTheirSheets) {
+    DocSpcDescription d = Listing({"1.vdoc", "2.vdoc", "3.vdoc"});
+    d.objects.push_back({1, 15, 0, 1, "X", "x", "", false, {{0, 1}, {2, 4}}});
+    EXPECT_FALSE(Run(d, [](DialogUser& u) { u.Press(1); }));
+    EXPECT_TRUE(Run(d, [](DialogUser& u) {
+        u.Select(320, 0);
+        EXPECT_FALSE(u.Press(25004)) << "the first cannot go up";
+        u.Press(25005);
+        EXPECT_EQ(Selected(u), std::vector<int>{1});
+        u.Press(25005);
+        EXPECT_EQ(Selected(u), std::vector<int>{2});
+        EXPECT_FALSE(u.IsEnabled(25005));
+        u.Select(320, 1);
+        u.Press(25004);
+        u.Press(1);
+    }));
+    EXPECT_EQ(Sheets(d), (std::vector<std::string>{"3.vdoc", "2.vdoc", "1.vdoc"}));
+    ASSERT_EQ(d.objects[0].links.size(), 2u);
+    EXPECT_EQ(d.objects[0].links[0].sheet, 2);
+    EXPECT_EQ(d.objects[0].links[1].sheet, 0);
+}
+
+TEST_F(AssemblyDialog, AttachInsertsAfterTheHighestSelectedAndKeysActAsButtons) {
+    for (const char* n : {"a", "b", "c", "d", "e", "f"}) Drawing(std::string(n) + ".vdoc", std::string("D.") + n);
+    std::string path = Write("spec.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"a.vdoc\"\n"
+                                          "linked \"b.vdoc\"\nlinked \"c.vdoc\"\n");
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    DocSpcDescription& d = doc->description;
+    velmar::host::QueueFileSelection({Path("d.vdoc"), Path("missing.vdoc"), Path("e.vdoc")});
+    velmar::host::QueueFileSelection({Path("f.vdoc")});
+    velmar::host::QueueConfirmAnswers({ConfirmYes});
+    EXPECT_TRUE(Run(d, [](DialogUser& u) {
+        u.Select(320, 1);
+        u.Press(25001);
+        EXPECT_EQ(Selected(u), std::vector<int>{1});
+        // Insert then Delete in the list: f after the second, then the second goes.
+        auto* list = u.Dialog().GetControl(320);
+        for (WPARAM key : {VK_INSERT, VK_DELETE}) {
+            list->HandleMessage(WM_KEYUP, key);
+            for (MSG m; PeekMessageA(&m, nullptr, 0, 0, 1);) DispatchMessageA(&m);
+        }
+        u.Press(1);
+    }));
+    EXPECT_EQ(Sheets(d), (std::vector<std::string>{"a.vdoc", "f.vdoc", "d.vdoc", "e.vdoc", "c.vdoc"}));
+    // Every line still names the sheet its object came from.
+    for (const SpcObject& o : d.objects) {
+        ASSERT_EQ(o.links.size(), 1u) << o.designation;
+        EXPECT_EQ("D." + Sheets(d)[o.links[0].sheet].substr(0, 1), o.designation);
+    }
+    const auto& selections = velmar::host::FileSelections();
+    ASSERT_EQ(selections.size(), 2u);
+    EXPECT_EQ(selections[0].fileType, 2);
+    EXPECT_EQ(selections[0].filter, GetFileFilter(48));
+    EXPECT_TRUE(selections[0].withPreview);
+}
+
+} // namespace
