@@ -6,6 +6,8 @@
 class Catalog;
 struct SpcOptionsParts;
 class SpcDocument;
+class TWindow;
+struct GrSheet;
 
 extern "C" {
 VELMAR_EXPORT unsigned SPCGETCURVERSION();
@@ -19,6 +21,8 @@ VELMAR_EXPORT void SPECIFICATIONIDLEACTION(bool run);
 VELMAR_EXPORT bool SAVESPCDOCUMENTBYNAME(const char* fileName);
 VELMAR_EXPORT bool SETSPCDIRECTACCESSMODE(void* buffer, int mode);
 VELMAR_EXPORT void SpcTail();
+// The title block's additional parameters of a sheet; true when the user confirmed them.
+VELMAR_EXPORT bool StampEditAdditionParametrs(TWindow* parent, GrSheet* sheet);
 }
 
 // The worker of EDITSPECIFICATIONDOCUMENT, with the style to open the parts list with (or null).

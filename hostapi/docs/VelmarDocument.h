@@ -4,6 +4,7 @@
 // fragments (GrDocument: sheets of a paper format with lines, arcs, circles, texts, raster
 // images and fills), text documents (pages of lines) and 3D model documents (a placeholder
 // picture of the model file). Stored in the text format of DocumentFormat.md.
+#include "hostapi/docs/StampAdditionalParam.h"
 #include "hostapi/kernel/MbRect.h"
 #include "hostapi/win/GDC.h"
 #include "hostapi/win/GrFilter.h"
@@ -92,6 +93,12 @@ struct GrSheet {
     std::string format; // "A4", "A3", ... or empty for a size of one's own
     double width = 210, height = 297;
     double x = 0;       // left edge in the document
+    MdViewsContainer views;
+    // The title block's additional parameters; null until made.
+    std::shared_ptr<StampAdditionalParam> stampParam;
+
+    StampAdditionalParam* GetStampAddParam() const { return stampParam.get(); }
+    void SetStampAddParam(StampAdditionalParam* param) { stampParam.reset(param); }
 };
 
 class GrDocument : public VelmarDocument {

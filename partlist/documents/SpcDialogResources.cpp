@@ -17,6 +17,8 @@ const StringTableEntry strings[] = {
     {IDS_SEVERAL_FILES, "Селектировано несколько файлов."},
     {IDS_DOCUMENT_OPEN, "Документ загружен на редактирование."},
     {IDS_PREVIEW_OFF, "Просмотр выключен."},
+    {IDS_SYNCHRONISATION_PAGE, "Синхронизация"},
+    {IDS_MODEL_PAGE, "Модель"},
     {CM_ATTACH_DOCUMENT, "Подключить документ"},
     {CM_DETACH_DOCUMENT, "Отключить документ"},
     {CM_EDIT_DOCUMENT, "Редактировать документ"},
@@ -35,6 +37,36 @@ DialogTemplate AssemblyDialog() {
     return d;
 }
 
+// Both pages' controls stand in the one template; the tab control shows them by page.
+DialogTemplate StampDialog() {
+    return {IDD_STAMP,
+            "Дополнительные параметры основной надписи",
+            {{IDC_STAMP_TABS, "SysTabControl32", ""},
+             {IDC_STAMP_FRAME, "STATIC", ""},
+             {IDC_MODEL_LIST, "LISTBOX", ""},
+             {IDC_PREVIEW, "STATIC", ""},
+             {IDC_PREVIEW_MESSAGE, "STATIC", ""},
+             {IDC_PREVIEW_OFF, "BUTTON", "В&ыключить просмотр", BS_AUTOCHECKBOX},
+             {IDC_LINK, "BUTTON", "&Связать", BS_PUSHBUTTON},
+             {IDC_SYNCHRONISE, "BUTTON", "&Синхронизировать основную надпись", BS_AUTOCHECKBOX},
+             {IDC_AUTOMATIC, "BUTTON", "&автоматически", BS_AUTORADIOBUTTON | WS_GROUP},
+             {IDC_ON_REQUEST, "BUTTON", "по &запросу", BS_AUTORADIOBUTTON},
+             {IDC_MASS, "BUTTON", "синхронизировать значение &массы", BS_AUTOCHECKBOX},
+             {IDC_UNIT_GROUP, "BUTTON", "", BS_GROUPBOX},
+             {IDC_KILOGRAMS, "BUTTON", "килограммы", BS_AUTORADIOBUTTON | WS_GROUP},
+             {IDC_GRAMS, "BUTTON", "граммы", BS_AUTORADIOBUTTON},
+             {IDC_TONNES, "BUTTON", "тонны", BS_AUTORADIOBUTTON},
+             {IDC_KILOGRAMS_TEXT, "EDIT", ""},
+             {IDC_GRAMS_TEXT, "EDIT", ""},
+             {IDC_TONNES_TEXT, "EDIT", ""},
+             {IDC_DECIMALS_LABEL, "STATIC", "&Количество знаков после запятой"},
+             {IDC_DECIMALS, "EDIT", ""},
+             {IDC_DECIMALS_SPIN, "msctls_updown32", ""},
+             {1, "BUTTON", "OK", BS_DEFPUSHBUTTON},
+             {2, "BUTTON", "Отмена", BS_PUSHBUTTON},
+             {9, "BUTTON", "С&правка", BS_PUSHBUTTON}}};
+}
+
 } // namespace
 
 TModule* SpcDialogModule() {
@@ -42,6 +74,7 @@ TModule* SpcDialogModule() {
         TModule* spc = SpcModule();
         spc->AddStrings(strings, std::size(strings));
         spc->AddDialog(AssemblyDialog());
+        spc->AddDialog(StampDialog());
         return spc;
     }();
     return module;

@@ -16,6 +16,25 @@ enum SpcDialogId : unsigned {
     CM_EDIT_DOCUMENT = 25003,
     CM_DOCUMENT_UP = 25004,
     CM_DOCUMENT_DOWN = 25005,
+    IDD_STAMP = 8414,
+    IDC_STAMP_TABS = 374,
+    IDC_STAMP_FRAME = 375,
+    IDC_SYNCHRONISE = 377,
+    IDC_AUTOMATIC = 378,
+    IDC_ON_REQUEST = 379,
+    IDC_MASS = 380,
+    IDC_LINK = 381,
+    IDC_MODEL_LIST = 382,
+    IDC_UNIT_GROUP = 383,
+    IDC_KILOGRAMS = 384,
+    IDC_GRAMS = 385,
+    IDC_TONNES = 386,
+    IDC_TONNES_TEXT = 387,
+    IDC_GRAMS_TEXT = 388,
+    IDC_KILOGRAMS_TEXT = 389,
+    IDC_DECIMALS_LABEL = 390,
+    IDC_DECIMALS = 391,
+    IDC_DECIMALS_SPIN = 392,
 };
 
 enum SpcDialogTextId : unsigned {
@@ -27,6 +46,8 @@ enum SpcDialogTextId : unsigned {
     IDS_SEVERAL_FILES = 8411,
     IDS_DOCUMENT_OPEN = 8412,
     IDS_PREVIEW_OFF = 8413,
+    IDS_SYNCHRONISATION_PAGE = 8415,
+    IDS_MODEL_PAGE = 8416,
 };
 
 // partlist's module with the document dialogs' resources in it.

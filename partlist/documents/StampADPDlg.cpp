@@ -1,0 +1,198 @@
+#include "partlist/documents/StampADPDlg.h"
+
+#include "hostapi/docs/DocFiles.h"
+#include "hostapi/docs/StampAdditionalParam.h"
+#include "hostapi/docs/VelmarDocument.h"
+#include "hostapi/owl/Messages.h"
+#include "hostapi/owl/TTabControl.h"
+#include "hostapi/platform/MessageBox.h"
+#include "partlist/documents/SpcDialogResources.h"
+#include "partlist/documents/SpcFileViewBox.h"
+#include "partlist/partlist.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The unit buttons with their flag bits and text edits, in the order of the unit texts.
+struct Unit {
+    unsigned button;
+    unsigned char bit;
+    unsigned edit;
+};
+const Unit units[] = {{IDC_KILOGRAMS, StampAdditionalParam::Kilograms, IDC_KILOGRAMS_TEXT},
+                      {IDC_GRAMS, StampAdditionalParam::Grams, IDC_GRAMS_TEXT},
+                      {IDC_TONNES, StampAdditionalParam::Tonnes, IDC_TONNES_TEXT}};
+
+} // namespace
+
+bool& StampPreviewSwitch() {
+    static bool on = true;
+    return on;
+}
+
+StampADPDlg::StampADPDlg(TWindow* parent, StampAdditionalParam& param, const MdViewsContainer& views)
+    : SiDialog(parent, IDD_STAMP, SpcDialogModule()), param_(param), views_(views),
+      tabs_(new TTabControl(this, IDC_STAMP_TABS)), list_(new TListBox(this, IDC_MODEL_LIST)),
+      box_(new SpcFileViewBox(this, IDC_PREVIEW, &StampPreviewSwitch())),
+      decimals_(new ItUpDownEdit(this, IDC_DECIMALS, IDC_DECIMALS_SPIN, 0, 10)) {
+    new TCheckBox(this, IDC_PREVIEW_OFF);
+    for (unsigned id : {IDC_SYNCHRONISE, IDC_MASS}) new TCheckBox(this, int(id));
+    for (unsigned id : {IDC_AUTOMATIC, IDC_ON_REQUEST, IDC_KILOGRAMS, IDC_GRAMS, IDC_TONNES}) new TRadioButton(this, int(id));
+}
+
+bool StampADPDlg::Checked(int id) const {
+    auto* box = dynamic_cast<TCheckBox*>(GetControl(id));
+    return box && box->GetCheck() == BF_CHECKED;
+}
+
+void StampADPDlg::Check(int id, bool on) {
+    if (auto* box = dynamic_cast<TCheckBox*>(GetControl(id))) box->SetCheck(on ? BF_CHECKED : BF_UNCHECKED);
+}
+
+void StampADPDlg::Enable(int id, bool enable) {
+    if (TWindow* control = GetControl(id)) control->EnableWindow(enable);
+}
+
+void StampADPDlg::SetupWindow() {
+    SiDialog::SetupWindow();
+    for (unsigned id : {IDS_MODEL_PAGE, IDS_SYNCHRONISATION_PAGE}) tabs_->Add(SpcDialogText(id).c_str());
+    tabs_->SetSel(0);
+    Check(IDC_PREVIEW_OFF, !StampPreviewSwitch());
+    FillModels();
+    const unsigned char f = param_.flags;
+    Check(IDC_SYNCHRONISE, f & StampAdditionalParam::Synchronise);
+    Check(IDC_AUTOMATIC, f & StampAdditionalParam::Automatic);
+    Check(IDC_ON_REQUEST, !(f & StampAdditionalParam::Automatic));
+    Check(IDC_MASS, f & StampAdditionalParam::Mass);
+    for (size_t i = 0; i < std::size(units); ++i) {
+        Check(int(units[i].button), f & units[i].bit);
+        if (auto* edit = dynamic_cast<TEdit*>(GetControl(int(units[i].edit)))) edit->SetText(param_.unitTexts[i].c_str());
+    }
+    decimals_->SetPos(param_.decimals);
+    decimals_->SetText(std::to_string(decimals_->GetUpDown().GetPos()).c_str());
+    EnableSynchronisation();
+    setupDone_ = true;
+}
+
+void StampADPDlg::FillModels() {
+    list_->ClearList();
+    models_.clear();
+    for (const MdView& view : views_.views) {
+        if (!view.IsAssociative() || !view.GetAssociation3D()) continue;
+        const std::string model = view.GetAssociation3D()->Get3DComplexFileName();
+        if (std::find(models_.begin(), models_.end(), model) != models_.end()) continue;
+        list_->AddString(model.c_str());
+        models_.push_back(model);
+    }
+    const auto own = std::find(models_.begin(), models_.end(), std::string(param_.model.GetFileName()));
+    if (own != models_.end()) {
+        chosen_ = int(own - models_.begin());
+    } else if (!models_.empty()) {
+        // The model is no longer on the sheet: the first one takes its place.
+        chosen_ = 0;
+        param_.model.SetFileName(models_[0].c_str());
+    }
+    list_->SetSelIndex(chosen_);
+    UpdatePreview();
+}
+
+void StampADPDlg::UpdatePreview() {
+    const int sel = list_->GetSelIndex();
+    const char* shown = box_->GetFileName();
+    if (sel < 0) box_->SetFileName(nullptr);
+    else if (!shown || !FileNameCompare(shown, models_[size_t(sel)].c_str())) box_->SetFileName(models_[size_t(sel)].c_str());
+    box_->Repaint();
+}
+
+void StampADPDlg::EnableSynchronisation() {
+    const bool on = Checked(IDC_SYNCHRONISE);
+    for (unsigned id : {IDC_AUTOMATIC, IDC_ON_REQUEST, IDC_MASS}) Enable(int(id), on);
+    const bool mass = on && Checked(IDC_MASS);
+    for (unsigned id : {IDC_UNIT_GROUP, IDC_KILOGRAMS, IDC_GRAMS, IDC_TONNES, IDC_DECIMALS_LABEL, IDC_DECIMALS,
+                        IDC_DECIMALS_SPIN})
+        Enable(int(id), mass);
+    for (const Unit& u : units) Enable(int(u.edit), mass && Checked(int(u.button)));
+}
+
+void StampADPDlg::CmSynchronise() {
+    if (!setupDone_) return;
+    param_.flags = (param_.flags & ~StampAdditionalParam::Synchronise) | (Checked(IDC_SYNCHRONISE) ? StampAdditionalParam::Synchronise : 0);
+    EnableSynchronisation();
+}
+
+void StampADPDlg::CmAutomatic() {
+    if (!setupDone_) return;
+    param_.flags = (param_.flags & ~StampAdditionalParam::Automatic) | (Checked(IDC_AUTOMATIC) ? StampAdditionalParam::Automatic : 0);
+}
+
+void StampADPDlg::CmMass() {
+    if (setupDone_) param_.flags = (param_.flags & ~StampAdditionalParam::Mass) | (Checked(IDC_MASS) ? StampAdditionalParam::Mass : 0);
+    EnableSynchronisation();
+}
+
+void StampADPDlg::CmUnit(UINT id) {
+    for (const Unit& u : units) {
+        if (u.button != id) continue;
+        param_.flags = (param_.flags & ~StampAdditionalParam::Units) | u.bit;
+        for (const Unit& other : units) Enable(int(other.edit), other.button == id);
+    }
+}
+
+void StampADPDlg::EvDecimals() {
+    param_.decimals = decimals_->GetPos();
+}
+
+void StampADPDlg::CmLink() {
+    if (!setupDone_ || list_->GetSelIndex() < 0) return;
+    chosen_ = list_->GetSelIndex();
+    param_.model.SetFileName(models_[size_t(chosen_)].c_str());
+    list_->Invalidate();
+}
+
+void StampADPDlg::CmPreviewOff() {
+    if (!setupDone_) return;
+    StampPreviewSwitch() = !Checked(IDC_PREVIEW_OFF);
+    box_->Repaint();
+}
+
+void StampADPDlg::CmOk() {
+    SiDialog::CmOk();
+    for (size_t i = 0; i < std::size(units); ++i)
+        if (auto* edit = dynamic_cast<TEdit*>(GetControl(int(units[i].edit)))) param_.unitTexts[i] = edit->GetText().substr(0, 259);
+}
+
+bool StampADPDlg::Find(TEventInfo& info) {
+    using namespace velmar::owl;
+    static const TResponseTable<StampADPDlg> table{
+        EvCommand(IDC_PREVIEW_OFF, &StampADPDlg::CmPreviewOff),
+        EvCommand(IDC_LINK, &StampADPDlg::CmLink),
+        EvCommand(IDC_SYNCHRONISE, &StampADPDlg::CmSynchronise),
+        EvCommand(IDC_AUTOMATIC, &StampADPDlg::CmAutomatic),
+        EvCommand(IDC_ON_REQUEST, &StampADPDlg::CmAutomatic),
+        EvCommand(IDC_MASS, &StampADPDlg::CmMass),
+        EvCommandWithId(IDC_KILOGRAMS, &StampADPDlg::CmUnit),
+        EvCommandWithId(IDC_GRAMS, &StampADPDlg::CmUnit),
+        EvCommandWithId(IDC_TONNES, &StampADPDlg::CmUnit),
+        EvCommand(IDOK, &StampADPDlg::CmOk),
+        EvChildNotify(IDC_MODEL_LIST, LBN_SELCHANGE, &StampADPDlg::UpdatePreview),
+        EvChildNotify(IDC_MODEL_LIST, LBN_DBLCLK, &StampADPDlg::CmLink),
+        EvChildNotify(IDC_DECIMALS, EN_CHANGE, &StampADPDlg::EvDecimals),
+    };
+    return table.Find(*this, info) || SiDialog::Find(info);
+}
+
+bool StampEditAdditionParametrs(TWindow* parent, GrSheet* sheet) {
+    if (!sheet) return false;
+    if (!sheet->GetStampAddParam()) sheet->SetStampAddParam(new StampAdditionalParam(sheet->views));
+    auto copy = std::make_unique<StampAdditionalParam>();
+    copy->Assign(*sheet->GetStampAddParam());
+    int result = 0;
+    {
+        StampADPDlg dialog(parent, *copy, sheet->views);
+        result = dialog.Execute();
+    }
+    if (result == IDOK) sheet->GetStampAddParam()->Assign(*copy);
+    return result == IDOK;
+}
