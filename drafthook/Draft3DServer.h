@@ -16,12 +16,6 @@
 
 constexpr int32_t kIfDraft3DServer = 8000;
 
-// A model document's file name as drawings store it.
-struct MdFileOrLibFragmentName {
-    std::string name;
-    std::string GetFullName() const { return name; }
-};
-
 class IfDraft3DServer : public IfSomething {
 public:
     virtual bool GetProjectionList(VelmarDocument* doc, RPArray<MdProjInfo>& views) = 0;

@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-class MdFileOrLibFragmentName {
-public:
-    const char* GetFileName() const { return name_.c_str(); }
-    void SetFileName(const char* name) { name_ = name ? name : ""; }
-
-private:
-    std::string name_;
+// A model document's (or library fragment's) file name as drawings store it.
+struct MdFileOrLibFragmentName {
+    std::string name;
+    const char* GetFileName() const { return name.c_str(); }
+    std::string GetFullName() const { return name; }
+    void SetFileName(const char* fileName) { name = fileName ? fileName : ""; }
 };
 
 // The 3D model an associative view was made from.

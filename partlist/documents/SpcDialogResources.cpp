@@ -37,6 +37,18 @@ DialogTemplate AssemblyDialog() {
     return d;
 }
 
+DialogTemplate ChooseSheetDialog() {
+    return {IDD_CHOOSE_SHEET,
+            "Выберите лист сборочного чертежа",
+            {{IDC_DOCUMENT_LIST, "LISTBOX", ""},
+             {IDC_PREVIEW, "STATIC", ""},
+             {IDC_PREVIEW_MESSAGE, "STATIC", ""},
+             {IDC_PREVIEW_OFF, "BUTTON", "В&ыключить просмотр", BS_AUTOCHECKBOX},
+             {1, "BUTTON", "OK", BS_DEFPUSHBUTTON},
+             {2, "BUTTON", "Отмена", BS_PUSHBUTTON},
+             {9, "BUTTON", "С&правка", BS_PUSHBUTTON}}};
+}
+
 // Both pages' controls stand in the one template; the tab control shows them by page.
 DialogTemplate StampDialog() {
     return {IDD_STAMP,
@@ -75,6 +87,7 @@ TModule* SpcDialogModule() {
         spc->AddStrings(strings, std::size(strings));
         spc->AddDialog(AssemblyDialog());
         spc->AddDialog(StampDialog());
+        spc->AddDialog(ChooseSheetDialog());
         return spc;
     }();
     return module;

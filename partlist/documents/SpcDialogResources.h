@@ -7,6 +7,7 @@
 
 enum SpcDialogId : unsigned {
     IDD_ASSEMBLY = 8400,
+    IDD_CHOOSE_SHEET = 8403,
     IDC_DOCUMENT_LIST = 320,
     IDC_PREVIEW = 326,
     IDC_PREVIEW_MESSAGE = 327,

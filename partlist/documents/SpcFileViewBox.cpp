@@ -5,6 +5,8 @@
 #include "hostapi/textkit/ItDocClient.h"
 #include "partlist/documents/SpcDialogResources.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 bool& SpcPreviewSwitch() {
@@ -32,6 +34,9 @@ char* CopyName(const char* name) {
     std::strcpy(copy, name);
     return copy;
 }
+
+// Average character width of the dialog font, for the list's horizontal extent.
+constexpr int charWidth = 6;
 
 } // namespace
 
@@ -61,6 +66,12 @@ void SpcFileViewBox::ForgetFile(const char* name) {
 void SpcFileViewBox::Repaint() {
     Invalidate();
     UpdateWindow();
+}
+
+void SpcFileViewBox::ShowFile(const char* name) {
+    if (name && !fileName_.empty() && FileNameCompare(fileName_.c_str(), name)) return;
+    SetFileName(name);
+    Repaint();
 }
 
 void SpcFileViewBox::Tell(const std::string& text) {
@@ -103,6 +114,25 @@ void SpcFileViewBox::Paint(TDC& dc, bool erase, TRect& rect) {
 
 SpcInsDelList::SpcInsDelList(TWindow* parent, int id, unsigned insertId, unsigned deleteId)
     : TListBox(parent, id), insertId_(insertId), deleteId_(deleteId) {}
+
+void SpcInsDelList::Empty() {
+    ClearList();
+    extent_ = 0;
+}
+
+void SpcInsDelList::AddNumbered(int number, const std::string& file) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%3d\t", number);
+    const std::string text = prefix + file;
+    extent_ = std::max(extent_, int(text.size()) * charWidth);
+    AddString(text.c_str());
+}
+
+std::string SpcInsDelList::EntryFile(int index) const {
+    const std::string text = GetString(index);
+    const size_t tab = text.find('\t');
+    return tab == std::string::npos ? text : text.substr(tab + 1);
+}
 
 void SpcInsDelList::SelectionChanged() {
     selected_.clear();

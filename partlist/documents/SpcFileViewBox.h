@@ -30,6 +30,8 @@ public:
     // Takes the name and has the printing module drop its cached document of it; no repaint.
     void ForgetFile(const char* name);
     void Repaint();
+    // Shows the file (null: none), repainting unless the box shows that file already.
+    void ShowFile(const char* name);
     void Paint(TDC& dc, bool erase, TRect& rect) override;
 
 private:
@@ -51,9 +53,13 @@ public:
     int GetSelCount() const { return static_cast<int>(selected_.size()); }
     bool UserCheckItem(int index, bool on) override;
     bool Find(TEventInfo& info) override;
-    // Widest entry so far: the horizontal extent the list scrolls over.
-    void SetHorizontalExtent(int extent) { extent_ = extent; }
+    // Empties the list and its horizontal extent.
+    void Empty();
+    // Adds "%3d\t<file>", widening the horizontal extent the list scrolls over when needed.
+    void AddNumbered(int number, const std::string& file);
     int GetHorizontalExtent() const { return extent_; }
+    // The file name of an entry: its text after the first tab (the whole text without one).
+    std::string EntryFile(int index) const;
 
 private:
     unsigned insertId_, deleteId_;

@@ -12,15 +12,7 @@
 #include "partlist/documents/SpcResources.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
-
-namespace {
-
-// Average character width of the dialog font, for the list's horizontal extent.
-constexpr int charWidth = 6;
-
-} // namespace
 
 SpcSbrListDlg::SpcSbrListDlg(TWindow* parent, DocSpcDescription& description, bool& changed)
     : SiDialog(parent, IDD_ASSEMBLY, SpcDialogModule()), description_(description), changed_(changed) {
@@ -38,29 +30,11 @@ void SpcSbrListDlg::SetupWindow() {
 }
 
 void SpcSbrListDlg::Fill(int position) {
-    list_->ClearList();
-    list_->SetHorizontalExtent(0);
-    int widest = 0;
+    list_->Empty();
     const auto& sheets = description_.editedSheets;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%3d\t", int(i + 1));
-        const std::string text = number + sheets[i].fileName;
-        const int width = int(text.size()) * charWidth;
-        if (width > widest) {
-            list_->SetHorizontalExtent(width);
-            widest = list_->GetHorizontalExtent();
-        }
-        list_->AddString(text.c_str());
-    }
+    for (size_t i = 0; i < sheets.size(); ++i) list_->AddNumbered(int(i + 1), sheets[i].fileName);
     if (list_->GetCount() > 0) list_->SetSelIndex(std::clamp(position, 0, list_->GetCount() - 1));
     SelectionState();
-}
-
-std::string SpcSbrListDlg::EntryFile(int index) const {
-    const std::string text = list_->GetString(index);
-    const size_t tab = text.find('\t');
-    return tab == std::string::npos ? text : text.substr(tab + 1);
 }
 
 void SpcSbrListDlg::Enable(int id, bool enable) {
@@ -78,16 +52,12 @@ void SpcSbrListDlg::SelectionState() {
         Enable(CM_DETACH_DOCUMENT, true);
         Enable(CM_EDIT_DOCUMENT, true);
     } else if (selected.empty()) {
-        box_->SetFileName(nullptr);
-        box_->Repaint();
+        box_->ShowFile(nullptr);
         Enable(CM_DETACH_DOCUMENT, false);
         Enable(CM_EDIT_DOCUMENT, false);
     } else {
-        const std::string file = EntryFile(selected[0]);
-        if (!shown || !FileNameCompare(shown, file.c_str())) {
-            box_->SetFileName(file.c_str());
-            box_->Repaint();
-        }
+        const std::string file = list_->EntryFile(selected[0]);
+        box_->ShowFile(file.c_str());
         Enable(CM_DETACH_DOCUMENT, true);
         Enable(CM_EDIT_DOCUMENT, !CheckDocumentAlreadyOpen(file.c_str()));
     }
@@ -134,7 +104,7 @@ void SpcSbrListDlg::CmDetach() {
     bool yesToAll = false, noToAll = false;
     int left = int(selected.size());
     for (int position : selected) {
-        const std::string file = EntryFile(position);
+        const std::string file = list_->EntryFile(position);
         const std::string text = SpcFormat(IDS_DETACH_DOCUMENT, file.c_str());
         if (ConfirmDel(this, yesToAll, noToAll, text.c_str(), title.c_str(), left--)) {
             description_.DelSheet(static_cast<unsigned short>(position));
@@ -148,7 +118,7 @@ void SpcSbrListDlg::CmDetach() {
 void SpcSbrListDlg::CmOpen() {
     TWindow* main = GetMainWindow();
     for (int index : list_->GetSelIndexes())
-        if (main) velmar::owl::PostRecord(main->GetHandle(), WM_HOST_OPENDOCUMENT, 0, OpenDocumentRecord{EntryFile(index)});
+        if (main) velmar::owl::PostRecord(main->GetHandle(), WM_HOST_OPENDOCUMENT, 0, OpenDocumentRecord{list_->EntryFile(index)});
     Enable(CM_EDIT_DOCUMENT, false);
 }
 

@@ -28,8 +28,6 @@ private:
     TCheckBox* previewOff_;
 
     void Fill(int position);
-    // The file name of an entry: its text after the first tab.
-    std::string EntryFile(int index) const;
     void SelectionState();
     void MoveButtons();
     void Enable(int id, bool enable);

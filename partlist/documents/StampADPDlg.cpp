@@ -1,6 +1,5 @@
 #include "partlist/documents/StampADPDlg.h"
 
-#include "hostapi/docs/DocFiles.h"
 #include "hostapi/docs/StampAdditionalParam.h"
 #include "hostapi/docs/VelmarDocument.h"
 #include "hostapi/owl/Messages.h"
@@ -100,10 +99,7 @@ void StampADPDlg::FillModels() {
 
 void StampADPDlg::UpdatePreview() {
     const int sel = list_->GetSelIndex();
-    const char* shown = box_->GetFileName();
-    if (sel < 0) box_->SetFileName(nullptr);
-    else if (!shown || !FileNameCompare(shown, models_[size_t(sel)].c_str())) box_->SetFileName(models_[size_t(sel)].c_str());
-    box_->Repaint();
+    box_->ShowFile(sel < 0 ? nullptr : models_[size_t(sel)].c_str());
 }
 
 void StampADPDlg::EnableSynchronisation() {

@@ -4,6 +4,7 @@
 
 #include "hostapi/owl/TDialog.h"
 #include "hostapi/textkit/DocumentChoice.h"
+#include "partlist/documents/SpcChoiceListDlg.h"
 #include "partlist/documents/SpcFileViewBox.h"
 #include "partlist/documents/SpcSbrListDlg.h"
 #include "partlist/partlist.h"
@@ -243,6 +244,50 @@ TEST_F(AssemblyDialog, AttachInsertsAfterTheHighestSelectedAndKeysActAsButtons) 
     EXPECT_EQ(selections[0].fileType, 2);
     EXPECT_EQ(selections[0].filter, GetFileFilter(48));
     EXPECT_TRUE(selections[0].withPreview);
+}
+
+TEST_F(AssemblyDialog, SheetChoiceListsTheDrawingsAndReturnsTheirLinkedIndex) {
+    Drawing("b.vdoc", "B"), Drawing("c.vdoc", "C");
+    DocSpcDescription d;
+    d.linkedSheets = {{Path("model.vmod"), 4}, {Path("b.vdoc"), 1}, {Path("c.vdoc"), 1}};
+    struct Case {
+        int index;    // on entry
+        int pick;     // -1: keep the first selection
+        int button;
+        int selected; // selected on entry
+        int result;
+    } cases[] = {{0, 1, 1, 0, 2}, {-3, -1, 1, 0, 1}, {0, 1, 2, 0, 0}, {1, -1, 1, 1, 2}};
+    for (const Case& c : cases) {
+        int index = c.index;
+        QueueDialogScript([&](DialogUser& u) {
+            auto* list = dynamic_cast<SpcInsDelList*>(u.Dialog().GetControl(320));
+            EXPECT_EQ(list->GetCount(), 2);
+            EXPECT_EQ(list->GetString(0), "  1\t" + Path("b.vdoc"));
+            EXPECT_EQ(list->GetString(1), "  2\t" + Path("c.vdoc"));
+            EXPECT_EQ(list->GetSelIndex(), c.selected);
+            if (c.pick >= 0) u.Select(320, c.pick);
+            u.Press(c.button);
+        });
+        EXPECT_EQ(SpcRunChoiceList(nullptr, &d, &index), c.button == 1);
+        EXPECT_EQ(index, c.result) << c.index << " " << c.pick;
+    }
+}
+
+TEST_F(AssemblyDialog, PreviewTurnedOffInTheSheetChoiceStaysOffInTheAssemblyDialog) {
+    Drawing("b.vdoc", "B");
+    DocSpcDescription d = Listing({"b.vdoc"});
+    d.linkedSheets = d.editedSheets;
+    int index = 0;
+    QueueDialogScript([](DialogUser& u) {
+        u.Tick(329);
+        EXPECT_EQ(u.Text(327), previewOff);
+        u.Press(2);
+    });
+    SpcRunChoiceList(nullptr, &d, &index);
+    Run(d, [](DialogUser& u) {
+        EXPECT_EQ(u.Text(327), previewOff);
+        u.Press(1);
+    });
 }
 
 } // namespace
