@@ -6,7 +6,6 @@
 namespace {
 
 struct State {
-    DocumentPictureService pictures;
     std::deque<std::vector<std::string>> selections;
     std::deque<ConfirmAnswer> answers;
     std::vector<velmar::host::FileSelectionRecord> selectionRecords;
@@ -40,18 +39,6 @@ const FilterSet* findSet(int set) {
 }
 
 } // namespace
-
-void SetDocumentPictureService(DocumentPictureService service) {
-    state().pictures = std::move(service);
-}
-
-bool PreviewFileOnOsDialog(OpPreviewInfo& info) {
-    return state().pictures.previewFile && state().pictures.previewFile(info);
-}
-
-bool PreviewDocumentOnOsDialog(bool flag, ItDocClient& document, OpPreviewInfo& info) {
-    return state().pictures.previewDocument && state().pictures.previewDocument(flag, document, info);
-}
 
 bool SelectFileNames(std::vector<std::string>& names, int fileType, const char* extension, const char* filter, bool,
                      TModule*, TWindow*, unsigned options, PreviewCallback preview) {

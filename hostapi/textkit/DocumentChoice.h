@@ -1,36 +1,15 @@
 #pragma once
 
-// The host's services for dialogs that list documents: document pictures drawn by the printing
-// module, the multiple file selection with its preview, the deletion question with answers for
-// all, and the file-system tests the lists need.
+// The host's services for dialogs that list documents: the multiple file selection with its
+// preview drawn by the printing module, the deletion question with answers for all, and the
+// file-system tests the lists need.
 #include "hostapi/owl/TWindow.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
-class ItDocClient;
-
-// A picture request: kind 0 draws the file (or document) into the area of the window, 1 drops the
-// whole cache the handle names, 3 drops the cached document of the file. The printing module
-// hands back the cache handle in the record.
-struct OpPreviewInfo {
-    TWindow* window = nullptr;
-    TRect area;
-    char* fileName = nullptr; // owned by the requester
-    int cacheHandle = 0;
-    int kind = 0;
-};
-
-// The printing module's picture entries, registered when it is loaded.
-struct DocumentPictureService {
-    std::function<bool(OpPreviewInfo&)> previewFile;
-    std::function<bool(bool, ItDocClient&, OpPreviewInfo&)> previewDocument;
-};
-void SetDocumentPictureService(DocumentPictureService service);
-// False when no picture service is loaded.
-bool PreviewFileOnOsDialog(OpPreviewInfo& info);
-bool PreviewDocumentOnOsDialog(bool flag, ItDocClient& document, OpPreviewInfo& info);
+// A picture request of the printing module; the file selection hands it to its preview.
+struct OpPreviewInfo;
 
 // The host's multiple file selection: false when the user cancels; the chosen names are appended.
 using PreviewCallback = bool (*)(OpPreviewInfo&);

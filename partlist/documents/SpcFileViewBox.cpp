@@ -1,9 +1,11 @@
 #include "partlist/documents/SpcFileViewBox.h"
 
 #include "hostapi/docs/DocFiles.h"
+#include "hostapi/docs/GrDocumentEditor.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/textkit/ItDocClient.h"
 #include "partlist/documents/SpcDialogResources.h"
+#include "printout/PreviewContainerInfo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,19 +17,23 @@ bool& SpcPreviewSwitch() {
 }
 
 bool SpcPreviewFile(OpPreviewInfo& info, bool& opened) {
-    ItDocClient* open = info.fileName ? CheckDocumentAlreadyOpen(info.fileName) : nullptr;
-    opened = open != nullptr;
-    if (open) return PreviewDocumentOnOsDialog(false, *open, info);
-    return PreviewFileOnOsDialog(info);
+    if (info.fileName)
+        for (GrDocumentVisualEditor* editor : PMA::pMans)
+            if (editor && editor->GetDocument() && editor->GetDocument()->fileName == info.fileName) {
+                opened = true;
+                return PREVIEWDOCUMENTONOSDIALOG(&info, editor->GetDocument(), false);
+            }
+    opened = info.fileName && CheckDocumentAlreadyOpen(info.fileName);
+    return PREVIEWFILEONOSDIALOG(&info);
 }
 
 bool SpcPreviewFileCallback(OpPreviewInfo& info) {
-    return PreviewFileOnOsDialog(info);
+    return PREVIEWFILEONOSDIALOG(&info);
 }
 
 namespace {
 
-// The request's own copy of a name, freed by the requester.
+// The request's own copy of a name; the request frees it.
 char* CopyName(const char* name) {
     if (!name) return nullptr;
     char* copy = new char[std::strlen(name) + 1];
@@ -46,7 +52,7 @@ SpcFileViewBox::SpcFileViewBox(TWindow* parent, int id, bool* previewSwitch)
 SpcFileViewBox::~SpcFileViewBox() {
     OpPreviewInfo info;
     info.cacheHandle = cacheHandle_;
-    info.kind = 1;
+    info.kind = OpPreviewInfo::DropContainer;
     bool opened = false;
     SpcPreviewFile(info, opened);
 }
@@ -57,10 +63,9 @@ void SpcFileViewBox::ForgetFile(const char* name) {
     info.window = this;
     info.fileName = CopyName(name);
     info.cacheHandle = cacheHandle_;
-    info.kind = 3;
+    info.kind = OpPreviewInfo::DropDocument;
     SpcPreviewFileCallback(info);
     cacheHandle_ = info.cacheHandle;
-    delete[] info.fileName;
 }
 
 void SpcFileViewBox::Repaint() {
@@ -69,7 +74,7 @@ void SpcFileViewBox::Repaint() {
 }
 
 void SpcFileViewBox::ShowFile(const char* name) {
-    if (name && !fileName_.empty() && FileNameCompare(fileName_.c_str(), name)) return;
+    if (name && !fileName_.empty() && SameFileName(fileName_.c_str(), name)) return;
     SetFileName(name);
     Repaint();
 }
@@ -107,7 +112,6 @@ void SpcFileViewBox::Paint(TDC& dc, bool erase, TRect& rect) {
             message = IOSGetIsDirectory(fileName_.c_str()) ? IDS_NOT_IN_FOLDER : IDS_NO_DOCUMENT_NAME;
         }
         cacheHandle_ = info.cacheHandle;
-        delete[] info.fileName;
     }
     Tell(!result ? SpcDialogText(message) : opened ? SpcDialogText(IDS_DOCUMENT_OPEN) : std::string());
 }

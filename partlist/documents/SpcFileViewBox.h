@@ -5,6 +5,7 @@
 // Insert and Delete keys into its owner's add and remove commands; the module-wide preview switch.
 #include "hostapi/owl/TControl.h"
 #include "hostapi/textkit/DocumentChoice.h"
+#include "printout/OpPreviewInfo.h"
 
 #include <set>
 #include <string>
@@ -13,8 +14,8 @@
 // On while partlist is loaded unless a user turns the pictures off in a document list.
 bool& SpcPreviewSwitch();
 
-// Draws the picture of a request: the open document when a window of the host shows the file
-// (opened is then set), else the file.
+// Draws the picture of a request: the document of the host's drawing window that has the file
+// (opened is then set), else the file, opened telling whether the host edits it.
 bool SpcPreviewFile(OpPreviewInfo& info, bool& opened);
 // The preview of the host's file selection.
 bool SpcPreviewFileCallback(OpPreviewInfo& info);
@@ -33,6 +34,8 @@ public:
     // Shows the file (null: none), repainting unless the box shows that file already.
     void ShowFile(const char* name);
     void Paint(TDC& dc, bool erase, TRect& rect) override;
+    // The printing module's name of the box's picture cache, 0 before the first picture.
+    int CacheHandle() const { return cacheHandle_; }
 
 private:
     std::string fileName_;

@@ -30,20 +30,8 @@ protected:
         PartsListFixture::SetUp();
         velmar::host::ResetDocumentChoice();
         SpcPreviewSwitch() = true;
-        // Pictures of existing files draw; a file named "broken" does not read.
-        SetDocumentPictureService({[this](OpPreviewInfo& info) {
-                                       requests.push_back({info.kind, info.fileName ? info.fileName : ""});
-                                       info.cacheHandle = 7;
-                                       return info.kind != 0 || !info.fileName ||
-                                              std::string(info.fileName).find("broken") == std::string::npos;
-                                   },
-                                   [this](bool, ItDocClient&, OpPreviewInfo& info) {
-                                       requests.push_back({info.kind, "open " + std::string(info.fileName)});
-                                       return true;
-                                   }});
     }
     void TearDown() override {
-        SetDocumentPictureService({});
         velmar::host::ResetDocumentChoice();
         SpcPreviewSwitch() = true;
         PartsListFixture::TearDown();
@@ -67,6 +55,7 @@ protected:
     static std::vector<int> Selected(DialogUser& u) {
         return dynamic_cast<SpcInsDelList*>(u.Dialog().GetControl(320))->GetSelIndexes();
     }
+    static int CacheHandle(DialogUser& u) { return dynamic_cast<SpcFileViewBox*>(u.Dialog().GetControl(326))->CacheHandle(); }
     // A description listing files of the temporary folder (absolute names kept as given).
     DocSpcDescription Listing(std::initializer_list<std::string> names) const {
         DocSpcDescription d;
@@ -74,11 +63,6 @@ protected:
         return d;
     }
 
-    struct Request {
-        int kind;
-        std::string file;
-    };
-    std::vector<Request> requests;
 };
 
 TEST_F(AssemblyDialog, SelectionDrivesThePictureAndTheButtons) {
@@ -101,21 +85,25 @@ TEST_F(AssemblyDialog, SelectionDrivesThePictureAndTheButtons) {
         EXPECT_FALSE(u.IsEnabled(25002));
         EXPECT_FALSE(u.IsEnabled(25003));
         u.Select(320, 2);
+        EXPECT_EQ(u.Text(327), "");
+        // Gone from disk, the file shown already is not drawn again, so nothing is told.
+        std::filesystem::remove(Path("c.vdoc"));
         u.Select(320, 2);
+        EXPECT_EQ(u.Text(327), "");
         EXPECT_TRUE(u.IsEnabled(25004));
         EXPECT_FALSE(u.IsEnabled(25005));
+        u.Select(320, 0);
+        u.Select(320, 2);
+        EXPECT_EQ(u.Text(327), noName);
         u.Press(1);
     }));
-    // The third is drawn once alone after the two were unselected, once more after the empty
-    // selection, and not again when it is selected while shown.
-    int drawsOfC = 0;
-    for (const Request& r : requests) drawsOfC += r.kind == 0 && r.file == Path("c.vdoc");
-    EXPECT_EQ(drawsOfC, 2);
 }
 
 TEST_F(AssemblyDialog, ThePictureBoxTellsWhatItCannotShow) {
-    Drawing("a.vdoc", "A"), Drawing("broken.vdoc", "B");
+    Drawing("a.vdoc", "A"), Drawing("w.vdoc", "W");
+    Write("broken.vdoc", "velmar-document 1\ntype drawing\nsheet A4\nline one two\n");
     std::filesystem::create_directory(Path("folder"));
+    OpenWindow(Path("w.vdoc"));
     std::string spc = Write("spec.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n");
     ASSERT_TRUE(EDITSPECIFICATIONDOCUMENT(spc.data(), false, false, false));
     struct Case {
@@ -127,16 +115,23 @@ TEST_F(AssemblyDialog, ThePictureBoxTellsWhatItCannotShow) {
                  {"folder", notInFolder, true},
                  {"", noName, true},
                  {"broken.vdoc", readError, true},
-                 {"spec.vdoc", openInHost, false}};
+                 {"spec.vdoc", openInHost, false},
+                 {"w.vdoc", openInHost, false}};
+    // Each box gives its picture cache back when it goes, so the next box gets the same handle.
+    int handle = 0;
     for (const Case& c : cases) {
         DocSpcDescription d = Listing({c.file});
         Run(d, [&](DialogUser& u) {
             EXPECT_EQ(u.Text(327), c.message) << c.file;
             EXPECT_EQ(u.IsEnabled(25003), c.openEnabled) << c.file;
+            if (CacheHandle(u)) {
+                if (!handle) handle = CacheHandle(u);
+                EXPECT_EQ(CacheHandle(u), handle) << c.file;
+            }
             u.Press(1);
         });
     }
-    EXPECT_EQ(requests.back().kind, 1) << "the box drops its picture cache when it goes";
+    EXPECT_NE(handle, 0);
 }
 
 TEST_F(AssemblyDialog, PreviewSwitchOutlivesTheDialog) {

@@ -2,23 +2,9 @@
 // written back and closed when the user opens the document in a window.
 #include "PartsListFixture.h"
 
-#include "hostapi/textkit/ApGraphWindow.h"
 #include "partlist/partlist.h"
 
 using BlindEditors = PartsListFixture;
-
-namespace {
-
-// Opens a drawing in a window of the host, as the user does.
-ApGraphWindow* OpenWindow(TMDIClient& client, const std::string& path) {
-    std::string error;
-    auto doc = ReadDocument(path, error);
-    auto* window = new ApGraphWindow(nullptr, std::unique_ptr<GrDocument>(static_cast<GrDocument*>(doc.release())));
-    (new TMDIChild(client, nullptr, window))->Create();
-    return window;
-}
-
-} // namespace
 
 TEST_F(BlindEditors, OneEditorPerDocumentAndOpenModeOneReadsAgain) {
     std::string a = Write("a.vdoc", sheetA);
@@ -84,7 +70,7 @@ TEST_F(BlindEditors, TheIdlePassClosesADrawingOnlyOnceTheUserOpensItInAWindow) {
     EXPECT_EQ(SpcBlindArr::editArr.count, 1u);
     EXPECT_EQ(Description(*Read(a))->objects[0].name, "Body");
 
-    ApGraphWindow* window = OpenWindow(Client(), a);
+    ApGraphWindow* window = OpenWindow(a);
     SPECIFICATIONIDLEACTION(false);
     EXPECT_EQ(SpcBlindArr::editArr.count, 1u);
     SPECIFICATIONIDLEACTION(true);
@@ -107,7 +93,7 @@ TEST_F(BlindEditors, TheIdlePassClosesADrawingOnlyOnceTheUserOpensItInAWindow) {
 
 TEST_F(BlindEditors, AVisibleEditorWhoseWindowWentIsDroppedAtTheNextLookup) {
     std::string a = Write("a.vdoc", sheetA);
-    ApGraphWindow* window = OpenWindow(Client(), a);
+    ApGraphWindow* window = OpenWindow(a);
     ASSERT_TRUE(SpcBlindArr::GetDocumentEditor(false, a, nullptr, 0, 0, 0, nullptr));
     dynamic_cast<TMDIChild*>(window->GetParentO())->CloseWindow();
     EXPECT_EQ(SpcBlindArr::CheckDocEditorInWork(a.c_str(), 0), -1);
@@ -116,7 +102,7 @@ TEST_F(BlindEditors, AVisibleEditorWhoseWindowWentIsDroppedAtTheNextLookup) {
 
 TEST_F(BlindEditors, WillDeactivateKeepsTheRememberedWindowsDocumentCurrent) {
     std::string a = Write("a.vdoc", sheetA), b = Write("b.vdoc", sheetB);
-    ApGraphWindow* window = OpenWindow(Client(), a);
+    ApGraphWindow* window = OpenWindow(a);
     BlindEditor* blind = SpcBlindArr::GetDocumentEditor(false, b, nullptr, 0, 0, 0, nullptr);
     ASSERT_TRUE(blind);
     GrDocument* before = GrDocumentEditor::Current();

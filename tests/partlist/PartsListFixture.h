@@ -8,6 +8,7 @@
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/platform/Text.h"
+#include "hostapi/textkit/ApGraphWindow.h"
 #include "partlist/documents/SpcBlindArr.h"
 #include "partlist/documents/SpcDocumentEditor.h"
 
@@ -63,6 +64,14 @@ protected:
     // The parts-list description of style ("eskd.lyt", 1) in a document file.
     static CmSpcDescription* Description(VelmarDocument& doc) {
         return doc.partsLists ? doc.partsLists->GetDescription("eskd.lyt", 1) : nullptr;
+    }
+    // Opens a drawing in a window of the host, as the user does.
+    ApGraphWindow* OpenWindow(const std::string& path) {
+        std::string error;
+        auto doc = ReadDocument(path, error);
+        auto* window = new ApGraphWindow(nullptr, std::unique_ptr<GrDocument>(static_cast<GrDocument*>(doc.release())));
+        (new TMDIChild(Client(), nullptr, window))->Create();
+        return window;
     }
     TMDIClient& Client() const { return *dynamic_cast<TMDIClient*>(main_->GetClientWindow()); }
     static std::vector<unsigned> BoxIds() {
