@@ -4,6 +4,8 @@
 // (DocSpcDescription) and as drawings and 3D models hold them, one description per parts-list
 // style (CmSpcDescription in a CmSpcDescriptionsContainer). A style is named by its library's file
 // name and its number; a number of 0 means no style.
+#include "hostapi/docs/SpcObjectParams.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,11 +38,15 @@ struct SpcObject {
     std::string designation, name, note; // CP1251
     bool comment = false;
     std::vector<SpcSheetLink> links;     // parts-list documents only
+    SpcObjectParams params{};
 
     // Whether the values a user sees are the same (number and links aside).
     bool SameValues(const SpcObject& other) const;
     void TakeValues(const SpcObject& other);
 };
+
+// The host's name of a line when it is the subject of a document link.
+using SpcUniqueObject = SpcObject;
 
 class SpcDescription {
 public:

@@ -3,6 +3,7 @@
 // The picture of the document selected in a dialog's list, drawn by the printing module beside
 // the list, with what went wrong told in the dialog's control 327; the list box that turns the
 // Insert and Delete keys into its owner's add and remove commands; the module-wide preview switch.
+#include "hostapi/owl/Keyboard.h"
 #include "hostapi/owl/TControl.h"
 #include "hostapi/textkit/DocumentChoice.h"
 #include "printout/OpPreviewInfo.h"
@@ -72,6 +73,3 @@ private:
     void SelectionChanged() override;
     LRESULT EvKeyUp(WPARAM key, LPARAM flags);
 };
-
-constexpr WPARAM VK_INSERT = 0x2D;
-constexpr WPARAM VK_DELETE = 0x2E;
