@@ -10,6 +10,19 @@ void SiDialog::SetDialogPosition(bool centre) {
     Attr.Y = p.top + (p.Height() - Attr.H) / 2;
 }
 
+void SiDialog::EnableDlgItem(int id, bool enable) {
+    if (TWindow* control = GetControl(id)) control->EnableWindow(enable);
+}
+
+bool SiDialog::IsDlgButtonChecked(int id) const {
+    auto* box = dynamic_cast<TCheckBox*>(GetControl(id));
+    return box && box->GetCheck() == BF_CHECKED;
+}
+
+void SiDialog::CheckDlgButton(int id, bool on) {
+    if (auto* box = dynamic_cast<TCheckBox*>(GetControl(id))) box->SetCheck(on ? BF_CHECKED : BF_UNCHECKED);
+}
+
 SySetupEntry::SySetupEntry(Factory f, const char* t, const char* g, bool fl)
     : factory(f), title(t ? t : ""), group(g ? g : ""), flag(fl) {}
 

@@ -17,6 +17,11 @@ public:
     bool positionFlag = false;
     // Centres the dialog over its parent (or keeps it where it is without one).
     void SetDialogPosition(bool centre);
+    // The control of that id (on the dialog or a page) enabled or disabled; none: nothing.
+    void EnableDlgItem(int id, bool enable);
+    // The check box of that id: whether it is checked, and checking it; none: unchecked, nothing.
+    bool IsDlgButtonChecked(int id) const;
+    void CheckDlgButton(int id, bool on);
 };
 
 class SyDialog : public SiDialog {

@@ -87,19 +87,6 @@ SpcAPEDlg::SpcAPEDlg(TWindow* parent, SpcUniqueObject& object, PArray<PyPropItem
 
 SpcAPEDlg::~SpcAPEDlg() = default;
 
-bool SpcAPEDlg::Checked(int id) const {
-    auto* box = dynamic_cast<TCheckBox*>(GetControl(id));
-    return box && box->GetCheck() == BF_CHECKED;
-}
-
-void SpcAPEDlg::Check(int id, bool on) {
-    if (auto* box = dynamic_cast<TCheckBox*>(GetControl(id))) box->SetCheck(on ? BF_CHECKED : BF_UNCHECKED);
-}
-
-void SpcAPEDlg::Enable(int id, bool on) {
-    if (TWindow* control = GetControl(id)) control->EnableWindow(on);
-}
-
 void SpcAPEDlg::Show(int id, bool on) {
     if (TWindow* control = GetControl(id)) control->ShowWindow(on ? SW_SHOW : SW_HIDE);
 }
@@ -172,15 +159,15 @@ void SpcAPEDlg::HideSettings() {
 }
 
 void SpcAPEDlg::EnablePassChanges() {
-    Enable(IDC_PASS_CHANGES, !readOnly_ && !Owners().empty() && PassChangesAllowed());
+    EnableDlgItem(IDC_PASS_CHANGES, !readOnly_ && !Owners().empty() && PassChangesAllowed());
 }
 
 void SpcAPEDlg::SetupWindow() {
     PyPropertyDialog::SetupWindow();
-    Check(IDC_PREVIEW_OFF, !SpcPreviewSwitch());
+    CheckDlgButton(IDC_PREVIEW_OFF, !SpcPreviewSwitch());
     FillDocuments(0);
     const SpcObjectParams& p = object_.params;
-    Check(IDC_POSITION_INCREASES, p.positionIncreases);
+    CheckDlgButton(IDC_POSITION_INCREASES, p.positionIncreases);
     if (!line_) {
         // A text line has no display flags: its position box takes the row of the sheet box.
         TWindow* increases = GetControl(IDC_POSITION_INCREASES);
@@ -188,13 +175,13 @@ void SpcAPEDlg::SetupWindow() {
         if (increases && newSheet)
             increases->MoveWindow(increases->Attr.X, newSheet->Attr.Y, increases->Attr.W, increases->Attr.H);
     } else {
-        Check(IDC_SHOW_IN_TABLE, p.lineFlags & SpcObjectParams::ShownInTable);
-        Enable(IDC_DEFAULT_SETTINGS, settingsChanged_);
-        Check(IDC_HIDE_POSITION, p.lineFlags & SpcObjectParams::PositionHidden);
-        if (VariantShown()) Check(IDC_IS_VARIANT, p.lineFlags & SpcObjectParams::Variant);
+        CheckDlgButton(IDC_SHOW_IN_TABLE, p.lineFlags & SpcObjectParams::ShownInTable);
+        EnableDlgItem(IDC_DEFAULT_SETTINGS, settingsChanged_);
+        CheckDlgButton(IDC_HIDE_POSITION, p.lineFlags & SpcObjectParams::PositionHidden);
+        if (VariantShown()) CheckDlgButton(IDC_IS_VARIANT, p.lineFlags & SpcObjectParams::Variant);
     }
-    Check(IDC_RESTORE_TEXT, false);
-    if (p.prototypeOption) Check(IDC_TO_PROTOTYPE, p.objectFlags & SpcObjectParams::ToPrototype);
+    CheckDlgButton(IDC_RESTORE_TEXT, false);
+    if (p.prototypeOption) CheckDlgButton(IDC_TO_PROTOTYPE, p.objectFlags & SpcObjectParams::ToPrototype);
     HideSettings();
     if (!p.owners.empty()) firstOwner_ = std::make_unique<SpcOwnerDocument>(p.owners[0]);
 
@@ -214,17 +201,17 @@ void SpcAPEDlg::SetupWindow() {
         }
     }
     const bool subsectionsOpen = !readOnly_ && (tuning_->flags & SpcTuningSection::Subsections);
-    Enable(IDC_SUBSECTION_NAME, subsectionsOpen);
-    Enable(IDC_SUBSECTION_NUMBER, subsectionsOpen);
-    Enable(IDC_SUBSECTION_SPIN, subsectionsOpen);
+    EnableDlgItem(IDC_SUBSECTION_NAME, subsectionsOpen);
+    EnableDlgItem(IDC_SUBSECTION_NUMBER, subsectionsOpen);
+    EnableDlgItem(IDC_SUBSECTION_SPIN, subsectionsOpen);
 
     EnablePassChanges();
     for (int id : {int(CM_ATTACH_DOCUMENT), int(IDC_POSITION_INCREASES), int(IDC_SHOW_IN_TABLE), int(IDC_HIDE_POSITION),
                    int(IDC_IS_VARIANT), int(IDC_RESTORE_TEXT)})
-        Enable(id, !readOnly_);
-    Enable(IDC_DEFAULT_SETTINGS, !readOnly_ && settingsChanged_);
+        EnableDlgItem(id, !readOnly_);
+    EnableDlgItem(IDC_DEFAULT_SETTINGS, !readOnly_ && settingsChanged_);
     setupDone_ = true;
-    Check(IDC_ON_NEW_SHEET, p.objectFlags & SpcObjectParams::OnNewSheet);
+    CheckDlgButton(IDC_ON_NEW_SHEET, p.objectFlags & SpcObjectParams::OnNewSheet);
 }
 
 void SpcAPEDlg::TabControlSelectionProcessing() {
@@ -243,13 +230,13 @@ void SpcAPEDlg::FillDocuments(int position) {
         position = std::clamp(position, 0, int(owners.size()) - 1);
         if (auto* edit = dynamic_cast<TEdit*>(GetControl(IDC_DOCUMENT_COMMENT)))
             edit->SetText(owners[size_t(position)].comment.c_str());
-        Check(IDC_PASS_CHANGES, owners[size_t(position)].passChanges);
+        CheckDlgButton(IDC_PASS_CHANGES, owners[size_t(position)].passChanges);
         list_->SetSelIndex(position);
     }
     DocumentSelection();
-    Enable(IDC_PASS_CHANGES, !readOnly_ && any);
-    Enable(IDC_DOCUMENT_COMMENT, !readOnly_ && any);
-    Enable(IDC_COMMENT_LABEL, any);
+    EnableDlgItem(IDC_PASS_CHANGES, !readOnly_ && any);
+    EnableDlgItem(IDC_DOCUMENT_COMMENT, !readOnly_ && any);
+    EnableDlgItem(IDC_COMMENT_LABEL, any);
 }
 
 void SpcAPEDlg::DocumentSelection() {
@@ -257,16 +244,16 @@ void SpcAPEDlg::DocumentSelection() {
     if (selected < 0) {
         box_->SetFileName(nullptr);
         box_->Repaint();
-        Enable(CM_DETACH_DOCUMENT, false);
-        Enable(CM_EDIT_DOCUMENT, false);
+        EnableDlgItem(CM_DETACH_DOCUMENT, false);
+        EnableDlgItem(CM_EDIT_DOCUMENT, false);
         return;
     }
     const std::string& file = Owners()[size_t(selected)].fileName;
     box_->ShowFile(file.c_str());
-    Enable(CM_DETACH_DOCUMENT, !readOnly_);
-    Enable(CM_EDIT_DOCUMENT, !readOnly_ && !CheckDocumentAlreadyOpen(file.c_str()));
-    Enable(CM_DOCUMENT_UP, selected > 0);
-    Enable(CM_DOCUMENT_DOWN, selected < list_->GetCount() - 1);
+    EnableDlgItem(CM_DETACH_DOCUMENT, !readOnly_);
+    EnableDlgItem(CM_EDIT_DOCUMENT, !readOnly_ && !CheckDocumentAlreadyOpen(file.c_str()));
+    EnableDlgItem(CM_DOCUMENT_UP, selected > 0);
+    EnableDlgItem(CM_DOCUMENT_DOWN, selected < list_->GetCount() - 1);
 }
 
 void SpcAPEDlg::CmDocumentSelected() {
@@ -275,7 +262,7 @@ void SpcAPEDlg::CmDocumentSelected() {
     if (selected < 0) return;
     const SpcOwnerDocument& owner = Owners()[size_t(selected)];
     if (auto* edit = dynamic_cast<TEdit*>(GetControl(IDC_DOCUMENT_COMMENT))) edit->SetText(owner.comment.c_str());
-    Check(IDC_PASS_CHANGES, owner.passChanges);
+    CheckDlgButton(IDC_PASS_CHANGES, owner.passChanges);
 }
 
 void SpcAPEDlg::CmAttach() {
@@ -317,7 +304,7 @@ void SpcAPEDlg::CmOpen() {
     TWindow* main = GetMainWindow();
     if (selected >= 0 && main)
         velmar::owl::PostRecord(main->GetHandle(), WM_HOST_OPENDOCUMENT, 0, OpenDocumentRecord{Owners()[size_t(selected)].fileName});
-    Enable(CM_EDIT_DOCUMENT, false);
+    EnableDlgItem(CM_EDIT_DOCUMENT, false);
 }
 
 void SpcAPEDlg::Move(int step) {
@@ -336,7 +323,7 @@ void SpcAPEDlg::CmDown() {
 }
 
 void SpcAPEDlg::CmPreviewOff() {
-    SpcPreviewSwitch() = !Checked(IDC_PREVIEW_OFF);
+    SpcPreviewSwitch() = !IsDlgButtonChecked(IDC_PREVIEW_OFF);
     box_->Repaint();
 }
 
@@ -349,7 +336,7 @@ void SpcAPEDlg::EvComment() {
 void SpcAPEDlg::CmPassChanges() {
     const int selected = list_->GetSelIndex();
     if (selected < 0) return;
-    Owners()[size_t(selected)].passChanges = Checked(IDC_PASS_CHANGES);
+    Owners()[size_t(selected)].passChanges = IsDlgButtonChecked(IDC_PASS_CHANGES);
     object_.params.SetFlagOwnerChange(4);
 }
 
@@ -383,24 +370,24 @@ void SpcAPEDlg::EvSubsectionNumber() {
 
 void SpcAPEDlg::CmDisplayChanged() {
     settingsChanged_ = true;
-    Enable(IDC_DEFAULT_SETTINGS, true);
+    EnableDlgItem(IDC_DEFAULT_SETTINGS, true);
 }
 
 void SpcAPEDlg::CmDefaults() {
     const bool shown = DefaultLineFlags & SpcObjectParams::ShownInTable;
     const bool variant = DefaultLineFlags & SpcObjectParams::Variant;
-    Check(IDC_SHOW_IN_TABLE, shown);
-    Check(IDC_IS_VARIANT, variant);
-    Check(IDC_HIDE_POSITION, variant);
-    Check(IDC_POSITION_INCREASES, shown && !variant);
+    CheckDlgButton(IDC_SHOW_IN_TABLE, shown);
+    CheckDlgButton(IDC_IS_VARIANT, variant);
+    CheckDlgButton(IDC_HIDE_POSITION, variant);
+    CheckDlgButton(IDC_POSITION_INCREASES, shown && !variant);
     settingsChanged_ = false;
-    Enable(IDC_DEFAULT_SETTINGS, false);
+    EnableDlgItem(IDC_DEFAULT_SETTINGS, false);
 }
 
 void SpcAPEDlg::CmVariant() {
-    if (Checked(IDC_IS_VARIANT)) {
-        Check(IDC_HIDE_POSITION, true);
-        if (!settingsChanged_) Check(IDC_POSITION_INCREASES, false);
+    if (IsDlgButtonChecked(IDC_IS_VARIANT)) {
+        CheckDlgButton(IDC_HIDE_POSITION, true);
+        if (!settingsChanged_) CheckDlgButton(IDC_POSITION_INCREASES, false);
     } else {
         // Column type 4 is the designation: it is made anew for the object that is no variant.
         for (SpcDescriptionColumn& column : object_.params.columns.columns)
@@ -412,31 +399,31 @@ void SpcAPEDlg::CmVariant() {
 void SpcAPEDlg::CmObjectFlags() {
     std::uint8_t& flags = object_.params.objectFlags;
     flags = std::uint8_t(flags & ~(SpcObjectParams::OnNewSheet | SpcObjectParams::ToPrototype));
-    if (Checked(IDC_ON_NEW_SHEET)) flags |= SpcObjectParams::OnNewSheet;
-    if (Checked(IDC_TO_PROTOTYPE)) flags |= SpcObjectParams::ToPrototype;
+    if (IsDlgButtonChecked(IDC_ON_NEW_SHEET)) flags |= SpcObjectParams::OnNewSheet;
+    if (IsDlgButtonChecked(IDC_TO_PROTOTYPE)) flags |= SpcObjectParams::ToPrototype;
 }
 
 void SpcAPEDlg::CmOk() {
     SpcObjectParams& p = object_.params;
     if (!readOnly_) {
         if (chosenNumber_ != SpcObjectParams::NoSubsection) p.subsection = chosenNumber_;
-        p.positionIncreases = Checked(IDC_POSITION_INCREASES);
+        p.positionIncreases = IsDlgButtonChecked(IDC_POSITION_INCREASES);
         if (line_) {
             const std::uint8_t mask = SpcObjectParams::ShownInTable | SpcObjectParams::SettingsChanged |
                                       SpcObjectParams::PositionHidden |
                                       (VariantShown() ? SpcObjectParams::Variant : std::uint8_t(0));
             std::uint8_t flags = std::uint8_t(p.lineFlags & ~mask);
-            if (Checked(IDC_SHOW_IN_TABLE)) flags |= SpcObjectParams::ShownInTable;
+            if (IsDlgButtonChecked(IDC_SHOW_IN_TABLE)) flags |= SpcObjectParams::ShownInTable;
             if (settingsChanged_) flags |= SpcObjectParams::SettingsChanged;
-            if (Checked(IDC_HIDE_POSITION)) flags |= SpcObjectParams::PositionHidden;
-            if (VariantShown() && Checked(IDC_IS_VARIANT)) flags |= SpcObjectParams::Variant;
+            if (IsDlgButtonChecked(IDC_HIDE_POSITION)) flags |= SpcObjectParams::PositionHidden;
+            if (VariantShown() && IsDlgButtonChecked(IDC_IS_VARIANT)) flags |= SpcObjectParams::Variant;
             p.lineFlags = flags;
         }
     }
     PyPropertyDialog::CmOk();
     if (readOnly_ || !HasEnded()) return;
     StoreItems();
-    if (Checked(IDC_RESTORE_TEXT)) return;
+    if (IsDlgButtonChecked(IDC_RESTORE_TEXT)) return;
     if (!p.owners.empty() && !p.owners[0].passChanges && (!firstOwner_ || !p.owners[0].Compare(*firstOwner_, true)))
         p.LinkSourceDocument(p.owners[0].fileName);
 }

@@ -44,9 +44,6 @@ private:
     ItUpDownEdit* subsectionNumber_;
 
     std::vector<SpcOwnerDocument>& Owners() { return object_.params.owners; }
-    bool Checked(int id) const;
-    void Check(int id, bool on);
-    void Enable(int id, bool on);
     void Show(int id, bool on);
     // The tuning style lets the variant flag be shown and saved.
     bool VariantShown() const;

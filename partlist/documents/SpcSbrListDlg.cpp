@@ -37,10 +37,6 @@ void SpcSbrListDlg::Fill(int position) {
     SelectionState();
 }
 
-void SpcSbrListDlg::Enable(int id, bool enable) {
-    if (TWindow* control = ChildWithId(id)) control->EnableWindow(enable);
-}
-
 void SpcSbrListDlg::SelectionState() {
     const std::vector<int> selected = list_->GetSelIndexes();
     const char* shown = box_->GetFileName();
@@ -49,17 +45,17 @@ void SpcSbrListDlg::SelectionState() {
             box_->SetFileName("\"");
             box_->Repaint();
         }
-        Enable(CM_DETACH_DOCUMENT, true);
-        Enable(CM_EDIT_DOCUMENT, true);
+        EnableDlgItem(CM_DETACH_DOCUMENT, true);
+        EnableDlgItem(CM_EDIT_DOCUMENT, true);
     } else if (selected.empty()) {
         box_->ShowFile(nullptr);
-        Enable(CM_DETACH_DOCUMENT, false);
-        Enable(CM_EDIT_DOCUMENT, false);
+        EnableDlgItem(CM_DETACH_DOCUMENT, false);
+        EnableDlgItem(CM_EDIT_DOCUMENT, false);
     } else {
         const std::string file = list_->EntryFile(selected[0]);
         box_->ShowFile(file.c_str());
-        Enable(CM_DETACH_DOCUMENT, true);
-        Enable(CM_EDIT_DOCUMENT, !CheckDocumentAlreadyOpen(file.c_str()));
+        EnableDlgItem(CM_DETACH_DOCUMENT, true);
+        EnableDlgItem(CM_EDIT_DOCUMENT, !CheckDocumentAlreadyOpen(file.c_str()));
     }
     MoveButtons();
 }
@@ -67,8 +63,8 @@ void SpcSbrListDlg::SelectionState() {
 void SpcSbrListDlg::MoveButtons() {
     const std::vector<int> selected = list_->GetSelIndexes();
     const bool one = selected.size() == 1;
-    Enable(CM_DOCUMENT_UP, one && selected[0] > 0);
-    Enable(CM_DOCUMENT_DOWN, one && selected[0] < list_->GetCount() - 1);
+    EnableDlgItem(CM_DOCUMENT_UP, one && selected[0] > 0);
+    EnableDlgItem(CM_DOCUMENT_DOWN, one && selected[0] < list_->GetCount() - 1);
 }
 
 void SpcSbrListDlg::CmAttach() {
@@ -119,7 +115,7 @@ void SpcSbrListDlg::CmOpen() {
     TWindow* main = GetMainWindow();
     for (int index : list_->GetSelIndexes())
         if (main) velmar::owl::PostRecord(main->GetHandle(), WM_HOST_OPENDOCUMENT, 0, OpenDocumentRecord{list_->EntryFile(index)});
-    Enable(CM_EDIT_DOCUMENT, false);
+    EnableDlgItem(CM_EDIT_DOCUMENT, false);
 }
 
 void SpcSbrListDlg::Move(int step) {

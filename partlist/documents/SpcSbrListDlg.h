@@ -30,7 +30,6 @@ private:
     void Fill(int position);
     void SelectionState();
     void MoveButtons();
-    void Enable(int id, bool enable);
     void CmAttach();
     void CmDetach();
     void CmOpen();

@@ -48,9 +48,8 @@ void SpcShowAddFilesDlg::MoveEdges(int id, int left, int right) {
 
 void SpcShowAddFilesDlg::SetupWindow() {
     AddFileDlgTemplate::SetupWindow();
-    if (auto* off = dynamic_cast<TCheckBox*>(ChildWithId(IDC_PREVIEW_OFF))) off->SetCheck(previewOn_ ? BF_UNCHECKED : BF_CHECKED);
-    if (auto* names = dynamic_cast<TCheckBox*>(ChildWithId(IDC_SHORT_NAMES)))
-        names->SetCheck(shortNames_ ? BF_CHECKED : BF_UNCHECKED);
+    CheckDlgButton(IDC_PREVIEW_OFF, !previewOn_);
+    CheckDlgButton(IDC_SHORT_NAMES, shortNames_);
     list_->InsertColumn(0, SpcDialogText(IDS_FILE_NAME).c_str(), 150);
     list_->InsertColumn(1, SpcDialogText(IDS_COMMENT).c_str(), 150);
     Fill();
@@ -89,7 +88,7 @@ std::string SpcShowAddFilesDlg::RowFile(int row) {
 
 void SpcShowAddFilesDlg::SelectionState() {
     const int row = list_->GetSelIndex();
-    if (TWindow* open = ChildWithId(CM_EDIT_DOCUMENT)) open->EnableWindow(row >= 0);
+    EnableDlgItem(CM_EDIT_DOCUMENT, row >= 0);
     if (row >= 0) {
         const std::string file = RowFile(row);
         if (!file.empty()) box_->ShowFile(file.c_str());
@@ -117,14 +116,12 @@ void SpcShowAddFilesDlg::CmOpen() {
 }
 
 void SpcShowAddFilesDlg::CmShortNames() {
-    auto* names = dynamic_cast<TCheckBox*>(ChildWithId(IDC_SHORT_NAMES));
-    shortNames_ = names && names->GetCheck() == BF_CHECKED;
+    shortNames_ = IsDlgButtonChecked(IDC_SHORT_NAMES);
     Fill();
 }
 
 void SpcShowAddFilesDlg::CmPreviewOff() {
-    auto* off = dynamic_cast<TCheckBox*>(ChildWithId(IDC_PREVIEW_OFF));
-    previewOn_ = !off || off->GetCheck() != BF_CHECKED;
+    previewOn_ = !IsDlgButtonChecked(IDC_PREVIEW_OFF);
     const int d = previewOn_ ? Width(IDC_PREVIEW) : -Width(IDC_PREVIEW);
     const int m = previewOn_ ? list_->Attr.X : -list_->Attr.X;
     for (int id : {IDC_PREVIEW, IDC_PREVIEW_FRAME, IDC_PREVIEW_MESSAGE}) MoveEdges(id, -3 * d, -3 * d);

@@ -41,32 +41,19 @@ StampADPDlg::StampADPDlg(TWindow* parent, StampAdditionalParam& param, const MdV
     for (unsigned id : {IDC_AUTOMATIC, IDC_ON_REQUEST, IDC_KILOGRAMS, IDC_GRAMS, IDC_TONNES}) new TRadioButton(this, int(id));
 }
 
-bool StampADPDlg::Checked(int id) const {
-    auto* box = dynamic_cast<TCheckBox*>(GetControl(id));
-    return box && box->GetCheck() == BF_CHECKED;
-}
-
-void StampADPDlg::Check(int id, bool on) {
-    if (auto* box = dynamic_cast<TCheckBox*>(GetControl(id))) box->SetCheck(on ? BF_CHECKED : BF_UNCHECKED);
-}
-
-void StampADPDlg::Enable(int id, bool enable) {
-    if (TWindow* control = GetControl(id)) control->EnableWindow(enable);
-}
-
 void StampADPDlg::SetupWindow() {
     SiDialog::SetupWindow();
     for (unsigned id : {IDS_MODEL_PAGE, IDS_SYNCHRONISATION_PAGE}) tabs_->Add(SpcDialogText(id).c_str());
     tabs_->SetSel(0);
-    Check(IDC_PREVIEW_OFF, !StampPreviewSwitch());
+    CheckDlgButton(IDC_PREVIEW_OFF, !StampPreviewSwitch());
     FillModels();
     const unsigned char f = param_.flags;
-    Check(IDC_SYNCHRONISE, f & StampAdditionalParam::Synchronise);
-    Check(IDC_AUTOMATIC, f & StampAdditionalParam::Automatic);
-    Check(IDC_ON_REQUEST, !(f & StampAdditionalParam::Automatic));
-    Check(IDC_MASS, f & StampAdditionalParam::Mass);
+    CheckDlgButton(IDC_SYNCHRONISE, f & StampAdditionalParam::Synchronise);
+    CheckDlgButton(IDC_AUTOMATIC, f & StampAdditionalParam::Automatic);
+    CheckDlgButton(IDC_ON_REQUEST, !(f & StampAdditionalParam::Automatic));
+    CheckDlgButton(IDC_MASS, f & StampAdditionalParam::Mass);
     for (size_t i = 0; i < std::size(units); ++i) {
-        Check(int(units[i].button), f & units[i].bit);
+        CheckDlgButton(int(units[i].button), f & units[i].bit);
         if (auto* edit = dynamic_cast<TEdit*>(GetControl(int(units[i].edit)))) edit->SetText(param_.unitTexts[i].c_str());
     }
     decimals_->SetPos(param_.decimals);
@@ -103,28 +90,28 @@ void StampADPDlg::UpdatePreview() {
 }
 
 void StampADPDlg::EnableSynchronisation() {
-    const bool on = Checked(IDC_SYNCHRONISE);
-    for (unsigned id : {IDC_AUTOMATIC, IDC_ON_REQUEST, IDC_MASS}) Enable(int(id), on);
-    const bool mass = on && Checked(IDC_MASS);
+    const bool on = IsDlgButtonChecked(IDC_SYNCHRONISE);
+    for (unsigned id : {IDC_AUTOMATIC, IDC_ON_REQUEST, IDC_MASS}) EnableDlgItem(int(id), on);
+    const bool mass = on && IsDlgButtonChecked(IDC_MASS);
     for (unsigned id : {IDC_UNIT_GROUP, IDC_KILOGRAMS, IDC_GRAMS, IDC_TONNES, IDC_DECIMALS_LABEL, IDC_DECIMALS,
                         IDC_DECIMALS_SPIN})
-        Enable(int(id), mass);
-    for (const Unit& u : units) Enable(int(u.edit), mass && Checked(int(u.button)));
+        EnableDlgItem(int(id), mass);
+    for (const Unit& u : units) EnableDlgItem(int(u.edit), mass && IsDlgButtonChecked(int(u.button)));
 }
 
 void StampADPDlg::CmSynchronise() {
     if (!setupDone_) return;
-    param_.flags = (param_.flags & ~StampAdditionalParam::Synchronise) | (Checked(IDC_SYNCHRONISE) ? StampAdditionalParam::Synchronise : 0);
+    param_.flags = (param_.flags & ~StampAdditionalParam::Synchronise) | (IsDlgButtonChecked(IDC_SYNCHRONISE) ? StampAdditionalParam::Synchronise : 0);
     EnableSynchronisation();
 }
 
 void StampADPDlg::CmAutomatic() {
     if (!setupDone_) return;
-    param_.flags = (param_.flags & ~StampAdditionalParam::Automatic) | (Checked(IDC_AUTOMATIC) ? StampAdditionalParam::Automatic : 0);
+    param_.flags = (param_.flags & ~StampAdditionalParam::Automatic) | (IsDlgButtonChecked(IDC_AUTOMATIC) ? StampAdditionalParam::Automatic : 0);
 }
 
 void StampADPDlg::CmMass() {
-    if (setupDone_) param_.flags = (param_.flags & ~StampAdditionalParam::Mass) | (Checked(IDC_MASS) ? StampAdditionalParam::Mass : 0);
+    if (setupDone_) param_.flags = (param_.flags & ~StampAdditionalParam::Mass) | (IsDlgButtonChecked(IDC_MASS) ? StampAdditionalParam::Mass : 0);
     EnableSynchronisation();
 }
 
@@ -132,7 +119,7 @@ void StampADPDlg::CmUnit(UINT id) {
     for (const Unit& u : units) {
         if (u.button != id) continue;
         param_.flags = (param_.flags & ~StampAdditionalParam::Units) | u.bit;
-        for (const Unit& other : units) Enable(int(other.edit), other.button == id);
+        for (const Unit& other : units) EnableDlgItem(int(other.edit), other.button == id);
     }
 }
 
@@ -149,7 +136,7 @@ void StampADPDlg::CmLink() {
 
 void StampADPDlg::CmPreviewOff() {
     if (!setupDone_) return;
-    StampPreviewSwitch() = !Checked(IDC_PREVIEW_OFF);
+    StampPreviewSwitch() = !IsDlgButtonChecked(IDC_PREVIEW_OFF);
     box_->Repaint();
 }
 

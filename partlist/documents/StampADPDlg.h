@@ -37,9 +37,6 @@ private:
     SpcFileViewBox* box_;
     ItUpDownEdit* decimals_;
 
-    bool Checked(int id) const;
-    void Check(int id, bool on);
-    void Enable(int id, bool enable);
     void FillModels();
     void UpdatePreview();
     void EnableSynchronisation();
