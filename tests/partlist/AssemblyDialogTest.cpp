@@ -79,7 +79,8 @@ TEST_F(AssemblyDialog, SelectionDrivesThePictureAndTheButtons) {
         EXPECT_FALSE(u.IsEnabled(25004));
         EXPECT_FALSE(u.IsEnabled(25005));
         EXPECT_TRUE(u.IsEnabled(25002));
-        EXPECT_TRUE(u.IsEnabled(25003));
+        EXPECT_TRUE(u.Press(25003));
+        EXPECT_FALSE(u.IsEnabled(25003));
         u.CheckItem(320, 0, false), u.CheckItem(320, 2, false);
         EXPECT_EQ(u.Text(327), noName);
         EXPECT_FALSE(u.IsEnabled(25002));
@@ -97,6 +98,7 @@ TEST_F(AssemblyDialog, SelectionDrivesThePictureAndTheButtons) {
         EXPECT_EQ(u.Text(327), noName);
         u.Press(1);
     }));
+    EXPECT_EQ(main_->openRequests, (std::vector<std::string>{Path("a.vdoc"), Path("c.vdoc")}));
 }
 
 TEST_F(AssemblyDialog, ThePictureBoxTellsWhatItCannotShow) {

@@ -276,6 +276,8 @@ TEST_F(ObjectParamsDialog, AttachingSkipsWhatIsNoNewDocument) {
         // Inserted after the selected first; the list shows the first of them.
         EXPECT_EQ(dynamic_cast<TListBox*>(u.Dialog().GetControl(IDC_DOCUMENT_LIST))->GetSelIndex(), 1);
         EXPECT_EQ(u.Text(IDC_PREVIEW_MESSAGE), "Не определено имя файла документа");
+        EXPECT_TRUE(u.Press(CM_EDIT_DOCUMENT));
+        EXPECT_FALSE(u.IsEnabled(CM_EDIT_DOCUMENT));
         u.Select(IDC_DOCUMENT_LIST, 0);
         EXPECT_FALSE(u.IsEnabled(CM_DOCUMENT_UP));
         u.Press(CM_DOCUMENT_DOWN);
@@ -284,6 +286,7 @@ TEST_F(ObjectParamsDialog, AttachingSkipsWhatIsNoNewDocument) {
     }));
     EXPECT_EQ(Owners(o), (std::vector<std::string>{Path("new.vdoc"), a, b, Path("z.vdoc")}));
     EXPECT_EQ(o.params.owners[1].comment, "moved");
+    EXPECT_EQ(main_->openRequests, std::vector<std::string>{Path("new.vdoc")});
     const auto& selections = velmar::host::FileSelections();
     ASSERT_EQ(selections.size(), 1u);
     EXPECT_EQ(selections[0].options, 73732u);
@@ -310,6 +313,24 @@ TEST_F(ObjectParamsDialog, DetachingRebuildsTheColumnsWithWhatWasTyped) {
     EXPECT_EQ(Owners(o), std::vector<std::string>{Path("b.vdoc")});
     EXPECT_EQ(Stored(o, cvt_Integer), 42);
     EXPECT_EQ(o.params.sourceDocument, "") << "the first passes changes to its document";
+}
+
+TEST_F(ObjectParamsDialog, TheActiveWindowIsActiveAgainAfterwards) {
+    WriteStyle();
+    const std::string drawing = "velmar-document 1\ntype drawing\nsheet A4\n";
+    ApGraphWindow* first = OpenWindow(Write("a.vdoc", drawing));
+    ApGraphWindow* second = OpenWindow(Write("b.vdoc", drawing));
+    TMDIChild* active = Client().GetActiveMDIChild();
+    ASSERT_TRUE(active);
+    TMDIChild* other = active->GetClientWindow() == second ? dynamic_cast<TMDIChild*>(first->GetParentO())
+                                                           : dynamic_cast<TMDIChild*>(second->GetParentO());
+    SpcObject o = Object();
+    Run(o, [&](DialogUser& u) {
+        Client().HandleMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(other->GetHandle()), 0);
+        EXPECT_EQ(Client().GetActiveMDIChild(), other);
+        u.Press(2);
+    });
+    EXPECT_EQ(Client().GetActiveMDIChild(), active);
 }
 
 TEST_F(ObjectParamsDialog, ReadOnlyOnlyReorders) {

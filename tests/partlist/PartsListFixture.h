@@ -15,15 +15,22 @@
 #include <fstream>
 #include <sstream>
 
-// The host's main frame: it serves the 3D model operations.
+// The host's main frame: it serves the 3D model operations and notes the files it is asked to
+// open.
 class HostFrame : public ItFrame {
 public:
     HostFrame() : ItFrame(nullptr, "main", new TMDIClient()) {}
     ModelDocumentService models;
+    std::vector<std::string> openRequests;
 
 protected:
     LRESULT DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) override {
         if (msg == WM_HOST_MODELOPERATION) return models.Serve(unsigned(wParam), reinterpret_cast<const void*>(lParam));
+        if (msg == WM_HOST_OPENDOCUMENT) {
+            const auto* record = velmar::owl::MessageRecord<OpenDocumentRecord>();
+            openRequests.push_back(record ? record->fileName : std::string());
+            return 0;
+        }
         return ItFrame::DefaultProcessing(msg, wParam, lParam);
     }
 };

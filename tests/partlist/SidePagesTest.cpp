@@ -63,7 +63,9 @@ TEST_F(SidePages, DocumentsOfTheCurrentLineWithShortNames) {
     EXPECT_EQ(list.GetItemText(0), "a.vdoc");
     // The picture still takes the full name.
     EXPECT_EQ(u.Text(IDC_PREVIEW_MESSAGE), "");
-    EXPECT_TRUE(u.IsEnabled(CM_EDIT_DOCUMENT));
+    EXPECT_TRUE(u.Press(CM_EDIT_DOCUMENT));
+    EXPECT_TRUE(u.DoubleClick(IDC_DOCUMENT_LIST, 1));
+    EXPECT_EQ(main_->openRequests, (std::vector<std::string>{Path("a.vdoc"), Path("b.vdoc")}));
 
     // A text line without documents, and no line: an empty list, nothing to open.
     for (int line : {1, -1}) {
