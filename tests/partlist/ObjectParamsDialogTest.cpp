@@ -55,7 +55,7 @@ protected:
     }
 
     // A style whose section 15 has the additional columns of the cases and subsections 1 and 2.
-    void WriteStyle(bool subsections = true, bool variants = true, int fillingMode = 0) {
+    void WriteStyle(bool subsections = true, bool variants = true, int fillingMode = 0, bool tuned = true) {
         auto style = std::make_unique<SpcStyle>();
         style->number = 1;
         auto* section = new SpcStyleSection("Детали", Section);
@@ -71,7 +71,10 @@ protected:
         if (subsections) tuning->flags = SpcTuningSection::Subsections;
         tuning->subsections.Add(new SpcStyleSubSection("Узлы", 1));
         tuning->subsections.Add(new SpcStyleSubSection("Сборки", 2));
-        style->tuning.sections.Add(tuning);
+        if (tuned)
+            style->tuning.sections.Add(tuning);
+        else
+            delete tuning;
         if (variants) style->tuning.options[1] = 0x40;
         std::vector<std::unique_ptr<SpcStyle>> styles;
         styles.push_back(std::move(style));
@@ -127,6 +130,12 @@ TEST_F(ObjectParamsDialog, NoStyleOrNoSectionGivesNoDialog) {
     o.params.description = nullptr;
     EXPECT_FALSE(SpcEditAdditionParametrs(nullptr, o, false));
     EXPECT_EQ(velmar::owl::ExecutedDialogs().size(), runs);
+
+    // A section without its tuning: the dialog ends as cancelled before the user can act.
+    WriteStyle(true, true, 0, false);
+    o.params.description = &description;
+    EXPECT_FALSE(Run(o, [](DialogUser& u) { EXPECT_FALSE(u.Press(1)); }));
+    EXPECT_EQ(velmar::owl::ExecutedDialogs().size(), runs + 1);
 }
 
 TEST_F(ObjectParamsDialog, AdditionalColumnsAreEditedWithinTheirTypesRanges) {
