@@ -145,6 +145,7 @@ struct SurfaceSearch {
     double tolerance;
     double best = std::numeric_limits<double>::infinity();
     double bestU = 0.0, bestV = 0.0;
+    bool bestInside = false;
 
     double At(double u, double v) const {
         MbCartPoint3D q;
@@ -213,7 +214,19 @@ struct SurfaceSearch {
             }
             if (done || !moved) break;
         }
-        if (d2 < best) best = d2, bestU = u, bestV = v;
+        // Past its range a surface may come back to the same point (a revolution whose profile
+        // runs on through the axis): at an equal distance the point within the range wins.
+        const double tie = tolerance * tolerance;
+        const bool inside = Inside(u, v);
+        if (d2 < best - tie || (d2 <= best + tie && inside && !bestInside)) {
+            best = std::min(best, d2), bestU = u, bestV = v, bestInside = inside;
+        }
+    }
+
+    bool Inside(double u, double v) const {
+        const double e = Math3D::paramEpsilon;
+        return (surface.IsUPeriodic() || (u >= ulo - e && u <= uhi + e)) &&
+               (surface.IsVPeriodic() || (v >= vlo - e && v <= vhi + e));
     }
 };
 

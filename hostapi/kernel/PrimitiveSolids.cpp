@@ -8,12 +8,11 @@
 
 #include <array>
 #include <cmath>
-#include <initializer_list>
 #include <map>
 #include <utility>
 
-MbFace* MakeFace(MbSurface& surface, std::initializer_list<EdgeUse> loop) {
-    auto* face = new MbFace(surface, true);
+MbFace* MakeFace(MbSurface& surface, const std::vector<EdgeUse>& loop, bool sense) {
+    auto* face = new MbFace(surface, sense);
     auto* l = new MbLoop();
     for (const EdgeUse& use : loop) {
         auto* oe = new MbOrientedEdge(*use.edge, use.orientation);
@@ -24,14 +23,14 @@ MbFace* MakeFace(MbSurface& surface, std::initializer_list<EdgeUse> loop) {
     return face;
 }
 
-namespace {
-
-MbSolid* MakeSolid(std::initializer_list<MbFace*> faces) {
+MbSolid* MakeSolid(const std::vector<MbFace*>& faces) {
     auto* shell = new MbFaceShell();
     for (MbFace* face : faces) shell->AddFace(*face);
     shell->SetClosed(true);
     return new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
 }
+
+namespace {
 
 // The placement's directions as a right-handed orthonormal frame.
 MbPlacement3D UnitFrame(const MbPlacement3D& place) {

@@ -5,7 +5,7 @@
 
 #include "hostapi/kernel/MbSolid.h"
 
-#include <initializer_list>
+#include <vector>
 
 // One oriented edge of a loop: the edge, its orientation and its 2D curve on the face's surface
 // (taken over by the oriented edge).
@@ -15,8 +15,10 @@ struct EdgeUse {
     MbCurve* curve2D;
 };
 
-// A face on the surface, in its sense, bounded by one loop of the uses in order.
-MbFace* MakeFace(MbSurface& surface, std::initializer_list<EdgeUse> loop);
+// A face on the surface, in its sense or against it, bounded by one loop of the uses in order.
+MbFace* MakeFace(MbSurface& surface, const std::vector<EdgeUse>& loop, bool sense = true);
+// The solid of a closed shell of the faces.
+MbSolid* MakeSolid(const std::vector<MbFace*>& faces);
 
 // A box with a corner at the origin and edges a, b, c along the placement's X, Y, Z.
 MbSolid* CreateBoxSolid(const MbPlacement3D& place, double a, double b, double c);

@@ -9,9 +9,11 @@
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/kernel/ProfileSolids.h"
 #include "hostapi/kernel/MbSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "solidport/xt/ParaSolidBSpline.h"
 #include "solidport/xt/ParaSolidCurves.h"
 #include "solidport/xt/ParaSolidSurfaces.h"
 #include "solidport/xt/ParaSolidTopology.h"
@@ -582,4 +584,76 @@ TEST(ParaSolidDerived, IntersectionEdgesOfASolid) {
         }
     }
     EXPECT_EQ(rebuilt, changed);
+}
+
+// Solids whose faces lie on derived surfaces, written and read back: a slot (swept half circles),
+// a profile with a half circle turned a quarter turn and a trapezoid turned a whole one (spun
+// faces, Pappus: the profile's moment about the axis times the angle), and a box with one edge
+// rounded by a rolling-ball blend (written as a B-surface). Valid in Open CASCADE with the
+// closed-form volume before and after, the rounded face at the radius from the blend's spine.
+TEST(ParaSolidDerived, SolidsOnDerivedSurfaces) {
+    const double r = 5, w = 20, h = 8;
+    const double a = 20, b = 30, c = 10, f = 4;
+    // The slot runs clockwise; the half circle of the turned profile reaches x = 25.
+    const std::vector<ProfileCorner> slot = {
+        {MbCartPoint(0, -5), -pi}, {MbCartPoint(0, 5)}, {MbCartPoint(20, 5), -pi}, {MbCartPoint(20, -5)}};
+    const std::vector<ProfileCorner> bulged = {
+        {MbCartPoint(10, 0)}, {MbCartPoint(20, 0), pi}, {MbCartPoint(20, 10)}, {MbCartPoint(10, 10)}};
+    const std::vector<ProfileCorner> trapezoid = {
+        {MbCartPoint(10, 0)}, {MbCartPoint(20, 0)}, {MbCartPoint(15, 10)}, {MbCartPoint(10, 10)}};
+    const MbPlacement3D place(MbCartPoint3D(3, -2, 7), MbVector3D(1, 2, 2), MbVector3D(2, -1, 0));
+    struct Case {
+        const char* name;
+        MbSolid* solid;
+        double volume;
+        std::int32_t derived;
+        std::uint32_t count;
+    };
+    const Case cases[] = {
+        {"slot", CreateExtrudedSolid(place, slot, h), (2 * r * w + pi * r * r) * h, ParaSolidSweptSurf::code, 2},
+        {"quarter turn", CreateRevolvedSolid(place, bulged, pi / 2), pi / 2 * (1500 + 250 * pi + 250.0 / 3),
+         ParaSolidSpunSurf::code, 4},
+        {"whole turn", CreateRevolvedSolid(place, trapezoid, 2 * pi), 2 * pi * 3125 / 3, ParaSolidSpunSurf::code, 4},
+        {"rounded box", CreateFilletedBoxSolid(MbPlacement3D(), a, b, c, f), a * b * c - (1 - pi / 4) * f * f * b,
+         ParaSolidBetaSurface::code, 1},
+    };
+    // A point of the rounded box's curved face: at f from the spine (a - f, y, c - f), inside the quarter.
+    auto onRound = [&](const MbCartPoint3D& p, double tolerance) {
+        EXPECT_NEAR(std::hypot(p.x - (a - f), p.z - (c - f)), f, tolerance) << p.x << " " << p.z;
+        EXPECT_GT(p.x, a - f - tolerance);
+        EXPECT_GT(p.z, c - f - tolerance);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_NE(k.solid, nullptr);
+        MbRef<MbSolid> held(k.solid);
+        SArray<MbLump> lumps(1, 1);
+        lumps.Add(MbLump(nullptr, k.solid, MbMatrix3D()));
+        RoundTrip trip(lumps);
+        ASSERT_TRUE(trip.written);
+        ASSERT_TRUE(trip.imported) << trip.text;
+        EXPECT_EQ(CountNodes(*trip.back, k.derived), k.count);
+        ASSERT_EQ(trip.back->lumps.count, 1u);
+        const MbSolid& again = *trip.back->lumps[0].solid;
+        double volumes[2] = {0, 0}, area = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            const MbSolid& solid = pass == 0 ? *k.solid : again;
+            std::string reason;
+            EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << pass << " " << reason;
+            ASSERT_TRUE(OcctBridge::MassProperties(solid, volumes[pass], area));
+            EXPECT_NEAR(volumes[pass], k.volume, 1e-6 * k.volume) << pass;
+            if (k.derived != ParaSolidBetaSurface::code) continue;
+            for (std::size_t i = 0; i < solid.GetShell()->GetFacesCount(); ++i) {
+                const MbSurface& s = solid.GetShell()->GetFace(i)->GetSurface();
+                if (s.IsA() == st_Plane) continue;
+                EXPECT_EQ(s.IsA(), pass == 0 ? st_BlendedEdge : st_SplineSurface);
+                for (int m = 0; m <= 6; ++m)
+                    for (int n = 0; n <= 6; ++n)
+                        onRound(At(s, s.GetUMin() + (s.GetUMax() - s.GetUMin()) * m / 6,
+                                   s.GetVMin() + (s.GetVMax() - s.GetVMin()) * n / 6),
+                                pass == 0 ? 1e-9 : 1e-5);
+            }
+        }
+        EXPECT_NEAR(volumes[1], volumes[0], 1e-6 * volumes[0]);
+    }
 }
