@@ -24,14 +24,14 @@ void MbBlendBound::PointOn(double u, double v, MbCartPoint3D& p) const {
     MbCartPoint3D contact, centre;
     blend_->PointOn(Across(), u, contact);
     blend_->GetPipe().GetSpine().PointOn(u, centre);
-    p = contact + MbVector3D(centre, contact) * (v / blend_->GetRadius());
+    p = contact + MbVector3D(centre, contact) * (v / blend_->GetRadius(boundary_));
 }
 
 void MbBlendBound::DeriveU(double u, double v, MbVector3D& d) const {
     MbVector3D contact, centre;
     blend_->DeriveV(Across(), u, contact);
     blend_->GetPipe().GetSpine().FirstDer(u, centre);
-    const double k = v / blend_->GetRadius();
+    const double k = v / blend_->GetRadius(boundary_);
     d = contact * (1.0 + k) - centre * k;
 }
 
@@ -39,14 +39,14 @@ void MbBlendBound::DeriveV(double u, double, MbVector3D& d) const {
     MbCartPoint3D contact, centre;
     blend_->PointOn(Across(), u, contact);
     blend_->GetPipe().GetSpine().PointOn(u, centre);
-    d = MbVector3D(centre, contact) / blend_->GetRadius();
+    d = MbVector3D(centre, contact) / blend_->GetRadius(boundary_);
 }
 
 void MbBlendBound::DeriveUU(double u, double v, MbVector3D& d) const {
     MbVector3D contact, centre;
     blend_->DeriveVV(Across(), u, contact);
     blend_->GetPipe().GetSpine().SecondDer(u, centre);
-    const double k = v / blend_->GetRadius();
+    const double k = v / blend_->GetRadius(boundary_);
     d = contact * (1.0 + k) - centre * k;
 }
 
@@ -54,5 +54,5 @@ void MbBlendBound::DeriveUV(double u, double, MbVector3D& d) const {
     MbVector3D contact, centre;
     blend_->DeriveV(Across(), u, contact);
     blend_->GetPipe().GetSpine().FirstDer(u, centre);
-    d = (contact - centre) / blend_->GetRadius();
+    d = (contact - centre) / blend_->GetRadius(boundary_);
 }

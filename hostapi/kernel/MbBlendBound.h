@@ -3,10 +3,10 @@
 // The surface that bounds a rolling-ball blend on one of its supports (type 89): the ruled
 // surface of the rays from the spine through the contact curve of that support,
 //   S(u, v) = P(u) + v (P(u) - C(u)) / r,
-// P(u) the contact point at spine parameter u, C(u) the spine, r the ball's radius; v is the
-// distance beyond the contact along the ray, over [-r, r]. It meets its support across the contact
-// curve, so the edge between the blend and the support is their intersection. It holds one
-// reference on the blend.
+// P(u) the contact point at spine parameter u, C(u) the spine, r its distance from the support; v
+// is the distance beyond the contact along the ray, over [-r, r]. It meets its support across the
+// contact curve, so the edge between the blend and the support is their intersection. It holds
+// one reference on the blend.
 
 #include "hostapi/kernel/MbBlendedEdge.h"
 
@@ -21,8 +21,8 @@ public:
     MbeSpaceType IsA() const override { return st_BlendBound; }
     double GetUMin() const override { return blend_->GetVMin(); }
     double GetUMax() const override { return blend_->GetVMax(); }
-    double GetVMin() const override { return -blend_->GetRadius(); }
-    double GetVMax() const override { return blend_->GetRadius(); }
+    double GetVMin() const override { return -blend_->GetRadius(boundary_); }
+    double GetVMax() const override { return blend_->GetRadius(boundary_); }
     bool IsUClosed() const override { return blend_->IsVClosed(); }
     bool IsVClosed() const override { return false; }
     void PointOn(double u, double v, MbCartPoint3D& p) const override;

@@ -31,33 +31,103 @@ MbBlendedEdge::MbBlendedEdge(const MbEvolutionSurface& pipe, bool reversed)
 
 MbBlendedEdge::MbBlendedEdge(const MbBlendedEdge& other)
     : MbSurface(other), pipe_(AddRefItem(static_cast<MbEvolutionSurface*>(other.pipe_->Duplicate()))),
-      reversed_(other.reversed_) {}
+      reversed_(other.reversed_), second_(other.second_ ? AddRefItem(other.second_->Duplicate()) : nullptr),
+      radius1_(other.radius1_), turn_(other.turn_) {}
 
 MbBlendedEdge::~MbBlendedEdge() {
     ReleaseItem(pipe_);
+    ReleaseItem(second_);
+}
+
+MbVector3D MbBlendedEdge::Conic(double u, double v, int order) const {
+    const MbCurve3D& spine = pipe_->GetSpine();
+    MbCartPoint3D c, a, b;
+    spine.PointOn(v, c);
+    pipe_->GetZeroCurve().PointOn(v, a);
+    second_->PointOn(v, b);
+    // The contacts from the spine, in the section; P - C = l x + m y lies on both tangent lines:
+    // (P - C) . x = x . x and (P - C) . y = y . y.
+    const MbVector3D t = spine.Tangent(v);
+    MbVector3D x(c, a), y(c, b);
+    x = x - t * (x * t), y = y - t * (y * t);
+    const double xx = x * x, yy = y * y, xy = x * y, det = xx * yy - xy * xy;
+    const MbVector3D p = x * (yy * (xx - xy) / det) + y * (xx * (yy - xy) / det);
+    const double w = std::sqrt(std::max(0.0, 0.5 * (1.0 + xy / std::sqrt(xx * yy))));
+    const double q = U(u) / turn_, dq = (reversed_ ? -1.0 : 1.0) / turn_;
+    const double b0[3] = {(1 - q) * (1 - q), -2 * (1 - q), 2}, b1[3] = {2 * q * (1 - q), 2 - 4 * q, -4},
+                 b2[3] = {q * q, 2 * q, 2};
+    MbVector3D n[3];
+    double d[3];
+    for (int k = 0; k < 3; ++k) n[k] = x * b0[k] + p * (w * b1[k]) + y * b2[k], d[k] = b0[k] + w * b1[k] + b2[k];
+    const MbVector3D e0 = n[0] / d[0];
+    if (order == 0) return MbVector3D(c) + e0;
+    const MbVector3D e1 = (n[1] - e0 * d[1]) / d[0];
+    if (order == 1) return e1 * dq;
+    return (n[2] - e1 * (2 * d[1]) - e0 * d[2]) / d[0] * (dq * dq);
+}
+
+void MbBlendedEdge::PointOn(double u, double v, MbCartPoint3D& p) const {
+    if (second_)
+        p = MbCartPoint3D() + Conic(u, v, 0);
+    else
+        pipe_->PointOn(U(u), v, p);
 }
 
 void MbBlendedEdge::DeriveU(double u, double v, MbVector3D& d) const {
+    if (second_) {
+        d = Conic(u, v, 1);
+        return;
+    }
     pipe_->DeriveU(U(u), v, d);
     if (reversed_) d = d * -1.0;
 }
 
+void MbBlendedEdge::DeriveUU(double u, double v, MbVector3D& d) const {
+    if (second_)
+        d = Conic(u, v, 2);
+    else
+        pipe_->DeriveUU(U(u), v, d);
+}
+
+// Along the spine the conic is differenced, as the pipe is.
+void MbBlendedEdge::DeriveV(double u, double v, MbVector3D& d) const {
+    if (!second_) return pipe_->DeriveV(U(u), v, d);
+    const double h = Step();
+    d = (Conic(u, v + h, 0) - Conic(u, v - h, 0)) / (2.0 * h);
+}
+
+void MbBlendedEdge::DeriveVV(double u, double v, MbVector3D& d) const {
+    if (!second_) return pipe_->DeriveVV(U(u), v, d);
+    const double h = Step();
+    d = (Conic(u, v + h, 0) - Conic(u, v, 0) * 2.0 + Conic(u, v - h, 0)) / (h * h);
+}
+
 void MbBlendedEdge::DeriveUV(double u, double v, MbVector3D& d) const {
+    if (second_) {
+        const double h = Step();
+        d = (Conic(u, v + h, 1) - Conic(u, v - h, 1)) / (2.0 * h);
+        return;
+    }
     pipe_->DeriveUV(U(u), v, d);
     if (reversed_) d = d * -1.0;
 }
 
+void MbBlendedEdge::Transform(const MbMatrix3D& m) {
+    pipe_->Transform(m);
+    if (second_) second_->Transform(m);
+}
+
 MbBlendedEdge* MbBlendedEdge::Create(const MbSurface& surface0, const MbSurface& surface1, const MbCurve3D& spine,
-                                     double range0) {
-    return Make(surface0, &surface1, spine, range0);
+                                     double range0, double range1) {
+    return Make(surface0, &surface1, spine, range0, range1);
 }
 
 MbBlendedEdge* MbBlendedEdge::Create(const MbSurface& surface0, const MbCurve3D& spine, double range0) {
-    return Make(surface0, nullptr, spine, range0);
+    return Make(surface0, nullptr, spine, range0, range0);
 }
 
 MbBlendedEdge* MbBlendedEdge::Make(const MbSurface& surface0, const MbSurface* surface1, const MbCurve3D& spine,
-                                   double range0) {
+                                   double range0, double range1) {
     const double radius = std::fabs(range0);
     if (!(radius > Math3D::lengthEpsilon)) return nullptr;
     SArray<MbCartPoint3D> centres;
@@ -68,8 +138,9 @@ MbBlendedEdge* MbBlendedEdge::Make(const MbSurface& surface0, const MbSurface* s
     if (!first) return nullptr;
     // Without a second support the ball's whole turn from the first contact.
     double turn = surface1 ? 0.0 : Math::PI2;
+    MbRef<MbNurbs3D> second;
     if (surface1) {
-        MbRef<MbNurbs3D> second(ContactCurve(*surface1, centres, params, closed));
+        second = MbRef<MbNurbs3D>(ContactCurve(*surface1, centres, params, closed));
         if (!second) return nullptr;
         // The widest turn from the first contact to the second, signed about the spine's tangent.
         for (std::uint32_t i = 0; i < params.count; ++i) {
@@ -85,10 +156,19 @@ MbBlendedEdge* MbBlendedEdge::Make(const MbSurface& surface0, const MbSurface* s
         }
     }
     if (std::fabs(turn) < Math3D::angleEpsilon) return nullptr;
+    // A conic needs the supports' tangent lines to cross.
+    const bool conic = surface1 && std::fabs(std::fabs(range1) - radius) > Math3D::lengthEpsilon;
+    if (conic && std::fabs(turn) > Math::PI - Math3D::angleEpsilon) return nullptr;
     MbRef<MbEvolutionSurface> pipe(new MbEvolutionSurface(radius, std::min(0.0, turn), std::max(0.0, turn),
                                                           spine.GetTMin(), spine.GetTMax(), spine, *first, true,
                                                           true));
     // The pipe's normal points away from the spine; a ball on the positive side of the first
     // support wants it towards the spine.
-    return new MbBlendedEdge(*pipe, range0 > 0.0);
+    auto* blend = new MbBlendedEdge(*pipe, range0 > 0.0);
+    if (conic) {
+        blend->second_ = AddRefItem<MbCurve3D>(second.get());
+        blend->radius1_ = std::fabs(range1);
+        blend->turn_ = turn;
+    }
+    return blend;
 }

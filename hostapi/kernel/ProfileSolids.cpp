@@ -288,7 +288,7 @@ MbSolid* CreateFilletedBoxSolid(const MbPlacement3D& place, double a, double b, 
     const MbRef<MbCurve3D> spine(new MbLineSegment3D(frame.PointOn(a - r, 0.0, c - r), frame.PointOn(a - r, b, c - r)));
     // The ball lies below the top: a negative distance along its normal.
     const SideSurface blend = [&](const MbCurve3D& segment) -> MbSurface* {
-        return segment.IsA() == st_Arc3D ? MbBlendedEdge::Create(*top, *side, *spine, -r) : nullptr;
+        return segment.IsA() == st_Arc3D ? MbBlendedEdge::Create(*top, *side, *spine, -r, -r) : nullptr;
     };
     return SweepProfile(Extrusion(section, b), profile, blend);
 }

@@ -132,6 +132,8 @@ void ParaSolidBlendedEdge::Build(ParaSolidConverter& converter) {
     if (blend_type == 'R' && !both) return;
     double r0 = range_0 * ParaSolidConverter::importFactor;
     if (!first->IsPositive()) r0 = -r0;
+    double r1 = range_1 * ParaSolidConverter::importFactor;
+    if (both && !second->IsPositive()) r1 = -r1;
     // The limits cut the spine where their first points lie.
     MbRef<MbCurve3D> path(centre->kernelCurve);
     auto* startLimit = FindNodeAs<ParaSolidLimit>(converter, start);
@@ -143,7 +145,7 @@ void ParaSolidBlendedEdge::Build(ParaSolidConverter& converter) {
             k.NearPointProjection(XtPoint(endLimit->hvec.front()), e, true) && e - s > Math3D::paramEpsilon)
             if (MbCurve3D* cut = k.Trimmed(s, e, 1)) path = MbRef<MbCurve3D>(cut);
     }
-    SetSurface(both ? MbBlendedEdge::Create(*first->nodeSurface, *second->nodeSurface, *path, r0)
+    SetSurface(both ? MbBlendedEdge::Create(*first->nodeSurface, *second->nodeSurface, *path, r0, r1)
                     : MbBlendedEdge::Create(*first->nodeSurface, *path, r0));
 }
 

@@ -185,7 +185,7 @@ TEST(DerivedGeometry, RollingBallBetweenPlanes) {
     const MbCurve3D& spine = *spineRef;
     for (double range : {r, -r}) {
         SCOPED_TRACE(range);
-        MbRef<MbBlendedEdge> blend(MbBlendedEdge::Create(floor, wall, spine, range));
+        MbRef<MbBlendedEdge> blend(MbBlendedEdge::Create(floor, wall, spine, range, range));
         ASSERT_TRUE(blend);
         EXPECT_EQ(blend->IsA(), st_BlendedEdge);
         EXPECT_NEAR(std::fabs(blend->GetUMax() - blend->GetUMin()), pi / 2, 1e-9);
@@ -211,5 +211,42 @@ TEST(DerivedGeometry, RollingBallBetweenPlanes) {
         EXPECT_NEAR(std::min(std::fabs(b.z), std::fabs(b.x)), 0.0, 1e-9);
         EXPECT_GT(MbVector3D(a, b).Length(), r);
     }
-    EXPECT_EQ(MbBlendedEdge::Create(floor, wall, spine, 0.0), nullptr);
+    EXPECT_EQ(MbBlendedEdge::Create(floor, wall, spine, 0.0, 0.0), nullptr);
+}
+
+// A spine 2 mm above a floor and 3 mm off a wall at 120 degrees to it: the blend's ends lie on the
+// supports where the spine's feet are and touch them there; between them it stays in the corner,
+// nearer each support than the spine. A section of half a turn has no corner and is refused.
+TEST(DerivedGeometry, BlendOfUnequalRanges) {
+    const double r0 = 2.0, r1 = 3.0;
+    const MbVector3D lean(std::cos(pi / 6), 0, std::sin(pi / 6));
+    MbRef<MbSurface> floor(new MbPlane(Frame(MbCartPoint3D(), MbVector3D(1, 0, 0), MbVector3D(0, 0, 1))));
+    MbRef<MbSurface> wall(new MbPlane(Frame(MbCartPoint3D(), MbVector3D(0, 1, 0), lean)));
+    // z = r0 and lean . c = r1.
+    const MbCartPoint3D c(r1 / lean.x - r0 * lean.z / lean.x, 0, r0);
+    MbRef<MbCurve3D> spine(new MbLineSegment3D(c, c + MbVector3D(0, 10, 0)));
+    MbRef<MbBlendedEdge> blend(MbBlendedEdge::Create(*floor, *wall, *spine, r0, r1));
+    ASSERT_TRUE(blend);
+    const MbCartPoint3D feet[2] = {c + MbVector3D(0, 5, -r0), c + MbVector3D(0, 5, 0) - lean * r1};
+    const MbVector3D normals[2] = {MbVector3D(0, 0, 1), lean};
+    for (int end = 0; end < 2; ++end) {
+        const double u = end == 0 ? 0.0 : (std::fabs(blend->GetUMin()) > 0 ? blend->GetUMin() : blend->GetUMax());
+        MbCartPoint3D p;
+        MbVector3D n;
+        blend->PointOn(u, 0.5, p);
+        blend->Normal(u, 0.5, n);
+        EXPECT_LT(p.DistanceToPoint(feet[end]), 1e-9) << end;
+        EXPECT_NEAR(std::fabs(n * normals[end]), 1.0, 1e-6) << end;
+    }
+    for (int i = 1; i < 10; ++i) {
+        MbCartPoint3D p;
+        blend->PointOn(blend->GetUMin() + (blend->GetUMax() - blend->GetUMin()) * i / 10, 0.5, p);
+        const double f = p.z, g = MbVector3D(p) * lean;
+        EXPECT_GT(f, 0.0);
+        EXPECT_GT(g, 0.0);
+        EXPECT_LT(f, r0);
+        EXPECT_LT(g, r1);
+    }
+    MbRef<MbSurface> ceiling(new MbPlane(Frame(MbCartPoint3D(0, 0, 2 * r0), MbVector3D(1, 0, 0), MbVector3D(0, 0, -1))));
+    EXPECT_EQ(MbBlendedEdge::Create(*floor, *ceiling, *spine, r0, r1), nullptr);
 }

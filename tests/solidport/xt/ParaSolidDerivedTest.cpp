@@ -223,13 +223,20 @@ TEST(ParaSolidDerived, Offsets) {
     }
 }
 
+// A rolling-ball blend (node 1) of the floor z = 0 and the wall x = 0 with a line spine r0 above the
+// floor and r1 off the wall, in metres.
+std::string FloorWallBlend(double r0, double r1) {
+    return "56 1 " + header + "R2 3 4 " + Real(r0) + Real(r1) + "1 1 0 0 0 0 50 2 " + header +
+           "0 0 0 0 0 1 1 0 0 50 3 " + header + "0 0 0 1 0 0 0 1 0 30 4 " + header + Real(r1) + "0 " + Real(r0) +
+           "0 1 0 ";
+}
+
 // A rolling-ball blend of the floor z = 0 and the wall x = 0 with a line spine at (r, y, r): a
 // quarter of the cylinder of radius r about the spine, its edges on the two planes; its bounds,
 // its limits, and a ball on one support.
 TEST(ParaSolidDerived, BlendedEdge) {
     const double r = 3;
-    ReadNodes n("56 1 " + header + "R2 3 4 .003 .003 1 1 0 0 0 0 50 2 " + header + "0 0 0 0 0 1 1 0 0 50 3 " +
-               header + "0 0 0 1 0 0 0 1 0 30 4 " + header + ".003 0 .003 0 1 0 ");
+    ReadNodes n(FloorWallBlend(.003, .003));
     const MbSurface* s = n.Get<ParaSolidBlendedEdge>(1, 1006)->nodeSurface;
     ASSERT_NE(s, nullptr);
     for (int i = 0; i <= 10; ++i)
@@ -282,6 +289,33 @@ TEST(ParaSolidDerived, BlendedEdge) {
         }
         const MbCartPoint3D contact = At(*ball, 0.0, 0.5);
         EXPECT_LT(contact.DistanceToPoint(MbCartPoint3D(r, 500, 0)), 1e-6);
+    }
+}
+
+// A spine 2 mm above the floor z = 0 and 4 mm from the wall x = 0 (ranges of 2 and 4 mm): the
+// section touches the floor at (4, y, 0) and the wall at (0, y, 2), and in between keeps the
+// distances f from the floor and g from the wall on the ellipse (g/4 - 1)^2 + (f/2 - 1)^2 = 1.
+TEST(ParaSolidDerived, BlendedEdgeOfUnequalRanges) {
+    ReadNodes n(FloorWallBlend(.002, .004));
+    const MbSurface* s = n.Get<ParaSolidBlendedEdge>(1, 1006)->nodeSurface;
+    ASSERT_NE(s, nullptr);
+    for (int i = 0; i <= 12; ++i)
+        for (double v : {0.0, 0.4, 1.0}) {
+            const MbCartPoint3D p = At(*s, s->GetUMin() + (s->GetUMax() - s->GetUMin()) * i / 12, v);
+            const double f = p.z, g = p.x;
+            EXPECT_NEAR((g / 4 - 1) * (g / 4 - 1) + (f / 2 - 1) * (f / 2 - 1), 1, 1e-9) << i << " " << v;
+            EXPECT_GT(f, -1e-9);
+            EXPECT_GT(g, -1e-9);
+            EXPECT_NEAR(p.y, v * 1000, 1e-6);
+        }
+    // Each end lies on one support and touches it: the normal is the support's.
+    for (double u : {s->GetUMin(), s->GetUMax()}) {
+        const MbCartPoint3D p = At(*s, u, 0.5);
+        MbVector3D normal;
+        s->Normal(u, 0.5, normal);
+        const bool floor = std::fabs(p.z) < 1e-9;
+        EXPECT_LT(MbVector3D(p, floor ? MbCartPoint3D(4, 500, 0) : MbCartPoint3D(0, 500, 2)).Length(), 1e-9);
+        EXPECT_NEAR(std::fabs(floor ? normal.z : normal.x), 1, 1e-6);
     }
 }
 
