@@ -26,7 +26,7 @@ Circle2D ArcCircle(const MbCartPoint& p, const MbCartPoint& q, double turn) {
     const double half = 0.5 * std::fabs(turn);
     const double dx = q.x - p.x, dy = q.y - p.y, chord = std::hypot(dx, dy);
     const double radius = 0.5 * chord / std::sin(half);
-    const double offset = std::copysign(radius * std::cos(half) / chord, turn);
+    const double offset = (turn > 0.0 ? 1.0 : -1.0) * radius * std::cos(half) / chord;
     return {MbCartPoint(0.5 * (p.x + q.x) - dy * offset, 0.5 * (p.y + q.y) + dx * offset), radius};
 }
 
@@ -55,13 +55,14 @@ std::vector<ProfileCorner> Reversed(const std::vector<ProfileCorner>& profile) {
     return reversed;
 }
 
+// Segments of some length, arcs short of a whole turn, and an area inside.
 bool IsDrawable(const std::vector<ProfileCorner>& profile) {
     if (profile.size() < 2) return false;
     for (std::size_t i = 0; i < profile.size(); ++i)
         if (profile[i].point.DistanceToPoint(Next(profile, i)) < Math3D::lengthEpsilon ||
-            !(std::fabs(profile[i].turn) < Math::PI2 - Math3D::angleEpsilon) || (profile.size() == 2 && profile[i].turn == 0.0))
+            !(std::fabs(profile[i].turn) < Math::PI2 - Math3D::angleEpsilon))
             return false;
-    return true;
+    return std::fabs(SignedArea(profile)) > Math3D::lengthEpsilon;
 }
 
 // The segment leaving a corner, in space on the frame's plane.

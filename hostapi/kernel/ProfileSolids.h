@@ -5,8 +5,8 @@
 // its Y axis (every side face on a revolution, plane caps unless the turn is whole); and a box
 // with one edge rounded by the rolling-ball blend of its two planes. Shared vertices and edges, a
 // closed shell and a 2D curve on every oriented edge, as the primitive solids; each solid is fresh.
-// Null for a profile of fewer than two corners, a segment of no length, a sweep of no size, or a
-// turned profile that reaches the axis.
+// Null for a profile of fewer than two corners, a segment of no length or no area inside, a sweep
+// of no size, or a turned profile that reaches the axis.
 
 #include "hostapi/kernel/MbSolid.h"
 

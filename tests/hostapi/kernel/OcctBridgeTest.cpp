@@ -2,6 +2,7 @@
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/kernel/ProfileSolids.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,40 @@ TEST(OcctBridgeTest, PrimitivesAreValidWithExactVolumeAndArea) {
         EXPECT_NEAR(volume, ex.volume, 1e-9 * ex.volume);
         EXPECT_NEAR(area, ex.area, 1e-9 * ex.area);
     }
+}
+
+// A profile of two corners (a diameter and a half circle) moved into a half-disc prism of exact
+// volume and area; profiles and sizes that bound nothing are refused.
+TEST(OcctBridgeTest, ProfileSolidsOfHalfDiscsAndRefusals) {
+    const MbPlacement3D at(MbCartPoint3D(1, 2, 3), MbVector3D(1, 1, 0), MbVector3D(0, 0, 1));
+    const double r = 3, h = 5;
+    const std::vector<ProfileCorner> half = {{MbCartPoint(-r, 0)}, {MbCartPoint(r, 0), kPi}};
+    Held prism(CreateExtrudedSolid(at, half, h));
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(*prism.solid, &reason)) << reason;
+    double volume = 0, area = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(*prism.solid, volume, area));
+    EXPECT_NEAR(volume, kPi * r * r / 2 * h, 1e-9 * volume);
+    EXPECT_NEAR(area, kPi * r * r + (kPi * r + 2 * r) * h, 1e-9 * area);
+    const std::vector<ProfileCorner> away = {{MbCartPoint(4, 0)}, {MbCartPoint(6, 0), kPi}};
+    const struct {
+        const char* name;
+        MbSolid* solid;
+    } refused[] = {
+        {"one corner", CreateExtrudedSolid(at, {{MbCartPoint(0, 0), kPi}}, h)},
+        {"a segment of no length", CreateExtrudedSolid(at, {{MbCartPoint(0, 0)}, {MbCartPoint(0, 0)}, {MbCartPoint(1, 1)}}, h)},
+        {"no area", CreateExtrudedSolid(at, {{MbCartPoint(0, 0)}, {MbCartPoint(2, 0)}}, h)},
+        {"no height", CreateExtrudedSolid(at, half, 0)},
+        {"a profile across the axis", CreateRevolvedSolid(at, half, kPi)},
+        {"an arc round the axis", CreateRevolvedSolid(at, {{MbCartPoint(1, -1)}, {MbCartPoint(1, 1), 1.5 * kPi}}, kPi)},
+        {"a fillet as wide as the box", CreateFilletedBoxSolid(at, 2, 3, 4, 2)},
+    };
+    for (const auto& k : refused) EXPECT_EQ(k.solid, nullptr) << k.name;
+    Held turned(CreateRevolvedSolid(at, away, kPi));
+    EXPECT_TRUE(OcctBridge::CheckSolid(*turned.solid, &reason)) << reason;
+    // Pappus: the half disc about x = 5 of radius 1, its centroid at 5 from the axis.
+    ASSERT_TRUE(OcctBridge::MassProperties(*turned.solid, volume, area));
+    EXPECT_NEAR(volume, kPi * (kPi / 2) * 5, 1e-6 * volume);
 }
 
 TEST(OcctBridgeTest, TriangulationVolumeApproachesTheExactOne) {
