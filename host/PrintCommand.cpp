@@ -1,15 +1,20 @@
 // velmar print DOC... [-o OUT]: every sheet of every document is placed on sheets of the printer's
 // paper, one document after another, and printed through libprintout's print job: to the printer
 // (its port spools into the store), to a printer file (.pdf) or to a picture (.emf, .wmf).
+// velmar print --text DOC: a text document printed page by page from its editor window through the
+// text-document print dialog, answered from the options.
 #include "host/PrintCommand.h"
 
 #include "host/CommandLine.h"
 #include "host/TerminalProgress.h"
 #include "hostapi/platform/MessageBox.h"
 #include "hostapi/platform/Profile.h"
+#include "hostapi/owl/TDialog.h"
 #include "hostapi/platform/Text.h"
+#include "hostapi/textkit/ApTextEdit.h"
 #include "hostapi/win/CommDlg.h"
 #include "printout/GrPrinter.h"
+#include "printout/MultiPagePrnDialog.h"
 
 #include <cmath>
 #include <cstdio>
@@ -33,6 +38,14 @@ struct Options {
     int dpi = 300;
     int bands = 0;
     bool makeDefault = false;
+    bool text = false;
+    std::string pages;
+    std::string parity = "all";
+    std::string scale;
+    bool fit = false;
+    std::string origin;
+    bool black = false;
+    bool thin = false;
 };
 
 bool ParseSize(const std::string& text, double& w, double& h) {
@@ -75,6 +88,96 @@ int AddPrinter(const Options& o) {
     return 0;
 }
 
+// Chooses the printer asked for in the setup dialog; false with a message when it cannot be had.
+bool ChoosePrinter(const std::string& name) {
+    if (name.empty()) return true;
+    if (!GrPrinter::HasDefaultPrinter()) {
+        std::fprintf(stderr, "velmar print: there is no default printer to start from; add one with "
+                             "--add-printer NAME --default\n");
+        return false;
+    }
+    velmar::platform::QueueMessageBoxAnswers({IDOK});
+    velmar::win::QueuePrintDialogAnswer({true, velmar::platform::Utf8ToCp1251(name)});
+    return GrPrinter::Setup() == 1;
+}
+
+// Prints the last finished job's output, pages and device.
+void ReportJob() {
+    const velmar::win::PrintedJob& job = velmar::win::PrintedJobs().back();
+    std::printf("%s: %d pages on %s\n", job.output.c_str(), job.pages, velmar::platform::Cp1251ToUtf8(job.device).c_str());
+}
+
+// A text document through its editor's print dialog, the user's answers taken from the options.
+int PrintText(const Options& o) {
+    if (o.files.size() != 1) {
+        std::fprintf(stderr, "velmar print: --text prints one text document\n");
+        return 2;
+    }
+    if (!o.output.empty() && std::filesystem::path(o.output).extension() != ".pdf") {
+        std::fprintf(stderr, "velmar print: %s: a text document is printed into a printer file (.pdf)\n",
+                     o.output.c_str());
+        return 2;
+    }
+    std::string error;
+    std::unique_ptr<VelmarDocument> doc = ReadDocument(o.files[0], error);
+    if (!doc) {
+        std::fprintf(stderr, "velmar print: %s\n", error.c_str());
+        return 1;
+    }
+    std::unique_ptr<TextDocument> text(dynamic_cast<TextDocument*>(doc.get()));
+    if (!text) {
+        std::fprintf(stderr, "velmar print: %s is no text document\n", o.files[0].c_str());
+        return 2;
+    }
+    doc.release();
+    if (!ChoosePrinter(o.printer)) return 1;
+    TerminalProgress progress;
+    progress.Start(int(text->pages.size()), 1, "Printing");
+    ApTextEdit editor(nullptr, std::move(text));
+    editor.Create();
+
+    bool answered = true;
+    velmar::owl::QueueDialogScript([&](velmar::owl::DialogUser& u) {
+        const auto act = [&](bool done, const char* what) {
+            if (!done) std::fprintf(stderr, "velmar print: the print dialog does not take %s\n", what);
+            answered = answered && done;
+        };
+        if (!o.pages.empty()) act(u.Tick(112) && u.Type(113, o.pages), "--pages");
+        act(u.Select(115, o.parity == "odd" ? 1 : o.parity == "even" ? 2 : 0), "--parity");
+        if (o.fit) act(u.Press(108), "--fit");
+        if (!o.scale.empty()) act(u.Type(107, o.scale), "--scale");
+        if (!o.origin.empty()) {
+            const std::size_t comma = o.origin.find(',');
+            act(comma != std::string::npos && u.Type(120, o.origin.substr(0, comma)) &&
+                    u.Type(121, o.origin.substr(comma + 1)),
+                "--origin X,Y");
+        }
+        if (o.black) act(u.Tick(205, false), "--black");
+        if (o.thin) act(u.Tick(212), "--thin");
+        act(u.Type(209, std::to_string(o.copies)), "--copies");
+        if (o.noCollate) act(u.Tick(211, false), "--no-collate");
+        if (!o.output.empty()) {
+            u.Tick(201);
+            act(u.Type(203, o.output), "-o");
+        }
+        if (answered) u.Press(IDOK);
+        if (!u.Dialog().HasEnded()) {
+            answered = false;
+            u.Close();
+        }
+    });
+    velmar::win::ClearPrintedJobs();
+    PRINTTXTDOCUMENT(&editor);
+    progress.Step(int(editor.GetPageCount()));
+    progress.Finish();
+    if (!answered || velmar::win::PrintedJobs().empty()) {
+        std::fprintf(stderr, "velmar print: nothing was printed\n");
+        return 1;
+    }
+    ReportJob();
+    return 0;
+}
+
 // One record per document sheet, each document starting on a sheet of its own.
 void PlaceRecords(SArray<DocInfo>& records, std::vector<std::unique_ptr<VelmarDocument>>& docs, double pw) {
     double x = 0;
@@ -112,6 +215,16 @@ int RunPrint(int argc, char** argv) {
     app.add_option("--dpi", o.dpi, "the printer's resolution")->check(CLI::Range(72, 2400));
     app.add_option("--bands", o.bands, "bands the printer takes a page in (0: whole pages)")->check(CLI::Range(0, 64));
     app.add_flag("--default", o.makeDefault, "make the added printer the default one");
+    app.add_flag("--text", o.text, "print one text document page by page through its print dialog (with --pages, "
+                                   "--parity, --scale or --fit, --origin, --black, --thin)");
+    app.add_option("--pages", o.pages, "text: the pages by their printed numbers, e.g. 1-3,5 (default: all)");
+    app.add_option("--parity", o.parity, "text: all, odd or even printed numbers")
+        ->check(CLI::IsMember({"all", "odd", "even"}));
+    app.add_option("--scale", o.scale, "text: the scale of the pages, 0.01 to 100");
+    app.add_flag("--fit", o.fit, "text: the largest scale that puts a page on the paper");
+    app.add_option("--origin", o.origin, "text: the page's top left corner X,Y mm right of and above the paper's");
+    app.add_flag("--black", o.black, "text: print in black");
+    app.add_flag("--thin", o.thin, "text: print every line thin");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
     if (o.list) return ListPrinters();
@@ -120,6 +233,7 @@ int RunPrint(int argc, char** argv) {
         std::fprintf(stderr, "velmar print: name the documents to print (see velmar print --help)\n");
         return 2;
     }
+    if (o.text) return PrintText(o);
     const std::string ext = std::filesystem::path(o.output).extension().string();
     if (!o.output.empty() && ext != ".pdf" && ext != ".emf" && ext != ".wmf") {
         std::fprintf(stderr, "velmar print: %s: the output must end in .pdf, .emf or .wmf\n", o.output.c_str());
@@ -140,16 +254,7 @@ int RunPrint(int argc, char** argv) {
     }
 
     // The user of the host's dialogs: the printer asked for is chosen in the setup dialog.
-    if (!o.printer.empty()) {
-        if (!GrPrinter::HasDefaultPrinter()) {
-            std::fprintf(stderr, "velmar print: there is no default printer to start from; add one with "
-                                 "--add-printer NAME --default\n");
-            return 1;
-        }
-        velmar::platform::QueueMessageBoxAnswers({IDOK});
-        velmar::win::QueuePrintDialogAnswer({true, velmar::platform::Utf8ToCp1251(o.printer)});
-        if (GrPrinter::Setup() != 1) return 1;
-    }
+    if (!ChoosePrinter(o.printer)) return 1;
     GrPrinter* printer = GrPrinter::Get();
     if (!printer) return 1;
 
@@ -173,9 +278,7 @@ int RunPrint(int argc, char** argv) {
         return 1;
     }
     if (!velmar::win::PrintedJobs().empty()) {
-        const velmar::win::PrintedJob& job = velmar::win::PrintedJobs().back();
-        std::printf("%s: %d pages on %s\n", job.output.c_str(), job.pages,
-                    velmar::platform::Cp1251ToUtf8(job.device).c_str());
+        ReportJob();
     } else {
         std::printf("%s: %u documents in one picture\n", o.output.c_str(), unsigned(docs.size()));
     }

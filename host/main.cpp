@@ -48,7 +48,7 @@ const Command commands[] = {
     {"partlist", "partlist FILE [OPTIONS]", "open a parts list against its linked drawings, print its table and "
      "save it back into them with libpartlist (see partlist --help)", RunPartlist},
     {"print", "print DOC... [-o OUT]", "print documents to the printer, a printer file (.pdf) or a picture (.emf, "
-     ".wmf) with libprintout; keep the printers (see print --help)", RunPrint},
+     ".wmf) with libprintout, a text document page by page (--text); keep the printers (see print --help)", RunPrint},
     {"styles", "styles LIBRARY [--answers FILE]",
      "list the parts-list styles of a library, or edit it in libpartlist's dialogs (see styles --help)", RunStyles},
     {"tab", "tab FILE STATEMENT", "run a statement on a text table with libtabquery (see tab --help)", RunTab},

@@ -7,6 +7,7 @@
 #include "printout/GrPrintData.h"
 #include "shared/export.h"
 
+class ApTextEdit;
 class TWindow;
 
 // A preview window, as the current printer sees it: when the device changed while the host was
@@ -69,6 +70,11 @@ public:
     // Prints one page per listed record (numbers from 0, printed as number + first) that passes
     // the parity.
     static int Print(PrView& view, SSArray<int>& records, int parity, const char* outputFile, bool askFile, int first);
+    // Prints the listed pages (from 0, ascending) of a text document that pass the parity, at
+    // scale, the page's top left corner origin x right of and origin y above the printable area's
+    // (mm); each page is drawn by the editor, band by band.
+    static int Print(ApTextEdit& editor, double scale, double originX, double originY, SSArray<int>& pages, int parity,
+                     const char* outputFile);
 
     void Calc();
     // The device and the port the next job goes to, at most size - 1 bytes.

@@ -7,6 +7,7 @@
 #include "hostapi/win/Gdi.h"
 #include "hostapi/win/SyVars.h"
 #include "pagescope/ExclusionDialog.h"
+#include "hostapi/textkit/ApTextEdit.h"
 #include "printout/GrAbortDlg.h"
 #include "printout/GrPrinter.h"
 #include "printout/PrintGDC.h"
@@ -54,16 +55,6 @@ unsigned FailureMessage(int state) {
     }
 }
 
-// A proposed output name: the extension after the last folder separator replaced, or appended.
-void WithExtension(char* name, const char* extension) {
-    if (!*name) return;
-    char* folder = std::max(std::strrchr(name, '/'), std::strrchr(name, '\\'));
-    char* dot = std::strrchr(folder ? folder : name, '.');
-    if (dot) *dot = '\0';
-    const std::size_t used = std::strlen(name);
-    std::snprintf(name + used, PathLength - used, ".%s", extension);
-}
-
 void PrintVarsSet(void* p) {
     const auto* job = static_cast<const PrintInfo*>(p);
     const GrPrinter& printer = *job->printer;
@@ -91,6 +82,15 @@ void PrintVarsRelease(void*) {
 }
 
 } // namespace
+
+void ReplaceExtension(char* name, const char* extension) {
+    if (!*name) return;
+    char* folder = std::max(std::strrchr(name, '/'), std::strrchr(name, '\\'));
+    char* dot = std::strrchr(folder ? folder : name, '.');
+    if (dot) *dot = '\0';
+    const std::size_t used = std::strlen(name);
+    std::snprintf(name + used, PathLength - used, ".%s", extension);
+}
 
 bool PageMatchesParity(int page, int parity, int first) {
     const int number = page + first;
@@ -159,7 +159,7 @@ bool PrintInfo::ChooseOutput(const char* outputFile, bool askFile) {
     const int type = printer->outputKind == 1 ? 45 : printer->outputKind == 2 ? 19 : 34;
     char name[PathLength] = {};
     if (outputFile) std::snprintf(name, sizeof name, "%s", outputFile);
-    WithExtension(name, GetTextFileExtension(type));
+    ReplaceExtension(name, GetTextFileExtension(type));
     if (!SelectFileName(name, sizeof name, GetTextFileExtension(type), GetTextFileFilter(type))) return false;
     outputName = Copy(name);
     return true;
@@ -407,11 +407,14 @@ bool PrinterReady() {
     return true;
 }
 
-// The bands of the current sheet, each drawn in up to two passes (graphics, then text).
+// The bands of the current sheet, each drawn in up to two passes (graphics, then text). Each
+// pass converts the device's band, not the band the pass before converted already.
 template <class Draw> void PrintBands(PrintInfo& job, Draw draw) {
     while (job.IsRunning() && !job.band.IsEmpty()) {
+        const TRect deviceBand = job.band;
         int flags = 3;
         for (int pass = 0; pass < 2 && flags != 0; ++pass) {
+            job.band = deviceBand;
             job.QueryBand();
             flags &= ~job.bandFlags;
             draw();
@@ -500,6 +503,50 @@ int GrPrinter::Print(PrView& view, SSArray<int>& records, int parity, const char
             if (job.IsMetafile()) break;
             remaining -= job.copiesPerPass;
         }
+        job.EndDocument();
+        job.ReleasePrintVars();
+    }
+    return job.End();
+}
+
+int GrPrinter::Print(ApTextEdit& editor, double scale, double originX, double originY, SSArray<int>& pages,
+                     int parity, const char* outputFile) {
+    if (!PrinterReady()) return 0;
+    const int first = editor.GetFirstPageNumber();
+    std::string name;
+    editor.GetDocumentName(name, 1);
+    PrintInfo job(nullptr, name.c_str());
+    bool any = false;
+    for (unsigned i = 0; i < pages.count; ++i) any = any || PageMatchesParity(pages[i], parity, first);
+    if (!any) return 0;
+    const int problems = job.printer->isVector ? editor.GetVectorProblems(0, 0, 0) : 0;
+    if (job.Begin(outputFile, false, problems & 1, problems & 2)) {
+        float w = 0, h = 0;
+        editor.GetPageSize(&w, &h);
+        job.SetPrintVars();
+        const GrPrinter& p = *job.printer;
+        CheckScale(w * scale + originX, h * scale + originY, p.pageWidth, p.pageHeight, scale);
+        job.StartDocument(name.c_str());
+        PrView::alwaysCalcOrg = true;
+        const LONG x = Round(originX * p.logPixelsX / 25.4), e = Round(originY * p.logPixelsY / 25.4);
+        for (int remaining = p.copies; remaining >= 1 && job.IsRunning();) {
+            job.SetCopyPass(remaining);
+            for (unsigned n = 0; job.IsRunning() && n < pages.count; ++n) {
+                const int page = pages[n];
+                if (!PageMatchesParity(page, parity, first)) continue;
+                job.StartSheet(page + first - 1);
+                SetWindowOrgEx(job.dc->GetHDC(), -x, e == 0 ? 0 : e - 1, nullptr);
+                PrintBands(job, [&] {
+                    // The editor's y grows upwards.
+                    TRect band = job.band;
+                    band.Offset(0, -2 * band.top);
+                    editor.PrintPage(job.dc, &band, page, float(scale));
+                });
+                job.EndSheet();
+            }
+            remaining -= job.copiesPerPass;
+        }
+        PrView::alwaysCalcOrg = false;
         job.EndDocument();
         job.ReleasePrintVars();
     }

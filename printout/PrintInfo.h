@@ -68,6 +68,10 @@ private:
     bool CloseMetafile();
 };
 
+// The name with the extension after the last folder separator replaced, or appended (a name of at
+// most 260 bytes with its end); an empty name stays empty.
+void ReplaceExtension(char* name, const char* extension);
+
 // Whether a page (from 0) is printed: parity 0 every page, 1 pages with an odd printed number
 // (page + first), -1 pages with an even one.
 bool PageMatchesParity(int page, int parity, int first);

@@ -94,6 +94,46 @@ DialogTemplate AbortDialog() {
              {2, "BUTTON", "Отмена", BS_DEFPUSHBUTTON}}};
 }
 
+DialogTemplate TextPrintDialog() {
+    return {7501,
+            "Печать документа",
+            {{NoId, "STATIC", "Устройство вывода:"},
+             {101, "STATIC", ""},
+             {102, "BUTTON", "&Устройство...", BS_PUSHBUTTON},
+             {NoId, "STATIC", "Размер страницы устройства, мм:"},
+             {103, "STATIC", ""},
+             {201, "BUTTON", "Вывести в &файл", BS_AUTOCHECKBOX},
+             {202, "STATIC", "Вывести в &файл"},
+             {203, "EDIT", ""},
+             {204, "BUTTON", "&Обзор...", BS_PUSHBUTTON},
+             {NoId, "STATIC", "Размер страницы документа, мм:"},
+             {104, "STATIC", ""},
+             {NoId, "STATIC", "Страниц в документе:"},
+             {105, "STATIC", ""},
+             {110, "BUTTON", "&Все страницы", BS_AUTORADIOBUTTON | WS_GROUP},
+             {111, "BUTTON", "&Текущую страницу", BS_AUTORADIOBUTTON},
+             {106, "STATIC", ""},
+             {112, "BUTTON", "&Страницы", BS_AUTORADIOBUTTON},
+             {113, "EDIT", ""},
+             {115, "COMBOBOX", "", CBS_DROPDOWNLIST},
+             {NoId, "STATIC", "Копии"},
+             {209, "EDIT", ""},
+             {210, "msctls_updown32", ""},
+             {211, "BUTTON", "Копии в под&бор", BS_AUTOCHECKBOX},
+             {205, "BUTTON", "&Цветная печать", BS_AUTOCHECKBOX},
+             {212, "BUTTON", "Вывод то&нкими линиями", BS_AUTOCHECKBOX},
+             {NoId, "STATIC", "Масштаб"},
+             {107, "EDIT", ""},
+             {108, "BUTTON", "По&догнать", BS_PUSHBUTTON},
+             {NoId, "STATIC", "Начало координат документа, мм: X"},
+             {120, "EDIT", ""},
+             {NoId, "STATIC", "Y"},
+             {121, "EDIT", ""},
+             {109, "BUTTON", "Предварительный просмотр", BS_PUSHBUTTON},
+             {1, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_GROUP},
+             {2, "BUTTON", "Отмена", BS_PUSHBUTTON}}};
+}
+
 // The command enabler's list: a command and one condition, or -8, conditions, -7; -1 ends it.
 std::vector<std::uint16_t> EnablerList() {
     const std::uint16_t open = std::uint16_t(-8), close = std::uint16_t(-7), end = std::uint16_t(-1);
@@ -111,6 +151,7 @@ TModule* MakePrintModule() {
     module->AddDialog(DefModeDialog());
     module->AddDialog(ChangeDialog());
     module->AddDialog(AbortDialog());
+    module->AddDialog(TextPrintDialog());
     // The defaults of the substitute page: sizes in mm, resolutions in dpi, portrait, raster.
     module->AddRcData(7480, {210, 297, 300, 300, 1, 0});
     module->AddRcData(7350, EnablerList());

@@ -1,5 +1,7 @@
 #include "hostapi/owl/TControl.h"
 
+#include "hostapi/owl/Messages.h"
+
 #include <algorithm>
 
 namespace {
@@ -148,6 +150,12 @@ bool TEdit::UserType(const std::string& text) {
     SetWindowText(value.c_str());
     Notify(EN_CHANGE);
     return true;
+}
+
+LRESULT TEdit::DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_SETFOCUS) Notify(EN_SETFOCUS);
+    if (msg == WM_KILLFOCUS) Notify(EN_KILLFOCUS);
+    return TControl::DefaultProcessing(msg, wParam, lParam);
 }
 
 int TListItems::InsertString(const char* text, int index) {

@@ -132,6 +132,10 @@ public:
     // does not let it be typed; EN_CHANGE to the parent.
     bool UserType(const std::string& text) override;
 
+protected:
+    // Taking and losing the focus: EN_SETFOCUS and EN_KILLFOCUS to the parent.
+    LRESULT DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
 private:
     unsigned limit_;
 };

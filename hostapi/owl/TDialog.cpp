@@ -197,6 +197,12 @@ bool DialogUser::Type(int id, const std::string& text) {
     return Done(c && c->UserType(text));
 }
 
+bool DialogUser::Focus(int id) {
+    TControl* c = Reach(id);
+    if (c) c->SetFocus();
+    return Done(c != nullptr);
+}
+
 bool DialogUser::Tick(int id, bool on) {
     TControl* c = Reach(id);
     return Done(c && c->UserTick(on));

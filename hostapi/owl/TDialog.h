@@ -70,6 +70,8 @@ public:
     bool CheckItem(int id, int index, bool on = true);
     bool Expand(int id, int index);
     bool ClickColumn(int id, int column);
+    // Clicks into a control: it takes the focus from the one that had it.
+    bool Focus(int id);
     // Closes the window (as its close box): Cancel.
     bool Close();
 

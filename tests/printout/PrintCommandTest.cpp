@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -56,6 +57,26 @@ TEST_F(PrintCommandTest, PrintersDocumentsAndPictures) {
               std::string::npos);
     EXPECT_NE(Velmar("print " + plate + " -o " + File("job.txt")), 0);
     EXPECT_EQ(Velmar("print --help"), 0);
+}
+
+TEST_F(PrintCommandTest, TextDocumentsPageByPage) {
+    ASSERT_EQ(Velmar("print --add-printer Office --page 100x60 --dpi 254 --default"), 0);
+    // Three pages numbered from 3.
+    const std::string notes = File("notes.vdoc");
+    std::ofstream(notes) << "velmar-document 1\ntype text\nname \"notes\"\nfirst-sheet 3\npage 100 60\n"
+                            "text \"First\"\npage\ntext \"Second\"\npage\ntext \"Third\"\n";
+    const std::string pdf = File("text.pdf");
+    ASSERT_EQ(Velmar("print --text " + notes + " --pages 4-9 --scale 0.5 --origin 10,0 -o " + pdf), 0) << Said();
+    EXPECT_EQ(Pages(pdf), 2);
+    EXPECT_EQ(RunCommand("pdftotext '" + pdf + "' - | tr -s '\\n\\f' ' '"), "Second Third ");
+    // The even printed numbers: page 4 alone, spooled.
+    ASSERT_EQ(Velmar("print --text " + notes + " --parity even --copies 2"), 0) << Said();
+    EXPECT_NE(Said().find("/spool/Office-1.pdf: 2 pages on Office"), std::string::npos) << Said();
+    // No such page, a drawing, a picture: refused.
+    EXPECT_NE(Velmar("print --text " + notes + " --pages 9"), 0);
+    EXPECT_NE(Said().find("nothing was printed"), std::string::npos) << Said();
+    EXPECT_NE(Velmar("print --text " + plate), 0);
+    EXPECT_NE(Velmar("print --text " + notes + " -o " + File("text.emf")), 0);
 }
 
 } // namespace

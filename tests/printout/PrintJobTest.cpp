@@ -70,8 +70,7 @@ protected:
     // "Office": pages of 100 x 50 mm at 254 dpi, 1000 x 500 dots.
     static void InstallSmall(velmar::win::PrinterSettings s = {100, 50, 254, 254}, const char* driver = "velmarpdf",
                              const char* port = "LPT1:") {
-        velmar::win::InstallPrinter("Office", driver, port, s);
-        velmar::win::SetDefaultPrinter("Office");
+        InstallOffice(s, driver, port);
     }
 
     // Documents side by side along the bottom row of a grid of 100 x 50 mm sheets, or stacked on
@@ -107,18 +106,9 @@ protected:
     }
     // The labels of the pages of a PDF, in order.
     static std::vector<std::string> Labels(const std::string& pdf) {
-        const std::string text = RunCommand("pdftotext '" + pdf + "' -");
-        std::vector<std::string> labels;
-        const std::regex word("Sheet[0-9]|Drawing[A-Z]");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it)
-            labels.push_back(it->str());
-        return labels;
+        return velmar::test::PdfWords(pdf, "Sheet[0-9]|Drawing[A-Z]");
     }
-    static int Pages(const std::string& pdf) {
-        const std::string info = RunCommand("pdfinfo '" + pdf + "'");
-        const std::size_t at = info.find("Pages:");
-        return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
-    }
+    static int Pages(const std::string& pdf) { return velmar::test::PdfPages(pdf); }
     std::vector<Draw> DrawsOf(const std::string& label) const {
         std::vector<Draw> found;
         for (const Draw& d : log)

@@ -12,7 +12,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace velmar::test {
 
@@ -36,8 +38,9 @@ protected:
     }
 
     // "Office": a 600 dpi A4 printer on LPT1:, the default one.
-    static void InstallOffice(win::PrinterSettings s = {210, 297, 600, 600}) {
-        win::InstallPrinter("Office", "velmarpdf", "LPT1:", s);
+    static void InstallOffice(win::PrinterSettings s = {210, 297, 600, 600}, const char* driver = "velmarpdf",
+                              const char* port = "LPT1:") {
+        win::InstallPrinter("Office", driver, port, s);
         win::SetDefaultPrinter("Office");
     }
 
@@ -56,6 +59,23 @@ inline std::string Output(const std::string& command) {
     char buffer[4096];
     while (pipe && fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
     return out;
+}
+
+// The words of a PDF's text that match a pattern, in order.
+inline std::vector<std::string> PdfWords(const std::string& pdf, const char* pattern) {
+    const std::string text = Output("pdftotext '" + pdf + "' - 2>/dev/null");
+    std::vector<std::string> words;
+    const std::regex word(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back(it->str());
+    return words;
+}
+
+// The page count of a PDF, -1 when it cannot be read.
+inline int PdfPages(const std::string& pdf) {
+    const std::string info = Output("pdfinfo '" + pdf + "' 2>/dev/null");
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
 } // namespace velmar::test
