@@ -1,5 +1,7 @@
 #include "printout/PreviewContainerInfo.h"
 
+#include "hostapi/docs/DocumentLibrary.h"
+#include "hostapi/docs/GrDocumentQuietReader.h"
 #include "hostapi/owl/FileDialog.h"
 #include "hostapi/owl/ItChildClient.h"
 #include "hostapi/win/Gdi.h"
@@ -14,9 +16,27 @@ constexpr unsigned MaxDocuments = 10;
 } // namespace
 
 void PreviewDocumentInfo::Read() {
-    std::string error;
-    document = ReadDocument(fileName, error);
-    drawable = document != nullptr;
+    std::string container, element, mainFile, error;
+    if (!DivideString(fileName.c_str(), container, element)) {
+        document = ReadDocument(fileName, error);
+        drawable = document != nullptr;
+        return;
+    }
+    // A library element is read through a catalogue of it; a graphic one belongs to its library's
+    // file and is read in the library's mode.
+    document.reset();
+    drawable = false;
+    int mode = 0;
+    const std::unique_ptr<Catalog> catalog(
+        CreateCatalogFromFileForLibrary(container.c_str(), element.c_str(), mainFile, false, mode, true));
+    if (!catalog) return;
+    GrDocumentQuietReader reader(*catalog, 0);
+    document = reader.TakeDocument();
+    drawable = document && !reader.HasError();
+    if (type == sdt_Drawing || type == sdt_Fragment) {
+        OpSmartFileName::SetMainFileName(mainFile.c_str());
+        DataBank::normalReadWriteMode = mode;
+    }
 }
 
 PreviewContainerInfo::~PreviewContainerInfo() {
@@ -43,8 +63,14 @@ PreviewContainerInfo* PreviewCache::Find(int handle) const {
 }
 
 std::unique_ptr<PreviewDocumentInfo> MakePreviewEntry(const char* fileName) {
-    // Library elements ("container|element") need the host's libraries, which this host has not.
-    const int type = std::strchr(fileName, '|') ? sdt_None : GetDocType(fileName, false);
+    int type = GetDocType(fileName, false);
+    std::string container, element;
+    if (type == sdt_None && DivideString(fileName, container, element)) {
+        // A library element: its library's root name says what it holds.
+        const std::unique_ptr<char[]> root(GetRootName(container.c_str()));
+        if (root && std::strcmp(root.get(), "3D Velmar-Documents library") == 0) type = sdt_Assembly;
+        else if (root && std::strcmp(root.get(), "Fragments library") == 0) type = sdt_Fragment;
+    }
     if (type < sdt_Drawing || type > sdt_Assembly) return nullptr;
     auto entry = std::make_unique<PreviewDocumentInfo>();
     entry->type = type;

@@ -1,6 +1,18 @@
 #include "hostapi/docs/GrDocumentQuietReader.h"
 
 GrDocumentQuietReader::GrDocumentQuietReader(const char* fileName, int) {
-    std::string error;
-    if (std::unique_ptr<VelmarDocument> doc = ReadDocument(fileName ? fileName : "", error)) type_ = doc->DocType();
+    Keep(ReadDocument(fileName ? fileName : "", error_));
+}
+
+GrDocumentQuietReader::GrDocumentQuietReader(const Catalog& catalog, int) {
+    if (catalog.items.empty()) {
+        error_ = "the catalogue is empty";
+        return;
+    }
+    Keep(ParseDocument(catalog.items.back().text, error_));
+}
+
+void GrDocumentQuietReader::Keep(std::unique_ptr<VelmarDocument> doc) {
+    document_ = std::move(doc);
+    if (document_) type_ = document_->DocType();
 }

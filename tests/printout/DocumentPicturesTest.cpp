@@ -4,6 +4,8 @@
 
 #include "printout/PreviewContainerInfo.h"
 
+#include "hostapi/docs/DocumentLibrary.h"
+
 #include <cstring>
 #include <fstream>
 
@@ -109,6 +111,50 @@ TEST_F(DocumentPicturesTest, OneShotPicturesLeaveNoCache) {
     EXPECT_EQ(DrawVelmarDocument(window->GetHandle(), quoted), 0);
     EXPECT_EQ(DrawVelmarDocument(nullptr, name.data()), 0);
     delete window;
+}
+
+TEST_F(DocumentPicturesTest, LibraryElementsAreReadThroughTheirLibrary) {
+    const auto library = [this](const std::string& name, const std::string& root) {
+        const std::string path = Path(name);
+        std::ofstream(path) << "velmar-library 1\nroot \"" << root << "\"\n"
+                            << "element \"bolt\"\nvelmar-document 1\ntype fragment\nsheet 100 50\nline 0 0 100 50\nend\n"
+                            << "element \"gear\"\nvelmar-document 1\ntype part\nmodel \"gear.stp\"\nend\n"
+                            << "element \"damaged\"\nvelmar-document 1\ntype fragment\nline one two\nend\n";
+        return path + "|";
+    };
+    const std::string fragments = library("fragments.lib", "Fragments library");
+    const std::string models = library("models.lib", "3D Velmar-Documents library");
+    const std::string other = library("other.lib", "fragments library");
+    const struct {
+        std::string name;
+        char result;
+        int type;             // of the entry, 0 for none
+        SysDocumentType read; // of the document read
+        bool fromLibrary;     // a graphic element's catalogue was opened: it belongs to the library
+    } cases[] = {
+        {fragments + "bolt", 1, sdt_Fragment, sdt_Fragment, true},
+        {fragments + "damaged", 0, sdt_Fragment, sdt_None, true},
+        {fragments + "nut", 0, sdt_Fragment, sdt_None, false},
+        {models + "gear", 1, sdt_Assembly, sdt_Part, false},
+        // Root names are compared exactly.
+        {other + "bolt", 1, 0, sdt_None, false},
+        {Path("missing.lib") + "|bolt", 1, 0, sdt_None, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpSmartFileName::SetMainFileName("");
+        DataBank::normalReadWriteMode = 0;
+        int handle = 0;
+        EXPECT_EQ(Request(c.name, handle), c.result);
+        const PreviewContainerInfo* container = PictureCache().Find(handle);
+        ASSERT_EQ(container != nullptr, c.type != 0);
+        if (!container) continue;
+        const PreviewDocumentInfo& entry = *container->documents[0];
+        EXPECT_EQ(entry.type, c.type);
+        EXPECT_EQ(entry.document ? entry.document->DocType() : sdt_None, c.read);
+        EXPECT_EQ(OpSmartFileName::MainFileName(), c.fromLibrary ? Path("fragments.lib") : "");
+        EXPECT_EQ(DataBank::normalReadWriteMode, c.fromLibrary ? 1 : 0);
+    }
 }
 
 } // namespace
