@@ -151,6 +151,9 @@ private:
         } else if (k == "circle") {
             if (!Numbers(w, 1, 3, v)) return false;
             o.kind = GrObject::Circle, o.p1 = {v[0], v[1]}, o.radius = v[2], next = 4;
+        } else if (k == "leader") {
+            if (!Numbers(w, 1, 4, v) || !Text(w, 5, o.text)) return false;
+            o.kind = GrObject::Leader, o.p1 = {v[0], v[1]}, o.p2 = {v[2], v[3]}, next = 6;
         } else {
             if (!Numbers(w, 1, 4, v) || !Text(w, 5, o.text)) return false;
             o.kind = GrObject::Text, o.p1 = {v[0], v[1]}, o.height = v[2], o.angle = v[3] * Pi / 180, next = 6;
@@ -161,8 +164,20 @@ private:
         if (!Options(w, next, o)) return false;
         // Objects are written sheet by sheet, each sheet's at its own origin.
         o.p1.x += sheet.x;
-        if (o.kind == GrObject::Line || o.kind == GrObject::Raster || o.kind == GrObject::Fill) o.p2.x += sheet.x;
+        if (o.kind == GrObject::Line || o.kind == GrObject::Raster || o.kind == GrObject::Fill || o.kind == GrObject::Leader)
+            o.p2.x += sheet.x;
         g->objects.push_back(std::move(o));
+        return true;
+    }
+
+    // zones COLUMN ROW: the last sheet numbers its zones, from that column number and row letter.
+    bool Zones(const std::vector<Word>& w) {
+        GrDocument* g = Graphic();
+        if (!g || g->sheets.empty()) return Fail("'zones' follows a sheet of a drawing");
+        GrSheet& sheet = g->sheets.back();
+        if (w.size() != 3 || !Integer(w[1], sheet.zoneColumn, 1, 100000) || !Integer(w[2], sheet.zoneRow, 1, 1000))
+            return Fail("'zones' takes the first column number and the first row letter's place");
+        sheet.zones = true;
         return true;
     }
 
@@ -211,7 +226,8 @@ private:
         if (k == "first-sheet") return w.size() == 2 && Integer(w[1], doc_->firstSheet, -100000, 100000);
         if (k == "sheet") return Sheet(w);
         if (k == "line" && !Graphic() && dynamic_cast<TextDocument*>(doc_.get())) return Fail("text lines are written 'text \"...\"'");
-        if (k == "line" || k == "arc" || k == "circle" || k == "raster" || k == "fill") return Object(w);
+        if (k == "line" || k == "arc" || k == "circle" || k == "raster" || k == "fill" || k == "leader") return Object(w);
+        if (k == "zones") return Zones(w);
         if (k == "text") {
             if (auto* t = dynamic_cast<TextDocument*>(doc_.get())) {
                 if (t->pages.empty()) return Fail("a line before the first page");
@@ -335,6 +351,7 @@ static std::string FormatDocumentFor(const VelmarDocument& doc, const std::strin
         for (size_t s = 0; s < g->sheets.size(); ++s) {
             const GrSheet& sheet = g->sheets[s];
             out += "sheet " + (sheet.format.empty() ? Num(sheet.width) + " " + Num(sheet.height) : sheet.format) + "\n";
+            if (sheet.zones) out += "zones " + std::to_string(sheet.zoneColumn) + " " + std::to_string(sheet.zoneRow) + "\n";
             for (const GrObject& o : g->objects) {
                 if (o.sheet != int(s)) continue;
                 const double x1 = o.p1.x - sheet.x, x2 = o.p2.x - sheet.x;
@@ -350,6 +367,9 @@ static std::string FormatDocumentFor(const VelmarDocument& doc, const std::strin
                            Num(o.a2 * 180 / Pi);
                     break;
                 case GrObject::Circle: out += "circle " + Num(x1) + " " + Num(o.p1.y) + " " + Num(o.radius); break;
+                case GrObject::Leader:
+                    out += "leader " + Num(x1) + " " + Num(o.p1.y) + " " + Num(x2) + " " + Num(o.p2.y) + " " + Quoted(o.text);
+                    break;
                 case GrObject::Text:
                     out += "text " + Num(x1) + " " + Num(o.p1.y) + " " + Num(o.height) + " " + Num(o.angle * 180 / Pi) +
                            " " + Quoted(o.text) + (o.trueType ? " truetype" : "");

@@ -32,7 +32,47 @@ void GrDocumentEditor::Activate(GrSaveActInfo& info) {
 void GrDocumentEditor::Deactivate(GrSaveActInfo& info) {
     current_ = info.previous;
 }
+void GrDocumentEditor::SelectGroup(const MdBaseGroup& group, bool) {
+    for (unsigned index : group.members)
+        if (index < document_->objects.size()) selection_.Add(index);
+}
 
+void GrDocumentEditor::AnalyzeSelectedForSpesific(SpcObject& object, bool positions, bool geometry, bool) {
+    bool changed = false;
+    for (unsigned index : selection_.members) {
+        GrObject& o = document_->objects[index];
+        const bool leader = o.kind == GrObject::Leader;
+        if (leader ? !positions : !geometry) continue;
+        if (leader && object.position) o.text = std::to_string(object.position);
+        object.geometry.Add(index);
+        changed = true;
+    }
+    if (changed) SetModified(true);
+}
+
+void GrDocumentEditor::DeleteSpcObject(SpcObject& object, const void*, unsigned char, bool) {
+    if (!document_->partsLists) return;
+    for (const auto& d : document_->partsLists->descriptions) {
+        auto& objects = d->objects;
+        for (auto o = objects.begin(); o != objects.end(); ++o)
+            if (&*o == &object) {
+                objects.erase(o);
+                SetModified(true);
+                return;
+            }
+    }
+}
+
+void GrDocumentVisualEditor::RegulatePosLeaders(const MbCartPoint& point, bool vertical) {
+    bool moved = false;
+    for (unsigned index : GetSelectGroup().members) {
+        GrObject& o = GetDocument()->objects[index];
+        if (o.kind != GrObject::Leader) continue;
+        (vertical ? o.p2.x : o.p2.y) = vertical ? point.x : point.y;
+        moved = true;
+    }
+    if (moved) SetModified(true);
+}
 
 GrDocumentEditor* GrEditorCreater::Create() {
     std::unique_ptr<VelmarDocument> doc = ReadDocument(fileName_, error_);

@@ -3,6 +3,7 @@
 // The host's editors of drawings and fragments: a windowless editor holds a document read from
 // its file; a visual editor belongs to a document window of the host, and the host lists those
 // windows' editors in PMA::pMans. One graphic document at a time is the current one.
+#include "hostapi/docs/GrSelection.h"
 #include "hostapi/docs/SpcDescription.h"
 #include "hostapi/docs/VelmarDocument.h"
 
@@ -34,17 +35,35 @@ public:
     void Activate(GrSaveActInfo& info);
     void Deactivate(GrSaveActInfo& info);
 
+    // Selection and highlighting of the document's objects.
+    const MdBaseGroup& GetSelectGroup() const { return selection_; }
+    void SelectGroup(const MdBaseGroup& group, bool on);
+    void UnselectAllObjects() { selection_.Clear(); }
+    void UnlightAllObjects() { lighted.Clear(); }
+    // The selected objects become part of a parts-list object's geometry: its position leaders
+    // (which then show its position) when positions are allowed, the rest when geometry is.
+    void AnalyzeSelectedForSpesific(SpcObject& object, bool positions, bool geometry, bool);
+    // Removes a parts-list object from the document's descriptions; its drawing objects stay.
+    void DeleteSpcObject(SpcObject& object, const void* style, unsigned char, bool);
+    // A point of the window's view in sheet coordinates.
+    void CVtoPP(MbCartPoint&, bool) const {}
+
     static GrDocument* Current() { return current_; }
     int stops = 0;
+    MdBaseGroup lighted;
 
 private:
     std::unique_ptr<GrDocument> document_;
+    MdBaseGroup selection_;
     static GrDocument* current_;
 };
 
 class GrDocumentVisualEditor : public GrDocumentEditor {
 public:
     using GrDocumentEditor::GrDocumentEditor;
+    // The selected position leaders' shelves line up at the point: in a column (vertical true)
+    // or in a row.
+    void RegulatePosLeaders(const MbCartPoint& point, bool vertical);
 };
 
 // Reads a drawing or a fragment into a new windowless editor.

@@ -11,11 +11,19 @@
 #include <vector>
 
 enum ModelOperation : unsigned {
+    moNewObject = 1, // ModelObjectRecord
     moOpen = 3,    // ModelOpenRecord
     moClose = 4,   // a PArray<SpcDocumentItem> of the models
     moSave = 6,    // the 3D document
     moIsValid = 12, // ModelValidRecord
+    moCopiedObject = 13,        // ModelObjectRecord
+    moHasSelection = 18,        // the model's file name (std::string*); 0: nothing selected
+    moTakeSelection = 19,       // ModelSelectionRecord
+    moComponentHasObjects = 20, // ModelComponentRecord
 };
+
+class SpcDescription;
+struct SpcObject;
 
 #pragma pack(push, 1)
 struct ModelOpenRecord {
@@ -30,6 +38,30 @@ struct ModelOpenRecord {
 struct ModelValidRecord {
     unsigned char flag = 0; // 1: pointer is the 3D document of a window; 0: the SpcDocumentItem
     void* pointer = nullptr;
+};
+
+// A parts-list object made (in: null, out: the object) or copied (the copy) for a model's
+// description; kind 1 an object, 5 a text line.
+struct ModelObjectRecord {
+    SpcObject* object = nullptr;
+    SpcDescription* description = nullptr;
+    unsigned short section = 0, subsection = 0;
+    double parent = 0;
+    std::uint32_t kind = 1;
+};
+
+// The model's selection goes into an object.
+struct ModelSelectionRecord {
+    SpcDescription* description = nullptr;
+    std::string* fileName = nullptr;
+    SpcObject* object = nullptr;
+};
+
+// Does the selected component carry parts-list objects already.
+struct ModelComponentRecord {
+    SpcDescription* description = nullptr;
+    std::string* fileName = nullptr;
+    std::uint32_t zero = 0;
 };
 #pragma pack(pop)
 

@@ -127,6 +127,17 @@ private:
             } else if (k == "note" && !o.comment) {
                 if (!Text(next + 1, o.note)) return false;
                 next += 2;
+            } else if (k == "model" && !o.comment) {
+                if (!Text(next + 1, o.model)) return false;
+                next += 2;
+            } else if (k == "geometry" && !links) {
+                // Drawing objects by index, up to the next word that is no whole number.
+                for (++next; next < w_.size() && !w_[next].quoted && w_[next].text.find_first_not_of("0123456789") == std::string::npos;
+                     ++next) {
+                    int index;
+                    if (!Whole(next, index, 0, 10000000)) return false;
+                    o.geometry.Add(unsigned(index));
+                }
             } else if (k == "from" && links) {
                 int sheet;
                 double number;
@@ -142,7 +153,7 @@ private:
     }
 };
 
-std::string Line(const SpcObject& o) {
+std::string Line(const SpcObject& o, bool links) {
     std::string out = std::string(o.comment ? "comment " : "object ") + DocNumber(o.number) + " " + std::to_string(o.section);
     if (o.comment) {
         out += " " + DocQuoted(o.name);
@@ -150,6 +161,11 @@ std::string Line(const SpcObject& o) {
         out += " " + DocQuoted(o.designation) + " " + DocQuoted(o.name) + " " + DocNumber(o.quantity);
         if (o.position) out += " position " + std::to_string(o.position);
         if (!o.note.empty()) out += " note " + DocQuoted(o.note);
+        if (!o.model.empty()) out += " model " + DocQuoted(o.model);
+    }
+    if (!links && !o.geometry.IsEmpty()) {
+        out += " geometry";
+        for (unsigned index : o.geometry.members) out += " " + std::to_string(index);
     }
     for (const SpcSheetLink& l : o.links) out += " from " + std::to_string(l.sheet) + " " + DocNumber(l.number);
     return out + "\n";
@@ -183,7 +199,7 @@ std::string FormatPartsLists(const VelmarDocument& doc, const std::string& path)
             out += "style " + DocQuoted(d.styleLibrary) + " " + DocNumber(d.styleNumber) +
                    (d.syncMode != 1 ? " mode " + std::to_string(d.syncMode) : "") + "\n";
         for (const SpcDocumentItem& item : d.editedSheets) out += "linked " + DocQuoted(Relative(item.fileName, path)) + "\n";
-        for (const SpcObject& o : d.objects) out += Line(o);
+        for (const SpcObject& o : d.objects) out += Line(o, true);
         return out;
     }
     if (!doc.partsLists) return out;
@@ -192,7 +208,7 @@ std::string FormatPartsLists(const VelmarDocument& doc, const std::string& path)
         out += "partlist " + DocQuoted(d->styleLibrary) + " " + DocNumber(d->styleNumber);
         if (!d->ownerName.empty()) out += " owner " + DocQuoted(Relative(d->ownerName, path));
         out += "\n";
-        for (const SpcObject& o : d->objects) out += Line(o);
+        for (const SpcObject& o : d->objects) out += Line(o, false);
     }
     return out;
 }

@@ -4,6 +4,7 @@
 // (DocSpcDescription) and as drawings and 3D models hold them, one description per parts-list
 // style (CmSpcDescription in a CmSpcDescriptionsContainer). A style is named by its library's file
 // name and its number; a number of 0 means no style.
+#include "hostapi/docs/GrSelection.h"
 #include "hostapi/docs/SpcObjectParams.h"
 
 #include <memory>
@@ -39,6 +40,16 @@ struct SpcObject {
     bool comment = false;
     std::vector<SpcSheetLink> links;     // parts-list documents only
     SpcObjectParams params{};
+    // In drawings: the drawing objects that make up its geometry, with its position leaders.
+    MdBaseGroup geometry;
+    // The 3D model component it stands for (the model's file name); empty: none.
+    std::string model;
+    // The host's object bytes, kept while the document is open: its block, its flag byte (bits 0
+    // and 2 mark an object just made, bit 4 one whose geometry is only added to), its mark and
+    // its copy flag; for text lines, the number of the object it follows.
+    unsigned char block = 0, flagByte = 0, mark = 0;
+    bool copy = false;
+    double parent = 0;
 
     // Whether the values a user sees are the same (number and links aside).
     bool SameValues(const SpcObject& other) const;
@@ -58,6 +69,8 @@ public:
     unsigned char switchByte = 1; // set while normal, cleared while the description is written
     bool descrChanged = false;
     unsigned short numberedObjects = 0, numberedComments = 0;
+    // The state of the table a window shows: current line, selection, zone, commands.
+    SpcVisualState visual;
 
     bool HasStyle() const { return !styleLibrary.empty() && styleNumber != 0; }
     // The same style: library names name the same file, equal numbers.

@@ -48,7 +48,7 @@ void VelmarDocument::DocScreenPen() {
 }
 
 MdeObjectType GrObject::Type() const {
-    static const MdeObjectType types[] = {2, 5, 4, 15, 39, 14};
+    static const MdeObjectType types[] = {2, 5, 4, 15, 39, 14, 26};
     return types[kind];
 }
 
@@ -58,6 +58,7 @@ MbRect GrObject::Bounds() const {
     case Line:
     case Raster:
     case Fill:
+    case Leader:
         r.Include(p1), r.Include(p2);
         break;
     case Arc:
@@ -155,6 +156,10 @@ void GrDocument::DocDrawByTool() {
         case GrObject::Arc: tool->DrawArc(o.p1, o.radius, o.a1, o.a2, o.pen); break;
         case GrObject::Circle: tool->DrawCircle(o.p1, o.radius, o.pen); break;
         case GrObject::Text: tool->DrawText(o.p1, o.height, o.angle, o.text, o.pen); break;
+        case GrObject::Leader:
+            tool->DrawLine(o.p1, o.p2, o.pen);
+            tool->DrawText(o.p2, 5, 0, o.text, o.pen);
+            break;
         case GrObject::Raster:
         case GrObject::Fill:
             tool->DrawRectangle(o.Bounds(), o.pen, !rasterAsFrame,

@@ -74,7 +74,9 @@ public:
 
 // 2D objects of a graphic document, in document millimetres.
 struct GrObject {
-    enum Kind { Line, Arc, Circle, Text, Raster, Fill } kind = Line;
+    // A position leader runs from the point on the part (p1) to its shelf (p2), the position
+    // number (text) standing on the shelf.
+    enum Kind { Line, Arc, Circle, Text, Raster, Fill, Leader } kind = Line;
     int sheet = 0;
     int pen = 1;               // standard pen 1-10
     WsStyleId style = 1;       // curve style of curves
@@ -99,6 +101,10 @@ struct GrSheet {
 
     StampAdditionalParam* GetStampAddParam() const { return stampParam.get(); }
     void SetStampAddParam(StampAdditionalParam* param) { stampParam.reset(param); }
+    // Zone numbering on the frame: columns numbered from the right edge starting at zoneColumn,
+    // rows lettered from the top starting at the zoneRow-th letter.
+    bool zones = false;
+    int zoneColumn = 1, zoneRow = 1;
 };
 
 class GrDocument : public VelmarDocument {

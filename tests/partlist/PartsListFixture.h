@@ -10,6 +10,7 @@
 #include "hostapi/platform/Text.h"
 #include "hostapi/textkit/ApGraphWindow.h"
 #include "partlist/documents/SpcBlindArr.h"
+#include "hostapi/textkit/ApGraphWindow.h"
 #include "partlist/documents/SpcDocumentEditor.h"
 
 #include <fstream>
@@ -81,6 +82,14 @@ protected:
         return window;
     }
     TMDIClient& Client() const { return *dynamic_cast<TMDIClient*>(main_->GetClientWindow()); }
+    // Opens a drawing in a window of the host, as the user does.
+    static ApGraphWindow* OpenWindow(TMDIClient& client, const std::string& path) {
+        std::string error;
+        auto doc = ReadDocument(path, error);
+        auto* window = new ApGraphWindow(nullptr, std::unique_ptr<GrDocument>(static_cast<GrDocument*>(doc.release())));
+        (new TMDIChild(client, nullptr, window))->Create();
+        return window;
+    }
     static std::vector<unsigned> BoxIds() {
         std::vector<unsigned> ids;
         for (const auto& box : velmar::platform::RecordedMessageBoxes()) ids.push_back(box.textId);

@@ -1,0 +1,300 @@
+// Object commands on parts-list lines in drawings and parts-list documents: new objects bound to
+// the drawing's selection, text lines and section headings, copies, new geometry through the
+// geometry dialog, regulated position leaders, the description and open-documents dialogs.
+// Results are judged from the drawings written back and read again.
+#include "StyledPartsListFixture.h"
+
+#include "partlist/documents/SpcObjectCommands.h"
+
+using velmar::owl::DialogUser;
+using velmar::owl::QueueDialogScript;
+
+namespace {
+
+// Objects 0-2 are lines, 3 and 4 position leaders.
+const char* const drawing = R"(velmar-document 1
+type drawing
+sheet A4
+line 0 0 100 0
+line 100 0 100 50
+circle 50 25 10
+leader 50 25 80 120 "1"
+leader 20 10 70 150 "2"
+partlist "LIB" 1 owner "list.vdoc"
+object 1 15 "AB.01" "Body" 1 position 1 geometry 0
+object 2 20 "GOST 7798" "Bolt M8" 4 position 2
+)";
+
+class ObjectCommands : public StyledPartsListFixture {
+protected:
+    void SetUp() override {
+        StyledPartsListFixture::SetUp();
+        Fresh();
+    }
+    // The drawing as written above, in a new windowless editor.
+    void Fresh() {
+        file = Write("a.vdoc", Styled(drawing));
+        editor.reset(GrEditorCreater(file.c_str()).Create());
+        ASSERT_TRUE(editor);
+        SetSectionAnswerer({});
+    }
+    void TearDown() override {
+        editor.reset();
+        StyledPartsListFixture::TearDown();
+    }
+
+    CmSpcDescription& Sheet() { return *editor->GetSpcContainer().GetDescription(library, 1); }
+    // The drawing written back and read again.
+    std::unique_ptr<VelmarDocument> Saved() {
+        EXPECT_TRUE(editor->Save(file.c_str(), false));
+        return Read(file);
+    }
+    CmSpcDescription& SavedSheet(VelmarDocument& doc) { return *doc.partsLists->GetDescription(library, 1); }
+    void Select(std::vector<unsigned> members) { StyledPartsListFixture::Select(*editor, std::move(members)); }
+    // Sections the user picks in the section dialogs, in order; -1 cancels.
+    std::vector<SectionRequest> asked;
+    void AnswerSections(std::vector<int> sections, bool text = false) {
+        SetSectionAnswerer([this, sections, text, at = size_t(0)](SectionRequest& r) mutable {
+            asked.push_back(r);
+            if (at >= sections.size() || sections[at] < 0) return false;
+            r.section = static_cast<unsigned short>(sections[at++]);
+            r.text = text;
+            return true;
+        });
+    }
+
+    std::string file;
+    std::unique_ptr<GrDocumentEditor> editor;
+};
+
+TEST_F(ObjectCommands, ANewObjectTakesTheSelectionAsItsSectionAllows) {
+    struct Case {
+        int row;             // the row it is made from; -1: the section is chosen
+        std::vector<int> answers;
+        double result;       // its number, 0: nothing made
+        int section;
+        std::vector<unsigned> geometry;
+        size_t at;           // its row afterwards
+    };
+    const Case cases[] = {
+        // After the row's object; lines and leaders alike.
+        {0, {}, 3, 15, {1, 3}, 1},
+        // A sorted section binds nothing and puts the object at the end.
+        {1, {}, 3, 20, {}, 2},
+        // Without a row the section is chosen, the style's first offered.
+        {-1, {15}, 3, 15, {1, 3}, 2},
+        {-1, {-1}, 0, 0, {}, 0},
+        // A section that asks is asked even with a row.
+        {-1, {25}, 3, 25, {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        Fresh();
+        Select({1, 3});
+        asked.clear();
+        AnswerSections(c.answers);
+        EXPECT_EQ(CreateSPCObj(nullptr, Sheet(), editor.get(), c.row), c.result);
+        if (c.row < 0) {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].section, 15);
+            EXPECT_TRUE(asked[0].forObject);
+        }
+        auto doc = Saved();
+        const CmSpcDescription& d = SavedSheet(*doc);
+        if (c.result == 0) {
+            EXPECT_EQ(d.objects.size(), 2u);
+        } else {
+            ASSERT_EQ(d.objects.size(), 3u);
+            const SpcObject& made = d.objects[c.at];
+            EXPECT_EQ(made.number, c.result);
+            EXPECT_EQ(made.section, c.section);
+            EXPECT_EQ(made.geometry.members, c.geometry);
+        }
+    }
+}
+
+TEST_F(ObjectCommands, NothingIsMadeWithoutTheStyle) {
+    CmSpcDescription& d = Sheet();
+    d.SetStyle(Path("missing.lyt"), 1);
+    AnswerSections({15});
+    EXPECT_EQ(CreateSPCObj(nullptr, d, editor.get(), 0), 0);
+    EXPECT_EQ(d.objects.size(), 2u);
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(ObjectCommands, TextLinesAndHeadingsGoToTheirRows) {
+    std::string spc = Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"" + library +
+                                             "\" 1\nlinked \"a.vdoc\"\nobject 1 15 \"AB.01\" \"Body\" 1 from 0 1\n"
+                                             "object 2 20 \"GOST 7798\" \"Bolt M8\" 4 from 0 2\n");
+    auto doc = Read(spc);
+    DocSpcDescription& d = dynamic_cast<SpcDocument&>(*doc).description;
+    // A text line after row 1 follows that object and remembers it.
+    EXPECT_EQ(CreateSPCCommentObj(nullptr, d, nullptr, 1), 2 + RowResult);
+    EXPECT_TRUE(d.objects[2].comment);
+    EXPECT_EQ(d.objects[2].parent, 2);
+    EXPECT_EQ(d.objects[2].section, 20);
+    EXPECT_TRUE(d.objects[2].links.empty());
+    // Without a row the section is chosen; cancelling makes nothing.
+    AnswerSections({-1});
+    EXPECT_EQ(CreateSPCCommentObj(nullptr, d, nullptr, -1), 0);
+    EXPECT_EQ(d.objects.size(), 3u);
+    // A section heading goes before the first line of its section.
+    asked.clear();
+    AnswerSections({20}, true);
+    EXPECT_EQ(CreateSPCSection(nullptr, d, 0, nullptr), 1 + RowResult);
+    EXPECT_EQ(d.visual.insertion, -1.0);
+    EXPECT_TRUE(d.objects[1].comment);
+    EXPECT_EQ(d.objects[1].section, 20);
+    EXPECT_EQ(d.objects[2].name, "Bolt M8");
+    // The same dialog choosing an object makes one without row.
+    AnswerSections({15});
+    EXPECT_EQ(CreateSPCSection(nullptr, d, 0, nullptr), 5);
+    EXPECT_FALSE(d.FindObj(5, true)->comment);
+}
+
+TEST_F(ObjectCommands, CopiesOfObjectsGiveTheirNumberOthersTheirRow) {
+    Select({2});
+    Sheet().visual.copyRow = 0;
+    EXPECT_EQ(CopySpcObj(Sheet(), editor.get()), 3);
+    Sheet().visual.copyMode = 1;
+    Sheet().visual.copyRow = 1;
+    EXPECT_EQ(CopySpcObj(Sheet(), editor.get()), 2 + RowResult);
+    auto doc = Saved();
+    const CmSpcDescription& d = SavedSheet(*doc);
+    ASSERT_EQ(d.objects.size(), 4u);
+    // The object's copy has the selection, not the original's geometry.
+    EXPECT_EQ(d.objects[1].number, 3);
+    EXPECT_EQ(d.objects[1].designation, "AB.01");
+    EXPECT_EQ(d.objects[1].geometry.members, std::vector<unsigned>{2});
+    EXPECT_EQ(d.objects[0].geometry.members, std::vector<unsigned>{0});
+    EXPECT_EQ(d.objects[2].number, 4);
+    EXPECT_EQ(d.objects[2].designation, "AB.01");
+    // Nothing to copy.
+    Sheet().visual.copyRow = 9;
+    EXPECT_EQ(CopySpcObj(Sheet(), editor.get()), 0);
+}
+
+TEST_F(ObjectCommands, TheGeometryDialogReplacesAddsOrClears) {
+    struct Case {
+        std::vector<unsigned> selection;
+        bool component;
+        unsigned dialog;
+        std::string info, button;
+        int press;
+        std::vector<unsigned> geometry;
+    };
+    const std::string into = "Состав из группы селектирования переносится в объект", empty = "Группа селектирования пуста";
+    const Case cases[] = {
+        {{1, 2}, false, 8307, into, "&Заменить", 413, {0, 1, 2}},
+        {{1, 2}, false, 8307, into, "&Заменить", 414, {1, 2}},
+        // One button reading "Добавить", yet it replaces.
+        {{1, 2}, true, 8309, into, "Добавить", 414, {1, 2}},
+        {{}, false, 8309, empty, "Очистить", 414, {}},
+        {{1, 2}, false, 8307, into, "&Заменить", 2, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        Fresh();
+        Select(c.selection);
+        SpcObject& body = Sheet().objects[0];
+        if (c.component) body.model = Path("body.vdoc");
+        QueueDialogScript([&](DialogUser& u) {
+            EXPECT_EQ(u.ResourceId(), c.dialog);
+            EXPECT_EQ(u.Text(397), "AB.01 Body");
+            EXPECT_EQ(u.Text(415), c.info);
+            EXPECT_EQ(u.Text(414), c.button);
+            EXPECT_EQ(u.IsEnabled(413), c.dialog == 8307);
+            u.Press(c.press);
+        });
+        ChangeGeometry(&body, editor.get());
+        EXPECT_EQ(velmar::owl::QueuedDialogScripts(), 0);
+        auto doc = Saved();
+        EXPECT_EQ(SavedSheet(*doc).objects[0].geometry.members, c.geometry);
+    }
+}
+
+TEST_F(ObjectCommands, RegulatedLeadersLineUpAtThePoint) {
+    ApGraphWindow* window = OpenWindow(Client(), file);
+    GrDocumentVisualEditor& visual = *window->GetEditor();
+    RegulatePosLeaders(&visual, true);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{8031});
+    EXPECT_EQ(velmar::platform::RecordedMessageBoxes()[0].text, "Отселектируйте позиционные линии-выноски.");
+
+    MdBaseGroup group;
+    group.members = {0, 3, 4};
+    visual.SelectGroup(group, true);
+    SetPointAnswerer([](MbCartPoint& p) { return p = {140, 60}, true; });
+    RegulatePosLeaders(&visual, true);
+    RegulatePosLeaders(&visual, false);
+    ASSERT_TRUE(visual.Save(file.c_str(), false));
+    auto doc = Read(file);
+    const auto& objects = dynamic_cast<GrDocument&>(*doc).objects;
+    // Shelves in a column at x 140, then in a row at y 60; the arrows and the line stay.
+    for (unsigned i : {3u, 4u}) {
+        EXPECT_EQ(objects[i].p2.x, 140);
+        EXPECT_EQ(objects[i].p2.y, 60);
+    }
+    EXPECT_EQ(objects[3].p1.x, 50);
+    EXPECT_EQ(objects[0].p2.x, 100);
+    EXPECT_EQ(objects[0].p2.y, 0);
+    // No point given: nothing moves.
+    SetPointAnswerer({});
+    visual.SetModified(false);
+    RegulatePosLeaders(&visual, true);
+    EXPECT_FALSE(visual.IsModified());
+}
+
+TEST_F(ObjectCommands, TheDescriptionDialogNeedsAStyle) {
+    const std::string other = Path("other.lyt");
+    ASSERT_TRUE(WriteStyleLibrary(other, LayoutLibraryKind, {{4, "Ведомость"}, {7, "Спецификация ЕСКД"}}));
+    SetFileChooser([&](int type, const std::string&) { return type == 31 ? other : std::string(); });
+    CmSpcDescription& d = Sheet();
+    QueueDialogScript([&](DialogUser& u) {
+        EXPECT_EQ(u.Text(418), library);
+        EXPECT_EQ(u.Text(417), "Спецификация");
+        u.Press(416);
+        EXPECT_EQ(u.Text(418), other);
+        // The old number is not in the new library: the empty last line is chosen.
+        EXPECT_EQ(u.Text(417), "");
+        u.Press(1);
+        EXPECT_EQ(BoxIds(), std::vector<unsigned>{8034});
+        EXPECT_EQ(velmar::platform::RecordedMessageBoxes()[0].text, "Не найден стиль спецификации.");
+        u.Select(417, 1);
+        u.Press(1);
+    });
+    EXPECT_TRUE(SpcRunDocDescrDlg(nullptr, d));
+    EXPECT_EQ(d.styleLibrary, other);
+    EXPECT_EQ(d.styleNumber, 7);
+}
+
+TEST_F(ObjectCommands, TheOpenDocumentsDialogCopiesTheChecks) {
+    PArray<SheetOpenParam> list(0, 1, true);
+    for (const char* name : {"a.vdoc", "b.vdoc", "c.vdoc"}) list.Add(new SheetOpenParam{Path(name), 1});
+    QueueDialogScript([](DialogUser& u) {
+        u.CheckItem(419, 1, false);
+        u.Press(1);
+    });
+    EXPECT_TRUE(CreateSheetsOpenDialog(nullptr, list));
+    EXPECT_EQ(list[0]->chosen, 1);
+    EXPECT_EQ(list[1]->chosen, 0);
+    EXPECT_EQ(list[2]->chosen, 1);
+    // "Open all" ticks every row again; Cancel keeps the list.
+    QueueDialogScript([](DialogUser& u) {
+        u.Tick(420, true);
+        u.Press(2);
+    });
+    EXPECT_FALSE(CreateSheetsOpenDialog(nullptr, list));
+    EXPECT_EQ(list[1]->chosen, 0);
+}
+
+TEST_F(ObjectCommands, AModelWithoutSelectionIsReported) {
+    std::string model = Write("m.vdoc", "velmar-document 1\ntype part\nmodel \"m.x_t\"\n");
+    auto doc = Read(model);
+    CmSpcDescription d(doc.get());
+    d.SetStyle(library, 1);
+    SpcObject o;
+    Change3DGeometry(&o, &d);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{8333});
+}
+
+} // namespace
