@@ -14,9 +14,14 @@ enum ModelOperation : unsigned {
     moNewObject = 1, // ModelObjectRecord
     moOpen = 3,    // ModelOpenRecord
     moClose = 4,   // a PArray<SpcDocumentItem> of the models
+    moDeleteGeometry = 5, // ModelDeleteRecord
     moSave = 6,    // the 3D document
+    moUnselectAll = 11, // the 3D document
     moIsValid = 12, // ModelValidRecord
     moCopiedObject = 13,        // ModelObjectRecord
+    moSelectGroup = 14,         // ModelGroupRecord
+    moCompareGroup = 15,        // ModelGroupRecord (object null); non-zero: the same
+    moNothingSelected = 16,     // the 3D document; non-zero: nothing selected
     moHasSelection = 18,        // the model's file name (std::string*); 0: nothing selected
     moTakeSelection = 19,       // ModelSelectionRecord
     moComponentHasObjects = 20, // ModelComponentRecord
@@ -55,6 +60,19 @@ struct ModelSelectionRecord {
     SpcDescription* description = nullptr;
     std::string* fileName = nullptr;
     SpcObject* object = nullptr;
+};
+
+// A geometry group selected in, or compared with, a model's selection.
+struct ModelGroupRecord {
+    const void* group = nullptr;
+    void* d3Document = nullptr;
+    SpcObject* object = nullptr;
+};
+
+// An object's geometry deleted from a model: the object and its component.
+struct ModelDeleteRecord {
+    SpcObject* object = nullptr;
+    const std::string* component = nullptr;
 };
 
 // Does the selected component carry parts-list objects already.

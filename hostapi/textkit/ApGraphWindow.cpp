@@ -1,5 +1,6 @@
 #include "hostapi/textkit/ApGraphWindow.h"
 
+#include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Messages.h"
 
 #include <algorithm>
@@ -13,6 +14,20 @@ ApGraphWindow::ApGraphWindow(TWindow* parent, std::unique_ptr<GrDocument> docume
 ApGraphWindow::~ApGraphWindow() {
     auto& list = PMA::pMans;
     list.erase(std::remove(list.begin(), list.end(), editor_.get()), list.end());
+}
+
+GrDocumentVisualEditor* CreateOrActivateExistDocumentWindow(const char* fileName, bool) {
+    PMA::CheckEmptyManagers();
+    const int open = PMA::CheckFileInWork(fileName);
+    if (open >= 0) return PMA::pMans[size_t(open)];
+    ItFrame* main = GetItMainWindow();
+    auto* client = main ? dynamic_cast<TMDIClient*>(main->GetClientWindow()) : nullptr;
+    std::string error;
+    std::unique_ptr<VelmarDocument> doc = client && fileName ? ReadDocument(fileName, error) : nullptr;
+    if (!doc || (doc->DocType() != sdt_Drawing && doc->DocType() != sdt_Fragment)) return nullptr;
+    auto* window = new ApGraphWindow(nullptr, std::unique_ptr<GrDocument>(static_cast<GrDocument*>(doc.release())));
+    (new TMDIChild(*client, nullptr, window))->Create();
+    return window->GetEditor();
 }
 
 LRESULT ApGraphWindow::DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) {

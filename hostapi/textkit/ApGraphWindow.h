@@ -23,3 +23,7 @@ protected:
 private:
     std::unique_ptr<GrDocumentVisualEditor> editor_;
 };
+
+// The editor of the window that has the drawing open, or of a new window of the main frame that
+// opens it; null when the file is no drawing or there is no main frame.
+GrDocumentVisualEditor* CreateOrActivateExistDocumentWindow(const char* fileName, bool);

@@ -65,6 +65,54 @@ void BlindEditor::StopCurrentOperation() {
     if (Is2D()) editor->StopCurrentOperation();
 }
 
+void BlindEditor::UnselectAllObjects(bool unselect) {
+    if (Is2D()) {
+        editor->UnlightAllObjects();
+        if (unselect) editor->UnselectAllObjects();
+    } else if (Is3D() && unselect) {
+        SendModelOperation(moUnselectAll, item->d3Document);
+    }
+}
+
+void BlindEditor::SelectGroup(SelectObjectGroup& group, SpcObject& object) {
+    const bool flat = group.type == sdt_Drawing || group.type == sdt_Fragment;
+    if (Is2D() && flat) {
+        editor->SelectGroup(group.group, true);
+    } else if (Is3D() && !flat) {
+        ModelGroupRecord record{&group, item->d3Document, &object};
+        SendModelOperation(moSelectGroup, &record);
+    }
+}
+
+bool BlindEditor::CheckSelectGroup(SelectObjectGroup& group) {
+    const bool flat = group.type == sdt_Drawing || group.type == sdt_Fragment;
+    if (Is2D() && flat) return !group.group.Compare(editor->GetSelectGroup());
+    if (Is3D() && !flat) {
+        ModelGroupRecord record{&group, item->d3Document, nullptr};
+        return SendModelOperation(moCompareGroup, &record) != 0;
+    }
+    return false;
+}
+
+bool BlindEditor::SelectGroupIsEmpty() {
+    if (Is2D()) return editor->GetSelectGroup().IsEmpty();
+    if (Is3D()) return !GetMainWindow() || SendModelOperation(moNothingSelected, item->d3Document) != 0;
+    return true;
+}
+
+void BlindEditor::DeleteSpcObject(SpcObject& object) {
+    if (Is2D()) {
+        editor->DeleteSpcObject(object, nullptr, 1, true);
+    } else if (Is3D() && !object.model.empty()) {
+        ModelDeleteRecord record{&object, &object.model};
+        SendModelOperation(moDeleteGeometry, &record);
+    }
+}
+
+void BlindEditor::AnalyzeSelectedForSpesific(SpcObject& object, bool positions, bool geometry) {
+    if (Is2D()) editor->AnalyzeSelectedForSpesific(object, positions, geometry, true);
+}
+
 bool BlindEditor::CheckIdleAction() {
     if (closingByList) return true;
     if (visible) return IsEditorValid();

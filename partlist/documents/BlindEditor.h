@@ -26,6 +26,17 @@ public:
     void StopCurrentOperation();
     // Whether the editor may stay open; one that must go is written first.
     bool CheckIdleAction();
+    // Unhighlights, and when asked unselects, everything in the document.
+    void UnselectAllObjects(bool unselect);
+    // Selects an object's geometry group in the document.
+    void SelectGroup(SelectObjectGroup& group, SpcObject& object);
+    // Whether the document's selection still is the group.
+    bool CheckSelectGroup(SelectObjectGroup& group);
+    bool SelectGroupIsEmpty();
+    // Deletes the object from the document's descriptions; its geometry stays.
+    void DeleteSpcObject(SpcObject& object);
+    // Drawings: the selection becomes part of the object's geometry.
+    void AnalyzeSelectedForSpesific(SpcObject& object, bool positions, bool geometry);
 
     bool Is2D() const { return (item->docType == sdt_Drawing || item->docType == sdt_Fragment) && editor; }
     bool Is3D() const { return (item->docType == sdt_Part || item->docType == sdt_Assembly) && item->d3Document; }

@@ -47,12 +47,46 @@ public:
     // description) into every edited sheet but the one of index skip.
     void OptionsChanged(int skip);
 
+    // The current line in the linked documents (rows are those of the description's objects).
+    // Shows the row's geometry selected in the drawings open in windows (added to what is
+    // selected, or alone).
+    void SelectObj(int row, bool add);
+    // Unhighlights (and unselects) what the selection record selected; the record is cleared.
+    void UnSelectObj(bool unselect);
+    void UnSelectAllSheets();
+    // Whether the documents' selections still are the selection record; else selecting stops.
+    bool CheckSelectGroup();
+    // Whether a linked drawing open in a window has a selection.
+    bool IsSelectGroup();
+    // Offers the current line's documents not open yet and opens the chosen ones in windows.
+    void OpenDocs(int);
+    // Runs the assembly-management dialog; the row follows its line when the table is rebuilt.
+    void EditList(int& row);
+    // Gives the row's line the geometry selected in a linked document.
+    void ChangeGeometry(int row);
+    void RegulatePosLeaders(bool vertical);
+    // Zone numbering on every linked drawing sheet, numbers going on from sheet to sheet.
+    void SetEnableZone(bool on);
+    // The zone of the current line's place (computed when compute is given) into the zone name.
+    void GetNameZone(char* compute);
+    void Get3DModelFileName(std::string& name, SpcObject& object);
+    // Every other object of the object's block standing for the same 3D model takes its data.
+    bool CheckEqualObjects(SpcObject* object);
+
     DocSpcDescription* description;
     SpcDocumentEditor* owner;
     // The linked 3D models and those met during the last full synchronisation.
     PArray<std::string> models3D;
 
 private:
+    // A linked document as line work opens it: drawings only from a window, models as the host
+    // answers.
+    BlindEditor* OpenForLines(unsigned short sheet);
+    SpcObject* CurrentObject();
+    // 2 for a row that shows an object.
+    int IsIndexValid(int row) const;
+    // The linked drawing the user chooses; false when cancelled.
+    bool ChooseSheet(int& sheet);
     SpcObject* FindInSheet(unsigned short sheet, double number, unsigned char messageMode, bool spc);
     SpcObject* Find(BlindEditor& editor, double number, bool spc);
     // The report of written documents: added to the report, or shown when there is none.

@@ -176,7 +176,12 @@ BlindEditor* SpcBlindArr::GetDocumentEditor(bool, std::string& fileName, SpcDocu
         // Windows of the host come first: a document open in one is edited there.
         PMA::CheckEmptyManagers();
         const int window = PMA::CheckFileInWork(fileName.c_str());
-        if (window >= 0) {
+        if (openMode == 3) {
+            editor = CreateOrActivateExistDocumentWindow(fileName.c_str(), false);
+            if (!editor) return nullptr;
+            visible = true;
+            if (openedNow) *openedNow = true;
+        } else if (window >= 0) {
             editor = PMA::pMans[size_t(window)], visible = true;
         } else if (openMode == 0) {
             editor = GrEditorCreater(fileName.c_str()).Create();
