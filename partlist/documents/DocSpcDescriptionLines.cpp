@@ -3,12 +3,15 @@
 #include "partlist/documents/DocSpcDescriptionEditor.h"
 
 #include "hostapi/docs/ModelOperations.h"
+#include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/platform/MessageBox.h"
 #include "hostapi/styles/SpcStyle.h"
 #include "partlist/documents/SpcBlindArr.h"
+#include "partlist/documents/SpcChoiceListDlg.h"
 #include "partlist/documents/SpcDocumentEditor.h"
 #include "partlist/documents/SpcObjectCommands.h"
+#include "partlist/documents/SpcSbrListDlg.h"
 
 #include <algorithm>
 
@@ -303,6 +306,25 @@ bool DocSpcDescriptionEditor::CheckEqualObjects(SpcObject* object) {
 }
 
 bool DocSpcDescriptionEditor::ChooseSheet(int& sheet) {
+    // The choice lists the drawings among the linked documents: their types are asked first.
+    for (SpcDocumentItem& item : description->linkedSheets)
+        if (item.docType == sdt_None) item.docType = GetDocType(item.fileName.c_str(), false);
     sheet = 0;
-    return true;
+    return SpcRunChoiceList(nullptr, description, &sheet) && size_t(sheet) < description->editedSheets.size();
+}
+
+void DocSpcDescriptionEditor::EditList(int& row) {
+    const double number = IsIndexValid(row) == 2 ? description->objects[size_t(row)].number : 0;
+    ItFrame* main = GetItMainWindow();
+    auto* client = main ? dynamic_cast<TMDIClient*>(main->GetClientWindow()) : nullptr;
+    TMDIChild* before = client ? client->GetActiveMDIChild() : nullptr;
+    const bool changed = SpcRunSbrList(nullptr, description);
+    if (before) client->HandleMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(before->GetHandle()), 0);
+    if (!changed) return;
+    if (description->editWindow && description->FillCommonArray()) {
+        const auto& objects = description->objects;
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (objects[i].number == number && !objects[i].comment) row = int(i);
+    }
+    description->visual.result = 3;
 }

@@ -56,6 +56,12 @@ protected:
         return dynamic_cast<SpcInsDelList*>(u.Dialog().GetControl(320))->GetSelIndexes();
     }
     static int CacheHandle(DialogUser& u) { return dynamic_cast<SpcFileViewBox*>(u.Dialog().GetControl(326))->CacheHandle(); }
+    // Object 1 "X" of section 15 with those links.
+    static SpcObject Line(std::vector<SpcSheetLink> links) {
+        SpcObject o;
+        o.number = 1, o.section = 15, o.designation = "X", o.name = "x", o.links = std::move(links);
+        return o;
+    }
     // A description listing files of the temporary folder (absolute names kept as given).
     DocSpcDescription Listing(std::initializer_list<std::string> names) const {
         DocSpcDescription d;
@@ -156,7 +162,7 @@ TEST_F(AssemblyDialog, PreviewSwitchOutlivesTheDialog) {
 
 TEST_F(AssemblyDialog, DetachAsksFromTheHighestSelectedDown) {
     DocSpcDescription d = Listing({"1.vdoc", "2.vdoc", "3.vdoc", "4.vdoc", "5.vdoc"});
-    d.objects.push_back({1, 15, 0, 1, "X", "x", "", false, {{3, 1}}});
+    d.objects.push_back(Line({{3, 1}}));
     velmar::host::QueueConfirmAnswers({ConfirmYes, ConfirmYes});
     EXPECT_TRUE(Run(d, [](DialogUser& u) {
         u.Select(320, 1), u.CheckItem(320, 3);
@@ -188,7 +194,7 @@ TEST_F(AssemblyDialog, DetachAsksFromTheHighestSelectedDown) {
 
 TEST_F(AssemblyDialog, MovesCarryTheLinesWithTheirSheets) {
     DocSpcDescription d = Listing({"1.vdoc", "2.vdoc", "3.vdoc"});
-    d.objects.push_back({1, 15, 0, 1, "X", "x", "", false, {{0, 1}, {2, 4}}});
+    d.objects.push_back(Line({{0, 1}, {2, 4}}));
     EXPECT_FALSE(Run(d, [](DialogUser& u) { u.Press(1); }));
     EXPECT_TRUE(Run(d, [](DialogUser& u) {
         u.Select(320, 0);

@@ -201,6 +201,56 @@ TEST_F(LineGeometry, ALineTakesTheSelectedGeometry) {
     }
 }
 
+TEST_F(LineGeometry, ReplacingOnAnotherSheetMovesTheLineThere) {
+    DocSpcDescriptionEditor& editor = Open({"a.vdoc", "b.vdoc"});
+    ApGraphWindow* wb = OpenWindow(Client(), b);
+    Select(*wb->GetEditor(), {0});
+    DocSpcDescription& d = Description();
+    const int row = Row("AB.01", 0);
+    // The sheet choice is cancelled: nothing is asked further.
+    QueueDialogScript([](DialogUser& u) {
+        EXPECT_EQ(u.ResourceId(), 8403u);
+        u.Press(2);
+    });
+    editor.ChangeGeometry(row);
+    EXPECT_EQ(velmar::owl::ExecutedDialogs().size(), 1u);
+    QueueDialogScript([](DialogUser& u) {
+        u.Select(320, 1);
+        u.Press(1);
+    });
+    QueueDialogScript([](DialogUser& u) {
+        EXPECT_EQ(u.ResourceId(), 8307u);
+        u.Press(414);
+    });
+    editor.ChangeGeometry(row);
+    const SpcObject& line = d.objects[size_t(row)];
+    ASSERT_EQ(line.links.size(), 1u);
+    EXPECT_EQ(line.links[0].sheet, 1);
+    auto savedA = Saved(a), savedB = Saved(b);
+    // Gone from the first drawing, made in the second with its selection.
+    EXPECT_FALSE(SavedSheet(*savedA).FindObj(1, true));
+    const SpcObject* moved = SavedSheet(*savedB).FindObj(line.links[0].number, true);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->designation, "AB.01");
+    EXPECT_EQ(moved->geometry.members, std::vector<unsigned>{0});
+    EXPECT_EQ(SavedSheet(*savedB).FindObj(7, true)->geometry.members, std::vector<unsigned>{1});
+}
+
+TEST_F(LineGeometry, TheAssemblyDialogLeavesTheActiveWindowInFront) {
+    DocSpcDescriptionEditor& editor = Open({"a.vdoc"});
+    TMDIChild* before = Client().GetActiveMDIChild();
+    ASSERT_TRUE(before);
+    QueueDialogScript([](DialogUser& u) {
+        EXPECT_EQ(u.ResourceId(), 8400u);
+        u.Press(1);
+    });
+    int row = 1;
+    editor.EditList(row);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(Description().visual.result, 0);
+    EXPECT_EQ(Client().GetActiveMDIChild(), before);
+}
+
 TEST_F(LineGeometry, ALineWhoseSectionTakesNoGeometryIsRefused) {
     DocSpcDescriptionEditor& editor = Open({"a.vdoc"});
     editor.ChangeGeometry(Row("GOST 7798", 0));
