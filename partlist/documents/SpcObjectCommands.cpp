@@ -5,6 +5,7 @@
 #include "hostapi/owl/Messages.h"
 #include "hostapi/platform/MessageBox.h"
 #include "hostapi/styles/SpcStyleFile.h"
+#include "partlist/documents/SpcAPEDlg.h"
 #include "partlist/documents/SpcBlindArr.h"
 #include "partlist/documents/SpcResources.h"
 
@@ -308,4 +309,9 @@ void RegulatePosLeaders(GrDocumentEditor* editor, bool vertical) {
 bool CreateSheetsOpenDialog(TWindow* parent, PArray<SheetOpenParam>& list) {
     SheetsOpenDialog dialog(parent, list);
     return dialog.Execute() == IDOK;
+}
+
+void EditAdditionalParam(SpcUniqueObject* object) {
+    // The dialog edits a copy of its own and gives it back on OK.
+    if (object) SpcEditAdditionParametrs(nullptr, *object, false);
 }

@@ -27,6 +27,8 @@ VELMAR_EXPORT void Change3DGeometry(SpcObject* object, CmSpcDescription* descrip
 VELMAR_EXPORT void ChangeGeometry(SpcObject* object, GrDocumentEditor* editor);
 VELMAR_EXPORT void RegulatePosLeaders(GrDocumentEditor* editor, bool vertical);
 VELMAR_EXPORT bool CreateSheetsOpenDialog(TWindow* parent, PArray<SheetOpenParam>& list);
+// The object's additional-parameters dialog; the object changes on OK only.
+VELMAR_EXPORT void EditAdditionalParam(SpcUniqueObject* object);
 
 // The style of a description read from its library, null when it has none or it cannot be read.
 std::unique_ptr<SpcStyle> LoadSpcStyle(const SpcDescription& description);
