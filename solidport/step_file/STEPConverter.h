@@ -31,6 +31,8 @@ struct StepDefaultData {
     int32_t personId = -1;
     int32_t worldPlacementId = -1;
     int32_t contextId = -1;
+    // The parameter-space context of the 2D curves on surfaces.
+    int32_t parametricContextId = -1;
     int32_t usageCounter = 0;
     // The shared units, apart from the host's document keys.
     int32_t lengthUnitId = -1;

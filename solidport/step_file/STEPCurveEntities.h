@@ -17,6 +17,7 @@ class STEPCartesianPoint : public STEPPoint {
 public:
     STEPCartesianPoint() = default;
     explicit STEPCartesianPoint(const MbCartPoint3D& point);
+    explicit STEPCartesianPoint(const MbCartPoint& point);
     template <class V> void Visit(V& v) { v.Reals(coordinates); }
     StepRealList coordinates;
 };

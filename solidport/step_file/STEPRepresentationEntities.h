@@ -192,6 +192,16 @@ public:
     int32_t coordinate_space_dimension = -1;
 };
 
+// The parameter space of a surface, in which the 2D curves of PCURVE entities lie.
+class STEPParametricRepContext : public STEPRepresentationContext {
+    STEP_PLAIN_ENTITY(STEPParametricRepContext)
+};
+
+// The 2D curve of a PCURVE, in its surface's parameter space.
+class STEPDefinitionalRepresentation : public STEPRepresentation {
+    STEP_PLAIN_ENTITY(STEPDefinitionalRepresentation)
+};
+
 class STEPGlobalUnitAssignedCon : public STEPRepresentationContext {
     STEP_ENTITY(STEPGlobalUnitAssignedCon)
 public:

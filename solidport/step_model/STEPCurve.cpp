@@ -122,6 +122,11 @@ STEPCartesianPoint::STEPCartesianPoint(const MbCartPoint3D& point) {
     coordinates.Add(point.z);
 }
 
+STEPCartesianPoint::STEPCartesianPoint(const MbCartPoint& point) {
+    coordinates.Add(point.x);
+    coordinates.Add(point.y);
+}
+
 STEPDirection::STEPDirection(const MbVector3D& vector, bool negate) {
     const double sign = negate ? -1.0 : 1.0;
     direction_ratios.Add(vector.x * sign);
@@ -364,41 +369,64 @@ bool SplineWeightsFit(const SArray<double>& weights) {
     return true;
 }
 
+namespace {
+
+bool SameEnds(const MbCartPoint3D& a, const MbCartPoint3D& b) {
+    return std::fabs(a.x - b.x) < Math3D::lengthEpsilon && std::fabs(a.y - b.y) < Math3D::lengthEpsilon &&
+           std::fabs(a.z - b.z) < Math3D::lengthEpsilon;
+}
+
+bool SameEnds(const MbCartPoint& a, const MbCartPoint& b) {
+    return std::fabs(a.x - b.x) < Math3D::lengthEpsilon && std::fabs(a.y - b.y) < Math3D::lengthEpsilon;
+}
+
+// The attributes of a B-spline item from the NURBS form of its kernel curve (3D, or 2D in a
+// surface's parameters), put onto the range [0, 1].
+template <class Nurbs> void FillBSplineCurve(STEPItem& item, STEPConverter& c, Nurbs& nurbs, bool closed) {
+    nurbs.UnClamped(false);
+    nurbs.SetLimitParam(0.0, 1.0);
+    const int n = nurbs.GetPointsCount();
+    bool rational = false;
+    for (int i = 1; i < n; ++i) rational = rational || nurbs.GetWeight(i) != nurbs.GetWeight(0);
+    if (rational && !item.owner) {
+        WriteAsComplex(item, {new STEPBoundedCurve(), new STEPBSplineCurve(), new STEPBSplineCurveWithKnots(),
+                              new STEPCurve(), new STEPGeomRepItem(), new STEPRationalBSplineCurve(),
+                              new STEPRepItem(StepText::Empty())});
+    }
+    auto* spline = static_cast<STEPBSplineCurve*>(item.GetPart(StepType::B_SPLINE_CURVE));
+    if (!spline) return;
+    spline->degree = nurbs.GetDegree();
+    for (int i = 0; i < n; ++i) {
+        auto* point = new STEPCartesianPoint(nurbs.GetPoint(i));
+        c.AddItem(point);
+        spline->control_points_list.Add(point->id);
+    }
+    spline->closed_curve = closed || SameEnds(nurbs.GetPoint(0), nurbs.GetPoint(n - 1));
+    if (auto* withKnots = static_cast<STEPBSplineCurveWithKnots*>(item.GetPart(StepType::B_SPLINE_CURVE_WITH_KNOTS))) {
+        SArray<double> vector;
+        nurbs.GetKnots(vector);
+        SplitKnots(vector, withKnots->knot_multiplicities, withKnots->knots);
+    }
+    if (auto* weights = static_cast<STEPRationalBSplineCurve*>(item.GetPart(StepType::RATIONAL_B_SPLINE_CURVE)))
+        for (int i = 0; i < n; ++i) weights->weights_data.Add(nurbs.GetWeight(i));
+}
+
+} // namespace
+
 void STEPBSplineCurve::CreateFromModel(GConverter& converter) {
     auto& c = static_cast<STEPConverter&>(converter);
     auto* spline = static_cast<STEPBSplineCurve*>(GetPart(StepType::B_SPLINE_CURVE));
     if (spline && (spline->degree > 0 || spline->control_points_list.count)) return;
     if (!owner && id < 0) return;
-    if (!curve3D) return;
-    MbRef<MbNurbs3D> nurbs(curve3D->IsA() == st_Nurbs3D ? static_cast<MbNurbs3D*>(curve3D->Duplicate())
-                                                        : NurbsCurveOf(*curve3D));
-    if (!nurbs || !nurbs->IsValid()) return;
-    nurbs->UnClamped(false);
-    nurbs->SetLimitParam(0.0, 1.0);
-    const int n = nurbs->GetPointsCount();
-    bool rational = false;
-    for (int i = 1; i < n; ++i) rational = rational || nurbs->GetWeight(i) != nurbs->GetWeight(0);
-    if (rational && !owner) {
-        WriteAsComplex(*this, {new STEPBoundedCurve(), new STEPBSplineCurve(), new STEPBSplineCurveWithKnots(),
-                               new STEPCurve(), new STEPGeomRepItem(), new STEPRationalBSplineCurve(),
-                               new STEPRepItem(StepText::Empty())});
-        spline = static_cast<STEPBSplineCurve*>(GetPart(StepType::B_SPLINE_CURVE));
+    if (curve3D) {
+        MbRef<MbNurbs3D> nurbs(curve3D->IsA() == st_Nurbs3D ? static_cast<MbNurbs3D*>(curve3D->Duplicate())
+                                                            : NurbsCurveOf(*curve3D));
+        if (nurbs && nurbs->IsValid()) FillBSplineCurve(*this, c, *nurbs, curve3D->IsClosed());
+    } else if (curve2D) {
+        MbRef<MbNurbs> nurbs(curve2D->IsA() == pt_Nurbs ? static_cast<MbNurbs*>(curve2D->Duplicate())
+                                                        : NurbsCurveOf(*curve2D));
+        if (nurbs && nurbs->IsValid()) FillBSplineCurve(*this, c, *nurbs, false);
     }
-    if (!spline) return;
-    spline->degree = nurbs->GetDegree();
-    for (int i = 0; i < n; ++i) spline->control_points_list.Add(AddPoint(c, nurbs->GetPoint(i)));
-    const MbCartPoint3D& first = nurbs->GetPoint(0);
-    const MbCartPoint3D& last = nurbs->GetPoint(n - 1);
-    spline->closed_curve = curve3D->IsClosed() || (std::fabs(first.x - last.x) < Math3D::lengthEpsilon &&
-                                                   std::fabs(first.y - last.y) < Math3D::lengthEpsilon &&
-                                                   std::fabs(first.z - last.z) < Math3D::lengthEpsilon);
-    if (auto* withKnots = static_cast<STEPBSplineCurveWithKnots*>(GetPart(StepType::B_SPLINE_CURVE_WITH_KNOTS))) {
-        SArray<double> vector;
-        nurbs->GetKnots(vector);
-        SplitKnots(vector, withKnots->knot_multiplicities, withKnots->knots);
-    }
-    if (auto* weights = static_cast<STEPRationalBSplineCurve*>(GetPart(StepType::RATIONAL_B_SPLINE_CURVE)))
-        for (int i = 0; i < n; ++i) weights->weights_data.Add(nurbs->GetWeight(i));
 }
 
 void STEPBSplineCurve::CreateModel(GConverter& converter) {

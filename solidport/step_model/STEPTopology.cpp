@@ -10,6 +10,7 @@
 #include "solidport/step_model/STEPCurve.h"
 #include "solidport/step_model/STEPModelLog.h"
 #include "solidport/step_model/STEPSurface.h"
+#include "solidport/step_model/STEPSurfaceCurve.h"
 
 #include <cmath>
 #include <cstring>
@@ -171,6 +172,7 @@ void STEPAdvancedFace::CreateModel(GConverter& converter) {
             built->AddLoop(*taken);
     }
     FitSurfaceRange(*built);
+    ReadFaceCurves(c, *face, faceSurface->face_geometry, *built, c.currentRepresentation->GetLengthFactor());
     if (built->GetLoopsCount() == 0 && failedLoops > 0) {
         LogStepItem(c, textStepNoBounds, owner ? owner->id : id);
         face->face = nullptr;
@@ -354,6 +356,8 @@ void STEPConnectedFaceSet::CreateFromModel(GConverter& converter) {
         auto* face = new STEPAdvancedFace(shell->GetFace(i));
         c.AddItem(face);
         cfs_faces.Add(face->id);
+        // Edges find the surface written for each of their faces.
+        c.AddModelObject(shell->GetFace(i), face->id);
     }
 }
 
@@ -446,7 +450,8 @@ void STEPEdgeCurve::CreateFromModel(GConverter& converter) {
     bool reversed = false;
     STEPCurve* curve = CreateSTEPCurve(c, &edge->GetCurve(), &reversed);
     if (!curve) return;
-    edge_geometry = curve->id;
+    STEPCurve* onFaces = CreateSTEPSurfaceCurve(c, *edge, *curve);
+    edge_geometry = (onFaces ? onFaces : curve)->id;
     same_sense = edge->IsSameSense() != reversed;
 }
 

@@ -11,7 +11,9 @@
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
+#include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "solidport/xt/ParaSolidAttribute.h"
 #include "solidport/xt/ParaSolidCurves.h"
 #include "solidport/xt/ParaSolidGeometry.h"
@@ -73,6 +75,41 @@ MbCurve3D* EdgeCurve(MbCurve3D& curve, const MbCartPoint3D& begin, const MbCartP
     return piece ? piece : new MbLineSegment3D(begin, end);
 }
 
+// How far the 2D curve of a fin may lie from its edge's curve (millimetres) beyond the edge's
+// tolerance, at how many points that is checked.
+constexpr double finCurveGap = 1.0e-5;
+constexpr int finCurveChecks = 8;
+
+// The 2D curve of a fin's own curve on a surface, run and parametrised like its edge's curve (the
+// fin of sense "-" runs against it), as a new curve; null when it is not on a surface or does not
+// follow the edge's curve. A tolerant edge's faces so keep the curves the file gives each of them.
+MbCurve* CurveAlongEdge(const MbCurve3D& finCurve, const ParaSolidEdge& edge, bool along) {
+    // A piece that runs along its basis keeps the basis's parameters.
+    const MbCurve3D* basis = &finCurve;
+    while (basis->IsA() == st_TrimmedCurve3D && static_cast<const MbTrimmedCurve3D*>(basis)->GetSense() > 0)
+        basis = &basis->GetBasisCurve();
+    if (basis->IsA() != st_SurfaceCurve) return nullptr;
+    const auto& onSurface = static_cast<const MbSurfaceCurve&>(*basis);
+    const MbCurve3D& edgeCurve = edge.curveEdge->GetCurve();
+    MbCurve* result = onSurface.GetCurve().Duplicate();
+    if (!along) result->Inverse();
+    const double gap = finCurveGap + (IsNullReal(edge.tolerance) ? 0.0 : edge.tolerance * ParaSolidConverter::importFactor);
+    const double t0 = edgeCurve.GetTMin(), t1 = edgeCurve.GetTMax();
+    bool follows = result->GetTMin() <= t0 + Math3D::paramEpsilon && result->GetTMax() >= t1 - Math3D::paramEpsilon;
+    for (int i = 0; follows && i <= finCurveChecks; ++i) {
+        const double t = t0 + (t1 - t0) * i / finCurveChecks;
+        MbCartPoint uv;
+        result->PointOn(t, uv);
+        MbCartPoint3D p, q;
+        onSurface.GetSurface().PointOn(uv.x, uv.y, p);
+        edgeCurve.PointOn(t, q);
+        follows = p.DistanceToPoint(q) <= gap;
+    }
+    if (follows) return result;
+    delete result;
+    return nullptr;
+}
+
 // A cone's face bounded by a circle and a loop around its apex (a fin without edge): the kernel
 // wants it cut along a generator from the circle's vertex to the apex (where the preparation of
 // the face closes it with an edge of no length).
@@ -106,7 +143,10 @@ ParaSolidFin::~ParaSolidFin() {
 
 void ParaSolidFin::Build(ParaSolidConverter& converter) {
     auto* node = Built<ParaSolidEdge>(converter, edge);
-    if (node && node->curveEdge) orientedEdge = AddRefItem(new MbOrientedEdge(*node->curveEdge, sense == '+'));
+    if (!node || !node->curveEdge) return;
+    orientedEdge = AddRefItem(new MbOrientedEdge(*node->curveEdge, sense == '+'));
+    if (auto* own = Built<ParaSolidCurve>(converter, curve))
+        if (own->kernelCurve) orientedEdge->SetCurve2D(CurveAlongEdge(*own->kernelCurve, *node, sense == '+'));
 }
 
 ParaSolidEdge::~ParaSolidEdge() {
@@ -328,6 +368,21 @@ double IntersectionGap(MbSurfaceIntersectionCurve& curve, const ParaSolidSurface
         if (t > stop) break;
     }
     return gap;
+}
+
+// The 2D curve of an edge's use on its face: the intersection's own on the face's surface, else
+// the one the use holds (both run like the intersection, the edge's curve).
+const MbCurve* CurveOnFace(const MbSurfaceIntersectionCurve& curve, const MbOrientedEdge& use) {
+    const MbFace* face = use.GetFace();
+    if (!face) return nullptr;
+    const MbCurve* own = curve.ChooseCurvePlus(face->GetSurface(), face->IsSameSense(), use.IsAlongCurve());
+    return own ? own : use.GetCurve2D();
+}
+
+// Whether an edge between two faces has its 2D curve on each face's surface.
+bool HoldsFaceCurves(const MbSurfaceIntersectionCurve& curve, const MbCurveEdge& edge) {
+    return edge.GetUsesCount() == 2 && !edge.IsSeam() && CurveOnFace(curve, *edge.GetUse(0)) &&
+           CurveOnFace(curve, *edge.GetUse(1));
 }
 
 // A loop's oriented edges from position first to position last (modulo its length), taking
@@ -721,14 +776,19 @@ void ParaSolidEdge::CreateFromModel(GConverter& base) {
     const bool exact = !intersection || (sides[0] && sides[1] && sides[0]->exact && sides[1]->exact);
     bool sameDirection = true;
     const MbCurve3D* basis = exact ? UnwrapCurve(own, startParam, endParam, sameDirection) : nullptr;
-    ParaSolidCurve* written = basis ? MakeCurveNode(converter, *basis, nodeIndex, this) : nullptr;
-    if (!written && intersection && !curveEdge->IsSmooth()) {
+    // An intersection whose space curve is a B-spline fitted to it goes out on the 2D curves its
+    // faces hold: the fins carry them, so that a reader takes the edge on each face as the kernel
+    // has it rather than the fit.
+    const bool onFaces = intersection && basis && basis->IsA() == st_Nurbs3D &&
+                         HoldsFaceCurves(static_cast<const MbSurfaceIntersectionCurve&>(own), *curveEdge);
+    ParaSolidCurve* written = basis && !onFaces ? MakeCurveNode(converter, *basis, nodeIndex, this) : nullptr;
+    if (!written && !onFaces && intersection && !curveEdge->IsSmooth()) {
         // An intersection between two faces that meet at an angle is written as its chart.
         sameDirection = true;
         written = AppendIntersection(converter, static_cast<const MbSurfaceIntersectionCurve&>(own), nodeIndex,
                                      startParam, endParam);
     }
-    if (!written && (exact || !curveEdge->IsSmooth())) {
+    if (!written && !onFaces && (exact || !curveEdge->IsSmooth())) {
         // A curve without a node of its own is written as its B-spline form.
         written = MakeSplineCurveNode(converter, own, nodeIndex, this);
         startParam = own.GetTMin();
@@ -794,9 +854,7 @@ void ParaSolidFin::WriteOwnCurve(ParaSolidConverter& converter, ParaSolidBody& b
     const MbFace& kernelFace = *faceNode->face;
     const MbCurveEdge& kernelEdge = orientedEdge->GetCurveEdge();
     const auto& intersection = static_cast<const MbSurfaceIntersectionCurve&>(kernelEdge.GetCurve());
-    const MbCurve* onFace =
-        intersection.ChooseCurvePlus(kernelFace.GetSurface(), kernelFace.IsSameSense(),
-                                     orientedEdge->GetOrientation() == kernelEdge.IsSameSense());
+    const MbCurve* onFace = CurveOnFace(intersection, *orientedEdge);
     if (!onFace) return;
     auto* spCurve =
         new ParaSolidSpCurve(*onFace, converter.GetCount(), body.nodeIndex, sense, faceNode->surface);

@@ -28,7 +28,8 @@ inline bool OcctStepVolumes(const std::filesystem::path& path, std::vector<doubl
     const TopoDS_Shape shape = reader.OneShape();
     for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
         GProp_GProps props;
-        BRepGProp::VolumeProperties(it.Current(), props);
+        // Integrated to a bound: the fixed rule falls short on faces bounded by dense 2D curves.
+        BRepGProp::VolumeProperties(it.Current(), props, 1.0e-9, Standard_True);
         volumes.push_back(std::abs(props.Mass()));
         if (invalid && !BRepCheck_Analyzer(it.Current()).IsValid()) ++*invalid;
     }

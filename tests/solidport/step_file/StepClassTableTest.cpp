@@ -217,6 +217,8 @@ const std::map<int, std::string>& Instances() {
         {178, "COMPOSITE_CURVE_SEGMENT()"},
         {179, "COMPOSITE_CURVE_ON_SURFACE('n',(#2),.T.)"},
         {180, "BOUNDARY_CURVE('n',(#2,#3),.F.)"},
+        {181, "DEFINITIONAL_REPRESENTATION('n',(#2),#3)"},
+        {182, "PARAMETRIC_REPRESENTATION_CONTEXT('i','t')"},
     };
     return instances;
 }

@@ -288,7 +288,7 @@ TEST_F(StepReaderTest, HeaderLines) {
 
 TEST_F(StepReaderTest, KeywordCacheHoldsTheTableInTypeOrder) {
     StepRoundTrip exchange;
-    const std::string text = "BOUNDARY_CURVE('',(),.F.);";
+    const std::string text = "PARAMETRIC_REPRESENTATION_CONTEXT('','');";
     exchange.converter.SetInput(text.data(), text.size());
     std::unique_ptr<STEPItem> curve(exchange.converter.CreateEntity(kStepComponentId));
     ASSERT_NE(curve, nullptr);

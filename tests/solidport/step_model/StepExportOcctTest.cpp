@@ -167,22 +167,6 @@ std::vector<fs::path> Samples(const char* folder, std::initializer_list<const ch
     return files;
 }
 
-// Files whose export is read back short of 1e-6, with the reason and the bound it keeps.
-// mallet: its intersection curve of two cylinders goes out as a B-spline without 2D curves, which
-// Open CASCADE projects onto the faces anew, for its own reader and for the check of ours; its
-// face integration loses accuracy on the dense 2D curves that makes (2.1e-5 of the volume).
-struct Shortfall {
-    const char* stem;
-    double tolerance;
-};
-const Shortfall kShortfalls[] = {{"mallet", 5e-5}, {"mallet.v106", 5e-5}};
-
-double Tolerance(const fs::path& file) {
-    for (const Shortfall& s : kShortfalls)
-        if (file.stem() == s.stem) return s.tolerance;
-    return 1e-6;
-}
-
 std::vector<fs::path> SatSamples() {
     std::vector<fs::path> files = Samples("sat", {".sat"});
     for (const fs::path& file : Samples("sat_twins", {".sat"})) files.push_back(file);
@@ -221,7 +205,7 @@ TEST_P(StepExportSatSample, SolidsAsRead) {
     if (e.lumps.count == 0) GTEST_SKIP() << "no solid read";
     std::vector<double> volumes;
     for (uint32_t i = 0; i < e.lumps.count; ++i) volumes.push_back(Volume(*e.lumps[i].solid));
-    CheckExport(e, volumes, Tolerance(file));
+    CheckExport(e, volumes);
 }
 
 // A STEP sample read by our import and written again: the solids Open CASCADE finds in the

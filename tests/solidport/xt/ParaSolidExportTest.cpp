@@ -846,10 +846,7 @@ TEST_P(ParaSolidSampleExport, WrittenAndReadAgain) {
     EXPECT_TRUE(trip.imported) << trip.back->LogText();
     ASSERT_EQ(trip.back->lumps.count, lumps.count);
     CheckStructure(*trip.back->converter);
-    // The mallet's edge between two cylinders reads back from the transmit file as it read from
-    // SAT before the SAT import fitted its 2D curves: 2.1e-5 of the volume off the closed form,
-    // which the SAT import now gives.
-    const double tolerance = GetParam().stem().string().rfind("mallet", 0) == 0 ? 5e-5 : 1e-9;
+    const double tolerance = 1e-9;
     for (std::uint32_t i = 0; i < lumps.count; ++i) {
         const MbSolid& before = *lumps[i].solid;
         const MbSolid& after = *trip.back->lumps[i].solid;
