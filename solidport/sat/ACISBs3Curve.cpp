@@ -18,8 +18,9 @@ MbNurbs3D* NurbsForm(const MbCurve3D& curve) {
     return NurbsCurveOf(curve, true);
 }
 
-bool WriteBs3Curve(ACISConverter& converter, const MbCurve3D* curve, const double* range, bool forward) {
-    MbRef<MbNurbs3D> nurbs(curve ? NurbsForm(*curve) : nullptr);
+bool WriteBs3Curve(ACISConverter& converter, const MbCurve3D* curve, const double* range, bool forward,
+                   bool exactOnly) {
+    MbRef<MbNurbs3D> nurbs(curve ? NurbsCurveOf(*curve, exactOnly) : nullptr);
     if (!nurbs) {
         bsfield::WriteNoCurve(converter);
         return false;

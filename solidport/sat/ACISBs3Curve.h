@@ -13,10 +13,11 @@ class MbSurface;
 // The bs3_curve field: the text form of a (possibly rational) B-spline that carries every
 // free-form curve of a SAT file.
 
-// Writes the kernel curve's exact B-spline, reversed for a reversed sense and mapped onto the
-// range when one is given; "nullbs" when there is no curve or no exact B-spline of it. True when
-// a curve was written.
-bool WriteBs3Curve(ACISConverter& converter, const MbCurve3D* curve, const double* range, bool forward);
+// Writes the kernel curve's exact B-spline (or, with exactOnly false, its approximation where it
+// has no exact one), reversed for a reversed sense and mapped onto the range when one is given;
+// "nullbs" when there is no curve or no B-spline of it. True when a curve was written.
+bool WriteBs3Curve(ACISConverter& converter, const MbCurve3D* curve, const double* range, bool forward,
+                   bool exactOnly = true);
 
 // Reads the field into a new curve (the caller keeps it). Null with the stream still good: the
 // file holds no curve; null with the stream failed: a read error or a cancel.

@@ -2,10 +2,12 @@
 
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "solidport/sat/ACISBs3Curve.h"
 #include "solidport/sat/ACISConverter.h"
 #include "solidport/sat/ACISIntCurve.h"
 
@@ -237,10 +239,15 @@ ACISCurveType* MakeSatCurve(MbCurve3D& curve, bool forward, bool bounded) {
     }
     case st_ReparamCurve3D:
         return MakeSatCurve(const_cast<MbCurve3D&>(curve.GetBasisCurve()), forward, bounded);
-    case st_SurfaceIntersectionCurve:
-        if (const MbCurve3D* space = static_cast<MbSurfaceIntersectionCurve&>(curve).CreateSpaceCrv())
-            return MakeSatCurve(const_cast<MbCurve3D&>(*space), forward, bounded);
-        break;
+    case st_SurfaceIntersectionCurve: {
+        auto& intersection = static_cast<MbSurfaceIntersectionCurve&>(curve);
+        const MbCurve3D* space = intersection.CreateSpaceCrv();
+        if (!space) break;
+        // A curve on a free-form surface has no exact B-spline: its surfaces carry it.
+        if (!MbRef<MbNurbs3D>(NurbsForm(*space)) && intersection.GetCurveOne())
+            return new ACISIntcurve(intersection, forward);
+        return MakeSatCurve(const_cast<MbCurve3D&>(*space), forward, bounded);
+    }
     default:
         break;
     }

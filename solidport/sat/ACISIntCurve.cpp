@@ -5,6 +5,8 @@
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "solidport/frame/Resources.h"
 #include "solidport/sat/ACISBs2Curve.h"
 #include "solidport/sat/ACISConverter.h"
@@ -114,6 +116,21 @@ ACISIntcurve::ACISIntcurve(MbCurve3D& kernelCurve, bool forward) : subtype(nullp
     rangeStart = 0;
     rangeEnd = 1;
     subtype = new ACISExactcur(*this);
+}
+
+ACISIntcurve::ACISIntcurve(const MbSurfaceIntersectionCurve& kernelCurve, bool forward)
+    : ACISIntcurve(const_cast<MbCurve3D&>(*kernelCurve.GetSpaceCurve()), forward) {
+    const MbSurface* one = kernelCurve.GetOneSurfacePnt();
+    const MbSurface* two = kernelCurve.GetTwoSurfacePnt();
+    if (one && kernelCurve.GetCurveOne()) {
+        SetSurface1(const_cast<MbSurface*>(one));
+        SetPCurve1(const_cast<MbCurve*>(kernelCurve.GetCurveOne()));
+    }
+    if (two && two != one && kernelCurve.GetCurveTwo()) {
+        SetSurface2(const_cast<MbSurface*>(two));
+        SetPCurve2(const_cast<MbCurve*>(kernelCurve.GetCurveTwo()));
+    }
+    static_cast<ACISIntCur*>(subtype)->fitTolerance = kNurbsApproximationTolerance;
 }
 
 ACISIntcurve::~ACISIntcurve() {
@@ -247,7 +264,8 @@ void ACISIntCur::FitOntoSurfaces() {
 void ACISIntCur::WriteFull(ACISConverter& converter) {
     if (converter.version >= 500) converter.WriteWord(ACISWord::full);
     const double ownerRange[2] = {owner->rangeStart, owner->rangeEnd};
-    WriteBs3Curve(converter, owner->curve, ownerRange, owner->sense);
+    // A curve that its surfaces give exactly may go out as an approximation within the fit tolerance.
+    WriteBs3Curve(converter, owner->curve, ownerRange, owner->sense, fitTolerance == 0.0);
     WriteBareReal(converter, fitTolerance);
     *converter.dataStream << kACISLineBreak;
     WriteSurfacesAndPCurves(converter);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ACISIntcurveType;
+class MbSurfaceIntersectionCurve;
 class ACISSurfaceType;
 
 // A curve given by a subtype record: its B-spline approximation, the surfaces it lies on and its
@@ -18,6 +19,10 @@ public:
     explicit ACISIntcurve(ACISConverter& converter);
     // Export: the exact B-spline of the curve over the range (0, 1).
     ACISIntcurve(MbCurve3D& kernelCurve, bool forward);
+    // Export: a surface intersection curve whose space curve has no exact B-spline (a curve on a
+    // free-form surface): its approximation within the fit tolerance, and the surfaces and 2D
+    // curves that give it exactly (the second side only where it is on another surface).
+    ACISIntcurve(const MbSurfaceIntersectionCurve& kernelCurve, bool forward);
     ~ACISIntcurve() override;
 
     ACISWord Keyword() const override { return ACISWord::intcurve; }

@@ -1,5 +1,6 @@
 // IGES files read back through our import: solids we export ourselves, and solids Open CASCADE
-// writes as faces, each against what the writer started from.
+// writes as faces, each against what the writer started from; solids read from IGES written as
+// SAT and read back.
 
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbLump.h"
@@ -226,6 +227,76 @@ TEST_F(IGESRoundTrip, ClosedSurfacesComeBackExact) {
             BRepGProp::SurfaceProperties(reader.OneShape(), props);
             EXPECT_NEAR(props.Mass(), area, 1e-6 * area);
         }
+}
+
+// Open CASCADE's own reading of an IGES file: the volume and area of its faces, integrated to a
+// bound (no volume where they do not bound a solid the same way round).
+bool OcctIgesMeasures(const fs::path& path, double& volume, double& area) {
+    IGESControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return false;
+    reader.TransferRoots();
+    GProp_GProps volumeProps, areaProps;
+    BRepGProp::VolumeProperties(reader.OneShape(), volumeProps, 1e-9, Standard_True);
+    BRepGProp::SurfaceProperties(reader.OneShape(), areaProps, 1e-9);
+    volume = std::abs(volumeProps.Mass());
+    area = areaProps.Mass();
+    return true;
+}
+
+// A solid read from IGES, whose edges lie on its faces' surfaces as 2D curves, written as SAT and
+// read back by our SAT import: the area Open CASCADE finds in the IGES file, and its volume, or
+// the primitive's closed form where Open CASCADE's faces bound none. Our own surface-mode export
+// of the primitives, and the IGES samples.
+TEST_F(IGESRoundTrip, SolidsReadFromIgesGoOutAsSat) {
+    struct File {
+        fs::path path;
+        double volume;
+    };
+    std::vector<File> files;
+    const double closedForms[] = {30 * 20 * 10, M_PI * 100 * 25, M_PI * 20 * (144 + 60 + 25) / 3,
+                                  4 * M_PI * 3375 / 3, 2 * M_PI * M_PI * 20 * 36};
+    for (const Primitive& primitive : primitives) {
+        SArray<MbLump> lumps;
+        lumps.Add(MbLump(nullptr, AddRefItem(primitive.make()), MbMatrix3D()));
+        files.push_back({dir / (std::string(primitive.name) + ".igs"), closedForms[&primitive - primitives]});
+        FileNameSource source(files.back().path.string(), true, false);
+        std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+        ASSERT_TRUE(converter->ExportIGES(&source, lumps, nullptr));
+        lumps[0].solid->Release();
+    }
+    for (const char* sample : {"BUC50025.igs", "OCC26138_Torus.igs"}) {
+        const fs::path path = fs::path(VELMAR_SAMPLES_DIR) / "iges" / sample;
+        if (!fs::exists(path)) continue;
+        files.push_back({dir / sample, 0.0});
+        fs::copy_file(path, files.back().path);
+    }
+    for (const File& file : files) {
+        SCOPED_TRACE(file.path.filename().string());
+        double volume = 0.0, area = 0.0;
+        ASSERT_TRUE(OcctIgesMeasures(file.path, volume, area));
+        if (file.volume > 0.0) volume = file.volume;
+        std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+        SArray<MbLump> read;
+        FileNameSource in(file.path.string());
+        converter->ImportIGES(&in, read, nullptr);
+        ASSERT_EQ(read.count, 1u);
+        fs::path sat = file.path;
+        sat.replace_extension(".sat");
+        FileNameSource out(sat.string());
+        EXPECT_TRUE(converter->ExportSAT(&out, read, nullptr));
+        read[0].solid->Release();
+        SArray<MbLump> back;
+        FileNameSource source(sat.string());
+        EXPECT_TRUE(converter->ImportSAT(&source, back, nullptr, nullptr));
+        ASSERT_EQ(back.count, 1u);
+        double backVolume = 0.0, backArea = 0.0;
+        EXPECT_TRUE(OcctBridge::MassProperties(*back[0].solid, backVolume, backArea));
+        back[0].solid->Release();
+        EXPECT_NEAR(backArea, area, 1e-6 * area);
+        if (volume > 0.0) {
+            EXPECT_NEAR(std::abs(backVolume), volume, 1e-6 * volume);
+        }
+    }
 }
 
 } // namespace
