@@ -178,7 +178,6 @@ int RunPreview(int argc, char** argv) {
     TWindow* preview = frame ? frame->GetClientWindow() : nullptr;
     if (!preview) {
         std::fprintf(stderr, "velmar preview: nothing to preview\n");
-        PRINTERRELEASE();
         GetApplicationObject()->SetMainWindow(nullptr);
         return 1;
     }
@@ -195,8 +194,6 @@ int RunPreview(int argc, char** argv) {
     std::printf("%s\n", velmar::platform::Cp1251ToUtf8(ItApplication::MessageText()).c_str());
     frame->HandleMessage(WM_CLOSE);
     velmar::owl::PumpMessages();
-    // The host gives the printer back before it ends.
-    PRINTERRELEASE();
     GetApplicationObject()->SetMainWindow(nullptr);
     if (!written) {
         std::fprintf(stderr, "velmar preview: %s: not written\n", out.c_str());

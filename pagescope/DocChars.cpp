@@ -89,12 +89,16 @@ int DocChars::getCornerCode(const MbRect& box, double& dist) const {
 void DocChars::calcGab(GrFilter* filter, unsigned char, double) {
     if (!doc) return;
     if (auto* g = dynamic_cast<GrDocument*>(doc)) {
+        // A record of one sheet of a drawing of several shows that sheet alone: its objects, or
+        // the sheet itself when none of them passes.
+        const bool ownSheet = g->DocSheetCount() > 1;
         MbRect r;
         GrDocument::State state;
         g->GraphicSaveState(state);
-        g->FilteredBounds(r, filter);
+        g->FilteredBounds(r, filter, ownSheet ? sheet : -1);
         g->GraphicRestoreState(state);
-        bounds = r.IsEmpty() ? g->storedExtent() : r;
+        if (r.IsEmpty()) r = ownSheet ? g->SheetRect(sheet) : g->storedExtent();
+        bounds = r;
         return;
     }
     if (filter) {

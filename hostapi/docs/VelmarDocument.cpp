@@ -121,9 +121,9 @@ void GrDocument::GraphicRestoreState(State& state) const {
     state.words[0] = 0;
 }
 
-void GrDocument::FilteredBounds(MbRect& r, const GrFilter* filter) const {
+void GrDocument::FilteredBounds(MbRect& r, const GrFilter* filter, int sheet) const {
     for (const GrObject& o : objects)
-        if (Passes(o, filter)) r.Include(o.Bounds());
+        if ((sheet < 0 || o.sheet == sheet) && Passes(o, filter)) r.Include(o.Bounds());
 }
 
 MbRect GrDocument::storedExtent() const {

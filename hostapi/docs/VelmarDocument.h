@@ -134,7 +134,8 @@ public:
     void GraphicSaveState(State& state) const;
     void GraphicRestoreState(State& state) const;
     // The extent of the objects that pass the filter (all without one); empty when none does.
-    void FilteredBounds(MbRect& r, const GrFilter* filter) const;
+    // With a sheet index only the objects of that sheet count.
+    void FilteredBounds(MbRect& r, const GrFilter* filter, int sheet = -1) const;
     // The whole document: every sheet.
     MbRect storedExtent() const;
 

@@ -1,9 +1,11 @@
 #include "hostapi/kernel/FaceParameterCurves.h"
 
 #include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 
 #include <algorithm>
@@ -279,11 +281,9 @@ MbVector3D FromAxis(const Turning& turning, const MbCartPoint3D& p) {
     return d;
 }
 
-// Moves the vertex of a full circle about the axis into the half-plane of the direction and
-// starts the circle there.
-bool StartCircleToward(const Turning& turning, MbCurveEdge& circle, const MbVector3D& direction) {
-    const MbCartPoint3D& vertex = circle.GetBegVertex().GetCartPoint();
-    const MbCartPoint3D foot = turning.origin + turning.axis * ((vertex - turning.origin) * turning.axis);
+// Moves the vertex of a closed edge to the point of its curve nearest to the target and starts
+// the curve there.
+bool StartClosedEdgeAt(MbCurveEdge& circle, const MbCartPoint3D& target) {
     const MbCurve3D* from = &circle.GetCurve().GetBasisCurve();
     // A spline circle clamped at its vertex is brought into its periodic form to start elsewhere.
     MbRef<MbNurbs3D> periodic;
@@ -294,7 +294,9 @@ bool StartCircleToward(const Turning& turning, MbCurveEdge& circle, const MbVect
     }
     const MbCurve3D& basis = *from;
     double t = basis.GetTMin();
-    if (!basis.NearPointProjection(foot + direction * vertex.DistanceToPoint(foot), t, true)) return false;
+    if (!basis.NearPointProjection(target, t, true)) return false;
+    // A start a rounding short of the end of the period is its beginning.
+    if (basis.IsPeriodic() && basis.GetTMax() - t < Math3D::paramEpsilon) t = basis.GetTMin();
     MbCurve3D* turn = basis.Trimmed(t, t, 1);
     if (!turn) return false;
     MbCartPoint3D moved;
@@ -302,6 +304,14 @@ bool StartCircleToward(const Turning& turning, MbCurveEdge& circle, const MbVect
     circle.GetBegVertex().SetCartPoint(moved);
     circle.ChangeCurve(*turn);
     return true;
+}
+
+// Moves the vertex of a full circle about the axis into the half-plane of the direction and
+// starts the circle there.
+bool StartCircleToward(const Turning& turning, MbCurveEdge& circle, const MbVector3D& direction) {
+    const MbCartPoint3D& vertex = circle.GetBegVertex().GetCartPoint();
+    const MbCartPoint3D foot = turning.origin + turning.axis * ((vertex - turning.origin) * turning.axis);
+    return StartClosedEdgeAt(circle, foot + direction * vertex.DistanceToPoint(foot));
 }
 
 SeamPlane* FindSeamPlane(std::vector<SeamPlane>& planes, const Turning& turning) {
@@ -329,6 +339,111 @@ MbCurve3D* SeamCurve(const MbSurface& surface, const MbCartPoint3D& from, const 
     return new MbLineSegment3D(from, to);
 }
 
+// Makes one loop of a circle's loop and another loop that goes round the face: the circle from
+// its vertex, the seam from there to the other loop's edge first, the other loop from that edge
+// round, and the seam back.
+void JoinAlongSeam(MbFace& face, std::size_t circleLoop, std::size_t otherLoop, std::size_t first,
+                   MbCurve3D& seamCurve) {
+    MbOrientedEdge* circleUse = face.GetLoop(circleLoop)->GetOrientedEdge(0);
+    MbLoop& other = *face.GetLoop(otherLoop);
+    MbVertex& start = other.GetOrientedEdge(first)->GetBegVertex();
+    auto* seam = new MbCurveEdge(circleUse->GetCurveEdge().GetBegVertex(), start, seamCurve, true);
+    std::vector<MbOrientedEdge*> ring{circleUse, new MbOrientedEdge(*seam, true)};
+    for (std::size_t i = 0; i < other.GetEdgesCount(); ++i)
+        ring.push_back(other.GetOrientedEdge((first + i) % other.GetEdgesCount()));
+    ring.push_back(new MbOrientedEdge(*seam, false));
+    for (MbOrientedEdge* use : ring) use->AddRef();
+    face.DeleteLoop(std::max(circleLoop, otherLoop));
+    face.DeleteLoop(std::min(circleLoop, otherLoop));
+    auto* merged = new MbLoop();
+    for (MbOrientedEdge* use : ring) merged->AddEdge(*use);
+    face.InsertLoop(0, *merged);
+    for (MbOrientedEdge* use : ring) use->Release();
+}
+
+// The loops of a face that go round its closed surface, and the points of the others (holes) with
+// the turning parameter first. False when the face has a seam already or not two such loops.
+bool FindRoundLoops(const MbFace& face, const Turning& turning, std::vector<std::size_t>& round,
+                    std::vector<MbCartPoint>& holes) {
+    const MbSurface& surface = face.GetSurface();
+    std::map<const MbCurveEdge*, int> uses;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
+        const MbLoop& loop = *face.GetLoop(l);
+        for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e)
+            if (++uses[&loop.GetOrientedEdge(e)->GetCurveEdge()] > 1) return false;
+        std::vector<MbCartPoint> points = LoopPoints(surface, loop);
+        for (MbCartPoint& p : points) p = turning.Ordered(p);
+        if (Turns(turning.period, points) != 0)
+            round.push_back(l);
+        else
+            holes.insert(holes.end(), points.begin(), points.end());
+    }
+    return round.size() == 2;
+}
+
+// The surface's line of constant turning parameter (the seam's place) between two values of the
+// other one, running from the first toward the second in the direction of the sign.
+MbCurve3D* ParameterLine(const MbSurface& surface, const Turning& turning, double turn, double from, double to,
+                         int sign) {
+    if (surface.IsA() == st_SplineSurface) {
+        const auto& spline = static_cast<const MbSplineSurface&>(surface);
+        const MbRef<MbNurbs3D> line(turning.inV ? spline.CurveU(turn) : spline.CurveV(turn));
+        return line ? line->Trimmed(from, to, sign) : nullptr;
+    }
+    // The tube of a torus turns in v: its parameter line there is a circle about the axis.
+    const auto& torus = static_cast<const MbTorusSurface&>(surface);
+    MbPlacement3D placement = torus.GetPlacement();
+    placement.origin = placement.origin + placement.axisZ * (torus.GetMinorRadius() * std::sin(turn));
+    const MbCircle3D circle(placement, torus.GetMajorRadius() + torus.GetMinorRadius() * std::cos(turn));
+    if (sign > 0) return new MbArc3D(circle, from, to);
+    auto* arc = new MbArc3D(circle, to, from);
+    arc->Inverse();
+    return arc;
+}
+
+// A face on a surface whose rings have no axis to turn about (a B-spline surface closed in one
+// direction, the tube of a torus) bounded by two full rings along the closed direction, each at
+// one value of the other parameter, and no seam: the seam is the surface's parameter line at the
+// start of the period, running from the first ring through the face to the second, and both rings
+// start there.
+void AddParameterLineSeam(MbFace& face) {
+    const MbSurface& surface = face.GetSurface();
+    Turning turning;
+    if (surface.IsA() == st_SplineSurface && surface.IsUClosed() != surface.IsVClosed())
+        turning.inV = surface.IsVClosed();
+    else if (surface.IsA() == st_TorusSurface && surface.IsVClosed())
+        turning.inV = true;
+    else
+        return;
+    const double start = turning.inV ? surface.GetVMin() : surface.GetUMin();
+    turning.period = (turning.inV ? surface.GetVMax() : surface.GetUMax()) - start;
+    std::vector<std::size_t> round;
+    std::vector<MbCartPoint> holes;
+    if (face.GetLoopsCount() < 2 || !(turning.period > 0) || !FindRoundLoops(face, turning, round, holes)) return;
+    double at[2];
+    for (int k = 0; k < 2; ++k)
+        if (!IsFullCircle(surface, turning, *face.GetLoop(round[k]), at[k], true)) return;
+    // Across a closed direction the face lies on the left of a ring that, the face keeping its
+    // surface's sense, runs up the turning parameter: toward higher u of a ring in u, lower u of a
+    // ring in v.
+    int sign = at[1] > at[0] ? 1 : -1;
+    if (turning.inV ? surface.IsUClosed() : surface.IsVClosed()) {
+        std::vector<MbCartPoint> points = LoopPoints(surface, *face.GetLoop(round[0]));
+        for (MbCartPoint& p : points) p = turning.Ordered(p);
+        const bool rising = Turns(turning.period, points) > 0;
+        sign = (rising == face.IsSameSense()) != turning.inV ? 1 : -1;
+    }
+    MbCurve3D* seam = ParameterLine(surface, turning, start, at[0], at[1], sign);
+    if (!seam) return;
+    for (int k = 0; k < 2; ++k)
+        if (!StartClosedEdgeAt(face.GetLoop(round[k])->GetOrientedEdge(0)->GetCurveEdge(),
+                               turning.PointAt(surface, start, at[k]))) {
+            delete seam;
+            return;
+        }
+    JoinAlongSeam(face, round[0], round[1], 0, *seam);
+}
+
 // Files of other systems bound a face on a closed surface (a cylinder, a cone, an extrusion of a
 // closed section, a full revolution) by two loops that go round it (a full circle and a second
 // circle or loop) with no seam, beside any holes. The kernel wants the face cut along a generator:
@@ -339,21 +454,9 @@ void AddMissingSeam(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
     const MbSurface& surface = face.GetSurface();
     Turning turning;
     if (face.GetLoopsCount() < 2 || !FindTurning(surface, turning)) return;
-    std::map<const MbCurveEdge*, int> uses;
     std::vector<std::size_t> round;
     std::vector<MbCartPoint> holes;
-    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
-        const MbLoop& loop = *face.GetLoop(l);
-        for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e)
-            if (++uses[&loop.GetOrientedEdge(e)->GetCurveEdge()] > 1) return; // a seam is there
-        std::vector<MbCartPoint> points = LoopPoints(surface, loop);
-        for (MbCartPoint& p : points) p = turning.Ordered(p);
-        if (Turns(turning.period, points) != 0)
-            round.push_back(l);
-        else
-            holes.insert(holes.end(), points.begin(), points.end());
-    }
-    if (round.size() != 2) return;
+    if (!FindRoundLoops(face, turning, round, holes)) return;
     double at = 0, otherAt = 0;
     std::size_t circleLoop = round[1], otherLoop = round[0];
     // A circle whose parameter runs with the surface's is preferred: it starts anew exactly.
@@ -405,23 +508,11 @@ void AddMissingSeam(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
         }
     }
     if (!plane) seamPlanes.push_back({turning.origin, turning.axis, direction});
-    MbOrientedEdge* circleUse = face.GetLoop(circleLoop)->GetOrientedEdge(0);
-    MbCurveEdge& circle = circleUse->GetCurveEdge();
+    MbCurveEdge& circle = face.GetLoop(circleLoop)->GetOrientedEdge(0)->GetCurveEdge();
     if (!StartCircleToward(turning, circle, direction)) return;
-    MbVertex& start = other.GetOrientedEdge(first)->GetBegVertex();
-    auto* seam = new MbCurveEdge(circle.GetBegVertex(), start,
-                                 *SeamCurve(surface, circle.GetBegVertex().GetCartPoint(), start.GetCartPoint()), true);
-    std::vector<MbOrientedEdge*> ring{circleUse, new MbOrientedEdge(*seam, true)};
-    for (std::size_t i = 0; i < other.GetEdgesCount(); ++i)
-        ring.push_back(other.GetOrientedEdge((first + i) % other.GetEdgesCount()));
-    ring.push_back(new MbOrientedEdge(*seam, false));
-    for (MbOrientedEdge* use : ring) use->AddRef();
-    face.DeleteLoop(std::max(circleLoop, otherLoop));
-    face.DeleteLoop(std::min(circleLoop, otherLoop));
-    auto* merged = new MbLoop();
-    for (MbOrientedEdge* use : ring) merged->AddEdge(*use);
-    face.InsertLoop(0, *merged);
-    for (MbOrientedEdge* use : ring) use->Release();
+    const MbVertex& start = other.GetOrientedEdge(first)->GetBegVertex();
+    JoinAlongSeam(face, circleLoop, otherLoop, first,
+                  *SeamCurve(surface, circle.GetBegVertex().GetCartPoint(), start.GetCartPoint()));
 }
 
 // The 2D curves the face's edges have already, carried from the carrier before onto the face's
@@ -541,5 +632,6 @@ void SetIsoCurves(MbFace& face) {
 
 void CompleteClosedSurfaceFace(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
     AddMissingSeam(face, seamPlanes);
+    AddParameterLineSeam(face);
     SetIsoCurves(face);
 }

@@ -23,9 +23,10 @@ struct SeamPlane {
 
 // Makes a face read from a file fit for the kernel. A face on a cylinder, a cone, an extrusion of a
 // closed section or a full revolution bounded by loops that go round it without a seam gets one,
-// in the seam plane of its axis (added to seamPlanes when the axis has none yet); then the edges
-// that run along a parameter line of a closed surface get their 2D curves, a seam used twice lying
-// on the high u or low v side when the face, keeping the surface's sense, runs up the other
-// coordinate there. The surface is first turned so that its seams lie on the boundary of its
-// parameters, wherever the file put them.
+// in the seam plane of its axis (added to seamPlanes when the axis has none yet); a face on a
+// B-spline surface closed in one direction, or round the tube of a torus, between two full rings
+// gets the surface's parameter line at the start of its period. Then the edges that run along a parameter line of a closed
+// surface get their 2D curves, a seam used twice lying on the high u or low v side when the face,
+// keeping the surface's sense, runs up the other coordinate there. The surface is first turned so
+// that its seams lie on the boundary of its parameters, wherever the file put them.
 void CompleteClosedSurfaceFace(MbFace& face, std::vector<SeamPlane>& seamPlanes);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -120,6 +121,42 @@ TEST(DocRecords, GraphicBoundsFollowTheFilter) {
     noLines.EnableType(2, false);
     record.calcGab(&noLines, 0, 1.0);
     EXPECT_DOUBLE_EQ(record.bounds.x2, 210); // nothing passes: the stored extent
+}
+
+TEST(DocRecords, SheetRecordsTakeTheirOwnSheetsObjects) {
+    // Two sheets side by side: sheet 0 at x 0-210, sheet 1 at x 210-420, each with its own lines.
+    Doc doc(2);
+    const struct {
+        int sheet;
+        MbCartPoint p1, p2;
+    } lines[] = {{0, {10, 20}, {60, 80}}, {0, {30, 5}, {40, 90}}, {1, {250, 100}, {400, 150}}};
+    for (const auto& l : lines) {
+        GrObject line;
+        line.sheet = l.sheet, line.p1 = l.p1, line.p2 = l.p2;
+        doc.objects.push_back(line);
+    }
+    GrFilter noLines;
+    noLines.EnableType(2, false);
+    const struct {
+        int sheet;
+        GrFilter* filter;
+        MbRect expected;
+    } cases[] = {
+        {0, nullptr, MbRect(10, 5, 60, 90)},
+        {1, nullptr, MbRect(250, 100, 400, 150)},
+        {0, &noLines, MbRect(0, 0, 210, 297)},   // nothing passes: the sheet itself
+        {1, &noLines, MbRect(210, 0, 420, 297)},
+    };
+    for (const auto& c : cases) {
+        MbRect start = doc.SheetRect(c.sheet);
+        DocChars record(&doc, nullptr, c.sheet, start, 1.0, nullptr, false);
+        record.calcGab(c.filter, 0, 1.0);
+        SCOPED_TRACE("sheet " + std::to_string(c.sheet) + (c.filter ? " filtered" : ""));
+        EXPECT_DOUBLE_EQ(record.bounds.x1, c.expected.x1);
+        EXPECT_DOUBLE_EQ(record.bounds.y1, c.expected.y1);
+        EXPECT_DOUBLE_EQ(record.bounds.x2, c.expected.x2);
+        EXPECT_DOUBLE_EQ(record.bounds.y2, c.expected.y2);
+    }
 }
 
 } // namespace

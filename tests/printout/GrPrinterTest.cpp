@@ -9,6 +9,7 @@
 #include "hostapi/win/GlobalMemory.h"
 #include "printout/PrintResources.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -54,6 +55,19 @@ TEST_F(GrPrinterTest, PageAndResolutionOfTheDefaultDevice) {
     }
     GrPrinter::Release();
     EXPECT_FALSE(ActivationReceivers::IsLinked(GrPrinter::ActivateApp));
+}
+
+// A program that links the printing module and the window library may end with the printer still
+// current: the module's exit code then detaches the printer from the host's activation list, which
+// must still be there.
+TEST_F(GrPrinterTest, ProgramEndsWithThePrinterCurrent) {
+    InstallOffice();
+    EXPECT_EXIT(
+        {
+            if (GrPrinter::Get() && ActivationReceivers::IsLinked(GrPrinter::ActivateApp)) std::exit(0);
+            std::exit(1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GrPrinterTest, WithoutPrintersThePageIsTypedInAndCancelAsksAgainNextTime) {

@@ -81,6 +81,14 @@ TEST_F(PreviewCommandTest, PictureHasTheWindowsSizeAndShowsPaperAndLines) {
     EXPECT_GT(dark, 10);             // the lines
 }
 
+// The printer stays current until the program ends: the printing module lets it go from its own
+// exit code, detaching it from the window library's activation list, and the program ends cleanly.
+TEST_F(PreviewCommandTest, EndsCleanlyWithAPrinterCurrent) {
+    const std::string env = "VELMAR_HOME=" + home.string() + " " + VELMAR_BINARY;
+    ASSERT_EQ(std::system((env + " print --add-printer Office --default >/dev/null 2>&1").c_str()), 0);
+    EXPECT_EQ(std::system((env + " preview " + plate + " " + (home / "p.png").string() + " >/dev/null 2>&1").c_str()), 0);
+}
+
 TEST_F(PreviewCommandTest, BadArgumentsAreRefused) {
     EXPECT_NE(std::system((std::string(VELMAR_BINARY) + " preview " + plate + " p.txt >/dev/null 2>&1").c_str()), 0);
     EXPECT_NE(std::system(("VELMAR_HOME=" + home.string() + " " + VELMAR_BINARY + " preview " + plate + " " +

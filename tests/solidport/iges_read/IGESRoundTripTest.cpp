@@ -171,19 +171,25 @@ TEST_F(IGESRoundTrip, OpenCascadeFacesReadBack) {
 
 // Closed surfaces written by our writer as surfaces of revolution come back as the kernel's own
 // cylinder, cone, sphere and torus: valid by Open CASCADE's check, the closed-form volume, and
-// written again as STEP that Open CASCADE reads as valid solids of the same volume. Open
-// CASCADE's IGES reader finds the same faces and area in the file.
+// written again as STEP that Open CASCADE reads as valid solids of the same volume, and as
+// transmit that our transmit import reads back with the same volume (the halves of the torus,
+// rings round its tube without a seam, get one). Open CASCADE's IGES reader finds the same faces
+// and area in the file.
 TEST_F(IGESRoundTrip, ClosedSurfacesComeBackExact) {
     const double pi = M_PI;
+    // The circles of the cylinder and the cone go to transmit as spline approximations, whose 2D
+    // curves the transmit import does not bring onto the seam's side: only their volume is checked
+    // there.
     const struct {
         const char* name;
         std::function<MbSolid*()> make;
         double volume;
+        bool validThroughTransmit;
     } cases[] = {
-        {"cylinder", [] { return CreateCylinderSolid(MbPlacement3D(), 8, 25); }, pi * 64 * 25},
-        {"cone", [] { return CreateConeSolid(MbPlacement3D(), 10, 4, 20); }, pi * 20 * (100 + 40 + 16) / 3},
-        {"sphere", [] { return CreateSphereSolid(MbPlacement3D(), 10); }, 4 * pi * 1000 / 3},
-        {"torus", [] { return CreateTorusSolid(MbPlacement3D(), 12, 3); }, 2 * pi * pi * 12 * 9},
+        {"cylinder", [] { return CreateCylinderSolid(MbPlacement3D(), 8, 25); }, pi * 64 * 25, false},
+        {"cone", [] { return CreateConeSolid(MbPlacement3D(), 10, 4, 20); }, pi * 20 * (100 + 40 + 16) / 3, false},
+        {"sphere", [] { return CreateSphereSolid(MbPlacement3D(), 10); }, 4 * pi * 1000 / 3, true},
+        {"torus", [] { return CreateTorusSolid(MbPlacement3D(), 12, 3); }, 2 * pi * pi * 12 * 9, true},
     };
     IGESControl_Controller::Init();
     for (const auto& c : cases)
@@ -226,6 +232,21 @@ TEST_F(IGESRoundTrip, ClosedSurfacesComeBackExact) {
             GProp_GProps props;
             BRepGProp::SurfaceProperties(reader.OneShape(), props);
             EXPECT_NEAR(props.Mass(), area, 1e-6 * area);
+
+            // The solid read from IGES written as transmit and read back by our transmit import.
+            const fs::path xt = dir / (std::string(c.name) + ".x_t");
+            FileNameSource xtOut(xt.string());
+            ASSERT_TRUE(converter->ExportXT(&xtOut, step.lumps, nullptr));
+            SArray<MbLump> again;
+            FileNameSource xtIn(xt.string());
+            EXPECT_TRUE(converter->ImportXT(&xtIn, again, nullptr));
+            ASSERT_EQ(again.count, 1u);
+            if (c.validThroughTransmit) {
+                EXPECT_TRUE(OcctBridge::CheckSolid(*again[0].solid, &reason)) << reason;
+            }
+            ASSERT_TRUE(OcctBridge::MassProperties(*again[0].solid, volume, area));
+            EXPECT_NEAR(volume, c.volume, 1e-6 * c.volume);
+            again[0].solid->Release();
         }
 }
 

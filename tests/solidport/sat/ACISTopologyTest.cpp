@@ -104,19 +104,37 @@ TEST(ACISTopology, NonManifoldEdgeWithoutPairIsLogged) {
         << file.LogText();
 }
 
-// Other systems bound a cylindrical face by two full circles and no seam, the circles' vertices
-// on different generators: the import cuts the face along a seam and stays a valid solid.
-TEST(ACISTopology, CylindricalFaceWithoutSeam) {
-    SatFile file(SatFile::Fixture("hole_without_seam.sat"));
+// Imports a fixture of one solid with the given number of faces, checks it by Open CASCADE and
+// measures it.
+void MeasureValidSolid(SatFile& file, std::size_t faces, double& volume, double& area) {
     EXPECT_TRUE(file.Import()) << file.LogText();
     ASSERT_EQ(file.lumps.count, 1u);
     const MbSolid& solid = *file.lumps[0].solid;
-    EXPECT_EQ(solid.GetFacesCount(), 3u);
+    EXPECT_EQ(solid.GetFacesCount(), faces);
     std::string reason;
     EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
-    double volume = 0, area = 0;
     ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
-    EXPECT_NEAR(volume, Math::PI * 25 * 12, 1e-6 * volume);
+}
+
+// Other systems bound a face on a closed surface by two full circles and no seam, the circles'
+// vertices on different generators: the import cuts the face along a seam and stays a valid solid.
+// The surfaces: a cylinder (turned, with a plane cutting it aslant) and a rational B-spline tube
+// closed in u.
+TEST(ACISTopology, ClosedFaceWithoutSeam) {
+    const struct {
+        const char* fixture;
+        double volume;
+    } cases[] = {
+        {"hole_without_seam.sat", Math::PI * 25 * 12},
+        {"spline_tube_without_seam.sat", Math::PI * 100 * 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        SatFile file(SatFile::Fixture(c.fixture));
+        double volume = 0, area = 0;
+        MeasureValidSolid(file, 3, volume, area);
+        EXPECT_NEAR(volume, c.volume, 1e-6 * c.volume);
+    }
 }
 
 // Half a cylinder of radius 5 and height 10 whose round face is bounded by two arcs and two lines,
@@ -125,15 +143,9 @@ TEST(ACISTopology, CylindricalFaceWithoutSeam) {
 // the volume of half the cylinder.
 TEST(ACISTopology, FaceTouchingTheSeamFromEitherSide) {
     SatFile file(SatFile::Fixture("seam_parameters.sat"));
-    EXPECT_TRUE(file.Import()) << file.LogText();
-    EXPECT_EQ(file.LogText(), "");
-    ASSERT_EQ(file.lumps.count, 1u);
-    const MbSolid& solid = *file.lumps[0].solid;
-    EXPECT_EQ(solid.GetFacesCount(), 4u);
-    std::string reason;
-    EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
     double volume = 0, area = 0;
-    ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+    MeasureValidSolid(file, 4, volume, area);
+    EXPECT_EQ(file.LogText(), "");
     EXPECT_NEAR(volume, Math::PI * 25 * 10 / 2, 1e-9 * volume);
     EXPECT_NEAR(area, Math::PI * 25 + Math::PI * 5 * 10 + 10 * 10, 1e-9 * area);
 }
