@@ -29,6 +29,10 @@ public:
     bool Save(const char* fileName, bool asCopy);
     // Stops the editor's current operation; counts the calls.
     void StopCurrentOperation() { ++stops; }
+    void AddDocLinker(double key, std::string& ownerName, SArray<unsigned int>& cells) {
+        document_->AddDocLinker(key, ownerName, cells);
+    }
+    void RemoveDocLinker(double key) { document_->RemoveDocLinker(key); }
     // The document's parts-list descriptions (made empty on first use).
     CmSpcDescriptionsContainer& GetSpcContainer();
     // Makes the document the current one, remembering the previous in the record; and back.

@@ -13,27 +13,94 @@ ModelDocument* ModelDocumentService::Find(const void* d3Document) const {
     return nullptr;
 }
 
+ModelDocument* ModelDocumentService::Load(const std::string& fileName, bool report, bool& readNow) {
+    readNow = false;
+    for (const auto& m : open_)
+        if (SameFileName(m->fileName.c_str(), fileName.c_str())) return m.get();
+    std::string error;
+    std::unique_ptr<VelmarDocument> doc = ReadDocument(fileName, error);
+    auto* model = dynamic_cast<ModelDocument*>(doc.get());
+    if (!model) {
+        if (report) std::cerr << (doc ? fileName + ": not a 3D model" : error) << "\n";
+        return nullptr;
+    }
+    doc.release();
+    open_.emplace_back(model);
+    readNow = true;
+    return model;
+}
+
+void ModelDocumentService::Release(ModelDocument& model, bool readNow) {
+    if ((model.flags & VelmarDocument::Modified) && WriteDocument(model, model.fileName))
+        model.flags &= static_cast<unsigned char>(~VelmarDocument::Modified);
+    if (readNow)
+        open_.erase(std::remove_if(open_.begin(), open_.end(), [&model](const auto& m) { return m.get() == &model; }),
+                    open_.end());
+}
+
+std::intptr_t ModelDocumentService::Link(SpcLinkerStruct& q) {
+    bool readNow = false;
+    ModelDocument* model = Load(q.document, false, readNow);
+    if (!model || !q.object) return 0;
+    const double key = q.object->number;
+    const unsigned char flags = model->flags;
+    if (q.state != 3) model->AddDocLinker(key, q.owner, q.cells);
+    if (q.state == 1 || q.state == 3) {
+        PArray<TeBaseElmText> texts(0, 1, true);
+        if (model->linkers) model->linkers->GetStampTexts(key, texts, q.cells);
+        q.object->SetStampTexts(texts, q.cells, nullptr);
+    }
+    if (q.owner.empty() || !q.keep) model->RemoveDocLinker(key);
+    // Without keep the link is gone again and the model is not written for it.
+    if (!q.keep) model->flags = flags;
+    q.state = 1;
+    Release(*model, readNow);
+    return 1;
+}
+
 std::intptr_t ModelDocumentService::Serve(unsigned operation, const void* record) {
     switch (operation) {
     case moOpen: {
         auto* r = static_cast<ModelOpenRecord*>(const_cast<void*>(record));
-        if (!r || !r->fileName) return 0;
-        ModelDocument* model = nullptr;
-        for (const auto& m : open_)
-            if (SameFileName(m->fileName.c_str(), r->fileName->c_str())) model = m.get();
-        if (!model) {
-            std::string error;
-            std::unique_ptr<VelmarDocument> doc = ReadDocument(*r->fileName, error);
-            model = dynamic_cast<ModelDocument*>(doc.get());
-            if (!model) {
-                if (r->report) std::cerr << (doc ? *r->fileName + ": not a 3D model" : error) << "\n";
-                return 0;
-            }
-            doc.release();
-            open_.emplace_back(model);
-        }
+        bool readNow = false;
+        ModelDocument* model = r && r->fileName ? Load(*r->fileName, r->report, readNow) : nullptr;
+        if (!model) return 0;
         if (!model->partsLists) model->partsLists = std::make_shared<CmSpcDescriptionsContainer>(model);
         r->d3Document = model, r->container = model->partsLists.get(), r->openMode = 0;
+        return 1;
+    }
+    case moLinker: return record ? Link(*static_cast<SpcLinkerStruct*>(const_cast<void*>(record))) : 0;
+    case moRefreshValue: {
+        const auto* r = static_cast<const ModelRefreshValueRecord*>(record);
+        bool readNow = false;
+        ModelDocument* model = r && r->link && r->texts ? Load(r->link->fileName, false, readNow) : nullptr;
+        if (!model) return 0;
+        const VelmarDocument* source = r->link->owner ? r->link->owner->document : nullptr;
+        const bool refreshed = model->partsLists && model->partsLists->RefreshValueFromStamp(
+                                                        r->link->key, *r->texts, r->link->cells,
+                                                        source ? &source->fileName : nullptr);
+        if (refreshed) model->flags |= VelmarDocument::Modified;
+        Release(*model, readNow);
+        return refreshed;
+    }
+    case moRefreshStamp: {
+        const auto* r = static_cast<const ModelRefreshStampRecord*>(record);
+        bool readNow = false;
+        ModelDocument* model = r && r->request && r->texts ? Load(r->request->document, false, readNow) : nullptr;
+        if (!model) return 0;
+        SpcLinkerStruct& q = *r->request;
+        model->AddDocLinker(q.object ? q.object->number : 0, q.owner, q.cells);
+        model->linkers->SetStampTexts(q.object ? q.object->number : 0, *r->texts, q.cells);
+        Release(*model, readNow);
+        return 1;
+    }
+    case moRemoveLinker: {
+        const auto* r = static_cast<const ModelRemoveLinkerRecord*>(record);
+        bool readNow = false;
+        ModelDocument* model = r && r->fileName ? Load(*r->fileName, false, readNow) : nullptr;
+        if (!model) return 0;
+        model->RemoveDocLinker(r->key);
+        Release(*model, readNow);
         return 1;
     }
     case moSave: {

@@ -3,6 +3,7 @@
 // Message 1806 to the host's main window: operations on 3D model documents, which the
 // parts-list module does not open itself. wParam is the operation, lParam the record's address;
 // records are packed as the host reads them.
+#include "hostapi/docs/DocumentLinker.h"
 #include "hostapi/docs/VelmarDocument.h"
 
 #include <cstdint>
@@ -16,6 +17,10 @@ enum ModelOperation : unsigned {
     moClose = 4,   // a PArray<SpcDocumentItem> of the models
     moDeleteGeometry = 5, // ModelDeleteRecord
     moSave = 6,    // the 3D document
+    moLinker = 7,  // SpcLinkerStruct: link the model with an object, copy its title block
+    moRefreshValue = 8, // ModelRefreshValueRecord: the object in the model takes title-block texts
+    moRefreshStamp = 9, // ModelRefreshStampRecord: link the model, write its title block
+    moRemoveLinker = 10, // ModelRemoveLinkerRecord
     moUnselectAll = 11, // the 3D document
     moIsValid = 12, // ModelValidRecord
     moCopiedObject = 13,        // ModelObjectRecord
@@ -38,6 +43,21 @@ struct ModelOpenRecord {
     unsigned char unused[8] = {};
     CmSpcDescriptionsContainer* container = nullptr;  // out
     unsigned char openMode = 0;                       // in; out: non-zero when the model has a window
+};
+
+struct ModelRefreshValueRecord {
+    BaseDocumentLinker* link = nullptr;
+    PArray<TeBaseElmText>* texts = nullptr;
+};
+
+struct ModelRefreshStampRecord {
+    PArray<TeBaseElmText>* texts = nullptr;
+    SpcLinkerStruct* request = nullptr;
+};
+
+struct ModelRemoveLinkerRecord {
+    std::string* fileName = nullptr;
+    double key = 0;
 };
 
 struct ModelValidRecord {
@@ -85,7 +105,8 @@ struct ModelComponentRecord {
 
 // The host's side of these operations for 3D model documents in the text format: models are
 // read on request, kept open without windows, written back when their parts-list descriptions
-// changed, and closed on request.
+// changed, and closed on request. The link operations work on a model that is open, or read it
+// for the one operation, write it when they changed it and close it again.
 class ModelDocumentService {
 public:
     // The answer to one operation; 0 for an operation it does not serve.
@@ -96,4 +117,10 @@ public:
 private:
     std::vector<std::unique_ptr<ModelDocument>> open_;
     ModelDocument* Find(const void* d3Document) const;
+    // The open model of the file, else the model read and kept open (readNow set); null when the
+    // file is no model.
+    ModelDocument* Load(const std::string& fileName, bool report, bool& readNow);
+    // Writes a changed model; closes one read for a single operation.
+    void Release(ModelDocument& model, bool readNow);
+    std::intptr_t Link(SpcLinkerStruct& request);
 };

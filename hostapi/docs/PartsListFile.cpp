@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,11 @@ public:
         auto* spc = dynamic_cast<SpcDocument*>(&doc_);
         if (spc && k == "style") return Done(Style(spc->description));
         if (spc && k == "linked") return Done(Linked(spc->description));
-        if (!spc && k == "partlist") return Done(Description());
+        if (!spc && k == "partlist")
+            return Done(doc_.partsLists && doc_.partsLists->changeList ? Fail("'partlist' after 'change-list'") : Description());
+        if (!spc && k == "change-list") return Done(ChangeList());
+        if (k == "stamp") return Done(Stamp());
+        if (k == "linker") return Done(Linker());
         if (!spc && k == "partlist-on-sheet") return Done(w_.size() == 1 ? (Container().specOnSheet = true) : Fail("'partlist-on-sheet' takes nothing"));
         if (k == "object" || k == "comment") {
             SpcDescription* d = spc ? static_cast<SpcDescription*>(&spc->description) : Last();
@@ -69,8 +74,51 @@ private:
         if (!doc_.partsLists) doc_.partsLists = std::make_shared<CmSpcDescriptionsContainer>(&doc_);
         return *doc_.partsLists;
     }
+    // Objects follow the last description; the change list comes after every description.
     SpcDescription* Last() {
-        return doc_.partsLists && !doc_.partsLists->descriptions.empty() ? doc_.partsLists->descriptions.back().get() : nullptr;
+        if (!doc_.partsLists) return nullptr;
+        if (doc_.partsLists->changeList) return doc_.partsLists->changeList.get();
+        return doc_.partsLists->descriptions.empty() ? nullptr : doc_.partsLists->descriptions.back().get();
+    }
+    bool ChangeList() {
+        if (w_.size() != 1) return Fail("'change-list' takes nothing");
+        if (doc_.DocType() != sdt_Drawing) return Fail("'change-list' belongs to drawings");
+        if (Container().changeList) return Fail("a second change list");
+        Container().GetChangeListDescr(true);
+        return true;
+    }
+    // stamp CELL "text"
+    bool Stamp() {
+        int cell;
+        std::string text;
+        if (w_.size() != 3 || !Whole(1, cell, 1, 1000000) || !Text(2, text)) return Fail("'stamp' takes a cell and a text");
+        auto& stamp = doc_.GetLinkerContainer(true)->stamp;
+        if (stamp.count(unsigned(cell))) return Fail("the cell " + w_[1].text + " is given twice");
+        stamp[unsigned(cell)] = text;
+        return true;
+    }
+    // linker KEY "file" [cells CELL...] [broken]
+    bool Linker() {
+        auto link = std::make_unique<BaseDocumentLinker>();
+        if (!Number(1, link->key) || !Text(2, link->fileName)) return false;
+        for (size_t next = 3; next < w_.size(); ++next) {
+            if (w_[next].text == "broken" && !link->broken) {
+                link->broken = 1;
+            } else if (w_[next].text == "cells" && link->cells.count == 0) {
+                for (int cell; next + 1 < w_.size() && !w_[next + 1].quoted && w_[next + 1].text != "broken"; ++next) {
+                    if (!Whole(next + 1, cell, 1, 1000000)) return false;
+                    link->cells.Add(unsigned(cell));
+                }
+                if (link->cells.count == 0) return Fail("'cells' needs at least one cell");
+            } else {
+                return Fail("unexpected '" + w_[next].text + "'");
+            }
+        }
+        BaseDocumentLinkerContainer* c = doc_.GetLinkerContainer(true);
+        if (c->Find(link->key)) return Fail("the link key " + w_[1].text + " is given twice");
+        link->owner = c;
+        c->linkers.Add(link.release());
+        return true;
     }
 
     // style "library" NUMBER [mode M]
@@ -104,7 +152,8 @@ private:
         if (w_.size() == 5 && w_[3].text == "owner") return Text(4, d->ownerName);
         return Fail("'partlist' takes a library, a number and optionally 'owner \"file\"'");
     }
-    // object NUMBER SECTION "designation" "name" QUANTITY [position P] [note "..."] [from SHEET NUMBER]...
+    // object NUMBER SECTION "designation" "name" QUANTITY [position P] [note "..."] [format "..."]
+    //        [document "file"] [cell CELL "text"]... [from SHEET NUMBER]...
     // comment NUMBER SECTION "text" [from SHEET NUMBER]...
     bool Object(SpcDescription& d, bool links) {
         SpcObject o;
@@ -124,8 +173,8 @@ private:
             if (k == "position" && !o.comment) {
                 if (!Whole(next + 1, o.position, 0, 1000000)) return false;
                 next += 2;
-            } else if (k == "note" && !o.comment) {
-                if (!Text(next + 1, o.note)) return false;
+            } else if ((k == "note" || k == "format" || k == "document") && !o.comment) {
+                if (!Text(next + 1, k == "note" ? o.note : k == "format" ? o.format : o.document)) return false;
                 next += 2;
             } else if (k == "model" && !o.comment) {
                 if (!Text(next + 1, o.model)) return false;
@@ -138,6 +187,13 @@ private:
                     if (!Whole(next, index, 0, 10000000)) return false;
                     o.geometry.Add(unsigned(index));
                 }
+            } else if (k == "cell" && !o.comment) {
+                int cell;
+                std::string text;
+                if (!Whole(next + 1, cell, StampDesignation + 1, 1000000) || !Text(next + 2, text)) return false;
+                if (text.empty() || !o.cells.emplace(unsigned(cell), text).second)
+                    return Fail("the cell " + w_[next + 1].text + " is empty or given twice");
+                next += 3;
             } else if (k == "from" && links) {
                 int sheet;
                 double number;
@@ -153,7 +209,9 @@ private:
     }
 };
 
-std::string Line(const SpcObject& o, bool links) {
+std::string Relative(const std::string& name, const std::string& path);
+
+std::string Line(const SpcObject& o, bool links, const std::string& path) {
     std::string out = std::string(o.comment ? "comment " : "object ") + DocNumber(o.number) + " " + std::to_string(o.section);
     if (o.comment) {
         out += " " + DocQuoted(o.name);
@@ -162,6 +220,9 @@ std::string Line(const SpcObject& o, bool links) {
         if (o.position) out += " position " + std::to_string(o.position);
         if (!o.note.empty()) out += " note " + DocQuoted(o.note);
         if (!o.model.empty()) out += " model " + DocQuoted(o.model);
+        if (!o.format.empty()) out += " format " + DocQuoted(o.format);
+        if (!o.document.empty()) out += " document " + DocQuoted(Relative(o.document, path));
+        for (const auto& [cell, text] : o.cells) out += " cell " + std::to_string(cell) + " " + DocQuoted(text);
     }
     if (!links && !o.geometry.IsEmpty()) {
         out += " geometry";
@@ -185,6 +246,24 @@ void Resolve(std::string& name, const fs::path& folder) {
     if (!name.empty() && fs::path(name).is_relative()) name = (folder / name).lexically_normal().string();
 }
 
+void Resolve(SpcDescription& d, const fs::path& folder) {
+    for (SpcObject& o : d.objects) Resolve(o.document, folder);
+}
+
+std::string Links(const VelmarDocument& doc, const std::string& path) {
+    std::string out;
+    if (!doc.linkers) return out;
+    for (const auto& [cell, text] : doc.linkers->stamp) out += "stamp " + std::to_string(cell) + " " + DocQuoted(text) + "\n";
+    for (uint32_t i = 0; i < doc.linkers->linkers.count; ++i) {
+        const BaseDocumentLinker& l = *doc.linkers->linkers[i];
+        out += "linker " + DocNumber(l.key) + " " + DocQuoted(Relative(l.fileName, path));
+        if (l.cells.count) out += " cells";
+        for (uint32_t c = 0; c < l.cells.count; ++c) out += " " + std::to_string(l.cells[c]);
+        out += l.broken ? " broken\n" : "\n";
+    }
+    return out;
+}
+
 } // namespace
 
 PartsListStatement ParsePartsListStatement(VelmarDocument& doc, const std::vector<LineWord>& words, std::string& error) {
@@ -192,14 +271,14 @@ PartsListStatement ParsePartsListStatement(VelmarDocument& doc, const std::vecto
 }
 
 std::string FormatPartsLists(const VelmarDocument& doc, const std::string& path) {
-    std::string out;
+    std::string out = Links(doc, path);
     if (const auto* spc = dynamic_cast<const SpcDocument*>(&doc)) {
         const DocSpcDescription& d = spc->description;
         if (!d.styleLibrary.empty() || d.styleNumber != 0)
             out += "style " + DocQuoted(d.styleLibrary) + " " + DocNumber(d.styleNumber) +
                    (d.syncMode != 1 ? " mode " + std::to_string(d.syncMode) : "") + "\n";
         for (const SpcDocumentItem& item : d.editedSheets) out += "linked " + DocQuoted(Relative(item.fileName, path)) + "\n";
-        for (const SpcObject& o : d.objects) out += Line(o, true);
+        for (const SpcObject& o : d.objects) out += Line(o, true, path);
         return out;
     }
     if (!doc.partsLists) return out;
@@ -208,7 +287,11 @@ std::string FormatPartsLists(const VelmarDocument& doc, const std::string& path)
         out += "partlist " + DocQuoted(d->styleLibrary) + " " + DocNumber(d->styleNumber);
         if (!d->ownerName.empty()) out += " owner " + DocQuoted(Relative(d->ownerName, path));
         out += "\n";
-        for (const SpcObject& o : d->objects) out += Line(o, false);
+        for (const SpcObject& o : d->objects) out += Line(o, false, path);
+    }
+    if (const CmSpcDescription* changes = doc.partsLists->changeList.get()) {
+        out += "change-list\n";
+        for (const SpcObject& o : changes->objects) out += Line(o, false, path);
     }
     return out;
 }
@@ -219,7 +302,12 @@ void ResolvePartsListNames(VelmarDocument& doc, const std::string& path) {
     if (auto* spc = dynamic_cast<SpcDocument*>(&doc)) {
         for (SpcDocumentItem& item : spc->description.linkedSheets) Resolve(item.fileName, folder);
         for (SpcDocumentItem& item : spc->description.editedSheets) Resolve(item.fileName, folder);
+        Resolve(spc->description, folder);
     }
-    if (doc.partsLists)
-        for (const auto& d : doc.partsLists->descriptions) Resolve(d->ownerName, folder);
+    if (doc.partsLists) {
+        for (const auto& d : doc.partsLists->descriptions) Resolve(d->ownerName, folder), Resolve(*d, folder);
+        if (doc.partsLists->changeList) Resolve(*doc.partsLists->changeList, folder);
+    }
+    if (doc.linkers)
+        for (uint32_t i = 0; i < doc.linkers->linkers.count; ++i) Resolve(doc.linkers->linkers[i]->fileName, folder);
 }

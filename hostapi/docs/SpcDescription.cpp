@@ -8,13 +8,49 @@
 #include <tuple>
 
 bool SpcObject::SameValues(const SpcObject& o) const {
-    return std::tie(section, position, quantity, designation, name, note, comment) ==
-           std::tie(o.section, o.position, o.quantity, o.designation, o.name, o.note, o.comment);
+    return std::tie(section, position, quantity, designation, name, note, comment, format, document, cells) ==
+           std::tie(o.section, o.position, o.quantity, o.designation, o.name, o.note, o.comment, o.format, o.document,
+                    o.cells);
 }
 
 void SpcObject::TakeValues(const SpcObject& o) {
     section = o.section, position = o.position, quantity = o.quantity;
     designation = o.designation, name = o.name, note = o.note, comment = o.comment;
+    format = o.format, document = o.document, cells = o.cells;
+}
+
+void SpcObject::SetStampTexts(PArray<TeBaseElmText>& texts, SArray<unsigned int>& ids, const std::string* source) {
+    for (uint32_t i = 0; i < texts.count && i < ids.count; ++i) {
+        const std::string& text = texts[i]->text;
+        switch (ids[i]) {
+        case StampName: name = text; break;
+        case StampDesignation: designation = text; break;
+        default:
+            if (text.empty()) cells.erase(ids[i]);
+            else cells[ids[i]] = text;
+        }
+    }
+    if (source) document = *source;
+}
+
+bool SpcObject::GetFormat(unsigned int& paper, unsigned int& multiplicity) const {
+    // "A3", "A4x3": a Latin or a Cyrillic A (CP1251 0xC0), the number, then a multiplicity after
+    // a Latin or a Cyrillic x (0xF5) or a star.
+    size_t i = format.find_first_not_of(' ');
+    if (i == std::string::npos || (format[i] != 'A' && format[i] != 'a' && format[i] != '\xC0' && format[i] != '\xE0'))
+        return false;
+    if (++i >= format.size() || format[i] < '0' || format[i] > '5') return false;
+    const unsigned int number = unsigned(format[i++] - '0');
+    unsigned int times = 1;
+    if (i < format.size() && (format[i] == 'x' || format[i] == 'X' || format[i] == '*' || format[i] == '\xF5')) {
+        times = 0;
+        for (++i; i < format.size() && format[i] >= '0' && format[i] <= '9' && times < 100; ++i)
+            times = times * 10 + unsigned(format[i] - '0');
+        if (times == 0 || times >= 100) return false;
+    }
+    if (format.find_first_not_of(' ', i) != std::string::npos) return false;
+    paper = number, multiplicity = times;
+    return true;
 }
 
 bool SpcDescription::IsStyle(const std::string& library, double number) const {
@@ -57,6 +93,19 @@ bool SpcDescription::CalcPositions() {
     return changed;
 }
 
+bool SpcDescription::RefreshValueFromStamp(double key, PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells,
+                                           const std::string* source) {
+    for (SpcObject& o : objects) {
+        if (o.comment || o.number != key) continue;
+        if (source && !source->empty() && !o.document.empty() && !SameFileName(source->c_str(), o.document.c_str()))
+            continue;
+        o.SetStampTexts(texts, cells, source);
+        descrChanged = true;
+        return true;
+    }
+    return false;
+}
+
 bool CmSpcDescription::Is2D() const {
     return document && (document->DocType() == sdt_Drawing || document->DocType() == sdt_Fragment);
 }
@@ -87,6 +136,18 @@ CmSpcDescription* CmSpcDescriptionsContainer::AddDescription(const std::string& 
     descriptions.push_back(std::make_unique<CmSpcDescription>(document));
     descriptions.back()->SetStyle(library, number);
     return descriptions.back().get();
+}
+
+bool CmSpcDescriptionsContainer::RefreshValueFromStamp(double key, PArray<TeBaseElmText>& texts,
+                                                       SArray<unsigned int>& cells, const std::string* source) {
+    for (const auto& d : descriptions)
+        if (d->RefreshValueFromStamp(key, texts, cells, source)) return true;
+    return false;
+}
+
+CmSpcDescription* CmSpcDescriptionsContainer::GetChangeListDescr(bool create) {
+    if (!changeList && create) changeList = std::make_unique<CmSpcDescription>(document);
+    return changeList.get();
 }
 
 void CmSpcDescriptionsContainer::RemoveObj(const CmSpcDescription* description) {

@@ -5,8 +5,10 @@
 // style (CmSpcDescription in a CmSpcDescriptionsContainer). A style is named by its library's file
 // name and its number; a number of 0 means no style.
 #include "hostapi/docs/GrSelection.h"
+#include "hostapi/docs/DocumentLinker.h"
 #include "hostapi/docs/SpcObjectParams.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,10 +52,19 @@ struct SpcObject {
     unsigned char block = 0, flagByte = 0, mark = 0;
     bool copy = false;
     double parent = 0;
+    std::string format{};                // the format column: "A4", "A3x3", ... or empty
+    std::string document{};              // the document the object is linked with, or empty
+    std::map<unsigned int, std::string> cells{}; // title-block texts other than name and designation
 
     // Whether the values a user sees are the same (number and links aside).
     bool SameValues(const SpcObject& other) const;
     void TakeValues(const SpcObject& other);
+    // Takes title-block texts, matched with the cells by position; a source names the document
+    // they come from, which the object is then linked with.
+    void SetStampTexts(PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells, const std::string* source);
+    // The paper format (0 for A0 ... 5 for A5) and its multiplicity from the format column; false
+    // when the column holds none.
+    bool GetFormat(unsigned int& format, unsigned int& multiplicity) const;
 };
 
 // The host's name of a line when it is the subject of a document link.
@@ -91,6 +102,10 @@ public:
     // Gives the objects positions 1, 2, ... in table order, comments none; true when a position
     // changed.
     bool CalcPositions();
+    // The object of that unique number (linked with the source document when both name one)
+    // takes the title-block texts; true when it was found.
+    bool RefreshValueFromStamp(double key, PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells,
+                               const std::string* source);
 };
 
 // A parts-list description in a drawing or a 3D model.
@@ -118,9 +133,17 @@ public:
     unsigned char switchByte = 1;
     bool specOnSheet = false; // the parts list is drawn on the sheet itself: no linking
 
+    // The objects of a drawing sheet's change list (kept apart from the parts lists), or null.
+    std::unique_ptr<CmSpcDescription> changeList;
+
     CmSpcDescription* GetDescription(const std::string& library, double number) const;
     CmSpcDescription* AddDescription(const std::string& library, double number);
     void RemoveObj(const CmSpcDescription* description);
+    // The first description holding the object takes the texts; true when one did.
+    bool RefreshValueFromStamp(double key, PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells,
+                               const std::string* source);
+    // The change list, made empty when asked to create it.
+    CmSpcDescription* GetChangeListDescr(bool create);
 };
 
 // The description of a parts-list document: its lines and its linked sheets.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class BaseDocumentLinkerContainer;
 class CmSpcDescriptionsContainer;
 
 // Document types: 1 and 2 are the graphic documents, 4 and 6 the 3D models.
@@ -70,6 +71,13 @@ public:
     static constexpr unsigned char Modified = 2;
     // The parts-list descriptions of a drawing or a 3D model, one per style; null when it has none.
     std::shared_ptr<CmSpcDescriptionsContainer> partsLists;
+    // The back links of the parts-list objects linked with the document, and its title block;
+    // null while it has neither.
+    std::shared_ptr<BaseDocumentLinkerContainer> linkers;
+    BaseDocumentLinkerContainer* GetLinkerContainer(bool create);
+    // A back link to the object of that key in the owner's file, carrying those title-block cells.
+    void AddDocLinker(double key, std::string& ownerName, SArray<unsigned int>& cells);
+    void RemoveDocLinker(double key);
 };
 
 // 2D objects of a graphic document, in document millimetres.

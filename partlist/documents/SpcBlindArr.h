@@ -8,6 +8,9 @@
 #include <string>
 
 class ApGraphWindow;
+class BaseDocumentLinker;
+struct SpcLinkerStruct;
+struct TeBaseElmText;
 class ApSpcEdit;
 class DocSpcDescriptionEditor;
 class SpcDocument;
@@ -56,4 +59,20 @@ public:
     static void WillActivate(BlindEditor& editor) { WillActivate(editor.editor); }
     static void WillDeactivate(GrDocumentEditor* editor);
     static void WillDeactivate(BlindEditor& editor) { WillDeactivate(editor.editor); }
+
+    // Links of parts-list objects with documents. Each opens the document the cheapest way (its
+    // window, a windowless editor, a reader; 3D models through the host), writes back and closes
+    // what it opened itself, and tells the outcome in the request's state or the link's broken flag.
+    // The document takes a back link to the object; state 1 or 3 copies its title-block texts into
+    // the object, 3 without the back link; no owner name or no keep removes the link again.
+    static void LinkerDocuments(SpcLinkerStruct& request);
+    // The object of the link in the file that holds it takes the texts; the link is marked broken
+    // when nothing was refreshed.
+    static void RefreshValue(BaseDocumentLinker* link, PArray<TeBaseElmText>* texts);
+    static void RemoveLinkerDocument(double key, std::string& fileName);
+    // The document takes the back link and the texts into its title block.
+    static void RefreshStamp(SpcLinkerStruct& request, PArray<TeBaseElmText>& texts);
+    // Makes the document new: a drawing sheet (sized from the object's format, with the owner
+    // drawing's group copied in), a text document (".ZRT" in the name) or a parts list (".SPW").
+    static void CreateDocument(SpcLinkerStruct& request, PArray<TeBaseElmText>& texts);
 };

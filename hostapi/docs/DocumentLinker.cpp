@@ -1,0 +1,66 @@
+#include "hostapi/docs/DocumentLinker.h"
+
+#include "hostapi/docs/VelmarDocument.h"
+
+BaseDocumentLinker* BaseDocumentLinkerContainer::Find(double key) const {
+    for (uint32_t i = 0; i < linkers.count; ++i)
+        if (linkers[i]->key == key) return linkers[i];
+    return nullptr;
+}
+
+void BaseDocumentLinkerContainer::AddDocLinker(double key, const std::string& ownerName,
+                                               const SArray<unsigned int>& cells) {
+    BaseDocumentLinker* link = Find(key);
+    if (!link) {
+        link = new BaseDocumentLinker;
+        link->key = key, link->owner = this;
+        linkers.Add(link);
+    }
+    link->fileName = ownerName;
+    link->cells = cells;
+    link->broken = 0;
+    Changed();
+}
+
+void BaseDocumentLinkerContainer::RemoveDocLinker(double key) {
+    for (uint32_t i = linkers.count; i-- > 0;)
+        if (linkers[i]->key == key) linkers.RemoveAt(i, DeleteItem), Changed();
+}
+
+void BaseDocumentLinkerContainer::Changed() {
+    if (document) document->flags |= VelmarDocument::Modified;
+}
+
+void BaseDocumentLinkerContainer::GetStampTexts(double, PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells) const {
+    for (uint32_t i = 0; i < cells.count; ++i) {
+        const auto cell = stamp.find(cells[i]);
+        texts.Add(new TeBaseElmText{cell == stamp.end() ? std::string() : cell->second});
+    }
+}
+
+void BaseDocumentLinkerContainer::SetStampTexts(double, PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells) {
+    bool changed = false;
+    for (uint32_t i = 0; i < texts.count && i < cells.count; ++i) {
+        const std::string& text = texts[i]->text;
+        const auto cell = stamp.find(cells[i]);
+        const std::string old = cell == stamp.end() ? std::string() : cell->second;
+        if (old == text) continue;
+        if (text.empty()) stamp.erase(cell);
+        else stamp[cells[i]] = text;
+        changed = true;
+    }
+    if (changed) Changed();
+}
+
+BaseDocumentLinkerContainer* VelmarDocument::GetLinkerContainer(bool create) {
+    if (!linkers && create) linkers = std::make_shared<BaseDocumentLinkerContainer>(this);
+    return linkers.get();
+}
+
+void VelmarDocument::AddDocLinker(double key, std::string& ownerName, SArray<unsigned int>& cells) {
+    GetLinkerContainer(true)->AddDocLinker(key, ownerName, cells);
+}
+
+void VelmarDocument::RemoveDocLinker(double key) {
+    if (linkers) linkers->RemoveDocLinker(key);
+}
