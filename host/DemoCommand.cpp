@@ -1,5 +1,6 @@
 // velmar demo: writes the built-in model to every format the converter object writes, reads back
 // what can be read and prints one row per file.
+#include "host/CommandLine.h"
 #include "host/ModelCommands.h"
 #include "host/ModelExchange.h"
 #include "host/TerminalProgress.h"
@@ -91,11 +92,14 @@ const char* row = "%-12s %-22s %10ju %9.1f %9s %7zu %14.3f %-6s\n";
 } // namespace
 
 int RunDemo(int argc, char** argv) {
-    if (argc > 1) {
-        std::fprintf(stderr, "usage: velmar demo [DIR]\n");
-        return 2;
-    }
-    const std::filesystem::path dir = argc == 1 ? argv[0] : "velmar-demo";
+    CLI::App app("Write the built-in model to every format velmar writes, read each file back and print a "
+                 "table of what came back.",
+                 "velmar demo");
+    std::string folder = "velmar-demo";
+    app.add_option("DIR", folder, "folder for the files (default: velmar-demo)");
+    int status = 0;
+    if (!ParseArguments(app, argc, argv, status)) return status;
+    const std::filesystem::path dir = folder;
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {

@@ -104,6 +104,12 @@ TEST_F(HostConvert, FailuresExitNonZeroWithTheReason) {
               std::string::npos);
 }
 
+TEST_F(HostConvert, DemoHelpWritesNoFiles) {
+    const std::string output = RunCommand("cd " + Path("") + " && " + VELMAR_BINARY + " demo --help");
+    EXPECT_NE(output.find("Usage: velmar demo"), std::string::npos) << output;
+    EXPECT_TRUE(std::filesystem::is_empty(Path("")));
+}
+
 // A reader that answers false but delivers solids: info lists them and convert writes them, both
 // name the log and exit non-zero.
 TEST_F(HostConvert, PartialImportShowsAndWritesWhatCameIn) {
