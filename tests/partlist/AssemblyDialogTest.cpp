@@ -37,9 +37,9 @@ protected:
         PartsListFixture::TearDown();
     }
 
-    // A drawing of the parts list "spec.vdoc" with one object of that designation.
+    // A drawing of the parts list "list.vdoc" with one object of that designation.
     std::string Drawing(const std::string& name, const std::string& designation) {
-        return Write(name, "velmar-document 1\ntype drawing\nsheet A4\npartlist \"eskd.lyt\" 1 owner \"spec.vdoc\"\n"
+        return Write(name, "velmar-document 1\ntype drawing\nsheet A4\npartlist \"eskd.lyt\" 1 owner \"list.vdoc\"\n"
                            "object 1 15 \"" + designation + "\" \"Part\" 1\n");
     }
     // Names of the description's edited sheets, without their folder.
@@ -112,7 +112,7 @@ TEST_F(AssemblyDialog, ThePictureBoxTellsWhatItCannotShow) {
     Write("broken.vdoc", "velmar-document 1\ntype drawing\nsheet A4\nline one two\n");
     std::filesystem::create_directory(Path("folder"));
     OpenWindow(Path("w.vdoc"));
-    std::string spc = Write("spec.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n");
+    std::string spc = Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n");
     ASSERT_TRUE(EDITSPECIFICATIONDOCUMENT(spc.data(), false, false, false));
     struct Case {
         std::string file;
@@ -123,7 +123,7 @@ TEST_F(AssemblyDialog, ThePictureBoxTellsWhatItCannotShow) {
                  {"folder", notInFolder, true},
                  {"", noName, true},
                  {"broken.vdoc", readError, true},
-                 {"spec.vdoc", openInHost, false},
+                 {"list.vdoc", openInHost, false},
                  {"w.vdoc", openInHost, false}};
     // Each box gives its picture cache back when it goes, so the next box gets the same handle.
     int handle = 0;
@@ -216,7 +216,7 @@ TEST_F(AssemblyDialog, MovesCarryTheLinesWithTheirSheets) {
 
 TEST_F(AssemblyDialog, AttachInsertsAfterTheHighestSelectedAndKeysActAsButtons) {
     for (const char* n : {"a", "b", "c", "d", "e", "f"}) Drawing(std::string(n) + ".vdoc", std::string("D.") + n);
-    std::string path = Write("spec.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"a.vdoc\"\n"
+    std::string path = Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"a.vdoc\"\n"
                                           "linked \"b.vdoc\"\nlinked \"c.vdoc\"\n");
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
     ASSERT_TRUE(doc);
