@@ -352,6 +352,7 @@ static std::string FormatDocumentFor(const VelmarDocument& doc, const std::strin
             const GrSheet& sheet = g->sheets[s];
             out += "sheet " + (sheet.format.empty() ? Num(sheet.width) + " " + Num(sheet.height) : sheet.format) + "\n";
             if (sheet.zones) out += "zones " + std::to_string(sheet.zoneColumn) + " " + std::to_string(sheet.zoneRow) + "\n";
+            out += FormatTitleBlock(sheet.stamp);
             for (const GrObject& o : g->objects) {
                 if (o.sheet != int(s)) continue;
                 const double x1 = o.p1.x - sheet.x, x2 = o.p2.x - sheet.x;

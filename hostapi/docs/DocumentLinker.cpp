@@ -32,22 +32,32 @@ void BaseDocumentLinkerContainer::Changed() {
 }
 
 void BaseDocumentLinkerContainer::GetStampTexts(double, PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells) const {
+    const std::vector<TitleBlock*> blocks = document ? document->TitleBlocks() : std::vector<TitleBlock*>();
     for (uint32_t i = 0; i < cells.count; ++i) {
-        const auto cell = stamp.find(cells[i]);
-        texts.Add(new TeBaseElmText{cell == stamp.end() ? std::string() : cell->second});
+        std::string text;
+        if (!blocks.empty()) {
+            const auto cell = blocks[0]->find(cells[i]);
+            if (cell != blocks[0]->end()) text = cell->second;
+        }
+        texts.Add(new TeBaseElmText{text});
     }
 }
 
 void BaseDocumentLinkerContainer::SetStampTexts(double, PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells) {
+    if (!document) return;
+    const std::vector<TitleBlock*> blocks = document->TitleBlocks();
     bool changed = false;
-    for (uint32_t i = 0; i < texts.count && i < cells.count; ++i) {
-        const std::string& text = texts[i]->text;
-        const auto cell = stamp.find(cells[i]);
-        const std::string old = cell == stamp.end() ? std::string() : cell->second;
-        if (old == text) continue;
-        if (text.empty()) stamp.erase(cell);
-        else stamp[cells[i]] = text;
-        changed = true;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        TitleBlock& block = *blocks[b];
+        for (uint32_t i = 0; i < texts.count && i < cells.count; ++i) {
+            if (b > 0 && cells[i] != StampDesignation) continue;
+            const std::string& text = texts[i]->text;
+            const auto cell = block.find(cells[i]);
+            if ((cell == block.end() ? std::string() : cell->second) == text) continue;
+            if (text.empty()) block.erase(cell);
+            else block[cells[i]] = text;
+            changed = true;
+        }
     }
     if (changed) Changed();
 }

@@ -7,7 +7,6 @@
 #include "shared/containers/PArray.h"
 #include "shared/containers/SArray.h"
 
-#include <map>
 #include <string>
 
 class VelmarDocument;
@@ -35,7 +34,9 @@ public:
     unsigned char broken = 0;
 };
 
-// A document's back links and its title block.
+// A document's back links, and the way to its title blocks: a link reads the main one (a
+// drawing's first sheet's) and writes every cell into it, and the designation into the title
+// block of each further sheet, which shows the drawing's designation too.
 class BaseDocumentLinkerContainer {
 public:
     explicit BaseDocumentLinkerContainer(VelmarDocument* document) : document(document) {}
@@ -44,16 +45,15 @@ public:
 
     VelmarDocument* document;
     PArray<BaseDocumentLinker> linkers{0, 1, true};
-    std::map<unsigned int, std::string> stamp; // cell identifier -> text
 
     BaseDocumentLinker* Find(double key) const;
     // A link of that key is made or renewed (also where it was broken).
     void AddDocLinker(double key, const std::string& ownerName, const SArray<unsigned int>& cells);
     void RemoveDocLinker(double key);
-    // The title block's texts of the cells, in their order (empty for a cell without text). Every
-    // link of the document shows the same title block, whatever its key.
+    // The main title block's texts of the cells, in their order (empty for a cell without text).
+    // Every link of the document shows the same title block, whatever its key.
     void GetStampTexts(double key, PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells) const;
-    // Writes the texts into the title block's cells, matched by position; sets the document's
+    // Writes the texts into the title blocks' cells, matched by position; sets the document's
     // modified bit when a cell changed.
     void SetStampTexts(double key, PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells);
 

@@ -47,7 +47,7 @@ std::intptr_t ModelDocumentService::Link(SpcLinkerStruct& q) {
     if (q.state != 3) model->AddDocLinker(key, q.owner, q.cells);
     if (q.state == 1 || q.state == 3) {
         PArray<TeBaseElmText> texts(0, 1, true);
-        if (model->linkers) model->linkers->GetStampTexts(key, texts, q.cells);
+        model->GetLinkerContainer(true)->GetStampTexts(key, texts, q.cells);
         q.object->SetStampTexts(texts, q.cells, nullptr);
     }
     if (q.owner.empty() || !q.keep) model->RemoveDocLinker(key);

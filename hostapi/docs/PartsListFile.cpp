@@ -87,12 +87,17 @@ private:
         Container().GetChangeListDescr(true);
         return true;
     }
-    // stamp CELL "text"
+    // stamp CELL "text": a cell of the document's title block, in a drawing of the last sheet's.
     bool Stamp() {
         int cell;
         std::string text;
         if (w_.size() != 3 || !Whole(1, cell, 1, 1000000) || !Text(2, text)) return Fail("'stamp' takes a cell and a text");
-        auto& stamp = doc_.GetLinkerContainer(true)->stamp;
+        TitleBlock* block = &doc_.stamp;
+        if (auto* drawing = dynamic_cast<GrDocument*>(&doc_)) {
+            if (drawing->sheets.empty()) return Fail("'stamp' of a drawing follows its sheet");
+            block = &drawing->sheets.back().stamp;
+        }
+        TitleBlock& stamp = *block;
         if (stamp.count(unsigned(cell))) return Fail("the cell " + w_[1].text + " is given twice");
         stamp[unsigned(cell)] = text;
         return true;
@@ -251,9 +256,9 @@ void Resolve(SpcDescription& d, const fs::path& folder) {
 }
 
 std::string Links(const VelmarDocument& doc, const std::string& path) {
-    std::string out;
+    // A drawing's title blocks stand with their sheets.
+    std::string out = dynamic_cast<const GrDocument*>(&doc) ? std::string() : FormatTitleBlock(doc.stamp);
     if (!doc.linkers) return out;
-    for (const auto& [cell, text] : doc.linkers->stamp) out += "stamp " + std::to_string(cell) + " " + DocQuoted(text) + "\n";
     for (uint32_t i = 0; i < doc.linkers->linkers.count; ++i) {
         const BaseDocumentLinker& l = *doc.linkers->linkers[i];
         out += "linker " + DocNumber(l.key) + " " + DocQuoted(Relative(l.fileName, path));
@@ -265,6 +270,12 @@ std::string Links(const VelmarDocument& doc, const std::string& path) {
 }
 
 } // namespace
+
+std::string FormatTitleBlock(const TitleBlock& block) {
+    std::string out;
+    for (const auto& [cell, text] : block) out += "stamp " + std::to_string(cell) + " " + DocQuoted(text) + "\n";
+    return out;
+}
 
 PartsListStatement ParsePartsListStatement(VelmarDocument& doc, const std::vector<LineWord>& words, std::string& error) {
     return Reader(doc, words, error).Run();

@@ -14,3 +14,5 @@ PartsListStatement ParsePartsListStatement(VelmarDocument& doc, const std::vecto
 std::string FormatPartsLists(const VelmarDocument& doc, const std::string& path);
 // File names read relative to the document's folder become full names.
 void ResolvePartsListNames(VelmarDocument& doc, const std::string& path);
+// A title block's 'stamp' statements.
+std::string FormatTitleBlock(const TitleBlock& block);

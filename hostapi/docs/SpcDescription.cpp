@@ -146,7 +146,10 @@ bool CmSpcDescriptionsContainer::RefreshValueFromStamp(double key, PArray<TeBase
 }
 
 CmSpcDescription* CmSpcDescriptionsContainer::GetChangeListDescr(bool create) {
-    if (!changeList && create) changeList = std::make_unique<CmSpcDescription>(document);
+    if (!changeList && create) {
+        changeList = std::make_unique<CmSpcDescription>(document);
+        changeList->changeTable = true;
+    }
     return changeList.get();
 }
 

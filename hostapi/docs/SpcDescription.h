@@ -36,6 +36,8 @@ struct SpcSheetLink {
 struct SpcObject {
     double number = 0;   // unique within its description
     int section = 0;     // the style's section number
+    static constexpr std::uint16_t NoSubsection = 0xFFFF;
+    std::uint16_t subsection = NoSubsection; // the subsection number within the section
     int position = 0;    // 0: no position
     double quantity = 1;
     std::string designation, name, note; // CP1251
@@ -82,8 +84,12 @@ public:
     unsigned short numberedObjects = 0, numberedComments = 0;
     // The state of the table a window shows: current line, selection, zone, commands.
     SpcVisualState visual;
+    bool changeTable = false;
 
     bool HasStyle() const { return !styleLibrary.empty() && styleNumber != 0; }
+    // Whether the description is a drawing's change table (its change list) rather than a parts
+    // list.
+    bool IsChangeTable() const { return changeTable; }
     // The same style: library names name the same file, equal numbers.
     bool IsStyle(const std::string& library, double number) const;
     void SetStyle(const std::string& library, double number) { styleLibrary = library, styleNumber = number; }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The additional parameters of a parts-list object as the host keeps them: the documents that own
-// the object, the values of its columns (the additional columns among them), its display flags
-// and its subsection.
+// the object, the values of its columns (the additional columns among them) and its display
+// flags.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,7 +81,6 @@ struct SpcObjectParams {
     static constexpr std::uint8_t ShownInTable = 0x04, SettingsChanged = 0x08, PositionHidden = 0x10, Variant = 0x20;
     // Object flags.
     static constexpr std::uint8_t OnNewSheet = 0x01, ToPrototype = 0x08;
-    static constexpr std::uint16_t NoSubsection = 0xFFFF;
 
     std::uint8_t lineFlags = ShownInTable;
     std::uint8_t objectFlags = 0;
@@ -90,7 +89,6 @@ struct SpcObjectParams {
     std::uint8_t fragmentState = 0;
     // Whether the object may go into the document's prototype.
     bool prototypeOption = false;
-    std::uint16_t subsection = NoSubsection;
     std::uint8_t ownerChange = 0;
     std::vector<SpcOwnerDocument> owners;
     // The owner document the object was last linked with as its source.

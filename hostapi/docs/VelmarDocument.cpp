@@ -81,6 +81,12 @@ GrSheet& GrDocument::AddSheet(double width, double height, const std::string& fo
     return sheets.back();
 }
 
+std::vector<TitleBlock*> GrDocument::TitleBlocks() {
+    std::vector<TitleBlock*> blocks;
+    for (GrSheet& sheet : sheets) blocks.push_back(&sheet.stamp);
+    return blocks;
+}
+
 void GrDocument::DocSheetBounds(int sheet, double& x1, double& y2, double& x2, double& y1, void*) const {
     if (sheet < 0 || sheet >= int(sheets.size())) {
         const MbRect empty;

@@ -10,11 +10,15 @@
 #include "hostapi/win/GrFilter.h"
 #include "shared/containers/SArray.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class BaseDocumentLinkerContainer;
+
+// A title block: the texts of its cells by cell identifier (1 name, 2 designation, ...), CP1251.
+using TitleBlock = std::map<unsigned int, std::string>;
 class CmSpcDescriptionsContainer;
 
 // Document types: 1 and 2 are the graphic documents, 4 and 6 the 3D models.
@@ -75,6 +79,10 @@ public:
     // null while it has neither.
     std::shared_ptr<BaseDocumentLinkerContainer> linkers;
     BaseDocumentLinkerContainer* GetLinkerContainer(bool create);
+    // The title block of a document without sheets of its own; drawings keep one per sheet.
+    TitleBlock stamp;
+    // The document's title blocks, the main one first: one per sheet of a drawing, else its own.
+    virtual std::vector<TitleBlock*> TitleBlocks() { return {&stamp}; }
     // A back link to the object of that key in the owner's file, carrying those title-block cells.
     void AddDocLinker(double key, std::string& ownerName, SArray<unsigned int>& cells);
     void RemoveDocLinker(double key);
@@ -104,6 +112,7 @@ struct GrSheet {
     double width = 210, height = 297;
     double x = 0;       // left edge in the document
     MdViewsContainer views;
+    TitleBlock stamp;
     // The title block's additional parameters; null until made.
     std::shared_ptr<StampAdditionalParam> stampParam;
 
@@ -124,6 +133,7 @@ public:
 
     SysDocumentType DocType() const override { return type_; }
     int DocSheetCount() const override { return int(sheets.size()); }
+    std::vector<TitleBlock*> TitleBlocks() override;
     void DocSheetBounds(int sheet, double& x1, double& y2, double& x2, double& y1, void* view) const override;
     int DocRasterQuery(void* view, SArray<unsigned>* trueType, SArray<unsigned>* raster) const override;
     // The same query through an output filter.

@@ -60,6 +60,16 @@ bool TListWindow::SetItemData(int index, std::uintptr_t data) {
     return true;
 }
 
+int TListWindow::GetItemImage(int index) const {
+    return IsRow(index) ? rows_[static_cast<std::size_t>(index)].image : -1;
+}
+
+bool TListWindow::SetItemImage(int index, int image) {
+    if (!IsRow(index)) return false;
+    rows_[static_cast<std::size_t>(index)].image = image;
+    return true;
+}
+
 int TListWindow::GetSelIndex() const {
     for (std::size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i].state & LVIS_SELECTED) return static_cast<int>(i);

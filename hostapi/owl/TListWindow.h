@@ -28,6 +28,10 @@ public:
     void DeleteAllItems();
     std::uintptr_t GetItemData(int index) const;
     bool SetItemData(int index, std::uintptr_t data);
+    // The row's picture: an index into the list's image list (0 for a row given none; -1 for no
+    // row).
+    int GetItemImage(int index) const;
+    bool SetItemImage(int index, int image);
     // The first selected row, -1 when none.
     int GetSelIndex() const;
     // Selects one row (clearing the others); -1 clears the selection.
@@ -49,6 +53,7 @@ private:
         std::vector<std::string> texts;
         std::uintptr_t data = 0;
         UINT state = 0;
+        int image = 0;
     };
     std::vector<Column> columns_;
     std::vector<Row> rows_;

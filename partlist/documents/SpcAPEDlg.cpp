@@ -49,12 +49,6 @@ bool Significant(double bound) {
     return std::fabs(bound) > std::ldexp(1.0, -23);
 }
 
-const SpcTuningSection* TuningSection(const SpcStyle& style, unsigned section) {
-    for (uint32_t i = 0; i < style.tuning.sections.count; ++i)
-        if (style.tuning.sections[i]->number == section) return style.tuning.sections[i];
-    return nullptr;
-}
-
 constexpr std::uint8_t DefaultLineFlags = SpcObjectParams::ShownInTable;
 constexpr size_t CommentLimit = 259;
 constexpr unsigned PassChangesOptions = 73732;
@@ -66,10 +60,10 @@ SpcAPEDlg::SpcAPEDlg(TWindow* parent, SpcUniqueObject& object, PArray<PyPropItem
     : PyPropertyDialog(parent, IDD_OBJECT_PARAMS, items, SpcDialogModule()), object_(object),
       line_(object.comment ? nullptr : &object), readOnly_(readOnly),
       settingsChanged_(line_ && (line_->params.lineFlags & SpcObjectParams::SettingsChanged)),
-      style_(ObjectStyle(object)) {
+      style_(LoadSpcStyle(object)) {
     if (style_) {
         section_ = style_->GetSpcStyleSection(unsigned(object.section));
-        tuning_ = TuningSection(*style_, unsigned(object.section));
+        tuning_ = GetSpcTuningSection(*style_, unsigned(object.section));
     }
     tabControl = new ItTabControl(this, IDC_PARAMS_TABS, IDC_PARAMS_FRAME,
                                   {IDD_OBJECT_SETTINGS_PAGE, IDD_OBJECT_DOCUMENTS_PAGE, IDD_OBJECT_COLUMNS_PAGE});
@@ -164,6 +158,8 @@ void SpcAPEDlg::EnablePassChanges() {
 
 void SpcAPEDlg::SetupWindow() {
     PyPropertyDialog::SetupWindow();
+    const SpcDescription* description = object_.params.description;
+    if (description && description->IsChangeTable()) SetCaption(SpcDialogText(IDS_CHANGE_TABLE_OBJECT).c_str());
     CheckDlgButton(IDC_PREVIEW_OFF, !SpcPreviewSwitch());
     FillDocuments(0);
     const SpcObjectParams& p = object_.params;
@@ -189,13 +185,13 @@ void SpcAPEDlg::SetupWindow() {
         Destroy(IDCANCEL);
         return;
     }
-    chosenNumber_ = p.subsection;
-    subsectionNumber_->SetPos(p.subsection);
+    chosenNumber_ = object_.subsection;
+    subsectionNumber_->SetPos(object_.subsection);
     for (uint32_t i = 0; i < tuning_->subsections.count; ++i) {
         const SpcStyleSubSection& s = *tuning_->subsections[i];
         subsections_.Add(new SpcStyleSubSection(s.name.c_str(), s.number));
         subsectionName_->AddString(s.name.c_str());
-        if (s.number == p.subsection) {
+        if (s.number == object_.subsection) {
             subsectionName_->SetSelIndex(int(i));
             chosenPosition_ = int(i);
         }
@@ -406,7 +402,7 @@ void SpcAPEDlg::CmObjectFlags() {
 void SpcAPEDlg::CmOk() {
     SpcObjectParams& p = object_.params;
     if (!readOnly_) {
-        if (chosenNumber_ != SpcObjectParams::NoSubsection) p.subsection = chosenNumber_;
+        if (chosenNumber_ != SpcObject::NoSubsection) object_.subsection = chosenNumber_;
         p.positionIncreases = IsDlgButtonChecked(IDC_POSITION_INCREASES);
         if (line_) {
             const std::uint8_t mask = SpcObjectParams::ShownInTable | SpcObjectParams::SettingsChanged |
@@ -458,7 +454,7 @@ bool SpcAPEDlg::Find(TEventInfo& info) {
 
 bool SpcEditAdditionParametrs(TWindow* parent, SpcUniqueObject& object, bool readOnly) {
     PArray<PyPropItem> items(0, 1, true);
-    std::unique_ptr<SpcStyle> style = ObjectStyle(object);
+    std::unique_ptr<SpcStyle> style = LoadSpcStyle(object);
     if (!style || !style->GetSpcStyleSection(unsigned(object.section))) return false;
     ItFrame* main = GetItMainWindow();
     auto* client = main ? dynamic_cast<TMDIClient*>(main->GetClientWindow()) : nullptr;

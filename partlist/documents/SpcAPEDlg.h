@@ -37,7 +37,7 @@ private:
     std::unique_ptr<SpcOwnerDocument> firstOwner_;
     PArray<SpcStyleSubSection> subsections_{0, 1, true};
     int chosenPosition_ = -1;
-    std::uint16_t chosenNumber_ = SpcObjectParams::NoSubsection;
+    std::uint16_t chosenNumber_ = SpcObject::NoSubsection;
     SpcInsDelList* list_;
     SpcFileViewBox* box_;
     TComboBox* subsectionName_;

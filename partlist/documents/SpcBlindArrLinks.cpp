@@ -96,7 +96,8 @@ void Link(VelmarDocument& document, SpcLinkerStruct& request) {
     if (request.state != 3) document.AddDocLinker(key, request.owner, request.cells);
     if (request.state == 1 || request.state == 3) {
         PArray<TeBaseElmText> texts(0, 1, true);
-        if (document.linkers) document.linkers->GetStampTexts(key, texts, request.cells);
+        // Every document has a title block, linked or not.
+        document.GetLinkerContainer(true)->GetStampTexts(key, texts, request.cells);
         request.object->SetStampTexts(texts, request.cells, nullptr);
     }
     if (request.owner.empty() || !request.keep) document.RemoveDocLinker(key);

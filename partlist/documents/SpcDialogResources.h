@@ -55,6 +55,7 @@ enum SpcDialogId : unsigned {
     IDC_MASS = 380,
     IDC_LINK = 381,
     IDC_MODEL_LIST = 382,
+    IDB_CHOSEN_MODEL = 555,
     IDC_UNIT_GROUP = 383,
     IDC_KILOGRAMS = 384,
     IDC_GRAMS = 385,

@@ -1,13 +1,18 @@
 #pragma once
 
-// The additional columns of a parts-list object as its section's style lists them.
+// The style of a parts-list description or object, read from its library, and the additional
+// columns of an object as its section's style lists them.
 #include "hostapi/docs/SpcDescription.h"
 #include "hostapi/styles/SpcStyle.h"
 
 #include <memory>
 
-// The style of the object's description, read from its library; null when it has none.
-std::unique_ptr<SpcStyle> ObjectStyle(const SpcUniqueObject& object);
+// The style of a description read from its library, null when it has none or it cannot be read.
+std::unique_ptr<SpcStyle> LoadSpcStyle(const SpcDescription& description);
+// The style of the description that holds the object; null without one.
+std::unique_ptr<SpcStyle> LoadSpcStyle(const SpcUniqueObject& object);
+// The tuning record of a section in a style, or null.
+const SpcTuningSection* GetSpcTuningSection(const SpcStyle& style, unsigned section);
 
 // Calls f(descriptor, column) for each additional column of the section that the object has with
 // a value, in the section's order, the column's values brought up to date first.

@@ -4,7 +4,6 @@
 #include "hostapi/docs/UserRequests.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/platform/MessageBox.h"
-#include "hostapi/styles/SpcStyleFile.h"
 #include "partlist/documents/SpcAPEDlg.h"
 #include "partlist/documents/SpcBlindArr.h"
 #include "partlist/documents/SpcResources.h"
@@ -53,11 +52,11 @@ int AddHeading(SpcDescription& d, SpcObject object) {
 // The section, subsection and parent number of a row, and the number of its own line.
 unsigned short GetParentSectionAndNumb(const SpcDescription& d, int row, unsigned short& subsection, double& parent,
                                        double* further) {
-    subsection = SpcObjectParams::NoSubsection, parent = 0;
+    subsection = SpcObject::NoSubsection, parent = 0;
     if (further) *further = 0;
     if (row < 0 || size_t(row) >= d.objects.size()) return 0;
     const SpcObject& o = d.objects[size_t(row)];
-    subsection = o.params.subsection;
+    subsection = o.subsection;
     parent = o.comment ? o.parent : o.number;
     if (further) *further = o.number;
     return static_cast<unsigned short>(o.section);
@@ -90,7 +89,7 @@ double MakeSpcObject(SpcDescription& d, GrDocumentEditor* editor, unsigned short
     const SpcTuningSection* tuning = GetSpcTuningSection(*style, section);
     o->comment = false;
     o->number = d.NextNumber();
-    o->section = section, o->params.subsection = subsection;
+    o->section = section, o->subsection = subsection;
     o->block = row >= 0 && size_t(row) < d.objects.size() ? d.objects[size_t(row)].block : 0;
     o->flagByte |= FreshBits;
     o->copy = true;
@@ -111,7 +110,7 @@ double MakeTextLine(SpcDescription& d, GrDocumentEditor* editor, unsigned short 
     if (!o) return 0;
     o->comment = true;
     o->number = d.NextNumber();
-    o->section = section, o->params.subsection = subsection, o->parent = parent;
+    o->section = section, o->subsection = subsection, o->parent = parent;
     o->block = row >= 0 && size_t(row) < d.objects.size() ? d.objects[size_t(row)].block : 0;
     if (editor) MarkModified(*editor);
     const int at = d.visual.insertion < 0 ? AddHeading(d, std::move(*o)) : AddAfter(d, std::move(*o), parent);
@@ -134,21 +133,6 @@ template <class Command> double Guarded(Command command) {
 }
 
 } // namespace
-
-std::unique_ptr<SpcStyle> LoadSpcStyle(const SpcDescription& description) {
-    if (!description.HasStyle()) return nullptr;
-    std::vector<std::unique_ptr<SpcStyle>> styles;
-    if (!ReadSpcStyles(description.styleLibrary, styles)) return nullptr;
-    for (auto& s : styles)
-        if (s->number == description.styleNumber) return std::move(s);
-    return nullptr;
-}
-
-const SpcTuningSection* GetSpcTuningSection(const SpcStyle& style, unsigned section) {
-    for (uint32_t i = 0; i < style.tuning.sections.count; ++i)
-        if (style.tuning.sections[i]->number == section) return style.tuning.sections[i];
-    return nullptr;
-}
 
 std::string GetObjCommonStr(const SpcObject& object) {
     if (object.comment || object.designation.empty()) return object.name;
@@ -182,7 +166,7 @@ double CreateSPCObj(TWindow* parent, SpcDescription& description, GrDocumentEdit
 double CreateSPCCommentObj(TWindow* parent, SpcDescription& description, GrDocumentEditor* editor, int row) {
     return Guarded([&] {
         const std::unique_ptr<SpcStyle> style = LoadSpcStyle(description);
-        unsigned short section = style ? FirstSection(*style) : 0, subsection = SpcObjectParams::NoSubsection;
+        unsigned short section = style ? FirstSection(*style) : 0, subsection = SpcObject::NoSubsection;
         double parentNumber = 0, further = 0;
         if (row < 0) {
             if (!ChoiceSectionSpc(parent, description, section, subsection, false)) return 0.0;
@@ -201,7 +185,7 @@ double CreateSPCCommentObj(TWindow* parent, SpcDescription& description, GrDocum
 double CreateSPCSection(TWindow* parent, SpcDescription& description, int row, GrDocumentEditor* editor) {
     return Guarded([&] {
         const std::unique_ptr<SpcStyle> style = LoadSpcStyle(description);
-        unsigned short section = style ? FirstSection(*style) : 0, subsection = SpcObjectParams::NoSubsection;
+        unsigned short section = style ? FirstSection(*style) : 0, subsection = SpcObject::NoSubsection;
         bool text = false;
         if (!ChoiceSectionAndTypeObjectSpc(parent, description, section, subsection, false, text, false)) return 0.0;
         if (text) {

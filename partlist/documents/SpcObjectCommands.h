@@ -4,6 +4,7 @@
 // a new object bound to the selected geometry, a text line, a section heading, a copy, new
 // geometry for an object, regulated position leaders, and the open-documents dialog.
 #include "hostapi/docs/SpcDescription.h"
+#include "partlist/documents/SpcObjectColumns.h"
 #include "partlist/documents/SpcObjectDialogs.h"
 #include "shared/export.h"
 
@@ -11,8 +12,6 @@
 #include <string>
 
 class GrDocumentEditor;
-class SpcStyle;
-class SpcTuningSection;
 class TWindow;
 
 // Results of the creating commands: an object's number, or the new row plus RowResult for a text
@@ -30,10 +29,6 @@ VELMAR_EXPORT bool CreateSheetsOpenDialog(TWindow* parent, PArray<SheetOpenParam
 // The object's additional-parameters dialog; the object changes on OK only.
 VELMAR_EXPORT void EditAdditionalParam(SpcUniqueObject* object);
 
-// The style of a description read from its library, null when it has none or it cannot be read.
-std::unique_ptr<SpcStyle> LoadSpcStyle(const SpcDescription& description);
-// The tuning record of a section in a style, or null.
-const SpcTuningSection* GetSpcTuningSection(const SpcStyle& style, unsigned section);
 // The text a line shows of its object.
 std::string GetObjCommonStr(const SpcObject& object);
 // A drawing's editor and document marked modified.

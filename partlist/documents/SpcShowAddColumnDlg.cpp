@@ -36,7 +36,7 @@ void SpcShowAddColumnDlg::Fill() {
     auto* visual = dynamic_cast<SpcVisualDescription*>(container_);
     if (!visual || GetItem() < 0 || visual->IsIndexValid(GetItem()) == SpcVisualDescription::NoLine) return;
     SpcObject* object = visual->GetCurrentObject();
-    std::unique_ptr<SpcStyle> style = object ? ObjectStyle(*object) : nullptr;
+    std::unique_ptr<SpcStyle> style = object ? LoadSpcStyle(*object) : nullptr;
     if (!style) return;
     ForEachFilledColumn(style->GetSpcStyleSection(unsigned(object->section)), *object,
                         [&](const SpcStyleColumn& descriptor, SpcDescriptionColumn& column) {

@@ -5,6 +5,7 @@
 #include "hostapi/owl/Messages.h"
 #include "hostapi/owl/TTabControl.h"
 #include "hostapi/platform/MessageBox.h"
+#include "hostapi/styles/StyleServices.h"
 #include "partlist/documents/SpcDialogResources.h"
 #include "partlist/documents/SpcFileViewBox.h"
 #include "partlist/partlist.h"
@@ -33,7 +34,7 @@ bool& StampPreviewSwitch() {
 
 StampADPDlg::StampADPDlg(TWindow* parent, StampAdditionalParam& param, const MdViewsContainer& views)
     : SiDialog(parent, IDD_STAMP, SpcDialogModule()), param_(param), views_(views),
-      tabs_(new TTabControl(this, IDC_STAMP_TABS)), list_(new TListBox(this, IDC_MODEL_LIST)),
+      tabs_(new TTabControl(this, IDC_STAMP_TABS)), list_(new ItListBox(this, IDC_MODEL_LIST, [this](int row, ListRowDrawing& d) { DrawModel(row, d); })),
       box_(new SpcFileViewBox(this, IDC_PREVIEW, &StampPreviewSwitch())),
       decimals_(new ItUpDownEdit(this, IDC_DECIMALS, IDC_DECIMALS_SPIN, 0, 10)) {
     new TCheckBox(this, IDC_PREVIEW_OFF);
@@ -69,7 +70,7 @@ void StampADPDlg::FillModels() {
         if (!view.IsAssociative() || !view.GetAssociation3D()) continue;
         const std::string model = view.GetAssociation3D()->Get3DComplexFileName();
         if (std::find(models_.begin(), models_.end(), model) != models_.end()) continue;
-        list_->AddString(model.c_str());
+        list_->AddString(CompressPath(model).c_str());
         models_.push_back(model);
     }
     const auto own = std::find(models_.begin(), models_.end(), std::string(param_.model.GetFileName()));
@@ -82,6 +83,11 @@ void StampADPDlg::FillModels() {
     }
     list_->SetSelIndex(chosen_);
     UpdatePreview();
+}
+
+void StampADPDlg::DrawModel(int row, ListRowDrawing& drawing) const {
+    if (row == chosen_) drawing.AddPicture(IDB_CHOSEN_MODEL, 5, 1);
+    drawing.AddText(CompressPath(models_[size_t(row)]), 35, 320);
 }
 
 void StampADPDlg::UpdatePreview() {

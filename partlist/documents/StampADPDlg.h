@@ -3,6 +3,7 @@
 // The title block's additional parameters of a drawing sheet: which of the sheet's 3D models
 // feeds the title block (page "Модель", with the model's picture) and whether and how the title
 // block and the mass follow it (page "Синхронизация"). The dialog edits a copy.
+#include "hostapi/owl/ItListBox.h"
 #include "hostapi/owl/SyDialog.h"
 
 #include <string>
@@ -13,7 +14,6 @@ class MdViewsContainer;
 class SpcFileViewBox;
 class StampAdditionalParam;
 class TCheckBox;
-class TListBox;
 class TTabControl;
 
 class StampADPDlg : public SiDialog {
@@ -33,11 +33,13 @@ private:
     int chosen_ = -1;
     bool setupDone_ = false;
     TTabControl* tabs_;
-    TListBox* list_;
+    ItListBox* list_;
     SpcFileViewBox* box_;
     ItUpDownEdit* decimals_;
 
     void FillModels();
+    // A model's row: the mark on the chosen one, then its name.
+    void DrawModel(int row, ListRowDrawing& drawing) const;
     void UpdatePreview();
     void EnableSynchronisation();
     void EnableMass();

@@ -47,7 +47,7 @@ struct SectionStyleSetupDlg::ColumnPage {
     int keyIds[3];
     int integerIds[2];
     int realIds[2];
-    TListBox* list = nullptr;
+    ItListBox* list = nullptr;
     TComboBox* valueType = nullptr;
     TComboBox* link = nullptr;
     TEdit* keys[3] = {};
@@ -97,7 +97,7 @@ SectionStyleSetupDlg::SectionStyleSetupDlg(TWindow* parent, SpcStyleSection* sec
     reserve_->LimitText(10);
     reserve_->SetValidator(new TRangeValidator(0, 255));
     for (ColumnPage* page : pages_) {
-        page->list = new TListBox(this, page->listId);
+        page->list = new ItListBox(this, page->listId, [this, page](int row, ListRowDrawing& d) { DrawColumn(*page, row, d); });
         page->valueType = new TComboBox(this, page->valueTypeId);
         page->link = new TComboBox(this, page->linkId);
         for (int i = 0; i < 3; ++i) {
@@ -116,6 +116,19 @@ SectionStyleSetupDlg::SectionStyleSetupDlg(TWindow* parent, SpcStyleSection* sec
 
 SectionStyleSetupDlg::~SectionStyleSetupDlg() {
     for (ColumnPage* page : pages_) delete page;
+}
+
+void SectionStyleSetupDlg::DrawColumn(ColumnPage& page, int row, ListRowDrawing& drawing) {
+    const PArray<SpcStyleColumn>& columns = page.Columns(*section_);
+    if (uint32_t(row) >= columns.count) return;
+    const SpcStyleColumn& column = *columns[uint32_t(row)];
+    drawing.AddText(column.name, 5, 200);
+    if (!(column.flags & SpcStyleColumn::Filled)) {
+        drawing.AddPicture(IDB_COLUMN_NOT_FILLED, 210, 1);
+        return;
+    }
+    if (IsTicked(*this, FromStampId) && column.link) drawing.AddPicture(IDB_COLUMN_LINKED, 230, 1);
+    drawing.AddText(ValueTypeName(column.valueType), 255, 145);
 }
 
 bool SectionStyleSetupDlg::OnlyNamelessSection() const {

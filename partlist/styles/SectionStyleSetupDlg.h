@@ -4,6 +4,7 @@
 // geometry, new sheet and sorting, how its columns are filled, its subsections, and column by column
 // whether each column is filled here and with what value type, limits, keys and title-block link.
 // It works on copies of the section and its tuning section that the caller assigns back on OK.
+#include "hostapi/owl/ItListBox.h"
 #include "hostapi/owl/SyDialog.h"
 #include "hostapi/owl/TTabControl.h"
 #include "partlist/styles/SubSections.h"
@@ -42,6 +43,10 @@ private:
     bool OnlyNamelessSection() const;
     void UpdateSortControls();
     void ShowColumn(ColumnPage& page);
+    // A column's row: its name; for a column filled in the section the title-block mark (while
+    // filled from the title block, for a column with a link) and its value type, else the
+    // not-filled mark.
+    void DrawColumn(ColumnPage& page, int row, ListRowDrawing& drawing);
     LRESULT TabControlSelectionProcessing(NMHDR&);
     void CmSortOn();
     void CmSortColumn();

@@ -22,10 +22,6 @@ constexpr LinkControls linkIds{LinkId, InsertOnlyId, WithPositionsId, PositionsI
 constexpr std::uint8_t ZonesBit = 0x04, HeadingsBit = 0x08, PositionsBit = 0x10, DeleteBits = 0x60,
                        OwnFontBit = 0x02, BottomUpBit = 0x08;
 
-std::string FirstLine(const std::string& text) {
-    return text.substr(0, text.find("\r\n"));
-}
-
 // Gives a style without sections its system section and tuning section.
 void EnsureSystemSection(SpcStyle& style, SpcTuningStyle& tuning) {
     if (style.sections.count > 0) return;
@@ -42,7 +38,7 @@ SpcStyleDlg::SpcStyleDlg(TWindow* parent, SpcStyle& style, SpcTuningStyle*& tuni
       tuning_(tuning ? tuning : style.GetDefTuningStyle()), sectionChanges_(sectionChanges), hideLink_(hideLink),
       tabs_(new TTabControl(this, TabsId)),
       executions_(new ItUpDownEdit(this, ExecutionsId, ExecutionsUpDownId, 1, 255)),
-      start_(new ItUpDownEdit(this, StartId, StartUpDownId, 1, 30000)), sections_(new TListBox(this, SectionsId)),
+      start_(new ItUpDownEdit(this, StartId, StartUpDownId, 1, 30000)), sections_(new ItListBox(this, SectionsId, [this](int row, ListRowDrawing& d) { DrawSection(row, d); })),
       headings_(*this) {
     executions_->LimitText(5);
     start_->LimitText(6);
@@ -106,9 +102,16 @@ void SpcStyleDlg::FillSections() {
     if (!style_.IsDivided()) return;
     for (uint32_t i = 0; i < style_.sections.count; ++i) {
         const SpcStyleSection& section = *style_.sections[i];
-        sections_->AddString(section.IsSystem() ? StyleText(IDS_SYSTEM_SECTION).c_str() : FirstLine(section.name).c_str());
+        sections_->AddString(SectionRowText(section).c_str());
     }
     sections_->SetSelIndex(selected);
+}
+
+void SpcStyleDlg::DrawSection(int row, ListRowDrawing& drawing) const {
+    // Here the sort mark tells the tuning section's own sorting.
+    const SpcTuningSection* tuning = uint32_t(row) < tuning_->sections.count ? tuning_->sections[uint32_t(row)] : nullptr;
+    const bool sorted = tuning && (tuning->flags & SpcTuningSection::Sorted);
+    if (uint32_t(row) < style_.sections.count) DrawSectionRow(*style_.sections[uint32_t(row)], tuning, sorted, drawing);
 }
 
 void SpcStyleDlg::UpdateFontButtons() {

@@ -26,12 +26,13 @@ private:
     TTabControl* tabs_;
     ItUpDownEdit* executions_;
     ItUpDownEdit* start_;
-    TListBox* sections_;
+    ItListBox* sections_;
     SectionHeadings headings_;
 
     bool OnlySystemSection() const;
     void HideLink();
     void FillSections();
+    void DrawSection(int row, ListRowDrawing& drawing) const;
     void UpdateFontButtons();
     LRESULT TabControlSelectionProcessing(NMHDR&);
     void CmLink();

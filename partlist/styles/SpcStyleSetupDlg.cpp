@@ -36,7 +36,7 @@ SpcStyleSetupDlg::SpcStyleSetupDlg(TWindow* parent, SpcStyle& style, SpcTuningSt
       tuning_(tuning ? tuning : style.GetDefTuningStyle()), tabs_(new TTabControl(this, TabsId)),
       firstLayout_(new TComboBox(this, FirstLayoutId)), nextLayout_(new TComboBox(this, NextLayoutId)),
       variant_(new TComboBox(this, VariantId)), columns_(new TListWindow(this, 630)),
-      additional_(new TListWindow(this, 637)), sections_(new TListBox(this, 622)),
+      additional_(new TListWindow(this, 637)), sections_(new ItListBox(this, 622, [this](int row, ListRowDrawing& d) { DrawSection(row, d); })),
       executions_(new ItUpDownEdit(this, ExecutionsId, ExecutionsUpDownId, 1, 255)),
       start_(new ItUpDownEdit(this, StartId, StartUpDownId, 1, 30000)), name_(new TEdit(this, NameId, nullptr, 255)),
       number_(new TEdit(this, NumberId, nullptr, 7)), headings_(*this) {

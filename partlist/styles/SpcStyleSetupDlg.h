@@ -31,13 +31,15 @@ private:
     TComboBox* variant_;
     TListWindow* columns_;
     TListWindow* additional_;
-    TListBox* sections_;
+    ItListBox* sections_;
     ItUpDownEdit* executions_;
     ItUpDownEdit* start_;
     TEdit* name_;
     TEdit* number_;
     SectionHeadings headings_;
     int savedVariant_ = 0;
+    // The rows of lists 630 and 637 that show the current-row picture.
+    int markedColumn_ = -1, markedAdditional_ = -1;
     bool setupDone_ = false;
 
     void Modified() { tuning_->modified = 1; }
@@ -64,8 +66,11 @@ private:
     void MakeColumnHeaders();
     void FillColumns(TListWindow* list, bool main, int row);
     void UpdateColumnButtons();
+    // Moves the current-row picture of a list to its selected row.
+    void MarkSelectedRow(TListWindow* list);
     void EnsureSystemSection();
     void FillSections(int row);
+    void DrawSection(int row, ListRowDrawing& drawing) const;
     void UpdateSectionsPage();
     bool OnlySystemSection() const;
     void CountColumns(int (&counters)[17]) const;

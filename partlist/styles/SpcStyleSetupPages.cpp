@@ -54,10 +54,6 @@ std::string PlusMinus(bool on) {
     return StyleText(on ? IDS_PLUS : IDS_MINUS);
 }
 
-std::string FirstLine(const std::string& text) {
-    return text.substr(0, text.find("\r\n"));
-}
-
 // The parts-list table codes of the title block that a layout of the library carries; false when
 // the layout, its title block or the table is missing.
 bool StampTableCodes(const std::string& library, double layout, std::vector<int>& codes) {
@@ -99,8 +95,20 @@ void SpcStyleSetupDlg::FillColumns(TListWindow* list, bool main, int row) {
         list->SetItemText(item, 4, PlusMinus(c.flags & SpcStyleColumn::UseInModel).c_str());
         if (main) list->SetItemText(item, 5, PlusMinus(c.flags & SpcStyleColumn::Headings).c_str());
     }
+    // Every row shows the plain picture but the chosen one.
+    (list == columns_ ? markedColumn_ : markedAdditional_) = -1;
     list->SetSel(row < list->GetItemCount() ? row : -1);
+    MarkSelectedRow(list);
     UpdateColumnButtons();
+}
+
+void SpcStyleSetupDlg::MarkSelectedRow(TListWindow* list) {
+    int& marked = list == columns_ ? markedColumn_ : markedAdditional_;
+    const int selected = list->GetSelIndex();
+    if (selected < 0 || selected == marked) return;
+    list->SetItemImage(marked, RowImagePlain);
+    list->SetItemImage(selected, RowImageCurrent);
+    marked = selected;
 }
 
 void SpcStyleSetupDlg::UpdateColumnButtons() {
@@ -113,7 +121,8 @@ void SpcStyleSetupDlg::UpdateColumnButtons() {
     EnableItem(*this, 636, selected >= 0 && selected < rows - 1);
 }
 
-LRESULT SpcStyleSetupDlg::ColumnsItemChanged(NMHDR&) {
+LRESULT SpcStyleSetupDlg::ColumnsItemChanged(NMHDR& header) {
+    MarkSelectedRow(header.idFrom == 630 ? columns_ : additional_);
     UpdateColumnButtons();
     return 0;
 }
@@ -293,11 +302,18 @@ void SpcStyleSetupDlg::FillSections(int row) {
     if (style_.IsDivided()) {
         for (uint32_t i = 0; i < style_.sections.count; ++i) {
             const SpcStyleSection& s = *style_.sections[i];
-            sections_->AddString(s.IsSystem() ? StyleText(IDS_SYSTEM_SECTION).c_str() : FirstLine(s.name).c_str());
+            sections_->AddString(SectionRowText(s).c_str());
         }
         sections_->SetSelIndex(std::max(row, 0));
     }
     UpdateSectionsPage();
+}
+
+void SpcStyleSetupDlg::DrawSection(int row, ListRowDrawing& drawing) const {
+    if (uint32_t(row) >= style_.sections.count) return;
+    const SpcStyleSection& section = *style_.sections[uint32_t(row)];
+    const SpcTuningSection* tuning = uint32_t(row) < tuning_->sections.count ? tuning_->sections[uint32_t(row)] : nullptr;
+    DrawSectionRow(section, tuning, section.sortColumn != 0, drawing);
 }
 
 void SpcStyleSetupDlg::UpdateSectionsPage() {
@@ -427,7 +443,7 @@ void SpcStyleSetupDlg::CmEditSection() {
 void SpcStyleSetupDlg::CmDeleteSection() {
     const int index = sections_->GetSelIndex();
     if (index < 0 || uint32_t(index) >= style_.sections.count) return ErrorSPC(IDS_SECTIONS_EMPTY);
-    if (!YesNoSPC(IDS_DELETE_SECTION, FirstLine(style_.sections[uint32_t(index)]->name).c_str())) return;
+    if (!YesNoSPC(IDS_DELETE_SECTION, SectionRowText(*style_.sections[uint32_t(index)]).c_str())) return;
     style_.sections.RemoveAt(uint32_t(index), DeleteItem);
     if (uint32_t(index) < tuning_->sections.count) tuning_->sections.RemoveAt(uint32_t(index), DeleteItem);
     if (style_.sections.count == 0) {

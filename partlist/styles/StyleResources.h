@@ -40,6 +40,21 @@ enum StyleTextId : unsigned {
     IDS_HEADER_MODEL = 527,
 };
 
+// Bitmaps of the style dialogs' lists: the sections' status pictures (subsections, filled from the
+// title block, sorted, geometry, positions), a column linked to the title block, a column not
+// filled in the section, and the list windows' row pictures (plain row, current row).
+enum StyleBitmapId : unsigned {
+    IDB_SUBSECTIONS = 554,
+    IDB_FROM_TITLE_BLOCK = 555,
+    IDB_SORTED = 556,
+    IDB_GEOMETRY = 557,
+    IDB_POSITIONS = 558,
+    IDB_COLUMN_LINKED = 555,
+    IDB_COLUMN_NOT_FILLED = 652,
+    IDB_ROW_PICTURES = 566,
+};
+enum StyleRowImage : int { RowImagePlain = 0, RowImageCurrent = 1 };
+
 // partlist's module with the style resources in it.
 TModule* StyleModule();
 std::string StyleText(unsigned id);

@@ -4,6 +4,8 @@
 #include "hostapi/styles/StyleServices.h"
 #include "partlist/styles/StyleResources.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr std::uint8_t LinkModeBits = 0x03;
@@ -138,4 +140,23 @@ void SectionHeadings::CeAlignment(TCommandEnabler& enabler) {
 
 void SectionHeadings::CeEmptyLines(TCommandEnabler& enabler) {
     enabler.SetCheck((tuning_->options[1] & NoEmptyLinesBit) ? TCommandEnabler::Unchecked : TCommandEnabler::Checked);
+}
+
+std::string SectionRowText(const SpcStyleSection& section) {
+    return section.IsSystem() ? StyleText(IDS_SYSTEM_SECTION) : section.name.substr(0, section.name.find("\r\n"));
+}
+
+void DrawSectionRow(const SpcStyleSection& section, const SpcTuningSection* tuning, bool sorted, ListRowDrawing& drawing) {
+    drawing.AddText(SectionRowText(section), 3, 143);
+    const std::uint8_t flags = tuning ? tuning->flags : 0;
+    const struct {
+        bool on;
+        unsigned bitmap;
+    } marks[] = {{(flags & SpcTuningSection::Subsections) != 0, IDB_SUBSECTIONS},
+                 {section.fillingMode != 0, IDB_FROM_TITLE_BLOCK},
+                 {sorted, IDB_SORTED},
+                 {(flags & SpcTuningSection::Geometry) != 0, IDB_GEOMETRY},
+                 {(flags & SpcTuningSection::Positions) != 0, IDB_POSITIONS}};
+    for (size_t i = 0; i < std::size(marks); ++i)
+        if (marks[i].on) drawing.AddPicture(marks[i].bitmap, 151 + 25 * int(i), 1);
 }

@@ -2,7 +2,9 @@
 
 // What the parts-list style dialog and the tuning dialog share of a tuning style: the link to the
 // assembly drawing (a check box and a radio pair that needs positions), the block options of the
-// executions page, and the section-heading menu with its fonts, alignment and empty lines.
+// executions page, the section-heading menu with its fonts, alignment and empty lines, and the
+// rows of their sections lists.
+#include "hostapi/owl/ItListBox.h"
 #include "hostapi/owl/TDialog.h"
 #include "hostapi/styles/SpcStyle.h"
 
@@ -58,3 +60,11 @@ private:
     void CeAlignment(TCommandEnabler& enabler);
     void CeEmptyLines(TCommandEnabler& enabler);
 };
+
+// A row of a sections list: the section's name up to its first line break, or "Системный" for the
+// system section.
+std::string SectionRowText(const SpcStyleSection& section);
+// Draws a row of a sections list: its text, then the status pictures of the tuning section (may be
+// null) and the section: subsections on, filled from the title block, sorted (as the caller
+// judges), geometry attached, positions set.
+void DrawSectionRow(const SpcStyleSection& section, const SpcTuningSection* tuning, bool sorted, ListRowDrawing& drawing);

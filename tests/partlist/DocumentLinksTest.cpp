@@ -69,9 +69,11 @@ protected:
     static const BaseDocumentLinker* Link(const VelmarDocument& doc) {
         return doc.linkers ? doc.linkers->Find(5) : nullptr;
     }
-    static std::string Cell(const VelmarDocument& doc, unsigned int id) {
-        if (!doc.linkers || !doc.linkers->stamp.count(id)) return {};
-        return doc.linkers->stamp.at(id);
+    // A cell of a title block: the main one, or a further sheet's.
+    static std::string Cell(VelmarDocument& doc, unsigned int id, size_t sheet = 0) {
+        const std::vector<TitleBlock*> blocks = doc.TitleBlocks();
+        if (sheet >= blocks.size() || !blocks[sheet]->count(id)) return {};
+        return blocks[sheet]->at(id);
     }
     std::string FileText(const std::string& path) const {
         std::ifstream in(path, std::ios::binary);
@@ -365,6 +367,32 @@ TEST_F(DocumentLinks, RefreshStampIntoAnOpenWindowMarksItModifiedAndWritesNothin
     EXPECT_TRUE(window->GetEditor()->IsModified());
     EXPECT_EQ(Cell(*Read(drawing), 1), "Корпус");
     EXPECT_EQ(SpcBlindArr::editArr.count, 0u);
+}
+
+TEST_F(DocumentLinks, EachSheetOfADrawingHasItsOwnTitleBlock) {
+    // The main title block (first sheet) names the part; the further sheets carry the designation
+    // and cells of their own; the third has none yet.
+    const std::string drawing = Write("d.vdoc", "velmar-document 1\ntype drawing\n"
+                                                "sheet A3\nstamp 1 \"Корпус\"\nstamp 2 \"АБВ.001\"\nstamp 3 \"Сталь 45\"\n"
+                                                "sheet A4\nstamp 2 \"СТАРОЕ.001\"\nstamp 3 \"Лист 2\"\n"
+                                                "sheet A4\n");
+    SpcLinkerStruct link = Request(drawing, 1, true);
+    SpcBlindArr::LinkerDocuments(link);
+    EXPECT_EQ(object.name, "Корпус");
+    EXPECT_EQ(object.designation, "АБВ.001");
+    EXPECT_EQ(object.cells[3], "Сталь 45");
+
+    SpcLinkerStruct request = Request(drawing, 0, true);
+    Texts texts{"Вал", "ВЛ.01", "Сталь 40Х"};
+    SpcBlindArr::RefreshStamp(request, texts);
+    auto doc = Read(drawing);
+    const struct {
+        size_t sheet;
+        unsigned int cell;
+        const char* text;
+    } cells[] = {{0, 1, "Вал"}, {0, 2, "ВЛ.01"}, {0, 3, "Сталь 40Х"}, {1, 1, ""},      {1, 2, "ВЛ.01"},
+                 {1, 3, "Лист 2"}, {2, 1, ""},  {2, 2, "ВЛ.01"},     {2, 3, ""}};
+    for (const auto& c : cells) EXPECT_EQ(Cell(*doc, c.cell, c.sheet), c.text) << c.sheet << " " << c.cell;
 }
 
 TEST_F(DocumentLinks, NewDrawingSheetsTakeTheObjectsFormat) {

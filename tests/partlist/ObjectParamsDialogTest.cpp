@@ -87,7 +87,7 @@ protected:
         o.section = Section;
         o.comment = comment;
         o.params.description = &description;
-        o.params.subsection = 1;
+        o.subsection = 1;
         for (const ColumnCase& c : columnCases) {
             SpcDescriptionColumn column(sct_User * 65536u + c.code);
             column.values.push_back({c.code, c.value, ""});
@@ -119,6 +119,27 @@ protected:
 
     SpcDescription description;
 };
+
+TEST_F(ObjectParamsDialog, AChangeTablesObjectIsCaptionedAsOne) {
+    WriteStyle();
+    CmSpcDescriptionsContainer container;
+    CmSpcDescription* parts = container.AddDescription(Path("styles.lyt"), 1);
+    CmSpcDescription* changes = container.GetChangeListDescr(true);
+    changes->SetStyle(Path("styles.lyt"), 1);
+    const struct {
+        const SpcDescription* holder;
+        const char* caption;
+    } cases[] = {{&description, "Дополнительные параметры объекта спецификации"},
+                 {parts, "Дополнительные параметры объекта спецификации"},
+                 {changes, "Дополнительные параметры объекта таблицы изменений"}};
+    for (const auto& c : cases) {
+        SpcObject o = Object();
+        o.params.description = c.holder;
+        std::string caption;
+        Run(o, [&](DialogUser& u) { caption = u.Dialog().GetCaption(), u.Press(2); });
+        EXPECT_EQ(caption, c.caption);
+    }
+}
 
 TEST_F(ObjectParamsDialog, NoStyleOrNoSectionGivesNoDialog) {
     WriteStyle();
@@ -217,7 +238,7 @@ TEST_F(ObjectParamsDialog, TypedSubsectionNumbersShareOneUnnamedEntry) {
         u.Type(IDC_SUBSECTION_NUMBER, "9");
         u.Press(1);
     }));
-    EXPECT_EQ(o.params.subsection, 9);
+    EXPECT_EQ(o.subsection, 9);
 
     // Without the tuning's subsection bit the choice is closed; Cancel keeps the object.
     WriteStyle(false);
@@ -226,7 +247,7 @@ TEST_F(ObjectParamsDialog, TypedSubsectionNumbersShareOneUnnamedEntry) {
         EXPECT_TRUE(u.Tick(IDC_SHOW_IN_TABLE, false));
         u.Press(2);
     }));
-    EXPECT_EQ(o.params.subsection, 9);
+    EXPECT_EQ(o.subsection, 9);
     EXPECT_TRUE(o.params.lineFlags & SpcObjectParams::ShownInTable);
 }
 

@@ -91,6 +91,8 @@ TEST_F(PartsListFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
         {"type partlist\nline 0 0 1 1\n", "belongs to drawings"},
         {"type drawing\nsheet A4\nobject 1 15 \"A\" \"B\" 1 from 0 1\n", "before the first"},
         {"type drawing\npartlist \"s\" 1\nobject 1 15 \"A\" \"B\" 1 from 0 1\n", "unexpected 'from'"},
+        {"type drawing\nstamp 1 \"A\"\nsheet A4\n", "follows its sheet"},
+        {"type drawing\nsheet A4\nstamp 2 \"A\"\nsheet A3\nstamp 2 \"A\"\nstamp 2 \"B\"\n", "given twice"},
     };
     for (const Case& c : cases) {
         std::string error;

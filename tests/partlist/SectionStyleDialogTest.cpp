@@ -29,6 +29,27 @@ protected:
     }
 };
 
+TEST_F(SectionStyle, ColumnRowsShowWhetherTheyAreFilledAndLinked) {
+    SpcStyleSection* section = AddSection("Детали", 2);
+    section->columns[1]->link = 32;
+    SpcStyleSection copy;
+    SpcTuningSection tuning(2);
+    QueueDialogScript([](DialogUser& u) {
+        using V = std::vector<std::string>;
+        EXPECT_EQ(Pictures(u, 758, 0), (V{"652@210"})) << "not filled";
+        EXPECT_TRUE(Pictures(u, 758, 1).empty()) << "filled by hand";
+        auto* list = static_cast<ItListBox*>(u.Dialog().GetControl(758));
+        const ListRowDrawing row = list->DrawItem(1);
+        ASSERT_EQ(row.texts.size(), 2u);
+        EXPECT_EQ(row.texts[1].text, "Строка");
+        EXPECT_EQ(row.texts[1].x, 255);
+        u.Press(814);
+        EXPECT_EQ(Pictures(u, 758, 1), (V{"555@230"})) << "filled from the title block";
+        u.Press(2);
+    });
+    Run(0, copy, tuning);
+}
+
 TEST_F(SectionStyle, TheSystemSectionKeepsItsEmptyName) {
     AddSection("", 1);
     SpcStyleSection copy;

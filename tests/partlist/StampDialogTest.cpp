@@ -25,6 +25,14 @@ protected:
         return StampEditAdditionParametrs(nullptr, &sheet);
     }
     static StampADPDlg& Dialog(DialogUser& u) { return dynamic_cast<StampADPDlg&>(u.Dialog()); }
+    // How a row draws the mark of the title block's model (bitmap 555 at 5, 1): its raster
+    // operation, 0 without the mark.
+    static DWORD Mark(DialogUser& u, int row) {
+        const ListRowDrawing drawing = static_cast<ItListBox*>(u.Dialog().GetControl(382))->DrawItem(row);
+        for (const auto& p : drawing.pictures)
+            if (p.bitmap == 555 && p.x == 5 && p.y == 1) return p.rop;
+        return 0;
+    }
 };
 
 TEST_F(StampDialog, EachModelIsListedOnceAndTheTitleBlocksOneIsMarked) {
@@ -34,11 +42,16 @@ TEST_F(StampDialog, EachModelIsListedOnceAndTheTitleBlocksOneIsMarked) {
     EXPECT_TRUE(Run([](DialogUser& u) {
         EXPECT_EQ(Dialog(u).GetModels(), (std::vector<std::string>{"gear.vmod", "shaft.vmod"}));
         EXPECT_EQ(Dialog(u).GetChosen(), 1);
+        EXPECT_EQ(Mark(u, 1), MERGEPAINT) << "on the selected row";
         // Selecting alone does not move the mark; a double click links the model.
         u.Select(382, 0);
         EXPECT_EQ(Dialog(u).GetChosen(), 1);
+        EXPECT_EQ(Mark(u, 0), 0u);
+        EXPECT_EQ(Mark(u, 1), SRCAND);
         u.DoubleClick(382, 0);
         EXPECT_EQ(Dialog(u).GetChosen(), 0);
+        EXPECT_EQ(Mark(u, 0), MERGEPAINT);
+        EXPECT_EQ(Mark(u, 1), 0u);
         u.Press(1);
     }));
     EXPECT_STREQ(sheet.GetStampAddParam()->model.GetFileName(), "gear.vmod");

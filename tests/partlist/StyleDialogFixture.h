@@ -1,6 +1,7 @@
 #pragma once
 
 // Runs the parts-list style dialogs with a scripted user and records their message boxes.
+#include "hostapi/owl/ItListBox.h"
 #include "hostapi/owl/TDialog.h"
 #include "hostapi/platform/MessageBox.h"
 #include "hostapi/styles/SpcStyle.h"
@@ -23,6 +24,16 @@ protected:
         EXPECT_EQ(velmar::owl::QueuedDialogScripts(), 0) << "a scripted dialog never ran";
         velmar::owl::ResetDialogScripts();
         velmar::platform::ResetMessageBoxes();
+    }
+
+    // The pictures an owner-drawn list draws in a row, as "bitmap@left".
+    static std::vector<std::string> Pictures(DialogUser& u, int id, int row) {
+        auto* list = dynamic_cast<ItListBox*>(u.Dialog().GetControl(id));
+        std::vector<std::string> pictures;
+        if (!list) return {"no owner-drawn list"};
+        for (const auto& p : list->DrawItem(row).pictures)
+            pictures.push_back(std::to_string(p.bitmap) + "@" + std::to_string(p.x));
+        return pictures;
     }
 
     // The texts of the boxes shown so far.

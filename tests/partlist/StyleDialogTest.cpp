@@ -256,4 +256,54 @@ TEST_F(StyleDialog, AdditionalColumnsAreOrderedByTheUser) {
     EXPECT_EQ(style.tuning.modified, 0);
 }
 
+// Three sections whose status pictures (subsections 554, title block 555, sorted 556, geometry
+// 557, positions 558) stand at 151 + 25 pixels per place in the row.
+void StatusSections(SpcStyle& style) {
+    style.kind |= SpcStyle::Divided;
+    const struct {
+        const char* name;
+        std::uint8_t tuning, fillingMode;
+        std::uint32_t sortColumn;
+    } rows[] = {{"Сборочные единицы", SpcTuningSection::Subsections | SpcTuningSection::Geometry, 0, 0},
+                {"Детали", 0, 1, 5 * 65536u + 1},
+                {"Стандартные изделия", SpcTuningSection::Positions | SpcTuningSection::Sorted, 0, 0}};
+    for (unsigned n = 0; n < std::size(rows); ++n) {
+        uint32_t at = 0;
+        auto* section = new SpcStyleSection(rows[n].name, n + 1);
+        section->fillingMode = rows[n].fillingMode;
+        section->sortColumn = rows[n].sortColumn;
+        style.sections.AddSorted(section, at);
+        auto* tuning = new SpcTuningSection(n + 1);
+        tuning->flags = rows[n].tuning;
+        style.tuning.sections.AddSorted(tuning, at);
+    }
+}
+
+TEST_F(StyleDialog, SectionRowsShowTheirStatusAndTheCurrentColumnRowItsPicture) {
+    WithLayouts();
+    StatusSections(style);
+    for (const char* name : {"Поз.", "Обозначение", "Наименование"})
+        style.columns.Add(new SpcStyleColumn(name, sct_Name, 1, svt_String));
+    QueueDialogScript([](DialogUser& u) {
+        using V = std::vector<std::string>;
+        EXPECT_EQ(Pictures(u, 622, 0), (V{"554@151", "557@226"}));
+        EXPECT_EQ(Pictures(u, 622, 1), (V{"555@176", "556@201"})) << "sorted by its sort column";
+        EXPECT_EQ(Pictures(u, 622, 2), (V{"558@251"})) << "the tuning's sort bit is not the section's";
+        auto* list = static_cast<ItListBox*>(u.Dialog().GetControl(622));
+        EXPECT_EQ(list->DrawItem(1).texts[0].text, "Детали");
+
+        auto* columns = dynamic_cast<TListWindow*>(u.Dialog().GetControl(630));
+        auto images = [&] {
+            std::vector<int> all;
+            for (int i = 0; i < columns->GetItemCount(); ++i) all.push_back(columns->GetItemImage(i));
+            return all;
+        };
+        EXPECT_EQ(images(), (std::vector<int>{1, 0, 0}));
+        u.Select(630, 2);
+        EXPECT_EQ(images(), (std::vector<int>{0, 0, 1}));
+        u.Press(2);
+    });
+    Run();
+}
+
 } // namespace

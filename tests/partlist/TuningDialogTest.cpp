@@ -36,6 +36,19 @@ protected:
     }
 };
 
+TEST_F(TuningDialog, SectionRowsMarkTheTuningsSorting) {
+    Divide({1, 2});
+    style.sections[0]->sortColumn = 5 * 65536u + 1;
+    style.sections[1]->fillingMode = 1;
+    style.tuning.sections[1]->flags = SpcTuningSection::Sorted | SpcTuningSection::Geometry;
+    QueueDialogScript([](DialogUser& u) {
+        EXPECT_TRUE(Pictures(u, 905, 0).empty()) << "a sort column alone is no mark here";
+        EXPECT_EQ(Pictures(u, 905, 1), (std::vector<std::string>{"555@176", "556@201", "557@226"}));
+        u.Press(2);
+    });
+    Run();
+}
+
 TEST_F(TuningDialog, AStyleWithoutSectionsGetsItsSystemSection) {
     QueueDialogScript([](DialogUser& u) {
         EXPECT_FALSE(u.IsEnabled(906)) << "not divided";
