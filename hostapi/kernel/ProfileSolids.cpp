@@ -6,6 +6,7 @@
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 
@@ -34,6 +35,39 @@ const MbCartPoint& Next(const std::vector<ProfileCorner>& profile, std::size_t i
     return profile[(i + 1) % profile.size()].point;
 }
 
+// The control points of a Bezier segment from p to q.
+std::vector<MbCartPoint> BezierPoles(const MbCartPoint& p, const std::vector<MbCartPoint>& inner,
+                                     const MbCartPoint& q) {
+    std::vector<MbCartPoint> poles = {p};
+    poles.insert(poles.end(), inner.begin(), inner.end());
+    poles.push_back(q);
+    return poles;
+}
+
+// A point of a Bezier curve (de Casteljau).
+MbCartPoint BezierPoint(std::vector<MbCartPoint> poles, double t) {
+    for (std::size_t n = poles.size(); n-- > 1;)
+        for (std::size_t i = 0; i < n; ++i)
+            poles[i] = MbCartPoint(poles[i].x + (poles[i + 1].x - poles[i].x) * t,
+                                   poles[i].y + (poles[i + 1].y - poles[i].y) * t);
+    return poles[0];
+}
+
+// The signed area between a Bezier segment and its chord, by a fine polygon of the curve: it only
+// decides the profile's running sense and whether it bounds anything.
+double BezierBulge(const std::vector<MbCartPoint>& poles) {
+    constexpr int pieces = 64;
+    double area = 0.0;
+    MbCartPoint p = poles.front();
+    for (int k = 1; k <= pieces; ++k) {
+        const MbCartPoint q = BezierPoint(poles, double(k) / pieces);
+        area += 0.5 * (p.x * q.y - q.x * p.y);
+        p = q;
+    }
+    const MbCartPoint &a = poles.front(), &b = poles.back();
+    return area - 0.5 * (a.x * b.y - b.x * a.y);
+}
+
 // The area the profile bounds, positive when it runs counter-clockwise: its corners' polygon and,
 // for each arc, the piece between the chord and the arc.
 double SignedArea(const std::vector<ProfileCorner>& profile) {
@@ -41,6 +75,10 @@ double SignedArea(const std::vector<ProfileCorner>& profile) {
     for (std::size_t i = 0; i < profile.size(); ++i) {
         const MbCartPoint &p = profile[i].point, &q = Next(profile, i);
         area += 0.5 * (p.x * q.y - q.x * p.y);
+        if (!profile[i].poles.empty()) {
+            area += BezierBulge(BezierPoles(p, profile[i].poles, q));
+            continue;
+        }
         const double turn = profile[i].turn;
         if (turn == 0.0) continue;
         const double r = ArcCircle(p, q, turn).radius, t = std::fabs(turn);
@@ -51,7 +89,9 @@ double SignedArea(const std::vector<ProfileCorner>& profile) {
 
 std::vector<ProfileCorner> Reversed(const std::vector<ProfileCorner>& profile) {
     std::vector<ProfileCorner> reversed;
-    for (std::size_t k = profile.size(); k-- > 0;) reversed.push_back({Next(profile, k), -profile[k].turn});
+    for (std::size_t k = profile.size(); k-- > 0;)
+        reversed.push_back(
+            {Next(profile, k), -profile[k].turn, {profile[k].poles.rbegin(), profile[k].poles.rend()}});
     return reversed;
 }
 
@@ -68,6 +108,17 @@ bool IsDrawable(const std::vector<ProfileCorner>& profile) {
 // The segment leaving a corner, in space on the frame's plane.
 MbCurve3D* SegmentCurve(const MbPlacement3D& frame, const ProfileCorner& from, const MbCartPoint& to) {
     const MbCartPoint3D p = frame.PointOn(from.point.x, from.point.y), q = frame.PointOn(to.x, to.y);
+    if (!from.poles.empty()) {
+        SArray<MbCartPoint3D> points;
+        for (const MbCartPoint& pole : BezierPoles(from.point, from.poles, to))
+            points.Add(frame.PointOn(pole.x, pole.y));
+        SArray<double> weights, knots;
+        weights.Fill(points.count, 1.0);
+        for (uint32_t k = 0; k < 2 * points.count; ++k) knots.Add(k < points.count ? 0.0 : 1.0);
+        auto* bezier = new MbNurbs3D();
+        bezier->Init(int(points.count), false, points, weights, knots);
+        return bezier;
+    }
     if (from.turn == 0.0) return new MbLineSegment3D(p, q);
     const Circle2D circle = ArcCircle(from.point, to, from.turn);
     const MbCartPoint3D centre = frame.PointOn(circle.centre.x, circle.centre.y);
@@ -265,7 +316,9 @@ MbSolid* CreateRevolvedSolid(const MbPlacement3D& place, const std::vector<Profi
     // Off the axis: no corner on it and no arc across it.
     for (std::size_t i = 0; i < profile.size(); ++i) {
         double nearest = profile[i].point.x;
-        if (profile[i].turn != 0.0 && profile[i].point.DistanceToPoint(Next(profile, i)) > Math3D::lengthEpsilon) {
+        for (const MbCartPoint& pole : profile[i].poles) nearest = std::min(nearest, pole.x);
+        if (profile[i].poles.empty() && profile[i].turn != 0.0 &&
+            profile[i].point.DistanceToPoint(Next(profile, i)) > Math3D::lengthEpsilon) {
             const Circle2D circle = ArcCircle(profile[i].point, Next(profile, i), profile[i].turn);
             nearest = circle.centre.x - circle.radius;
         }

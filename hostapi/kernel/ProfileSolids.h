@@ -1,12 +1,12 @@
 #pragma once
 
-// Solids swept from a closed profile of lines and circular arcs drawn in a placement's XY plane:
-// moved along the placement's Z (faces of lines on planes, of arcs on extrusions) or turned about
-// its Y axis (every side face on a revolution, plane caps unless the turn is whole); and a box
-// with one edge rounded by the rolling-ball blend of its two planes. Shared vertices and edges, a
-// closed shell and a 2D curve on every oriented edge, as the primitive solids; each solid is fresh.
-// Null for a profile of fewer than two corners, a segment of no length or no area inside, a sweep
-// of no size, or a turned profile that reaches the axis.
+// Solids swept from a closed profile of lines, circular arcs and Bezier curves drawn in a
+// placement's XY plane: moved along the placement's Z (faces of lines on planes, of the others on
+// extrusions) or turned about its Y axis (every side face on a revolution, plane caps unless the
+// turn is whole); and a box with one edge rounded by the rolling-ball blend of its two planes.
+// Shared vertices and edges, a closed shell and a 2D curve on every oriented edge, as the
+// primitive solids; each solid is fresh. Null for a profile of fewer than two corners, a segment
+// of no length or no area inside, a sweep of no size, or a turned profile that reaches the axis.
 
 #include "hostapi/kernel/MbSolid.h"
 
@@ -14,10 +14,12 @@
 
 // A corner of a profile: its point (x, y) and the segment that leaves it for the next corner (the
 // last for the first): a line for a turn of 0, otherwise a circular arc turning by that signed
-// angle (counter-clockwise positive, less than a whole turn). Either running sense will do.
+// angle (counter-clockwise positive, less than a whole turn); with poles, the Bezier curve whose
+// inner control points they are (the turn is then not used). Either running sense will do.
 struct ProfileCorner {
     MbCartPoint point;
     double turn = 0.0;
+    std::vector<MbCartPoint> poles = {};
 };
 
 // The profile moved along the placement's Z by height.

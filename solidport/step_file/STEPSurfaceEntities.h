@@ -113,6 +113,8 @@ public:
     // Shared by the whole B-spline family and the complex instances made of it.
     void CreateFromModel(GConverter& converter) override;
     void CreateModel(GConverter& converter) override;
+    // Export: the spline surface as written, whose parameters the 2D curves on it follow.
+    MbRef<MbSurface> writtenForm;
     int32_t u_degree = 0;
     int32_t v_degree = 0;
     StepRefGrid control_points_list{0, 1, true};

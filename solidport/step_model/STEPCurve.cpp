@@ -382,9 +382,9 @@ bool SameEnds(const MbCartPoint& a, const MbCartPoint& b) {
 
 // The attributes of a B-spline item from the NURBS form of its kernel curve (3D, or 2D in a
 // surface's parameters), put onto the range [0, 1].
+// Space curves come here on [0, 1]; 2D curves keep the parameters of the curve they stand beside.
 template <class Nurbs> void FillBSplineCurve(STEPItem& item, STEPConverter& c, Nurbs& nurbs, bool closed) {
     nurbs.UnClamped(false);
-    nurbs.SetLimitParam(0.0, 1.0);
     const int n = nurbs.GetPointsCount();
     bool rational = false;
     for (int i = 1; i < n; ++i) rational = rational || nurbs.GetWeight(i) != nurbs.GetWeight(0);
@@ -413,15 +413,25 @@ template <class Nurbs> void FillBSplineCurve(STEPItem& item, STEPConverter& c, N
 
 } // namespace
 
+MbNurbs3D* WrittenSplineCurve(const MbCurve3D& curve) {
+    MbNurbs3D* nurbs =
+        curve.IsA() == st_Nurbs3D ? static_cast<MbNurbs3D*>(curve.Duplicate()) : NurbsCurveOf(curve);
+    if (nurbs && nurbs->IsValid()) {
+        nurbs->UnClamped(false);
+        if (nurbs->SetLimitParam(0.0, 1.0)) return nurbs;
+    }
+    delete nurbs;
+    return nullptr;
+}
+
 void STEPBSplineCurve::CreateFromModel(GConverter& converter) {
     auto& c = static_cast<STEPConverter&>(converter);
     auto* spline = static_cast<STEPBSplineCurve*>(GetPart(StepType::B_SPLINE_CURVE));
     if (spline && (spline->degree > 0 || spline->control_points_list.count)) return;
     if (!owner && id < 0) return;
     if (curve3D) {
-        MbRef<MbNurbs3D> nurbs(curve3D->IsA() == st_Nurbs3D ? static_cast<MbNurbs3D*>(curve3D->Duplicate())
-                                                            : NurbsCurveOf(*curve3D));
-        if (nurbs && nurbs->IsValid()) FillBSplineCurve(*this, c, *nurbs, curve3D->IsClosed());
+        MbRef<MbNurbs3D> nurbs(WrittenSplineCurve(*curve3D));
+        if (nurbs) FillBSplineCurve(*this, c, *nurbs, curve3D->IsClosed());
     } else if (curve2D) {
         MbRef<MbNurbs> nurbs(curve2D->IsA() == pt_Nurbs ? static_cast<MbNurbs*>(curve2D->Duplicate())
                                                         : NurbsCurveOf(*curve2D));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+class MbNurbs3D;
 class MbPlacement3D;
 class STEPConverter;
 class STEPCurve;
@@ -15,6 +16,8 @@ class STEPItem;
 // there is none. Its attributes are filled when the export driver reaches it. A trimmed curve is
 // written as its basis; reversed is toggled when the trimmed curve runs against it.
 STEPCurve* CreateSTEPCurve(STEPConverter& converter, MbCurve3D* curve, bool* reversed = nullptr);
+// Export: the B-spline a curve goes out as (on [0, 1]); null when it has none.
+MbNurbs3D* WrittenSplineCurve(const MbCurve3D& curve);
 
 // Import: the placement of an AXIS2_PLACEMENT_3D, its origin unscaled, its axes unit and
 // perpendicular; false, the placement untouched, when it cannot be read.

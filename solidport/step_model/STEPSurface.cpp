@@ -222,6 +222,7 @@ void STEPBSplineSurface::CreateFromModel(GConverter& converter) {
     }
     b->u_closed = spline->IsUClosed();
     b->v_closed = spline->IsVClosed();
+    b->writtenForm = spline.get();
     if (auto* r = static_cast<STEPRationalBSplineSurface*>(GetPart(StepType::RATIONAL_B_SPLINE_SURFACE)))
         for (int j = 0; j < nu; ++j) {
             auto* row = new SArray<double>(uint32_t(nv), 1);

@@ -1,9 +1,12 @@
 #include "solidport/step_model/STEPSurfaceCurve.h"
 
+#include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/MbCurveEdge.h"
+#include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbMatrix.h"
 #include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/NurbsForms.h"
@@ -33,11 +36,24 @@ bool Vector(STEPConverter& converter, int32_t id, bool reading, MbVector3D& v) {
     return true;
 }
 
-// The parameters and points of an elementary surface entity, by the forms of the schema: points
-// in the model's millimetres (the file's lengths times factor), parameters as in the file.
+// A difference of parameters brought into (-period / 2, period / 2]; as it is without a period.
+double Wrap(double d, double period) {
+    if (!(period > 0.0)) return d;
+    return d - period * std::ceil(d / period - 0.5);
+}
+
+// The parameters and points of a surface entity: an elementary one by the forms of the schema,
+// points in the model's millimetres (the file's lengths times factor), parameters as in the file;
+// a B-spline one by the spline written (export) or built (import).
 class SurfaceForm {
 public:
     bool Init(STEPConverter& converter, STEPItem& item, bool reading, double factor) {
+        if (auto* spline = static_cast<STEPBSplineSurface*>(item.GetPart(StepType::B_SPLINE_SURFACE))) {
+            auto* surface = static_cast<STEPSurface*>(item.GetPart(StepType::SURFACE));
+            spline_ =
+                reading ? (surface ? surface->kernelSurface.get() : nullptr) : spline->writtenForm.get();
+            return spline_ != nullptr;
+        }
         auto* elementary = static_cast<STEPElementarySurface*>(item.GetPart(StepType::ELEMENTARY_SURFACE));
         auto* placement =
             elementary ? static_cast<STEPPlacement*>(Numbered(converter, elementary->position, StepType::AXIS2_PLACEMENT_3D, reading))
@@ -80,6 +96,11 @@ public:
     }
 
     MbCartPoint Params(const MbCartPoint3D& p) const {
+        if (spline_) {
+            double u = 0.0, v = 0.0;
+            spline_->NearPointProjection(p, u, v);
+            return {u, v};
+        }
         const MbVector3D d = p - origin_;
         const double a = d * x_, b = d * y_, h = d * z_;
         switch (kind_) {
@@ -95,6 +116,11 @@ public:
     }
 
     MbCartPoint3D Point(const MbCartPoint& uv) const {
+        if (spline_) {
+            MbCartPoint3D p;
+            spline_->PointOn(uv.x, uv.y, p);
+            return p;
+        }
         const MbVector3D round = x_ * std::cos(uv.x) + y_ * std::sin(uv.x);
         const double h = uv.y * factor_;
         switch (kind_) {
@@ -111,23 +137,40 @@ public:
         }
     }
 
-    bool AngularU() const { return kind_ != StepType::PLANE; }
-    bool AngularV() const { return kind_ == StepType::TOROIDAL_SURFACE; }
+    // The period of each parameter (0 without one) and where its range starts: a spline closes
+    // where the ends of its range meet, whether or not it is flagged closed.
+    double Period(bool u) const {
+        if (!spline_)
+            return (u ? kind_ != StepType::PLANE : kind_ == StepType::TOROIDAL_SURFACE) ? 2.0 * M_PI : 0.0;
+        const double low = u ? spline_->GetUMin() : spline_->GetVMin(),
+                     high = u ? spline_->GetUMax() : spline_->GetVMax();
+        const double across0 = u ? spline_->GetVMin() : spline_->GetUMin();
+        const double across1 = u ? spline_->GetVMax() : spline_->GetUMax();
+        constexpr int samples = 8;
+        for (int i = 0; i <= samples; ++i) {
+            const double w = across0 + (across1 - across0) * i / samples;
+            MbCartPoint3D p, q;
+            spline_->PointOn(u ? low : w, u ? w : low, p);
+            spline_->PointOn(u ? high : w, u ? w : high, q);
+            if (!(p.DistanceToPoint(q) <= Math3D::lengthEpsilon)) return 0.0;
+        }
+        return high - low;
+    }
+    double Start(bool u) const {
+        if (spline_) return u ? spline_->GetUMin() : spline_->GetVMin();
+        return 0.0;
+    }
+    // The spline surface of a B-spline entity; null for an elementary one.
+    const MbSurface* Spline() const { return spline_; }
 
 private:
+    const MbSurface* spline_ = nullptr;
     int kind_ = 0;
     double factor_ = 1.0;
     MbCartPoint3D origin_;
     MbVector3D x_, y_, z_;
     double a_ = 0.0, b_ = 0.0;
 };
-
-// A difference of angles brought into (-pi, pi].
-double Turn(double d) {
-    while (d > M_PI) d -= 2.0 * M_PI;
-    while (d <= -M_PI) d += 2.0 * M_PI;
-    return d;
-}
 
 // The middle of a parameter range and a tenth of it as a step; 0 and 1 for an unbounded range.
 void Probe(double low, double high, double& middle, double& step) {
@@ -137,8 +180,9 @@ void Probe(double low, double high, double& middle, double& step) {
 }
 
 // The map of the kernel surface's parameters onto the entity's, affine for the surfaces written as
-// elementary ones: taken at three points about the middle of the kernel's range, angles followed
-// across their seam. One map per surface keeps the 2D curves of a face together.
+// elementary ones and for splines written in the kernel's parameters: taken at three points about
+// the middle of the kernel's range, periodic parameters followed across their seam. One map per
+// surface keeps the 2D curves of a face together.
 MbMatrix ParameterMap(const MbSurface& kernel, const SurfaceForm& form) {
     double u0, du, v0, dv;
     Probe(kernel.GetUMin(), kernel.GetUMax(), u0, du);
@@ -150,8 +194,7 @@ MbMatrix ParameterMap(const MbSurface& kernel, const SurfaceForm& form) {
     };
     const MbCartPoint at = params(u0, v0), alongU = params(u0 + du, v0), alongV = params(u0, v0 + dv);
     const auto difference = [&](const MbCartPoint& to) {
-        return MbCartPoint(form.AngularU() ? Turn(to.x - at.x) : to.x - at.x,
-                           form.AngularV() ? Turn(to.y - at.y) : to.y - at.y);
+        return MbCartPoint(Wrap(to.x - at.x, form.Period(true)), Wrap(to.y - at.y, form.Period(false)));
     };
     const MbCartPoint ku = difference(alongU), kv = difference(alongV);
     MbMatrix map;
@@ -164,30 +207,185 @@ MbMatrix ParameterMap(const MbSurface& kernel, const SurfaceForm& form) {
     return map;
 }
 
-// How far a written 2D curve may stray from the kernel's (millimetres) and at how many points
-// along it that is checked.
+// How far a written 2D curve may stray from the written space curve (millimetres) and at how many
+// points along it that is checked.
 constexpr double kCurveOnSurfaceGap = 1.0e-6;
 constexpr int kCheckedPoints = 16;
 
-// The 2D curve over [t0, t1] in the entity's parameters, or null when the kernel surface does not
-// map onto the entity's parameters affinely along it.
-MbNurbs* WrittenCurve(const MbCurve& onSurface, double t0, double t1, const MbSurface& kernel,
-                      const SurfaceForm& form) {
-    const MbMatrix map = ParameterMap(kernel, form);
-    for (int i = 0; i <= kCheckedPoints; ++i) {
-        MbCartPoint uv;
-        onSurface.PointOn(t0 + (t1 - t0) * i / kCheckedPoints, uv);
+// The parameter and the points of a space curve entity as written: a LINE, CIRCLE or ELLIPSE by
+// the schema's forms, any other curve by the B-spline it goes out as.
+class CurveForm {
+public:
+    bool Init(STEPCurve& item) {
+        const MbCurve3D* curve = item.curve3D.get();
+        if (!curve) return false;
+        switch (item.GetType()) {
+        case StepType::LINE: {
+            // As the LINE is written: from the curve's point at 0, by the unit direction there.
+            MbVector3D d;
+            curve->PointOn(0.0, origin_);
+            curve->FirstDer(0.0, d);
+            x_ = d;
+            kind_ = StepType::LINE;
+            return x_.Normalize();
+        }
+        case StepType::CIRCLE:
+        case StepType::ELLIPSE: {
+            if (curve->IsA() != st_Circle3D && curve->IsA() != st_Arc3D && curve->IsA() != st_Ellipse3D)
+                return false;
+            const auto& conic = static_cast<const MbEllipse3D&>(*curve);
+            const MbPlacement3D& place = conic.GetPlacement();
+            // The placement goes out right-handed: a left-handed one with its axis negated.
+            origin_ = place.origin;
+            x_ = place.axisX;
+            y_ = (place.left ? -place.axisZ : place.axisZ) | x_;
+            a_ = conic.GetMajorRadius();
+            b_ = item.GetType() == StepType::CIRCLE ? a_ : conic.GetMinorRadius();
+            kind_ = StepType::ELLIPSE;
+            period_ = 2.0 * M_PI;
+            return x_.Normalize() && y_.Normalize() && a_ > 0.0 && b_ > 0.0;
+        }
+        default:
+            spline_ = WrittenSplineCurve(*curve);
+            period_ = spline_ && spline_->IsClosed() ? 1.0 : 0.0;
+            return bool(spline_);
+        }
+    }
+
+    double Param(const MbCartPoint3D& p) const {
+        const MbVector3D d = p - origin_;
+        if (kind_ == StepType::LINE) return d * x_;
+        if (kind_ == StepType::ELLIPSE) return std::atan2(d * y_ / b_, d * x_ / a_);
+        double t = 0.0;
+        spline_->NearPointProjection(p, t);
+        return t;
+    }
+
+    MbCartPoint3D Point(double s) const {
+        if (kind_ == StepType::LINE) return origin_ + x_ * s;
+        if (kind_ == StepType::ELLIPSE) return origin_ + x_ * (a_ * std::cos(s)) + y_ * (b_ * std::sin(s));
         MbCartPoint3D p;
-        kernel.PointOn(uv.x, uv.y, p);
-        if (!(p.DistanceToPoint(form.Point(map.TransformPoint(uv))) <= kCurveOnSurfaceGap)) return nullptr;
+        spline_->PointOn(s, p);
+        return p;
     }
-    auto* nurbs = new MbNurbs();
-    if (!NurbsCurveOf(onSurface, t0, t1, *nurbs) || !nurbs->IsValid()) {
-        delete nurbs;
-        return nullptr;
+
+    // The written parameter along a curve running over it as an affine function a t + b of the
+    // curve's own t, followed across the period of a closed curve; false when the curve does not
+    // run along the written one so.
+    bool Follow(const MbCurve3D& curve, double& a, double& b) const {
+        const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
+        if (!std::isfinite(t0) || !std::isfinite(t1) || !(t1 > t0)) return false;
+        constexpr int quarters = 4;
+        MbCartPoint3D p;
+        curve.PointOn(t0, p);
+        const double s0 = Param(p);
+        double s = s0;
+        for (int k = 1; k <= quarters; ++k) {
+            curve.PointOn(t0 + (t1 - t0) * k / quarters, p);
+            s += Wrap(Param(p) - s, period_);
+        }
+        a = (s - s0) / (t1 - t0);
+        b = s0 - a * t0;
+        if (!(std::fabs(a) > 0.0)) return false;
+        for (int i = 0; i <= kCheckedPoints; ++i) {
+            const double t = t0 + (t1 - t0) * i / kCheckedPoints;
+            curve.PointOn(t, p);
+            if (!(p.DistanceToPoint(Point(a * t + b)) <= kCurveOnSurfaceGap)) return false;
+        }
+        return true;
     }
-    nurbs->Transform(map);
-    return nurbs;
+
+private:
+    int kind_ = 0;
+    MbRef<MbNurbs3D> spline_;
+    MbCartPoint3D origin_;
+    MbVector3D x_, y_;
+    double a_ = 0.0, b_ = 0.0, period_ = 0.0;
+};
+
+// Whether the 2D curve over [s0, s1] on the surface entity runs along the written space curve.
+bool RunsOnForm(const MbCurve& onSurface, double s0, double s1, const SurfaceForm& surface,
+                const CurveForm& curve) {
+    for (int i = 0; i <= kCheckedPoints; ++i) {
+        const double s = s0 + (s1 - s0) * i / kCheckedPoints;
+        MbCartPoint uv;
+        onSurface.PointOn(s, uv);
+        if (!(surface.Point(uv).DistanceToPoint(curve.Point(s)) <= kCurveOnSurfaceGap)) return false;
+    }
+    return true;
+}
+
+// The 2D curve of an edge (curve, over its range) on a surface entity, run with the written space
+// curve's parameter s = a t + b: the kernel's 2D curve (onSurface, null for none) through the map
+// of the kernel surface's parameters onto the entity's, else, on a spline the kernel's parameters
+// do not map onto affinely (the angle of a revolution written with rational arcs), the edge's
+// curve projected onto the spline. Null when neither runs along the written curve.
+MbNurbs* WrittenCurve(const MbCurve* onSurface, const MbCurve3D& curve, const MbSurface& kernel,
+                      const SurfaceForm& surface, const CurveForm& written, double a, double b) {
+    const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
+    const double s0 = a * t0 + b, s1 = a * t1 + b;
+    const auto along = [&](const MbCurve& c, const MbMatrix* map) -> MbNurbs* {
+        auto* nurbs = new MbNurbs();
+        if (!NurbsCurveOf(c, t0, t1, *nurbs) || !nurbs->IsValid()) {
+            delete nurbs;
+            return nullptr;
+        }
+        if (map) nurbs->Transform(*map);
+        if (a < 0.0) nurbs->Inverse();
+        if (!nurbs->SetLimitParam(std::min(s0, s1), std::max(s0, s1)) ||
+            !RunsOnForm(*nurbs, std::min(s0, s1), std::max(s0, s1), surface, written)) {
+            delete nurbs;
+            return nullptr;
+        }
+        return nurbs;
+    };
+    if (onSurface) {
+        const MbMatrix map = ParameterMap(kernel, surface);
+        if (MbNurbs* nurbs = along(*onSurface, &map)) return nurbs;
+    }
+    if (!surface.Spline()) return nullptr;
+    MbRef<MbCurve> projected(CurveOntoSurface(*surface.Spline(), curve, 0.1 * kCurveOnSurfaceGap));
+    return projected ? along(*projected, nullptr) : nullptr;
+}
+
+// The middle point of a 2D curve.
+MbCartPoint Middle(const MbCurve& curve) {
+    MbCartPoint uv;
+    curve.PointOn(0.5 * (curve.GetTMin() + curve.GetTMax()), uv);
+    return uv;
+}
+
+// Moves a 2D curve along one of its parameters.
+void MoveAlong(MbNurbs& curve, bool u, double by) {
+    MbMatrix move;
+    move.SetEl(2, u ? 0 : 1, by);
+    curve.Transform(move);
+}
+
+// The two 2D curves of a seam on its surface entity, one at each end of the period across which
+// the surface closes: when both came out alike (projected) the second is moved by the period;
+// then both are moved by whole periods so that the first end lies at the start of the range.
+bool PlaceSeam(MbNurbs& first, MbNurbs& second, const SurfaceForm& surface) {
+    const MbCartPoint m1 = Middle(first), m2 = Middle(second);
+    for (const bool u : {true, false}) {
+        const double period = surface.Period(u);
+        if (!(period > 0.0)) continue;
+        const double p1 = u ? m1.x : m1.y;
+        double p2 = u ? m2.x : m2.y;
+        const double near = 1.0e-3 * period;
+        if (m1.DistanceToPoint(m2) < near) {
+            const double side = Wrap(p1 - surface.Start(u), period) < 0.5 * period ? period : -period;
+            MoveAlong(second, u, side);
+            p2 += side;
+        } else if (std::fabs(std::fabs(p2 - p1) - period) > near) {
+            continue;
+        }
+        const double shift = -period * std::round((std::min(p1, p2) - surface.Start(u)) / period);
+        MoveAlong(first, u, shift);
+        MoveAlong(second, u, shift);
+        return true;
+    }
+    return false;
 }
 
 // The basis of trimmed curves, down to a surface intersection curve; null when there is none.
@@ -213,42 +411,61 @@ int32_t ParametricContext(STEPConverter& converter) {
 
 struct FaceCurve {
     int32_t surface;
+    SurfaceForm form;
     MbRef<MbNurbs> curve;
 };
+
+// The surface entity of a face and its form; null when the face went out without one.
+STEPItem* FaceSurface(STEPConverter& converter, const MbFace& face, int32_t& surface, SurfaceForm& form) {
+    auto* faceItem = static_cast<STEPFaceSurface*>(
+        Numbered(converter, converter.FindModelObject(&face), StepType::FACE_SURFACE, false));
+    surface = faceItem ? faceItem->face_geometry : kStepNotSet;
+    STEPItem* surfaceItem = Numbered(converter, surface, StepType::SURFACE, false);
+    return surfaceItem && form.Init(converter, *surfaceItem, false, 1.0) ? surfaceItem : nullptr;
+}
 
 } // namespace
 
 STEPCurve* CreateSTEPSurfaceCurve(STEPConverter& converter, const MbCurveEdge& edge, STEPCurve& curve) {
     const MbCurve3D* written = curve.curve3D.get();
-    if (!written || curve.GetType() != StepType::B_SPLINE_CURVE_WITH_KNOTS || edge.IsSeam()) return nullptr;
-    // The 2D curves must run like the written curve: those of the intersection whose space curve
-    // it is, else those of the uses when the edge's own curve runs so.
-    const MbSurfaceIntersectionCurve* intersection = Intersection(edge.GetCurve());
-    if (intersection && intersection->GetSpaceCurve() != written) intersection = nullptr;
-    const bool usesRun = &edge.GetCurve() == written || &edge.GetCurve() == intersection;
-    if (!intersection && !usesRun) return nullptr;
-    const double t0 = written->GetTMin(), t1 = written->GetTMax();
+    if (!written) return nullptr;
+    const bool seam = edge.IsSeam();
+    // Besides seams, only edges whose curve goes out as a B-spline need their 2D curves: readers
+    // find those of lines and conics on their surfaces themselves.
+    if (!seam && curve.GetType() != StepType::B_SPLINE_CURVE_WITH_KNOTS) return nullptr;
+    CurveForm form;
+    double a = 1.0, b = 0.0;
+    const MbCurve3D& own = edge.GetCurve();
+    if (!form.Init(curve) || !form.Follow(own, a, b)) return nullptr;
+    // The kernel's 2D curves run with the edge's curve: those of its intersection, else those of
+    // the uses.
+    const MbSurfaceIntersectionCurve* intersection = Intersection(own);
     std::vector<FaceCurve> faces;
     for (std::size_t i = 0; i < edge.GetUsesCount(); ++i) {
         const MbOrientedEdge& use = *edge.GetUse(i);
         const MbFace* face = use.GetFace();
         if (!face) continue;
         const MbCurve* onSurface =
-            intersection ? intersection->ChooseCurvePlus(face->GetSurface(), face->IsSameSense(), use.IsAlongCurve())
-                         : nullptr;
-        if (!onSurface && usesRun) onSurface = use.GetCurve2D();
-        auto* faceItem =
-            static_cast<STEPFaceSurface*>(Numbered(converter, converter.FindModelObject(face), StepType::FACE_SURFACE, false));
-        const int32_t surface = faceItem ? faceItem->face_geometry : kStepNotSet;
-        STEPItem* surfaceItem = Numbered(converter, surface, StepType::SURFACE, false);
-        SurfaceForm form;
-        if (!onSurface || !surfaceItem || !form.Init(converter, *surfaceItem, false, 1.0)) continue;
-        if (std::any_of(faces.begin(), faces.end(), [&](const FaceCurve& f) { return f.surface == surface; }))
+            intersection && !seam
+                ? intersection->ChooseCurvePlus(face->GetSurface(), face->IsSameSense(), use.IsAlongCurve())
+                : nullptr;
+        if (!onSurface) onSurface = use.GetCurve2D();
+        int32_t surface = kStepNotSet;
+        SurfaceForm surfaceForm;
+        if (!FaceSurface(converter, *face, surface, surfaceForm)) continue;
+        if (!seam &&
+            std::any_of(faces.begin(), faces.end(), [&](const FaceCurve& f) { return f.surface == surface; }))
             continue;
-        if (MbNurbs* nurbs = WrittenCurve(*onSurface, t0, t1, face->GetSurface(), form)) faces.push_back({surface, nurbs});
+        if (MbNurbs* nurbs = WrittenCurve(onSurface, own, face->GetSurface(), surfaceForm, form, a, b))
+            faces.push_back({surface, surfaceForm, nurbs});
+        else if (seam)
+            return nullptr;
     }
-    if (faces.empty()) return nullptr;
-    auto* surfaceCurve = new STEPSurfaceCurve();
+    if (seam ? faces.size() != 2 || faces[0].surface != faces[1].surface ||
+                   !PlaceSeam(*faces[0].curve, *faces[1].curve, faces[0].form)
+             : faces.empty())
+        return nullptr;
+    STEPSurfaceCurve* surfaceCurve = seam ? new STEPSeamCurve() : new STEPSurfaceCurve();
     converter.AddItem(surfaceCurve);
     surfaceCurve->curve_3d = curve.id;
     for (FaceCurve& face : faces) {
@@ -344,13 +561,8 @@ MbNurbs* PCurveOn(STEPConverter& converter, const STEPSurfaceCurve& onSurfaces, 
 
 } // namespace
 
-void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t surface, MbFace& face, double factor) {
-    STEPItem* surfaceItem = Numbered(converter, surface, StepType::SURFACE, true);
-    SurfaceForm form;
-    MbMatrix back;
-    if (!surfaceItem || !form.Init(converter, *surfaceItem, true, factor) ||
-        !ParameterMap(face.GetSurface(), form).Div(back))
-        return;
+void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t surface, MbFace& face,
+                    double factor) {
     // The surface curves of the face's edges, by kernel edge.
     std::map<const MbCurveEdge*, const STEPSurfaceCurve*> onSurfaces;
     for (uint32_t b = 0; b < record.bounds.count; ++b) {
@@ -369,6 +581,13 @@ void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t su
             if (curve && !curve->GetPart(StepType::SEAM_CURVE)) onSurfaces[edge->edge.get()] = curve;
         }
     }
+    STEPItem* surfaceItem = Numbered(converter, surface, StepType::SURFACE, true);
+    SurfaceForm form;
+    MbMatrix back;
+    // A face on the spline built from the entity has the entity's parameters.
+    if (onSurfaces.empty() || !surfaceItem || !form.Init(converter, *surfaceItem, true, factor) ||
+        (form.Spline() != &face.GetSurface() && !ParameterMap(face.GetSurface(), form).Div(back)))
+        return;
     std::map<const MbCurveEdge*, int> usesInFace;
     for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
         for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e)

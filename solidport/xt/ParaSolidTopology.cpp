@@ -10,10 +10,12 @@
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/MbSurfaceCurve.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "solidport/xt/ParaSolidAttribute.h"
 #include "solidport/xt/ParaSolidCurves.h"
 #include "solidport/xt/ParaSolidGeometry.h"
@@ -855,9 +857,12 @@ void ParaSolidFin::WriteOwnCurve(ParaSolidConverter& converter, ParaSolidBody& b
     const MbCurveEdge& kernelEdge = orientedEdge->GetCurveEdge();
     const auto& intersection = static_cast<const MbSurfaceIntersectionCurve&>(kernelEdge.GetCurve());
     const MbCurve* onFace = CurveOnFace(intersection, *orientedEdge);
-    if (!onFace) return;
+    // The 2D curve may reach beyond the edge (a line of the parameter plane): only the edge's
+    // piece goes out.
+    MbRef<MbNurbs> piece(onFace ? new MbNurbs() : nullptr);
+    if (!piece || !NurbsCurveOf(*onFace, intersection.GetTMin(), intersection.GetTMax(), *piece)) return;
     auto* spCurve =
-        new ParaSolidSpCurve(*onFace, converter.GetCount(), body.nodeIndex, sense, faceNode->surface);
+        new ParaSolidSpCurve(*piece, converter.GetCount(), body.nodeIndex, sense, faceNode->surface);
     AppendNode(converter, spCurve);
     spCurve->CreateFromModel(converter);
     if (!spCurve->curve2D) return;
