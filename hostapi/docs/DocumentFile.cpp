@@ -181,6 +181,16 @@ private:
         return true;
     }
 
+    // view "model": the last sheet shows an associative view of a 3D model.
+    bool View(const std::vector<Word>& w) {
+        GrDocument* g = Graphic();
+        if (!g || g->sheets.empty()) return Fail("'view' follows a sheet of a drawing");
+        std::string model;
+        if (w.size() != 2 || !Text(w, 1, model)) return Fail("'view' takes the file name of a 3D model");
+        g->sheets.back().views.views.push_back({true, std::make_shared<MdViewAssociation3D>(model)});
+        return true;
+    }
+
     bool Sheet(const std::vector<Word>& w) {
         GrDocument* g = Graphic();
         if (!g) return Fail("'sheet' belongs to drawings and fragments");
@@ -228,6 +238,7 @@ private:
         if (k == "line" && !Graphic() && dynamic_cast<TextDocument*>(doc_.get())) return Fail("text lines are written 'text \"...\"'");
         if (k == "line" || k == "arc" || k == "circle" || k == "raster" || k == "fill" || k == "leader") return Object(w);
         if (k == "zones") return Zones(w);
+        if (k == "view") return View(w);
         if (k == "text") {
             if (auto* t = dynamic_cast<TextDocument*>(doc_.get())) {
                 if (t->pages.empty()) return Fail("a line before the first page");
@@ -353,6 +364,9 @@ static std::string FormatDocumentFor(const VelmarDocument& doc, const std::strin
             out += "sheet " + (sheet.format.empty() ? Num(sheet.width) + " " + Num(sheet.height) : sheet.format) + "\n";
             if (sheet.zones) out += "zones " + std::to_string(sheet.zoneColumn) + " " + std::to_string(sheet.zoneRow) + "\n";
             out += FormatTitleBlock(sheet.stamp);
+            for (const MdView& view : sheet.views.views)
+                if (view.IsAssociative() && view.GetAssociation3D())
+                    out += "view " + Quoted(RelativeName(view.GetAssociation3D()->Get3DComplexFileName(), path)) + "\n";
             for (const GrObject& o : g->objects) {
                 if (o.sheet != int(s)) continue;
                 const double x1 = o.p1.x - sheet.x, x2 = o.p2.x - sheet.x;

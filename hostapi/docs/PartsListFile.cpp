@@ -158,8 +158,8 @@ private:
         return Fail("'partlist' takes a library, a number and optionally 'owner \"file\"'");
     }
     // object NUMBER SECTION "designation" "name" QUANTITY [position P] [note "..."] [format "..."]
-    //        [document "file"] [cell CELL "text"]... [from SHEET NUMBER]...
-    // comment NUMBER SECTION "text" [from SHEET NUMBER]...
+    //        [document "file"] [cell CELL "text"]... [subsection S] [from SHEET NUMBER]...
+    // comment NUMBER SECTION "text" [subsection S] [from SHEET NUMBER]...
     bool Object(SpcDescription& d, bool links) {
         SpcObject o;
         o.comment = w_[0].text == "comment";
@@ -180,6 +180,11 @@ private:
                 next += 2;
             } else if ((k == "note" || k == "format" || k == "document") && !o.comment) {
                 if (!Text(next + 1, k == "note" ? o.note : k == "format" ? o.format : o.document)) return false;
+                next += 2;
+            } else if (k == "subsection") {
+                int subsection;
+                if (!Whole(next + 1, subsection, 0, SpcObject::NoSubsection - 1)) return false;
+                o.subsection = std::uint16_t(subsection);
                 next += 2;
             } else if (k == "model" && !o.comment) {
                 if (!Text(next + 1, o.model)) return false;
@@ -229,6 +234,7 @@ std::string Line(const SpcObject& o, bool links, const std::string& path) {
         if (!o.document.empty()) out += " document " + DocQuoted(Relative(o.document, path));
         for (const auto& [cell, text] : o.cells) out += " cell " + std::to_string(cell) + " " + DocQuoted(text);
     }
+    if (o.subsection != SpcObject::NoSubsection) out += " subsection " + std::to_string(o.subsection);
     if (!links && !o.geometry.IsEmpty()) {
         out += " geometry";
         for (unsigned index : o.geometry.members) out += " " + std::to_string(index);
@@ -321,4 +327,16 @@ void ResolvePartsListNames(VelmarDocument& doc, const std::string& path) {
     }
     if (doc.linkers)
         for (uint32_t i = 0; i < doc.linkers->linkers.count; ++i) Resolve(doc.linkers->linkers[i]->fileName, folder);
+    if (auto* drawing = dynamic_cast<GrDocument*>(&doc))
+        for (GrSheet& sheet : drawing->sheets)
+            for (MdView& view : sheet.views.views) {
+                if (!view.association) continue;
+                std::string model = view.association->Get3DComplexFileName();
+                Resolve(model, folder);
+                view.association = std::make_shared<MdViewAssociation3D>(model);
+            }
+}
+
+std::string RelativeName(const std::string& name, const std::string& path) {
+    return Relative(name, path);
 }

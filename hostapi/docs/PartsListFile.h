@@ -16,3 +16,5 @@ std::string FormatPartsLists(const VelmarDocument& doc, const std::string& path)
 void ResolvePartsListNames(VelmarDocument& doc, const std::string& path);
 // A title block's 'stamp' statements.
 std::string FormatTitleBlock(const TitleBlock& block);
+// A file name as the document at path names it: relative when it lies in that document's folder.
+std::string RelativeName(const std::string& name, const std::string& path);

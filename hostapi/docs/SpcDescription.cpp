@@ -8,13 +8,13 @@
 #include <tuple>
 
 bool SpcObject::SameValues(const SpcObject& o) const {
-    return std::tie(section, position, quantity, designation, name, note, comment, format, document, cells) ==
-           std::tie(o.section, o.position, o.quantity, o.designation, o.name, o.note, o.comment, o.format, o.document,
-                    o.cells);
+    return std::tie(section, subsection, position, quantity, designation, name, note, comment, format, document, cells) ==
+           std::tie(o.section, o.subsection, o.position, o.quantity, o.designation, o.name, o.note, o.comment, o.format,
+                    o.document, o.cells);
 }
 
 void SpcObject::TakeValues(const SpcObject& o) {
-    section = o.section, position = o.position, quantity = o.quantity;
+    section = o.section, subsection = o.subsection, position = o.position, quantity = o.quantity;
     designation = o.designation, name = o.name, note = o.note, comment = o.comment;
     format = o.format, document = o.document, cells = o.cells;
 }
@@ -115,6 +115,32 @@ const SpcObject* SpcDescription::FindLinked(unsigned short sheet, double number)
         for (const SpcSheetLink& link : line.links)
             if (link.sheet == sheet && link.number == number) return &line;
     return nullptr;
+}
+
+std::vector<std::string> CmSpcDescription::AssociatedModels() const {
+    std::vector<std::string> models;
+    const auto* drawing = dynamic_cast<const GrDocument*>(document);
+    for (size_t i = 0; drawing && i < drawing->sheets.size(); ++i)
+        for (const MdView& view : drawing->sheets[i].views.views) {
+            if (!view.IsAssociative() || !view.GetAssociation3D()) continue;
+            const std::string model = view.GetAssociation3D()->Get3DComplexFileName();
+            if (std::find(models.begin(), models.end(), model) == models.end()) models.push_back(model);
+        }
+    return models;
+}
+
+bool CmSpcDescription::AssignArrSpcTo3D(CmSpcDescription& model) const {
+    bool changed = false;
+    for (const SpcObject& o : objects) {
+        if (o.comment || o.model.empty()) continue;
+        for (SpcObject& m : model.objects)
+            if (!m.comment && m.model == o.model && !m.SameValues(o)) m.TakeValues(o), changed = true;
+    }
+    if (changed) {
+        model.SetDescrChanged(true);
+        if (model.document) model.document->flags |= VelmarDocument::Modified;
+    }
+    return changed;
 }
 
 bool CmSpcDescription::UpdateFrom(const SpcDescription& partsList, unsigned short sheet) {

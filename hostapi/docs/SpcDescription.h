@@ -128,6 +128,12 @@ public:
     // Takes the values of the lines that the parts list links to this sheet; true when something
     // changed.
     bool UpdateFrom(const SpcDescription& partsList, unsigned short sheet);
+    // The 3D models a drawing's description is associated with: those its sheets show in
+    // associative views, each once, in sheet order.
+    std::vector<std::string> AssociatedModels() const;
+    // The objects of a 3D model's description that stand for the same components as this
+    // description's objects take their values; true when one changed.
+    bool AssignArrSpcTo3D(CmSpcDescription& model) const;
 };
 
 // The parts-list descriptions of one document, one per style.

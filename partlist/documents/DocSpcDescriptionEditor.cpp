@@ -181,6 +181,8 @@ void DocSpcDescriptionEditor::InfoSynchronizationSPtoGR(const char* specName, st
             SpcBlindArr::WillActivate(editor);
             sheetChanged = d->UpdateFrom(*description, index) || sheetChanged;
             SpcBlindArr::WillDeactivate(editor);
+            // A full pass also gives the drawing's objects to the models its views show.
+            if (full && editor) SpcBlindArr::InfoSynchronization3dModel(&models3D, *d);
         } else if (container) {
             d = container->AddDescription(description->styleLibrary, description->styleNumber);
             d->SetOwnerName(specName);

@@ -287,3 +287,21 @@ void SpcBlindArr::WillDeactivate(GrDocumentEditor* editor) {
     editor->Deactivate(*activation);
     activation.reset();
 }
+
+void SpcBlindArr::InfoSynchronization3dModel(PArray<std::string>* done, CmSpcDescription& drawing) {
+    for (std::string model : drawing.AssociatedModels()) {
+        if (done) {
+            bool seen = false;
+            for (uint32_t i = 0; i < done->count && !seen; ++i) seen = SameFileName((*done)[i]->c_str(), model.c_str());
+            if (seen) continue;
+            done->Add(new std::string(model));
+        }
+        BlindEditor* editor = GetDocumentEditor(true, model, nullptr, 1, 0, 0, nullptr);
+        if (!editor) continue;
+        CmSpcDescriptionsContainer* container = editor->GetSpcContainer(true);
+        CmSpcDescription* description =
+            container ? container->GetDescription(drawing.styleLibrary, drawing.styleNumber) : nullptr;
+        if (description && drawing.AssignArrSpcTo3D(*description) && !editor->visible) editor->SaveEdit(false);
+        CloseBlindEdit(*editor);
+    }
+}

@@ -40,6 +40,10 @@ public:
     static CmSpcDescription* GetDocDescription(bool refresh, std::string& library, double number, SpcDocumentItem& item,
                                                SpcDocumentEditor& owner, bool report, GrDocumentEditor** editor,
                                                CmSpcDescriptionsContainer** container);
+    // The 3D models the drawing's description is associated with take its objects' values; models
+    // in the done list are skipped and the others added to it (with no list every one is handled).
+    // A model not in a window of its own is written when it changed.
+    static void InfoSynchronization3dModel(PArray<std::string>* done, CmSpcDescription& drawing);
 
     // Editors of linked documents. Kinds: 0 any, 1 drawings, 2 3D models.
     static int CheckDocEditorInWork(const char* fileName, unsigned char kind);

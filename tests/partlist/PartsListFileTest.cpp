@@ -12,7 +12,7 @@ type partlist
 style "eskd.lyt" 1 mode 2
 linked "a.vdoc"
 linked "/elsewhere/b.vdoc"
-object 1 15 "AB.01" "Корпус" 1 position 3 note "сталь" from 0 1 from 1 7
+object 1 15 "AB.01" "Корпус" 1 position 3 note "сталь" subsection 2 from 0 1 from 1 7
 comment 2 15 "Сборочные единицы"
 )");
     auto doc = Read(path);
@@ -31,6 +31,8 @@ comment 2 15 "Сборочные единицы"
     EXPECT_EQ(o.name, "Корпус");
     EXPECT_EQ(o.note, "сталь");
     EXPECT_EQ(o.position, 3);
+    EXPECT_EQ(o.subsection, 2);
+    EXPECT_EQ(d.objects[1].subsection, SpcObject::NoSubsection);
     ASSERT_EQ(o.links.size(), 2u);
     EXPECT_EQ(o.links[1].sheet, 1);
     EXPECT_EQ(o.links[1].number, 7);
@@ -92,6 +94,7 @@ TEST_F(PartsListFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
         {"type drawing\nsheet A4\nobject 1 15 \"A\" \"B\" 1 from 0 1\n", "before the first"},
         {"type drawing\npartlist \"s\" 1\nobject 1 15 \"A\" \"B\" 1 from 0 1\n", "unexpected 'from'"},
         {"type drawing\nstamp 1 \"A\"\nsheet A4\n", "follows its sheet"},
+        {"type partlist\nobject 1 15 \"A\" \"B\" 1 subsection 65535\n", "from 0 to 65534"},
         {"type drawing\nsheet A4\nstamp 2 \"A\"\nsheet A3\nstamp 2 \"A\"\nstamp 2 \"B\"\n", "given twice"},
     };
     for (const Case& c : cases) {

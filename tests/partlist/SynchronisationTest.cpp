@@ -241,6 +241,44 @@ object 5 10 "U.00" "Unit" 1
     EXPECT_EQ(SpcBlindArr::editArr.count, 0u);
 }
 
+TEST_F(Synchronisation, SavingGivesTheDrawingsObjectsToTheModelsItsViewsShow) {
+    Write("a.vdoc", R"(velmar-document 1
+type drawing
+sheet A3
+view "asm.vdoc"
+sheet A4
+view "asm.vdoc"
+partlist "eskd.lyt" 1 owner "list.vdoc"
+object 1 15 "AB.01" "Body" 1 model "body.stp"
+)");
+    const std::string assembly = Write("asm.vdoc", R"(velmar-document 1
+type assembly
+model "unit.stp"
+partlist "eskd.lyt" 1
+object 9 15 "OLD.01" "Old body" 1 model "body.stp"
+object 10 15 "AB.05" "Shaft" 1 model "shaft.stp"
+)");
+    std::string path = Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"a.vdoc\"\n");
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(Line(*doc, "AB.01"));
+    const_cast<SpcObject*>(Line(*doc, "AB.01"))->name = "Housing";
+    doc->description.objectsChanged = true;
+    ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+
+    auto model = Read(assembly);
+    const CmSpcDescription* d = Description(*model);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->objects[0].name, "Housing");
+    EXPECT_EQ(d->objects[0].designation, "AB.01");
+    EXPECT_EQ(d->objects[0].model, "body.stp");
+    EXPECT_EQ(d->objects[1].name, "Shaft") << "another component keeps its values";
+    // The model, shown on both sheets, was handled once and closed again.
+    ASSERT_EQ(SpcBlindArr::spcArr[0]->Get3dModelArr().count, 1u);
+    EXPECT_EQ(*SpcBlindArr::spcArr[0]->Get3dModelArr()[0], assembly);
+    EXPECT_TRUE(main_->models.Open().empty());
+}
+
 TEST_F(Synchronisation, ASheetLeavingTheListIsClearedAndNamedInTheReport) {
     const std::string a = Write("a.vdoc", sheetA), b = Write("b.vdoc", sheetB);
     std::string path = Write("list.vdoc", partsList);
