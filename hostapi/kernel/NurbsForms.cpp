@@ -321,8 +321,11 @@ MbSplineSurface* ElementaryForm(const MbSurface& s, double u1, double u2, double
 // Which of the two the normal asks for is told by a point of the offset.
 MbSurface* OffsetAnalytic(const MbOffsetSurface& off, double radiusChange) {
     const MbSurface& base = off.GetBaseSurface();
+    const MbeSpaceType kind = base.IsA();
+    if (kind != st_Plane && kind != st_CylinderSurface && kind != st_SphereSurface && kind != st_TorusSurface)
+        return nullptr;
     const MbPlacement3D& pl = static_cast<const MbElementarySurface&>(base).GetPlacement();
-    switch (base.IsA()) {
+    switch (kind) {
     case st_Plane: {
         MbVector3D n;
         base.Normal(0.0, 0.0, n);

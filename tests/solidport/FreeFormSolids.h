@@ -8,6 +8,7 @@
 
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbFace.h"
+#include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/ProfileSolids.h"
@@ -106,6 +107,18 @@ inline MbSolid* WithIntersectionEdges(MbSolid* solid, MbeSpaceType kind) {
     return solid;
 }
 
+// The faces on the given kind of surface put on an offset of their surface by nothing: the same
+// points at the same parameters, on a surface of another kind.
+inline MbSolid* OnOffsets(MbSolid* solid, MbeSpaceType kind) {
+    if (!solid) return nullptr;
+    for (std::size_t f = 0; f < solid->GetFacesCount(); ++f) {
+        MbFace& face = *solid->GetFace(f);
+        if (face.GetSurface().IsA() == kind)
+            face.ChangeCarrier(face.GetSurface(), *new MbOffsetSurface(face.GetSurface(), 0.0, true));
+    }
+    return solid;
+}
+
 struct Solid {
     const char* name;
     std::function<MbSolid*()> make;
@@ -116,6 +129,8 @@ struct Solid {
     bool intersections;
     // Edges whose two 2D curves lie on one face (whole turns).
     bool seams;
+    // A face on an offset surface.
+    bool offset = false;
 };
 
 inline std::vector<Solid> Solids() {
@@ -127,6 +142,9 @@ inline std::vector<Solid> Solids() {
         {"moved with intersections",
          [=] { return WithIntersectionEdges(CreateExtrudedSolid(Place(), profile, h), st_ExtrusionSurface); },
          area * h, true, true, false},
+        {"moved on an offset",
+         [=] { return OnOffsets(CreateExtrudedSolid(Place(), profile, h), st_ExtrusionSurface); }, area * h,
+         true, false, false, true},
         {"quarter turn", [=] { return CreateRevolvedSolid(Place(), profile, kPi / 2); }, kPi / 2 * moment,
          true, false, false},
         {"quarter turn with intersections",
