@@ -113,7 +113,8 @@ MbCurve* ProjectCurveOnSurface(const MbSurface& surface, const MbCurve3D& curve)
         MbCartPoint3D p;
         curve.PointOn(t, p);
         double u = 0.0, v = 0.0;
-        if (!surface.NearPointProjection(p, u, v, false)) return nullptr;
+        // A surface's range may be nominal (a cylinder's height): the curve keeps its own place.
+        if (!surface.NearPointProjection(p, u, v, true)) return nullptr;
         // Stay on the same sheet of a closed direction as the previous point.
         if (i > 0 && uPeriod > 0.0) u -= std::round((u - prev.x) / uPeriod) * uPeriod;
         if (i > 0 && vPeriod > 0.0) v -= std::round((v - prev.y) / vPeriod) * vPeriod;

@@ -12,8 +12,8 @@
 // SynchronizeParam: gives a 2D curve the range [t1, t2]: a NURBS curve is reparametrised, any other
 //   curve is replaced by its NURBS form (the old one is freed when nothing holds it).
 // ProjectCurveOnSurface: the curve's image in the surface's parameter plane as a 2D NURBS with the
-//   curve's parameter, made continuous across the seams of closed directions; null when the
-//   curve cannot be sampled.
+//   curve's parameter, made continuous across the seams of closed directions and not held within
+//   the surface's range elsewhere; null when the curve cannot be sampled.
 
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbCurve3D.h"

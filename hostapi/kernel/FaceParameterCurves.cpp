@@ -1,5 +1,6 @@
 #include "hostapi/kernel/FaceParameterCurves.h"
 
+#include "hostapi/kernel/CurveSampling.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine.h"
@@ -102,10 +103,11 @@ bool FindIsoLine(const MbSurface& surface, const MbCurve3D& curve, IsoLine& line
         line = {false, va, ua - du / (tb - ta) * ta, du / (tb - ta)};
     else
         return false;
-    // The line must hold elsewhere too: a B-spline surface need not run with the curve's parameter.
+    // The line must hold elsewhere too, up to both ends: a B-spline surface need not run with the
+    // curve's parameter, nor need a curve fitted through points (a chart's last step is shorter).
     // The curve's points are compared by their feet on the surface: files give curves and surfaces
     // that agree only to the precision of their numbers.
-    for (double at : {0.1, 0.3, 0.7, 0.9}) {
+    for (double at : {0.0, 0.1, 0.3, 0.7, 0.9, 1.0}) {
         const double t = t0 + at * (t1 - t0), varying = line.start + line.slope * t;
         MbCartPoint3D p, foot, on;
         curve.PointOn(t, p);
@@ -542,11 +544,34 @@ void CarryCurves2D(MbFace& face, const MbSurface& before) {
         }
 }
 
+// A closed edge of some length (a ring round a closed surface, a closed curve within it).
+bool IsRing(const MbCurveEdge& edge) {
+    return &edge.GetBegVertex() == &edge.GetEndVertex() && !edge.IsPole();
+}
+
+// A curve's image in the surface's parameters, whole periods away from the projection so that
+// its middle lies within the range: a ring whose vertex is on the parameter boundary runs from
+// one side of the range to the other. Null when the curve does not project.
+MbCurve* ProjectedWithin(const MbSurface& surface, const MbCurve3D& curve, const Range& u, const Range& v) {
+    MbCurve* image = ProjectCurveOnSurface(surface, curve);
+    if (!image) return nullptr;
+    MbCartPoint middle;
+    image->PointOn(0.5 * (image->GetTMin() + image->GetTMax()), middle);
+    const auto into = [](double at, const Range& range) {
+        const double period = range.high - range.low;
+        return range.closed && period > 0 ? -period * std::floor((at - range.low) / period) : 0.0;
+    };
+    image->Move(MbVector(into(middle.x, u), into(middle.y, v)));
+    return image;
+}
+
 // Gives the edges of a face on a closed surface that run along a parameter line their 2D
 // curves, so that each loop closes in the surface's parameters. A line on the parameter
 // boundary (a seam, used twice) lies on the high u or low v side when the face, keeping the
-// surface's sense, runs up the other coordinate there. The surface is first turned so that its
-// seams lie on the boundary, wherever the file put them.
+// surface's sense, runs up the other coordinate there. A ring on an elementary surface that runs
+// along no such line (a circle fitted through points, whose parameter does not run with the
+// surface's) gets its projection (in closed form there) within the range. The surface is first
+// turned so that its seams lie on the boundary, wherever the file put them.
 void SetIsoCurves(MbFace& face) {
     const MbSurface& carrier = face.GetSurface();
     if (!carrier.IsUClosed() && !carrier.IsVClosed()) return;
@@ -604,7 +629,12 @@ void SetIsoCurves(MbFace& face) {
             MbOrientedEdge& use = *face.GetLoop(l)->GetOrientedEdge(e);
             const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
             IsoLine line;
-            if (use.GetCurve2D() || !FindIsoLine(surface, curve, line)) continue;
+            if (use.GetCurve2D()) continue;
+            if (!FindIsoLine(surface, curve, line)) {
+                if (IsRing(use.GetCurveEdge()) && dynamic_cast<const MbElementarySurface*>(&surface))
+                    use.SetCurve2D(ProjectedWithin(surface, curve, u, v));
+                continue;
+            }
             const Range& fixed = line.alongV ? u : v;
             const Range& varying = line.alongV ? v : u;
             double constant = line.constant;

@@ -27,6 +27,7 @@ struct SeamPlane {
 // B-spline surface closed in one direction, or round the tube of a torus, between two full rings
 // gets the surface's parameter line at the start of its period. Then the edges that run along a parameter line of a closed
 // surface get their 2D curves, a seam used twice lying on the high u or low v side when the face,
-// keeping the surface's sense, runs up the other coordinate there. The surface is first turned so
+// keeping the surface's sense, runs up the other coordinate there, and the other rings on
+// elementary surfaces their projections within the surface's range. The surface is first turned so
 // that its seams lie on the boundary of its parameters, wherever the file put them.
 void CompleteClosedSurfaceFace(MbFace& face, std::vector<SeamPlane>& seamPlanes);

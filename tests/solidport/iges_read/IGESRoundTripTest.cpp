@@ -83,6 +83,33 @@ protected:
     fs::path dir;
 };
 
+// How far the points of the edges' 2D curves on their faces lie from the edges' curves at the
+// same parameters, the largest over the solid.
+double LargestGapOfCurves2D(const MbSolid& solid) {
+    double gap = 0.0;
+    const MbFaceShell& shell = *solid.GetShell();
+    for (std::size_t f = 0; f < shell.GetFacesCount(); ++f) {
+        const MbFace& face = *shell.GetFace(f);
+        for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+            for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+                const MbOrientedEdge& use = *face.GetLoop(l)->GetOrientedEdge(e);
+                const MbCurve* curve2D = use.GetCurve2D();
+                if (!curve2D) continue;
+                const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
+                for (int k = 0; k <= 16; ++k) {
+                    const double t = curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / 16;
+                    MbCartPoint uv;
+                    curve2D->PointOn(t, uv);
+                    MbCartPoint3D onSurface, onCurve;
+                    face.GetSurface().PointOn(uv.x, uv.y, onSurface);
+                    curve.PointOn(t, onCurve);
+                    gap = std::max(gap, onSurface.DistanceToPoint(onCurve));
+                }
+            }
+    }
+    return gap;
+}
+
 // The solids of the exporter's own checks, each at the origin.
 const struct Primitive {
     const char* name;
@@ -98,6 +125,9 @@ const struct Primitive {
 // Volumes are integrated over the faces read back: surfaces of revolution (the files' 120s, where
 // the originals were tori) integrate to 1.3e-6 of the closed form, the analytic ones exactly.
 constexpr double kVolumeAccuracy = 1e-5;
+// A curve through the points of an intersection's chart leaves its surfaces by a fraction of the
+// transmit export's tolerance of 0.3 mm (millimetres).
+constexpr double kChartAccuracy = 0.01;
 
 // Our export in every mode, read back by our import: in surface mode one stitched solid with the
 // original's area and volume; manifold solid B-rep objects are not built on reading, so that mode,
@@ -172,24 +202,22 @@ TEST_F(IGESRoundTrip, OpenCascadeFacesReadBack) {
 // Closed surfaces written by our writer as surfaces of revolution come back as the kernel's own
 // cylinder, cone, sphere and torus: valid by Open CASCADE's check, the closed-form volume, and
 // written again as STEP that Open CASCADE reads as valid solids of the same volume, and as
-// transmit that our transmit import reads back with the same volume (the halves of the torus,
-// rings round its tube without a seam, get one). Open CASCADE's IGES reader finds the same faces
-// and area in the file.
+// transmit that our transmit import reads back valid with the same volume, each edge's 2D curves
+// on its faces following the edge (the halves of the torus, rings round its tube without a seam,
+// get one; the circles of the cylinder and the cone, written as intersections, come back as
+// curves fitted through their charts). Open CASCADE's IGES reader finds the same faces and area
+// in the file.
 TEST_F(IGESRoundTrip, ClosedSurfacesComeBackExact) {
     const double pi = M_PI;
-    // The circles of the cylinder and the cone go to transmit as spline approximations, whose 2D
-    // curves the transmit import does not bring onto the seam's side: only their volume is checked
-    // there.
     const struct {
         const char* name;
         std::function<MbSolid*()> make;
         double volume;
-        bool validThroughTransmit;
     } cases[] = {
-        {"cylinder", [] { return CreateCylinderSolid(MbPlacement3D(), 8, 25); }, pi * 64 * 25, false},
-        {"cone", [] { return CreateConeSolid(MbPlacement3D(), 10, 4, 20); }, pi * 20 * (100 + 40 + 16) / 3, false},
-        {"sphere", [] { return CreateSphereSolid(MbPlacement3D(), 10); }, 4 * pi * 1000 / 3, true},
-        {"torus", [] { return CreateTorusSolid(MbPlacement3D(), 12, 3); }, 2 * pi * pi * 12 * 9, true},
+        {"cylinder", [] { return CreateCylinderSolid(MbPlacement3D(), 8, 25); }, pi * 64 * 25},
+        {"cone", [] { return CreateConeSolid(MbPlacement3D(), 10, 4, 20); }, pi * 20 * (100 + 40 + 16) / 3},
+        {"sphere", [] { return CreateSphereSolid(MbPlacement3D(), 10); }, 4 * pi * 1000 / 3},
+        {"torus", [] { return CreateTorusSolid(MbPlacement3D(), 12, 3); }, 2 * pi * pi * 12 * 9},
     };
     IGESControl_Controller::Init();
     for (const auto& c : cases)
@@ -241,9 +269,8 @@ TEST_F(IGESRoundTrip, ClosedSurfacesComeBackExact) {
             FileNameSource xtIn(xt.string());
             EXPECT_TRUE(converter->ImportXT(&xtIn, again, nullptr));
             ASSERT_EQ(again.count, 1u);
-            if (c.validThroughTransmit) {
-                EXPECT_TRUE(OcctBridge::CheckSolid(*again[0].solid, &reason)) << reason;
-            }
+            EXPECT_TRUE(OcctBridge::CheckSolid(*again[0].solid, &reason)) << reason;
+            EXPECT_LT(LargestGapOfCurves2D(*again[0].solid), kChartAccuracy);
             ASSERT_TRUE(OcctBridge::MassProperties(*again[0].solid, volume, area));
             EXPECT_NEAR(volume, c.volume, 1e-6 * c.volume);
             again[0].solid->Release();
