@@ -3,7 +3,10 @@
 #include <GeomAPI_Interpolate.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Standard_NotImplemented.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <gp_Trsf.hxx>
 
@@ -48,10 +51,22 @@ template <class T> T* Own(MbRef<T>& held) {
 Handle(Geom_Curve) FitCurve(const std::function<MbCartPoint3D(double)>& at, double t0, double t1) {
     Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, kIsoSamples);
     Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, kIsoSamples);
+    bool point = true;
     for (int i = 1; i <= kIsoSamples; ++i) {
         double t = t0 + (t1 - t0) * (i - 1) / (kIsoSamples - 1);
         points->SetValue(i, Pnt(at(t)));
         params->SetValue(i, t);
+        point = point && points->Value(i).Distance(points->Value(1)) <= Precision::Confusion();
+    }
+    if (point) {
+        // An iso line at a pole: a curve of no length, which Open CASCADE takes for a degenerate edge.
+        TColgp_Array1OfPnt poles(1, 2);
+        poles.Init(points->Value(1));
+        TColStd_Array1OfReal knots(1, 2);
+        knots(1) = t0, knots(2) = t1;
+        TColStd_Array1OfInteger mults(1, 2);
+        mults.Init(2);
+        return new Geom_BSplineCurve(poles, knots, mults, 1);
     }
     GeomAPI_Interpolate fit(points, params, Standard_False, Precision::Confusion());
     fit.Perform();

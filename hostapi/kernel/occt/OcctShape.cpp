@@ -424,12 +424,14 @@ private:
     }
 
     // A face without loops covers its whole surface: only a surface closed both ways, or closed one
-    // way between two poles, bounds itself (a full torus, a full sphere); Open CASCADE gives it its
-    // seam and pole edges.
+    // way between two poles, bounds itself (a full torus, a full sphere, a whole turn of a profile
+    // from the axis back to it); Open CASCADE gives it its seam and pole edges.
     bool MakeWholeFace(const MbFace& face, const OcctSurface& surface, TopoDS_Face& f) {
         const MbSurface& carrier = face.GetSurface();
+        const bool uBounded = carrier.IsUClosed() || (carrier.GetPoleUMin() && carrier.GetPoleUMax());
         const bool vBounded = carrier.IsVClosed() || (carrier.GetPoleVMin() && carrier.GetPoleVMax());
-        if (!carrier.IsUClosed() || !vBounded) return Fail("a face without loops on an open surface");
+        if (!uBounded || !vBounded || !(carrier.IsUClosed() || carrier.IsVClosed()))
+            return Fail("a face without loops on an open surface");
         BRepBuilderAPI_MakeFace maker(surface.surface, Precision::Confusion());
         if (!maker.IsDone()) return Fail("a face without loops could not be bounded");
         f = maker.Face();

@@ -1,6 +1,7 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/ProfileSolids.h"
 
@@ -45,16 +46,21 @@ struct Held {
     MbSolid* solid;
 };
 
+// Valid by Open CASCADE's check, with the volume and area given (relative accuracies).
+void ExpectValidWithMeasures(const MbSolid& solid, double volume, double area, double areaAccuracy = 1e-9) {
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+    double v = 0, a = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(solid, v, a));
+    EXPECT_NEAR(v, volume, 1e-9 * volume);
+    EXPECT_NEAR(a, area, areaAccuracy * area);
+}
+
 TEST(OcctBridgeTest, PrimitivesAreValidWithExactVolumeAndArea) {
     for (const Exact& ex : ExactSolids()) {
         SCOPED_TRACE(ex.name);
         Held h(ex.make());
-        std::string reason;
-        EXPECT_TRUE(OcctBridge::CheckSolid(*h.solid, &reason)) << reason;
-        double volume = 0, area = 0;
-        ASSERT_TRUE(OcctBridge::MassProperties(*h.solid, volume, area));
-        EXPECT_NEAR(volume, ex.volume, 1e-9 * ex.volume);
-        EXPECT_NEAR(area, ex.area, 1e-9 * ex.area);
+        ExpectValidWithMeasures(*h.solid, ex.volume, ex.area);
     }
 }
 
@@ -142,15 +148,39 @@ MbSolid* LooplessFaceSolid(MbSurface& surface) {
     return new MbSolid(shell, nullptr);
 }
 
+// A whole turn of a profile from a point of the axis back to it: half an ellipse of semi-axes a
+// (away from the axis) and c (along it), running down the axis so that the face looks outward.
+MbSurface* SpunHalfEllipse(double a, double c) {
+    const MbCartPoint3D centre(1, 2, 3);
+    const MbEllipse3D ellipse(MbPlacement3D(centre, MbVector3D(0, 1, 0), MbVector3D(1, 0, 0)), a, c);
+    const MbRef<MbCurve3D> half(ellipse.Trimmed(-kPi / 2, kPi / 2, 1));
+    return new MbRevolutionSurface(*half, MbAxis3D(centre, MbVector3D(0, 0, 1)), 0, 2 * kPi, true);
+}
+
+// Surfaces closed both ways, or closed one way between two poles, bound a solid by one face without
+// loops: a torus, a spun half circle (a sphere) and a spun half ellipse (a prolate spheroid, its
+// area 2 pi a^2 (1 + c asin(e) / (a e)) with e^2 = 1 - a^2 / c^2).
 TEST(OcctBridgeTest, FaceWithoutLoopsCoversItsClosedSurface) {
-    Held torus(LooplessFaceSolid(*new MbTorusSurface(10, 2, MbPlacement3D())));
-    EXPECT_TRUE(OcctBridge::CheckSolid(*torus.solid));
+    const double e = std::sqrt(1 - 4.0 / 9);
+    const struct {
+        const char* name;
+        MbSurface* surface;
+        double volume, area;
+    } closed[] = {
+        {"torus", new MbTorusSurface(10, 2, MbPlacement3D()), 2 * kPi * kPi * 10 * 4, 4 * kPi * kPi * 10 * 2},
+        {"spun half circle", SpunHalfEllipse(3, 3), 4 * kPi * 27 / 3, 4 * kPi * 9},
+        {"spun half ellipse", SpunHalfEllipse(2, 3), 4 * kPi * 4 * 3 / 3, 2 * kPi * 4 * (1 + 3 * std::asin(e) / (2 * e))},
+    };
+    for (const auto& k : closed) {
+        SCOPED_TRACE(k.name);
+        Held solid(LooplessFaceSolid(*k.surface));
+        // Areas of surfaces without a form of Open CASCADE's own are integrated up to the poles.
+        ExpectValidWithMeasures(*solid.solid, k.volume, k.area, 1e-6);
+        MbGrid grid;
+        ASSERT_TRUE(OcctBridge::Triangulate(*solid.solid, 0.02, 0.2, grid));
+        EXPECT_NEAR(grid.Volume(), k.volume, 1e-2 * k.volume);
+    }
     double volume = 0, area = 0;
-    ASSERT_TRUE(OcctBridge::MassProperties(*torus.solid, volume, area));
-    EXPECT_NEAR(volume, 2 * kPi * kPi * 10 * 4, 1e-9 * volume);
-    MbGrid grid;
-    ASSERT_TRUE(OcctBridge::Triangulate(*torus.solid, 0.02, 0.2, grid));
-    EXPECT_NEAR(grid.Volume(), volume, 1e-2 * volume);
     // An open surface bounds nothing by itself.
     Held plane(LooplessFaceSolid(*new MbPlane(MbPlacement3D())));
     EXPECT_FALSE(OcctBridge::CheckSolid(*plane.solid));
