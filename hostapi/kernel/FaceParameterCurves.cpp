@@ -326,17 +326,32 @@ SeamPlane* FindSeamPlane(std::vector<SeamPlane>& planes, const Turning& turning)
     return nullptr;
 }
 
+// The side of a circle's loop on which the face lies along the other parameter than the turning
+// one: +1 toward higher, -1 toward lower values. The face lies on the left of a loop that, the face
+// keeping its surface's sense, runs up v (toward lower u), or runs up u (toward higher v).
+int FaceSide(const MbFace& face, const Turning& turning, const MbLoop& circle) {
+    std::vector<MbCartPoint> points = LoopPoints(face.GetSurface(), circle);
+    for (MbCartPoint& p : points) p = turning.Ordered(p);
+    const bool rising = Turns(turning.period, points) > 0;
+    return (rising == face.IsSameSense()) != turning.inV ? 1 : -1;
+}
+
 // The seam between two vertices on one generator: a straight segment, or on a revolution the
-// profile's piece between them turned to their angle.
-MbCurve3D* SeamCurve(const MbSurface& surface, const MbCartPoint3D& from, const MbCartPoint3D& to) {
+// profile's piece between them turned to their angle. A closed profile holds two pieces between
+// them: the one that leaves the first vertex on the face's side (+1 toward the profile's higher
+// parameters, -1 toward its lower ones).
+MbCurve3D* SeamCurve(const MbSurface& surface, const MbCartPoint3D& from, const MbCartPoint3D& to, int side) {
     if (surface.IsA() == st_RevolutionSurface) {
         const auto& revolution = static_cast<const MbRevolutionSurface&>(surface);
+        const MbCurve3D& profile = revolution.GetProfile();
         double u1 = 0, v1 = 0, u2 = 0, v2 = 0;
-        if (surface.NearPointProjection(from, u1, v1, false) && surface.NearPointProjection(to, u2, v2, false))
-            if (MbCurve3D* piece = revolution.GetProfile().Trimmed(u1, u2, u2 > u1 ? 1 : -1)) {
+        if (surface.NearPointProjection(from, u1, v1, false) && surface.NearPointProjection(to, u2, v2, false)) {
+            if (profile.IsPeriodic() && (u2 - u1) * side < 0) u2 += side * profile.GetPeriod();
+            if (MbCurve3D* piece = profile.Trimmed(u1, u2, u2 > u1 ? 1 : -1)) {
                 piece->Transform(revolution.Rotation(v1));
                 return piece;
             }
+        }
     }
     return new MbLineSegment3D(from, to);
 }
@@ -425,16 +440,9 @@ void AddParameterLineSeam(MbFace& face) {
     double at[2];
     for (int k = 0; k < 2; ++k)
         if (!IsFullCircle(surface, turning, *face.GetLoop(round[k]), at[k], true)) return;
-    // Across a closed direction the face lies on the left of a ring that, the face keeping its
-    // surface's sense, runs up the turning parameter: toward higher u of a ring in u, lower u of a
-    // ring in v.
+    // Across a closed direction the side of the first ring where the face lies.
     int sign = at[1] > at[0] ? 1 : -1;
-    if (turning.inV ? surface.IsUClosed() : surface.IsVClosed()) {
-        std::vector<MbCartPoint> points = LoopPoints(surface, *face.GetLoop(round[0]));
-        for (MbCartPoint& p : points) p = turning.Ordered(p);
-        const bool rising = Turns(turning.period, points) > 0;
-        sign = (rising == face.IsSameSense()) != turning.inV ? 1 : -1;
-    }
+    if (turning.inV ? surface.IsUClosed() : surface.IsVClosed()) sign = FaceSide(face, turning, *face.GetLoop(round[0]));
     MbCurve3D* seam = ParameterLine(surface, turning, start, at[0], at[1], sign);
     if (!seam) return;
     for (int k = 0; k < 2; ++k)
@@ -514,7 +522,8 @@ void AddMissingSeam(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
     if (!StartCircleToward(turning, circle, direction)) return;
     const MbVertex& start = other.GetOrientedEdge(first)->GetBegVertex();
     JoinAlongSeam(face, circleLoop, otherLoop, first,
-                  *SeamCurve(surface, circle.GetBegVertex().GetCartPoint(), start.GetCartPoint()));
+                  *SeamCurve(surface, circle.GetBegVertex().GetCartPoint(), start.GetCartPoint(),
+                             FaceSide(face, turning, *face.GetLoop(circleLoop))));
 }
 
 // The 2D curves the face's edges have already, carried from the carrier before onto the face's

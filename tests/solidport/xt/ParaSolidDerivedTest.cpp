@@ -621,10 +621,12 @@ TEST(ParaSolidDerived, IntersectionEdgesOfASolid) {
 }
 
 // Solids whose faces lie on derived surfaces, written and read back: a slot (swept half circles),
-// a profile with a half circle turned a quarter turn and a trapezoid turned a whole one (spun
-// faces, Pappus: the profile's moment about the axis times the angle), and a box with one edge
-// rounded by a rolling-ball blend (written as a B-surface). Valid in Open CASCADE with the
-// closed-form volume before and after, the rounded face at the radius from the blend's spine.
+// a profile with a half circle turned a quarter turn and a whole turn (its arc written as the full
+// circle, whose face, cut along a seam on reading, covers half of it) and a trapezoid turned a
+// whole turn (spun faces, Pappus: the profile's moment about the axis times the angle), and a box
+// with one edge rounded by a rolling-ball blend (written as a B-surface). Valid in Open CASCADE
+// with the closed-form volume before and after, the rounded face at the radius from the blend's
+// spine.
 TEST(ParaSolidDerived, SolidsOnDerivedSurfaces) {
     const double r = 5, w = 20, h = 8;
     const double a = 20, b = 30, c = 10, f = 4;
@@ -646,6 +648,8 @@ TEST(ParaSolidDerived, SolidsOnDerivedSurfaces) {
     const Case cases[] = {
         {"slot", CreateExtrudedSolid(place, slot, h), (2 * r * w + pi * r * r) * h, ParaSolidSweptSurf::code, 2},
         {"quarter turn", CreateRevolvedSolid(place, bulged, pi / 2), pi / 2 * (1500 + 250 * pi + 250.0 / 3),
+         ParaSolidSpunSurf::code, 4},
+        {"half circle, whole turn", CreateRevolvedSolid(place, bulged, 2 * pi), 2 * pi * (1500 + 250 * pi + 250.0 / 3),
          ParaSolidSpunSurf::code, 4},
         {"whole turn", CreateRevolvedSolid(place, trapezoid, 2 * pi), 2 * pi * 3125 / 3, ParaSolidSpunSurf::code, 4},
         {"rounded box", CreateFilletedBoxSolid(MbPlacement3D(), a, b, c, f), a * b * c - (1 - pi / 4) * f * f * b,
