@@ -220,12 +220,16 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
         MbCurve* image = Interpolated(samples);
         if (!image) break;
         const double deviation = Deviation(surface, curve, *image, samples);
+        // A round that does not halve the deviation shows that more samples will not help: the
+        // curve leaves the surface, or its points project onto far parts of it.
+        const bool converging = !best || deviation < 0.5 * bestDeviation;
         if (!best || deviation < bestDeviation) {
             delete best;
             best = image, bestDeviation = deviation;
         } else {
             delete image;
         }
+        if (!converging) break;
     }
     return best;
 }

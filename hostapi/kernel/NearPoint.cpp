@@ -141,7 +141,8 @@ struct SurfaceSearch {
     const MbSurface& surface;
     const MbCartPoint3D& target;
     double ulo, uhi, vlo, vhi;
-    bool freeU, freeV;
+    // The box the Newton steps keep to: the range, or wider where the search may leave it.
+    double umin, umax, vmin, vmax;
     double tolerance;
     double best = std::numeric_limits<double>::infinity();
     double bestU = 0.0, bestV = 0.0;
@@ -154,8 +155,8 @@ struct SurfaceSearch {
     }
 
     void Clamp(double& u, double& v) const {
-        if (!freeU) u = std::clamp(u, ulo, uhi);
-        if (!freeV) v = std::clamp(v, vlo, vhi);
+        u = std::clamp(u, umin, umax);
+        v = std::clamp(v, vmin, vmax);
     }
 
     // Newton steps on the distance's gradient (Gauss-Newton where the Hessian is not positive),
@@ -177,8 +178,8 @@ struct SurfaceSearch {
             double a = guu + r * suu, b = guv + r * suv, c = gvv + r * svv;
             if (!(a > 0.0 && c > 0.0 && a * c - b * b > 1.0e-6 * (guu * gvv + 1.0e-300)))
                 a = guu, b = guv, c = gvv;
-            const bool holdU = !freeU && ((u <= ulo && gu > 0.0) || (u >= uhi && gu < 0.0));
-            const bool holdV = !freeV && ((v <= vlo && gv > 0.0) || (v >= vhi && gv < 0.0));
+            const bool holdU = (u <= umin && gu > 0.0) || (u >= umax && gu < 0.0);
+            const bool holdV = (v <= vmin && gv > 0.0) || (v >= vmax && gv < 0.0);
             if (holdU && holdV) break;
             // The Newton step first; where it brings the point no nearer (cut by a bound, or
             // across a fold), each free coordinate alone by its own curvature.
@@ -380,7 +381,13 @@ bool NearestPointOn(const MbSurface& surface, const MbCartPoint3D& p, double& u,
             cells.push_back({std::max(0.0, d - kBulge * reach), i, j});
         }
     std::sort(cells.begin(), cells.end(), [](const Cell& x, const Cell& y) { return x.lower < y.lower; });
-    SurfaceSearch search{surface, p, ulo, uhi, vlo, vhi, ext || surface.IsUPeriodic(), ext || surface.IsVPeriodic(),
+    // A spline's extension is its end polynomials, which may run off towards a point they reach
+    // only at infinity: a point on the surface lies within one range's width of it.
+    const bool spline = surface.IsA() == st_SplineSurface;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double uReach = surface.IsUPeriodic() ? inf : !ext ? 0.0 : spline ? uhi - ulo : inf;
+    const double vReach = surface.IsVPeriodic() ? inf : !ext ? 0.0 : spline ? vhi - vlo : inf;
+    SurfaceSearch search{surface, p, ulo, uhi, vlo, vhi, ulo - uReach, uhi + uReach, vlo - vReach, vhi + vReach,
                          kRelativeStep * (1.0 + size + std::sqrt(Distance2(p, corners[0])))};
     for (const Cell& cell : cells) {
         if (cell.lower * cell.lower > search.best) break;

@@ -245,6 +245,39 @@ TEST(NearPoint, PointsNearAConeApex) {
     EXPECT_EQ(wrong, 0) << "worst " << worst;
 }
 
+// A twisted bilinear patch whose extension reaches the line x = 2/3 of its plane only at
+// infinity: a point on the extension within a range's width comes back to itself, and the point
+// it never reaches lands no nearer than the patch, widened by its range on every side, comes.
+TEST(NearPoint, ExtendedSplineStopsWithinARangeOfItsPatch) {
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(2, 2);
+    weights.SetSize(2, 2);
+    points(0, 0) = MbCartPoint3D(0, 3, 0), points(0, 1) = MbCartPoint3D(1, 0, 0);
+    points(1, 0) = MbCartPoint3D(0, 1, 0), points(1, 1) = MbCartPoint3D(1, 1, 0);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) weights(r, c) = 1.0;
+    SArray<double> knots;
+    for (double k : {0.0, 0.0, 1.0, 1.0}) knots.Add(k);
+    MbSplineSurface patch;
+    ASSERT_TRUE(patch.Init(2, 2, false, false, points, weights, knots, knots));
+    double u = 0, v = 0;
+    // (0.9, 0, 0) is the point (0.9, -3/7).
+    ASSERT_TRUE(patch.NearPointProjection(MbCartPoint3D(0.9, 0, 0), u, v, true));
+    EXPECT_NEAR(u, 0.9, 1e-9);
+    EXPECT_NEAR(v, -3.0 / 7.0, 1e-9);
+    const MbCartPoint3D far(2.0 / 3.0, 0, 0);
+    ASSERT_TRUE(patch.NearPointProjection(far, u, v, true));
+    EXPECT_GE(u, -1.0);
+    EXPECT_LE(u, 2.0);
+    EXPECT_GE(v, -1.0);
+    EXPECT_LE(v, 2.0);
+    double nearest = 1e300;
+    for (int i = 0; i <= 300; ++i)
+        for (int j = 0; j <= 300; ++j) nearest = std::min(nearest, DistanceAt(patch, far, -1.0 + i / 100.0, -1.0 + j / 100.0));
+    EXPECT_LE(DistanceAt(patch, far, u, v), nearest + 1e-9);
+}
+
 struct NamedCurve {
     std::string what;
     MbRef<MbCurve3D> curve;
