@@ -7,6 +7,7 @@
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbPlaneCurve.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/NearPoint.h"
 
@@ -102,6 +103,20 @@ MbCurve* Image(const MbCurve3D& curve, const PlaneFrame& frame) {
         if (flat->Init(nurbs.GetOrder(), nurbs.IsPeriodic(), points, weights, knots, nurbs.GetForm())) return flat;
         delete flat;
         break;
+    }
+    case st_PlaneCurve: {
+        // The map from the curve's plane into the frame's is affine: the 2D curve carried over.
+        const auto& flat = static_cast<const MbPlaneCurve&>(curve);
+        const MbPlacement3D& p = flat.GetPlacement();
+        const MbCartPoint o = frame.Point(p.GetOrigin());
+        const MbVector x = frame.Vector(p.GetAxisX()), y = frame.Vector(p.GetAxisY());
+        MbMatrix map;
+        map.SetEl(0, 0, x.x), map.SetEl(0, 1, x.y);
+        map.SetEl(1, 0, y.x), map.SetEl(1, 1, y.y);
+        map.SetEl(2, 0, o.x), map.SetEl(2, 1, o.y);
+        MbCurve* image = flat.GetCurve().Duplicate();
+        image->Transform(map);
+        return image;
     }
     default:
         break;

@@ -4,7 +4,8 @@
 //
 // GetPlanarImage: the curve in a placement's plane, (x, y) of its local coordinates, z dropped,
 //   with the curve's own parameter. Exact for segments, conics (an arc of the plane whose axes
-//   are the images of the conic's), trimmed conics and NURBS (the map is affine); any other curve
+//   are the images of the conic's), trimmed conics, NURBS and plane curves (the map is affine:
+//   offsets stay exact when it keeps shapes, see MbOffsetCurve.h); any other curve
 //   is interpolated through its images.
 // CurveOntoSurface: a space curve lying on a surface as a 2D curve in the surface's parameters,
 //   with the space curve's parameter. Planes exactly (the planar image in the plane's frame);

@@ -38,4 +38,6 @@ enum MbePlaneType : int {
     pt_LineSegment = 2,
     pt_Arc = 3,
     pt_Nurbs = 10,
+    pt_OffsetCurve = 16,
+    pt_TrimmedOffsetCurve = 22,
 };

@@ -5,7 +5,9 @@
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbOffsetCurve.h"
 #include "hostapi/kernel/MbOffsetSurface.h"
+#include "hostapi/kernel/MbPlaneCurve.h"
 #include "hostapi/kernel/MbSurfaceCurve.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
@@ -140,6 +142,35 @@ bool StraightForm(const MbCartPoint3D& a, const MbCartPoint3D& b, double t1, dou
 bool CurveForm(const MbCurve3D& curve, double t1, double t2, bool exactOnly, int depth,
                NurbsCurveData<MbCartPoint3D>& out);
 
+// The 2D curve's form over [t1, t2] with its control points mapped affinely into space.
+template <class Map>
+bool MappedForm(const MbCurve& flat, double t1, double t2, NurbsCurveData<MbCartPoint3D>& out,
+                const Map& map) {
+    MbNurbs form;
+    if (!NurbsCurveOf(flat, t1, t2, form)) return false;
+    const NurbsCurveData<MbCartPoint>& d = form.GetData();
+    std::vector<MbCartPoint3D> pts;
+    for (const MbCartPoint& p : d.points) pts.push_back(map(p));
+    return out.Init(d.degree + 1, d.closed, pts.data(), d.weights.data(), d.Count(), d.knots.data(),
+                    static_cast<int>(d.knots.size()));
+}
+
+// 2D kinds whose form is exact: lines, arcs, NURBS and the offsets that are lines or arcs.
+bool HasExactForm(const MbCurve& curve) {
+    switch (curve.IsA()) {
+    case pt_Line:
+    case pt_LineSegment:
+    case pt_Arc:
+    case pt_Nurbs:
+        return true;
+    case pt_OffsetCurve:
+    case pt_TrimmedOffsetCurve:
+        return MbRef<MbCurve>(static_cast<const MbOffsetCurve&>(curve).Simplified()).get() != nullptr;
+    default:
+        return false;
+    }
+}
+
 // A basis curve over [b1, b2] (either order) given the parameter range [t1, t2].
 bool BasisForm(const MbCurve3D& basis, double b1, double b2, double t1, double t2, bool exactOnly, int depth,
                NurbsCurveData<MbCartPoint3D>& out) {
@@ -184,20 +215,21 @@ bool CurveForm(const MbCurve3D& curve, double t1, double t2, bool exactOnly, int
     case st_SurfaceCurve: {
         // On a plane the 2D form maps exactly.
         const auto& sc = static_cast<const MbSurfaceCurve&>(curve);
-        if (sc.GetSurface().IsA() == st_Plane) {
-            MbNurbs flat;
-            if (NurbsCurveOf(sc.GetCurve(), t1, t2, flat)) {
-                const NurbsCurveData<MbCartPoint>& d = flat.GetData();
-                std::vector<MbCartPoint3D> pts;
-                for (const MbCartPoint& p : d.points) {
-                    MbCartPoint3D q;
-                    sc.GetSurface().PointOn(p.x, p.y, q);
-                    pts.push_back(q);
-                }
-                return out.Init(d.degree + 1, d.closed, pts.data(), d.weights.data(), d.Count(),
-                                d.knots.data(), static_cast<int>(d.knots.size()));
-            }
-        }
+        const MbSurface& plane = sc.GetSurface();
+        if (plane.IsA() == st_Plane && MappedForm(sc.GetCurve(), t1, t2, out, [&](const MbCartPoint& p) {
+                MbCartPoint3D q;
+                plane.PointOn(p.x, p.y, q);
+                return q;
+            }))
+            return true;
+        break;
+    }
+    case st_PlaneCurve: {
+        const auto& pc = static_cast<const MbPlaneCurve&>(curve);
+        if ((!exactOnly || HasExactForm(pc.GetCurve())) &&
+            MappedForm(pc.GetCurve(), t1, t2, out,
+                       [&](const MbCartPoint& p) { return pc.GetPlacement().PointOn(p.x, p.y); }))
+            return true;
         break;
     }
     default:
@@ -226,6 +258,11 @@ template <class Data> bool CurveForm2D(const MbCurve& curve, double t1, double t
     }
     case pt_Nurbs:
         return static_cast<const MbNurbs&>(curve).GetData().Piece(t1, t2, out);
+    case pt_OffsetCurve:
+    case pt_TrimmedOffsetCurve:
+        if (const MbRef<MbCurve> same{static_cast<const MbOffsetCurve&>(curve).Simplified()})
+            return CurveForm2D(*same, t1, t2, out);
+        return Approximate(curve, t1, t2, out);
     default:
         return Approximate(curve, t1, t2, out);
     }

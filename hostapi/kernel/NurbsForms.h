@@ -6,8 +6,8 @@
 // piece per quarter turn or less; the form's parameter is the angle at the piece ends, between
 // them the rational parametrisation runs slightly off the angle, the points staying on the conic);
 // NURBS pieces; trimmed and reparametrised curves through their basis; intersection curves
-// through their space curve; curves on planes. Surfaces:
-// planes, cylinders, cones, spheres and tori (tensor products of those arcs and lines), spline
+// through their space curve; curves on planes and plane curves; offsets of 2D lines and circles.
+// Surfaces: planes, cylinders, cones, spheres and tori (tensor products of those arcs and lines), spline
 // pieces, revolutions and sum surfaces of curves with exact forms, offsets of planes, cylinders,
 // spheres and tori (the analytic surfaces they are).
 // Everything else, unless exactOnly, is approximated by interpolating cubic splines refined until

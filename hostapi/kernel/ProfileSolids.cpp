@@ -1,12 +1,15 @@
 #include "hostapi/kernel/ProfileSolids.h"
 
 #include "hostapi/kernel/CurveOnSurface.h"
+#include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbBlendedEdge.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbOffsetCurve.h"
+#include "hostapi/kernel/MbPlaneCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 
@@ -105,8 +108,36 @@ bool IsDrawable(const std::vector<ProfileCorner>& profile) {
     return std::fabs(SignedArea(profile)) > Math3D::lengthEpsilon;
 }
 
+// The segment leaving a corner in the frame's plane, and the basis and distance of an offset
+// that runs on it.
+MbCurve* FlatSegment(const ProfileCorner& from, const MbCartPoint& to, double scale) {
+    if (from.turn == 0.0) return new MbLineSegment(from.point, to);
+    const Circle2D circle = ArcCircle(from.point, to, from.turn);
+    const MbVector a = (from.point - circle.centre) * scale;
+    const MbVector b = MbVector(-a.y, a.x) * (from.turn > 0.0 ? 1.0 : -1.0);
+    return new MbArc(circle.centre, a, b, 0.0, std::fabs(from.turn));
+}
+MbCurve* OffsetSegment(const ProfileCorner& from, const MbCartPoint& to) {
+    if (from.turn == 0.0) {
+        // The basis lies 1 mm to the right of the segment.
+        const double length = from.point.DistanceToPoint(to);
+        const MbVector right = MbVector(to.y - from.point.y, from.point.x - to.x) * (1.0 / length);
+        return new MbOffsetCurve(MbLineSegment(from.point + right, to + right), 1.0, false);
+    }
+    // Twice the radius about the same centre: half of it to the left of a counter-clockwise arc.
+    const MbRef<MbCurve> basis(FlatSegment(from, to, 2.0));
+    const double r = ArcCircle(from.point, to, from.turn).radius;
+    return new MbOffsetCurve(*basis, from.turn > 0.0 ? r : -r, false);
+}
+
 // The segment leaving a corner, in space on the frame's plane.
-MbCurve3D* SegmentCurve(const MbPlacement3D& frame, const ProfileCorner& from, const MbCartPoint& to) {
+MbCurve3D* SegmentCurve(const MbPlacement3D& frame, const ProfileCorner& from, const MbCartPoint& to,
+                        ProfileCurves curves) {
+    if (curves != ProfileCurves::Space && from.poles.empty()) {
+        const MbRef<MbCurve> flat(curves == ProfileCurves::Plane ? FlatSegment(from, to, 1.0)
+                                                                 : OffsetSegment(from, to));
+        return new MbPlaneCurve(frame, *flat, false);
+    }
     const MbCartPoint3D p = frame.PointOn(from.point.x, from.point.y), q = frame.PointOn(to.x, to.y);
     if (!from.poles.empty()) {
         SArray<MbCartPoint3D> points;
@@ -234,7 +265,8 @@ MbCurve* Projected(const MbSurface& surface, const MbCurveEdge& edge) {
     return CurveOntoSurface(surface, edge.GetCurve(), Math3D::lengthEpsilon, 1);
 }
 
-MbSolid* SweepProfile(const Sweep& sweep, std::vector<ProfileCorner> profile, const SideSurface& replace = {}) {
+MbSolid* SweepProfile(const Sweep& sweep, std::vector<ProfileCorner> profile, ProfileCurves curves,
+                      const SideSurface& replace = {}) {
     if (!IsDrawable(profile) || !(sweep.Span() > Math3D::paramEpsilon)) return nullptr;
     const MbPlacement3D& frame = sweep.Frame();
     // Counter-clockwise about the motion, so that the side faces' loops run up their sweeps.
@@ -257,7 +289,7 @@ MbSolid* SweepProfile(const Sweep& sweep, std::vector<ProfileCorner> profile, co
     std::vector<MbFace*> faces;
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t j = (i + 1) % n;
-        MbCurve3D* curve = SegmentCurve(frame, profile[i], profile[j].point);
+        MbCurve3D* curve = SegmentCurve(frame, profile[i], profile[j].point, curves);
         bottom[i] = new MbCurveEdge(*first[i], *first[j], *curve, true);
         if (whole) {
             top[i] = bottom[i];
@@ -307,12 +339,14 @@ MbPlacement3D UnitFrame(const MbPlacement3D& place) {
 
 } // namespace
 
-MbSolid* CreateExtrudedSolid(const MbPlacement3D& place, const std::vector<ProfileCorner>& profile, double height) {
+MbSolid* CreateExtrudedSolid(const MbPlacement3D& place, const std::vector<ProfileCorner>& profile,
+                             double height, ProfileCurves curves) {
     if (!(height > Math3D::lengthEpsilon)) return nullptr;
-    return SweepProfile(Extrusion(UnitFrame(place), height), profile);
+    return SweepProfile(Extrusion(UnitFrame(place), height), profile, curves);
 }
 
-MbSolid* CreateRevolvedSolid(const MbPlacement3D& place, const std::vector<ProfileCorner>& profile, double angle) {
+MbSolid* CreateRevolvedSolid(const MbPlacement3D& place, const std::vector<ProfileCorner>& profile,
+                             double angle, ProfileCurves curves) {
     // Off the axis: no corner on it and no arc across it.
     for (std::size_t i = 0; i < profile.size(); ++i) {
         double nearest = profile[i].point.x;
@@ -324,7 +358,7 @@ MbSolid* CreateRevolvedSolid(const MbPlacement3D& place, const std::vector<Profi
         }
         if (!(nearest > Math3D::lengthEpsilon)) return nullptr;
     }
-    return SweepProfile(Revolution(UnitFrame(place), angle), profile);
+    return SweepProfile(Revolution(UnitFrame(place), angle), profile, curves);
 }
 
 MbSolid* CreateFilletedBoxSolid(const MbPlacement3D& place, double a, double b, double c, double r) {
@@ -344,5 +378,5 @@ MbSolid* CreateFilletedBoxSolid(const MbPlacement3D& place, double a, double b, 
     const SideSurface blend = [&](const MbCurve3D& segment) -> MbSurface* {
         return segment.IsA() == st_Arc3D ? MbBlendedEdge::Create(*top, *side, *spine, -r, -r) : nullptr;
     };
-    return SweepProfile(Extrusion(section, b), profile, blend);
+    return SweepProfile(Extrusion(section, b), profile, ProfileCurves::Space, blend);
 }

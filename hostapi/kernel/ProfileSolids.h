@@ -22,11 +22,20 @@ struct ProfileCorner {
     std::vector<MbCartPoint> poles = {};
 };
 
+// The curves the profile's lines and arcs (and the side surfaces swept from them) are built on:
+// lines and arcs of space; 2D segments and arcs on the profile's plane (MbPlaneCurve); or, on that
+// plane, offsets of other 2D segments and arcs (a segment shifted by 1 mm, an arc of twice the
+// radius about the same centre) at the distance that brings them onto the profile. Bezier
+// segments stay curves of space.
+enum class ProfileCurves { Space, Plane, PlaneOffset };
+
 // The profile moved along the placement's Z by height.
-MbSolid* CreateExtrudedSolid(const MbPlacement3D& place, const std::vector<ProfileCorner>& profile, double height);
+MbSolid* CreateExtrudedSolid(const MbPlacement3D& place, const std::vector<ProfileCorner>& profile,
+                             double height, ProfileCurves curves = ProfileCurves::Space);
 // The profile turned by angle (up to a whole turn) counter-clockwise about the placement's Y axis;
 // x is the distance from the axis.
-MbSolid* CreateRevolvedSolid(const MbPlacement3D& place, const std::vector<ProfileCorner>& profile, double angle);
+MbSolid* CreateRevolvedSolid(const MbPlacement3D& place, const std::vector<ProfileCorner>& profile,
+                             double angle, ProfileCurves curves = ProfileCurves::Space);
 // A box with a corner at the origin and edges a, b, c along the placement's X, Y, Z whose edge at
 // x = a, z = c is rounded with radius r (below a and c) by the blend of the top and the side.
 MbSolid* CreateFilletedBoxSolid(const MbPlacement3D& place, double a, double b, double c, double r);

@@ -1,6 +1,6 @@
 // Kernel surfaces and curves as IGES entities: surfaces of revolution (120), tabulated cylinders
 // (122) and rational B-spline surfaces (128); lines (110), arcs placed by a matrix (100 + 124) and
-// rational B-spline curves (126).
+// rational B-spline curves (126), plane curves by their 2D curve.
 
 #include "solidport/iges_write/IGESWriter.h"
 
@@ -8,6 +8,7 @@
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbPlaneCurve.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
@@ -220,6 +221,18 @@ int IGESWriter::ExportCurve(const MbCurve3D& curve, bool sense, double* range) {
         if (whole && (type == st_LineSegment3D || type == st_Circle3D || type == st_Arc3D))
             return ExportCurve(basis, sense, range);
         break;
+    }
+    case st_PlaneCurve: {
+        // 2D segments, circles and arcs as their kinds of space; other 2D kinds as splines.
+        const auto& flat = static_cast<const MbPlaneCurve&>(curve);
+        const MbePlaneType kind = flat.GetCurve().IsA();
+        const MbRef<MbCurve3D> same(kind == pt_LineSegment || kind == pt_Arc ? flat.SpaceCurve() : nullptr);
+        if (!same) break;
+        if (same->IsA() == st_LineSegment3D || (flat.IsClosed() && flat.GetTMin() == 0.0))
+            return ExportCurve(*same, sense, range);
+        const MbRef<MbCurve3D> arc(
+            new MbArc3D(static_cast<const MbCircle3D&>(*same), flat.GetTMin(), flat.GetTMax()));
+        return ExportCurve(*arc, sense, range);
     }
     case st_SurfaceIntersectionCurve: {
         auto& intersection =

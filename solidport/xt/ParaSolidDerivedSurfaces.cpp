@@ -9,6 +9,7 @@
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "solidport/xt/ParaSolidCurves.h"
+#include "solidport/xt/ParaSolidPlaneProfile.h"
 #include "solidport/xt/ParaSolidSurfaces.h"
 #include "solidport/xt/ParaSolidTopology.h"
 
@@ -265,12 +266,14 @@ void ParaSolidSweptSurf::CreateFromModel(GConverter& base) {
     if (map.scale < 0) sense = Toggled(sense);
 }
 
-ParaSolidSpunSurf::ParaSolidSpunSurf(const MbRevolutionSurface& surface, std::int32_t index, std::int32_t ownerIndex)
+ParaSolidSpunSurf::ParaSolidSpunSurf(const MbRevolutionSurface& surface, std::int32_t index,
+                                     std::int32_t ownerIndex, bool axisInProfile)
     : ParaSolidFieldNode(index) {
     owner = ownerIndex;
     SetSurface(const_cast<MbRevolutionSurface*>(&surface));
     base = XtMetres(surface.GetAxis().GetOrigin());
     axis = surface.GetAxis().GetAxisZ();
+    if (axisInProfile) x_axis = ProfileXAxis(surface);
 }
 
 void ParaSolidSpunSurf::CreateFromModel(GConverter& converterBase) {

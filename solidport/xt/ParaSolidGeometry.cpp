@@ -8,6 +8,7 @@
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbOffsetSurface.h"
+#include "hostapi/kernel/MbPlaneCurve.h"
 #include "hostapi/kernel/MbSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
@@ -15,6 +16,7 @@
 #include "hostapi/kernel/NurbsForms.h"
 #include "solidport/xt/ParaSolidBSpline.h"
 #include "solidport/xt/ParaSolidCurves.h"
+#include "solidport/xt/ParaSolidPlaneProfile.h"
 #include "solidport/xt/ParaSolidSurfaces.h"
 #include "solidport/xt/ParaSolidTopology.h"
 
@@ -220,15 +222,24 @@ ParaSolidSurface* MakeSurfaceNode(ParaSolidConverter& converter, const MbSurface
         if (static_cast<const MbTorusSurface&>(carrier).CheckType() == 'N')
             node = new ParaSolidTorus(static_cast<const MbTorusSurface&>(carrier), index, owner);
         break;
-    case st_ExtrusionSurface:
-        node = new ParaSolidSweptSurf(static_cast<const MbExtrusionSurface&>(carrier), index, owner);
+    case st_ExtrusionSurface: {
+        const auto& extrusion = static_cast<const MbExtrusionSurface&>(carrier);
+        if (const MbRef<MbOffsetSurface> offset{ProfileOffsetSurface(extrusion)})
+            node = new ParaSolidOffsetSurf(*offset, index, owner);
+        else
+            node = new ParaSolidSweptSurf(extrusion, index, owner);
         break;
-    case st_RevolutionSurface:
+    }
+    case st_RevolutionSurface: {
         // The file's axis is a direction: an axis without one is written as a B-surface.
-        if (std::fabs(static_cast<const MbRevolutionSurface&>(carrier).GetAxis().GetAxisZ().Length() - 1.0) <
-            Math3D::lengthEpsilon)
-            node = new ParaSolidSpunSurf(static_cast<const MbRevolutionSurface&>(carrier), index, owner);
+        const auto& revolution = static_cast<const MbRevolutionSurface&>(carrier);
+        if (!(std::fabs(revolution.GetAxis().GetAxisZ().Length() - 1.0) < Math3D::lengthEpsilon)) break;
+        if (const MbRef<MbOffsetSurface> offset{ProfileOffsetSurface(revolution)})
+            node = new ParaSolidOffsetSurf(*offset, index, owner);
+        else
+            node = new ParaSolidSpunSurf(revolution, index, owner, IsAxisInProfile(revolution));
         break;
+    }
     case st_OffsetSurface:
         node = new ParaSolidOffsetSurf(static_cast<const MbOffsetSurface&>(carrier), index, owner);
         break;
@@ -273,6 +284,15 @@ ParaSolidCurve* MakeCurveNode(ParaSolidConverter& converter, const MbCurve3D& cu
     }
     case st_Nurbs3D:
         return Entered(converter, curve, new ParaSolidBetaCurve(static_cast<const MbNurbs3D&>(curve), index, owner));
+    case st_PlaneCurve: {
+        // A 2D segment or circular arc is the line or circle it lies on, with the same parameter.
+        const MbRef<MbCurve3D> same(static_cast<const MbPlaneCurve&>(curve).SpaceCurve());
+        if (!same) return nullptr;
+        if (same->IsA() == st_LineSegment3D)
+            return Entered(converter, curve,
+                           new ParaSolidLine(static_cast<const MbLineSegment3D&>(*same), index, owner));
+        return Entered(converter, curve, ConicNode(static_cast<const MbCircle3D&>(*same), index, owner));
+    }
     default:
         return nullptr;
     }

@@ -73,7 +73,9 @@ protected:
 XT_NODE_CLASS(ParaSolidSpunSurf, ParaSolidSurface, XtSpunSurfFields, 68)
     // A profile end on the axis is written as start (or end) with its parameter; elsewhere the
     // crossing of the profile's curve with the axis nearest beyond the face bounds it.
-    ParaSolidSpunSurf(const MbRevolutionSurface& surface, std::int32_t index, std::int32_t owner);
+    // With the axis in the plane of a plane-curve profile, x_axis points from it to the profile.
+    ParaSolidSpunSurf(const MbRevolutionSurface& surface, std::int32_t index, std::int32_t owner,
+                      bool axisInProfile = false);
     void CreateFromModel(GConverter& converter) override;
 
 protected:

@@ -1,5 +1,6 @@
 #include "hostapi/kernel/occt/OcctShape.h"
 
+#include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
@@ -473,6 +474,13 @@ private:
                                     Precision::Confusion());
             } else if (list.size() == 1) {
                 Handle(Geom2d_Curve) c = curve2D(list[0]);
+                if (c.IsNull() && !Handle(OcctSurfaceOf)::DownCast(surface->surface).IsNull()) {
+                    // Open CASCADE sees our own surfaces only through their points, over their
+                    // whole (perhaps unbounded) range: the kernel projects onto them instead.
+                    const MbRef<MbCurve> own(CurveOntoSurface(face.GetSurface(), edge->GetCurve(),
+                                                              Math3D::lengthEpsilon, 1));
+                    if (own) c = MakeCurve2D(*own, data.map, *surface, data.s0, data.s1);
+                }
                 if (c.IsNull())
                     missing2D_.emplace_back(data.edge, f);
                 else

@@ -5,6 +5,7 @@
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/kernel/ProfileSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/frame/Convertor3D.h"
@@ -201,6 +202,30 @@ TEST_F(IGESExportOcct, Sphere) {
 }
 TEST_F(IGESExportOcct, Torus) {
     CheckSolid(CreateTorusSolid(MbPlacement3D(), 12, 3), 1);
+}
+
+// Sides on extrusions and revolutions of plane curves: 2D segments and half circles on the
+// profile's placement (written as lines and arcs), and offsets of such curves (written as
+// rational splines, whose tabulated cylinders and surfaces of revolution Open CASCADE integrates
+// only to about 1e-3: its volume of them moves with the accuracy asked). The slot is read in
+// B-rep mode only: in surface mode Open CASCADE does not read back a slot's half-cylinder faces
+// whole, whatever curves they are swept from.
+TEST_F(IGESExportOcct, ProfilesOfPlaneCurves) {
+    const double pi = Math::PI;
+    const std::vector<ProfileCorner> slot = {
+        {MbCartPoint(0, -5), -pi}, {MbCartPoint(0, 5)}, {MbCartPoint(20, 5), -pi}, {MbCartPoint(20, -5)}};
+    const std::vector<ProfileCorner> bulged = {
+        {MbCartPoint(10, 0)}, {MbCartPoint(20, 0), pi}, {MbCartPoint(20, 10)}, {MbCartPoint(10, 10)}};
+    const MbPlacement3D place(MbCartPoint3D(3, -2, 7), MbVector3D(1, 2, 2), MbVector3D(2, -1, 0));
+    for (const ProfileCurves curves : {ProfileCurves::Plane, ProfileCurves::PlaneOffset}) {
+        SCOPED_TRACE(curves == ProfileCurves::Plane ? "plane curves" : "offsets");
+        const double tolerance = curves == ProfileCurves::Plane ? 1e-6 : 1e-3;
+        Lumps extruded, revolved;
+        extruded.Add(CreateExtrudedSolid(place, slot, 8, curves), MbMatrix3D());
+        revolved.Add(CreateRevolvedSolid(place, bulged, pi / 2, curves), MbMatrix3D());
+        CheckLumps(extruded.list, 0, {}, tolerance, false);
+        CheckLumps(revolved.list, 0, {}, tolerance);
+    }
 }
 
 MbMatrix3D At(double x, double y, double z) {
