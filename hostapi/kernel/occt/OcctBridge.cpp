@@ -1,12 +1,11 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
 
+#include "hostapi/kernel/occt/OcctMass.h"
 #include "hostapi/kernel/occt/OcctShape.h"
 
 #include <BRepCheck_Analyzer.hxx>
-#include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
-#include <GProp_GProps.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
@@ -15,9 +14,6 @@
 
 namespace OcctBridge {
 namespace {
-
-// Relative accuracy asked of the mass integration.
-constexpr double kMassAccuracy = 1.0e-12;
 
 // Open CASCADE reports through printers of its own; the host's output is not theirs.
 void SilencePrinters() {
@@ -59,11 +55,7 @@ bool CheckSolid(const MbSolid& solid, std::string* reason) {
 
 bool MassProperties(const MbSolid& solid, double& volume, double& area) {
     return WithShape(solid, nullptr, [&](const OcctSolid& shape, std::string&) {
-        GProp_GProps volumeProps, areaProps;
-        BRepGProp::VolumeProperties(shape.solid, volumeProps, kMassAccuracy, Standard_True);
-        BRepGProp::SurfaceProperties(shape.solid, areaProps, kMassAccuracy);
-        volume = volumeProps.Mass();
-        area = areaProps.Mass();
+        ShapeMass(shape.solid, volume, area);
         return true;
     });
 }

@@ -1,0 +1,360 @@
+// Parts made by Open CASCADE's modelling (fillets, chamfers, booleans, sweeps, lofts, shells,
+// drafts), written by its STEP writer in each schema it offers and by its IGES writer as trimmed
+// surfaces, and read by our readers through the converter object as the host program does: each
+// gives one solid with the faces, volume and area of the shape it was written from, valid in Open
+// CASCADE's check.
+
+#include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/occt/OcctBridge.h"
+#include "hostapi/kernel/occt/OcctMass.h"
+#include "hostapi/model/HostModel.h"
+#include "hostapi/platform/ExchangeSources.h"
+#include "solidport/frame/Convertor3D.h"
+
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
+#include <BRepLib.hxx>
+#include <BRepOffsetAPI_DraftAngle.hxx>
+#include <BRepOffsetAPI_MakePipe.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepOffsetAPI_MakeThickSolid.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom2d_Line.hxx>
+#include <GeomAPI_Interpolate.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <IGESControl_Controller.hxx>
+#include <IGESControl_Writer.hxx>
+#include <Interface_Static.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <STEPControl_Writer.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An interpolating cubic through the points.
+Handle(Geom_BSplineCurve) Spline(std::initializer_list<gp_Pnt> points) {
+    Handle(TColgp_HArray1OfPnt) poles = new TColgp_HArray1OfPnt(1, int(points.size()));
+    int i = 1;
+    for (const gp_Pnt& p : points) poles->SetValue(i++, p);
+    GeomAPI_Interpolate interpolate(poles, Standard_False, 1e-7);
+    interpolate.Perform();
+    return interpolate.Curve();
+}
+
+TopoDS_Wire Polyline(const Handle(Geom_BSplineCurve)& curve, std::initializer_list<gp_Pnt> back) {
+    BRepBuilderAPI_MakeWire wire(BRepBuilderAPI_MakeEdge(curve).Edge());
+    gp_Pnt from = curve->EndPoint();
+    for (const gp_Pnt& p : back) {
+        wire.Add(BRepBuilderAPI_MakeEdge(from, p).Edge());
+        from = p;
+    }
+    wire.Add(BRepBuilderAPI_MakeEdge(from, curve->StartPoint()).Edge());
+    return wire.Wire();
+}
+
+TopoDS_Wire CircleWire(const gp_Pnt& centre, double radius) {
+    return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(centre, gp::DZ()), radius)).Edge()).Wire();
+}
+
+// The edges of a shape whose both vertices satisfy the test.
+template <class Test> std::vector<TopoDS_Edge> EdgesWhere(const TopoDS_Shape& shape, Test test) {
+    std::vector<TopoDS_Edge> edges;
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, TopAbs_EDGE, map);
+    for (int i = 1; i <= map.Extent(); ++i) {
+        const TopoDS_Edge& edge = TopoDS::Edge(map(i));
+        TopoDS_Vertex a, b;
+        TopExp::Vertices(edge, a, b);
+        if (test(BRep_Tool::Pnt(a)) && test(BRep_Tool::Pnt(b))) edges.push_back(edge);
+    }
+    return edges;
+}
+
+TopoDS_Face FaceWhere(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)>& test) {
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(it.Current(), props);
+        if (test(props.CentreOfMass())) return TopoDS::Face(it.Current());
+    }
+    return TopoDS_Face();
+}
+
+enum class Writer { StepAp214, StepAp203, IgesFaces };
+
+// A part and whether its IGES file is read here: the trimmed surfaces of the parts marked false
+// are not yet bounded right by our IGES import (a sphere cut by a boolean, vertex blends of
+// fillets, a helical sweep).
+const struct Part {
+    const char* name;
+    std::function<TopoDS_Shape()> make;
+    bool iges = true;
+} parts[] = {
+    {"filleted_box",
+     [] {
+         const TopoDS_Shape box = BRepPrimAPI_MakeBox(30, 20, 10).Shape();
+         BRepFilletAPI_MakeFillet fillet(box);
+         for (const TopoDS_Edge& edge : EdgesWhere(box, [](const gp_Pnt& p) { return p.Z() > 5; }))
+             fillet.Add(2, edge);
+         for (const TopoDS_Edge& edge : EdgesWhere(box, [](const gp_Pnt&) { return true; })) {
+             TopoDS_Vertex a, b;
+             TopExp::Vertices(edge, a, b);
+             if (std::abs(BRep_Tool::Pnt(a).Z() - BRep_Tool::Pnt(b).Z()) > 1) fillet.Add(3, edge);
+         }
+         return fillet.Shape();
+     },
+     false},
+    {"chamfered_box",
+     [] {
+         const TopoDS_Shape box = BRepPrimAPI_MakeBox(30, 20, 10).Shape();
+         BRepFilletAPI_MakeChamfer chamfer(box);
+         for (const TopoDS_Edge& edge : EdgesWhere(box, [](const gp_Pnt& p) { return p.Z() > 5; }))
+             chamfer.Add(2, edge);
+         return chamfer.Shape();
+     }},
+    {"plate_with_holes_and_pockets",
+     [] {
+         TopoDS_Shape plate = BRepPrimAPI_MakeBox(60, 40, 8).Shape();
+         for (double x : {10.0, 50.0})
+             plate = BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 20, -1), gp::DZ()), 4, 10).Shape()).Shape();
+         plate = BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeBox(gp_Pnt(22, 8, 4), 16, 10, 5).Shape()).Shape();
+         return BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30, 30, 5), gp::DZ()), 3, 4).Shape()).Shape();
+     }},
+    {"revolved_spline",
+     [] {
+         const Handle(Geom_BSplineCurve) curve = Spline({{10, 0, 0}, {14, 0, 6}, {9, 0, 13}, {12, 0, 20}});
+         const TopoDS_Face profile = BRepBuilderAPI_MakeFace(Polyline(curve, {{6, 0, 20}, {6, 0, 0}})).Face();
+         return BRepPrimAPI_MakeRevol(profile, gp_Ax1(gp::Origin(), gp::DZ())).Shape();
+     }},
+    {"revolved_spline_part_turn",
+     [] {
+         const Handle(Geom_BSplineCurve) curve = Spline({{10, 0, 0}, {14, 0, 6}, {9, 0, 13}, {12, 0, 20}});
+         const TopoDS_Face profile = BRepBuilderAPI_MakeFace(Polyline(curve, {{6, 0, 20}, {6, 0, 0}})).Face();
+         return BRepPrimAPI_MakeRevol(profile, gp_Ax1(gp::Origin(), gp::DZ()), 1.5 * M_PI).Shape();
+     }},
+    {"extruded_spline",
+     [] {
+         const Handle(Geom_BSplineCurve) curve = Spline({{0, 0, 0}, {10, 6, 0}, {20, -3, 0}, {30, 4, 0}});
+         const TopoDS_Face profile = BRepBuilderAPI_MakeFace(Polyline(curve, {{30, 15, 0}, {0, 15, 0}})).Face();
+         return BRepPrimAPI_MakePrism(profile, gp_Vec(0, 0, 12)).Shape();
+     }},
+    {"loft",
+     [] {
+         BRepOffsetAPI_ThruSections loft(Standard_True);
+         loft.AddWire(CircleWire({0, 0, 0}, 10));
+         loft.AddWire(CircleWire({2, 0, 12}, 6));
+         loft.AddWire(CircleWire({0, 1, 25}, 8));
+         return loft.Shape();
+     }},
+    {"pipe",
+     [] {
+         const Handle(Geom_BSplineCurve) spine = Spline({{0, 0, 0}, {5, 5, 20}, {15, 0, 35}, {30, 5, 40}});
+         const TopoDS_Wire path = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(spine).Edge()).Wire();
+         gp_Vec tangent;
+         gp_Pnt start;
+         spine->D1(spine->FirstParameter(), start, tangent);
+         const TopoDS_Face profile =
+             BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(start, tangent), 2)).Edge()).Wire()).Face();
+         return BRepOffsetAPI_MakePipe(path, profile).Shape();
+     }},
+    {"shelled_box",
+     [] {
+         const TopoDS_Shape box = BRepPrimAPI_MakeBox(30, 20, 10).Shape();
+         TopTools_ListOfShape open;
+         open.Append(FaceWhere(box, [](const gp_Pnt& p) { return p.Z() > 9.9; }));
+         BRepOffsetAPI_MakeThickSolid shell;
+         shell.MakeThickSolidByJoin(box, open, -2, 1e-6);
+         return shell.Shape();
+     }},
+    {"drafted_box",
+     [] {
+         const TopoDS_Shape box = BRepPrimAPI_MakeBox(30, 20, 10).Shape();
+         BRepOffsetAPI_DraftAngle draft(box);
+         const gp_Pln neutral(gp::Origin(), gp::DZ());
+         for (TopExp_Explorer it(box, TopAbs_FACE); it.More(); it.Next()) {
+             Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(TopoDS::Face(it.Current())));
+             if (!plane.IsNull() && std::abs(plane->Axis().Direction().Z()) < 0.5)
+                 draft.Add(TopoDS::Face(it.Current()), gp::DZ(), 5 * M_PI / 180, neutral);
+         }
+         draft.Build();
+         return draft.Shape();
+     }},
+    {"sphere_cut_by_cylinder",
+     [] {
+         return BRepAlgoAPI_Cut(BRepPrimAPI_MakeSphere(15).Shape(),
+                                BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(3, 0, -20), gp::DZ()), 5, 40).Shape())
+             .Shape();
+     },
+     false},
+    {"cone_frustum", [] { return BRepPrimAPI_MakeCone(10, 4, 15).Shape(); }},
+    {"helix_sweep",
+     [] {
+         // Two turns of a helix of pitch 12 round a cylinder of radius 10: a line in the cylinder's
+         // parameters.
+         Handle(Geom_CylindricalSurface) cylinder = new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), 10);
+         Handle(Geom2d_Line) line = new Geom2d_Line(gp_Pnt2d(0, 0), gp_Dir2d(2 * M_PI, 12));
+         const double length = 2 * std::hypot(2 * M_PI, 12);
+         TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(line, cylinder, 0, length).Edge();
+         BRepLib::BuildCurves3d(edge);
+         const TopoDS_Wire path = BRepBuilderAPI_MakeWire(edge).Wire();
+         BRepOffsetAPI_MakePipeShell sweep(path);
+         sweep.SetMode(gp::DZ());
+         sweep.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(10, 0, 0), gp::DY()), 2)).Edge()).Wire());
+         sweep.Build();
+         sweep.MakeSolid();
+         return sweep.Shape();
+     },
+     false},
+};
+
+const struct Format {
+    const char* name;
+    Writer writer;
+} formats[] = {
+    {"STEP_AP214", Writer::StepAp214},
+    {"STEP_AP203", Writer::StepAp203},
+    {"IGES_faces", Writer::IgesFaces},
+};
+
+// What a shape has: its faces, volume and area, integrated as the kernel does.
+struct Measures {
+    std::size_t solids = 0, faces = 0;
+    double volume = 0.0, area = 0.0;
+};
+
+Measures Measure(const TopoDS_Shape& shape) {
+    Measures out;
+    TopTools_IndexedMapOfShape solids, faces;
+    TopExp::MapShapes(shape, TopAbs_SOLID, solids);
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    out.solids = std::size_t(solids.Extent());
+    out.faces = std::size_t(faces.Extent());
+    OcctBridge::ShapeMass(shape, out.volume, out.area);
+    out.volume = std::abs(out.volume);
+    return out;
+}
+
+bool Write(const TopoDS_Shape& shape, Writer writer, const fs::path& path) {
+    if (writer == Writer::IgesFaces) {
+        IGESControl_Controller::Init();
+        IGESControl_Writer iges("MM", 0);
+        return iges.AddShape(shape) && (iges.ComputeModel(), iges.Write(path.c_str()));
+    }
+    STEPControl_Writer step;
+    Interface_Static::SetCVal("write.step.schema", writer == Writer::StepAp214 ? "AP214IS" : "AP203");
+    Interface_Static::SetCVal("write.step.unit", "MM");
+    return step.Transfer(shape, STEPControl_AsIs) == IFSelect_RetDone && step.Write(path.c_str()) == IFSelect_RetDone;
+}
+
+// The solids our import gives, with their placements in the model; released with the object.
+struct ReadSolids {
+    ~ReadSolids() {
+        for (MbSolid* solid : solids) solid->Release();
+    }
+    bool result = false;
+    std::vector<MbSolid*> solids;
+    std::string log;
+};
+
+void Read(const fs::path& path, Writer writer, ReadSolids& out) {
+    std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+    FileNameSource source(path.string());
+    if (writer == Writer::IgesFaces) {
+        SArray<MbLump> lumps;
+        out.result = converter->ImportIGES(&source, lumps, nullptr);
+        for (std::uint32_t i = 0; i < lumps.count; ++i) out.solids.push_back(lumps[i].solid);
+    } else {
+        HostModel model;
+        out.result = converter->ImportSTEP(&source, &model, nullptr);
+        WalkModel(model, [&out](const ModelVisit& visit) {
+            DetailPtr part(visit.document);
+            if (part && part->GetSolid()) out.solids.push_back(AddRefItem(part->GetSolid()));
+        });
+    }
+    fs::path log = path;
+    std::ifstream in(log.replace_extension(".log"), std::ios::binary);
+    out.log.assign(std::istreambuf_iterator<char>(in), {});
+}
+
+class OcctPartsRead : public testing::TestWithParam<std::tuple<const Part*, const Format*>> {
+protected:
+    void SetUp() override {
+        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        dir = fs::temp_directory_path() / ("velmar_occt_parts_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_P(OcctPartsRead, SameSolidAsWritten) {
+    const auto [part, format] = GetParam();
+    if (format->writer == Writer::IgesFaces && !part->iges) GTEST_SKIP() << "not bounded right from IGES yet";
+    const TopoDS_Shape shape = part->make();
+    const Measures original = Measure(shape);
+    ASSERT_EQ(original.solids, 1u);
+    const fs::path path = dir / (std::string(part->name) + (format->writer == Writer::IgesFaces ? ".igs" : ".stp"));
+    ASSERT_TRUE(Write(shape, format->writer, path));
+
+    ReadSolids read;
+    Read(path, format->writer, read);
+    EXPECT_TRUE(read.result) << read.log;
+    ASSERT_EQ(read.solids.size(), 1u) << read.log;
+    const MbSolid& solid = *read.solids[0];
+    EXPECT_EQ(std::size_t(solid.GetFacesCount()), original.faces);
+    EXPECT_TRUE(solid.GetShell()->IsClosed());
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+    double volume = 0.0, area = 0.0;
+    ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+    EXPECT_NEAR(std::abs(volume), original.volume, 1e-6 * original.volume);
+    EXPECT_NEAR(area, original.area, 1e-6 * original.area);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, OcctPartsRead,
+                         testing::Combine(testing::Range(std::begin(parts), std::end(parts)),
+                                          testing::Range(std::begin(formats), std::end(formats))),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)->name) + "_" + std::get<1>(info.param)->name;
+                         });
+
+} // namespace
