@@ -305,3 +305,12 @@ void SpcBlindArr::InfoSynchronization3dModel(PArray<std::string>* done, CmSpcDes
         CloseBlindEdit(*editor);
     }
 }
+
+SpcDocumentEditor* GetSpcDocumentEditor(std::string& fileName, bool* readNow, bool report) {
+    return SpcBlindArr::GetSpcDocumentEditor(fileName, readNow, report);
+}
+
+SpcDocumentEditor* GetStrictSpcDocumentEditor(std::string& fileName, bool* readNow, bool report, std::string& library,
+                                              double number) {
+    return SpcBlindArr::GetStrictSpcDocumentEditor(fileName, readNow, report, library, number);
+}

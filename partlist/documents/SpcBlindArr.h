@@ -80,3 +80,8 @@ public:
     // drawing's group copied in), a text document (".ZRT" in the name) or a parts list (".SPW").
     static void CreateDocument(SpcLinkerStruct& request, PArray<TeBaseElmText>& texts);
 };
+
+// The registry's lookups of parts lists by file name, as free functions for the host.
+VELMAR_EXPORT SpcDocumentEditor* GetSpcDocumentEditor(std::string& fileName, bool* readNow, bool report);
+VELMAR_EXPORT SpcDocumentEditor* GetStrictSpcDocumentEditor(std::string& fileName, bool* readNow, bool report,
+                                                            std::string& library, double number);

@@ -3,6 +3,7 @@
 #include "hostapi/textkit/ApSpcEdit.h"
 #include "partlist/documents/DocSpcDescriptionEditor.h"
 #include "partlist/documents/SpcBlindArr.h"
+#include "partlist/documents/SpcObjectDialogs.h"
 #include "partlist/documents/SpcResources.h"
 
 #include <memory>
@@ -77,15 +78,13 @@ bool SpcDocumentEditor::_InfoSynchronizationGrtoSpAfterRead() {
     std::unique_ptr<std::string> oldLibrary;
     double oldNumber = 0;
     if (!hasStyle) {
-        // Without options the style would be chosen in the style dialog, which this module does not
-        // offer: the question's Yes ends as the dialog's Cancel does.
-        if (!document->options) {
-            YesNoSPC(IDS_NO_STYLE_REPLACE, document->fileName.c_str());
-            return false;
-        }
+        if (!document->options && !YesNoSPC(IDS_NO_STYLE_REPLACE, document->fileName.c_str())) return false;
         oldLibrary = std::make_unique<std::string>(description.styleLibrary);
         oldNumber = description.styleNumber;
-        description.SetStyle(document->options->styleLibrary, document->options->styleNumber);
+        if (document->options)
+            description.SetStyle(document->options->styleLibrary, document->options->styleNumber);
+        else if (!SpcRunDocDescrDlg(GetMainWindow(), description) || !document->HasStyleWithTuning())
+            return false;
         description.SetDescrChanged(true);
         document->SetAutoModified(true);
         document->changeBits |= 1;

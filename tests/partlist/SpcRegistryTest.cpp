@@ -3,6 +3,8 @@
 
 #include "hostapi/docs/Catalog.h"
 #include "hostapi/textkit/ApSpcEdit.h"
+#include "hostapi/owl/TDialog.h"
+#include "hostapi/styles/StyleServices.h"
 #include "partlist/partlist.h"
 
 using SpcRegistry = PartsListFixture;
@@ -49,7 +51,7 @@ TEST_F(SpcRegistry, AFileThatCannotBeShownLeavesNothingBehind) {
     } cases[] = {
         {"velmar-document 1\ntype partlist\nobject 1 1 \"A\"\n", {}},   // damaged
         {"velmar-document 1\ntype drawing\nsheet A4\n", {}},              // not a parts list
-        {"velmar-document 1\ntype partlist\n", {IDYES}},                  // no style: the dialog is not offered
+        {"velmar-document 1\ntype partlist\n", {IDYES}},                  // no style: the style dialog cancelled
         {"velmar-document 1\ntype partlist\n", {IDNO}},
     };
     for (const Case& c : cases) {
@@ -80,6 +82,45 @@ TEST_F(SpcRegistry, OptionsGiveAListWithoutStyleItsStyleAndAreOfferedToOneWithAS
     ASSERT_TRUE(doc);
     EXPECT_EQ(BoxIds(), std::vector<unsigned>{8043});
     EXPECT_TRUE(doc->description.IsStyle("eskd.lyt", 1));
+}
+
+TEST_F(SpcRegistry, AListWithoutStyleTakesTheStyleChosenInTheDescriptionDialog) {
+    const std::string library = Path("eskd.lyt");
+    std::ofstream(library) << LayoutLibraryKind << "\n1|ЕСКД\n2|Строительная\n";
+    // The drawings name the library by its full name, as the dialog gives it.
+    for (auto [name, text] : {std::pair{"a.vdoc", std::string(sheetA)}, std::pair{"b.vdoc", std::string(sheetB)}})
+        Write(name, text.replace(text.find("\"eskd.lyt\""), 10, "\"" + library + "\""));
+    std::string path = Write("list.vdoc", "velmar-document 1\ntype partlist\nlinked \"a.vdoc\"\nlinked \"b.vdoc\"\n");
+    SetFileChooser([&](int type, const std::string&) { return type == StyleLibraryFileType ? library : std::string(); });
+    std::vector<std::string> shown;
+    velmar::platform::QueueMessageBoxAnswers({IDYES});
+    velmar::owl::QueueDialogScript([&](velmar::owl::DialogUser& user) {
+        EXPECT_EQ(user.ResourceId(), 8308u);
+        // Without a library only the empty line is offered, and OK refuses it.
+        EXPECT_FALSE(user.IsEnabled(417));
+        EXPECT_TRUE(user.Press(IDOK));
+        EXPECT_FALSE(user.Dialog().HasEnded());
+        EXPECT_TRUE(user.Press(416));
+        EXPECT_EQ(user.Text(418), library);
+        auto* styles = dynamic_cast<TComboBox*>(user.Dialog().GetControl(417));
+        ASSERT_TRUE(styles);
+        for (int i = 0; i < styles->GetCount(); ++i) shown.push_back(styles->GetString(i));
+        EXPECT_EQ(styles->GetSelIndex(), 2);
+        EXPECT_TRUE(user.Select(417, 1));
+        EXPECT_TRUE(user.Select(417, 0));
+        EXPECT_TRUE(user.Press(IDOK));
+    });
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    SetFileChooser(nullptr);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(shown, (std::vector<std::string>{"ЕСКД", "Строительная", ""}));
+    EXPECT_TRUE(doc->description.IsStyle(library, 1));
+    EXPECT_TRUE(doc->autoModified);
+    EXPECT_EQ(doc->changeBits & 1, 1);
+    EXPECT_TRUE(doc->description.descrChanged);
+    EXPECT_EQ(doc->TableRows().size(), 3u);
+    EXPECT_EQ(BoxIds(), (std::vector<unsigned>{8053, 8034}));
+    EXPECT_EQ(velmar::platform::RecordedMessageBoxes()[1].text, "Не найден стиль спецификации.");
 }
 
 TEST_F(SpcRegistry, ABufferedListIsFoundByItsBuffer) {
