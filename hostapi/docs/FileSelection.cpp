@@ -7,6 +7,7 @@ namespace {
 struct SelectionState {
     std::deque<std::vector<std::string>> queued;
     int shown = 0;
+    std::vector<std::string> undone;
 };
 
 SelectionState& State() {
@@ -26,6 +27,10 @@ bool SelectFileNames(int, const char*, const char*, std::vector<std::string>& na
     return !names.empty();
 }
 
+void OpenSaveProvider_UndoSelectFileName(const char* fileName, bool) {
+    State().undone.push_back(fileName ? fileName : "");
+}
+
 namespace velmar::docs {
 
 void QueueFileSelection(std::vector<std::string> names) {
@@ -38,6 +43,10 @@ int FileDialogsShown() {
 
 void ResetFileSelection() {
     State() = SelectionState();
+}
+
+const std::vector<std::string>& UndoneFileChoices() {
+    return State().undone;
 }
 
 } // namespace velmar::docs

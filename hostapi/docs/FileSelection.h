@@ -10,9 +10,14 @@
 // dialog run is counted.
 bool SelectFileNames(int kind, const char* defaultExtension, const char* filter, std::vector<std::string>& names);
 
+// The document-management provider forgets the file it offered for a save that did not happen.
+void OpenSaveProvider_UndoSelectFileName(const char* fileName, bool);
+
 namespace velmar::docs {
 // The choice of the next open-file dialog (an empty list cancels it).
 void QueueFileSelection(std::vector<std::string> names);
 int FileDialogsShown();
 void ResetFileSelection();
+// The file choices undone since the last reset.
+const std::vector<std::string>& UndoneFileChoices();
 } // namespace velmar::docs

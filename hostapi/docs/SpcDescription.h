@@ -112,6 +112,8 @@ public:
     // takes the title-block texts; true when it was found.
     bool RefreshValueFromStamp(double key, PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells,
                                const std::string* source);
+    // Takes positions and zones off every line.
+    void ClearPosAndZone();
 };
 
 // A parts-list description in a drawing or a 3D model.
@@ -172,8 +174,26 @@ public:
     SpcDocument* document = nullptr; // the document the description belongs to
     ApSpcEdit* editWindow = nullptr; // the window that shows the table, or null
 
+    // Bits of the save mode the host's save commands set.
+    enum : unsigned char { SaveCopy = 1, SaveAsNew = 2, SaveThird = 4 };
+    unsigned char saveMode = 0;
+    bool saveResult = false; // the result of the last save with checks
+
     // Builds the table the editing window shows; false when it cannot be shown (no style).
     bool FillCommonArray();
+    // The object number of a table row (0 for no row), and the row of an object (0 when none).
+    double FindNumb(int row) const;
+    int FindRow(double number) const;
+
+    // Saving under a new name while sheets are linked: whether the document under the previous
+    // name gives up its links (1), keeps them (2), or the save is cancelled (0). The copy form
+    // asks nothing: a copy leaves the previous document as it is.
+    int SaveAsQuestion(const std::string& fileName) const;
+    int SaveAsWithCopy(const std::string& fileName) const;
+    // Gives every line a new number, so that no linked description knows it by its old one.
+    void ExchangeUniqueNumber();
+    // Turns the description into a plain parts list: no linked sheets, no links of its lines.
+    void SwapToSpc();
 
     // The index of the edited sheet of that file, -1 when none.
     int CheckSheetInWork(const char* fileName) const;

@@ -69,6 +69,19 @@ bool SpcDocument::EditSave_SaveAs(bool readOnlyNow, TWindow*) {
     return saveHandler ? saveHandler(*this, fileName.c_str()) : Save(nullptr, false);
 }
 
+bool SpcDocument::SaveAs(const char* newName, bool asCopy) {
+    if (!newName || !*newName) return false;
+    const unsigned char mode = description.saveMode;
+    const std::string name = fileName;
+    description.saveMode = DocSpcDescription::SaveAsNew | (asCopy ? DocSpcDescription::SaveCopy : 0);
+    // Under its new name the parts list owns its drawings' descriptions; a copy takes none.
+    if (!asCopy) description.objectsChanged = true;
+    const bool saved = saveHandler ? saveHandler(*this, newName) : Save(newName, false);
+    description.saveMode = mode;
+    if (asCopy) fileName = name;
+    return saved;
+}
+
 std::vector<std::string> SpcDocument::TableRows() const {
     std::vector<std::string> rows;
     for (const SpcObject& o : description.objects) {

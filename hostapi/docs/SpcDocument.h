@@ -55,6 +55,9 @@ public:
     bool WriteToFile(const char* fileName, bool asCopy) const;
     // The host's save command: through the save handler when one is set.
     bool EditSave_SaveAs(bool readOnlyNow, TWindow* window);
+    // The host's save-as command (as a copy: the document keeps its name), through the save
+    // handler with the description's save mode set for the call.
+    bool SaveAs(const char* newName, bool asCopy);
     // Lines the table shows, as the editing window lists them.
     std::vector<std::string> TableRows() const;
 };

@@ -26,6 +26,8 @@ public:
     int GetNonameNumber() const { return nonameNumber_; }
     // Shows the table again from the description.
     void Refill();
+    // The document is being saved under a new name: the window's title takes it.
+    void NewFileName(const char* fileName) { SetCaption(fileName); }
     const std::vector<std::string>& Rows() const { return rows_; }
 
     int Kind() const override { return 10; }

@@ -2,6 +2,7 @@
 
 #include "hostapi/docs/DocFiles.h"
 #include "hostapi/owl/ItFrame.h"
+#include "hostapi/platform/MessageBox.h"
 
 ItDocClient* CheckDocumentAlreadyOpen(const char* fileName) {
     ItFrame* main = GetItMainWindow();
@@ -12,4 +13,13 @@ ItDocClient* CheckDocumentAlreadyOpen(const char* fileName) {
         if (client && SameFileName(client->DocumentFileName().c_str(), fileName)) return client;
     }
     return nullptr;
+}
+
+bool CheckDocumentInWorkBeforeWrite(const char* fileName, const char* ownName, bool report) {
+    if (!CheckDocumentAlreadyOpen(fileName) || (ownName && SameFileName(fileName, ownName))) return true;
+    if (report) {
+        const std::string text = std::string("Документ\n") + fileName + "\nоткрыт в другом окне и не может быть записан.";
+        SysMessageBox(text.c_str(), "", MB_OK | MB_ICONEXCLAMATION);
+    }
+    return false;
 }

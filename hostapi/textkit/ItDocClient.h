@@ -15,3 +15,7 @@ public:
 
 // The window of the main frame that shows that file, or null.
 ItDocClient* CheckDocumentAlreadyOpen(const char* fileName);
+
+// Whether a file may be written now: not while a work window other than the one showing the
+// document's own file (ownName) has it open; reported with a message when asked.
+bool CheckDocumentInWorkBeforeWrite(const char* fileName, const char* ownName, bool report);

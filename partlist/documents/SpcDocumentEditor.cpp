@@ -1,5 +1,6 @@
 #include "partlist/documents/SpcDocumentEditor.h"
 
+#include "hostapi/docs/FileSelection.h"
 #include "hostapi/textkit/ApSpcEdit.h"
 #include "partlist/documents/DocSpcDescriptionEditor.h"
 #include "partlist/documents/SpcBlindArr.h"
@@ -110,8 +111,25 @@ void SpcDocumentEditor::DeleteSheetFromSPC(std::string& fileName, bool recalcula
     MessageSPC(report);
 }
 
-bool SpcDocumentEditor::CheckAndSaveAs(const char* fileName, const char* /*secondName*/) {
+bool SpcDocumentEditor::CheckAndSaveAs(const char* fileName, const char* secondName) {
+    DocSpcDescription& description = document->description;
     const std::string target = fileName && *fileName ? fileName : document->fileName;
+    const bool copy = description.saveMode & DocSpcDescription::SaveCopy;
+    const bool saveAs = description.saveMode & DocSpcDescription::SaveAsNew;
+    int answer = 0;
+    if (CheckDocumentInWorkBeforeWrite(target.c_str(), secondName, true)) {
+        answer = 2;
+        if (saveAs && !description.linkedSheets.empty()) {
+            answer = copy ? description.SaveAsWithCopy(target) : description.SaveAsQuestion(target);
+            if (answer != 0 && description.editWindow) description.editWindow->NewFileName(target.c_str());
+        }
+    }
+    if (answer == 0) {
+        if (!copy) OpenSaveProvider_UndoSelectFileName(target.c_str(), false);
+        description.saveResult = false;
+        return false;
+    }
+    std::string previous = document->fileName;
     // The linked documents take the parts list first, also when the write then fails.
     descriptionEditor->InfoSynchronizationSPtoGR(target.c_str(), nullptr, true);
     const bool saved = document->Save(target.c_str(), false);
@@ -119,9 +137,42 @@ bool SpcDocumentEditor::CheckAndSaveAs(const char* fileName, const char* /*secon
         document->SetAutoModified(false);
         document->changeBits &= static_cast<unsigned char>(~1u);
         document->SetAutoRecovered(false);
-        if (ApSpcEdit* window = document->description.editWindow) window->Refill();
+        if (ApSpcEdit* window = description.editWindow) window->Refill();
+        if (answer == 1) DetachPrevious(previous);
     }
+    description.saveResult = saved;
     return saved;
+}
+
+void SpcDocumentEditor::DetachPrevious(std::string& fileName) {
+    bool readNow = false;
+    SpcDocumentEditor* previous = SpcBlindArr::GetSpcDocumentEditor(fileName, &readNow, true);
+    // A parts list open in a window of its own stays its window's.
+    if (!previous || !readNow) return;
+    DocSpcDescription& old = previous->document->description;
+    old.ExchangeUniqueNumber();
+    old.SwapToSpc();
+    previous->document->Save(nullptr, false);
+    delete previous;
+}
+
+void SpcDocumentEditor::ChangeDrawTable(int mode, int, int& row, CmSpcDescription* changed, bool clear) {
+    DocSpcDescription& description = document->description;
+    if (ApSpcEdit* window = description.editWindow) {
+        const double number = changed ? 0.0 : description.FindNumb(row);
+        if (mode == 1 || mode == 3) description.Sort();
+        if (clear) description.ClearPosAndZone();
+        description.FillCommonArray();
+        if (!changed) row = description.FindRow(number);
+        window->Refill();
+    }
+    for (SpcDocumentItem& sheet : description.editedSheets) {
+        CmSpcDescription* linked = SpcBlindArr::GetDocDescription(false, description.styleLibrary, description.styleNumber,
+                                                                  sheet, *this, true, nullptr, nullptr);
+        if (!linked) continue;
+        if (mode == 1 || mode == 3) linked->Sort();
+        if (clear) linked->ClearPosAndZone();
+    }
 }
 
 void SpcDocumentEditor::CloseBlindGrDocument() {

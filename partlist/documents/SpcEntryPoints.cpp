@@ -21,7 +21,7 @@ struct HostHooks {
     HostHooks() {
         SpcDocument::saveHandler = [](SpcDocument& document, const char* fileName) {
             SpcDocumentEditor* companion = SpcBlindArr::GetSpcDocumentEditor(document);
-            return companion ? companion->CheckAndSaveAs(fileName, nullptr) : document.Save(fileName, false);
+            return companion ? companion->CheckAndSaveAs(fileName, document.fileName.c_str()) : document.Save(fileName, false);
         };
         SpcDocument::closeHandler = [](SpcDocument& document) {
             if (SpcBlindArr::GetSpcDocumentEditor(document)) SpcBlindArr::DeleteSpcDocument(document);

@@ -1,0 +1,161 @@
+// Saving a parts list under a new name, and the table re-sorted after an edit together with its
+// copies in the linked drawings.
+#include "PartsListFixture.h"
+
+#include "hostapi/docs/FileSelection.h"
+#include "hostapi/textkit/ApSpcEdit.h"
+#include "partlist/partlist.h"
+
+#include <filesystem>
+
+namespace {
+
+class SaveAs : public PartsListFixture {
+protected:
+    void SetUp() override {
+        PartsListFixture::SetUp();
+        velmar::docs::ResetFileSelection();
+    }
+    // The parts list opened on both drawings and saved once, so that its file holds its lines.
+    SpcDocument* OpenSaved() {
+        Write("a.vdoc", sheetA), Write("b.vdoc", sheetB);
+        std::string path = Write("list.vdoc", partsList);
+        SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+        EXPECT_TRUE(doc && SAVESPCDOCUMENTBYNAME(path.c_str()));
+        velmar::platform::ClearMessageBoxes();
+        return doc;
+    }
+    std::string Text(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static std::string Owner(VelmarDocument& drawing) {
+        CmSpcDescription* d = Description(drawing);
+        return d ? d->ownerName : std::string();
+    }
+};
+
+} // namespace
+
+TEST_F(SaveAs, TheAnswerDecidesWhetherThePreviousDocumentIsDetached) {
+    struct Case {
+        int answer;
+        bool saved, previousDetached;
+    } cases[] = {{IDYES, true, true}, {IDNO, true, false}, {IDCANCEL, false, false}};
+    for (const Case& c : cases) {
+        SpcDocument* doc = OpenSaved();
+        ASSERT_TRUE(doc);
+        const std::string before = Text("list.vdoc");
+        std::vector<double> numbers;
+        for (const SpcObject& o : doc->description.objects) numbers.push_back(o.number);
+        std::filesystem::remove(Path("new.vdoc"));
+        velmar::platform::QueueMessageBoxAnswers({c.answer});
+        EXPECT_EQ(doc->SaveAs(Path("new.vdoc").c_str(), false), c.saved) << c.answer;
+        EXPECT_EQ(doc->description.saveResult, c.saved);
+        // The question, then the report of both drawings written under the new owner.
+        ASSERT_FALSE(velmar::platform::RecordedMessageBoxes().empty());
+        EXPECT_EQ(velmar::platform::RecordedMessageBoxes()[0].style & MB_TYPEMASK, MB_YESNOCANCEL);
+        const auto& boxes = velmar::platform::RecordedMessageBoxes();
+        ASSERT_EQ(boxes.size(), c.saved ? 2u : 1u);
+        if (c.saved) {
+            EXPECT_EQ(boxes[1].text, "Изменены документы\n" + Path("a.vdoc") + "\n" + Path("b.vdoc") + "\n");
+        }
+        EXPECT_EQ(std::filesystem::exists(Path("new.vdoc")), c.saved);
+        // The drawings follow the parts list to its new name whenever it is written.
+        EXPECT_EQ(Owner(*Read(Path("a.vdoc"))), Path(c.saved ? "new.vdoc" : "list.vdoc"));
+        EXPECT_EQ(doc->fileName, Path(c.saved ? "new.vdoc" : "list.vdoc"));
+        EXPECT_EQ(velmar::docs::UndoneFileChoices().size(), c.saved ? 0u : 1u);
+        if (c.saved) {
+            EXPECT_EQ(doc->description.editWindow->GetWindowText(), Path("new.vdoc"));
+        }
+        EXPECT_EQ(SpcBlindArr::spcArr.count, 1u);
+        if (!c.previousDetached) {
+            EXPECT_EQ(Text("list.vdoc"), before);
+        } else {
+            // The previous document keeps its lines, renumbered and linked to nothing.
+            auto previous = Read(Path("list.vdoc"));
+            auto& description = static_cast<SpcDocument&>(*previous).description;
+            EXPECT_TRUE(description.editedSheets.empty());
+            ASSERT_EQ(description.objects.size(), numbers.size());
+            for (const SpcObject& o : description.objects) {
+                EXPECT_TRUE(o.links.empty());
+                EXPECT_EQ(std::count(numbers.begin(), numbers.end(), o.number), 0) << o.number;
+            }
+        }
+        CloseAll();
+        SpcBlindArr::editArr.Flush(DeleteItem);
+        velmar::platform::ClearMessageBoxes();
+        velmar::docs::ResetFileSelection();
+    }
+}
+
+TEST_F(SaveAs, ACopyAsksNothingAndKeepsTheDocumentsName) {
+    SpcDocument* doc = OpenSaved();
+    ASSERT_TRUE(doc);
+    const std::string before = Text("list.vdoc");
+    EXPECT_TRUE(doc->SaveAs(Path("copy.vdoc").c_str(), true));
+    EXPECT_TRUE(velmar::platform::RecordedMessageBoxes().empty());
+    EXPECT_EQ(doc->fileName, Path("list.vdoc"));
+    EXPECT_EQ(Text("list.vdoc"), before);
+    ASSERT_TRUE(std::filesystem::exists(Path("copy.vdoc")));
+    EXPECT_EQ(static_cast<SpcDocument&>(*Read(Path("copy.vdoc"))).description.objects.size(), 3u);
+}
+
+TEST_F(SaveAs, AFileOpenInAnotherWindowIsNotWritten) {
+    SpcDocument* doc = OpenSaved();
+    ASSERT_TRUE(doc);
+    std::string other = Write("other.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n");
+    ASSERT_TRUE(EDITSPECIFICATIONDOCUMENT(other.data(), false, false, false));
+    const std::string before = Text("other.vdoc");
+    for (bool copy : {false, true}) {
+        velmar::docs::ResetFileSelection();
+        EXPECT_FALSE(doc->SaveAs(other.c_str(), copy));
+        EXPECT_EQ(Text("other.vdoc"), before);
+        EXPECT_EQ(Owner(*Read(Path("a.vdoc"))), Path("list.vdoc"));
+        // The file choice is undone unless the save was to make a copy.
+        EXPECT_EQ(velmar::docs::UndoneFileChoices(), copy ? std::vector<std::string>{} : std::vector<std::string>{other});
+    }
+    EXPECT_EQ(BoxIds(), (std::vector<unsigned>{0, 0}));
+    // Saved under its own name, the document's own window does not count.
+    EXPECT_TRUE(SAVESPCDOCUMENTBYNAME(Path("list.vdoc").c_str()));
+}
+
+TEST_F(SaveAs, ChangeDrawTableSortsTheListAndTheDrawingsAndFollowsTheCurrentLine) {
+    struct Case {
+        int mode;
+        bool clear, changedGiven;
+    } cases[] = {{0, false, false}, {1, true, false}, {3, true, true}};
+    for (const Case& c : cases) {
+        SpcDocument* doc = OpenSaved();
+        ASSERT_TRUE(doc);
+        SpcDocumentEditor& companion = *SpcBlindArr::spcArr[0];
+        CmSpcDescription* drawing = Description(*SpcBlindArr::editArr[0]->editor->GetDocument());
+        ASSERT_TRUE(drawing);
+        // The user edits the first line so that it now sorts after the second, in the list and in
+        // the drawing; every line carries a position.
+        DocSpcDescription& list = doc->description;
+        ASSERT_EQ(list.objects[0].designation, "AB.01");
+        list.objects[0].designation = "AB.09";
+        drawing->objects[0].designation = "AB.09";
+        for (SpcObject& o : list.objects) o.position = 5;
+        for (SpcObject& o : drawing->objects) o.position = 5;
+        const double edited = list.objects[0].number;
+        int row = 0;
+        companion.ChangeDrawTable(c.mode, 0, row, c.changedGiven ? drawing : nullptr, c.clear);
+        // The table is always shown sorted; the current row follows the edited line unless the
+        // edit happened in a drawing.
+        std::vector<std::string> order;
+        for (const SpcObject& o : list.objects) order.push_back(o.designation);
+        EXPECT_EQ(order, (std::vector<std::string>{"AB.02", "AB.09", "GOST 7798"}));
+        EXPECT_EQ(row, c.changedGiven ? 0 : 1) << c.mode;
+        if (!c.changedGiven) {
+            EXPECT_EQ(list.objects[size_t(row)].number, edited);
+        }
+        EXPECT_EQ(drawing->objects[0].designation, c.mode & 1 ? "AB.02" : "AB.09") << c.mode;
+        for (const SpcObject& o : list.objects) EXPECT_EQ(o.position, c.clear ? 0 : 5);
+        for (const SpcObject& o : drawing->objects) EXPECT_EQ(o.position, c.clear ? 0 : 5);
+        EXPECT_EQ(doc->description.editWindow->Rows().size(), 3u);
+        CloseAll();
+        SpcBlindArr::editArr.Flush(DeleteItem);
+    }
+}
