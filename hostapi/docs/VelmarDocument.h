@@ -64,6 +64,15 @@ public:
     // device point -origin.
     virtual void DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurns, const TPoint* origin, void* view) = 0;
 
+    // The autosave service (SyFileAutosaver.h): whether an autosaved copy of the file waits to
+    // be restored; the name of the document an autosaved copy stands for (a new text, delete[] by
+    // the caller; null when it stands for none); the number of an unnamed document's name (0 for
+    // a file name); the name of the unnamed document of a number.
+    static bool CheckAutosavedDocument(const char* fileName);
+    static char* GetAutosavedDocName(const char* autosaveFile, SysDocumentType type);
+    static int GetDocumentNonameNumber(const char* name);
+    static std::string NonameName(int number);
+
     const std::string& GetName() const { return name; }
     const std::string& GetFileName() const { return fileName; }
 

@@ -2,6 +2,7 @@
 
 // The host's main frame: its work windows are the MDI children of its client.
 #include "hostapi/owl/TFrameWindow.h"
+#include "hostapi/owl/TMailer.h"
 
 class ItFrame : public TFrameWindow {
 public:
@@ -13,6 +14,8 @@ public:
     // The host's list of recently closed documents (for its file menu).
     std::vector<std::string> closedDocuments;
     void RemoveClosedDocument(const char* fileName);
+    TMailer* GetMailer() { return &mailer; }
+    TMailer mailer;
 
     bool waitState = false;
     int waitCalls = 0;

@@ -3,13 +3,17 @@
 #include "partlist/partlist.h"
 
 #include "hostapi/docs/DocFiles.h"
+#include "hostapi/docs/SyFileAutosaver.h"
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/textkit/ApSpcEdit.h"
 #include "partlist/documents/SpcBlindArr.h"
 #include "partlist/documents/SpcDocumentEditor.h"
+#include "partlist/documents/SpcResources.h"
 
+#include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -119,7 +123,7 @@ bool CloseWindowOf(ItDocClient* window) {
 
 SpcDocument* _EditSpecificationDocument(char* fileName, bool readOnly, bool firstFlag, bool secondFlag,
                                         SpcOptionsParts* options) {
-    if (!fileName) return nullptr;
+    if (!fileName || VelmarDocument::CheckAutosavedDocument(fileName)) return nullptr;
     if (ItDocClient* open = CheckDocumentAlreadyOpen(fileName)) {
         auto* frame = dynamic_cast<TMDIChild*>(open->GetParentO());
         if (frame && frame->GetMDIClient())
@@ -187,6 +191,54 @@ bool CLOSESPECIFICATIONFILEDOCUMENT(const char* fileName) {
 
 bool CLOSESPECIFICATIONBUFFERDOCUMENT(void* buffer) {
     return CloseWindowOf(FindSpcBuffer(buffer));
+}
+
+void RESTORESPECIFICATIONDOCUMENT(const char* autosaveFile) {
+    std::unique_ptr<char[]> name(VelmarDocument::GetAutosavedDocName(autosaveFile, sdt_Specification));
+    if (!name) return;
+    SetWait(true);
+    SpcDocument* document = SpcDocumentReader(autosaveFile, true).Read();
+    if (document && document->description.FillCommonArray()) {
+        auto* window = new ApSpcEdit(nullptr, SpcEditId, &document->description, tesChild, 1.0f);
+        document->SetAutoModified(false);
+        document->SetAutoRecovered(true);
+        std::string fileName = name.get();
+        if (const int number = VelmarDocument::GetDocumentNonameNumber(fileName.c_str()); number > 0) {
+            window->SetNonameNumber(number);
+            FsNonameNumbServer::SetNonameNumber(sdt_Specification, unsigned(number));
+            fileName.clear();
+        }
+        document->fileName = fileName;
+        if (Frame(window)) {
+            if (ItFrame* main = GetItMainWindow()) main->RemoveClosedDocument(fileName.c_str());
+            SpcBlindArr::RegisterNewSpcDocument(*document);
+        } else {
+            delete document;
+        }
+    } else {
+        delete document;
+    }
+    std::remove(autosaveFile);
+    SetWait(false);
+}
+
+void SENDSPCDOCUMENT() {
+    ItFrame* main = GetItMainWindow();
+    auto* window = main ? dynamic_cast<ApSpcEdit*>(main->GetActiveWorkWindow()) : nullptr;
+    DocSpcDescription* description = window ? window->GetElmContainer() : nullptr;
+    if (!description || !description->document) return;
+    std::unique_ptr<char[]> temporary(
+        GetUniqueSystemFileName(SyFileAutosaver::GetDocumentAliasNameTemplate(sdt_Specification), true));
+    if (!temporary) return;
+    if (description->document->WriteToFile(temporary.get(), true)) {
+        std::string mailed = description->document->fileName;
+        if (mailed.empty())
+            mailed = SpcText(IDS_NONAME) + "." + SyFileAutosaver::GetStandartExtention(sdt_Specification);
+        char name[260];
+        IOSFileExtract(mailed.c_str(), name, sizeof name);
+        main->GetMailer()->SendDocuments(main, temporary.get(), name, false);
+    }
+    ReleaseUniqueFileName(temporary.get());
 }
 
 void SPECIFICATIONIDLEACTION(bool run) {
