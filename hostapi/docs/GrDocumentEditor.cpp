@@ -1,6 +1,8 @@
 #include "hostapi/docs/GrDocumentEditor.h"
 
 #include "hostapi/docs/DocFiles.h"
+#include "hostapi/owl/SyFileObserver.h"
+#include "hostapi/owl/TWindow.h"
 
 #include <algorithm>
 
@@ -92,4 +94,21 @@ int PMA::CheckFileInWork(const char* fileName) {
     for (size_t i = 0; i < pMans.size(); ++i)
         if (pMans[i] && SameFileName(pMans[i]->GetDocument()->fileName.c_str(), fileName)) return int(i);
     return -1;
+}
+
+int GrDocumentVisualEditor::RegisterObservedFiles() {
+    if (!window || !window->GetHandle()) return 0;
+    SyFileObserver::Unregister(window->GetHandle(), 0, nullptr);
+    return RegisterObservedLayoutLibFiles(window->GetHandle(), *GetDocument());
+}
+
+int RegisterObservedLayoutLibFiles(HWND window, VelmarDocument& document) {
+    int registered = 0;
+    if (!window || !document.partsLists) return 0;
+    for (const auto& description : document.partsLists->descriptions)
+        if (!description->styleLibrary.empty()) {
+            SyFileObserver::Register(window, 0, description->styleLibrary.c_str());
+            ++registered;
+        }
+    return registered;
 }

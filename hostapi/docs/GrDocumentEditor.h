@@ -6,6 +6,7 @@
 #include "hostapi/docs/GrSelection.h"
 #include "hostapi/docs/SpcDescription.h"
 #include "hostapi/docs/VelmarDocument.h"
+#include "hostapi/win/WinTypes.h"
 
 #include <memory>
 #include <string>
@@ -62,13 +63,24 @@ private:
     static GrDocument* current_;
 };
 
+class TWindow;
+
 class GrDocumentVisualEditor : public GrDocumentEditor {
 public:
     using GrDocumentEditor::GrDocumentEditor;
     // The selected position leaders' shelves line up at the point: in a column (vertical true)
     // or in a row.
     void RegulatePosLeaders(const MbCartPoint& point, bool vertical);
+    // The window that shows the document.
+    TWindow* window = nullptr;
+    // Registers the document's files with the host's file observer for the window, replacing what
+    // the window observed; the number registered (0 without a window).
+    int RegisterObservedFiles();
 };
+
+// Registers the layout libraries a document depends on (the libraries of its parts-list styles)
+// with the host's file observer for the window; their number.
+int RegisterObservedLayoutLibFiles(HWND window, VelmarDocument& document);
 
 // Reads a drawing or a fragment into a new windowless editor.
 class GrEditorCreater {

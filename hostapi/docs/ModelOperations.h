@@ -30,6 +30,7 @@ enum ModelOperation : unsigned {
     moHasSelection = 18,        // the model's file name (std::string*); 0: nothing selected
     moTakeSelection = 19,       // ModelSelectionRecord
     moComponentHasObjects = 20, // ModelComponentRecord
+    moRegisterObserved = 17, // the CmSpcDescription whose files the host observes
 };
 
 class SpcDescription;

@@ -185,6 +185,13 @@ void CmSpcDescriptionsContainer::RemoveObj(const CmSpcDescription* description) 
                        descriptions.end());
 }
 
+bool CmSpcDescriptionsContainer::FilesChanged(const std::string& fileName, bool) {
+    bool changed = false;
+    for (const auto& d : descriptions)
+        if (SameFileName(d->styleLibrary.c_str(), fileName.c_str())) d->changedStyle = true, changed = true;
+    return changed;
+}
+
 int DocSpcDescription::CheckSheetInWork(const char* fileName) const {
     if (!fileName) return -1;
     for (size_t i = 0; i < editedSheets.size(); ++i)

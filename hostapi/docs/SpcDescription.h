@@ -158,6 +158,9 @@ public:
                                const std::string* source);
     // The change list, made empty when asked to create it.
     CmSpcDescription* GetChangeListDescr(bool create);
+    // A file changed: the descriptions whose style library it is take their style anew (marked
+    // changed); true when one did.
+    bool FilesChanged(const std::string& fileName, bool);
 };
 
 // The description of a parts-list document: its lines and its linked sheets.

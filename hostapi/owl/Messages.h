@@ -50,6 +50,7 @@ constexpr UINT WM_HOST_REFRESHXY = 1585;      // command: show the position in t
 constexpr UINT WM_HOST_OPENDOCUMENT = 1667;   // open a document; record: OpenDocumentRecord
 constexpr UINT WM_HOST_CLOSEFRAME = 1722;     // close the frame of a client window
 constexpr UINT WM_HOST_RUNPROCESS = 1782;     // start the window's process after its set-up
+constexpr UINT WM_HOST_FILECHANGED = 1790;    // an observed file changed; lParam: its name
 constexpr UINT WM_HOST_MODELOPERATION = 1806; // an operation on a 3D model document
 
 // Size kinds of WM_SIZE.

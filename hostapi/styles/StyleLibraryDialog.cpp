@@ -12,11 +12,6 @@ namespace {
 constexpr int LeftListId = 204, LeftTabsId = 243, LeftCaptionId = 213, LibraryId = 211, NewId = 212, EditId = 224,
               CopyId = 225, DeleteId = 226, ExitId = 227;
 
-int& Notifications() {
-    static int count = 0;
-    return count;
-}
-
 } // namespace
 
 TeFormBank* DataBank::GetFormBank() {
@@ -25,14 +20,6 @@ TeFormBank* DataBank::GetFormBank() {
 }
 
 SpcOptStyles SpcOptStyles::prjOpt;
-
-void SyFileObserver::DirectNotify() {
-    ++::Notifications();
-}
-
-int SyFileObserver::Notifications() {
-    return ::Notifications();
-}
 
 int NewFreeNumInStyleLibrary(const std::string& library, const char* kind, int, TWindow*) {
     std::vector<StyleFileEntry> entries;

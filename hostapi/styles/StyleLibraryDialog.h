@@ -9,6 +9,7 @@
 // "&Копировать" and "&Удалить" work on the library through the catalogue, which asks its owner to
 // create and edit styles and writes the library back after each change.
 #include "hostapi/owl/SyDialog.h"
+#include "hostapi/owl/SyFileObserver.h"
 #include "hostapi/owl/TTabControl.h"
 #include "hostapi/styles/SpcStyle.h"
 
@@ -46,11 +47,6 @@ struct SpcOptStyles {
     static SpcOptStyles prjOpt;
 };
 
-// The host's observer of files: told at once when libraries may have changed.
-struct SyFileObserver {
-    static void DirectNotify();
-    static int Notifications();
-};
 
 // The next free style number of a library (one above the largest, 0 for an empty library); -1 when
 // the library cannot be opened.

@@ -8,6 +8,7 @@
 ApGraphWindow::ApGraphWindow(TWindow* parent, std::unique_ptr<GrDocument> document)
     : ItDocClient(parent, document ? document->fileName.c_str() : "", 0, nullptr),
       editor_(std::make_unique<GrDocumentVisualEditor>(std::move(document))) {
+    editor_->window = this;
     PMA::pMans.push_back(editor_.get());
 }
 

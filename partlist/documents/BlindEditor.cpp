@@ -2,6 +2,7 @@
 
 #include "hostapi/docs/ModelOperations.h"
 #include "hostapi/owl/Messages.h"
+#include "hostapi/owl/SyFileObserver.h"
 #include "partlist/documents/SpcResources.h"
 
 #include <algorithm>
@@ -50,7 +51,9 @@ void BlindEditor::SaveEdit(bool keepSwitch) {
     const bool clear = !keepSwitch && container;
     if (clear) container->switchByte = 0;
     if (Is2D()) {
-        if (editor->IsModified()) editor->Save(editor->GetDocument()->fileName.c_str(), false);
+        const std::string& fileName = editor->GetDocument()->fileName;
+        if (editor->IsModified() && editor->Save(fileName.c_str(), false))
+            SyFileObserver::FileChangedByMyself(fileName.c_str(), true);
     } else if (Is3D() && !visible) {
         SendModelOperation(moSave, item->d3Document);
     }
@@ -125,4 +128,28 @@ bool BlindEditor::CheckIdleAction() {
     }
     if (!stay) SaveEdit(false);
     return stay;
+}
+
+void BlindEditorsContainer::Add(BlindEditor* editor) {
+    if (!editor) return;
+    PArray<BlindEditor>::Add(editor);
+    if (editor->Is2D()) RegisterObserved();
+}
+
+BlindEditor* BlindEditorsContainer::RemoveAt(uint32_t index, DeleteMode mode) {
+    BlindEditor* removed = PArray<BlindEditor>::RemoveAt(index, mode);
+    RegisterObserved();
+    return removed;
+}
+
+BlindEditor* BlindEditorsContainer::RemoveItem(const BlindEditor* editor, DeleteMode mode) {
+    const int32_t index = Find(editor);
+    return index < 0 ? nullptr : RemoveAt(uint32_t(index), mode);
+}
+
+void BlindEditorsContainer::RegisterObserved() {
+    if (!observer || !observer->GetHandle()) return;
+    SyFileObserver::Unregister(observer->GetHandle(), 0, nullptr);
+    for (uint32_t i = 0; i < count; ++i)
+        if ((*this)[i]->Is2D()) RegisterObservedLayoutLibFiles(observer->GetHandle(), *(*this)[i]->editor->GetDocument());
 }

@@ -49,10 +49,22 @@ public:
     bool closingByList = false;
 };
 
-// The editors of linked documents, owning them.
+// The editors of linked documents, owning them. While an observer window is set, the window
+// observes the layout libraries of every drawing open here: each change of the list registers
+// them anew.
 class VELMAR_EXPORT BlindEditorsContainer : public PArray<BlindEditor> {
 public:
     BlindEditorsContainer() : PArray<BlindEditor>(0, 10, true) {}
+
+    // A null editor is not added; only an added drawing changes what is observed.
+    void Add(BlindEditor* editor);
+    BlindEditor* RemoveAt(uint32_t index, DeleteMode mode);
+    BlindEditor* RemoveItem(const BlindEditor* editor, DeleteMode mode);
+
+    TWindow* observer = nullptr;
+
+private:
+    void RegisterObserved();
 };
 
 // Message 1806 to the host's main window with an operation and its record; 0 without one.

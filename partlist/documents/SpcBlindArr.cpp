@@ -306,6 +306,21 @@ void SpcBlindArr::InfoSynchronization3dModel(PArray<std::string>* done, CmSpcDes
     }
 }
 
+void SpcBlindArr::RegisterObservedFiles(TWindow* window) {
+    if (window) editArr.observer = window;
+}
+
+LRESULT SpcBlindArr::RegisterObservedFiles(CmSpcDescription& description) {
+    if (!description.Is2D()) return SendModelOperation(moRegisterObserved, &description);
+    GrDocumentVisualEditor* visual = GetGrDocumentVisualEditor(dynamic_cast<GrDocument*>(description.document));
+    return visual ? visual->RegisterObservedFiles() : 0;
+}
+
+void SpcBlindArr::FilesChanged(std::string& fileName) {
+    for (uint32_t i = 0; i < editArr.count; ++i)
+        if (CmSpcDescriptionsContainer* container = editArr[i]->GetSpcContainer(false)) container->FilesChanged(fileName, false);
+}
+
 SpcDocumentEditor* GetSpcDocumentEditor(std::string& fileName, bool* readNow, bool report) {
     return SpcBlindArr::GetSpcDocumentEditor(fileName, readNow, report);
 }

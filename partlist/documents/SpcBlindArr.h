@@ -79,6 +79,14 @@ public:
     // Makes the document new: a drawing sheet (sized from the object's format, with the owner
     // drawing's group copied in), a text document (".ZRT" in the name) or a parts list (".SPW").
     static void CreateDocument(SpcLinkerStruct& request, PArray<TeBaseElmText>& texts);
+
+    // The window that observes the files of the windowless drawings (null is ignored).
+    static void RegisterObservedFiles(TWindow* window);
+    // Registers the files of a description's document: a drawing through its window (0 without
+    // one), a 3D model through the host.
+    static LRESULT RegisterObservedFiles(CmSpcDescription& description);
+    // An observed file changed: every open linked document's descriptions hear of it.
+    static void FilesChanged(std::string& fileName);
 };
 
 // The registry's lookups of parts lists by file name, as free functions for the host.

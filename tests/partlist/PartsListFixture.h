@@ -99,6 +99,11 @@ protected:
     HostFrame* main_ = nullptr;
 };
 
+// A document's text whose parts-list style library "eskd.lyt" is named by that full name.
+inline std::string WithLibrary(std::string text, const std::string& library) {
+    return text.replace(text.find("\"eskd.lyt\""), 10, "\"" + library + "\"");
+}
+
 // Two drawing sheets with objects, and a parts list linked to both.
 inline const char* const sheetA = R"(velmar-document 1
 type drawing

@@ -88,8 +88,7 @@ TEST_F(SpcRegistry, AListWithoutStyleTakesTheStyleChosenInTheDescriptionDialog) 
     const std::string library = Path("eskd.lyt");
     std::ofstream(library) << LayoutLibraryKind << "\n1|ЕСКД\n2|Строительная\n";
     // The drawings name the library by its full name, as the dialog gives it.
-    for (auto [name, text] : {std::pair{"a.vdoc", std::string(sheetA)}, std::pair{"b.vdoc", std::string(sheetB)}})
-        Write(name, text.replace(text.find("\"eskd.lyt\""), 10, "\"" + library + "\""));
+    Write("a.vdoc", WithLibrary(sheetA, library)), Write("b.vdoc", WithLibrary(sheetB, library));
     std::string path = Write("list.vdoc", "velmar-document 1\ntype partlist\nlinked \"a.vdoc\"\nlinked \"b.vdoc\"\n");
     SetFileChooser([&](int type, const std::string&) { return type == StyleLibraryFileType ? library : std::string(); });
     std::vector<std::string> shown;
