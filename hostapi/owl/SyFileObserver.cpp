@@ -52,8 +52,11 @@ void SyFileObserver::Unregister(HWND window, unsigned char kind, const char* fil
                list.end());
 }
 
-void SyFileObserver::FileChangedByMyself(const char* fileName, bool) {
+std::vector<std::string> SyFileObserver::ownChanges;
+
+void SyFileObserver::FileChangedByMyself(const char* fileName, bool changed) {
     if (!fileName) return;
+    if (changed) ownChanges.emplace_back(fileName);
     for (Observation& o : Observations())
         if (o.file == fileName) o.time = TimeOf(o.file);
 }
@@ -81,6 +84,7 @@ std::vector<std::string> SyFileObserver::Observed(HWND window) {
 
 void SyFileObserver::Reset() {
     Observations().clear();
+    ownChanges.clear();
 }
 
 void SyFileObserver::DirectNotify() {

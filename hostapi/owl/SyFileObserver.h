@@ -15,7 +15,9 @@ struct SyFileObserver {
     // The window stops observing the file, or every file with a null name; kind 0 is any kind.
     static void Unregister(HWND window, unsigned char kind, const char* fileName);
     // The host wrote the file itself: its new time is known, no window is told.
-    static void FileChangedByMyself(const char* fileName, bool);
+    static void FileChangedByMyself(const char* fileName, bool changed);
+    // The files reported as changed by the program itself, in order.
+    static std::vector<std::string> ownChanges;
     // Tells the windows of the files that changed; the number of messages sent.
     static int Poll();
     // The files a window observes, in the order registered.

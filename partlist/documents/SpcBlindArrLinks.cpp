@@ -5,7 +5,7 @@
 #include "hostapi/docs/DocFiles.h"
 #include "hostapi/docs/GrClip.h"
 #include "hostapi/docs/ModelOperations.h"
-#include "hostapi/docs/SyFileObserver.h"
+#include "hostapi/owl/SyFileObserver.h"
 #include "hostapi/docs/TeEditDoc.h"
 #include "hostapi/textkit/ApSpcEdit.h"
 #include "partlist/documents/SpcDocumentEditor.h"

@@ -4,7 +4,7 @@
 #include "PartsListFixture.h"
 
 #include "hostapi/docs/GrClip.h"
-#include "hostapi/docs/SyFileObserver.h"
+#include "hostapi/owl/SyFileObserver.h"
 #include "hostapi/docs/TeEditDoc.h"
 #include "hostapi/textkit/ApGraphWindow.h"
 #include "hostapi/textkit/ApSpcEdit.h"

@@ -28,7 +28,9 @@ protected:
     std::string Autosaved(const std::string& fileName, int noname, const char* line) {
         SpcDocument doc;
         doc.description.SetStyle("eskd.lyt", 1);
-        doc.description.objects.push_back({1, 15, 0, 2, "AB.03", line, "", false, {}});
+        SpcObject o;
+        o.number = 1, o.section = 15, o.quantity = 2, o.designation = "AB.03", o.name = line;
+        doc.description.objects.push_back(o);
         doc.fileName = fileName;
         return SyFileAutosaver::Autosave(doc, noname);
     }
