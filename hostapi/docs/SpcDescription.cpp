@@ -152,6 +152,22 @@ bool CmSpcDescription::UpdateFrom(const SpcDescription& partsList, unsigned shor
     return changed;
 }
 
+bool CmSpcDescription::SetPositionOnLeader() {
+    auto* drawing = dynamic_cast<GrDocument*>(document);
+    if (!drawing) return false;
+    bool changed = false;
+    for (const SpcObject& o : objects) {
+        if (o.comment) continue;
+        const std::string text = o.position ? std::to_string(o.position) : std::string();
+        for (unsigned index : o.geometry.members) {
+            if (index >= drawing->objects.size() || drawing->objects[index].kind != GrObject::Leader) continue;
+            std::string& shown = drawing->objects[index].text;
+            if (shown != text) shown = text, changed = true;
+        }
+    }
+    return changed;
+}
+
 CmSpcDescription* CmSpcDescriptionsContainer::GetDescription(const std::string& library, double number) const {
     for (const auto& d : descriptions)
         if (d->IsStyle(library, number)) return d.get();

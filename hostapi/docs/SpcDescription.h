@@ -136,6 +136,9 @@ public:
     // The objects of a 3D model's description that stand for the same components as this
     // description's objects take their values; true when one changed.
     bool AssignArrSpcTo3D(CmSpcDescription& model) const;
+    // A drawing's position leaders (the leaders in its objects' geometry) show their objects'
+    // positions, nothing for none; true when a leader's text changed.
+    bool SetPositionOnLeader();
 };
 
 // The parts-list descriptions of one document, one per style.

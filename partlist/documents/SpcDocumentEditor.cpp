@@ -118,6 +118,8 @@ bool SpcDocumentEditor::CheckAndSaveAs(const char* fileName, const char* secondN
     const bool saveAs = description.saveMode & DocSpcDescription::SaveAsNew;
     int answer = 0;
     if (CheckDocumentInWorkBeforeWrite(target.c_str(), secondName, true)) {
+        // A document under a new name is none of the title blocks' documents any more.
+        if (saveAs) document->linkers.reset();
         answer = 2;
         if (saveAs && !description.linkedSheets.empty()) {
             answer = copy ? description.SaveAsWithCopy(target) : description.SaveAsQuestion(target);
@@ -167,11 +169,16 @@ void SpcDocumentEditor::ChangeDrawTable(int mode, int, int& row, CmSpcDescriptio
         window->Refill();
     }
     for (SpcDocumentItem& sheet : description.editedSheets) {
+        GrDocumentEditor* editor = nullptr;
         CmSpcDescription* linked = SpcBlindArr::GetDocDescription(false, description.styleLibrary, description.styleNumber,
-                                                                  sheet, *this, true, nullptr, nullptr);
+                                                                  sheet, *this, true, &editor, nullptr);
         if (!linked) continue;
         if (mode == 1 || mode == 3) linked->Sort();
         if (clear) linked->ClearPosAndZone();
+        if (!editor) continue;
+        SpcBlindArr::WillActivate(editor);
+        if (linked->SetPositionOnLeader()) editor->SetModified(true);
+        SpcBlindArr::WillDeactivate(editor);
     }
 }
 

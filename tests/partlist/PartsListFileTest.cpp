@@ -96,6 +96,10 @@ TEST_F(PartsListFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
         {"type drawing\nstamp 1 \"A\"\nsheet A4\n", "follows its sheet"},
         {"type partlist\nobject 1 15 \"A\" \"B\" 1 subsection 65535\n", "from 0 to 65534"},
         {"type drawing\nsheet A4\nstamp 2 \"A\"\nsheet A3\nstamp 2 \"A\"\nstamp 2 \"B\"\n", "given twice"},
+        {"type drawing\nview \"m.vdoc\"\n", "follows a sheet"},
+        {"type partlist\nview\n", "follows a sheet"},
+        {"type drawing\nsheet A4\nview \"m.vdoc\" \"n.vdoc\"\n", "the file name of a 3D model"},
+        {"type drawing\nsheet A4\nview m.vdoc\n", "the file name of a 3D model"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -139,6 +139,12 @@ TEST_F(SaveAs, ChangeDrawTableSortsTheListAndTheDrawingsAndFollowsTheCurrentLine
         drawing->objects[0].designation = "AB.09";
         for (SpcObject& o : list.objects) o.position = 5;
         for (SpcObject& o : drawing->objects) o.position = 5;
+        // The edited line has a position leader in the drawing.
+        GrDocument& sheet = *SpcBlindArr::editArr[0]->editor->GetDocument();
+        GrObject leader;
+        leader.kind = GrObject::Leader, leader.text = "5";
+        sheet.objects.push_back(leader);
+        drawing->objects[0].geometry.Add(unsigned(sheet.objects.size() - 1));
         const double edited = list.objects[0].number;
         int row = 0;
         companion.ChangeDrawTable(c.mode, 0, row, c.changedGiven ? drawing : nullptr, c.clear);
@@ -154,8 +160,28 @@ TEST_F(SaveAs, ChangeDrawTableSortsTheListAndTheDrawingsAndFollowsTheCurrentLine
         EXPECT_EQ(drawing->objects[0].designation, c.mode & 1 ? "AB.02" : "AB.09") << c.mode;
         for (const SpcObject& o : list.objects) EXPECT_EQ(o.position, c.clear ? 0 : 5);
         for (const SpcObject& o : drawing->objects) EXPECT_EQ(o.position, c.clear ? 0 : 5);
+        EXPECT_EQ(sheet.objects.back().text, c.clear ? "" : "5");
         EXPECT_EQ(doc->description.editWindow->Rows().size(), 3u);
         CloseAll();
         SpcBlindArr::editArr.Flush(DeleteItem);
     }
+}
+
+TEST_F(SaveAs, TheTitleBlocksLinksStayOnlyUnderTheSameName) {
+    Write("a.vdoc", sheetA), Write("b.vdoc", sheetB);
+    std::string path = Write("list.vdoc", std::string(partsList) + "stamp 1 \"Редуктор\"\nlinker 5 \"asm.vdoc\" cells 1 2\n");
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+    EXPECT_NE(Text("list.vdoc").find("linker 5 \"asm.vdoc\" cells 1 2"), std::string::npos);
+    EXPECT_NE(Text("list.vdoc").find("stamp 1"), std::string::npos);
+    // Under a new name the document is no linked title block's document any more: written without
+    // the links, its own title block kept.
+    velmar::platform::QueueMessageBoxAnswers({IDNO});
+    ASSERT_TRUE(doc->SaveAs(Path("new.vdoc").c_str(), false));
+    EXPECT_FALSE(doc->linkers);
+    const std::string written = Text("new.vdoc");
+    EXPECT_EQ(written.find("linker"), std::string::npos) << written;
+    EXPECT_NE(written.find("stamp 1"), std::string::npos) << written;
+    EXPECT_NE(Text("list.vdoc").find("linker 5"), std::string::npos);
 }

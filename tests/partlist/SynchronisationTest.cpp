@@ -81,7 +81,19 @@ TEST_F(Synchronisation, SavingPushesTheUsersEditsIntoTheDrawingFiles) {
 }
 
 TEST_F(Synchronisation, InModeTwoADrawingJoiningRenumbersThePositionsOfEveryDrawing) {
-    const std::string a = Write("a.vdoc", sheetA), b = Write("b.vdoc", sheetB);
+    // Drawing a's lines each have a position leader (objects 1 and 2 of the drawing) showing an
+    // old position.
+    const std::string a = Write("a.vdoc", R"(velmar-document 1
+type drawing
+sheet A4
+line 0 0 100 100
+leader 10 10 40 40 "9"
+leader 20 20 50 40 "9"
+partlist "eskd.lyt" 1 owner "list.vdoc"
+object 1 15 "AB.01" "Body" 1 geometry 0 1
+object 2 15 "AB.02" "Cover" 2 note "painted" geometry 2
+)");
+    const std::string b = Write("b.vdoc", sheetB);
     const std::string d =
         Write("d.vdoc", "velmar-document 1\ntype drawing\nsheet A4\npartlist \"eskd.lyt\" 1\nobject 3 15 \"AB.00\" \"Base\" 1\n");
     std::string path = Write("list.vdoc", std::string(partsList) + "style \"eskd.lyt\" 1 mode 2\n");
@@ -99,6 +111,12 @@ TEST_F(Synchronisation, InModeTwoADrawingJoiningRenumbersThePositionsOfEveryDraw
         auto drawing = Read(e.file);
         EXPECT_EQ(Description(*drawing)->FindObj(e.number, true)->position, e.position) << e.file << " " << e.number;
     }
+    // The leaders show the new positions.
+    auto leaders = Read(a);
+    const auto& objects = dynamic_cast<GrDocument&>(*leaders).objects;
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[1].text, "2");
+    EXPECT_EQ(objects[2].text, "3");
     // The joining drawing now belongs to the parts list.
     EXPECT_EQ(Description(*Read(d))->OwnerName(), path);
 }
