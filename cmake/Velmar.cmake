@@ -49,9 +49,13 @@ function(velmar_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# velmar_fuzzer(<name> SOURCES ... LIBS ... CORPUS dir [SEEDS dir...]): a libFuzzer target run
-# briefly by CTest. SEEDS are further read-only seed folders (real files kept outside the
-# repository), used where they exist when the test runs.
+# velmar_fuzzer(<name> SOURCES ... LIBS ... CORPUS dir [SEEDS dir...]): a libFuzzer target and its
+# two regression tests. <name>_replay runs the stored corpus and the SEEDS (real files kept outside
+# the repository, used where they exist) through once; <name>_mutate runs a fixed number of mutations
+# of the corpus from a fixed seed. Both give the same answer for the same commit on any machine: new
+# findings come from campaigns (scripts/fuzz.sh), not from CI. The time limit per input is generous so
+# that a slower machine does not fail where a faster one passes; campaigns hold the strict one.
+set(VELMAR_FUZZ_MUTATIONS 1000 CACHE STRING "Mutations each fuzz target's regression test runs")
 function(velmar_fuzzer name)
     cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS;SEEDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -59,16 +63,26 @@ function(velmar_fuzzer name)
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_dependencies(velmar_fuzzers ${name})
-    set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus")
+    set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}_work")
+    set(options "-timeout=60 -rss_limit_mb=2048 -print_final_stats=1")
     set(seeds "")
     foreach(dir ${ARG_SEEDS})
         string(APPEND seeds " '${dir}'")
     endforeach()
-    add_test(NAME ${name}
-        COMMAND sh -c "rm -rf '${work}' && mkdir -p '${work}' && cp -r '${ARG_CORPUS}'/. '${work}' && \
+    # libFuzzer writes what it finds into its first folder: an empty one of the build tree.
+    add_test(NAME ${name}_replay
+        COMMAND sh -c "rm -rf '${work}_replay' && mkdir -p '${work}_replay' && \
 set -- && for d in ${seeds}; do if [ -d \"$d\" ]; then set -- \"$@\" \"$d\"; fi; done && \
-exec '$<TARGET_FILE:${name}>' -max_total_time=30 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' \"$@\"")
-    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+exec '$<TARGET_FILE:${name}>' -runs=0 ${options} '${work}_replay' '${ARG_CORPUS}' \"$@\"")
+    # The count of runs includes the empty input and the corpus read before the mutations.
+    add_test(NAME ${name}_mutate
+        COMMAND sh -c "rm -rf '${work}_mutate' && mkdir -p '${work}_mutate' && \
+n=$(find '${ARG_CORPUS}' -type f | wc -l) && \
+exec '$<TARGET_FILE:${name}>' -seed=1 -runs=$((n + 1 + ${VELMAR_FUZZ_MUTATIONS})) ${options} \
+'${work}_mutate' '${ARG_CORPUS}'")
+    set_tests_properties(${name}_replay ${name}_mutate PROPERTIES LABELS fuzz TIMEOUT 1200)
+    # For the campaigns: name, executable and stored corpus, a line each (see tests/fuzz).
+    set_property(GLOBAL APPEND PROPERTY VELMAR_FUZZ_TARGETS "${name} $<TARGET_FILE:${name}> ${ARG_CORPUS}")
 endfunction()
 
 # velmar_add_children([EXCEPT name...]): adds every subfolder of the current folder that has a

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Tests: installs what is needed, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every test through ctest, then builds the fuzz targets with clang and runs each briefly.
+# Tests: installs what is needed, builds optimized (-O2, NDEBUG as in users' builds) with debug
+# information, AddressSanitizer and UndefinedBehaviorSanitizer, runs every test through ctest,
+# then builds the fuzz targets with clang and replays their corpora and a fixed run of mutations.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,7 +12,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMAR_SANITIZE=ON "${launcher[@]}" >/dev/null
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMAR_SANITIZE=ON "${launcher[@]}" >/dev/null
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
