@@ -19,4 +19,4 @@ ctest --test-dir build/asan --output-on-failure -j "$jobs"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMAR_FUZZ=ON \
     "${launcher[@]}" >/dev/null
 cmake --build build/fuzz -j "$jobs" --target velmar_fuzzers
-ctest --test-dir build/fuzz --output-on-failure -L fuzz
+ctest --test-dir build/fuzz --output-on-failure -L fuzz -j "$jobs"
