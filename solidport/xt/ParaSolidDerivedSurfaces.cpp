@@ -251,11 +251,11 @@ void ParaSolidSweptSurf::CreateFromModel(GConverter& base) {
     // The section: the extruded curve where the second parameter is 0.
     MbCartPoint3D at0;
     kernel.GetCurveB().PointOn(0.0, at0);
-    MbRef<MbCurve3D> cut(kernel.GetCurveA().Duplicate());
-    cut->Move(at0 - kernel.GetReference());
+    section_ = MbRef<MbCurve3D>(kernel.GetCurveA().Duplicate());
+    section_->Move(at0 - kernel.GetReference());
     double t0 = 0, t1 = 0;
     bool along = true;
-    ParaSolidCurve* curve = ProfileNode(converter, *cut, body->nodeIndex, t0, t1, along);
+    ParaSolidCurve* curve = ProfileNode(converter, *section_, body->nodeIndex, t0, t1, along);
     if (!curve) return;
     section = curve->nodeIndex;
     AddGeometricOwner(converter, curve->geometric_owner, nodeIndex, curve->nodeIndex);

@@ -69,6 +69,12 @@ XT_NODE_CLASS(ParaSolidSweptSurf, ParaSolidSurface, XtSweptSurfFields, 67)
 
 protected:
     void Build(ParaSolidConverter& converter) override;
+
+private:
+    // The section curve written: the converter knows curve nodes by their kernel curve's
+    // address, so the curve lives as long as the node (a freed one's address comes back for
+    // another section, which would then share this one's node).
+    MbRef<MbCurve3D> section_;
 };
 XT_NODE_CLASS(ParaSolidSpunSurf, ParaSolidSurface, XtSpunSurfFields, 68)
     // A profile end on the axis is written as start (or end) with its parameter; elsewhere the

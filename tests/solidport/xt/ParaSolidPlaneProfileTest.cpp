@@ -90,6 +90,13 @@ TEST(ParaSolidPlaneProfile, SweptAndSpunPlaneCurvesAndOffsets) {
         // Every side face is swept or spun; an offset profile puts an offset over each.
         const bool offsets = k.curves == ProfileCurves::PlaneOffset;
         EXPECT_EQ(Nodes(*trip.back, k.sweep).size(), k.profile.size());
+        // Each side has a section or profile curve of its own.
+        std::vector<std::int32_t> curves;
+        for (ParaSolidBase* node : Nodes(*trip.back, k.sweep))
+            curves.push_back(k.turned ? static_cast<ParaSolidSpunSurf*>(node)->profile
+                                      : static_cast<ParaSolidSweptSurf*>(node)->section);
+        std::sort(curves.begin(), curves.end());
+        EXPECT_EQ(std::unique(curves.begin(), curves.end()), curves.end());
         const std::vector<ParaSolidBase*> offsetNodes = Nodes(*trip.back, ParaSolidOffsetSurf::code);
         EXPECT_EQ(offsetNodes.size(), offsets ? k.profile.size() : 0u);
         for (ParaSolidBase* node : offsetNodes) {
