@@ -39,9 +39,13 @@ void SpcChoiceListDlg::CmPreviewOff() {
 }
 
 void SpcChoiceListDlg::CmOk() {
-    // With no drawing listed there is nothing to choose: OK leaves the index alone.
+    // Nothing chosen, nothing to hand back: the callers take that as a cancelled choice.
     const int sel = list_->GetSelIndex();
-    if (sel >= 0 && size_t(sel) < map_.size()) index_ = int(map_[size_t(sel)]);
+    if (sel < 0 || size_t(sel) >= map_.size()) {
+        CloseWindow(IDCANCEL);
+        return;
+    }
+    index_ = int(map_[size_t(sel)]);
     SiDialog::CmOk();
 }
 

@@ -118,8 +118,6 @@ bool SpcDocumentEditor::CheckAndSaveAs(const char* fileName, const char* secondN
     const bool saveAs = description.saveMode & DocSpcDescription::SaveAsNew;
     int answer = 0;
     if (CheckDocumentInWorkBeforeWrite(target.c_str(), secondName, true)) {
-        // A document under a new name is none of the title blocks' documents any more.
-        if (saveAs) document->linkers.reset();
         answer = 2;
         if (saveAs && !description.linkedSheets.empty()) {
             answer = copy ? description.SaveAsWithCopy(target) : description.SaveAsQuestion(target);
@@ -134,7 +132,12 @@ bool SpcDocumentEditor::CheckAndSaveAs(const char* fileName, const char* secondN
     std::string previous = document->fileName;
     // The linked documents take the parts list first, also when the write then fails.
     descriptionEditor->InfoSynchronizationSPtoGR(target.c_str(), nullptr, true);
+    // A file under a new name is none of the title blocks' documents: it is written without their
+    // links. The open document gives them up only once it has become that file; a copy never does.
+    std::shared_ptr<BaseDocumentLinkerContainer> links;
+    if (saveAs) links = std::move(document->linkers);
     const bool saved = document->Save(target.c_str(), false);
+    if (!saved || copy) document->linkers = std::move(links);
     if (saved) {
         document->SetAutoModified(false);
         document->changeBits &= static_cast<unsigned char>(~1u);

@@ -198,6 +198,7 @@ void RESTORESPECIFICATIONDOCUMENT(const char* autosaveFile) {
     if (!name) return;
     SetWait(true);
     SpcDocument* document = SpcDocumentReader(autosaveFile, true).Read();
+    bool shown = false;
     if (document && document->description.FillCommonArray()) {
         auto* window = new ApSpcEdit(nullptr, SpcEditId, &document->description, tesChild, 1.0f);
         document->SetAutoModified(false);
@@ -212,13 +213,15 @@ void RESTORESPECIFICATIONDOCUMENT(const char* autosaveFile) {
         if (Frame(window)) {
             if (ItFrame* main = GetItMainWindow()) main->RemoveClosedDocument(fileName.c_str());
             SpcBlindArr::RegisterNewSpcDocument(*document);
+            shown = true;
         } else {
             delete document;
         }
     } else {
         delete document;
     }
-    std::remove(autosaveFile);
+    // The copy is the only record of the unsaved work until its document is back in a window.
+    if (shown) std::remove(autosaveFile);
     SetWait(false);
 }
 

@@ -74,7 +74,7 @@ void SpcObjectMessage(unsigned id) {
 SpcChoiceGeometryDlg::SpcChoiceGeometryDlg(TWindow* parent, std::string* objectText, unsigned char* action,
                                            std::string* information)
     : SiDialog(parent, *action == ga_Both ? IDD_GEOMETRY_BOTH : IDD_GEOMETRY_ONE, ObjectModule()), action_(action),
-      objectText_(objectText), information_(information), icon_(new TStatic(this, IDC_GEOMETRY_ICON)) {}
+      offered_(*action), objectText_(objectText), information_(information), icon_(new TStatic(this, IDC_GEOMETRY_ICON)) {}
 
 void SpcChoiceGeometryDlg::SetupWindow() {
     SiDialog::SetupWindow();
@@ -93,9 +93,8 @@ void SpcChoiceGeometryDlg::CmAdd() {
     CloseWindow(IDOK);
 }
 
-// The one button of dialog 8309 reads "Добавить" for an add, yet it still answers replace.
 void SpcChoiceGeometryDlg::CmReplace() {
-    *action_ = ga_Replace;
+    *action_ = offered_ == ga_Add ? ga_Add : ga_Replace;
     CloseWindow(IDOK);
 }
 

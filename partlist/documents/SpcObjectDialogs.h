@@ -56,6 +56,7 @@ void SpcObjectMessage(unsigned id);
 class SpcChoiceGeometryDlg : public SiDialog {
 public:
     // action: in the choice offered (3 both), out what the user pressed (1 replace or clear, 2 add).
+    // Offered alone, the one button does what it reads: 1 clears, 2 adds.
     SpcChoiceGeometryDlg(TWindow* parent, std::string* objectText, unsigned char* action, std::string* information);
 
     void SetupWindow() override;
@@ -63,6 +64,7 @@ public:
 
 private:
     unsigned char* action_;
+    unsigned char offered_;
     std::string* objectText_;
     std::string* information_;
     TStatic* icon_;

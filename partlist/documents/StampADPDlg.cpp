@@ -82,6 +82,8 @@ void StampADPDlg::FillModels() {
         param_.model.SetFileName(models_[0].c_str());
     }
     list_->SetSelIndex(chosen_);
+    // A sheet without associative 3D views has no model to link the title block to.
+    EnableDlgItem(IDC_LINK, !models_.empty());
     UpdatePreview();
 }
 

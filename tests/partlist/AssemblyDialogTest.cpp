@@ -276,6 +276,19 @@ TEST_F(AssemblyDialog, SheetChoiceListsTheDrawingsAndReturnsTheirLinkedIndex) {
     }
 }
 
+TEST_F(AssemblyDialog, OkWithNothingToChooseIsACancelledChoice) {
+    DocSpcDescription d;
+    // Linked documents, none of them a drawing: the list is empty.
+    d.linkedSheets = {{Path("model.vmod"), 4}, {Path("other.vmod"), 6}};
+    int index = 1;
+    QueueDialogScript([](DialogUser& u) {
+        EXPECT_EQ(dynamic_cast<SpcInsDelList*>(u.Dialog().GetControl(320))->GetCount(), 0);
+        u.Press(1);
+    });
+    EXPECT_FALSE(SpcRunChoiceList(nullptr, &d, &index));
+    EXPECT_EQ(index, 1);
+}
+
 TEST_F(AssemblyDialog, PreviewTurnedOffInTheSheetChoiceStaysOffInTheAssemblyDialog) {
     Drawing("b.vdoc", "B");
     DocSpcDescription d = Listing({"b.vdoc"});

@@ -187,8 +187,8 @@ TEST_F(ObjectCommands, TheGeometryDialogReplacesAddsOrClears) {
     const Case cases[] = {
         {{1, 2}, false, 8307, into, "&Заменить", 413, {0, 1, 2}},
         {{1, 2}, false, 8307, into, "&Заменить", 414, {1, 2}},
-        // One button reading "Добавить", yet it replaces.
-        {{1, 2}, true, 8309, into, "Добавить", 414, {1, 2}},
+        // A component's line: the one button reads "Добавить" and adds.
+        {{1, 2}, true, 8309, into, "Добавить", 414, {0, 1, 2}},
         {{}, false, 8309, empty, "Очистить", 414, {}},
         {{1, 2}, false, 8307, into, "&Заменить", 2, {0}},
     };

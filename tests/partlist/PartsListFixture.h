@@ -7,10 +7,10 @@
 #include "hostapi/docs/SpcDocument.h"
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Messages.h"
+#include "hostapi/owl/TDialog.h"
 #include "hostapi/platform/Text.h"
 #include "hostapi/textkit/ApGraphWindow.h"
 #include "partlist/documents/SpcBlindArr.h"
-#include "hostapi/textkit/ApGraphWindow.h"
 #include "partlist/documents/SpcDocumentEditor.h"
 
 #include <fstream>
@@ -45,6 +45,8 @@ protected:
         main_->Create();
     }
     void TearDown() override {
+        EXPECT_EQ(velmar::owl::QueuedDialogScripts(), 0) << "a scripted dialog never ran";
+        velmar::owl::ResetDialogScripts();
         // Companions first: they close their windowless editors; windows go with the frame.
         CloseAll();
         GetApplicationObject()->SetMainWindow(nullptr);

@@ -109,7 +109,7 @@ TEST_F(RestoreAndMail, AnUnnamedDocumentComesBackWithItsNumberAndNoName) {
     EXPECT_FALSE(FsNonameNumbServer::IsNonameNumberUsed(sdt_Specification, 4));
 }
 
-TEST_F(RestoreAndMail, ACopyThatCannotBeShownIsDeletedOneThatStandsForNothingIsLeft) {
+TEST_F(RestoreAndMail, ACopyStaysUnlessItsDocumentCameBack) {
     // Recorded, but without a style: the table cannot be shown.
     SpcDocument bare;
     bare.fileName = Path("bare.vdoc");
@@ -119,7 +119,7 @@ TEST_F(RestoreAndMail, ACopyThatCannotBeShownIsDeletedOneThatStandsForNothingIsL
     struct Case {
         std::string file;
         bool remains;
-    } cases[] = {{unshown, false}, {stranger, true}, {Path("none.vdoc"), false}};
+    } cases[] = {{unshown, true}, {stranger, true}, {Path("none.vdoc"), false}};
     for (const Case& c : cases) {
         RESTORESPECIFICATIONDOCUMENT(c.file.c_str());
         EXPECT_EQ(std::filesystem::exists(c.file), c.remains) << c.file;
@@ -128,6 +128,8 @@ TEST_F(RestoreAndMail, ACopyThatCannotBeShownIsDeletedOneThatStandsForNothingIsL
     }
     EXPECT_EQ(main_->waitCalls, 1);
     EXPECT_FALSE(main_->waitState);
+    // The copy that could not be shown still waits for the host, with the work it holds.
+    EXPECT_TRUE(VelmarDocument::CheckAutosavedDocument(Path("bare.vdoc").c_str()));
 }
 
 TEST_F(RestoreAndMail, TheActiveListIsMailedAsAnAttachmentOfAMessageFile) {

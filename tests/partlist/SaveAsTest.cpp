@@ -167,21 +167,48 @@ TEST_F(SaveAs, ChangeDrawTableSortsTheListAndTheDrawingsAndFollowsTheCurrentLine
     }
 }
 
-TEST_F(SaveAs, TheTitleBlocksLinksStayOnlyUnderTheSameName) {
-    Write("a.vdoc", sheetA), Write("b.vdoc", sheetB);
-    std::string path = Write("list.vdoc", std::string(partsList) + "stamp 1 \"Редуктор\"\nlinker 5 \"asm.vdoc\" cells 1 2\n");
-    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
-    ASSERT_TRUE(doc);
-    ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
-    EXPECT_NE(Text("list.vdoc").find("linker 5 \"asm.vdoc\" cells 1 2"), std::string::npos);
-    EXPECT_NE(Text("list.vdoc").find("stamp 1"), std::string::npos);
-    // Under a new name the document is no linked title block's document any more: written without
-    // the links, its own title block kept.
-    velmar::platform::QueueMessageBoxAnswers({IDNO});
-    ASSERT_TRUE(doc->SaveAs(Path("new.vdoc").c_str(), false));
-    EXPECT_FALSE(doc->linkers);
-    const std::string written = Text("new.vdoc");
-    EXPECT_EQ(written.find("linker"), std::string::npos) << written;
-    EXPECT_NE(written.find("stamp 1"), std::string::npos) << written;
-    EXPECT_NE(Text("list.vdoc").find("linker 5"), std::string::npos);
+TEST_F(SaveAs, TheTitleBlocksLinksStayUnlessTheDocumentTookTheNewName) {
+    struct Case {
+        const char* what;
+        std::string target;
+        bool copy;
+        int answer;
+        bool saved, linksKept;
+    } cases[] = {
+        {"cancelled", Path("new.vdoc"), false, IDCANCEL, false, true},
+        {"write failed", Path("missing/new.vdoc"), false, IDNO, false, true},
+        {"copy", Path("copy.vdoc"), true, 0, true, true},
+        {"new name", Path("new.vdoc"), false, IDNO, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("a.vdoc", sheetA), Write("b.vdoc", sheetB);
+        std::string path =
+            Write("list.vdoc", std::string(partsList) + "stamp 1 \"Редуктор\"\nlinker 5 \"asm.vdoc\" cells 1 2\n");
+        std::filesystem::remove(c.target);
+        SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+        ASSERT_TRUE(doc);
+        ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+        EXPECT_NE(Text("list.vdoc").find("linker 5 \"asm.vdoc\" cells 1 2"), std::string::npos);
+        if (c.answer) velmar::platform::QueueMessageBoxAnswers({c.answer});
+        EXPECT_EQ(doc->SaveAs(c.target.c_str(), c.copy), c.saved);
+        EXPECT_EQ(bool(doc->linkers && doc->linkers->Find(5)), c.linksKept);
+        // A file under a new name is written without the links, its own title block kept.
+        if (c.saved) {
+            const std::string written = Text(std::filesystem::path(c.target).filename().string());
+            EXPECT_EQ(written.find("linker"), std::string::npos) << written;
+            EXPECT_NE(written.find("stamp 1"), std::string::npos) << written;
+        }
+        EXPECT_NE(Text("list.vdoc").find("linker 5"), std::string::npos);
+        // Still the document of its old name, the next ordinary save writes the links again.
+        if (c.linksKept) {
+            ASSERT_EQ(doc->fileName, path);
+            ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+            EXPECT_NE(Text("list.vdoc").find("linker 5 \"asm.vdoc\" cells 1 2"), std::string::npos);
+        }
+        CloseAll();
+        SpcBlindArr::editArr.Flush(DeleteItem);
+        velmar::platform::ClearMessageBoxes();
+        velmar::docs::ResetFileSelection();
+    }
 }

@@ -17,6 +17,12 @@ class StampDialog : public OwlFixture {
 protected:
     GrSheet sheet;
 
+    void TearDown() override {
+        EXPECT_EQ(velmar::owl::QueuedDialogScripts(), 0) << "a scripted dialog never ran";
+        velmar::owl::ResetDialogScripts();
+        OwlFixture::TearDown();
+    }
+
     void View(const char* model, bool associative = true) {
         sheet.views.views.push_back({associative, std::make_shared<MdViewAssociation3D>(model)});
     }
@@ -68,6 +74,22 @@ TEST_F(StampDialog, AModelGoneFromTheSheetGivesWayToTheFirst) {
     EXPECT_STREQ(sheet.GetStampAddParam()->model.GetFileName(), "removed.vmod") << "Cancel keeps the sheet's";
     EXPECT_TRUE(Run([](DialogUser& u) { u.Press(1); }));
     EXPECT_STREQ(sheet.GetStampAddParam()->model.GetFileName(), "gear.vmod");
+}
+
+TEST_F(StampDialog, WithoutModelsThereIsNothingToLink) {
+    View("plain.vmod", false);
+    sheet.SetStampAddParam(new P(sheet.views));
+    sheet.GetStampAddParam()->model.SetFileName("gone.vmod");
+    EXPECT_TRUE(Run([](DialogUser& u) {
+        EXPECT_TRUE(Dialog(u).GetModels().empty());
+        EXPECT_FALSE(u.IsEnabled(381));
+        EXPECT_TRUE(u.IsEnabled(1));
+        // The rest of the dialog works as ever.
+        u.Tick(377, false);
+        u.Press(1);
+    }));
+    EXPECT_STREQ(sheet.GetStampAddParam()->model.GetFileName(), "gone.vmod");
+    EXPECT_FALSE(sheet.GetStampAddParam()->flags & P::Synchronise);
 }
 
 TEST_F(StampDialog, UnitsAndSynchronisationEnableTheirControls) {

@@ -33,7 +33,6 @@ protected:
         SetSectionAnswerer({});
         SetPointAnswerer({});
         SetFileChooser({});
-        velmar::owl::ResetDialogScripts();
         PartsListFixture::TearDown();
     }
 
