@@ -27,6 +27,9 @@ public:
         const std::vector<LONG>& a = call.args;
         const std::string& n = call.name;
         cairo_save(cr_);
+        // Each call draws a path of its own: a text leaves cairo's current point at its end, and an
+        // arc would be joined to it by a line.
+        cairo_new_path(cr_);
         Clip();
         if (n == "LineTo") {
             Stroke([&] {

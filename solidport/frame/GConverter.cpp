@@ -144,7 +144,7 @@ std::int32_t GConverter::OpenInput() {
     if (parent) return 0;
     delete sharedSolids;
     sharedSolids = new MbModshSolids();
-    lumps->count = 0;
+    ReleaseLumps();
     dataStream->open(fileNameSource->GetFileName().c_str(), std::ios::in | std::ios::ate);
     if (!dataStream->is_open() || dataStream->fail()) {
         ShowError(textOpenError, false);
@@ -200,8 +200,13 @@ void GConverter::DeleteDataFile() {
     if (!DeleteFileA(fileNameSource->GetFileName().c_str())) ShowError(textDeleteError, true);
 }
 
-void GConverter::CancelImport() {
+void GConverter::ReleaseLumps() {
     for (std::uint32_t i = 0; i < lumps->count; ++i) ReleaseItem((*lumps)[i].solid);
+    lumps->count = 0;
+}
+
+void GConverter::CancelImport() {
+    ReleaseLumps();
     lumps->SetCapacity(0, true);
     if (logStream->is_open()) {
         logStream->close();

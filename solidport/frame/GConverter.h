@@ -87,6 +87,9 @@ public:
     bool StepProgress(std::int32_t position);
     // Prepares the lumps of an import for the kernel's binding of shared solids.
     void MergeSharedSolids();
+    // Gives back the solids of the caller's lump list and empties it (its storage stays): an
+    // import starts from an empty list, and the solids it drops are the caller's to free.
+    void ReleaseLumps();
 
     // A problem was found in the data during this conversion (shared by nested converters).
     bool ProblemLogged() const;

@@ -41,7 +41,7 @@ std::int32_t IGESConverter::OpenInput() {
     if (Cancelled()) {
         // Nothing is built; the records step answers the cancel as the driver does.
     } else if (reading->GetStatus() == igesFinished) {
-        lumps->count = 0;
+        ReleaseLumps();
         delete sharedSolids;
         sharedSolids = new MbModshSolids();
     } else {

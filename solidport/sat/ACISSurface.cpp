@@ -84,6 +84,16 @@ void ACISSurfaceType::SetParamRanges(double u0, double u1, double v0, double v1,
     vRange[0] = v0, vRange[1] = v1;
 }
 
+void ACISSurfaceType::SwapParameters() {
+    // SAT's first parameter of a sphere (latitude) or torus (angle about the tube) is the kernel's
+    // second, its second (about the axis, from the same X axis) the kernel's first: each keeps its
+    // values, so the kernel's own region is passed as SAT's ranges. Fixed SAT ranges of (-pi, pi)
+    // about the axis would move every 2D curve half a turn off its place.
+    double ku[2] = {0, 1}, kv[2] = {0, 1};
+    NormalizeParamRegSrf(*faceSurface, ku, kv);
+    SetParamRanges(kv[0], kv[1], ku[0], ku[1], false);
+}
+
 void ACISSurfaceType::WriteRecordName(GConverter& converter) { SAT(converter).WriteWord(Keyword()); }
 
 void ACISSurfaceType::WriteRecordData(GConverter& converter) {
@@ -294,6 +304,7 @@ ACISSphere::ACISSphere(ACISConverter& converter) {
 
 ACISSphere::ACISSphere(MbSurface& face, MbSphereSurface& sphere) {
     SetSurfaces(face, sphere);
+    SwapParameters();
     if (sphere.GetPlacement().left) forward = 0;
 }
 
@@ -344,6 +355,7 @@ ACISTorus::ACISTorus(ACISConverter& converter) {
 
 ACISTorus::ACISTorus(MbSurface& face, MbTorusSurface& torus) {
     SetSurfaces(face, torus);
+    SwapParameters();
     if (torus.GetPlacement().left) forward = 0;
 }
 

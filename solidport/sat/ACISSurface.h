@@ -39,6 +39,8 @@ public:
     // Export: the SAT ranges of the face surface's parameter region and the mapping onto them;
     // without keepDirections SAT u follows kernel v and SAT v kernel u.
     void SetParamRanges(double u0, double u1, double v0, double v1, bool keepDirections);
+    // Sphere and torus export: SAT's u and v are the face surface's v and u.
+    void SwapParameters();
 
     // Export: the face's surface and the surface whose kind chose the record.
     MbSurface* faceSurface;

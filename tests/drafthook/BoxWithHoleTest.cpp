@@ -6,6 +6,7 @@
 #include "hostapi/modelitem/StandardViews.h"
 #include "tests/drafthook/DraftModel.h"
 #include "tests/hostapi/kernel/CurveMeasure.h"
+#include "tests/hostapi/kernel/OcctHiddenLinesReference.h"
 #include "tests/solidport/step_model/StepImport.h"
 
 #include <BRepAdaptor_Curve.hxx>
@@ -69,23 +70,10 @@ TEST_F(BoxWithHole, VisibleAndHiddenLinesAreThoseOfOpenCascade) {
                 visible += Length(v.faces[i]->outline[k]->first, pieces);
                 hidden += Length(v.faces[i]->outline[k]->second, pieces);
             }
-        TopoDS_Shape coded = shape;
-        BRepLib::EncodeRegularity(coded);
-        Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
-        algo->Add(coded);
-        algo->Projector(HLRAlgo_Projector(gp_Ax2(gp::Origin(), gp_Dir(view.axisZ.x, view.axisZ.y, view.axisZ.z),
-                                                 gp_Dir(view.axisX.x, view.axisX.y, view.axisX.z))));
-        algo->Update();
-        algo->Hide();
-        HLRBRep_HLRToShape out(algo);
-        double theirVisible = 0, theirHidden = 0;
-        auto add = [](const TopoDS_Shape& s, double& sum) {
-            if (!s.IsNull())
-                for (TopExp_Explorer e(s, TopAbs_EDGE); e.More(); e.Next())
-                    sum += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(TopoDS::Edge(e.Current())));
-        };
-        for (const TopoDS_Shape& s : {out.VCompound(), out.Rg1LineVCompound(), out.OutLineVCompound()}) add(s, theirVisible);
-        for (const TopoDS_Shape& s : {out.HCompound(), out.Rg1LineHCompound(), out.OutLineHCompound()}) add(s, theirHidden);
+        const Totals theirs =
+            OcctHiddenLines(shape, gp_Ax2(gp::Origin(), gp_Dir(view.axisZ.x, view.axisZ.y, view.axisZ.z),
+                                          gp_Dir(view.axisX.x, view.axisX.y, view.axisX.z)));
+        const double theirVisible = theirs.visible, theirHidden = theirs.hidden;
         EXPECT_NEAR(visible, theirVisible, 1e-5 * theirVisible);
         EXPECT_NEAR(hidden, theirHidden, 1e-5 * std::max(1.0, theirHidden));
     }

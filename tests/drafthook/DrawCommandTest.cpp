@@ -1,6 +1,7 @@
 // velmar draw end to end: a model written by Open CASCADE, drawn into a picture, looked at where
 // the sheet's layout puts the view.
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <STEPControl_Writer.hxx>
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -32,15 +33,18 @@ public:
     Picture& operator=(const Picture&) = delete;
     bool Ok() const { return cairo_surface_status(s_) == CAIRO_STATUS_SUCCESS; }
     int Width() const { return cairo_image_surface_get_width(s_); }
+    int Height() const { return cairo_image_surface_get_height(s_); }
+    bool Dark(int i, int j) const {
+        const unsigned char* row = cairo_image_surface_get_data(s_) + j * cairo_image_surface_get_stride(s_);
+        uint32_t v;
+        std::memcpy(&v, row + 4 * i, 4);
+        return ((v >> 16) & 255) + ((v >> 8) & 255) + (v & 255) < 3 * 160;
+    }
     // Whether a pixel within r of (x, y) is dark.
     bool DarkNear(double x, double y, int r) const {
         for (int j = int(y) - r; j <= int(y) + r; ++j)
-            for (int i = int(x) - r; i <= int(x) + r; ++i) {
-                const unsigned char* row = cairo_image_surface_get_data(s_) + j * cairo_image_surface_get_stride(s_);
-                uint32_t v;
-                std::memcpy(&v, row + 4 * i, 4);
-                if (((v >> 16) & 255) + ((v >> 8) & 255) + (v & 255) < 3 * 160) return true;
-            }
+            for (int i = int(x) - r; i <= int(x) + r; ++i)
+                if (Dark(i, j)) return true;
         return false;
     }
 
@@ -100,6 +104,56 @@ TEST_F(DrawCommand, PdfOfTheStandardViewsOpensAndShowsTheFrontView) {
     for (const auto& [x, y] : {std::pair{-25.0, 0.0}, std::pair{25.0, 0.0}, std::pair{0.0, -30.0}, std::pair{0.0, 30.0}})
         EXPECT_TRUE(png.DarkNear(cx + x * mm, cy + y * mm, 2)) << x << " " << y;
     EXPECT_FALSE(png.DarkNear(cx, cy, 10));
+}
+
+// A sphere of radius 9 drawn in the four standard views at 5:1: in the field of the A3 sheet every
+// dark dot lies on one of the four outlines (circles of radius 45 mm about the cells' centres) or
+// on a view's label; no line runs from a label to the next view. On the PNG and on the PDF as
+// another reader draws it.
+TEST_F(DrawCommand, SphereViewsDrawNothingButTheirOutlinesAndLabels) {
+    STEPControl_Writer writer;
+    writer.Transfer(BRepPrimAPI_MakeSphere(9).Shape(), STEPControl_AsIs);
+    ASSERT_EQ(writer.Write(File("sphere.stp").c_str()), IFSelect_RetDone);
+    const double dpi = 50, mm = dpi / 25.4;
+    // Cells of the front, top, left and isometric views: centres in mm from the lower left corner.
+    const double centres[4][2] = {{217.5, 231.5}, {217.5, 120.5}, {345.8333, 231.5}, {345.8333, 120.5}};
+    const auto allowed = [&](double x, double y) {
+        for (const auto& c : centres) {
+            if (std::fabs(std::hypot(x - c[0], y - c[1]) - 45) < 1.5) return true;
+            // The label at the cell's upper left corner.
+            const double lx = c[0] - 59.17, ly = c[1] + 52;
+            if (x > lx - 1 && x < lx + 40 && y > ly - 4 && y < ly + 8) return true;
+        }
+        return false;
+    };
+    for (const char* out : {"sphere.png", "sphere.pdf"}) {
+        SCOPED_TRACE(out);
+        const std::string said = RunCommand(std::string(VELMAR_BINARY) + " draw " + File("sphere.stp") + " " +
+                                            File(out) + " --dpi 50");
+        ASSERT_EQ(said.find("FAILED"), std::string::npos) << said;
+        ASSERT_NE(said.find("4 views at scale 5:1 on A3"), std::string::npos) << said;
+        std::string png = File(out);
+        if (png.substr(png.size() - 4) == ".pdf") {
+            ASSERT_EQ(
+                RunCommand("pdftoppm -png -r 50 -singlefile " + png + " " + File("page")).find("FAILED"),
+                std::string::npos);
+            png = File("page.png");
+        }
+        Picture picture(png);
+        ASSERT_TRUE(picture.Ok());
+        int stray = 0, outline = 0;
+        for (int j = int((297 - 287) * mm); j < int((297 - 65) * mm); ++j)
+            for (int i = int(25 * mm); i < int(410 * mm); ++i) {
+                if (!picture.Dark(i, j)) continue;
+                const double x = (i + 0.5) / mm, y = 297 - (j + 0.5) / mm;
+                if (allowed(x, y))
+                    ++outline;
+                else if (++stray <= 5)
+                    ADD_FAILURE() << "dark at " << x << ", " << y << " mm";
+            }
+        EXPECT_EQ(stray, 0);
+        EXPECT_GT(outline, 4 * 500); // four circles of about 550 dots each
+    }
 }
 
 // A sample assembly from another system: every view of the four shows something, and the PDF

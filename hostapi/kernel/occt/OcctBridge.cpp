@@ -3,7 +3,10 @@
 #include "hostapi/kernel/occt/OcctMass.h"
 #include "hostapi/kernel/occt/OcctShape.h"
 
+#include <BRepCheck.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_ListOfStatus.hxx>
+#include <BRepCheck_Result.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
 #include <Message.hxx>
@@ -11,6 +14,9 @@
 #include <Message_PrinterOStream.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include <sstream>
 
 namespace OcctBridge {
 namespace {
@@ -34,7 +40,7 @@ template <class Job> bool WithShape(const MbSolid& solid, std::string* reason, J
         try {
             ok = job(shape, why);
         } catch (const Standard_Failure& failure) {
-            why = std::string("Open CASCADE: ") + failure.GetMessageString();
+            why = FailureText(failure);
         } catch (const std::exception& error) {
             why = error.what();
         }
@@ -45,10 +51,46 @@ template <class Job> bool WithShape(const MbSolid& solid, std::string* reason, J
 
 } // namespace
 
+namespace {
+
+// The first fault the check found, from the solid down to its vertices: the kind of part and
+// the check's own word for the fault.
+std::string FirstCheckFault(const BRepCheck_Analyzer& analyzer, const TopoDS_Shape& solid) {
+    static const std::pair<TopAbs_ShapeEnum, const char*> kinds[] = {
+        {TopAbs_SOLID, "solid"}, {TopAbs_SHELL, "shell"}, {TopAbs_FACE, "face"},
+        {TopAbs_WIRE, "loop"},   {TopAbs_EDGE, "edge"},   {TopAbs_VERTEX, "vertex"}};
+    const auto fault = [](const BRepCheck_ListOfStatus& statuses) {
+        for (const BRepCheck_Status status : statuses) {
+            if (status == BRepCheck_NoError) continue;
+            std::ostringstream text;
+            BRepCheck::Print(status, text);
+            std::string word = text.str();
+            while (!word.empty() && (word.back() == '\n' || word.back() == ' ')) word.pop_back();
+            return word;
+        }
+        return std::string();
+    };
+    for (const auto& [kind, name] : kinds)
+        for (TopExp_Explorer part(solid, kind); part.More(); part.Next()) {
+            const Handle(BRepCheck_Result) result = analyzer.Result(part.Current());
+            if (result.IsNull()) continue;
+            // Its own faults, then those found in the context of the shapes around it.
+            std::string word = fault(result->Status());
+            for (result->InitContextIterator(); word.empty() && result->MoreShapeInContext();
+                 result->NextShapeInContext())
+                word = fault(result->StatusOnShape());
+            if (!word.empty()) return std::string(name) + ": " + word;
+        }
+    return "part the check does not name";
+}
+
+} // namespace
+
 bool CheckSolid(const MbSolid& solid, std::string* reason) {
     return WithShape(solid, reason, [](const OcctSolid& shape, std::string& why) {
-        if (BRepCheck_Analyzer(shape.solid).IsValid()) return true;
-        why = "the B-rep check fails";
+        const BRepCheck_Analyzer analyzer(shape.solid);
+        if (analyzer.IsValid()) return true;
+        why = "the B-rep check fails on a " + FirstCheckFault(analyzer, shape.solid);
         return false;
     });
 }

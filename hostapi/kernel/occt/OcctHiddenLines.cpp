@@ -2,6 +2,7 @@
 
 #include "hostapi/kernel/Math3D.h"
 #include "hostapi/kernel/MbMatrix3D.h"
+#include "hostapi/kernel/MbRect.h"
 #include "hostapi/kernel/occt/OcctViewShapes.h"
 
 #include <BRepAdaptor_Surface.hxx>
@@ -70,23 +71,23 @@ PArray<MbCurve>* ListOf(const std::vector<MbCurve*>& curves) {
     return list;
 }
 
-// Fills a curve vestige, which takes over the pieces: all of them, in order along the curve,
-// and the visible and hidden ones apart.
-void Fill(MbVestigeCurve& vestige, const Pieces& pieces) {
-    vestige.curve = pieces.full;
+// Lists every piece of a curve vestige, visible and hidden, in order along its full projection.
+void Order(MbVestigeCurve& vestige) {
+    vestige.curves.Flush(DeleteItem);
     std::vector<std::pair<double, const MbCurve*>> ordered;
-    for (const std::vector<MbCurve*>* list : {&pieces.visible, &pieces.hidden})
-        for (const MbCurve* c : *list) {
+    for (const PArray<MbCurve>* list : {vestige.first, vestige.second})
+        for (uint32_t i = 0; list && i < list->count; ++i) {
+            const MbCurve* c = (*list)[i];
             MbCartPoint p;
             c->PointOn(0.5 * (c->GetTMin() + c->GetTMax()), p);
             double t = 0;
-            if (pieces.full) {
+            if (const MbCurve* full = vestige.curve) {
                 // The order along the curve from the nearest of its samples.
                 double best = 1e300;
-                for (int i = 0; i <= 64; ++i) {
-                    const double s = pieces.full->GetTMin() + (pieces.full->GetTMax() - pieces.full->GetTMin()) * i / 64;
+                for (int k = 0; k <= 64; ++k) {
+                    const double s = full->GetTMin() + (full->GetTMax() - full->GetTMin()) * k / 64;
                     MbCartPoint q;
-                    pieces.full->PointOn(s, q);
+                    full->PointOn(s, q);
                     if (q.DistanceToPoint(p) < best) best = q.DistanceToPoint(p), t = s;
                 }
             }
@@ -95,8 +96,145 @@ void Fill(MbVestigeCurve& vestige, const Pieces& pieces) {
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [t, c] : ordered) vestige.curves.Add(c->Duplicate());
+}
+
+// Fills a curve vestige, which takes over the pieces: all of them, in order along the curve,
+// and the visible and hidden ones apart.
+void Fill(MbVestigeCurve& vestige, const Pieces& pieces) {
+    vestige.curve = pieces.full;
     vestige.first = ListOf(pieces.visible);
     vestige.second = ListOf(pieces.hidden);
+    Order(vestige);
+}
+
+// A visible piece of the view with the box of its samples.
+struct Seen {
+    const MbCurve* curve;
+    MbRect box;
+};
+
+constexpr int kCoverSamples = 64;
+
+// The distance from a point to a curve of the plane: the nearest of its samples, refined by
+// Newton's steps on the square of the distance.
+double DistanceTo(const MbCurve& c, const MbCartPoint& p) {
+    const double t0 = c.GetTMin(), t1 = c.GetTMax();
+    double t = t0, best = 1e300;
+    for (int i = 0; i <= kCoverSamples; ++i) {
+        const double s = t0 + (t1 - t0) * i / kCoverSamples;
+        MbCartPoint q;
+        c.PointOn(s, q);
+        if (q.DistanceToPoint(p) < best) best = q.DistanceToPoint(p), t = s;
+    }
+    for (int k = 0; k < 8; ++k) {
+        MbCartPoint q;
+        MbVector d1, d2;
+        c.PointOn(t, q);
+        c.FirstDer(t, d1);
+        c.SecondDer(t, d2);
+        const MbVector off(q.x - p.x, q.y - p.y);
+        const double g = off.x * d1.x + off.y * d1.y;
+        const double dg = d1.x * d1.x + d1.y * d1.y + off.x * d2.x + off.y * d2.y;
+        if (!(dg > 0.0)) break;
+        t = std::clamp(t - g / dg, t0, t1);
+        c.PointOn(t, q);
+        best = std::min(best, q.DistanceToPoint(p));
+    }
+    return best;
+}
+
+// Hidden pieces are dropped where a visible piece of the view lies on them (the back edge of a
+// box under its front edge): drawn dashed over the solid line they would only break it up. A piece
+// partly under visible lines keeps the rest; a single sample on a visible line is a crossing.
+void DropHiddenUnderVisible(MbVEFVestiges& found) {
+    std::vector<MbVestigeCurve*> all;
+    for (uint32_t i = 0; i < found.edges.count; ++i) all.push_back(&found.edges[i]->curve);
+    for (uint32_t i = 0; i < found.faces.count; ++i)
+        for (uint32_t k = 0; k < found.faces[i]->outline.count; ++k)
+            all.push_back(found.faces[i]->outline[k]);
+    std::vector<Seen> seen;
+    MbRect view;
+    for (MbVestigeCurve* v : all)
+        for (uint32_t i = 0; v->first && i < v->first->count; ++i) {
+            Seen piece{(*v->first)[i], MbRect()};
+            for (int k = 0; k <= kCoverSamples; ++k) {
+                MbCartPoint p;
+                piece.curve->PointOn(piece.curve->GetTMin() +
+                                         (piece.curve->GetTMax() - piece.curve->GetTMin()) * k /
+                                             kCoverSamples,
+                                     p);
+                piece.box.Include(p);
+            }
+            view.Include(piece.box);
+            seen.push_back(piece);
+        }
+    if (seen.empty()) return;
+    const double tolerance =
+        std::max(Precision::Confusion(), 1.0e-6 * std::hypot(view.GetWidth(), view.GetHeight()));
+    // Samples between a piece's sampled box and the curve lie within a chord's sag of it.
+    const double margin = 1.0e-3 * std::hypot(view.GetWidth(), view.GetHeight());
+    const auto covered = [&](const MbCartPoint& p) {
+        for (const Seen& s : seen)
+            if (p.x >= s.box.x1 - margin && p.x <= s.box.x2 + margin && p.y >= s.box.y1 - margin &&
+                p.y <= s.box.y2 + margin && DistanceTo(*s.curve, p) <= tolerance)
+                return true;
+        return false;
+    };
+    for (MbVestigeCurve* v : all) {
+        if (!v->second) continue;
+        auto* kept = new PArray<MbCurve>(0, 1, true);
+        bool changed = false;
+        for (uint32_t i = 0; i < v->second->count; ++i) {
+            const MbCurve& h = *(*v->second)[i];
+            const double t0 = h.GetTMin(), t1 = h.GetTMax();
+            const auto at = [&](double t) {
+                MbCartPoint p;
+                h.PointOn(t, p);
+                return covered(p);
+            };
+            std::vector<bool> under(kCoverSamples + 1);
+            for (int k = 0; k <= kCoverSamples; ++k) under[k] = at(t0 + (t1 - t0) * k / kCoverSamples);
+            for (int k = 0; k <= kCoverSamples; ++k)
+                if (under[k] && (k == 0 || !under[k - 1]) && (k == kCoverSamples || !under[k + 1]))
+                    under[k] = false;
+            if (std::none_of(under.begin(), under.end(), [](bool b) { return b; })) {
+                kept->Add(h.Duplicate());
+                continue;
+            }
+            changed = true;
+            // Where the state changes between two samples, found by halving.
+            const auto edge = [&](int k) {
+                double a = t0 + (t1 - t0) * k / kCoverSamples, b = t0 + (t1 - t0) * (k + 1) / kCoverSamples;
+                const bool state = under[k];
+                for (int n = 0; n < 40; ++n) {
+                    const double m = 0.5 * (a + b);
+                    (at(m) == state ? a : b) = m;
+                }
+                return 0.5 * (a + b);
+            };
+            for (int k = 0; k <= kCoverSamples;) {
+                if (under[k]) {
+                    ++k;
+                    continue;
+                }
+                const double start = k == 0 ? t0 : edge(k - 1);
+                int e = k;
+                while (e < kCoverSamples && !under[e + 1]) ++e;
+                const double stop = e == kCoverSamples ? t1 : edge(e);
+                if (stop - start > Math3D::paramEpsilon * (t1 - t0))
+                    if (MbCurve* piece = h.Trimmed(start, stop, 1)) kept->Add(piece);
+                k = e + 1;
+            }
+        }
+        if (!changed) {
+            delete kept;
+            continue;
+        }
+        delete v->second;
+        v->second = kept->count ? kept : nullptr;
+        if (!kept->count) delete kept;
+        Order(*v);
+    }
 }
 
 // Ends of the visible pieces, for telling which vertices are seen.
@@ -254,6 +392,7 @@ bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& s
         algo->Hide();
         for (std::size_t i = 0; i < shapes.size(); ++i)
             Project(shapes[i], algo, int(i) + 1, projector, frame.Direction(), found);
+        DropHiddenUnderVisible(found);
     } catch (const Standard_Failure&) {
         return false;
     }

@@ -507,11 +507,17 @@ bool MakeSolid(const MbSolid& solid, OcctSolid& out, std::string& reason) {
     try {
         return SolidMaker(reason).Make(solid, out);
     } catch (const Standard_Failure& failure) {
-        reason = std::string("Open CASCADE: ") + failure.GetMessageString();
+        reason = FailureText(failure);
     } catch (const std::exception& error) {
         reason = error.what();
     }
     return false;
+}
+
+std::string FailureText(const Standard_Failure& failure) {
+    const char* text = failure.GetMessageString();
+    return std::string("Open CASCADE: ") + failure.DynamicType()->Name() +
+           (text && *text ? std::string(": ") + text : std::string());
 }
 
 } // namespace OcctBridge

@@ -21,6 +21,7 @@
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
+#include <Standard_Failure.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Solid.hxx>
 
@@ -64,5 +65,8 @@ struct OcctSolid {
 
 // Converts a solid; false with a reason when a kind has no conversion or the data is inconsistent.
 bool MakeSolid(const MbSolid& solid, OcctSolid& out, std::string& reason);
+
+// What an exception of Open CASCADE says: its text, or its kind where it has none.
+std::string FailureText(const Standard_Failure& failure);
 
 } // namespace OcctBridge

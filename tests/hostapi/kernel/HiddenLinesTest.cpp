@@ -1,9 +1,15 @@
 #include "hostapi/kernel/HiddenLines.h"
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "tests/hostapi/kernel/CurveMeasure.h"
+#include "tests/hostapi/kernel/OcctHiddenLinesReference.h"
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -27,11 +33,6 @@
 
 namespace {
 
-struct Totals {
-    double visible = 0, hidden = 0;
-    int visibleCount = 0, hiddenCount = 0;
-};
-
 Totals Measure(const MbVEFVestiges& v) {
     Totals t;
     auto add = [&](const MbVestigeCurve& c) {
@@ -43,30 +44,6 @@ Totals Measure(const MbVEFVestiges& v) {
         if (v.edges[i]->type != evt_Seam) add(v.edges[i]->curve);
     for (uint32_t i = 0; i < v.faces.count; ++i)
         for (uint32_t k = 0; k < v.faces[i]->outline.count; ++k) add(*v.faces[i]->outline[k]);
-    return t;
-}
-
-// Open CASCADE's own hidden-line result for its own model of the same solids.
-Totals Reference(const TopoDS_Shape& shape, const gp_Ax2& view) {
-    // Seams and tangent edges known as such, as our solids' copies know them.
-    TopoDS_Shape coded = shape;
-    BRepLib::EncodeRegularity(coded);
-    Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
-    algo->Add(coded);
-    algo->Projector(HLRAlgo_Projector(view));
-    algo->Update();
-    algo->Hide();
-    HLRBRep_HLRToShape out(algo);
-    Totals t;
-    auto add = [](const TopoDS_Shape& compound, double& length, int& count) {
-        if (compound.IsNull()) return;
-        for (TopExp_Explorer e(compound, TopAbs_EDGE); e.More(); e.Next(), ++count)
-            length += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(TopoDS::Edge(e.Current())));
-    };
-    for (const TopoDS_Shape& s : {out.VCompound(), out.Rg1LineVCompound(), out.OutLineVCompound()})
-        add(s, t.visible, t.visibleCount);
-    for (const TopoDS_Shape& s : {out.HCompound(), out.Rg1LineHCompound(), out.OutLineHCompound()})
-        add(s, t.hidden, t.hiddenCount);
     return t;
 }
 
@@ -140,7 +117,7 @@ TEST(HiddenLines, VisibleAndHiddenLinesAreThoseOfOpenCascadesModel) {
             MbVEFVestiges vestiges;
             ASSERT_TRUE(DetachVisialLines(kViews[v], 0.0, scene.lumps, vestiges));
             const Totals ours = Measure(vestiges);
-            const Totals theirs = Reference(scene.twin, Frame(kViews[v]));
+            const Totals theirs = OcctHiddenLines(scene.twin, Frame(kViews[v]));
             // Hidden parts end where the hiding faces' tolerances say, a few micrometres apart.
             EXPECT_NEAR(ours.visible, theirs.visible, 1e-5 * theirs.visible);
             EXPECT_NEAR(ours.hidden, theirs.hidden, 1e-5 * std::max(1.0, theirs.hidden));
@@ -173,6 +150,67 @@ TEST(HiddenLines, BoxSeenFromACornerShowsSevenVerticesAndThreeHiddenEdges) {
     }
     EXPECT_EQ(seen, 7);
     EXPECT_EQ(hiddenEdges, 3);
+}
+
+// A box seen square on: every hidden edge lies under a visible one, so the view has no hidden
+// line at all (the four edges seen end on give none); seen from a corner its three hidden edges
+// stay.
+TEST(HiddenLines, NoHiddenLineWhereAVisibleEdgeLiesOnIt) {
+    for (const bool corner : {false, true}) {
+        Scene scene;
+        scene.Add(CreateBoxSolid(MbPlacement3D(), 10, 20, 30), BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+        MbVEFVestiges v;
+        ASSERT_TRUE(DetachVisialLines(corner ? kViews[3] : kViews[0], 0.0, scene.lumps, v));
+        ASSERT_EQ(v.edges.count, corner ? 12u : 8u);
+        int hidden = 0;
+        for (uint32_t i = 0; i < v.edges.count; ++i) Length(v.edges[i]->curve.second, hidden);
+        EXPECT_EQ(hidden, corner ? 3 : 0);
+    }
+}
+
+// Whatever a view shows lies over the part: a sphere, a torus given as one face without edges,
+// each seen from several sides, keep every point of every curve within their outline's box.
+TEST(HiddenLines, CurvesStayWithinThePartsOutline) {
+    struct Round {
+        const char* name;
+        MbSolid* solid;
+        double reach; // distance from the centre to the outline
+    };
+    auto* torusShell = new MbFaceShell();
+    torusShell->AddFace(*new MbFace(*new MbTorusSurface(12, 3, MbPlacement3D(), -Math::PI, Math::PI), true));
+    torusShell->SetClosed(true);
+    const Round rounds[] = {{"sphere", CreateSphereSolid(MbPlacement3D(), 10), 10},
+                            {"torus without edges", new MbSolid(torusShell, nullptr), 15}};
+    for (const Round& r : rounds) {
+        SArray<MbLump> lumps(0, 1);
+        lumps.Add(MbLump(nullptr, AddRefItem(r.solid), MbMatrix3D()));
+        for (std::size_t view = 0; view < kViews.size(); ++view) {
+            SCOPED_TRACE(std::string(r.name) + ", view " + std::to_string(view));
+            MbVEFVestiges v;
+            ASSERT_TRUE(DetachVisialLines(kViews[view], 0.0, lumps, v));
+            // The view's origin seen from the part's centre.
+            const MbPlacement3D& at = kViews[view];
+            const MbVector3D off = MbCartPoint3D() - at.origin;
+            const MbCartPoint centre(off * at.axisX / at.axisX.Length(), off * at.axisY / at.axisY.Length());
+            int curves = 0;
+            const auto check = [&](const PArray<MbCurve>* list) {
+                for (uint32_t i = 0; list && i < list->count; ++i, ++curves)
+                    for (int k = 0; k <= 100; ++k) {
+                        const MbCurve& c = *(*list)[i];
+                        MbCartPoint p;
+                        c.PointOn(c.GetTMin() + (c.GetTMax() - c.GetTMin()) * k / 100, p);
+                        EXPECT_LE(p.DistanceToPoint(centre), r.reach * (1 + 1e-6)) << p.x << " " << p.y;
+                    }
+            };
+            for (uint32_t i = 0; i < v.edges.count; ++i)
+                check(v.edges[i]->curve.first), check(v.edges[i]->curve.second);
+            for (uint32_t i = 0; i < v.faces.count; ++i)
+                for (uint32_t k = 0; k < v.faces[i]->outline.count; ++k)
+                    check(v.faces[i]->outline[k]->first), check(v.faces[i]->outline[k]->second);
+            EXPECT_GT(curves, 0);
+        }
+        lumps[0].solid->Release();
+    }
 }
 
 TEST(HiddenLines, NamesAreUniqueAndComeBackWhenTheModelIsBuiltAgain) {

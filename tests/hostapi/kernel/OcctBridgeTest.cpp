@@ -227,6 +227,25 @@ TEST(OcctBridgeTest, StitchedFacesMakeTheSolidAgain) {
     }
 }
 
+// A failed check says what failed: a box without its top is open, and the loose faces of a box
+// share no edge; neither reason is the bare name of the checker.
+TEST(OcctBridgeTest, FailedCheckNamesWhatFailed) {
+    Held open(CreateBoxSolid(MbPlacement3D(), 2, 3, 4));
+    ASSERT_TRUE(open.solid->GetShell()->DeleteFace(0));
+    Held loose(Exploded(*Held(CreateBoxSolid(MbPlacement3D(), 2, 3, 4)).solid));
+    for (const MbSolid* solid : {open.solid, loose.solid}) {
+        std::string reason;
+        EXPECT_FALSE(OcctBridge::CheckSolid(*solid, &reason));
+        EXPECT_GT(reason.size(), std::string("Open CASCADE: ").size()) << reason;
+        EXPECT_NE(reason.back(), ' ') << reason;
+        EXPECT_NE(reason.back(), ':') << reason;
+        const bool named =
+            reason.find("shell") != std::string::npos || reason.find("face") != std::string::npos ||
+            reason.find("edge") != std::string::npos || reason.find("Standard_") != std::string::npos;
+        EXPECT_TRUE(named) << reason;
+    }
+}
+
 // A cylinder and a circle under a type code that has no native Open CASCADE form.
 class ForeignCylinder : public MbCylinderSurface {
 public:

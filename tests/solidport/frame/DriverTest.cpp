@@ -1,6 +1,7 @@
 #include "FrameFixture.h"
 
 #include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/frame/GConverter.h"
@@ -280,6 +281,23 @@ TEST_F(FrameDrivers, MissingOrUnreadableInputAnswersFalse) {
         EXPECT_FALSE(Import(path, nullptr, lumps));
         EXPECT_EQ(lumps.count, 0u);
         EXPECT_EQ(BoxIds(), std::vector<unsigned>{textOpenError});
+    }
+}
+
+TEST_F(FrameDrivers, ImportIntoAFilledListGivesBackTheSolidsItDrops) {
+    // The caller's list holds a solid the caller also keeps: the import empties the list and gives
+    // back the list's reference, whether the file is read or cannot be opened.
+    WriteData("m.tst", "HEAD\nrec solid\nEND\n");
+    for (const std::string& path : {Path("m.tst"), Path("none.tst")}) {
+        SCOPED_TRACE(path);
+        MbRef<MbSolid> kept(CreateBoxSolid(MbPlacement3D(), 2, 2, 2));
+        SArray<MbLump> lumps;
+        lumps.Add(MbLump(nullptr, AddRefItem(kept.get()), MbMatrix3D()));
+        ASSERT_EQ(kept->GetUseCount(), 2u);
+        Import(path, nullptr, lumps);
+        EXPECT_EQ(kept->GetUseCount(), 1u);
+        for (std::uint32_t i = 0; i < lumps.count; ++i) EXPECT_NE(lumps[i].solid, kept.get());
+        Release(lumps);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbCurveEdge.h"
+#include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "hostapi/platform/IProgressIndicator.h"
@@ -125,6 +126,21 @@ TEST_F(IGESImport, LoneSplineSurfaceGivesOneLumpOfOneFaceWithFourEdges) {
     ASSERT_EQ(shell->GetFace(0)->GetLoopsCount(), 1u);
     EXPECT_EQ(shell->GetFace(0)->GetLoop(0)->GetEdgesCount(), 4u);
     EXPECT_NEAR(imported.Area(), 6.0, 1e-9);
+}
+
+TEST_F(IGESImport, FilledLumpListGivesBackTheCallersSolids) {
+    // A solid the caller keeps and also left in the list: the import's list starts empty and the
+    // list's reference is given back.
+    IGESFileBuilder b;
+    b.Add(128, flatPatch);
+    MbRef<MbSolid> kept(CreateBoxSolid(MbPlacement3D(), 2, 2, 2));
+    Imported imported;
+    imported.lumps.Add(MbLump(nullptr, AddRefItem(kept.get()), MbMatrix3D()));
+    Import(b.Build(), imported);
+    EXPECT_TRUE(imported.result) << imported.log;
+    EXPECT_EQ(kept->GetUseCount(), 1u);
+    ASSERT_EQ(imported.lumps.count, 1u);
+    EXPECT_NE(imported.lumps[0].solid, kept.get());
 }
 
 TEST_F(IGESImport, MatrixOfTheEntityPlacesTheSurface) {

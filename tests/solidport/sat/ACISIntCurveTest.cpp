@@ -1,10 +1,13 @@
 #include "SatFields.h"
 
 #include "hostapi/kernel/MbCurveEdge.h"
+#include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "solidport/sat/ACISBs3Curve.h"
@@ -14,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -379,6 +385,99 @@ TEST(ACISIntcurve, VersionedOwnFieldsRoundTrip) {
 }
 
 // The none form is written with its range bounded at both ends and its closure word.
+// An intersection curve over a sphere and a torus is written with its 2D curves in SAT's
+// parameters of each: a sphere's (latitude, longitude) and a torus's (angle about the tube, angle
+// about the axis), longitude from the record's origin direction, turning the other way under
+// reverse_v. Each 2D curve, put through SAT's own form of the surface written beside it, lies on the
+// kernel's curve. The sphere (radius 5) and the torus (radii 4 and 3) share their centre and axis
+// and meet in the circle of radius 4 at height 3; the sphere's axes are turned by b about the axis.
+TEST(ACISIntcurve, CurveOverSphereAndTorusIsWrittenInSatParameters) {
+    const double b = 0.7, t0 = 0.3, t1 = 2.0, latitude = std::asin(0.6);
+    const MbCartPoint3D centre(1, 2, 3);
+    const MbVector3D z(0, 0, 1);
+    for (bool left : {false, true}) {
+        SCOPED_TRACE(left ? "left-handed sphere" : "right-handed sphere");
+        MbRef<MbSurface> sphere(
+            new MbSphereSurface(5, MbPlacement3D(centre, z, MbVector3D(std::cos(b), std::sin(b), 0), left)));
+        MbRef<MbSurface> torus(
+            new MbTorusSurface(4, 3, MbPlacement3D(centre, z, MbVector3D(1, 0, 0)), -M_PI, M_PI));
+        // Longitude on the sphere of the torus's angle t.
+        const auto longitude = [&](double t) { return left ? b - t : t - b; };
+        MbLineSegment onSphere(MbCartPoint(longitude(t0), latitude), MbCartPoint(longitude(t1), latitude));
+        MbLineSegment onTorus(MbCartPoint(t0, M_PI / 2), MbCartPoint(t1, M_PI / 2));
+        MbRef<MbSurfaceIntersectionCurve> curve(
+            new MbSurfaceIntersectionCurve(*sphere, onSphere, *torus, onTorus, 0, false, false));
+        ASSERT_TRUE(curve->CreateSpaceCrv());
+
+        ACISCurve record(*curve, true, false);
+        ASSERT_EQ(record.geometry->Keyword(), ACISWord::intcurve);
+        SatFieldWriter writer(200);
+        (*writer).BeginRecord();
+        record.WriteRecordName(*writer);
+        record.WriteRecordData(*writer);
+        (*writer).EndRecord();
+        const std::string text = writer.Text();
+
+        // The surfaces as the file gives them.
+        const std::vector<std::string> tokens = Tokens(text);
+        const auto field = [&](const char* keyword, std::size_t i) {
+            const auto at = std::find(tokens.begin(), tokens.end(), keyword);
+            EXPECT_NE(at, tokens.end()) << keyword;
+            return at + 1 + i < tokens.end() ? *(at + 1 + i) : std::string();
+        };
+        const auto number = [&](const char* keyword, std::size_t i) { return std::stod(field(keyword, i)); };
+        const auto vector = [&](const char* keyword, std::size_t i) {
+            return MbVector3D(number(keyword, i), number(keyword, i + 1), number(keyword, i + 2));
+        };
+        // sphere: centre, radius, origin direction, pole, sense.
+        const MbCartPoint3D sphereCentre(number("sphere", 0), number("sphere", 1), number("sphere", 2));
+        const double radius = number("sphere", 3);
+        const MbVector3D sx = vector("sphere", 4), sz = vector("sphere", 7);
+        const MbVector3D sy = (sz | sx) * (field("sphere", 10) == "reverse_v" ? -1.0 : 1.0);
+        EXPECT_EQ(field("sphere", 10), left ? "reverse_v" : "forward_v");
+        // torus: centre, normal, major and minor radius, origin direction, sense.
+        const MbCartPoint3D torusCentre(number("torus", 0), number("torus", 1), number("torus", 2));
+        const MbVector3D tz = vector("torus", 3), tx = vector("torus", 8);
+        const double major = number("torus", 6), minor = number("torus", 7);
+        const MbVector3D ty = (tz | tx) * (field("torus", 11) == "reverse_v" ? -1.0 : 1.0);
+        const auto onSatSphere = [&](const MbCartPoint& uv) {
+            return sphereCentre + (sx * std::cos(uv.y) + sy * std::sin(uv.y)) * (radius * std::cos(uv.x)) +
+                   sz * (radius * std::sin(uv.x));
+        };
+        const auto onSatTorus = [&](const MbCartPoint& uv) {
+            return torusCentre +
+                   (tx * std::cos(uv.y) + ty * std::sin(uv.y)) * (major + minor * std::cos(uv.x)) +
+                   tz * (minor * std::sin(uv.x));
+        };
+
+        SatFile file(SatText(200, text));
+        ASSERT_TRUE(file.ReadHeader());
+        ASSERT_TRUE(file.ReadRecords());
+        file.converter->records[0]->CreateModel(*file.converter);
+        auto& read =
+            dynamic_cast<ACISIntcurve&>(*static_cast<ACISCurve*>(file.converter->records[0])->geometry);
+        ASSERT_TRUE(read.pcurve1 && read.pcurve2);
+        int checked = 0;
+        for (const auto& [pcurve, onSurface] :
+             {std::pair<const MbCurve*, std::function<MbCartPoint3D(const MbCartPoint&)>>{read.pcurve1,
+                                                                                          onSatSphere},
+              {read.pcurve2, onSatTorus}}) {
+            for (int i = 0; i <= 40; ++i) {
+                MbCartPoint uv;
+                pcurve->PointOn(pcurve->GetTMin() + (pcurve->GetTMax() - pcurve->GetTMin()) * i / 40, uv);
+                const MbCartPoint3D p = onSurface(uv);
+                double t = 0;
+                curve->NearPointProjection(p, t);
+                MbCartPoint3D q;
+                curve->PointOn(t, q);
+                EXPECT_LT(p.DistanceToPoint(q), 1e-6) << i << " at " << uv.x << " " << uv.y;
+                ++checked;
+            }
+        }
+        EXPECT_EQ(checked, 82);
+    }
+}
+
 TEST(ACISIntcurve, NoneFormWriter) {
     Fixture f("intcurves_v500.sat");
     SatFieldWriter writer(500);

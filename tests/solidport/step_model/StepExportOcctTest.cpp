@@ -231,6 +231,40 @@ TEST_P(StepExportStepSample, SolidsOfTheOriginal) {
     CheckExport(e, expected);
 }
 
+// The mallet's edge between its two cylinders is an intersection curve with no exact form: it goes
+// out as a B-spline with a 2D curve on each face, and Open CASCADE's volume of what it reads is
+// the closed form's (a handle of radius 10, 325 long from its end to the head's axis, in a head of
+// radius 25 and length 100).
+TEST(StepExportOcct, IntersectionEdgeKeepsTheMalletExact) {
+    const fs::path file = fs::path(VELMAR_SAMPLES_DIR) / "sat_twins" / "mallet.sat";
+    if (!fs::exists(file)) GTEST_SKIP() << "no " << file;
+    // The handle's part inside the head's circle x^2 + z^2 = 625 (x = 10 sin t), by the trapezoid
+    // rule over a whole period (exact to rounding).
+    constexpr int n = 4000;
+    double inside = 0;
+    for (int i = 0; i < n; ++i) {
+        const double t = M_PI * i / n;
+        inside +=
+            200 * std::cos(t) * std::cos(t) * std::sqrt(625 - 100 * std::sin(t) * std::sin(t)) * M_PI / n;
+    }
+    const double volume = M_PI * 625 * 100 + M_PI * 100 * 325 - inside;
+    StepExport e("mallet");
+    const fs::path copy = fs::path(e.path).parent_path() / file.filename();
+    fs::copy_file(file, copy);
+    FileNameSource source(copy.string());
+    Convertor3D convertor;
+    convertor.ImportSAT(&source, e.lumps, nullptr, nullptr);
+    ASSERT_EQ(e.lumps.count, 1u);
+    ASSERT_TRUE(e.Export());
+    EXPECT_NE(e.Text().find("SURFACE_CURVE("), std::string::npos);
+    std::vector<double> occt;
+    std::size_t invalid = 0;
+    ASSERT_TRUE(OcctStepVolumes(e.path, occt, &invalid));
+    ASSERT_EQ(occt.size(), 1u);
+    EXPECT_EQ(invalid, 0u);
+    EXPECT_NEAR(occt[0], volume, 1e-7 * volume);
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, StepExportSatSample, testing::ValuesIn(SatSamples()), SampleName);
 INSTANTIATE_TEST_SUITE_P(Samples, StepExportStepSample, testing::ValuesIn(StepSamples()), SampleName);
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace {
 
 const char* const kPoints = "#50=CARTESIAN_POINT('',(0.,0.,0.));\n#51=CARTESIAN_POINT('',(10.,0.,0.));\n"
@@ -122,14 +124,36 @@ TEST(StepFaults, PlacementAxesNormalised) {
     EXPECT_TRUE(untouched.IsSingle());
 }
 
-// Export never writes a direction of no length, and a knot vector of one run keeps its knot.
+// Export never writes a direction of no length: a line of no length goes out as a LINE whose
+// VECTOR has a unit DIRECTION. A knot vector of one run keeps its knot.
 TEST(StepFaults, ExportWritesReadableValues) {
     StepModelFile file;
     MbRef<MbCurve3D> point(new MbLineSegment3D(MbCartPoint3D(1, 1, 1), MbCartPoint3D(1, 1, 1)));
-    CreateSTEPCurve(file.file.converter, point.get());
+    ASSERT_NE(CreateSTEPCurve(file.file.converter, point.get()), nullptr);
     const std::string text = file.ExportRecords();
-    EXPECT_EQ(text.find("DIRECTION('NONE',(0.,0.,0.))"), std::string::npos) << text;
+    EXPECT_NE(text.find("=LINE("), std::string::npos) << text;
+    EXPECT_NE(text.find("=CARTESIAN_POINT('NONE',(1.,1.,1.))"), std::string::npos) << text;
+    EXPECT_NE(text.find("=VECTOR("), std::string::npos) << text;
+    const std::size_t direction = text.find("=DIRECTION(");
+    ASSERT_NE(direction, std::string::npos) << text;
+    const std::size_t open = text.find(",(", direction), close = text.find(')', open);
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    std::stringstream ratios(text.substr(open + 2, close - open - 2));
+    double length = 0;
+    for (std::string value; std::getline(ratios, value, ',');) length += std::stod(value) * std::stod(value);
+    EXPECT_NEAR(length, 1.0, 1e-12) << text;
     EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+
+    SArray<double> vector;
+    for (int i = 0; i < 4; ++i) vector.Add(2.5);
+    SArray<int> multiplicities;
+    SArray<double> knots;
+    SplitKnots(vector, multiplicities, knots);
+    ASSERT_EQ(multiplicities.count, 1u);
+    EXPECT_EQ(multiplicities[0], 4);
+    ASSERT_EQ(knots.count, 1u);
+    EXPECT_EQ(knots[0], 2.5);
 }
 
 } // namespace
