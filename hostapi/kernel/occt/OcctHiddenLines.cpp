@@ -173,11 +173,32 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
         std::max(Precision::Confusion(), 1.0e-6 * std::hypot(view.GetWidth(), view.GetHeight()));
     // Samples between a piece's sampled box and the curve lie within a chord's sag of it.
     const double margin = 1.0e-3 * std::hypot(view.GetWidth(), view.GetHeight());
+    // The visible pieces by the cells of a grid over the view that their boxes meet.
+    constexpr int kCells = 64;
+    const double cellX = std::max(view.GetWidth(), margin) / kCells,
+                 cellY = std::max(view.GetHeight(), margin) / kCells;
+    const auto cellOf = [&](double v, double low, double size) {
+        return std::clamp(int(std::floor((v - low) / size)), 0, kCells - 1);
+    };
+    std::vector<std::vector<uint32_t>> cells(kCells * kCells);
+    for (uint32_t i = 0; i < seen.size(); ++i) {
+        const MbRect& b = seen[i].box;
+        for (int cy = cellOf(b.y1 - margin, view.y1, cellY); cy <= cellOf(b.y2 + margin, view.y1, cellY);
+             ++cy)
+            for (int cx = cellOf(b.x1 - margin, view.x1, cellX); cx <= cellOf(b.x2 + margin, view.x1, cellX);
+                 ++cx)
+                cells[cy * kCells + cx].push_back(i);
+    }
     const auto covered = [&](const MbCartPoint& p) {
-        for (const Seen& s : seen)
+        if (p.x < view.x1 - margin || p.x > view.x2 + margin || p.y < view.y1 - margin ||
+            p.y > view.y2 + margin)
+            return false;
+        for (const uint32_t i : cells[cellOf(p.y, view.y1, cellY) * kCells + cellOf(p.x, view.x1, cellX)]) {
+            const Seen& s = seen[i];
             if (p.x >= s.box.x1 - margin && p.x <= s.box.x2 + margin && p.y >= s.box.y1 - margin &&
                 p.y <= s.box.y2 + margin && DistanceTo(*s.curve, p) <= tolerance)
                 return true;
+        }
         return false;
     };
     for (MbVestigeCurve* v : all) {

@@ -1,5 +1,7 @@
 #include "SatFile.h"
 
+#include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "solidport/frame/Convertor3D.h"
@@ -10,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -97,6 +100,54 @@ TEST(ACISRoundTrip, PrimitivesKeepValidityAndVolume) {
         EXPECT_EQ(WithoutConeData(ExportSat(thrice.lumps)), WithoutConeData(once));
         ASSERT_TRUE(OcctBridge::MassProperties(*thrice.lumps[0].solid, readVolume, readArea));
         EXPECT_NEAR(readVolume, volume, 1e-6 * volume);
+    }
+}
+
+// A solid whose one shell holds two or three parts that do not touch goes out as one lump with a
+// shell per part, chained in the kernel's order, and comes back with every face and the volume
+// of all parts; the host's solid keeps its one shell.
+TEST(ACISRoundTrip, ShellOfDisjointPartsWritesEveryPart) {
+    for (int parts : {2, 3}) {
+        SCOPED_TRACE(std::to_string(parts) + " parts");
+        auto* shell = new MbFaceShell();
+        double volume = 0;
+        std::vector<MbSolid*> boxes;
+        for (int i = 0; i < parts; ++i) {
+            const double a = i + 1;
+            MbSolid* box = CreateBoxSolid(
+                MbPlacement3D(MbCartPoint3D(10 * i, 0, 0), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0)), a, a,
+                a);
+            box->AddRef();
+            boxes.push_back(box);
+            for (std::size_t f = 0; f < box->GetFacesCount(); ++f) shell->AddFace(*box->GetFace(f));
+            volume += a * a * a;
+        }
+        shell->SetClosed(true);
+        MbSolid* solid = new MbSolid(shell, nullptr);
+        solid->AddRef();
+        const std::string text = ExportSolid(solid);
+        EXPECT_EQ(solid->GetFacesCount(), std::size_t(6 * parts));
+        solid->Release();
+        for (MbSolid* box : boxes) box->Release();
+
+        std::size_t shells = 0;
+        for (std::size_t at = text.find(" shell $"); at != std::string::npos;
+             at = text.find(" shell $", at + 1))
+            ++shells;
+        EXPECT_EQ(shells, std::size_t(parts)) << text;
+        SatFile file(text);
+        EXPECT_TRUE(file.Import()) << file.LogText();
+        std::size_t faces = 0;
+        double readVolume = 0;
+        for (std::uint32_t i = 0; i < file.lumps.count; ++i) {
+            const MbSolid& read = *file.lumps[i].solid;
+            faces += read.GetFacesCount();
+            double v = 0, area = 0;
+            ASSERT_TRUE(OcctBridge::MassProperties(read, v, area));
+            readVolume += v;
+        }
+        EXPECT_EQ(faces, std::size_t(6 * parts));
+        EXPECT_NEAR(readVolume, volume, 1e-9 * volume);
     }
 }
 

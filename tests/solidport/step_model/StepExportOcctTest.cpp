@@ -5,6 +5,8 @@
 #include "tests/solidport/step_model/StepExport.h"
 #include "tests/solidport/step_model/StepImport.h"
 
+#include "hostapi/kernel/MbCurveEdge.h"
+#include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "solidport/frame/Convertor3D.h"
@@ -24,6 +26,9 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -154,6 +159,98 @@ TEST(StepExportOcct, CavityAndFacesWithHoles) {
         EXPECT_EQ(e.Text().find("BREP_WITH_VOIDS") != std::string::npos, cavity);
         fs::remove_all(fs::path(source).parent_path());
     }
+}
+
+// The records of a written file by instance number: keyword and arguments as written.
+std::map<int, std::string> RecordsByNumber(const std::string& records) {
+    std::map<int, std::string> byNumber;
+    std::size_t at = records.find('#');
+    while (at != std::string::npos) {
+        const std::size_t equals = records.find('=', at), end = records.find(";#", at);
+        byNumber[std::stoi(records.substr(at + 1, equals - at - 1))] =
+            records.substr(equals + 1, (end == std::string::npos ? records.size() : end) - equals - 1);
+        at = end == std::string::npos ? end : end + 1;
+    }
+    return byNumber;
+}
+
+// The instance numbers a record refers to, in order.
+std::vector<int> References(const std::string& record) {
+    std::vector<int> numbers;
+    for (std::size_t at = record.find('#'); at != std::string::npos; at = record.find('#', at + 1))
+        numbers.push_back(std::stoi(record.substr(at + 1)));
+    return numbers;
+}
+
+// A face with an outer and two inner loops goes out with the bounds inner 2, inner 1, outer, only
+// the last a FACE_OUTER_BOUND: each inner bound's circle is centred where that kernel loop is.
+TEST(StepExportOcct, BoundsGoOutInnerLastToFirstThenOuter) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    TopoDS_Shape plate = BRepPrimAPI_MakeBox(60, 30, 5).Shape();
+    for (double x : {15.0, 45.0})
+        plate = BRepAlgoAPI_Cut(plate,
+                                BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 15, -1), gp::DZ()), 6, 7).Shape())
+                    .Shape();
+    const std::string source = StepExport::NewPath("occt_plate");
+    STEPControl_Writer writer;
+    ASSERT_EQ(writer.Transfer(plate, STEPControl_AsIs), IFSelect_RetDone);
+    ASSERT_EQ(writer.Write(source.c_str()), IFSelect_RetDone);
+    StepImport in(source);
+    ASSERT_TRUE(in.ok) << in.LogText();
+    ASSERT_EQ(in.lumps.count, 1u);
+    const MbSolid& solid = *in.lumps[0].solid;
+    // The middle in x of a kernel loop.
+    const auto middle = [](const MbLoop& loop) {
+        double low = 1e300, high = -1e300;
+        for (std::size_t k = 0; k < loop.GetEdgesCount(); ++k) {
+            const MbCurve3D& c = loop.GetOrientedEdge(k)->GetCurveEdge().GetCurve();
+            for (int i = 0; i <= 64; ++i) {
+                MbCartPoint3D p;
+                c.PointOn(c.GetTMin() + (c.GetTMax() - c.GetTMin()) * i / 64, p);
+                low = std::min(low, p.x), high = std::max(high, p.x);
+            }
+        }
+        return 0.5 * (low + high);
+    };
+    std::vector<std::vector<double>> kernel; // the inner loops' middles of each face with holes
+    for (std::size_t f = 0; f < solid.GetFacesCount(); ++f)
+        if (solid.GetFace(f)->GetLoopsCount() == 3)
+            kernel.push_back({middle(*solid.GetFace(f)->GetLoop(1)), middle(*solid.GetFace(f)->GetLoop(2))});
+    ASSERT_EQ(kernel.size(), 2u);
+
+    StepExport e;
+    e.Add(in.lumps[0].solid, in.lumps[0].placement);
+    ASSERT_TRUE(e.Export());
+    const std::map<int, std::string> records = RecordsByNumber(e.Records());
+    const auto record = [&](int number) {
+        const auto found = records.find(number);
+        return found == records.end() ? std::string() : found->second;
+    };
+    // The x of the centre of the circle a bound's first edge lies on.
+    const auto centre = [&](const std::string& bound) {
+        const std::string loop = record(References(bound)[0]);
+        const std::string use = record(References(loop)[0]);
+        const std::string edge = record(References(use).back());
+        const std::string circle = record(References(edge)[2]);
+        EXPECT_EQ(circle.rfind("CIRCLE(", 0), 0u) << circle;
+        const std::string point = record(References(record(References(circle)[0]))[0]);
+        return std::stod(point.substr(point.find(",(") + 2));
+    };
+    std::size_t faces = 0;
+    for (const auto& [number, text] : records) {
+        if (text.rfind("ADVANCED_FACE(", 0) != 0) continue;
+        const std::vector<int> refs = References(text);
+        if (refs.size() != 4) continue; // three bounds and the surface
+        ASSERT_LT(faces, kernel.size());
+        EXPECT_EQ(record(refs[0]).rfind("FACE_BOUND(", 0), 0u);
+        EXPECT_EQ(record(refs[1]).rfind("FACE_BOUND(", 0), 0u);
+        EXPECT_EQ(record(refs[2]).rfind("FACE_OUTER_BOUND(", 0), 0u);
+        EXPECT_NEAR(centre(record(refs[0])), kernel[faces][1], 1e-6);
+        EXPECT_NEAR(centre(record(refs[1])), kernel[faces][0], 1e-6);
+        ++faces;
+    }
+    EXPECT_EQ(faces, 2u);
+    fs::remove_all(fs::path(source).parent_path());
 }
 
 std::vector<fs::path> Samples(const char* folder, std::initializer_list<const char*> extensions) {

@@ -1,15 +1,18 @@
 // Export of the caller's lumps: instance numbering and records as the format's product data web
 // lays them out, the whole files against golden files, and the faults of the export mended.
 
+#include "tests/solidport/step_model/StepExport.h"
+#include "hostapi/kernel/MbCurveEdge.h"
+#include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "solidport/frame/Convertor3D.h"
 #include "solidport/step_file/STEPEntities.h"
-#include "tests/solidport/step_model/StepExport.h"
 #include "tests/solidport/step_model/StepModelFile.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -102,6 +105,62 @@ TEST(StepExport, LumpExportNumbering) {
         EXPECT_EQ(records.find("=ORGANIZATION("), records.rfind("=ORGANIZATION("));
         if (c.golden) {
             EXPECT_EQ(e.Text(), StepExport::Golden(c.golden));
+        }
+    }
+}
+
+// Topology as written: one EDGE_CURVE per kernel edge and one VERTEX_POINT per kernel vertex,
+// shared by the faces; one ORIENTED_EDGE per use of an edge, none for a pole (a cone's apex). A
+// cube gives 12, 24 and 8.
+TEST(StepExport, TopologyRecordsOfASolid) {
+    const auto count = [](const std::string& records, const char* keyword) {
+        std::size_t n = 0;
+        for (std::size_t at = records.find(keyword); at != std::string::npos;
+             at = records.find(keyword, at + 1))
+            ++n;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        MbSolid* solid;
+        bool pole;
+    };
+    const Case cases[] = {{"cube", CreateBoxSolid(MbPlacement3D(), 10, 10, 10), false},
+                          {"pointed cone", CreateConeSolid(MbPlacement3D(), 4, 0, 9), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StepExport e;
+        e.Add(c.solid);
+        ASSERT_TRUE(e.Export());
+        // What the kernel has, poles left out.
+        std::size_t uses = 0, poles = 0;
+        std::set<const MbCurveEdge*> edges;
+        std::set<const MbVertex*> vertices;
+        for (std::size_t f = 0; f < c.solid->GetFacesCount(); ++f)
+            for (std::size_t l = 0; l < c.solid->GetFace(f)->GetLoopsCount(); ++l) {
+                const MbLoop& loop = *c.solid->GetFace(f)->GetLoop(l);
+                for (std::size_t k = 0; k < loop.GetEdgesCount(); ++k) {
+                    const MbCurveEdge& edge = loop.GetOrientedEdge(k)->GetCurveEdge();
+                    if (edge.IsPole()) {
+                        ++poles;
+                        continue;
+                    }
+                    ++uses;
+                    edges.insert(&edge);
+                    vertices.insert(&edge.GetBegVertex());
+                    vertices.insert(&edge.GetEndVertex());
+                }
+            }
+        EXPECT_EQ(poles > 0, c.pole);
+        const std::string records = e.Records();
+        EXPECT_EQ(count(records, "=ADVANCED_FACE("), c.solid->GetFacesCount());
+        EXPECT_EQ(count(records, "=ORIENTED_EDGE("), uses);
+        EXPECT_EQ(count(records, "=EDGE_CURVE("), edges.size());
+        EXPECT_EQ(count(records, "=VERTEX_POINT("), vertices.size());
+        if (!c.pole) {
+            EXPECT_EQ(count(records, "=EDGE_CURVE("), 12u);
+            EXPECT_EQ(count(records, "=ORIENTED_EDGE("), 24u);
+            EXPECT_EQ(count(records, "=VERTEX_POINT("), 8u);
         }
     }
 }

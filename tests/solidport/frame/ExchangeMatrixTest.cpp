@@ -1,0 +1,546 @@
+// Every sample file, read by our reader of its format, written in every format the system writes
+// (SAT, transmit, STEP, IGES as trimmed surfaces and as a manifold solid B-rep, STL at chords in
+// proportion to the model) and read back: by our reader, and by Open CASCADE's for STEP, IGES and
+// STL. Each cell must give as many solids as the sample gave, each valid, of the same volumes (STL:
+// the mesh's volume within 2e-3). Cells that still fail are listed below with their cause; the
+// test prints the whole matrix and says when a listed cell comes right.
+#include "host/ModelExchange.h"
+#include "hostapi/kernel/MbGrid.h"
+#include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/occt/OcctBridge.h"
+#include "solidport/frame/Convertor3D.h"
+
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <IGESControl_Reader.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <Poly_Triangulation.hxx>
+#include <RWStl.hxx>
+#include <STEPControl_Reader.hxx>
+#include <ShapeFix_Solid.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Volume agreement of B-rep cells, and of STL cells (the mesh's chords cut off a little).
+constexpr double kVolumeTolerance = 1.0e-6;
+constexpr double kMeshTolerance = 2.0e-3;
+
+struct Written {
+    const char* column; // as the matrix names it
+    const char* file;   // the extension chooses the writer
+    bool brep;          // IGES as a manifold solid B-rep
+};
+const Written kWritten[] = {{"SAT", "out.sat", false},       {"x_t", "out.x_t", false},
+                            {"STEP", "out.stp", false},      {"IGES-surf", "surfaces.igs", false},
+                            {"IGES-brep", "brep.igs", true}, {"STL", "out.stl", false}};
+
+// Cells that still fail: sample file, written column, reader ("ours" or "occt"), and why. The
+// column "read" lists samples our reader refuses or reads as something other than valid solids.
+struct KnownCell {
+    const char* sample;
+    const char* column;
+    const char* reader;
+    const char* why;
+};
+const std::vector<KnownCell> kKnown = {
+    {"3mm_allen_wrench.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"BUC50025.igs", "read", "ours", "untrimmed surfaces only: the reader gives an open shell, no solid"},
+    {"Cube_10x10.igs", "read", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"Cube_10x10.stp", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"OCC26138_Torus.igs", "read", "ours", "one trimmed surface of a torus: the reader gives an open shell"},
+    {"OCC8842_cone_CATIA.igs", "IGES-brep", "occt",
+     "the IGES written changes the volume by 5e-04 (volume 565196.228 for 565486.675)"},
+    {"OCC8842_cone_CATIA.igs", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"OCC8842_cone_CATIA.igs", "IGES-surf", "occt",
+     "Open CASCADE sews the IGES written into another number of closed shells (0 solids of 1)"},
+    {"OCC8842_cone_Ideas.igs", "read", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"Part1.x_t", "read", "ours",
+     "the transmit reader refuses the file's structure (T51 with its own schema fields)"},
+    {"bad_header.igs", "read", "ours",
+     "trimmed surfaces that bound no solid: the reader gives an open shell"},
+    {"bug22869_Spring.igs", "read", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"bug24283_spheres.stp", "IGES-brep", "occt",
+     "Open CASCADE sews the IGES written into another number of closed shells (0 solids of 2)"},
+    {"bug24283_spheres.stp", "IGES-brep", "ours",
+     "our IGES reader sews the trimmed surfaces into another number of shells (1 solids of 2)"},
+    {"bug24283_spheres.stp", "IGES-surf", "occt",
+     "Open CASCADE sews the IGES written into another number of closed shells (0 solids of 2)"},
+    {"bug24283_spheres.stp", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into another number of shells (1 solids of 2)"},
+    {"bug27333_simple.stp", "read", "ours", "the file holds no solid, only a curve set"},
+    {"bug3883_xr2-ct-214_l-bracket.stp", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"bug3883_xr2-ct-214_nut.stp", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"bug3883_xr2-ct-214_nut.stp", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_UnorientableShape)"},
+    {"bug3883_xr2-ct-214_rod.stp", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"bug3883_xr2-ct-214_rod.stp", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_UnorientableShape)"},
+    {"counter_weight.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"counter_weight.sat", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"counter_weight.stp", "IGES-brep", "occt",
+     "Open CASCADE finds the solid it makes of the IGES written invalid"},
+    {"counter_weight.stp", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"counter_weight.stp", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"counter_weight.v201.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"counter_weight.v201.sat", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"cube-in.step", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"cube-m.step", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"cube-mm.step", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"cube777.sat", "read", "ours", "SAT version 7.0 is above what the SAT reader takes"},
+    {"cylinder.stp", "IGES-brep", "occt",
+     "the IGES written changes the volume by 1e-06 (volume 6087.79277 for 6087.78442)"},
+    {"cylinder.stp", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"cylinder.stp", "IGES-surf", "occt",
+     "the IGES written changes the volume by 1e-06 (volume 6087.79277 for 6087.78442)"},
+    {"cylinder.stp", "SAT", "ours",
+     "the SAT written holds its circles as periodic rational B-splines that the kernel's bridge cannot "
+     "convert (Standard_NullObject)"},
+    {"demo1.sat", "IGES-brep", "occt",
+     "the IGES written changes the volume by 6e-06 (volume 75842.6613 for 75843.1309)"},
+    {"demo1.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"demo1.sat", "IGES-surf", "occt",
+     "the IGES written changes the volume by 7e-06 (volume 75842.6009 for 75843.1309)"},
+    {"mallet.sat", "IGES-brep", "occt",
+     "the IGES written changes the volume by 4e-05 (volume 290747.005 for 290757.711)"},
+    {"mallet.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"mallet.sat", "IGES-surf", "occt",
+     "the IGES written changes the volume by 1e-06 (volume 290758.007 for 290757.711)"},
+    {"mallet.stp", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"mallet.stp", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_UnorientableShape)"},
+    {"mallet.v106.sat", "IGES-brep", "occt",
+     "the IGES written changes the volume by 4e-05 (volume 290747.005 for 290757.711)"},
+    {"mallet.v106.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"mallet.v106.sat", "IGES-surf", "occt",
+     "the IGES written changes the volume by 1e-06 (volume 290758.007 for 290757.711)"},
+    {"nut.x_t", "IGES-brep", "occt",
+     "the IGES written changes the volume by 2e-06 (volume 38611.1706 for 38611.1099)"},
+    {"nut.x_t", "IGES-brep", "ours", "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"nut.x_t", "IGES-surf", "occt",
+     "the IGES written changes the volume by 2e-06 (volume 38611.1706 for 38611.1099)"},
+    {"nut.x_t", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"part.xmt_txt", "read", "ours", "the transmit reader refuses schema 5059"},
+    {"part01.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"part01.sat", "IGES-surf", "occt", "Open CASCADE finds the solid it makes of the IGES written invalid"},
+    {"part01.sat", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"part01.step", "read", "ours",
+     "our STEP import builds no solid of its FACE_SURFACE faces without a representation context"},
+    {"pivot-pin.sat", "IGES-brep", "occt",
+     "the IGES written changes the volume by 1e-05 (volume 36.6063036 for 36.6059394)"},
+    {"pivot-pin.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"pivot-pin.sat", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"pivot-pin.stp", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"pivot-pin.stp", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"pivot-pin.v201.sat", "IGES-brep", "occt",
+     "the IGES written changes the volume by 1e-05 (volume 36.6063036 for 36.6059394)"},
+    {"pivot-pin.v201.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"pivot-pin.v201.sat", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"potentiometer.sat", "IGES-brep", "occt",
+     "the IGES written changes the volume by 4e-03 (volume 13226.953 for 13283.8292)"},
+    {"potentiometer.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"potentiometer.sat", "IGES-surf", "occt",
+     "the IGES written changes the volume by 5e-03 (volume 13223.2224 for 13283.8292)"},
+    {"potentiometer.stp", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"potentiometer.v106.sat", "IGES-brep", "occt",
+     "the IGES written changes the volume by 4e-03 (volume 13226.953 for 13283.8292)"},
+    {"potentiometer.v106.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"potentiometer.v106.sat", "IGES-surf", "occt",
+     "the IGES written changes the volume by 5e-03 (volume 13223.2224 for 13283.8292)"},
+    {"pr1sy.stp", "IGES-brep", "occt",
+     "Open CASCADE sews the IGES written into another number of closed shells (2 solids of 4)"},
+    {"pr1sy.stp", "IGES-brep", "ours",
+     "our IGES reader sews the trimmed surfaces into another number of shells (1 solids of 4)"},
+    {"pr1sy.stp", "IGES-surf", "occt",
+     "Open CASCADE sews the IGES written into another number of closed shells (3 solids of 4)"},
+    {"pr1sy.stp", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into another number of shells (1 solids of 4)"},
+    {"ring.x_t", "IGES-brep", "occt",
+     "the IGES written changes the volume by 9e-03 (volume 435.736385 for 439.683456)"},
+    {"ring.x_t", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"ring.x_t", "IGES-surf", "occt",
+     "the IGES written changes the volume by 1e-02 (volume 434.868968 for 439.683456)"},
+    {"ring.x_t", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"seeker_screw1.sat", "IGES-brep", "occt",
+     "the IGES written changes the volume by 1e-05 (volume 303.347651 for 303.344322)"},
+    {"seeker_screw1.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"seeker_screw1.sat", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"seeker_screw1.stp", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"seeker_screw1.stp", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"seeker_screw1.v201.sat", "IGES-brep", "occt",
+     "the IGES written changes the volume by 1e-05 (volume 303.347651 for 303.344322)"},
+    {"seeker_screw1.v201.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"seeker_screw1.v201.sat", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"shaft_62_back.sat", "IGES-brep", "occt",
+     "the IGES written changes the volume by 7e-06 (volume 0.231495467 for 0.231493816)"},
+    {"shaft_62_back.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"shaft_62_back.sat", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"shaft_62_back.stp", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"shaft_62_back.stp", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"shaft_62_back.v201.sat", "IGES-brep", "occt",
+     "the IGES written changes the volume by 7e-06 (volume 0.231495467 for 0.231493816)"},
+    {"shaft_62_back.v201.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"shaft_62_back.v201.sat", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"simple_boeing_part.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"simple_boeing_part.sat", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"sine2.sat", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"sine2.sat", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses "
+     "(BRepCheck_BadOrientationOfSubshape)"},
+    {"sphere.stp", "IGES-brep", "occt",
+     "Open CASCADE sews the IGES written into another number of closed shells (0 solids of 1)"},
+    {"sphere.stp", "IGES-brep", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses (BRepCheck_NotClosed)"},
+    {"sphere.stp", "IGES-surf", "occt",
+     "Open CASCADE sews the IGES written into another number of closed shells (0 solids of 1)"},
+    {"sphere.stp", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses (a seam edge lacks its 2D "
+     "curves)"},
+    {"stock.xmt_txt", "read", "ours", "the transmit reader refuses schema 5059"},
+    {"torus_v400.sat", "IGES-brep", "occt",
+     "Open CASCADE sews the IGES written into another number of closed shells (0 solids of 1)"},
+    {"torus_v400.sat", "IGES-brep", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses (BRepCheck_NotClosed)"},
+    {"tr8_bv1_ct.stp", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"tr8_bv1_ct.stp", "IGES-surf", "occt",
+     "Open CASCADE sews the IGES written into another number of closed shells (3 solids of 1)"},
+    {"tr8_bv1_ct.stp", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into a shell the check refuses (BRepCheck_EnclosedRegion)"},
+    {"trj2_io1-in-203.stp", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"trj6_as1-pe-203.stp", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+    {"trj6_as1-pe-203.stp", "IGES-surf", "occt",
+     "Open CASCADE sews the IGES written into another number of closed shells (6 solids of 18)"},
+    {"trj6_as1-pe-203.stp", "IGES-surf", "ours",
+     "our IGES reader sews the trimmed surfaces into another number of shells (1 solids of 18)"},
+    {"trj6_c1-ct-203.stp", "IGES-brep", "ours",
+     "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
+};
+
+const KnownCell* Known(const std::string& sample, const std::string& column, const std::string& reader) {
+    for (const KnownCell& cell : kKnown)
+        if (sample == cell.sample && column == cell.column && reader == cell.reader) return &cell;
+    return nullptr;
+}
+
+// What a reader made of a file: the signed volume of each solid, sorted, and whether all are valid.
+struct Solids {
+    bool read = false;
+    bool valid = true;
+    std::string why;
+    std::vector<double> volumes;
+};
+
+Solids Ours(IConvertor3D& converter, const std::string& path) {
+    Solids result;
+    const ExchangeFormat* format = FindFormat(path);
+    Model model;
+    if (!format || !format->read) return result;
+    format->read(converter, path, model, nullptr);
+    result.read = model.lumps.count != 0;
+    for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
+        std::string reason;
+        if (!OcctBridge::CheckSolid(*model.lumps[i].solid, &reason)) {
+            result.valid = false;
+            result.why = "invalid: " + reason;
+        }
+        double volume = 0, area = 0;
+        OcctBridge::MassProperties(*model.lumps[i].solid, volume, area);
+        result.volumes.push_back(volume);
+    }
+    std::sort(result.volumes.begin(), result.volumes.end());
+    return result;
+}
+
+void AddOcctSolid(const TopoDS_Shape& solid, Solids& result) {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(solid, props, 1.0e-9, Standard_True);
+    result.volumes.push_back(props.Mass());
+    if (!BRepCheck_Analyzer(solid).IsValid()) {
+        result.valid = false;
+        result.why = "Open CASCADE finds a solid invalid";
+    }
+}
+
+Solids Occt(const std::string& path) {
+    Solids result;
+    const std::string extension = fs::path(path).extension().string();
+    if (extension == ".stl") {
+        const Handle(Poly_Triangulation) mesh = RWStl::ReadFile(path.c_str());
+        if (mesh.IsNull()) return result;
+        double volume = 0;
+        for (int t = 1; t <= mesh->NbTriangles(); ++t) {
+            int a, b, c;
+            mesh->Triangle(t).Get(a, b, c);
+            volume += mesh->Node(a).XYZ().Dot(mesh->Node(b).XYZ().Crossed(mesh->Node(c).XYZ())) / 6;
+        }
+        result.read = true;
+        result.volumes.push_back(volume);
+        return result;
+    }
+    TopoDS_Shape shape;
+    if (extension == ".stp") {
+        STEPControl_Reader reader;
+        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return result;
+        reader.TransferRoots();
+        shape = reader.OneShape();
+    } else {
+        IGESControl_Reader reader;
+        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return result;
+        reader.TransferRoots();
+        shape = reader.OneShape();
+    }
+    if (shape.IsNull()) return result;
+    result.read = true;
+    TopExp_Explorer solids(shape, TopAbs_SOLID);
+    if (solids.More()) {
+        for (; solids.More(); solids.Next()) AddOcctSolid(solids.Current(), result);
+    } else {
+        // Trimmed surfaces: sewn, each closed shell a solid.
+        BRepBuilderAPI_Sewing sewing(1.0e-4);
+        for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) sewing.Add(f.Current());
+        sewing.Perform();
+        for (TopExp_Explorer s(sewing.SewedShape(), TopAbs_SHELL); s.More(); s.Next()) {
+            if (!s.Current().Closed()) continue;
+            ShapeFix_Solid fix;
+            AddOcctSolid(fix.SolidFromShell(TopoDS::Shell(s.Current())), result);
+        }
+    }
+    std::sort(result.volumes.begin(), result.volumes.end());
+    return result;
+}
+
+// STL through the converter with chords of 3e-5 of the model's size: the host's fixed 0.01 mm
+// would take minutes on a part of a metre and more than 2e-3 of the volume of one of a millimetre.
+bool WriteMesh(IConvertor3D& converter, const Model& model, const std::string& path) {
+    std::vector<std::unique_ptr<MbGrid>> grids;
+    if (!TriangulateModel(model, 1.0e6, grids)) return false;
+    MbCartPoint3D low(1e300, 1e300, 1e300), high(-1e300, -1e300, -1e300);
+    for (const auto& grid : grids)
+        for (std::size_t i = 0; i < grid->PointsCount(); ++i) {
+            const MbCartPoint3D& p = grid->GetPoint(i);
+            low = MbCartPoint3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = MbCartPoint3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+    if (!TriangulateModel(model, 3.0e-5 * low.DistanceToPoint(high), grids)) return false;
+    RPArray<MbGrid> list(std::uint32_t(grids.size()), 1);
+    for (auto& grid : grids) list.Add(grid.get());
+    return converter.ExportSTL(path.c_str(), "matrix", list, nullptr, false);
+}
+
+// Empty when the cell agrees with the sample, else what is wrong.
+std::string Compare(const Solids& sample, const Solids& back, bool mesh) {
+    if (!back.read) return "nothing read";
+    if (mesh) {
+        double total = 0;
+        for (double v : sample.volumes) total += v;
+        const double error = std::fabs(back.volumes[0] - total) / std::fabs(total);
+        if (!(error <= kMeshTolerance)) return "mesh volume off by " + std::to_string(error);
+        return "";
+    }
+    if (back.volumes.size() != sample.volumes.size())
+        return std::to_string(back.volumes.size()) + " solids of " + std::to_string(sample.volumes.size());
+    if (!back.valid) return back.why;
+    for (std::size_t i = 0; i < back.volumes.size(); ++i) {
+        const double error = std::fabs(back.volumes[i] - sample.volumes[i]) / std::fabs(sample.volumes[i]);
+        if (!(error <= kVolumeTolerance)) {
+            char text[96];
+            std::snprintf(text, sizeof text, "volume %.9g for %.9g", back.volumes[i], sample.volumes[i]);
+            return text;
+        }
+    }
+    return "";
+}
+
+std::vector<fs::path> Samples() {
+    std::vector<fs::path> files;
+    const std::set<std::string> read = {".sat", ".stp", ".step", ".igs", ".iges", ".x_t", ".xmt_txt"};
+    for (const char* folder : {"sat", "sat_twins", "step", "iges", "xt"}) {
+        const fs::path dir = fs::path(VELMAR_SAMPLES_DIR) / folder;
+        if (!fs::is_directory(dir)) continue;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            std::string extension = entry.path().extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
+            if (read.count(extension)) files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string SampleName(const testing::TestParamInfo<fs::path>& info) {
+    std::string name = info.param.filename().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+class ExchangeMatrix : public testing::TestWithParam<fs::path> {
+protected:
+    void SetUp() override {
+        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        dir_ = fs::temp_directory_path() /
+               ("velmar_matrix_" + std::to_string(getpid()) + "_" + GetParam().stem().string());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ExchangeMatrix);
+
+TEST_P(ExchangeMatrix, EveryWrittenFormatReadsBack) {
+    const std::string sample = GetParam().filename().string();
+    // A copy of its own: readers write their conversion logs beside the file.
+    const fs::path input = dir_ / ("in" + GetParam().extension().string());
+    fs::copy_file(GetParam(), input);
+    Convertor3D converter;
+    const Solids original = Ours(converter, input.string());
+    // A sample our reader refuses, or reads as something other than valid solids, is listed with
+    // why under the column "read"; its cells are shown but cannot be held to it.
+    const KnownCell* unread = Known(sample, "read", "ours");
+    if (original.volumes.empty() || !original.valid) {
+        const std::string why = original.volumes.empty() ? "no solid read" : original.why;
+        std::printf("%s: %s%s\n", sample.c_str(), why.c_str(), unread ? " (listed)" : "");
+        if (!unread) ADD_FAILURE() << sample << ": " << why;
+        if (original.volumes.empty()) return;
+    } else if (unread) {
+        std::printf("%s: read right (listed as not: take it off the list)\n", sample.c_str());
+    }
+    Model model;
+    FindFormat(input.string())->read(converter, input.string(), model, nullptr);
+
+    std::ostringstream row;
+    row << sample << " (" << original.volumes.size() << " solids"
+        << (original.valid ? "" : ", " + original.why) << "):";
+    for (const Written& w : kWritten) {
+        const auto started = std::chrono::steady_clock::now();
+        const std::string path = (dir_ / w.file).string();
+        WriteOptions options;
+        options.brep = w.brep;
+        const bool stl = fs::path(path).extension() == ".stl";
+        const bool wrote = (stl ? WriteMesh(converter, model, path)
+                                : FindFormat(path)->write(converter, path, model, nullptr, options)) &&
+                           fs::exists(path);
+        const bool occt = stl || fs::path(path).extension() == ".stp" || fs::path(path).extension() == ".igs";
+        for (const char* reader : {"ours", "occt"}) {
+            const bool ours = std::string(reader) == "ours";
+            if ((ours && stl) || (!ours && !occt)) continue;
+            std::string fault = wrote ? "" : "not written";
+            if (fault.empty()) fault = Compare(original, ours ? Ours(converter, path) : Occt(path), stl);
+            const KnownCell* known = Known(sample, w.column, reader);
+            row << "  " << w.column << "/" << reader << " "
+                << (fault.empty() ? (known ? "ok (listed as failing: take it off the list)" : "ok")
+                                  : (known ? "fails as listed (" + fault + ")" : "FAILS (" + fault + ")"));
+            if (!known && !unread) {
+                EXPECT_EQ(fault, "") << sample << " written as " << w.column << ", read by " << reader;
+            }
+        }
+        row << " ["
+            << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+                   .count()
+            << " s]";
+    }
+    std::printf("%s\n", row.str().c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ExchangeMatrix, testing::ValuesIn(Samples()), SampleName);
+
+} // namespace
