@@ -115,16 +115,19 @@ struct Seen {
 
 constexpr int kCoverSamples = 64;
 
-// The distance from a point to a curve of the plane: the nearest of its samples, refined by
-// Newton's steps on the square of the distance.
+// The distance from a point to a curve of the plane: the nearest of a few samples, refined by
+// Newton's steps on the square of the distance. A step that lands on another hollow only makes the
+// distance too long, which keeps a hidden line.
 double DistanceTo(const MbCurve& c, const MbCartPoint& p) {
+    constexpr int samples = 16;
     const double t0 = c.GetTMin(), t1 = c.GetTMax();
+    const auto square = [&p](const MbCartPoint& q) { return (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y); };
     double t = t0, best = 1e300;
-    for (int i = 0; i <= kCoverSamples; ++i) {
-        const double s = t0 + (t1 - t0) * i / kCoverSamples;
+    for (int i = 0; i <= samples; ++i) {
+        const double s = t0 + (t1 - t0) * i / samples;
         MbCartPoint q;
         c.PointOn(s, q);
-        if (q.DistanceToPoint(p) < best) best = q.DistanceToPoint(p), t = s;
+        if (square(q) < best) best = square(q), t = s;
     }
     for (int k = 0; k < 8; ++k) {
         MbCartPoint q;
@@ -136,11 +139,13 @@ double DistanceTo(const MbCurve& c, const MbCartPoint& p) {
         const double g = off.x * d1.x + off.y * d1.y;
         const double dg = d1.x * d1.x + d1.y * d1.y + off.x * d2.x + off.y * d2.y;
         if (!(dg > 0.0)) break;
-        t = std::clamp(t - g / dg, t0, t1);
-        c.PointOn(t, q);
-        best = std::min(best, q.DistanceToPoint(p));
+        const double next = std::clamp(t - g / dg, t0, t1);
+        c.PointOn(next, q);
+        best = std::min(best, square(q));
+        if (next == t) break;
+        t = next;
     }
-    return best;
+    return std::sqrt(best);
 }
 
 // Hidden pieces are dropped where a visible piece of the view lies on them (the back edge of a
