@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -124,30 +125,64 @@ MbCurve* Image(const MbCurve3D& curve, const PlaneFrame& frame) {
     return SampledImage(curve, frame);
 }
 
+// The refinement stops at this many samples, or at this many times the first round's where the
+// curve has more pieces: its cost follows the size of the curve.
+constexpr std::size_t kMostSamples = 4096;
+constexpr std::size_t kMostRefinement = 8;
+
 struct Projected {
     double t;
     MbCartPoint uv;
     bool pole;
 };
 
-// The parameters of a point of the surface; pole tells that the point lies on a pole edge, where
-// the parameter along the edge means nothing.
-bool ProjectPoint(const MbSurface& s, const MbCurve3D& curve, double t, Projected& out) {
-    MbCartPoint3D p;
-    curve.PointOn(t, p);
-    double u = 0.0, v = 0.0;
+// The parameters of the curve's points on the surface; pole tells that a point lies on a pole
+// edge, where the parameter along the edge means nothing.
+class Projector {
+public:
+    Projector(const MbSurface& s, const MbCurve3D& curve, double tolerance)
+        : s_(s), curve_(curve), tolerance_(tolerance) {}
+
+    // The point at t from a start nearby (the neighbouring sample, the fit's own guess), and by
+    // the surface's global projection where Newton steps from there do not reach the surface.
     // Extended: the curve lies on the surface, whose range may stop short of it (a surface the
     // file leaves unbounded has a nominal range only).
-    if (!s.NearPointProjection(p, u, v, true) || !std::isfinite(u) || !std::isfinite(v)) return false;
-    out.t = t;
-    out.uv = MbCartPoint(u, v);
-    out.pole = IsPoleAt(s, u, v);
-    return true;
-}
+    bool Project(double t, const MbCartPoint3D& p, const MbCartPoint* start, Projected& out) const {
+        double u = 0.0, v = 0.0, distance = std::numeric_limits<double>::infinity();
+        if (start) {
+            u = start->x, v = start->y;
+            if (!NearestPointFrom(s_, p, u, v, true, distance))
+                distance = std::numeric_limits<double>::infinity();
+        }
+        if (!(distance <= tolerance_)) {
+            double gu = 0.0, gv = 0.0;
+            if (!s_.NearPointProjection(p, gu, gv, true) || !std::isfinite(gu) || !std::isfinite(gv))
+                return false;
+            MbCartPoint3D on;
+            s_.PointOn(gu, gv, on);
+            if (!(on.DistanceToPoint(p) >= distance)) u = gu, v = gv;
+        }
+        out.t = t;
+        out.uv = MbCartPoint(u, v);
+        out.pole = IsPoleAt(s_, u, v);
+        return true;
+    }
+
+    bool Project(double t, const MbCartPoint* start, Projected& out) const {
+        MbCartPoint3D p;
+        curve_.PointOn(t, p);
+        return Project(t, p, start, out);
+    }
+
+private:
+    const MbSurface& s_;
+    const MbCurve3D& curve_;
+    double tolerance_;
+};
 
 // Brings the samples onto one sheet of the closed directions and gives pole samples the
 // parameter along the pole of their nearest neighbour that is not on it.
-void Unwrap(const MbSurface& s, std::vector<Projected>& samples) {
+std::vector<Projected> Unwrapped(const MbSurface& s, std::vector<Projected> samples) {
     const double uPeriod = s.GetUPeriod(), vPeriod = s.GetVPeriod();
     for (std::size_t i = 1; i < samples.size(); ++i) {
         MbCartPoint& uv = samples[i].uv;
@@ -167,6 +202,7 @@ void Unwrap(const MbSurface& s, std::vector<Projected>& samples) {
         if (uPole) samples[i].uv.y = near->uv.y;
         else samples[i].uv.x = near->uv.x;
     }
+    return samples;
 }
 
 MbCurve* Interpolated(const std::vector<Projected>& samples) {
@@ -182,18 +218,28 @@ MbCurve* Interpolated(const std::vector<Projected>& samples) {
     return nullptr;
 }
 
+// A point halfway between two samples: the curve's, and the 2D image's guess of its parameters.
+struct Midpoint {
+    double t;
+    MbCartPoint3D p;
+    MbCartPoint uv;
+};
+
 // The largest distance between the curve and the surface point of its 2D image, halfway between
-// the samples.
-double Deviation(const MbSurface& s, const MbCurve3D& curve, const MbCurve& image, const std::vector<Projected>& samples) {
+// the samples; the points it measures at are the next round's samples.
+double Deviation(const MbSurface& s, const MbCurve3D& curve, const MbCurve& image,
+                 const std::vector<Projected>& samples, std::vector<Midpoint>& midpoints) {
     double worst = 0.0;
+    midpoints.clear();
     for (std::size_t i = 1; i < samples.size(); ++i) {
-        const double t = 0.5 * (samples[i - 1].t + samples[i].t);
-        MbCartPoint uv;
-        image.PointOn(t, uv);
-        MbCartPoint3D on, p;
-        s.PointOn(uv.x, uv.y, on);
-        curve.PointOn(t, p);
-        worst = std::max(worst, on.DistanceToPoint(p));
+        Midpoint m;
+        m.t = 0.5 * (samples[i - 1].t + samples[i].t);
+        image.PointOn(m.t, m.uv);
+        MbCartPoint3D on;
+        s.PointOn(m.uv.x, m.uv.y, on);
+        curve.PointOn(m.t, m.p);
+        worst = std::max(worst, on.DistanceToPoint(m.p));
+        midpoints.push_back(m);
     }
     return worst;
 }
@@ -215,26 +261,29 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
     if (surface.IsA() == st_Plane) return GetPlanarImage(curve, static_cast<const MbPlane&>(surface).GetPlacement());
     const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
     if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2)) return nullptr;
-    // Samples on every piece of the curve, doubled until the image keeps to the curve.
+    const Projector projector(surface, curve, tolerance);
+    // Samples on every piece of the curve, each from its neighbour; then the points halfway
+    // between them added, round by round, until the image keeps to the curve.
     const std::vector<double> breaks = ParameterBreaks(curve, t1, t2);
-    int perPiece = std::max(1, pieceSamples);
+    const int perPiece = std::max(1, pieceSamples);
+    std::vector<Projected> samples;
+    for (std::size_t k = 0; k + 1 < breaks.size(); ++k)
+        for (int i = k == 0 ? 0 : 1; i <= perPiece; ++i) {
+            Projected p;
+            if (!projector.Project(breaks[k] + (breaks[k + 1] - breaks[k]) * i / perPiece,
+                                   samples.empty() ? nullptr : &samples.back().uv, p))
+                return nullptr;
+            samples.push_back(p);
+        }
+    const std::size_t most = std::max(kMostSamples, kMostRefinement * samples.size());
     MbCurve* best = nullptr;
     double bestDeviation = 0.0;
-    for (int round = 0; round < 6 && (!best || bestDeviation > tolerance); ++round, perPiece *= 2) {
-        std::vector<Projected> samples;
-        for (std::size_t k = 0; k + 1 < breaks.size(); ++k)
-            for (int i = k == 0 ? 0 : 1; i <= perPiece; ++i) {
-                Projected p;
-                if (!ProjectPoint(surface, curve, breaks[k] + (breaks[k + 1] - breaks[k]) * i / perPiece, p)) {
-                    delete best;
-                    return nullptr;
-                }
-                samples.push_back(p);
-            }
-        Unwrap(surface, samples);
-        MbCurve* image = Interpolated(samples);
+    std::vector<Midpoint> midpoints;
+    for (int round = 0; round < 6; ++round) {
+        const std::vector<Projected> unwrapped = Unwrapped(surface, samples);
+        MbCurve* image = Interpolated(unwrapped);
         if (!image) break;
-        const double deviation = Deviation(surface, curve, *image, samples);
+        const double deviation = Deviation(surface, curve, *image, unwrapped, midpoints);
         // A round that does not halve the deviation shows that more samples will not help: the
         // curve leaves the surface, or its points project onto far parts of it.
         const bool converging = !best || deviation < 0.5 * bestDeviation;
@@ -244,7 +293,18 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
         } else {
             delete image;
         }
-        if (!converging) break;
+        if (!converging || bestDeviation <= tolerance || 2 * samples.size() - 1 > most) break;
+        std::vector<Projected> finer;
+        finer.reserve(2 * samples.size() - 1);
+        for (std::size_t i = 0; i < midpoints.size(); ++i) {
+            finer.push_back(samples[i]);
+            Projected p;
+            if (!projector.Project(midpoints[i].t, midpoints[i].p, &midpoints[i].uv, p)) break;
+            finer.push_back(p);
+        }
+        if (finer.size() != 2 * samples.size() - 2) break;
+        finer.push_back(samples.back());
+        samples.swap(finer);
     }
     return best;
 }

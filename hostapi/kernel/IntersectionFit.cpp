@@ -15,12 +15,20 @@ constexpr int kFirstPointsPerPiece = 4;
 constexpr int kLastPointsPerPiece = 128;
 constexpr int kSteps = 30;
 
+// The foot of p on the surface by Newton steps from (u, v).
+bool Foot(const MbSurface& s, const MbCartPoint3D& p, double& u, double& v) {
+    double distance = 0;
+    return NearestPointFrom(s, p, u, v, true, distance);
+}
+
 // The point of both surfaces nearest to p: each step moves to the nearest point of the line
 // where the tangent planes at the feet of p on the surfaces meet.
 bool OntoBoth(const MbSurface& s1, const MbSurface& s2, MbCartPoint3D& p, double tolerance) {
+    double u1 = 0, v1 = 0, u2 = 0, v2 = 0;
     for (int step = 0; step < kSteps; ++step) {
-        double u1 = 0, v1 = 0, u2 = 0, v2 = 0;
-        if (!s1.NearPointProjection(p, u1, v1, true) || !s2.NearPointProjection(p, u2, v2, true)) return false;
+        // The feet move little from one step to the next: Newton steps from the last ones.
+        if (!(step > 0 && Foot(s1, p, u1, v1)) && !s1.NearPointProjection(p, u1, v1, true)) return false;
+        if (!(step > 0 && Foot(s2, p, u2, v2)) && !s2.NearPointProjection(p, u2, v2, true)) return false;
         MbCartPoint3D f1, f2;
         MbVector3D n1, n2;
         s1.PointOn(u1, v1, f1);

@@ -224,12 +224,33 @@ struct SurfaceSearch {
         }
     }
 
+    // The best point found, periodic directions brought into the range.
+    bool Result(double& u, double& v) const {
+        u = surface.IsUPeriodic() ? Wrapped(bestU, ulo, uhi) : bestU;
+        v = surface.IsVPeriodic() ? Wrapped(bestV, vlo, vhi) : bestV;
+        return std::isfinite(best);
+    }
+
     bool Inside(double u, double v) const {
         const double e = Math3D::paramEpsilon;
         return (surface.IsUPeriodic() || (u >= ulo - e && u <= uhi + e)) &&
                (surface.IsVPeriodic() || (v >= vlo - e && v <= vhi + e));
     }
 };
+
+// The search over the surface's range, or past it where ext allows. A spline's extension is its
+// end polynomials, which may run off towards a point they reach only at infinity: a point on the
+// surface lies within one range's width of it.
+SurfaceSearch Search(const MbSurface& surface, const MbCartPoint3D& p, bool ext, double tolerance) {
+    const double ulo = surface.GetUMin(), uhi = surface.GetUMax();
+    const double vlo = surface.GetVMin(), vhi = surface.GetVMax();
+    const bool spline = surface.IsA() == st_SplineSurface;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double uReach = surface.IsUPeriodic() ? inf : !ext ? 0.0 : spline ? uhi - ulo : inf;
+    const double vReach = surface.IsVPeriodic() ? inf : !ext ? 0.0 : spline ? vhi - vlo : inf;
+    return SurfaceSearch{surface,      p,        ulo, uhi, vlo, vhi, ulo - uReach, uhi + uReach, vlo - vReach,
+                         vhi + vReach, tolerance};
+}
 
 // Every second inner break dropped, the ends kept.
 void Thin(std::vector<double>& breaks) {
@@ -381,14 +402,8 @@ bool NearestPointOn(const MbSurface& surface, const MbCartPoint3D& p, double& u,
             cells.push_back({std::max(0.0, d - kBulge * reach), i, j});
         }
     std::sort(cells.begin(), cells.end(), [](const Cell& x, const Cell& y) { return x.lower < y.lower; });
-    // A spline's extension is its end polynomials, which may run off towards a point they reach
-    // only at infinity: a point on the surface lies within one range's width of it.
-    const bool spline = surface.IsA() == st_SplineSurface;
-    const double inf = std::numeric_limits<double>::infinity();
-    const double uReach = surface.IsUPeriodic() ? inf : !ext ? 0.0 : spline ? uhi - ulo : inf;
-    const double vReach = surface.IsVPeriodic() ? inf : !ext ? 0.0 : spline ? vhi - vlo : inf;
-    SurfaceSearch search{surface, p, ulo, uhi, vlo, vhi, ulo - uReach, uhi + uReach, vlo - vReach, vhi + vReach,
-                         kRelativeStep * (1.0 + size + std::sqrt(Distance2(p, corners[0])))};
+    SurfaceSearch search =
+        Search(surface, p, ext, kRelativeStep * (1.0 + size + std::sqrt(Distance2(p, corners[0]))));
     for (const Cell& cell : cells) {
         if (cell.lower * cell.lower > search.best) break;
         // Newton runs from every sample of the cell nearer than its neighbours: the distance may
@@ -408,7 +423,19 @@ bool NearestPointOn(const MbSurface& surface, const MbCartPoint3D& p, double& u,
                 if (valley) search.Refine(cu[a], cv[b], d2[a][b]);
             }
     }
-    u = surface.IsUPeriodic() ? Wrapped(search.bestU, ulo, uhi) : search.bestU;
-    v = surface.IsVPeriodic() ? Wrapped(search.bestV, vlo, vhi) : search.bestV;
-    return std::isfinite(search.best);
+    return search.Result(u, v);
+}
+
+bool NearestPointFrom(const MbSurface& surface, const MbCartPoint3D& p, double& u, double& v, bool ext,
+                      double& distance) {
+    for (double x : {surface.GetUMin(), surface.GetUMax(), surface.GetVMin(), surface.GetVMax(), u, v})
+        if (!std::isfinite(x)) return false;
+    SurfaceSearch search = Search(surface, p, ext, 0.0);
+    search.Clamp(u, v);
+    const double d2 = search.At(u, v);
+    if (!std::isfinite(d2)) return false;
+    search.tolerance = kRelativeStep * (1.0 + std::sqrt(Distance2(p, MbCartPoint3D())) + std::sqrt(d2));
+    search.Refine(u, v, d2);
+    distance = std::sqrt(search.best);
+    return search.Result(u, v);
 }

@@ -22,3 +22,7 @@ bool NearestPointOn(const MbCurve3D& curve, const MbCartPoint3D& p, double& t, b
 // The parameters of the nearest point of the surface, likewise; past the range of a spline surface
 // the search keeps within one range's width of it.
 bool NearestPointOn(const MbSurface& surface, const MbCartPoint3D& p, double& u, double& v, bool ext);
+// A nearest point found by Newton steps from (u, v) alone, for a point known to lie near there
+// (the next sample along a curve on the surface); distance is the point's from the surface.
+bool NearestPointFrom(const MbSurface& surface, const MbCartPoint3D& p, double& u, double& v, bool ext,
+                      double& distance);

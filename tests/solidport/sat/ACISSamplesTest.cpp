@@ -1,5 +1,6 @@
 #include "SatFile.h"
 
+#include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 
@@ -248,6 +249,57 @@ TEST(ACISSamples, LoopTakenByASeamedFaceIsCopiedLater) {
     SatFile file(SatFile::Text(path));
     EXPECT_FALSE(file.Import());
     EXPECT_NE(file.LogText(), "");
+}
+
+// A mallet mutated so that the edge where its cylinders meet is fitted from a long
+// approximation: the import stays as cheap as the mallet's, and every edge of a cylinder gets a
+// 2D curve whose image on it keeps as close to the edge's curve as the curve keeps to the
+// cylinder (its distance from the axis against the radius).
+TEST(ACISSamples, FittedEdgeCurvesOnCylinders) {
+    const std::string path = std::string(VELMAR_SAMPLES_DIR) + "/slow/sat/slow-curve-onto-surface.sat";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+    SatFile file(SatFile::Text(path));
+    EXPECT_TRUE(file.Import()) << file.LogText();
+    ASSERT_EQ(file.lumps.count, 1u);
+    const MbSolid& solid = *file.lumps[0].solid;
+    EXPECT_EQ(solid.GetFacesCount(), 5u);
+    int curved = 0;
+    for (std::size_t f = 0; f < solid.GetFacesCount(); ++f) {
+        const MbSurface& surface = solid.GetFace(f)->GetSurface();
+        if (surface.IsA() == st_Plane) continue;
+        ASSERT_EQ(surface.IsA(), st_CylinderSurface);
+        const auto& cylinder = static_cast<const MbCylinderSurface&>(surface);
+        const MbPlacement3D& axis = cylinder.GetPlacement();
+        const auto off = [&](const MbCartPoint3D& p) {
+            const MbVector3D r = p - axis.GetOrigin();
+            const MbVector3D z = axis.GetAxisZ();
+            return std::fabs((r - z * (r * z)).Length() - cylinder.GetRadius());
+        };
+        for (std::size_t l = 0; l < solid.GetFace(f)->GetLoopsCount(); ++l) {
+            const MbLoop& loop = *solid.GetFace(f)->GetLoop(l);
+            for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
+                const MbOrientedEdge& use = *loop.GetOrientedEdge(e);
+                const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
+                const MbCurve* curve2D = use.GetCurve2D();
+                ASSERT_NE(curve2D, nullptr);
+                ++curved;
+                double worstImage = 0, worstOff = 0;
+                for (int k = 0; k <= 1000; ++k) {
+                    const double t = curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / 1000;
+                    MbCartPoint3D p, q;
+                    MbCartPoint uv;
+                    curve.PointOn(t, p);
+                    curve2D->PointOn(t, uv);
+                    surface.PointOn(uv.x, uv.y, q);
+                    worstImage = std::max(worstImage, q.DistanceToPoint(p));
+                    worstOff = std::max(worstOff, off(p));
+                }
+                EXPECT_LT(worstImage, worstOff + Math3D::lengthEpsilon) << "face " << f << ", edge " << e;
+                EXPECT_LT(worstOff, 1e-4) << "face " << f << ", edge " << e;
+            }
+        }
+    }
+    EXPECT_EQ(curved, 9);
 }
 
 } // namespace
