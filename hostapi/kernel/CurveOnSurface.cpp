@@ -134,6 +134,7 @@ struct Projected {
     double t;
     MbCartPoint uv;
     bool pole;
+    double off; // the curve's distance from the surface there
 };
 
 // The parameters of the curve's points on the surface; pole tells that a point lies on a pole
@@ -144,37 +145,49 @@ public:
         : s_(s), curve_(curve), tolerance_(tolerance) {}
 
     // The point at t from a start nearby (the neighbouring sample, the fit's own guess), and by
-    // the surface's global projection where Newton steps from there do not reach the surface.
-    // Extended: the curve lies on the surface, whose range may stop short of it (a surface the
-    // file leaves unbounded has a nominal range only).
-    bool Project(double t, const MbCartPoint3D& p, const MbCartPoint* start, Projected& out) const {
+    // the surface's global projection where Newton steps from there leave the range or come no
+    // nearer than the tolerance or than twice the neighbours' distance (a curve that runs beside
+    // the surface is followed, not searched for at every sample). A pole gives no start: the
+    // parameter along it means nothing. Extended: the curve lies on the surface, whose range may
+    // stop short of it (a surface the file leaves unbounded has a nominal range only).
+    bool Project(double t, const MbCartPoint3D& p, const MbCartPoint* start, double near,
+                 Projected& out) const {
         double u = 0.0, v = 0.0, distance = std::numeric_limits<double>::infinity();
         if (start) {
             u = start->x, v = start->y;
-            if (!NearestPointFrom(s_, p, u, v, true, distance))
+            if (!NearestPointFrom(s_, p, u, v, true, distance) || !Inside(u, v))
                 distance = std::numeric_limits<double>::infinity();
         }
-        if (!(distance <= tolerance_)) {
+        if (!(distance <= std::max(tolerance_, 2 * near))) {
             double gu = 0.0, gv = 0.0;
             if (!s_.NearPointProjection(p, gu, gv, true) || !std::isfinite(gu) || !std::isfinite(gv))
                 return false;
             MbCartPoint3D on;
             s_.PointOn(gu, gv, on);
-            if (!(on.DistanceToPoint(p) >= distance)) u = gu, v = gv;
+            const double global = on.DistanceToPoint(p);
+            if (!(global >= distance)) u = gu, v = gv, distance = global;
         }
         out.t = t;
         out.uv = MbCartPoint(u, v);
         out.pole = IsPoleAt(s_, u, v);
+        out.off = distance;
         return true;
     }
 
-    bool Project(double t, const MbCartPoint* start, Projected& out) const {
+    bool Project(double t, const Projected* previous, Projected& out) const {
         MbCartPoint3D p;
         curve_.PointOn(t, p);
-        return Project(t, p, start, out);
+        const bool start = previous && !previous->pole;
+        return Project(t, p, start ? &previous->uv : nullptr, start ? previous->off : 0.0, out);
     }
 
 private:
+    bool Inside(double u, double v) const {
+        const double e = Math3D::paramEpsilon;
+        return (s_.IsUPeriodic() || (u >= s_.GetUMin() - e && u <= s_.GetUMax() + e)) &&
+               (s_.IsVPeriodic() || (v >= s_.GetVMin() - e && v <= s_.GetVMax() + e));
+    }
+
     const MbSurface& s_;
     const MbCurve3D& curve_;
     double tolerance_;
@@ -271,7 +284,7 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
         for (int i = k == 0 ? 0 : 1; i <= perPiece; ++i) {
             Projected p;
             if (!projector.Project(breaks[k] + (breaks[k + 1] - breaks[k]) * i / perPiece,
-                                   samples.empty() ? nullptr : &samples.back().uv, p))
+                                   samples.empty() ? nullptr : &samples.back(), p))
                 return nullptr;
             samples.push_back(p);
         }
@@ -299,7 +312,10 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
         for (std::size_t i = 0; i < midpoints.size(); ++i) {
             finer.push_back(samples[i]);
             Projected p;
-            if (!projector.Project(midpoints[i].t, midpoints[i].p, &midpoints[i].uv, p)) break;
+            const bool start = !samples[i].pole && !samples[i + 1].pole;
+            if (!projector.Project(midpoints[i].t, midpoints[i].p, start ? &midpoints[i].uv : nullptr,
+                                   std::max(samples[i].off, samples[i + 1].off), p))
+                break;
             finer.push_back(p);
         }
         if (finer.size() != 2 * samples.size() - 2) break;

@@ -1,7 +1,9 @@
 // Nearest points on every kind of curve and surface: points on the object come back to
 // themselves, points off it land where Open CASCADE's projection on the bridge's copy lands, or
-// nearer.
+// nearer; long curves on them come onto their parameters.
 
+#include "hostapi/kernel/NearPoint.h"
+#include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine.h"
@@ -13,7 +15,6 @@
 #include "hostapi/kernel/MbSurfaceCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
-#include "hostapi/kernel/NearPoint.h"
 #include "hostapi/kernel/occt/OcctShape.h"
 
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -371,6 +372,45 @@ TEST(NearPoint, BreaksFollowThePieces) {
     const std::vector<double> inside = ParameterBreaks(piece, piece.GetTMin(), piece.GetTMax());
     for (int k = 11; k <= 20; ++k)
         EXPECT_NE(std::find(inside.begin(), inside.end(), double(-k)), inside.end()) << k;
+}
+
+// A curve of 2000 pieces on every curved surface (a wavy line across its parameters, carried by the
+// surface): its 2D curve, whose samples come one from the next, keeps to it everywhere, between
+// the pieces' ends too.
+TEST(CurveOntoSurface, LongCurvesOnEverySurface) {
+    constexpr int pieces = 2000;
+    for (const Named& c : Surfaces()) {
+        if (c.surface->IsA() == st_Plane) continue; // carried by its frame, not sampled
+        SCOPED_TRACE(c.what);
+        const MbSurface& s = *c.surface;
+        const double du = s.GetUMax() - s.GetUMin(), dv = s.GetVMax() - s.GetVMin();
+        SArray<MbCartPoint> points;
+        SArray<double> params;
+        for (int i = 0; i <= pieces; ++i) {
+            const double at = double(i) / pieces;
+            points.Add(MbCartPoint(s.GetUMin() + du * (0.1 + 0.8 * at),
+                                   s.GetVMin() + dv * (0.5 + 0.3 * std::sin(12 * Math::PI2 * at))));
+            params.Add(i);
+        }
+        const auto path = Own(new MbNurbs());
+        ASSERT_TRUE(path->CreateNURBS4(points, params, false));
+        const auto curve = Own<MbCurve3D>(new MbSurfaceCurve(s, *path, true));
+        const double tolerance = 1e-7 * Size(s);
+        const auto image = Own(CurveOntoSurface(s, *curve, tolerance, 1));
+        ASSERT_NE(image.get(), nullptr);
+        double worst = 0;
+        for (int i = 0; i < 4 * pieces; ++i) {
+            const double t =
+                curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * (i + 0.5) / (4 * pieces);
+            MbCartPoint uv;
+            image->PointOn(t, uv);
+            MbCartPoint3D p, q;
+            curve->PointOn(t, p);
+            s.PointOn(uv.x, uv.y, q);
+            worst = std::max(worst, p.DistanceToPoint(q));
+        }
+        EXPECT_LT(worst, 10 * tolerance);
+    }
 }
 
 } // namespace
