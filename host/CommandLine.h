@@ -1,23 +1,28 @@
 #pragma once
 
-// Parsing of a subcommand's arguments with CLI11.
+// The grammar every subcommand shares: CLI11 parsing, one footer stating the exit statuses, and
+// the checks of the files a command reads and the folders it writes in.
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
-// Parses the arguments after the command's name. False when the command is to end at once (help
-// asked, or a bad argument): status then holds its exit status.
-inline bool ParseArguments(CLI::App& app, int argc, char** argv, int& status) {
-    try {
-        // CLI11 takes a vector of arguments last first.
-        std::vector<std::string> args(argv, argv + argc);
-        std::reverse(args.begin(), args.end());
-        app.parse(args);
-        return true;
-    } catch (const CLI::ParseError& e) {
-        status = app.exit(e);
-        return false;
-    }
-}
+// Exit statuses of every command.
+constexpr int exitSuccess = 0;
+constexpr int exitFailed = 1;
+constexpr int exitUsage = 2;
+
+// The one range of every --dpi option, dots per inch.
+constexpr int minDpi = 10, maxDpi = 2400;
+
+// Sets the command's help: its example session and the exit statuses.
+void DescribeCommand(CLI::App& app, const char* example);
+
+// The --log option of the commands that read models (see ConversionLog).
+void AddLogOption(CLI::App& app, std::string& log);
+
+// Parses the arguments after the command's name. False when the command is to end at once: help
+// asked (status 0) or a bad argument (status 2, the reason on standard error).
+bool ParseArguments(CLI::App& app, int argc, char** argv, int& status);
+
+// Whether the file can be read; tells the user why not ("velmar COMMAND: FILE: reason").
+bool CheckInput(const char* command, const std::string& path);

@@ -1,87 +1,137 @@
 // velmar convert: reads a model file (or takes the built-in model) and writes it in the format of
 // the output's extension through libsolidport's converter object.
+#include "host/CommandLine.h"
 #include "host/ModelCommands.h"
 #include "host/ModelExchange.h"
+#include "host/SafeOutput.h"
 #include "host/TerminalProgress.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
 
 // The form the file was written in, after the format's name.
-const char* Variant(const ExchangeFormat& format, const WriteOptions& options) {
-    if (!std::strcmp(format.name, "STL")) return options.text ? " text" : " binary";
+std::string Variant(const ExchangeFormat& format, const WriteOptions& options, double deflection) {
+    if (!std::strcmp(format.name, "STL")) {
+        char mesh[96];
+        std::snprintf(mesh, sizeof mesh, " %s, deflection %.3g mm, angle %.3g deg",
+                      options.text ? "text" : "binary", deflection,
+                      options.angle > 0 ? options.angle : defaultAngle);
+        return mesh;
+    }
     if (!std::strcmp(format.name, "IGES"))
         return options.brep ? (options.subfigures ? " B-rep, subfigures" : " B-rep")
                             : (options.subfigures ? " surfaces, subfigures" : " surfaces");
     return "";
 }
 
-int Fail(const char* what, const std::string& path) {
-    std::fprintf(stderr, "velmar convert: %s: %s\n", what, path.c_str());
-    return 1;
+std::string Plural(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-const char* usage = "usage: velmar convert [--text] [--brep] [--subfigures] IN|--demo OUT\n"
-                    "  --text        STL as text rather than binary\n"
-                    "  --brep        IGES as manifold solid B-rep objects rather than trimmed surfaces\n"
-                    "  --subfigures  IGES: each solid once, placed by subfigure instances\n";
+std::string FormatsTable() {
+    std::string table = "Formats by extension (read / written):\n";
+    for (const ExchangeFormat& format : ExchangeFormats()) {
+        char row[96];
+        std::snprintf(row, sizeof row, "  %-10s %-14s %s\n", format.name, format.extensions,
+                      format.read && format.write ? "read, written" : (format.write ? "written" : "read"));
+        table += row;
+    }
+    return table;
+}
 
 } // namespace
 
 int RunConvert(int argc, char** argv) {
+    CLI::App app("Convert a model between formats, chosen by the files' extensions.\n" + FormatsTable(),
+                 "velmar convert");
     WriteOptions options;
-    std::string in, out;
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s", usage);
-            // The formats come from the host's table: OUT's extension picks the writer.
-            std::printf("formats by extension (read / written):\n");
-            for (const ExchangeFormat& format : ExchangeFormats())
-                std::printf("  %-10s %-14s %s\n", format.name, format.extensions,
-                            format.read && format.write ? "read, written" : (format.write ? "written" : "read"));
-            return 0;
+    std::string in, out, log;
+    bool demo = false;
+    app.add_flag("--demo", demo, "convert the built-in model (IN left out)");
+    app.add_option("IN", in, "the model to read");
+    app.add_option("OUT", out, "the file to write; written under a temporary name and renamed when complete");
+    app.add_flag("--text", options.text, "STL as text (default: binary)");
+    app.add_option(
+           "--deflection", options.deflection,
+           "STL: how far facets may stray from the surfaces, mm (default: 1/1000 of the model's size)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--angle", options.angle,
+                   "STL: the largest angle between neighbouring facets, degrees (default: 15)")
+        ->check(CLI::Range(0.1, 90.0));
+    app.add_flag("--brep", options.brep, "IGES as manifold solid B-rep (default: trimmed surfaces)");
+    app.add_flag("--subfigures", options.subfigures, "IGES: each solid once, placed by subfigure instances");
+    AddLogOption(app, log);
+    DescribeCommand(app, "velmar convert --deflection 0.05 part.stp part.stl");
+    int status = 0;
+    if (!ParseArguments(app, argc, argv, status)) return status;
+    if (demo) {
+        if (!out.empty()) {
+            std::fprintf(stderr, "velmar convert: give OUT only with --demo\n");
+            return exitUsage;
         }
-        if (arg == "--text")
-            options.text = true;
-        else if (arg == "--brep")
-            options.brep = true;
-        else if (arg == "--subfigures")
-            options.subfigures = true;
-        else if (in.empty())
-            in = arg;
-        else if (out.empty())
-            out = arg;
-        else
-            return Fail("unexpected argument", arg);
+        out = in;
+        in = "--demo";
     }
     if (in.empty() || out.empty()) {
-        std::fprintf(stderr, "%s", usage);
-        return 2;
+        std::fprintf(stderr,
+                     "velmar convert: give IN and OUT, or --demo and OUT (see velmar convert --help)\n");
+        return exitUsage;
     }
     const ExchangeFormat* format = FindFormat(out);
-    if (!format || !format->write) return Fail("no writer for the format of", out);
+    if (!format || !format->write) {
+        std::fprintf(stderr, "velmar convert: %s: no writer for its format (see velmar convert --help)\n",
+                     out.c_str());
+        return exitUsage;
+    }
     IConvertor3D* converter = LoadConverter();
-    if (!converter) return 1;
+    if (!converter) return exitFailed;
 
     Model model;
-    const int loaded = LoadModel(*converter, in, model, "convert");
-    if (loaded != 0 && loaded != partialImportStatus) return loaded;
-    if (model.lumps.count == 0) return Fail("no solid in", in);
-
-    TerminalProgress progress;
-    const bool ok = format->write(*converter, out, model, &progress, options);
-    if (progress.IsCancelled()) {
-        std::fprintf(stderr, "velmar convert: cancelled\n");
-        return 130;
+    const LoadResult loaded = LoadModel(*converter, in, model, "convert", log);
+    if (loaded == LoadResult::failed) return exitFailed;
+    // Each distinct solid is checked once; an invalid one is written all the same.
+    std::set<const MbSolid*> checked;
+    for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
+        const MbSolid* solid = model.lumps[i].solid;
+        if (!solid || !checked.insert(solid).second) continue;
+        const SolidReport report = InspectSolid(*solid);
+        if (!report.valid)
+            std::fprintf(stderr, "velmar convert: warning: body %u is not a valid solid: %s\n", i,
+                         report.reason.c_str());
     }
-    if (!ok || !std::filesystem::exists(out)) return Fail("the writer failed on", out);
-    std::printf("%s: %s%s, %u lumps of %zu solids, %ju bytes\n", out.c_str(), format->name,
-                Variant(*format, options), model.lumps.count,
-                model.DistinctSolids(), static_cast<std::uintmax_t>(std::filesystem::file_size(out)));
-    return loaded;
+
+    SafeOutput output(out);
+    if (!output.Ready()) {
+        std::fprintf(stderr, "velmar convert: cannot write %s: %s\n", out.c_str(), output.Error().c_str());
+        return exitFailed;
+    }
+    if (!std::strcmp(format->name, "STL") && options.deflection <= 0)
+        options.deflection = DefaultDeflection(model);
+    TerminalProgress progress;
+    const bool ok = format->write(*converter, output.Path(), model, &progress, options);
+    progress.Complete();
+    if (progress.IsCancelled()) {
+        std::fprintf(stderr, "velmar convert: cancelled; %s is not written\n", out.c_str());
+        return exitFailed;
+    }
+    if (!ok || !std::filesystem::exists(output.Path())) {
+        std::fprintf(stderr, "velmar convert: the %s writer failed; %s is not written\n", format->name,
+                     out.c_str());
+        return exitFailed;
+    }
+    if (!output.Commit()) {
+        std::fprintf(stderr, "velmar convert: cannot write %s\n", output.Error().c_str());
+        return exitFailed;
+    }
+    std::printf("%s: %s%s, %s, %s, %ju bytes\n", out.c_str(), format->name,
+                Variant(*format, options, options.deflection).c_str(),
+                Plural(model.lumps.count, "body", "bodies").c_str(),
+                Plural(model.DistinctSolids(), "distinct solid", "distinct solids").c_str(),
+                static_cast<std::uintmax_t>(std::filesystem::file_size(out)));
+    return loaded == LoadResult::loaded ? exitSuccess : exitFailed;
 }

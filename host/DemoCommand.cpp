@@ -97,6 +97,7 @@ int RunDemo(int argc, char** argv) {
                  "velmar demo");
     std::string folder = "velmar-demo";
     app.add_option("DIR", folder, "folder for the files (default: velmar-demo)");
+    DescribeCommand(app, "velmar demo velmar-demo");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
     const std::filesystem::path dir = folder;
@@ -152,8 +153,8 @@ int RunDemo(int argc, char** argv) {
                 back.solids = mesh.facets;
                 back.volume = mesh.volume;
                 // The mesh lies within the deflection of the surface.
-                back.valid =
-                    readOk && std::fabs(mesh.volume - original.volume) <= original.area * stlDeflection;
+                back.valid = readOk && std::fabs(mesh.volume - original.volume) <=
+                                           original.area * DefaultDeflection(model);
             } else if (format.read) {
                 Model read;
                 readOk = format.read(*converter, path, read, &progress);

@@ -144,8 +144,10 @@ int RunDraw(int argc, char** argv) {
     app.add_option("MODEL OUT", files, "model file (left out with --demo), and the picture: .pdf, .png, .emf or .wmf")
         ->required();
     app.add_option("--views", viewList, "views, separated by commas: front, rear, top, bottom, left, right, iso");
-    app.add_option("--sheet", format, "sheet: A4 (portrait), A3 or A2 (landscape)")->check(CLI::IsMember({"A4", "A3", "A2"}));
-    app.add_option("--dpi", dpi, "resolution of PNG and PDF pages")->check(CLI::Range(10, 1200));
+    app.add_option("--page", format, "the drawing sheet: A4 (portrait), A3 or A2 (landscape); default A3")
+        ->check(CLI::IsMember({"A4", "A3", "A2"}));
+    app.add_option("--dpi", dpi, "resolution of PNG and PDF pages")->check(CLI::Range(minDpi, maxDpi));
+    DescribeCommand(app, "velmar draw --views front,top,iso part.stp part.pdf");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
     if (files.size() != (demo ? 1u : 2u)) {
@@ -169,16 +171,16 @@ int RunDraw(int argc, char** argv) {
         }
         numbers.push_back(it->second);
     }
+    if (numbers.empty()) {
+        std::fprintf(stderr, "velmar draw: --views names no view\n");
+        return 2;
+    }
 
     IConvertor3D* converter = LoadConverter();
     if (!converter) return 1;
     Model model;
-    const int loaded = LoadModel(*converter, in, model, "draw");
-    if (loaded != 0 && loaded != partialImportStatus) return loaded;
-    if (model.lumps.count == 0) {
-        std::fprintf(stderr, "velmar draw: %s holds no solid to draw\n", in.c_str());
-        return 1;
-    }
+    const LoadResult loaded = LoadModel(*converter, in, model, "draw");
+    if (loaded == LoadResult::failed) return 1;
     void* module = LoadModule("drafthook");
     auto factory = module ? FindFunction<IfSomething* (*)(int)>(module, "_ClassFactoryImp") : nullptr;
     if (!factory) return 1;
@@ -249,5 +251,5 @@ int RunDraw(int argc, char** argv) {
         return 1;
     }
     std::printf("%s: %zu views at scale %s on %s\n", out.c_str(), views.size(), ScaleText(scale).c_str(), format.c_str());
-    return loaded;
+    return loaded == LoadResult::loaded ? 0 : 1;
 }

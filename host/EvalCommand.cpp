@@ -1,6 +1,7 @@
 #include "host/EvalCommand.h"
 
 #include "evalline/evalline.h"
+#include "host/CommandLine.h"
 #include "host/ModuleLoader.h"
 
 #include <charconv>
@@ -12,27 +13,25 @@ namespace {
 
 using EvallineFunction = int (*)(char* text, double* result, double x);
 
-bool ParseDouble(const char* text, double* value) {
-    const char* end = text + std::strlen(text);
-    std::from_chars_result r = std::from_chars(text, end, *value);
-    return r.ec == std::errc() && r.ptr == end;
-}
-
 } // namespace
 
 int RunEval(int argc, char** argv) {
+    CLI::App app("Evaluate an expression with libevalline and print its value.", "velmar eval");
+    std::string expression;
     double x = 0;
-    if (argc < 1 || argc > 2 || (argc == 2 && !ParseDouble(argv[1], &x))) {
-        std::fprintf(stderr, "usage: velmar eval EXPR [X]   (X is a plain number, 0 when absent)\n");
-        return 2;
-    }
+    app.add_option("EXPR", expression, "the expression, in the calculator's syntax")->required();
+    app.add_option("X", x, "the value of the variable x (default: 0)");
+    DescribeCommand(app, "velmar eval \"2*x+1\" 3");
+    int status = 0;
+    if (!ParseArguments(app, argc, argv, status)) return status;
     void* module = LoadModule("evalline");
     if (!module) return 1;
     auto evalline = FindFunction<EvallineFunction>(module, "CPP_evalline");
     if (!evalline) return 1;
 
     // The calculator may cut the text, so it gets a copy of its own.
-    std::vector<char> text(argv[0], argv[0] + std::strlen(argv[0]) + 1);
+    std::vector<char> text(expression.begin(), expression.end());
+    text.push_back('\0');
     double result = 0;
     int code = evalline(text.data(), &result, x);
     if (code != EVALLINE_OK) {

@@ -1,10 +1,12 @@
 // velmar info: reads a model and reports each solid through the kernel.
+#include "host/CommandLine.h"
 #include "host/ModelCommands.h"
 #include "host/ModelExchange.h"
 #include "host/ModuleLoader.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,8 @@ int ShowRecords(const char* path, const char* entry) {
     void* module = LoadModule("solidport");
     auto describe = module ? FindFunction<DescribeFunction>(module, entry) : nullptr;
     if (!describe) return 1;
-    const int complete = describe(path, [](const char* line, void*) { std::printf("%s\n", line); }, nullptr);
+    const int complete = describe(
+        path, [](const char* line, void*) { std::printf("%s\n", line); }, nullptr);
     return complete ? 0 : 1;
 }
 
@@ -36,11 +39,24 @@ std::string Direction(const MbVector3D& v) {
     return Point(MbCartPoint3D(v.x, v.y, v.z));
 }
 
+// The report of each distinct solid, made once however often the solid is placed.
+class Reports {
+public:
+    const SolidReport& Of(const MbSolid& solid) {
+        auto [at, added] = reports_.try_emplace(&solid);
+        if (added) at->second = InspectSolid(solid);
+        return at->second;
+    }
+
+private:
+    std::map<const MbSolid*, SolidReport> reports_;
+};
+
 // The assembly tree: each document with its name and properties, each occurrence with its
 // instance name and its placement in its assembly, each part's solid with validity and volume.
-void ShowStructure(const HostModel& structure) {
+void ShowStructure(const HostModel& structure, Reports& reports) {
     std::printf("structure:\n");
-    WalkModel(structure, [](const ModelVisit& visit) {
+    WalkModel(structure, [&reports](const ModelVisit& visit) {
         const std::string indent(std::size_t(2 * visit.depth + 2), ' ');
         AssemblyPtr assembly(visit.document);
         DetailPtr part(visit.document);
@@ -55,16 +71,20 @@ void ShowStructure(const HostModel& structure) {
                         Direction(placement.GetAxisZ()).c_str());
         }
         std::printf("%s%s %s", indent.c_str(), assembly ? "assembly" : "part",
-                    Quoted(assembly ? assembly->GetName() : part ? part->GetName() : nullptr).c_str());
+                    Quoted(assembly ? assembly->GetName()
+                           : part   ? part->GetName()
+                                    : nullptr)
+                        .c_str());
         if (properties) {
             std::printf(" designation %s name %s author %s", Quoted(properties->GetDesignation()).c_str(),
                         Quoted(properties->GetName()).c_str(), Quoted(properties->GetAuthor()).c_str());
             for (int line = 0; properties->GetTextLine(line); ++line)
-                std::printf("\n%s  description %s", indent.c_str(), Quoted(properties->GetTextLine(line)).c_str());
+                std::printf("\n%s  description %s", indent.c_str(),
+                            Quoted(properties->GetTextLine(line)).c_str());
         }
         std::printf("\n");
         if (part && part->GetSolid()) {
-            const SolidReport report = InspectSolid(*part->GetSolid());
+            const SolidReport& report = reports.Of(*part->GetSolid());
             std::printf("%s  solid of %zu faces, valid %s, volume %.9g mm3\n", indent.c_str(), report.faces,
                         report.valid ? "yes" : "no", report.volume);
         } else if (part) {
@@ -76,32 +96,50 @@ void ShowStructure(const HostModel& structure) {
 } // namespace
 
 int RunInfo(int argc, char** argv) {
-    if (argc == 2 && std::string(argv[1]) == "--records") {
-        const ExchangeFormat* format = FindFormat(argv[0]);
-        const std::string name = format ? format->name : "";
-        if (name == "Parasolid") return ShowRecords(argv[0], "DescribeXTFile");
-        if (name == "IGES") return ShowRecords(argv[0], "DescribeIGESFile");
-        std::fprintf(stderr, "velmar info: --records reads IGES (.igs, .iges) and Parasolid transmit files "
-                             "(.x_t, .xmt_txt)\n");
-        return 2;
+    CLI::App app("Read a model and report each body: its faces, edges, validity and volume, and the assembly "
+                 "structure where the file has one.",
+                 "velmar info");
+    std::string in, log;
+    bool demo = false, records = false;
+    app.add_flag("--demo", demo, "report on the built-in model (IN left out)");
+    app.add_option("IN", in, "the model to read");
+    app.add_flag("--records", records,
+                 "list the records instead: a transmit file's header and node counts, an "
+                 "IGES file's Global section and entities read and refused per type");
+    AddLogOption(app, log);
+    DescribeCommand(app, "velmar info part.igs");
+    int status = 0;
+    if (!ParseArguments(app, argc, argv, status)) return status;
+    if (demo == !in.empty()) {
+        std::fprintf(stderr, "velmar info: give IN or --demo (see velmar info --help)\n");
+        return exitUsage;
     }
-    if (argc != 1) {
-        std::fprintf(stderr, "usage: velmar info IN|--demo  or  velmar info FILE.igs|FILE.x_t --records\n");
-        return 2;
+    if (records) {
+        const ExchangeFormat* format = FindFormat(in);
+        const std::string name = format ? format->name : "";
+        if (name != "Parasolid" && name != "IGES") {
+            std::fprintf(stderr,
+                         "velmar info: --records reads IGES (.igs, .iges) and Parasolid transmit files "
+                         "(.x_t, .xmt_txt)\n");
+            return exitUsage;
+        }
+        if (!CheckInput("info", in)) return exitFailed;
+        return ShowRecords(in.c_str(), name == "IGES" ? "DescribeIGESFile" : "DescribeXTFile");
     }
     IConvertor3D* converter = LoadConverter();
-    if (!converter) return 1;
+    if (!converter) return exitFailed;
     Model model;
-    const int loaded = LoadModel(*converter, argv[0], model, "info");
-    if (loaded != 0 && loaded != partialImportStatus) return loaded;
-    if (model.structure) ShowStructure(*model.structure);
-    std::printf("%-5s %-6s %6s %6s %-6s %14s\n", "lump", "solid", "faces", "edges", "valid", "volume, mm3");
+    const LoadResult loaded = LoadModel(*converter, demo ? "--demo" : in, model, "info", log);
+    if (loaded == LoadResult::failed) return exitFailed;
+    Reports reports;
+    if (model.structure) ShowStructure(*model.structure, reports);
+    std::printf("%-5s %-6s %6s %6s %-6s %14s\n", "body", "solid", "faces", "edges", "valid", "volume, mm3");
     std::vector<const MbSolid*> solids;
     bool allValid = true;
     for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
         const MbSolid* solid = model.lumps[i].solid;
         if (!solid) continue;
-        const SolidReport report = InspectSolid(*solid);
+        const SolidReport& report = reports.Of(*solid);
         const double scale = model.lumps[i].placement.GetScale();
         auto known = std::find(solids.begin(), solids.end(), solid);
         if (known == solids.end()) known = solids.insert(known, solid);
@@ -113,5 +151,5 @@ int RunInfo(int argc, char** argv) {
             allValid = false;
         }
     }
-    return loaded != 0 ? loaded : allValid ? 0 : 1;
+    return loaded == LoadResult::loaded && allValid ? exitSuccess : exitFailed;
 }

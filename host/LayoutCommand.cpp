@@ -164,8 +164,9 @@ int RunLayout(int argc, char** argv) {
     app.add_option("--rotate", o.rotate, "quarter turns counter-clockwise, 0-3")->check(CLI::Range(0, 3));
     app.add_option("--off", o.off, "switch a sheet off (not printed), column,row counted from 1 at the top left")
         ->allow_extra_args(false);
-    app.add_option("--dpi", o.dpi, "resolution of PNG and PDF pages")->check(CLI::Range(10, 1200));
+    app.add_option("--dpi", o.dpi, "resolution of PNG and PDF pages")->check(CLI::Range(minDpi, maxDpi));
     app.add_option("--preview", o.preview, "write the whole layout into a window of WxH pixels instead (.png, .pdf)");
+    DescribeCommand(app, "velmar layout --grid 2x1 a.vdoc b.vdoc sheets.pdf");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
 

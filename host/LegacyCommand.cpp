@@ -202,10 +202,12 @@ int RunLegacy(int argc, char** argv) {
                  "velmar legacy");
     std::string script;
     bool verbose = false;
-    app.add_option("SCRIPT", script, "the calls, one a line")->required()->check(CLI::ExistingFile);
+    app.add_option("SCRIPT", script, "the calls, one a line")->required();
     app.add_flag("--verbose,-v", verbose, "print each call's name and answer");
+    DescribeCommand(app, "velmar legacy plate.txt");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
+    if (!CheckInput("legacy", script)) return 1;
     std::ifstream in(script);
     if (!in) {
         std::fprintf(stderr, "velmar legacy: %s cannot be read\n", script.c_str());

@@ -1,5 +1,8 @@
 #include "host/ModelExchange.h"
 
+#include "host/CommandLine.h"
+#include "host/ConversionLog.h"
+#include "host/LogMessages.h"
 #include "host/ModuleLoader.h"
 #include "host/TerminalProgress.h"
 #include "hostapi/kernel/MbCurveEdge.h"
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -66,14 +70,22 @@ IConvertor3D* LoadConverter() {
 
 namespace {
 
+constexpr double pi = 3.14159265358979323846;
+
 bool WriteSTL(IConvertor3D& converter, const std::string& path, Model& model, IProgressIndicator* progress,
               const WriteOptions& options) {
+    const double deflection = options.deflection > 0 ? options.deflection : DefaultDeflection(model);
+    const double angle = (options.angle > 0 ? options.angle : defaultAngle) * pi / 180;
     std::vector<std::unique_ptr<MbGrid>> grids;
-    if (!TriangulateModel(model, stlDeflection, grids)) return false;
+    std::vector<std::uint32_t> failed;
+    if (!TriangulateModel(model, deflection, angle, progress, grids, failed)) return false;
+    for (std::uint32_t lump : failed)
+        std::fprintf(stderr, "velmar convert: body %u does not mesh; it is left out of the STL file\n", lump);
     RPArray<MbGrid> list(static_cast<std::uint32_t>(grids.size()), 1);
     for (auto& grid : grids) list.Add(grid.get());
     const std::string name = std::filesystem::path(path).stem().string();
-    return converter.ExportSTL(path.c_str(), name.c_str(), list, progress, options.text);
+    const bool written = converter.ExportSTL(path.c_str(), name.c_str(), list, progress, options.text);
+    return written && failed.empty();
 }
 
 // Rows of the formats that go through a file-name source and the caller's lumps.
@@ -125,78 +137,128 @@ const ExchangeFormat* FindFormat(const std::string& path) {
     return nullptr;
 }
 
-bool TriangulateModel(const Model& model, double deflection, std::vector<std::unique_ptr<MbGrid>>& grids) {
+double DefaultDeflection(const Model& model) {
+    // The extent of the placed solids' edges, sampled along their curves.
+    MbCartPoint3D low(1e300, 1e300, 1e300), high(-1e300, -1e300, -1e300);
+    for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
+        const MbLump& lump = model.lumps[i];
+        const MbFaceShell* shell = lump.solid ? lump.solid->GetShell() : nullptr;
+        if (!shell) continue;
+        RPArray<MbCurveEdge> edges(0, 1);
+        shell->GetEdgesArray(edges);
+        for (std::uint32_t e = 0; e < edges.count; ++e) {
+            const MbCurveEdge& edge = *edges[e];
+            for (int k = 0; k <= 8; ++k) {
+                MbCartPoint3D p;
+                edge.GetCurve().PointOn(
+                    edge.GetBegParam() + (edge.GetEndParam() - edge.GetBegParam()) * k / 8, p);
+                p = lump.placement.TransformPoint(p);
+                low = MbCartPoint3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+                high = MbCartPoint3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+            }
+        }
+    }
+    const double diagonal = high.x < low.x ? 0 : std::hypot(high.x - low.x, high.y - low.y, high.z - low.z);
+    // A model without edges to measure keeps a fine absolute deflection.
+    return diagonal > 0 ? diagonal / 1000 : 0.01;
+}
+
+bool TriangulateModel(const Model& model, double deflection, double angle, IProgressIndicator* progress,
+                      std::vector<std::unique_ptr<MbGrid>>& grids, std::vector<std::uint32_t>& failed) {
     grids.clear();
+    failed.clear();
+    const auto cancelled = [progress] { return progress && progress->IsCancelled(); };
+    if (progress) progress->Start(int(model.lumps.count), 1, nullptr);
     // A solid placed by several lumps is triangulated once.
-    std::map<const MbSolid*, MbGrid> meshes;
+    std::map<const MbSolid*, std::unique_ptr<MbGrid>> meshes;
     for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
         const MbLump& lump = model.lumps[i];
         if (!lump.solid) continue;
         auto [at, added] = meshes.try_emplace(lump.solid);
-        MbGrid& local = at->second;
         if (added) {
-            if (!OcctBridge::Triangulate(*lump.solid, deflection, 0.5, local)) return false;
-            local.ConvertQuadranglesToTriangles();
+            auto local = std::make_unique<MbGrid>();
+            if (OcctBridge::Triangulate(*lump.solid, deflection, angle, *local, cancelled)) {
+                local->ConvertQuadranglesToTriangles();
+                at->second = std::move(local);
+            }
+        }
+        if (cancelled()) return false;
+        if (progress) progress->Step(1);
+        const MbGrid* local = at->second.get();
+        if (!local) {
+            failed.push_back(i);
+            continue;
         }
         auto placed = std::make_unique<MbGrid>();
-        for (std::size_t p = 0; p < local.PointsCount(); ++p)
-            placed->AddPoint(lump.placement.TransformPoint(local.GetPoint(p)),
-                             lump.placement.TransformVector(local.GetNormal(p)));
-        for (std::size_t t = 0; t < local.TrianglesCount(); ++t) {
-            const auto& v = local.GetTriangle(t);
+        for (std::size_t p = 0; p < local->PointsCount(); ++p)
+            placed->AddPoint(lump.placement.TransformPoint(local->GetPoint(p)),
+                             lump.placement.TransformVector(local->GetNormal(p)));
+        for (std::size_t t = 0; t < local->TrianglesCount(); ++t) {
+            const auto& v = local->GetTriangle(t);
             placed->AddTriangle(v[0], v[1], v[2]);
         }
         grids.push_back(std::move(placed));
     }
+    if (progress) progress->Finish();
     return true;
-}
-
-std::string ConversionLogName(const std::string& dataPath) {
-    std::filesystem::path log(dataPath);
-    log.replace_extension(".log");
-    return log == std::filesystem::path(dataPath) ? dataPath + ".log" : log.string();
 }
 
 SolidReport InspectSolid(const MbSolid& solid) {
     SolidReport report;
     report.faces = solid.GetFacesCount();
-    if (const MbFaceShell* shell = solid.GetShell()) {
+    const MbFaceShell* shell = solid.GetShell();
+    if (shell) {
         RPArray<MbCurveEdge> edges(0, 1);
         shell->GetEdgesArray(edges);
         report.edges = edges.count;
     }
-    report.valid = OcctBridge::CheckSolid(solid, &report.reason);
+    const bool checked = OcctBridge::CheckSolid(solid, &report.reason);
     OcctBridge::MassProperties(solid, report.volume, report.area);
+    // The B-rep check takes an open shell, or one turned inside out, for a valid one.
+    if (!shell || !shell->CheckClosed())
+        report.reason = "the shell is open: an edge does not join two faces";
+    else if (report.volume < 0)
+        report.reason = "the shell is inside out: its volume is negative";
+    report.valid = checked && report.reason.empty();
     return report;
 }
 
-int LoadModel(IConvertor3D& converter, const std::string& in, Model& model, const char* command) {
+LoadResult LoadModel(IConvertor3D& converter, const std::string& in, Model& model, const char* command,
+                     const std::string& log) {
     if (in == "--demo") {
         BuildDemoModel(model);
-        return 0;
+        return LoadResult::loaded;
     }
     const ExchangeFormat* format = FindFormat(in);
     if (!format || !format->read) {
-        std::fprintf(stderr, "velmar %s: no reader for the format of %s\n", command, in.c_str());
-        return 1;
+        std::fprintf(stderr, "velmar %s: %s: no reader for its format (see velmar convert --help)\n", command,
+                     in.c_str());
+        return LoadResult::failed;
     }
-    TerminalProgress progress;
-    const bool ok = format->read(converter, in, model, &progress);
-    const std::string log = ConversionLogName(in);
-    if (std::filesystem::exists(log))
-        std::fprintf(stderr, "velmar %s: conversion log: %s\n", command, log.c_str());
-    if (progress.IsCancelled()) {
+    if (!CheckInput(command, in)) return LoadResult::failed;
+    bool ok = false, cancelled = false;
+    {
+        EnglishMessageBoxes boxes(command);
+        ConversionLog conversionLog(command, in, log);
+        TerminalProgress progress;
+        ok = format->read(converter, conversionLog.ReaderPath(), model, &progress);
+        cancelled = progress.IsCancelled();
+        progress.Complete();
+        if (!cancelled) conversionLog.Deliver();
+    }
+    if (cancelled) {
         std::fprintf(stderr, "velmar %s: cancelled\n", command);
-        return 130;
+        return LoadResult::failed;
     }
-    if (!ok && model.lumps.count != 0) {
-        std::fprintf(stderr, "velmar %s: the %s reader reported problems in %s; %u lumps came in\n", command,
-                     format->name, in.c_str(), model.lumps.count);
-        return partialImportStatus;
+    if (model.lumps.count == 0) {
+        std::fprintf(stderr, "velmar %s: %s: the %s reader %s no solid\n", command, in.c_str(), format->name,
+                     ok ? "found" : "failed and made");
+        return LoadResult::failed;
     }
     if (!ok) {
-        std::fprintf(stderr, "velmar %s: the %s reader failed on %s\n", command, format->name, in.c_str());
-        return 1;
+        std::fprintf(stderr, "velmar %s: %s: the %s reader reported problems; %u %s came in\n", command,
+                     in.c_str(), format->name, model.lumps.count, model.lumps.count == 1 ? "body" : "bodies");
+        return LoadResult::partial;
     }
-    return 0;
+    return LoadResult::loaded;
 }

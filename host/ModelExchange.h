@@ -37,10 +37,13 @@ void BuildDemoModel(Model& model);
 // The host's converter object from libsolidport, or null after a message.
 IConvertor3D* LoadConverter();
 
-// How a model is written: STL as text (else binary); IGES as manifold solid B-rep (else trimmed
-// surfaces) and with subfigures for solids placed by several lumps.
+// How a model is written: STL as text (else binary) and meshed within a deflection (mm) and an
+// angle (degrees), 0 for the defaults by the model's size; IGES as manifold solid B-rep (else
+// trimmed surfaces) and with subfigures for solids placed by several lumps.
 struct WriteOptions {
     bool text = false;
+    double deflection = 0;
+    double angle = 0;
     bool brep = false;
     bool subfigures = false;
 };
@@ -67,17 +70,18 @@ bool WriteSTEP(IConvertor3D& converter, const std::string& path, Model& model, I
 const ExchangeFormat* FindFormat(const std::string& path);
 const std::vector<ExchangeFormat>& ExchangeFormats();
 
-// Linear deflection of the triangulation of STL export, mm.
-constexpr double stlDeflection = 0.01;
+// The STL meshing defaults: the deflection a thousandth of the model's diagonal (its edges'
+// extent), the angle 15 degrees.
+double DefaultDeflection(const Model& model);
+constexpr double defaultAngle = 15;
 
-// Triangulates every lump's solid, placed by the lump, into one grid per lump; false when a
-// solid does not triangulate.
-bool TriangulateModel(const Model& model, double deflection, std::vector<std::unique_ptr<MbGrid>>& grids);
+// Triangulates every lump's solid, placed by the lump, into one grid per lump; a solid that does
+// not triangulate gets no grid and its lump's index goes into failed. False when cancelled.
+bool TriangulateModel(const Model& model, double deflection, double angle, IProgressIndicator* progress,
+                      std::vector<std::unique_ptr<MbGrid>>& grids, std::vector<std::uint32_t>& failed);
 
-// Where the frame puts the conversion log of a data file.
-std::string ConversionLogName(const std::string& dataPath);
-
-// Volume, area and validity of a solid through the kernel.
+// Volume, area and validity of a solid through the kernel: a solid is valid when it passes the
+// B-rep check, its shell is closed and its volume is positive; reason says why not.
 struct SolidReport {
     std::size_t faces = 0, edges = 0;
     bool valid = false;
@@ -86,10 +90,13 @@ struct SolidReport {
 };
 SolidReport InspectSolid(const MbSolid& solid);
 
-// Exit status of a command whose reader answered false but delivered solids: the command still
-// shows or writes them.
-constexpr int partialImportStatus = 2;
-// Reads IN into the model ("--demo": the built-in model), telling the user of a conversion log
-// and of failures; 0 on success, partialImportStatus when the reader failed but solids came in,
-// else the command's exit status.
-int LoadModel(IConvertor3D& converter, const std::string& in, Model& model, const char* command);
+// What reading a model gave.
+enum class LoadResult {
+    loaded,  // every solid came in
+    partial, // the reader reported problems but solids came in: the command still shows or writes them
+    failed,  // nothing to go on with; the user has been told why
+};
+// Reads IN into the model ("--demo": the built-in model), telling the user of failures and of
+// the conversion log, kept where log says (see ConversionLog). A model without a solid fails.
+LoadResult LoadModel(IConvertor3D& converter, const std::string& in, Model& model, const char* command,
+                     const std::string& log = std::string());

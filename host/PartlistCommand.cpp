@@ -1,5 +1,6 @@
 #include "host/PartlistCommand.h"
 
+#include "host/CommandLine.h"
 #include "hostapi/docs/DocFiles.h"
 #include "hostapi/docs/ModelOperations.h"
 #include "hostapi/docs/SpcDocument.h"
@@ -20,20 +21,11 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: velmar partlist FILE [--link DRAWING]... [--style LIBRARY NUMBER] [--mode 0|1|2]\n"
-    "                            [--positions] [--yes] [--dry-run]\n"
-    "  Opens the parts list FILE as the host does: the lines are read from the parts-list\n"
-    "  descriptions of the linked drawing sheets and 3D models, the table is printed, and the\n"
-    "  parts list is saved, which writes it back into those documents (their owner, the values\n"
-    "  of their lines, positions). Documents are in the text format of DocumentFormat.md.\n"
-    "  --link     links a further drawing (FILE is made when it does not exist; a new parts list\n"
-    "             needs --style)\n"
-    "  --style    the style library's name and the style number of a new parts list\n"
-    "  --mode     the synchronisation mode of a new parts list (default 1)\n"
-    "  --positions  numbers the positions again, in table order\n"
-    "  --yes      answers the questions (repair a link, drop a sheet) Yes; else they are answered No\n"
-    "  --dry-run  prints the table without saving anything\n";
+const char* const description =
+    "Open the parts list FILE as the host does: the lines are read from the parts-list descriptions of the "
+    "linked drawing sheets and 3D models, the table is printed, and the parts list is saved, which writes it "
+    "back into those documents (their owner, the values of their lines, positions). Documents are in the "
+    "text format of DocumentFormat.md.";
 
 // The host's main frame: linked 3D model documents are opened, saved and closed by it.
 class HostFrame : public ItFrame {
@@ -59,21 +51,6 @@ struct Options {
     bool positions = false, yes = false, dryRun = false;
 };
 
-bool Parse(int argc, char** argv, Options& o) {
-    for (int i = 0; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--link" && i + 1 < argc) o.links.push_back(FullFileName(argv[++i]));
-        else if (a == "--style" && i + 2 < argc) o.library = argv[++i], o.number = std::atof(argv[++i]);
-        else if (a == "--mode" && i + 1 < argc) o.mode = std::atoi(argv[++i]);
-        else if (a == "--positions") o.positions = true;
-        else if (a == "--yes") o.yes = true;
-        else if (a == "--dry-run") o.dryRun = true;
-        else if (!a.empty() && a[0] != '-' && o.file.empty()) o.file = FullFileName(a.c_str());
-        else return false;
-    }
-    return !o.file.empty() && o.mode >= 0 && o.mode <= 2;
-}
-
 // A new parts list of the style linked to the drawings.
 bool MakeNew(const Options& o) {
     if (o.library.empty() || o.number == 0) {
@@ -97,15 +74,26 @@ void PrintTable(const SpcDocument& doc) {
 } // namespace
 
 int RunPartlist(int argc, char** argv) {
-    if (argc == 1 && (!std::strcmp(argv[0], "--help") || !std::strcmp(argv[0], "-h"))) {
-        std::printf("%s", kUsage);
-        return 0;
-    }
+    CLI::App app(description, "velmar partlist");
     Options o;
-    if (!Parse(argc, argv, o)) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
-    }
+    std::vector<std::string> links, style;
+    app.add_option("FILE", o.file, "the parts list (made when it does not exist; a new one needs --style)")
+        ->required();
+    app.add_option("--link", links, "link a further drawing (repeatable)");
+    app.add_option("--style", style, "the style library's name and the style number of a new parts list")
+        ->expected(2);
+    app.add_option("--mode", o.mode, "the synchronisation mode of a new parts list (default: 1)")
+        ->check(CLI::Range(0, 2));
+    app.add_flag("--positions", o.positions, "number the positions again, in table order");
+    app.add_flag("--yes", o.yes,
+                 "answer the questions (repair a link, drop a sheet) Yes; else they are answered No");
+    app.add_flag("--dry-run", o.dryRun, "print the table without saving anything");
+    DescribeCommand(app, "velmar partlist list.vdoc --style eskd.lyt 1 --link assembly.vdoc");
+    int status = 0;
+    if (!ParseArguments(app, argc, argv, status)) return status;
+    o.file = FullFileName(o.file.c_str());
+    for (const std::string& link : links) o.links.push_back(FullFileName(link.c_str()));
+    if (style.size() == 2) o.library = style[0], o.number = std::atof(style[1].c_str());
     if (!IsFileExist(o.file.c_str()) && !MakeNew(o)) return 1;
 
     // The host: a main frame whose questions the user answered beforehand.
@@ -116,7 +104,7 @@ int RunPartlist(int argc, char** argv) {
     GetApplicationObject()->SetMainWindow(main);
     main->Create();
 
-    int status = 1;
+    status = 1;
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(o.file.data(), o.dryRun, false, false);
     if (!doc) {
         std::fprintf(stderr, "velmar partlist: %s was not opened\n", o.file.c_str());

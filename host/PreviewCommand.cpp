@@ -126,6 +126,7 @@ int RunPreview(int argc, char** argv) {
     app.add_option("--do", actions, "an action in the preview window (repeatable, run in order)");
     app.add_option("--page", page, "the page in mm, WxH, when no printer is installed (default 210x297)");
     app.add_option("--window", window, "the preview window in pixels, WxH (default 800x600)");
+    DescribeCommand(app, "velmar preview --do rotate-cw drawing.vdoc preview.png");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
 
@@ -157,10 +158,7 @@ int RunPreview(int argc, char** argv) {
         }
     }
     for (const std::string& f : files)
-        if (!std::filesystem::is_regular_file(f)) {
-            std::fprintf(stderr, "velmar preview: %s: no such file\n", f.c_str());
-            return 1;
-        }
+        if (!CheckInput("preview", f)) return 1;
 
     // The host's main window and its work area.
     auto* mdi = new TMDIClient();

@@ -212,7 +212,7 @@ int RunPrint(int argc, char** argv) {
         ->check(CLI::IsMember({"velmarpdf", "velmarplot"}));
     app.add_option("--port", o.port, "the printer's port, e.g. LPT1: or FILE:");
     app.add_option("--page", o.page, "the printer's paper in mm, e.g. 210x297");
-    app.add_option("--dpi", o.dpi, "the printer's resolution")->check(CLI::Range(72, 2400));
+    app.add_option("--dpi", o.dpi, "the printer's resolution")->check(CLI::Range(minDpi, maxDpi));
     app.add_option("--bands", o.bands, "bands the printer takes a page in (0: whole pages)")->check(CLI::Range(0, 64));
     app.add_flag("--default", o.makeDefault, "make the added printer the default one");
     app.add_flag("--text", o.text, "print one text document page by page through its print dialog (with --pages, "
@@ -225,6 +225,7 @@ int RunPrint(int argc, char** argv) {
     app.add_option("--origin", o.origin, "text: the page's top left corner X,Y mm right of and above the paper's");
     app.add_flag("--black", o.black, "text: print in black");
     app.add_flag("--thin", o.thin, "text: print every line thin");
+    DescribeCommand(app, "velmar print drawing.vdoc -o drawing.pdf");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
     if (o.list) return ListPrinters();

@@ -59,9 +59,10 @@ int RunRender(int argc, char** argv) {
                  "velmar render");
     std::string in, out;
     int dpi = 96;
-    app.add_option("DOC", in, "document in the velmar text format")->required()->check(CLI::ExistingFile);
+    app.add_option("DOC", in, "document in the velmar text format")->required();
     app.add_option("OUT", out, "picture: .png, .pdf, .emf or .wmf")->required();
-    app.add_option("--dpi", dpi, "resolution of PNG and PDF pages")->check(CLI::Range(10, 1200));
+    app.add_option("--dpi", dpi, "resolution of PNG and PDF pages")->check(CLI::Range(minDpi, maxDpi));
+    DescribeCommand(app, "velmar render drawing.vdoc drawing.png");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
     const std::string ext = std::filesystem::path(out).extension().string();

@@ -1,5 +1,6 @@
 #include "host/StylesCommand.h"
 
+#include "host/CommandLine.h"
 #include "host/ModuleLoader.h"
 #include "hostapi/owl/TDialog.h"
 #include "hostapi/platform/Text.h"
@@ -22,11 +23,10 @@ using velmar::platform::Utf8ToCp1251;
 
 namespace {
 
-const char* usage =
-    "usage: velmar styles LIBRARY [--answers FILE]\n"
-    "  Lists the parts-list styles of a style library. With --answers, first opens the style\n"
-    "  library dialog of libpartlist on LIBRARY (made when missing) and answers its dialogs from\n"
-    "  FILE, one block per dialog in the order they open:\n"
+const char* description =
+    "List the parts-list styles of a style library. With --answers, first open the style\n"
+    "library dialog of libpartlist on LIBRARY (made when missing) and answer its dialogs from\n"
+    "FILE, one block per dialog in the order they open:\n"
     "    dialog 8101          the next dialog must be this one\n"
     "    press ID             a button (1 OK, 2 Cancel, 227 leaves the library dialog)\n"
     "    type ID TEXT         an edit's text (UTF-8)\n"
@@ -34,7 +34,7 @@ const char* usage =
     "    select ID INDEX      an item of a list, combo box or tab control\n"
     "    dblclick ID INDEX    a double click on an item\n"
     "    choose PATH          the answer to the next file choice\n"
-    "  Lines starting with # are comments.\n";
+    "  Lines starting with # are comments.";
 
 struct Action {
     std::string verb;
@@ -135,20 +135,19 @@ void PrintLibrary(const std::string& library) {
 } // namespace
 
 int RunStyles(int argc, char** argv) {
-    if (argc >= 1 && (std::strcmp(argv[0], "--help") == 0 || std::strcmp(argv[0], "-h") == 0)) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
-    const bool edit = argc == 3 && std::strcmp(argv[1], "--answers") == 0;
-    if (argc != 1 && !edit) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
-    const std::string library = argv[0];
+    CLI::App app(description, "velmar styles");
+    std::string library, answers;
+    app.add_option("LIBRARY", library, "the style library")->required();
+    app.add_option("--answers", answers, "edit the library in its dialogs, answered from this file");
+    DescribeCommand(app, "velmar styles eskd.lyt");
+    int status = 0;
+    if (!ParseArguments(app, argc, argv, status)) return status;
+    const bool edit = !answers.empty();
+    if (!CheckInput("styles", edit ? answers : library)) return 1;
     if (edit) {
         std::vector<DialogAnswer> dialogs;
         std::deque<std::string> choices;
-        if (!ReadAnswers(argv[2], dialogs, choices)) return 2;
+        if (!ReadAnswers(answers, dialogs, choices)) return 2;
         void* module = LoadModule("partlist");
         if (!module) return 1;
         auto entry = FindFunction<void (*)()>(module, "CREATEEDITSPCSTYLES");

@@ -1,5 +1,6 @@
 #include "host/TabCommand.h"
 
+#include "host/CommandLine.h"
 #include "host/ModuleLoader.h"
 #include "hostapi/platform/MessageBox.h"
 #include "tabquery/tabquery.h"
@@ -12,15 +13,13 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: velmar tab FILE STATEMENT [--types LETTERS]\n"
-    "  Runs STATEMENT on the text table FILE (one record per line, fields separated by blanks or\n"
-    "  commas, // and /* */ comments) and prints the selected records, fields separated by tabs.\n"
-    "  Columns are named by their number in the table: \"Select 3, 1 where 3 = bolt\".\n"
-    "  Changes: \"Insert into t (1, 2) Values (5, nut)\", \"Update t Set 2 = 7 Where 1 = 5\",\n"
-    "  \"Delete where 1 = 5\"; the previous file is kept with the extension .bak.\n"
-    "  --types: one letter per selected column, c text (the default), l 32-bit integer,\n"
-    "  i 16-bit integer, d double, f float; numbers compare with = < > <= >=, texts with = only.\n";
+const char* const description =
+    "Run a statement on a text table with libtabquery and print the selected records, fields separated by "
+    "tabs.\n"
+    "The table FILE has one record per line, fields separated by blanks or commas, // and /* */ comments.\n"
+    "Columns are named by their number in the table: \"Select 3, 1 where 3 = bolt\".\n"
+    "Changes: \"Insert into t (1, 2) Values (5, nut)\", \"Update t Set 2 = 7 Where 1 = 5\",\n"
+    "\"Delete where 1 = 5\"; the previous file is kept with the extension .bak.";
 
 struct Api {
     TQ_CREATEDB_FN CREATEDB;
@@ -101,24 +100,23 @@ int Fail(const char* what) {
 } // namespace
 
 int RunTab(int argc, char** argv) {
-    std::vector<std::string> arguments;
-    std::string types;
-    for (int i = 0; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            std::printf("%s", kUsage);
-            return 0;
-        }
-        if (!std::strcmp(argv[i], "--types") && i + 1 < argc)
-            types = argv[++i];
-        else
-            arguments.push_back(argv[i]);
-    }
-    if (arguments.size() != 2 || types.find_first_not_of("cdfil") != std::string::npos) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
-    }
-    const std::string& file = arguments[0];
-    const std::string& statement = arguments[1];
+    CLI::App app(description, "velmar tab");
+    std::string file, statement, types;
+    app.add_option("FILE", file, "the text table")->required();
+    app.add_option("STATEMENT", statement, "the statement")->required();
+    app.add_option(
+           "--types", types,
+           "one letter per selected column: c text (default), l 32-bit integer, i 16-bit integer, d double, "
+           "f float; numbers compare with = < > <= >=, texts with = only")
+        ->check([](const std::string& letters) {
+            return letters.find_first_not_of("cdfil") == std::string::npos
+                       ? std::string()
+                       : std::string("letters c, d, f, i, l");
+        });
+    DescribeCommand(app, "velmar tab parts.txt \"Select 2, 1 where 2 = nut\"");
+    int status = 0;
+    if (!ParseArguments(app, argc, argv, status)) return status;
+    if (!CheckInput("tab", file)) return 1;
     Api api;
     if (!Load(api)) return 1;
     const int db = api.CREATEDB("TXT_DB");
@@ -129,11 +127,20 @@ int RunTab(int argc, char** argv) {
     const bool change = word == "insert" || word == "update" || word == "delete";
     // A change reads its where-part into a relation over every column, named by number.
     if (change) listed.clear();
-    if (listed.empty()) {
-        char name[16];
-        for (int flag = 'F'; api.GETCOLUMNNAME(db, file.c_str(), name, sizeof name, (unsigned char)flag); flag = 'N')
-            listed.push_back(int(listed.size()) + 1);
-    }
+    int tableColumns = 0;
+    char name[16];
+    for (int flag = 'F'; api.GETCOLUMNNAME(db, file.c_str(), name, sizeof name, (unsigned char)flag);
+         flag = 'N')
+        ++tableColumns;
+    for (int column : listed)
+        if (column < 1 || column > tableColumns) {
+            api.DELETEDB(db);
+            std::fprintf(stderr, "velmar tab: %s has %d column%s; there is no column %d\n", file.c_str(),
+                         tableColumns, tableColumns == 1 ? "" : "s", column);
+            return 1;
+        }
+    if (listed.empty())
+        for (int column = 1; column <= tableColumns; ++column) listed.push_back(column);
     const int relation = api.RELATION(db);
     std::vector<Column> columns;
     for (size_t i = 0; i < listed.size(); ++i) {

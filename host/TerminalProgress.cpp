@@ -9,19 +9,62 @@
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
+// Set for the whole run by InstallInterrupt: a cancel then has a second to take effect.
+volatile std::sig_atomic_t armed = 0;
+
+constexpr int maxTemporaries = 8;
+char temporaries[maxTemporaries][4096];
+
+// Only calls that are safe in a signal handler.
+void ForcedStop(int) {
+    const char text[] = "\nvelmar: stopped\n";
+    if (write(STDERR_FILENO, text, sizeof text - 1) < 0) _exit(1);
+    for (auto& path : temporaries)
+        if (path[0]) unlink(path);
+    for (auto& path : temporaries)
+        if (path[0]) rmdir(path);
+    _exit(1);
+}
 
 void OnInterrupt(int) {
+    if (!armed) {
+        interrupted = 1;
+        return;
+    }
+    if (interrupted) ForcedStop(0);
     interrupted = 1;
+    alarm(1);
 }
 
 constexpr int barWidth = 30;
 
 } // namespace
 
+void InstallInterrupt() {
+    armed = 1;
+    std::signal(SIGALRM, ForcedStop);
+    std::signal(SIGINT, OnInterrupt);
+}
+
+void AddTemporary(const std::string& path) {
+    for (auto& slot : temporaries)
+        if (!slot[0] && path.size() < sizeof slot) {
+            path.copy(slot, path.size());
+            slot[path.size()] = '\0';
+            return;
+        }
+}
+
+void RemoveTemporary(const std::string& path) {
+    for (auto& slot : temporaries)
+        if (path == slot) slot[0] = '\0';
+}
+
 TerminalProgress::TerminalProgress()
     : shown_(isatty(STDERR_FILENO) != 0), range_(0), done_(0), drawnPercent_(-1), previousHandler_(nullptr) {
-    interrupted = 0;
     previousHandler_ = std::signal(SIGINT, OnInterrupt);
+    // Inside a run that keeps Ctrl-C, a cancel asked before this stage still holds.
+    if (previousHandler_ != OnInterrupt) interrupted = 0;
 }
 
 TerminalProgress::~TerminalProgress() {

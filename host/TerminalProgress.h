@@ -4,6 +4,14 @@
 
 #include <string>
 
+// Ctrl-C for the whole run of a command: the first asks the job to stop (see TerminalProgress);
+// when the job has not stopped a second later, or at a second Ctrl-C, the temporary files of the
+// run are removed and the program ends with status 1.
+void InstallInterrupt();
+// Files and folders removed on such a stop, until taken back.
+void AddTemporary(const std::string& path);
+void RemoveTemporary(const std::string& path);
+
 // The host's progress indicator on a terminal: a bar on standard error while a stage runs (only
 // when standard error is a terminal), and Ctrl-C as the user's cancel while it is installed.
 class TerminalProgress : public IProgressIndicator {

@@ -168,7 +168,11 @@ int Save(const std::string& file, const std::vector<std::string>& attrs) {
     if (saved.number == 1) Ask(provider, "ZQOSP_JustSave", {MakeText(name), MakeDispatch(document)});
     document->Release();
     provider->Release();
-    std::printf("save: %d %s\n", saved.number, Utf8(name).c_str());
+    if (saved.number == 1)
+        std::printf("saved %s to the vault as %s\n", Utf8(file).c_str(), Utf8(name).c_str());
+    else
+        std::fprintf(stderr, "velmar vault: %s was not saved (the product answered %d)\n", Utf8(file).c_str(),
+                     saved.number);
     return saved.number == 1 ? 0 : 1;
 }
 
@@ -177,7 +181,10 @@ int Open() {
     if (!provider) return 1;
     const CallAnswer opened = Ask(provider, "ZQOSP_OpenName", {MakeBool(false)});
     const std::string name = Ask(provider, "ZQOSP_Name", {}).text;
-    std::printf("open: %d %s\n", opened.number, Utf8(name).c_str());
+    if (opened.number == 1)
+        std::printf("opened %s from the vault\n", Utf8(name).c_str());
+    else
+        std::fprintf(stderr, "velmar vault: nothing was opened (the product answered %d)\n", opened.number);
     if (opened.number == 1) {
         std::map<std::int32_t, std::string> attributes;
         auto* document = new HostDocument(attributes);
@@ -200,7 +207,11 @@ int Attr(const std::string& file, const std::string& name, const std::vector<std
     } else {
         const bool set =
             Ask(provider, "ZQOSP_SetDocAttrByName", {MakeText(file), MakeText(name), MakeText(value[0])}).number != 0;
-        if (!set) std::fprintf(stderr, "velmar vault: the product did not store the attribute\n");
+        if (set)
+            std::printf("%s of %s set to %s\n", Utf8(name).c_str(), Utf8(file).c_str(),
+                        Utf8(value[0]).c_str());
+        else
+            std::fprintf(stderr, "velmar vault: the product did not store the attribute\n");
         status = set ? 0 : 1;
     }
     provider->Release();
@@ -230,6 +241,7 @@ int RunVault(int argc, char** argv) {
     attr->add_option("FILE", file, "the document's file name")->required();
     attr->add_option("NAME", name, "the attribute's name")->required();
     attr->add_option("VALUE", value, "the new value")->expected(0, 1);
+    DescribeCommand(app, "velmar vault save drawing.vdoc 1=Plate");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
     // What the user typed becomes the system's texts.

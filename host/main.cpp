@@ -5,12 +5,13 @@
 #include "host/LayoutCommand.h"
 #include "host/LegacyCommand.h"
 #include "host/ModelCommands.h"
-#include "host/PreviewCommand.h"
 #include "host/PartlistCommand.h"
+#include "host/PreviewCommand.h"
 #include "host/PrintCommand.h"
 #include "host/RenderCommand.h"
 #include "host/StylesCommand.h"
 #include "host/TabCommand.h"
+#include "host/TerminalProgress.h"
 #include "host/VaultCommand.h"
 
 #include <cstdio>
@@ -29,47 +30,91 @@ struct Command {
 const Command commands[] = {
     {"demo", "demo [DIR]", "write the built-in model to every format, read it back, print a table", RunDemo},
     {"convert", "convert [OPTIONS] IN OUT",
-     "convert a model by the files' extensions (IN may be --demo; --text, --brep, --subfigures)",
-     RunConvert},
+     "convert a model by the files' extensions (IN may be --demo; --text, --brep, --subfigures)", RunConvert},
     {"info", "info IN [--records]",
      "faces, edges, validity and volume of each solid (IN may be --demo); --records: a transmit file's "
      "header and node counts, an IGES file's Global section and entities read and refused per type",
      RunInfo},
     {"eval", "eval EXPR [X]", "evaluate an expression with libevalline", RunEval},
-    {"draw", "draw MODEL OUT [OPTIONS]", "lay a model's standard views on a drawing sheet, hidden lines dashed, "
-     "and draw it into a .pdf, .png, .emf or .wmf picture", RunDraw},
-    {"legacy", "legacy SCRIPT", "run a script of older drawing-interface calls with liblegacyapi (see legacy --help)",
-     RunLegacy},
-    {"render", "render DOC OUT", "draw a document's sheets into .png, .pdf, .emf or .wmf pictures", RunRender},
-    {"layout", "layout DOC... OUT", "lay documents out on a grid of paper sheets and write every sheet into .pdf, "
-     ".png or .emf pictures, or a preview of the whole layout (see layout --help)", RunLayout},
-    {"preview", "preview DOC... OUT", "open the print preview on documents, run actions in it (rotate, move, drag, "
-     "switch sheets) and write the preview window's picture into .png or .pdf (see preview --help)", RunPreview},
-    {"partlist", "partlist FILE [OPTIONS]", "open a parts list against its linked drawings, print its table and "
-     "save it back into them with libpartlist (see partlist --help)", RunPartlist},
-    {"print", "print DOC... [-o OUT]", "print documents to the printer, a printer file (.pdf) or a picture (.emf, "
-     ".wmf) with libprintout, a text document page by page (--text); keep the printers (see print --help)", RunPrint},
+    {"draw", "draw MODEL OUT [OPTIONS]",
+     "lay a model's standard views on a drawing sheet, hidden lines dashed, "
+     "and draw it into a .pdf, .png, .emf or .wmf picture",
+     RunDraw},
+    {"legacy", "legacy SCRIPT",
+     "run a script of older drawing-interface calls with liblegacyapi (see legacy --help)", RunLegacy},
+    {"render", "render DOC OUT", "draw a document's sheets into .png, .pdf, .emf or .wmf pictures",
+     RunRender},
+    {"layout", "layout DOC... OUT",
+     "lay documents out on a grid of paper sheets and write every sheet into .pdf, "
+     ".png or .emf pictures, or a preview of the whole layout (see layout --help)",
+     RunLayout},
+    {"preview", "preview DOC... OUT",
+     "open the print preview on documents, run actions in it (rotate, move, drag, "
+     "switch sheets) and write the preview window's picture into .png or .pdf (see preview --help)",
+     RunPreview},
+    {"partlist", "partlist FILE [OPTIONS]",
+     "open a parts list against its linked drawings, print its table and "
+     "save it back into them with libpartlist (see partlist --help)",
+     RunPartlist},
+    {"print", "print DOC... [-o OUT]",
+     "print documents to the printer, a printer file (.pdf) or a picture (.emf, "
+     ".wmf) with libprintout, a text document page by page (--text); keep the printers (see print --help)",
+     RunPrint},
     {"styles", "styles LIBRARY [--answers FILE]",
-     "list the parts-list styles of a library, or edit it in libpartlist's dialogs (see styles --help)", RunStyles},
-    {"tab", "tab FILE STATEMENT", "run a statement on a text table with libtabquery (see tab --help)", RunTab},
-    {"vault", "vault register|product|save|open|attr", "open and save documents through a document vault with "
-     "libvaultlink (see vault --help)", RunVault},
+     "list the parts-list styles of a library, or edit it in libpartlist's dialogs (see styles --help)",
+     RunStyles},
+    {"tab", "tab FILE STATEMENT", "run a statement on a text table with libtabquery (see tab --help)",
+     RunTab},
+    {"vault", "vault register|product|save|open|attr",
+     "open and save documents through a document vault with "
+     "libvaultlink (see vault --help)",
+     RunVault},
 };
 
-void PrintHelp() {
-    std::printf("usage: velmar COMMAND [ARGS]\n\ncommands:\n");
-    for (const Command& c : commands) std::printf("  %-24s %s\n", c.usage, c.help);
+void PrintHelp(FILE* to) {
+    std::fprintf(to, "usage: velmar COMMAND [ARGS]\n       velmar help COMMAND | COMMAND --help\n       "
+                     "velmar --version\n\n"
+                     "commands:\n");
+    for (const Command& c : commands) std::fprintf(to, "  %-24s %s\n", c.usage, c.help);
+    std::fprintf(to, "\nExit status: 0 success, 1 the job failed, 2 usage (a bad option or argument).\n");
+}
+
+const Command* Find(const char* name) {
+    for (const Command& c : commands)
+        if (!std::strcmp(name, c.name)) return &c;
+    std::fprintf(stderr, "velmar: unknown command '%s' (see velmar --help)\n", name);
+    return nullptr;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
-        PrintHelp();
-        return argc < 2 ? 1 : 0;
+    if (argc < 2) {
+        PrintHelp(stderr);
+        return 2;
     }
-    for (const Command& c : commands)
-        if (!std::strcmp(argv[1], c.name)) return c.run(argc - 2, argv + 2);
-    std::fprintf(stderr, "velmar: unknown command '%s' (see velmar --help)\n", argv[1]);
-    return 2;
+    const std::string first = argv[1];
+    if (first == "--help" || first == "-h") {
+        PrintHelp(stdout);
+        return 0;
+    }
+    if (first == "--version") {
+        std::printf("velmar %s\n", VELMAR_VERSION);
+        return 0;
+    }
+    if (first == "help") {
+        if (argc == 2) {
+            PrintHelp(stdout);
+            return 0;
+        }
+        const Command* command = Find(argv[2]);
+        if (!command) return 2;
+        char help[] = "--help";
+        char* args[] = {help, nullptr};
+        return command->run(1, args);
+    }
+    const Command* command = Find(argv[1]);
+    if (!command) return 2;
+    InstallInterrupt();
+    return command->run(argc - 2, argv + 2);
 }

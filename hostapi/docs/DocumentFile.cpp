@@ -7,8 +7,10 @@
 #include "hostapi/docs/PartsListFile.h"
 #include "hostapi/docs/SpcDocument.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iconv.h>
 #include <map>
@@ -318,7 +320,7 @@ std::unique_ptr<VelmarDocument> ParseDocument(const std::string& text, std::stri
 std::unique_ptr<VelmarDocument> ReadDocument(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = path + ": cannot open the file";
+        error = path + ": " + std::strerror(errno);
         return nullptr;
     }
     std::ostringstream text;

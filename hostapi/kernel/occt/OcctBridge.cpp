@@ -12,6 +12,7 @@
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
+#include <Message_ProgressIndicator.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -102,10 +103,30 @@ bool MassProperties(const MbSolid& solid, double& volume, double& area) {
     });
 }
 
-bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& grid) {
+namespace {
+
+// The caller's cancel as Open CASCADE's user break, which its mesher asks between faces.
+class CancelIndicator : public Message_ProgressIndicator {
+public:
+    explicit CancelIndicator(const std::function<bool()>& cancelled) : cancelled_(cancelled) {}
+    Standard_Boolean UserBreak() override { return cancelled_ && cancelled_(); }
+    void Show(const Message_ProgressScope&, const Standard_Boolean) override {}
+
+private:
+    const std::function<bool()>& cancelled_;
+};
+
+} // namespace
+
+bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& grid,
+                 const std::function<bool()>& cancelled) {
     return WithShape(solid, nullptr, [&](const OcctSolid& shape, std::string&) {
-        BRepMesh_IncrementalMesh mesh(shape.solid, deflection, Standard_False, angle, Standard_False);
-        if (!mesh.IsDone()) return false;
+        IMeshTools_Parameters parameters;
+        parameters.Deflection = deflection;
+        parameters.Angle = angle;
+        Handle(CancelIndicator) indicator = new CancelIndicator(cancelled);
+        BRepMesh_IncrementalMesh mesh(shape.solid, parameters, indicator->Start());
+        if (!mesh.IsDone() || (cancelled && cancelled())) return false;
         for (const auto& [face, source, map] : shape.faces) {
             TopLoc_Location location;
             Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, location);

@@ -8,6 +8,7 @@
 #include "hostapi/kernel/MbGrid.h"
 #include "hostapi/kernel/MbSolid.h"
 
+#include <functional>
 #include <string>
 
 namespace OcctBridge {
@@ -19,7 +20,8 @@ bool CheckSolid(const MbSolid& solid, std::string* reason = nullptr);
 bool MassProperties(const MbSolid& solid, double& volume, double& area);
 
 // Triangulates the solid with a linear deflection (mm) and an angular one (radians) into one
-// grid; false when it does not convert or mesh.
-bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& grid);
+// grid; false when it does not convert or mesh, or when cancelled (asked between faces) says so.
+bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& grid,
+                 const std::function<bool()>& cancelled = {});
 
 } // namespace OcctBridge

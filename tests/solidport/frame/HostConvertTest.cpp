@@ -10,19 +10,19 @@
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <Poly_Triangulation.hxx>
-#include <TopExp_Explorer.hxx>
 #include <RWStl.hxx>
+#include <TopExp_Explorer.hxx>
 
 #include <cmath>
-#include <filesystem>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-constexpr double deflection = 0.01; // the host's STL deflection, mm
+constexpr double deflection = 0.01; // the STL deflection asked for, mm
 
 // The built-in model: a 40 x 30 x 20 box placed twice, a cylinder r 8 h 25, a cone r 10 to 4 h 20,
 // a sphere r 10 and a torus 12 / 3.
@@ -59,9 +59,9 @@ TEST_F(HostConvert, DemoModelToBinaryAndTextSTLReadBackByOpenCascade) {
     for (const char* option : {"", "--text "}) {
         const std::string out = Path(*option ? "text.stl" : "binary.stl");
         const std::string said =
-            RunCommand(std::string(VELMAR_BINARY) + " convert " + option + "--demo " + out);
+            RunCommand(std::string(VELMAR_BINARY) + " convert --deflection 0.01 " + option + "--demo " + out);
         ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said;
-        EXPECT_NE(said.find(*option ? "STL text, 6 lumps of 5 solids" : "STL binary, 6 lumps of 5 solids"),
+        EXPECT_NE(said.find(*option ? "STL text, deflection 0.01 mm" : "STL binary, deflection 0.01 mm"),
                   std::string::npos)
             << said;
 
@@ -100,7 +100,7 @@ TEST_F(HostConvert, FailuresExitNonZeroWithTheReason) {
     EXPECT_NE(
         RunCommand(velmar + " convert " + Path("none.sat") + " " + Path("m.stl") + " 2>&1").find("FAILED"),
         std::string::npos);
-    EXPECT_NE(RunCommand(velmar + " convert --demo " + Path("missing/m.stl") + " 2>&1").find("writer failed"),
+    EXPECT_NE(RunCommand(velmar + " convert --demo " + Path("missing/m.stl") + " 2>&1").find("cannot write"),
               std::string::npos);
 }
 
@@ -118,10 +118,11 @@ TEST_F(HostConvert, PartialImportShowsAndWritesWhatCameIn) {
     const std::string info = RunCommand(velmar + " info " + Path("part.sat") + " 2>&1");
     EXPECT_EQ(info.rfind("FAILED", 0), 0u) << info;
     EXPECT_NE(info.find("942.477796"), std::string::npos) << info; // pi 5^2 12, the cylinder of the file
-    EXPECT_NE(info.find(Path("part.log")), std::string::npos) << info;
-    const std::string convert = RunCommand(velmar + " convert " + Path("part.sat") + " " + Path("part.stl") + " 2>&1");
+    EXPECT_NE(info.find(Path("part.sat.log")), std::string::npos) << info;
+    const std::string convert =
+        RunCommand(velmar + " convert " + Path("part.sat") + " " + Path("part.stl") + " 2>&1");
     EXPECT_EQ(convert.rfind("FAILED", 0), 0u) << convert;
-    EXPECT_NE(convert.find(Path("part.log")), std::string::npos) << convert;
+    EXPECT_NE(convert.find(Path("part.sat.log")), std::string::npos) << convert;
     EXPECT_TRUE(std::filesystem::exists(Path("part.stl")));
 }
 
@@ -161,7 +162,8 @@ TEST_F(HostConvert, DemoModelToIGESInEachMode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
         const std::string out = Path("model.igs");
-        const std::string said = RunCommand(std::string(VELMAR_BINARY) + " convert " + c.options + "--demo " + out);
+        const std::string said =
+            RunCommand(std::string(VELMAR_BINARY) + " convert " + c.options + "--demo " + out);
         ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
         IGESControl_Reader reader;

@@ -1,0 +1,72 @@
+#include "host/CommandLine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+const char* const exitStatuses =
+    "Exit status: 0 success, 1 the job failed, 2 usage (a bad option or argument).";
+
+} // namespace
+
+void DescribeCommand(CLI::App& app, const char* example) {
+    app.footer(std::string("Example:\n  ") + example + "\n" + exitStatuses);
+}
+
+void AddLogOption(CLI::App& app, std::string& log) {
+    app.add_option("--log", log,
+                   "where the reader's conversion log goes: a file, or - for standard error "
+                   "(default: IN.log beside IN, never over a file that is not a conversion log)");
+}
+
+bool ParseArguments(CLI::App& app, int argc, char** argv, int& status) {
+    if (app.get_footer().empty()) app.footer(exitStatuses);
+    // Options that take a value show their default, unless their text states it.
+    for (CLI::Option* option : app.get_options())
+        if (option->get_type_size() != 0 && option->get_description().find("default") == std::string::npos &&
+            option->get_name() != "--help")
+            option->capture_default_str();
+    try {
+        // CLI11 takes a vector of arguments last first.
+        std::vector<std::string> args(argv, argv + argc);
+        std::reverse(args.begin(), args.end());
+        app.parse(args);
+        return true;
+    } catch (const CLI::CallForHelp&) {
+        std::printf("%s", app.help().c_str());
+        status = exitSuccess;
+    } catch (const CLI::CallForAllHelp&) {
+        std::printf("%s", app.help("", CLI::AppFormatMode::All).c_str());
+        status = exitSuccess;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "%s: %s\nRun '%s --help' for more information.\n", app.get_name().c_str(),
+                     e.what(), app.get_name().c_str());
+        status = exitUsage;
+    }
+    return false;
+}
+
+bool CheckInput(const char* command, const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        std::fprintf(stderr, "velmar %s: %s: %s\n", command, path.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        std::fprintf(stderr, "velmar %s: %s: %s\n", command, path.c_str(), std::strerror(EISDIR));
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "velmar %s: %s: %s\n", command, path.c_str(),
+                     std::strerror(errno ? errno : EACCES));
+        return false;
+    }
+    return true;
+}

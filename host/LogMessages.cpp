@@ -1,0 +1,132 @@
+#include "host/LogMessages.h"
+
+#include "hostapi/platform/MessageBox.h"
+#include "hostapi/platform/ResourceModule.h"
+#include "hostapi/platform/Text.h"
+
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// English for the numbers of libsolidport's string table that reach a log or a message box;
+// each has the Russian text's conversions in the same order.
+const struct {
+    unsigned id;
+    const char* english;
+} messages[] = {
+    {1113, "two different objects have the same address"},
+    {1301, "error writing the file"},
+    {1302, "error deleting the file"},
+    {1303, "error opening the file"},
+    {1307, "the file holds no solid, or none could be made"},
+    {1408, "the header of the ACIS file is not in the right format"},
+    {1409, "ACIS version %d.%d NT is not supported"},
+    {1410, "the structure of the file is wrong"},
+    {1414, "ACIS interpolated curve subtype <%s> is not supported"},
+    {1415, "ACIS spline surface subtype <%s> is not supported"},
+    {1416, "the object of pointer index <%d> could not be imported"},
+    {1422, "non-manifold to manifold conversion of edge <%d> had errors"},
+    {1425, "ACIS parameter curve subtype <%s> is not supported"},
+    {1426, "address conflict"},
+    {1427, "empty set of objects"},
+    {1503, "two different objects have the same address"},
+    {1504, "the structure of the file is wrong"},
+    {1509, "schema %d is not supported"},
+    {1604, "two different objects have the same address"},
+    {1605, "the structure of the file is wrong"},
+    {1610, "NURBS curve not made (%d): no knot vector"},
+    {1611, "NURBS surface not made (%d): no knot vectors"},
+    {1614, "NURBS (%d) not made: wrong degree, knots, multiplicities, weights or points"},
+    {1615, "surface (%d) not made: its coordinate system was not read"},
+    {1616, "representation (%d): faces (%d) and edges (%d) not made"},
+    {1617, "face (%d) left out: none of its loops was made"},
+    {1618, "unit of measure (%d) is defined through itself"},
+    {1619, "body (%d) not made: a shell without faces"},
+    {1620, "object (%d) left out: a value of the wrong type"},
+    {1621, "link (%d) left out: a cycle in the assembly structure"},
+};
+
+bool IsConversion(char c) {
+    return c == 'd' || c == 'u' || c == 's';
+}
+
+// Matches text against a printf format of %d, %u and %s conversions, collecting the values.
+bool Match(const char* format, const char* text, std::vector<std::string>& values) {
+    if (!*format) return !*text;
+    if (format[0] == '%' && IsConversion(format[1])) {
+        const char kind = format[1];
+        // A number takes its sign and digits; a text any run, the shortest that lets the rest match.
+        for (const char* end = text;; ++end) {
+            if (kind != 's') {
+                if (end == text && *end == '-' && kind == 'd') continue;
+                if (end > text && !std::isdigit(static_cast<unsigned char>(end[-1]))) break;
+            }
+            if (end > text || kind == 's') {
+                values.emplace_back(text, end);
+                if (Match(format + 2, end, values)) return true;
+                values.pop_back();
+            }
+            if (!*end) break;
+        }
+        return false;
+    }
+    const char literal = format[0] == '%' && format[1] == '%' ? '%' : format[0];
+    if (*text != literal) return false;
+    return Match(format + (format[0] == '%' && format[1] == '%' ? 2 : 1), text + 1, values);
+}
+
+std::string Fill(const char* english, const std::vector<std::string>& values) {
+    std::string out;
+    std::size_t next = 0;
+    for (const char* p = english; *p; ++p) {
+        if (p[0] == '%' && IsConversion(p[1])) {
+            if (next < values.size()) out += values[next++];
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string EnglishMessage(const std::string& cp1251Line) {
+    const HINSTANCE__* module = FindResourceModule("solidport");
+    if (!module) return {};
+    for (const auto& message : messages) {
+        const char* russian = FindResourceText(module, message.id);
+        std::vector<std::string> values;
+        if (russian && Match(russian, cp1251Line.c_str(), values)) return Fill(message.english, values);
+    }
+    return {};
+}
+
+namespace {
+
+std::string commandName;
+
+} // namespace
+
+EnglishMessageBoxes::EnglishMessageBoxes(const char* command) {
+    using namespace velmar::platform;
+    commandName = command;
+    SetMessageBoxEcho(false);
+    SetMessageBoxAnswerer([](const MessageBoxRecord& box) {
+        const std::string english = EnglishMessage(box.text);
+        const std::string original = Cp1251ToUtf8(box.caption) + ": " + Cp1251ToUtf8(box.text);
+        if (english.empty())
+            std::fprintf(stderr, "velmar %s: %s\n", commandName.c_str(), original.c_str());
+        else
+            std::fprintf(stderr, "velmar %s: %s (%s)\n", commandName.c_str(), english.c_str(),
+                         original.c_str());
+        return IDOK; // the exchange's boxes only inform
+    });
+}
+
+EnglishMessageBoxes::~EnglishMessageBoxes() {
+    velmar::platform::SetMessageBoxAnswerer({});
+    velmar::platform::SetMessageBoxEcho(true);
+}

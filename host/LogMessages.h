@@ -1,0 +1,21 @@
+#pragma once
+
+// The model exchange module's log lines and message boxes in English for the terminal. The
+// module writes its own texts (code page 1251) from its string table; the host knows their
+// numbers, finds which text a line was formatted from and says the same in English.
+
+#include <string>
+
+// The English of one line of the module's texts, its values carried over; empty when the line
+// was not formatted from a text the host knows.
+std::string EnglishMessage(const std::string& cp1251Line);
+
+// Shows the module's message boxes on standard error as "velmar COMMAND: English (original)"
+// rather than as the platform's plain echo, for the life of the object.
+class EnglishMessageBoxes {
+public:
+    explicit EnglishMessageBoxes(const char* command);
+    ~EnglishMessageBoxes();
+    EnglishMessageBoxes(const EnglishMessageBoxes&) = delete;
+    EnglishMessageBoxes& operator=(const EnglishMessageBoxes&) = delete;
+};

@@ -1,0 +1,108 @@
+// The host program's command line over every subcommand: a bad option, a missing file, a file in a
+// folder that cannot be read, and help, each with its exit status and the first line it says.
+#include "host/HostRun.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+struct CommandCase {
+    const char* command;
+    const char* badOption; // arguments with an unknown option
+    const char* missing;   // arguments naming a missing input, or null when the command reads none
+    const char* missingName;
+};
+
+const CommandCase commands[] = {
+    {"demo", "--frob", nullptr, nullptr},
+    {"convert", "--frob none.sat out.stl", "none.sat out.stl", "none.sat"},
+    {"info", "--frob none.igs", "none.igs", "none.igs"},
+    {"eval", "--frob 1+2", nullptr, nullptr},
+    {"draw", "--frob none.stp out.png", "none.stp out.png", "none.stp"},
+    {"legacy", "--frob none.txt", "none.txt", "none.txt"},
+    {"render", "--frob none.vdoc out.png", "none.vdoc out.png", "none.vdoc"},
+    {"layout", "--frob none.vdoc out.pdf", "none.vdoc out.pdf", "none.vdoc"},
+    {"preview", "--frob none.vdoc out.png", "none.vdoc out.png", "none.vdoc"},
+    {"print", "--frob none.vdoc -o out.pdf", "none.vdoc -o out.pdf", "none.vdoc"},
+    {"partlist", "--frob none.vdoc", nullptr, nullptr},
+    {"styles", "--frob none.lyt", "none.lyt", "none.lyt"},
+    {"tab", "--frob none.txt \"Select 1\"", "none.txt \"Select 1\"", "none.txt"},
+    {"vault", "open --frob", nullptr, nullptr},
+};
+
+class HostCommandLine : public HostFolderTest {};
+
+TEST_F(HostCommandLine, EverySubcommandSharesOneGrammar) {
+    Write(Path("plain"), "a file where a folder is expected\n");
+    for (const CommandCase& c : commands) {
+        SCOPED_TRACE(c.command);
+        const std::string name = std::string("velmar ") + c.command;
+
+        const HostRun bad = RunVelmar(std::string(c.command) + " " + c.badOption, dir_);
+        EXPECT_EQ(bad.status, 2) << bad.output;
+        EXPECT_EQ(bad.FirstLine().rfind(name, 0), 0u) << bad.output;
+        EXPECT_NE(bad.FirstLine().find("--frob"), std::string::npos) << bad.output;
+
+        const HostRun help = RunVelmar(std::string(c.command) + " --help", dir_);
+        EXPECT_EQ(help.status, 0) << help.output;
+        EXPECT_NE(help.output.find("Usage: " + name), std::string::npos) << help.output;
+        EXPECT_NE(help.output.find("Example:\n  " + name), std::string::npos) << help.output;
+        EXPECT_NE(help.output.find("Exit status: 0 success, 1 the job failed, 2 usage"), std::string::npos);
+        EXPECT_EQ(RunVelmar(std::string("help ") + c.command, dir_).output, help.output);
+        EXPECT_EQ(RunVelmar(std::string(c.command) + " -h", dir_).output, help.output);
+
+        if (!c.missing) continue;
+        const HostRun missing = RunVelmar(std::string(c.command) + " " + c.missing, dir_);
+        EXPECT_EQ(missing.status, 1) << missing.output;
+        EXPECT_EQ(missing.FirstLine(), name + ": " + c.missingName + ": No such file or directory")
+            << missing.output;
+
+        const HostRun unreadable = RunVelmar(std::string(c.command) + " plain/" + c.missing, dir_);
+        EXPECT_EQ(unreadable.status, 1) << unreadable.output;
+        EXPECT_EQ(unreadable.FirstLine(), name + ": plain/" + c.missingName + ": Not a directory")
+            << unreadable.output;
+    }
+    // Nothing was written by any of them.
+    EXPECT_EQ(Entries(), std::vector<std::string>{"plain"});
+}
+
+// Where permissions hold (not for root), a folder that cannot be read is told as such.
+TEST_F(HostCommandLine, AFolderThatCannotBeReadIsToldAsSuch) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+    std::filesystem::create_directory(Path("locked"));
+    Write(Path("locked/part.igs"), "not IGES\n");
+    chmod(Path("locked").c_str(), 0);
+    const HostRun run = RunVelmar("info locked/part.igs", dir_);
+    chmod(Path("locked").c_str(), 0755);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.FirstLine(), "velmar info: locked/part.igs: Permission denied");
+}
+
+TEST_F(HostCommandLine, TheProgramAsAWhole) {
+    const struct {
+        const char* args;
+        int status;
+        const char* firstLine;
+    } cases[] = {
+        {"", 2, "usage: velmar COMMAND [ARGS]"},
+        {"--help", 0, "usage: velmar COMMAND [ARGS]"},
+        {"help", 0, "usage: velmar COMMAND [ARGS]"},
+        {"frob", 2, "velmar: unknown command 'frob' (see velmar --help)"},
+        {"help frob", 2, "velmar: unknown command 'frob' (see velmar --help)"},
+        {"--version", 0, "velmar "},
+        // A value is never taken from the next option.
+        {"convert --deflection --demo out.stl", 2, "velmar convert: --deflection: "},
+        {"draw --views \"\" none.stp out.png", 2, "velmar draw: "},
+        {"eval 1+", 1, "velmar eval: error "},
+        {"eval 2*x -3", 0, "-6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const HostRun run = RunVelmar(c.args, dir_);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_EQ(run.FirstLine().rfind(c.firstLine, 0), 0u) << run.output;
+    }
+    EXPECT_TRUE(Entries().empty());
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#pragma once
+
+// Runs the host program as a user does and keeps what it said, for the tests of its commands.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+struct HostRun {
+    int status = -1;    // the exit status, -1 when the program did not exit
+    std::string output; // standard output and standard error, interleaved
+
+    std::string FirstLine() const { return output.substr(0, output.find('\n')); }
+};
+
+// Runs "velmar ARGS" in a shell, in folder, with standard error joined to the output.
+inline HostRun RunVelmar(const std::string& args, const std::string& folder = ".") {
+    HostRun run;
+    const std::string command = "cd '" + folder + "' && exec '" + VELMAR_BINARY + "' " + args + " 2>&1";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            run.output.append(buffer, n);
+        const int status = pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return run;
+}
+
+// A fresh folder per test, removed afterwards.
+class HostFolderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::temp_directory_path() / ("velmar_host_" + std::to_string(getpid()) + "_" +
+                                                         info->test_suite_name() + "_" + info->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void Write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    // The folder's entries, hidden ones included, by name.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::filesystem::path dir_;
+};

@@ -1,0 +1,230 @@
+// What the host's model commands leave on disk: conversion logs that replace no file of the user's,
+// outputs that appear only when complete, and solids reported valid only when they are.
+#include "host/HostRun.h"
+#include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/platform/ExchangeSources.h"
+#include "solidport/frame/IConvertor3D.h"
+#include "solidport/frame/Resources.h"
+
+#include <Poly_Triangulation.hxx>
+#include <RWStl.hxx>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+// Not an IGES file: the reader logs why and makes nothing.
+const char* const notIges = "this is not IGES\n";
+
+// What every conversion log starts with: the module's title up to the data file's name, its line
+// feeds written as carriage return and line feed.
+std::string LogTitleStart() {
+    std::string title = SolidportText(textLogTitle);
+    title = title.substr(0, title.find('%'));
+    std::string crlf;
+    for (char c : title) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+}
+
+class HostModelFiles : public HostFolderTest {};
+
+TEST_F(HostModelFiles, TheUsersLogSurvivesInfoAndFormatsKeepTheirOwnLogs) {
+    Write(Path("part.log"), "my notes\n");
+    Write(Path("part.igs"), notIges);
+    Write(Path("part.sat"), "not SAT either\n");
+    const HostRun igs = RunVelmar("info part.igs", dir_);
+    EXPECT_EQ(igs.status, 1) << igs.output;
+    EXPECT_NE(igs.output.find("conversion log: part.igs.log"), std::string::npos) << igs.output;
+    EXPECT_EQ(Read(Path("part.log")), "my notes\n");
+    EXPECT_EQ(Read(Path("part.igs.log")).rfind(LogTitleStart(), 0), 0u);
+    // The title names the user's file, not the path the reader was handed.
+    EXPECT_NE(Read(Path("part.igs.log")).find(Path("part.igs")), std::string::npos);
+
+    const HostRun sat = RunVelmar("info part.sat", dir_);
+    EXPECT_EQ(sat.status, 1) << sat.output;
+    EXPECT_EQ(Read(Path("part.log")), "my notes\n");
+    EXPECT_EQ(Read(Path("part.igs.log")).rfind(LogTitleStart(), 0), 0u);
+
+    // A conversion log of its own is replaced; a user's file of that name is not.
+    EXPECT_EQ(RunVelmar("info part.igs", dir_).status, 1);
+    Write(Path("part.igs.log"), "mine too\n");
+    const HostRun again = RunVelmar("info part.igs", dir_);
+    EXPECT_NE(again.output.find("conversion log: part.igs.1.log"), std::string::npos) << again.output;
+    EXPECT_EQ(Read(Path("part.igs.log")), "mine too\n");
+    EXPECT_EQ(Read(Path("part.igs.1.log")).rfind(LogTitleStart(), 0), 0u);
+}
+
+TEST_F(HostModelFiles, LogOptionChoosesTheFileOrTheTerminal) {
+    Write(Path("part.igs"), notIges);
+    // A log that cannot be kept is told on the terminal, not taken for an unreadable input.
+    const HostRun nowhere = RunVelmar("info --log notes/../my.log part.igs", dir_);
+    EXPECT_NE(nowhere.output.find("velmar info: log: "), std::string::npos) << nowhere.output;
+    EXPECT_NE(
+        nowhere.output.find("the conversion log could not be kept: notes/..: No such file or directory"),
+        std::string::npos)
+        << nowhere.output;
+    std::filesystem::create_directory(Path("notes"));
+    const HostRun toFile = RunVelmar("info --log notes/../my.log part.igs", dir_);
+    EXPECT_EQ(toFile.status, 1);
+    EXPECT_NE(toFile.output.find("conversion log: notes/../my.log"), std::string::npos) << toFile.output;
+    EXPECT_EQ(Read(Path("my.log")).rfind(LogTitleStart(), 0), 0u);
+
+    std::filesystem::remove(Path("my.log"));
+    const HostRun toTerminal = RunVelmar("convert --log - part.igs part.stl", dir_);
+    EXPECT_EQ(toTerminal.status, 1);
+    EXPECT_NE(toTerminal.output.find("velmar convert: log: "), std::string::npos) << toTerminal.output;
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"notes", "part.igs"}));
+}
+
+TEST_F(HostModelFiles, AMissingInputCreatesNothing) {
+    for (const char* command : {"info none.igs", "convert none.igs none.stl", "info --log x.log none.sat"}) {
+        const HostRun run = RunVelmar(command, dir_);
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_NE(run.FirstLine().find(": No such file or directory"), std::string::npos) << run.output;
+    }
+    EXPECT_TRUE(Entries().empty());
+}
+
+// Starts "velmar convert ARGS..." in the folder; its output goes nowhere.
+pid_t StartVelmar(const std::filesystem::path& folder, std::vector<std::string> args) {
+    args.insert(args.begin(), VELMAR_BINARY);
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    pid_t pid = -1;
+    posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    std::filesystem::current_path(before);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+bool HasPrivateFolder(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".velmar-", 0) == 0) return true;
+    return false;
+}
+
+TEST_F(HostModelFiles, CancelledAndFailedConversionsLeaveNoOutputAndKeepTheOldFile) {
+    const std::string previous = "the user's earlier file\n";
+    Write(Path("out.stl"), previous);
+    Write(Path("empty.sat"), "");
+
+    // Failed: an input without a solid, and a writer that cannot write.
+    const HostRun empty = RunVelmar("convert empty.sat out.stl", dir_);
+    EXPECT_EQ(empty.status, 1) << empty.output;
+    Write(Path("plain"), "a file, not a folder\n");
+    const HostRun nowhere = RunVelmar("convert --demo plain/out.stl", dir_);
+    EXPECT_EQ(nowhere.status, 1) << nowhere.output;
+    EXPECT_EQ(Read(Path("out.stl")), previous);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"empty.sat", "out.stl", "plain"}));
+
+    // Cancelled: Ctrl-C once the output's private folder is there, while a fine mesh is made.
+    const pid_t pid = StartVelmar(dir_, {"convert", "--deflection", "0.0005", "--demo", "out.stl"});
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 3000 && !HasPrivateFolder(dir_); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(HasPrivateFolder(dir_));
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Read(Path("out.stl")), previous);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"empty.sat", "out.stl", "plain"}));
+}
+
+// A box with a face taken away and a box turned inside out, written as SAT by the converter.
+void WriteBrokenBoxes(const std::string& open, const std::string& insideOut) {
+    IConvertor3D* converter = GetConvertor3D();
+    for (const std::string& path : {open, insideOut}) {
+        MbSolid* box = CreateBoxSolid(MbPlacement3D(), 10, 20, 30);
+        if (path == open)
+            box->GetShell()->DeleteFace(0);
+        else
+            box->GetShell()->Reverse();
+        SArray<MbLump> lumps(0, 1);
+        lumps.Add(MbLump(nullptr, box, MbMatrix3D()));
+        FileNameSource source(path);
+        converter->ExportSAT(&source, lumps, nullptr);
+        ReleaseItem(box);
+    }
+}
+
+TEST_F(HostModelFiles, OpenAndInsideOutSolidsAreNeverValid) {
+    WriteBrokenBoxes(Path("open.sat"), Path("inside_out.sat"));
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {{"open.sat", "the shell is open"}, {"inside_out.sat", "the shell is inside out"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const HostRun info = RunVelmar(std::string("info ") + c.file, dir_);
+        EXPECT_EQ(info.status, 1) << info.output;
+        EXPECT_EQ(info.output.find(" yes "), std::string::npos) << info.output;
+        EXPECT_NE(info.output.find(c.reason), std::string::npos) << info.output;
+        const HostRun convert = RunVelmar(std::string("convert ") + c.file + " out.step", dir_);
+        EXPECT_NE(convert.output.find(std::string("warning: body 0 is not a valid solid: ") + c.reason),
+                  std::string::npos)
+            << convert.output;
+    }
+}
+
+// The built-in model's closed forms (see the host's demo model).
+constexpr double pi = 3.14159265358979323846;
+const double modelVolume = 2 * 40 * 30 * 20 + pi * 64 * 25 + pi * 20 / 3 * (100 + 40 + 16) +
+                           4.0 / 3 * pi * 1000 + 2 * pi * pi * 12 * 9;
+const double modelArea = 2 * 2 * (40 * 30 + 40 * 20 + 30 * 20) + 2 * pi * 8 * 25 + 2 * pi * 64 +
+                         pi * (10 + 4) * std::hypot(6.0, 20.0) + pi * (100 + 16) + 4 * pi * 100 +
+                         4 * pi * pi * 12 * 3;
+
+double MeshVolume(const Handle(Poly_Triangulation) & mesh) {
+    double volume = 0;
+    for (int t = 1; t <= mesh->NbTriangles(); ++t) {
+        int a, b, c;
+        mesh->Triangle(t).Get(a, b, c);
+        volume += mesh->Node(a).XYZ().Dot(mesh->Node(b).XYZ().Crossed(mesh->Node(c).XYZ())) / 6;
+    }
+    return volume;
+}
+
+// The STL mesh within its stated deflection of the closed forms, by Open CASCADE's STL reader; the
+// default a modest file, a finer deflection asked for more facets and a closer volume.
+TEST_F(HostModelFiles, STLMeshingHonoursItsDeflection) {
+    int previousFacets = 0;
+    for (const char* deflection : {"", "--deflection 0.05 ", "--deflection 0.01 --angle 5 "}) {
+        SCOPED_TRACE(deflection);
+        const HostRun run = RunVelmar(std::string("convert ") + deflection + "--demo m.stl", dir_);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::size_t at = run.output.find("deflection ");
+        ASSERT_NE(at, std::string::npos) << run.output;
+        const double stated = std::stod(run.output.substr(at + 11));
+        if (*deflection) {
+            EXPECT_DOUBLE_EQ(stated, std::stod(std::string(deflection).substr(13)));
+        }
+        Handle(Poly_Triangulation) mesh = RWStl::ReadFile(Path("m.stl").c_str());
+        ASSERT_FALSE(mesh.IsNull());
+        EXPECT_NEAR(MeshVolume(mesh), modelVolume, modelArea * stated);
+        if (!*deflection) {
+            EXPECT_LT(mesh->NbTriangles(), 20000);
+        }
+        EXPECT_GT(mesh->NbTriangles(), previousFacets);
+        previousFacets = mesh->NbTriangles();
+    }
+}
+
+} // namespace
