@@ -119,11 +119,14 @@ int RunConvert(int argc, char** argv) {
         std::fprintf(stderr, "velmar convert: cancelled; %s is not written\n", out.c_str());
         return exitFailed;
     }
-    if (!ok || !std::filesystem::exists(output.Path())) {
+    // A writer that answers false may still have written what it could: the file is kept and the
+    // run fails.
+    if (!std::filesystem::exists(output.Path())) {
         std::fprintf(stderr, "velmar convert: the %s writer failed; %s is not written\n", format->name,
                      out.c_str());
         return exitFailed;
     }
+    if (!ok) std::fprintf(stderr, "velmar convert: %s is written but incomplete\n", out.c_str());
     if (!output.Commit()) {
         std::fprintf(stderr, "velmar convert: cannot write %s\n", output.Error().c_str());
         return exitFailed;
@@ -133,5 +136,5 @@ int RunConvert(int argc, char** argv) {
                 Plural(model.lumps.count, "body", "bodies").c_str(),
                 Plural(model.DistinctSolids(), "distinct solid", "distinct solids").c_str(),
                 static_cast<std::uintmax_t>(std::filesystem::file_size(out)));
-    return loaded == LoadResult::loaded ? exitSuccess : exitFailed;
+    return ok && loaded == LoadResult::loaded ? exitSuccess : exitFailed;
 }

@@ -113,7 +113,7 @@ int RunDemo(int argc, char** argv) {
     Model model;
     BuildDemoModel(model);
     const Summary original = Summarize(model);
-    std::printf("built-in model: %u lumps of %zu solids, volume %.3f mm3, %s\n\n", model.lumps.count,
+    std::printf("built-in model: %u bodies, %zu distinct solids, volume %.3f mm3, %s\n\n", model.lumps.count,
                 model.DistinctSolids(), original.volume, original.valid ? "valid" : "NOT valid");
     std::printf(header, "format", "file", "bytes", "write ms", "read ms", "solids", "volume, mm3", "valid");
 

@@ -250,6 +250,6 @@ int RunDraw(int argc, char** argv) {
         std::fprintf(stderr, "velmar draw: %s: not written\n", out.c_str());
         return 1;
     }
-    std::printf("%s: %zu views at scale %s on %s\n", out.c_str(), views.size(), ScaleText(scale).c_str(), format.c_str());
+    std::printf("%s: %zu view%s at scale %s on %s\n", out.c_str(), views.size(), views.size() == 1 ? "" : "s", ScaleText(scale).c_str(), format.c_str());
     return loaded == LoadResult::loaded ? 0 : 1;
 }

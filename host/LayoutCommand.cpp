@@ -119,7 +119,7 @@ int WriteSheets(const PrView& layout, const Options& o, const std::string& out, 
             std::fprintf(stderr, "velmar layout: %s: not written\n", out.c_str());
             status = 1;
         } else if (status == 0) {
-            std::printf("%s: %zu pages\n", out.c_str(), pages.size());
+            std::printf("%s: %zu page%s\n", out.c_str(), pages.size(), pages.size() == 1 ? "" : "s");
         }
         for (HDC dc : pages) DeleteDC(dc);
     }

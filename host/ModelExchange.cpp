@@ -85,6 +85,9 @@ bool WriteSTL(IConvertor3D& converter, const std::string& path, Model& model, IP
     for (auto& grid : grids) list.Add(grid.get());
     const std::string name = std::filesystem::path(path).stem().string();
     const bool written = converter.ExportSTL(path.c_str(), name.c_str(), list, progress, options.text);
+    if (!failed.empty() || !written)
+        std::fprintf(stderr, "velmar convert: the STL writer was given %zu of %u bodies%s\n", grids.size(),
+                     model.lumps.count, written ? "" : " and reported a problem");
     return written && failed.empty();
 }
 

@@ -104,7 +104,7 @@ bool ChoosePrinter(const std::string& name) {
 // Prints the last finished job's output, pages and device.
 void ReportJob() {
     const velmar::win::PrintedJob& job = velmar::win::PrintedJobs().back();
-    std::printf("%s: %d pages on %s\n", job.output.c_str(), job.pages, velmar::platform::Cp1251ToUtf8(job.device).c_str());
+    std::printf("%s: %d page%s on %s\n", job.output.c_str(), job.pages, job.pages == 1 ? "" : "s", velmar::platform::Cp1251ToUtf8(job.device).c_str());
 }
 
 // A text document through its editor's print dialog, the user's answers taken from the options.

@@ -116,7 +116,7 @@ void PrintLibrary(const std::string& library) {
         std::printf("%s: no style library\n", library.c_str());
         return;
     }
-    std::printf("%s: %zu parts-list style(s)\n", library.c_str(), styles.size());
+    std::printf("%s: %zu parts-list style%s\n", library.c_str(), styles.size(), styles.size() == 1 ? "" : "s");
     for (const auto& s : styles) {
         std::printf("%g  %s  %s%s%s\n", s->number, Cp1251ToUtf8(s->name).c_str(), VariantName(s->Variant()),
                     s->IsDivided() ? ", divided into sections" : "", (s->kind & SpcStyle::Descending) ? ", descending" : "");

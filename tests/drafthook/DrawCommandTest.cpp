@@ -75,7 +75,7 @@ TEST_F(DrawCommand, TopViewOfACylinderIsACircleWhereTheSheetPutsIt) {
     const std::string said =
         RunCommand(std::string(VELMAR_BINARY) + " draw " + File("cylinder.stp") + " " + File("top.png") + " --views top --dpi 100");
     ASSERT_EQ(said.find("FAILED"), std::string::npos) << said;
-    EXPECT_NE(said.find("1 views at scale 5:1 on A3"), std::string::npos) << said;
+    EXPECT_NE(said.find("1 view at scale 5:1 on A3"), std::string::npos) << said;
     Picture png(File("top.png"));
     ASSERT_TRUE(png.Ok());
     EXPECT_EQ(png.Width(), int(std::lround(420 * mm)));

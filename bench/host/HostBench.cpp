@@ -1,0 +1,123 @@
+// Whole runs of the host program on STEP samples beside Open CASCADE doing the same job: "velmar
+// info" against reading, checking and integrating every solid; "velmar convert FILE.stl" against
+// reading, meshing at the same deflection and writing binary STL. The host's time includes its
+// process start; ratio is the host's time over Open CASCADE's, triangles what each wrote.
+
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <STEPControl_Reader.hxx>
+#include <StlAPI_Writer.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const samples[] = {"pr1sy.stp", "bug3883_xr2-ct-214_l-bracket.stp", "trj6_c1-ct-203.stp"};
+// The deflection both sides mesh with, mm.
+constexpr double deflection = 0.05;
+
+fs::path Sample(int index) {
+    return fs::path(VELMAR_SAMPLES_DIR) / "step" / samples[index];
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double RunHost(const std::string& args) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system((std::string(VELMAR_BINARY) + " " + args + " >/dev/null 2>&1").c_str());
+    (void)status; // a sample with an invalid solid exits 1 after its whole report
+    return Seconds(start);
+}
+
+TopoDS_Shape ReadOcct(const fs::path& path) {
+    STEPControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return {};
+    reader.TransferRoots();
+    return reader.OneShape();
+}
+
+std::uint32_t StlTriangles(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(80);
+    std::uint32_t count = 0;
+    in.read(reinterpret_cast<char*>(&count), 4);
+    return count;
+}
+
+void Info(benchmark::State& state) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    const fs::path path = Sample(int(state.range(0)));
+    if (!fs::exists(path)) return state.SkipWithError("sample missing");
+    double host = 0, occt = 0;
+    for (auto _ : state) {
+        host += RunHost("info '" + path.string() + "'");
+        const auto start = std::chrono::steady_clock::now();
+        const TopoDS_Shape shape = ReadOcct(path);
+        for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
+            benchmark::DoNotOptimize(BRepCheck_Analyzer(it.Current()).IsValid());
+            GProp_GProps volume, area;
+            BRepGProp::VolumeProperties(it.Current(), volume);
+            BRepGProp::SurfaceProperties(it.Current(), area);
+            benchmark::DoNotOptimize(volume.Mass() + area.Mass());
+        }
+        occt += Seconds(start);
+    }
+    state.SetLabel(samples[state.range(0)]);
+    state.counters["host_ms"] = 1000 * host / double(state.iterations());
+    state.counters["occt_ms"] = 1000 * occt / double(state.iterations());
+    state.counters["ratio"] = host / occt;
+}
+
+void ToSTL(benchmark::State& state) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    const fs::path path = Sample(int(state.range(0)));
+    if (!fs::exists(path)) return state.SkipWithError("sample missing");
+    const fs::path folder = fs::temp_directory_path() / ("velmar_host_bench_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", deflection);
+    double host = 0, occt = 0;
+    for (auto _ : state) {
+        host += RunHost(std::string("convert --deflection ") + value + " '" + path.string() + "' '" +
+                        (folder / "host.stl").string() + "'");
+        const auto start = std::chrono::steady_clock::now();
+        const TopoDS_Shape shape = ReadOcct(path);
+        BRepMesh_IncrementalMesh mesh(shape, deflection, Standard_False, 15 * M_PI / 180, Standard_True);
+        StlAPI_Writer writer;
+        writer.ASCIIMode() = Standard_False;
+        writer.Write(shape, (folder / "occt.stl").c_str());
+        occt += Seconds(start);
+    }
+    state.SetLabel(samples[state.range(0)]);
+    state.counters["host_ms"] = 1000 * host / double(state.iterations());
+    state.counters["occt_ms"] = 1000 * occt / double(state.iterations());
+    state.counters["ratio"] = host / occt;
+    state.counters["host_triangles"] = StlTriangles(folder / "host.stl");
+    state.counters["occt_triangles"] = StlTriangles(folder / "occt.stl");
+    fs::remove_all(folder);
+}
+
+BENCHMARK(Info)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ToSTL)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
