@@ -1,7 +1,9 @@
 // Whole runs of the host program on STEP samples beside Open CASCADE doing the same job: "velmar
 // info" against reading, checking and integrating every solid; "velmar convert FILE.stl" against
 // reading, meshing at the same deflection and writing binary STL. The host's time includes its
-// process start; ratio is the host's time over Open CASCADE's, triangles what each wrote.
+// process start. Times are processor time (user and system), which a loaded machine does not
+// stretch as it does the wall clock; ratio is the host's time over Open CASCADE's, triangles what
+// each wrote.
 
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
@@ -17,12 +19,12 @@
 #include <TopoDS.hxx>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -36,15 +38,18 @@ fs::path Sample(int index) {
     return fs::path(VELMAR_SAMPLES_DIR) / "step" / samples[index];
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+double ProcessorSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 double RunHost(const std::string& args) {
-    const auto start = std::chrono::steady_clock::now();
+    const double before = ProcessorSeconds(RUSAGE_CHILDREN);
     const int status = std::system((std::string(VELMAR_BINARY) + " " + args + " >/dev/null 2>&1").c_str());
     (void)status; // a sample with an invalid solid exits 1 after its whole report
-    return Seconds(start);
+    return ProcessorSeconds(RUSAGE_CHILDREN) - before;
 }
 
 TopoDS_Shape ReadOcct(const fs::path& path) {
@@ -69,7 +74,7 @@ void Info(benchmark::State& state) {
     double host = 0, occt = 0;
     for (auto _ : state) {
         host += RunHost("info '" + path.string() + "'");
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ProcessorSeconds(RUSAGE_SELF);
         const TopoDS_Shape shape = ReadOcct(path);
         for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
             benchmark::DoNotOptimize(BRepCheck_Analyzer(it.Current()).IsValid());
@@ -78,7 +83,7 @@ void Info(benchmark::State& state) {
             BRepGProp::SurfaceProperties(it.Current(), area);
             benchmark::DoNotOptimize(volume.Mass() + area.Mass());
         }
-        occt += Seconds(start);
+        occt += ProcessorSeconds(RUSAGE_SELF) - start;
     }
     state.SetLabel(samples[state.range(0)]);
     state.counters["host_ms"] = 1000 * host / double(state.iterations());
@@ -98,13 +103,13 @@ void ToSTL(benchmark::State& state) {
     for (auto _ : state) {
         host += RunHost(std::string("convert --deflection ") + value + " '" + path.string() + "' '" +
                         (folder / "host.stl").string() + "'");
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ProcessorSeconds(RUSAGE_SELF);
         const TopoDS_Shape shape = ReadOcct(path);
         BRepMesh_IncrementalMesh mesh(shape, deflection, Standard_False, 15 * M_PI / 180, Standard_True);
         StlAPI_Writer writer;
         writer.ASCIIMode() = Standard_False;
         writer.Write(shape, (folder / "occt.stl").c_str());
-        occt += Seconds(start);
+        occt += ProcessorSeconds(RUSAGE_SELF) - start;
     }
     state.SetLabel(samples[state.range(0)]);
     state.counters["host_ms"] = 1000 * host / double(state.iterations());
