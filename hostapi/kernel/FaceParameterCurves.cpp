@@ -1,5 +1,6 @@
 #include "hostapi/kernel/FaceParameterCurves.h"
 
+#include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/CurveSampling.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
@@ -205,13 +206,16 @@ bool FindTurning(const MbSurface& surface, Turning& turning) {
         break;
     }
     case st_ExtrusionSurface: {
-        turning = {{}, static_cast<const MbExtrusionSurface&>(surface).GetDirection(), false,
+        turning = {{},
+                   static_cast<const MbExtrusionSurface&>(surface).GetDirection(),
+                   false,
                    surface.GetUMax() - surface.GetUMin()};
         const double v = std::clamp(0.0, surface.GetVMin(), surface.GetVMax());
         constexpr int samples = 64;
         MbVector3D sum;
         for (int k = 0; k < samples; ++k)
-            sum += MbVector3D(turning.PointAt(surface, surface.GetUMin() + turning.period * k / samples, v)) / samples;
+            sum += MbVector3D(turning.PointAt(surface, surface.GetUMin() + turning.period * k / samples, v)) /
+                   samples;
         turning.origin = MbCartPoint3D(sum.x, sum.y, sum.z);
         break;
     }
@@ -345,7 +349,8 @@ MbCurve3D* SeamCurve(const MbSurface& surface, const MbCartPoint3D& from, const 
         const auto& revolution = static_cast<const MbRevolutionSurface&>(surface);
         const MbCurve3D& profile = revolution.GetProfile();
         double u1 = 0, v1 = 0, u2 = 0, v2 = 0;
-        if (surface.NearPointProjection(from, u1, v1, false) && surface.NearPointProjection(to, u2, v2, false)) {
+        if (surface.NearPointProjection(from, u1, v1, false) &&
+            surface.NearPointProjection(to, u2, v2, false)) {
             if (profile.IsPeriodic() && (u2 - u1) * side < 0) u2 += side * profile.GetPeriod();
             if (MbCurve3D* piece = profile.Trimmed(u1, u2, u2 > u1 ? 1 : -1)) {
                 piece->Transform(revolution.Rotation(v1));
@@ -400,8 +405,8 @@ bool FindRoundLoops(const MbFace& face, const Turning& turning, std::vector<std:
 
 // The surface's line of constant turning parameter (the seam's place) between two values of the
 // other one, running from the first toward the second in the direction of the sign.
-MbCurve3D* ParameterLine(const MbSurface& surface, const Turning& turning, double turn, double from, double to,
-                         int sign) {
+MbCurve3D* ParameterLine(const MbSurface& surface, const Turning& turning, double turn, double from,
+                         double to, int sign) {
     if (surface.IsA() == st_SplineSurface) {
         const auto& spline = static_cast<const MbSplineSurface&>(surface);
         const MbRef<MbNurbs3D> line(turning.inV ? spline.CurveU(turn) : spline.CurveV(turn));
@@ -436,13 +441,15 @@ void AddParameterLineSeam(MbFace& face) {
     turning.period = (turning.inV ? surface.GetVMax() : surface.GetUMax()) - start;
     std::vector<std::size_t> round;
     std::vector<MbCartPoint> holes;
-    if (face.GetLoopsCount() < 2 || !(turning.period > 0) || !FindRoundLoops(face, turning, round, holes)) return;
+    if (face.GetLoopsCount() < 2 || !(turning.period > 0) || !FindRoundLoops(face, turning, round, holes))
+        return;
     double at[2];
     for (int k = 0; k < 2; ++k)
         if (!IsFullCircle(surface, turning, *face.GetLoop(round[k]), at[k], true)) return;
     // Across a closed direction the side of the first ring where the face lies.
     int sign = at[1] > at[0] ? 1 : -1;
-    if (turning.inV ? surface.IsUClosed() : surface.IsVClosed()) sign = FaceSide(face, turning, *face.GetLoop(round[0]));
+    if (turning.inV ? surface.IsUClosed() : surface.IsVClosed())
+        sign = FaceSide(face, turning, *face.GetLoop(round[0]));
     MbCurve3D* seam = ParameterLine(surface, turning, start, at[0], at[1], sign);
     if (!seam) return;
     for (int k = 0; k < 2; ++k)
@@ -494,7 +501,8 @@ void AddMissingSeam(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
                 return least;
             };
             MbCartPoint uv;
-            if (!surface.NearPointProjection(other.GetOrientedEdge(0)->GetBegVertex().GetCartPoint(), uv.x, uv.y, false))
+            if (!surface.NearPointProjection(other.GetOrientedEdge(0)->GetBegVertex().GetCartPoint(), uv.x,
+                                             uv.y, false))
                 return;
             const double low = turning.inV ? surface.GetVMin() : surface.GetUMin();
             double turn = turning.Ordered(uv).x, bestClearance = clearance(turn);
@@ -667,7 +675,73 @@ void SetIsoCurves(MbFace& face) {
         }
     for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) ClosePoles(surface, *face.GetLoop(l));
 }
+// Whether a point of the parameters lies on a pole of the surface.
+bool AtPole(const MbSurface& surface, const MbCartPoint& p) {
+    return (surface.GetPoleVMin() && std::fabs(p.y - surface.GetVMin()) < Math3D::paramRegion) ||
+           (surface.GetPoleVMax() && std::fabs(p.y - surface.GetVMax()) < Math3D::paramRegion);
+}
+
+// A 2D curve moved by whole turns of u so that its point from lies nearest to target.
+void MoveToward(MbCurve& curve, const MbCartPoint& from, double target, double period) {
+    const double turns = std::round((target - from.x) / period);
+    if (turns != 0.0) curve.Move(MbVector(turns * period, 0.0));
+}
+
+// Projections for the uses of a loop that have no 2D curve, each moved by whole turns to run on
+// from the use before it (or, after a pole, into the use after it), so the loop runs on without
+// jumps but at the poles, which ClosePoles bridges.
+bool ProjectLoop(const MbSurface& surface, MbLoop& loop) {
+    const std::size_t n = loop.GetEdgesCount();
+    std::vector<bool> made(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        MbOrientedEdge& use = *loop.GetOrientedEdge(i);
+        if (use.GetCurve2D()) continue;
+        MbCurve* projected = CurveOntoSurface(surface, use.GetCurveEdge().GetCurve(), Math3D::lengthEpsilon);
+        if (!projected) return false;
+        use.SetCurve2D(projected);
+        made[i] = true;
+    }
+    const double period = surface.GetUMax() - surface.GetUMin();
+    if (!surface.IsUClosed() || !(period > 0.0)) return true;
+    // Start after a use the file or the iso-lines placed, else at the first.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!made[i]) start = i;
+    std::vector<bool> placed(n, false);
+    placed[start] = true;
+    for (std::size_t k = 1; k < n; ++k) {
+        const std::size_t i = (start + k) % n, before = (i + n - 1) % n;
+        const MbCartPoint end = UseEnd(*loop.GetOrientedEdge(before), true);
+        if (!made[i] || !placed[before] || AtPole(surface, end)) continue;
+        MoveToward(*loop.GetOrientedEdge(i)->GetCurve2D(), UseEnd(*loop.GetOrientedEdge(i), false), end.x,
+                   period);
+        placed[i] = true;
+    }
+    for (std::size_t k = n; k-- > 1;) {
+        const std::size_t i = (start + k) % n, after = (i + 1) % n;
+        if (placed[i] || !made[i]) continue;
+        const MbCartPoint next = UseEnd(*loop.GetOrientedEdge(after), false);
+        if (AtPole(surface, next)) continue;
+        MoveToward(*loop.GetOrientedEdge(i)->GetCurve2D(), UseEnd(*loop.GetOrientedEdge(i), true), next.x,
+                   period);
+        placed[i] = true;
+    }
+    return true;
+}
+
 } // namespace
+
+void CompletePoleLoops(MbFace& face) {
+    const MbSurface& surface = face.GetSurface();
+    if (!surface.GetPoleVMin() && !surface.GetPoleVMax()) return;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
+        MbLoop& loop = *face.GetLoop(l);
+        bool missing = false;
+        for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e)
+            missing = missing || !loop.GetOrientedEdge(e)->GetCurve2D();
+        if (missing && ProjectLoop(surface, loop)) ClosePoles(surface, loop);
+    }
+}
 
 void CompleteClosedSurfaceFace(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
     AddMissingSeam(face, seamPlanes);

@@ -25,9 +25,14 @@ struct SeamPlane {
 // closed section or a full revolution bounded by loops that go round it without a seam gets one,
 // in the seam plane of its axis (added to seamPlanes when the axis has none yet); a face on a
 // B-spline surface closed in one direction, or round the tube of a torus, between two full rings
-// gets the surface's parameter line at the start of its period. Then the edges that run along a parameter line of a closed
-// surface get their 2D curves, a seam used twice lying on the high u or low v side when the face,
-// keeping the surface's sense, runs up the other coordinate there, and the other rings on
-// elementary surfaces their projections within the surface's range. The surface is first turned so
-// that its seams lie on the boundary of its parameters, wherever the file put them.
+// gets the surface's parameter line at the start of its period. Then the edges that run along a parameter
+// line of a closed surface get their 2D curves, a seam used twice lying on the high u or low v side when the
+// face, keeping the surface's sense, runs up the other coordinate there, and the other rings on elementary
+// surfaces their projections within the surface's range. The surface is first turned so that its seams lie on
+// the boundary of its parameters, wherever the file put them.
 void CompleteClosedSurfaceFace(MbFace& face, std::vector<SeamPlane>& seamPlanes);
+
+// Loops on a surface with poles (a sphere) whose edges the file gives no 2D curves and that no
+// parameter line carries: the edges get their projections, moved by whole turns so that each
+// loop runs on without a jump, and edges of no length where a loop passes over a pole.
+void CompletePoleLoops(MbFace& face);

@@ -3,71 +3,121 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
 
-std::size_t OrientFaces(MbSolid& solid) {
-    MbFaceShell* shell = solid.GetShell();
-    if (!shell) return 0;
-    const std::size_t n = shell->GetFacesCount();
-    // Every use of an edge: its face and the way the face runs it.
-    std::map<const MbCurveEdge*, std::vector<std::pair<std::size_t, bool>>> uses;
-    for (std::size_t f = 0; f < n; ++f) {
-        const MbFace& face = *shell->GetFace(f);
+namespace {
+
+// Every use of an edge: its face and the way the face runs it.
+using EdgeUses = std::map<const MbCurveEdge*, std::vector<std::pair<std::size_t, bool>>>;
+
+EdgeUses CollectUses(const MbFaceShell& shell) {
+    EdgeUses uses;
+    for (std::size_t f = 0; f < shell.GetFacesCount(); ++f) {
+        const MbFace& face = *shell.GetFace(f);
         for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
             for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
                 const MbOrientedEdge& use = *face.GetLoop(l)->GetOrientedEdge(e);
                 uses[&use.GetCurveEdge()].emplace_back(f, use.GetOrientation());
             }
     }
-    std::vector<std::vector<std::pair<std::size_t, bool>>> neighbours(n); // face, whether it must turn relative
+    return uses;
+}
+
+// The edge-connected parts of a shell, each face with whether it runs its shared edges against
+// the part's first face (and so must turn to agree with it).
+struct Parts {
+    std::vector<std::vector<std::size_t>> faces;
+    std::vector<int> turn;
+    std::vector<bool> closed;
+};
+
+Parts ConnectedParts(const MbFaceShell& shell, const EdgeUses& uses) {
+    const std::size_t n = shell.GetFacesCount();
+    std::vector<std::vector<std::pair<std::size_t, bool>>> neighbours(n);
     for (const auto& [edge, list] : uses)
         if (list.size() == 2 && list[0].first != list[1].first) {
             const bool same = list[0].second == list[1].second;
             neighbours[list[0].first].emplace_back(list[1].first, same);
             neighbours[list[1].first].emplace_back(list[0].first, same);
         }
-    // Each edge-connected part keeps its first face as it is.
-    std::vector<int> turn(n, -1);
-    std::vector<std::vector<std::size_t>> parts;
+    Parts parts;
+    parts.turn.assign(n, -1);
+    std::vector<std::size_t> part(n);
     for (std::size_t start = 0; start < n; ++start) {
-        if (turn[start] >= 0) continue;
-        turn[start] = 0;
-        parts.emplace_back(1, start);
+        if (parts.turn[start] >= 0) continue;
+        parts.turn[start] = 0;
+        part[start] = parts.faces.size();
+        parts.faces.emplace_back(1, start);
         std::vector<std::size_t> stack{start};
         while (!stack.empty()) {
             const std::size_t f = stack.back();
             stack.pop_back();
             for (const auto& [g, same] : neighbours[f])
-                if (turn[g] < 0) {
-                    turn[g] = turn[f] ^ int(same);
+                if (parts.turn[g] < 0) {
+                    parts.turn[g] = parts.turn[f] ^ int(same);
+                    part[g] = parts.faces.size() - 1;
                     stack.push_back(g);
-                    parts.back().push_back(g);
+                    parts.faces.back().push_back(g);
                 }
         }
     }
-    for (std::size_t f = 0; f < n; ++f)
-        if (turn[f] == 1) shell->GetFace(f)->Reverse();
-    // A part bounds a volume when each of its edges but the poles is used twice; it is turned
-    // outward.
-    std::vector<std::size_t> part(n);
-    for (std::size_t k = 0; k < parts.size(); ++k)
-        for (std::size_t f : parts[k]) part[f] = k;
-    std::vector<bool> closed(parts.size(), true);
+    // A part bounds a volume when each of its edges but the poles is used twice.
+    parts.closed.assign(parts.faces.size(), true);
     for (const auto& [edge, list] : uses)
-        if (list.size() != 2 && !edge->IsPole()) closed[part[list.front().first]] = false;
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        if (!closed[k]) continue;
-        auto* alone = new MbFaceShell;
-        for (std::size_t f : parts[k]) alone->AddFace(*shell->GetFace(f));
-        MbSolid measured(alone, nullptr);
-        double volume = 0.0, area = 0.0;
-        if (!OcctBridge::MassProperties(measured, volume, area) || !(volume < 0.0)) continue;
-        for (std::size_t f : parts[k]) {
-            shell->GetFace(f)->Reverse();
-            turn[f] ^= 1;
-        }
+        if (list.size() != 2 && !edge->IsPole()) parts.closed[part[list.front().first]] = false;
+    return parts;
+}
+
+// The volume a part of a shell bounds, signed by the way its faces point; false when it does not
+// convert.
+bool PartVolume(const MbFaceShell& shell, const std::vector<std::size_t>& faces, double& volume) {
+    auto* alone = new MbFaceShell;
+    for (std::size_t f : faces) alone->AddFace(*shell.GetFace(f));
+    MbSolid measured(alone, nullptr);
+    double area = 0.0;
+    return OcctBridge::MassProperties(measured, volume, area);
+}
+
+void TurnPart(MbFaceShell& shell, const std::vector<std::size_t>& faces) {
+    for (std::size_t f : faces) shell.GetFace(f)->Reverse();
+}
+
+} // namespace
+
+std::size_t OrientFaces(MbSolid& solid) {
+    MbFaceShell* shell = solid.GetShell();
+    if (!shell) return 0;
+    const EdgeUses uses = CollectUses(*shell);
+    Parts parts = ConnectedParts(*shell, uses);
+    for (std::size_t f = 0; f < parts.turn.size(); ++f)
+        if (parts.turn[f] == 1) shell->GetFace(f)->Reverse();
+    for (std::size_t k = 0; k < parts.faces.size(); ++k) {
+        double volume = 0.0;
+        if (!parts.closed[k] || !PartVolume(*shell, parts.faces[k], volume) || !(volume < 0.0)) continue;
+        TurnPart(*shell, parts.faces[k]);
+        for (std::size_t f : parts.faces[k]) parts.turn[f] ^= 1;
     }
-    return std::size_t(std::count(turn.begin(), turn.end(), 1));
+    return std::size_t(std::count(parts.turn.begin(), parts.turn.end(), 1));
+}
+
+std::size_t OrientShells(MbSolid& solid) {
+    MbFaceShell* shell = solid.GetShell();
+    if (!shell) return 0;
+    const Parts parts = ConnectedParts(*shell, CollectUses(*shell));
+    std::vector<double> volumes(parts.faces.size(), 0.0);
+    std::size_t outer = parts.faces.size();
+    for (std::size_t k = 0; k < parts.faces.size(); ++k) {
+        if (!parts.closed[k] || !PartVolume(*shell, parts.faces[k], volumes[k])) continue;
+        if (outer == parts.faces.size() || std::fabs(volumes[k]) > std::fabs(volumes[outer])) outer = k;
+    }
+    std::size_t turned = 0;
+    for (std::size_t k = 0; k < parts.faces.size(); ++k) {
+        if (!parts.closed[k] || volumes[k] == 0.0 || (k == outer) == (volumes[k] > 0.0)) continue;
+        TurnPart(*shell, parts.faces[k]);
+        ++turned;
+    }
+    return turned;
 }

@@ -9,3 +9,8 @@
 // edge-connected part that is closed is then turned outward (a positive volume). Returns the
 // number of faces turned.
 std::size_t OrientFaces(MbSolid& solid);
+
+// Turns the closed edge-connected parts of a solid's shell, each as a whole, so that the one
+// bounding the largest volume points outward and every other (a cavity) inward, as a file's
+// faces may all point the wrong way. Returns the number of parts turned.
+std::size_t OrientShells(MbSolid& solid);

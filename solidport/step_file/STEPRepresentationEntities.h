@@ -164,8 +164,17 @@ public:
     STEPShapeRepresentation() = default;
     // Export: the representation of a host document (assembly or part), one reference taken.
     explicit STEPShapeRepresentation(IfSomething* hostDocument);
+    // Import: an advanced B-rep one builds its solids; a plain one only its units.
+    void CreateModel(GConverter& converter) override;
+    // Import: builds the solids of its items while it is the current representation, once. The
+    // document creator asks it of a plain one that lists solids no other representation does: a
+    // file's solid is not dropped for the kind of representation that holds it.
+    void BuildSolids(GConverter& converter);
     // Export: the document's tree, once; a processed representation does nothing.
     void CreateFromModel(GConverter& converter) override;
+    // Export (advanced B-rep only): the lump index (-1: not tied to one lump). Import: the
+    // creation state.
+    int32_t buildState = -1;
 };
 
 class STEPAdvancedBRepShapeRep : public STEPShapeRepresentation {
@@ -173,13 +182,9 @@ class STEPAdvancedBRepShapeRep : public STEPShapeRepresentation {
 public:
     STEPAdvancedBRepShapeRep() = default;
     // Export: the representation of the caller's lump of that index, or of all lumps (-1).
-    explicit STEPAdvancedBRepShapeRep(int32_t lumpIndex) : buildState(lumpIndex) {}
-    // Import: builds the solids of its items while it is the current representation.
-    void CreateModel(GConverter& converter) override;
+    explicit STEPAdvancedBRepShapeRep(int32_t lumpIndex) { buildState = lumpIndex; }
     // Export: one solid, or all lumps placed by mapped items.
     void CreateFromModel(GConverter& converter) override;
-    // Export: the lump index (-1: not tied to one lump). Import: the creation state.
-    int32_t buildState = -1;
 };
 
 class STEPGeometricRepContext : public STEPRepresentationContext {

@@ -52,6 +52,9 @@ public:
     STEPConnectedFaceSet() = default;
     explicit STEPConnectedFaceSet(MbFaceShell* shell_) : shell(shell_) {}
     template <class V> void Visit(V& v) { v.Refs(cfs_faces); }
+    // Import: the shell of the faces. An open shell builds one too: some systems label the closed
+    // shell of a solid open, and a solid's faces are not dropped for the label.
+    void CreateModel(GConverter& converter) override;
     void CreateFromModel(GConverter& converter) override;
     // Whether the kernel shell keeps the sense of its faces; false makes the caller reverse it.
     virtual bool GetShellSense(STEPConverter& converter);
@@ -143,7 +146,6 @@ class STEPClosedShell : public STEPConnectedFaceSet {
 public:
     using STEPConnectedFaceSet::STEPConnectedFaceSet;
     STEPClosedShell() = default;
-    void CreateModel(GConverter& converter) override;
 };
 
 class STEPOrientedClosedShell : public STEPClosedShell {

@@ -10,7 +10,7 @@ class IfModelBuilder;
 class STEPProduct;
 class MbMatrix3D;
 class MbPlacement3D;
-class STEPAdvancedBRepShapeRep;
+class STEPShapeRepresentation;
 class STEPConverter;
 class STEPItem;
 class STEPRepresentation;
@@ -43,16 +43,17 @@ public:
 
 private:
     // Makes rep_1 the child and rep_2 the parent wherever a shape representation takes part.
-    void OrientRelationships(STEPConverter& converter, std::vector<STEPRepresentationRelationship*>& shapeRelationships);
-    STEPAdvancedBRepShapeRep* FindShape(int32_t number) const;
+    void OrientRelationships(STEPConverter& converter,
+                             std::vector<STEPRepresentationRelationship*>& shapeRelationships);
+    STEPShapeRepresentation* FindShape(int32_t number) const;
     // The placed solids below the representation numbered number.
     void BuildLumps(STEPConverter& converter, int32_t number, int depth);
-    void AddShapeLumps(STEPConverter& converter, STEPAdvancedBRepShapeRep& shape, int depth);
+    void AddShapeLumps(STEPConverter& converter, STEPShapeRepresentation& shape, int depth);
     // The host's documents below the representation numbered number, inserted by builder (top
     // level without one) at placement.
-    void MakeDocument(STEPConverter& converter, int32_t number, const MbPlacement3D& placement,
-                      IfModelBuilder* builder, int depth);
-    void MakeShapeDocument(STEPConverter& converter, STEPAdvancedBRepShapeRep& shape, const MbPlacement3D& placement,
+    void MakeDocument(STEPConverter& converter, int32_t number, const MbPlacement3D& placement, IfModelBuilder* builder,
+                      int depth);
+    void MakeShapeDocument(STEPConverter& converter, STEPShapeRepresentation& shape, const MbPlacement3D& placement,
                            IfModelBuilder* builder, STEPRepresentation* naming, int depth);
     // The product of the representation as the properties of its document: designation, name,
     // description lines and author.
@@ -62,7 +63,9 @@ private:
     // The map from a child's coordinates into its parent's.
     void RelationshipMatrix(STEPConverter& converter, STEPRepresentationRelationship& relationship, MbMatrix3D& m);
 
-    std::vector<STEPAdvancedBRepShapeRep*> shapes_;
+    // Advanced B-rep representations, and plain ones until the creator is built, when only those
+    // that list a solid are kept.
+    std::vector<STEPShapeRepresentation*> shapes_;
     // Sorted by rep_2, then rep_1, once the creator is built.
     std::vector<STEPRepresentationRelationship*> relationships_;
     std::vector<STEPItem*> assignments_;

@@ -4,6 +4,7 @@
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbModshSolids.h"
+#include "hostapi/kernel/ShellOrientation.h"
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/Resources.h"
 #include "solidport/step_file/STEPEntities.h"
@@ -64,6 +65,50 @@ void FitSurfaceRange(MbFace& face) {
     if (low < high) elementary.SetLimitParam(surface.GetUMin(), surface.GetUMax(), low, high);
 }
 
+// Twice the area a loop encloses in its face's parameters, positive when it runs anticlockwise
+// seen from the side the face points to; false when a point does not project onto the surface.
+bool LoopArea(const MbFace& face, const MbLoop& loop, double& area) {
+    constexpr int kSamples = 8;
+    std::vector<MbCartPoint> points;
+    for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
+        const MbOrientedEdge& use = *loop.GetOrientedEdge(e);
+        const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
+        const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
+        for (int i = 0; i < kSamples; ++i) {
+            const double s = double(i) / kSamples;
+            MbCartPoint3D p;
+            curve.PointOn(use.IsAlongCurve() ? t0 + (t1 - t0) * s : t1 - (t1 - t0) * s, p);
+            double u = 0.0, v = 0.0;
+            if (!face.GetSurface().NearPointProjection(p, u, v, true)) return false;
+            points.emplace_back(u, v);
+        }
+    }
+    area = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const MbCartPoint& a = points[i];
+        const MbCartPoint& b = points[(i + 1) % points.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (!face.IsSameSense()) area = -area;
+    return true;
+}
+
+// A face on a surface open both ways is what its loops enclose: the loop enclosing the most runs
+// anticlockwise seen from the face's side, every other one (a hole) clockwise. Some systems
+// write FACE_BOUND loops the other way round; those are turned.
+void OrientBoundedLoops(MbFace& face) {
+    const MbSurface& surface = face.GetSurface();
+    if (surface.IsUClosed() || surface.IsVClosed() || face.GetLoopsCount() == 0) return;
+    std::vector<double> areas(face.GetLoopsCount());
+    std::size_t outer = 0;
+    for (std::size_t l = 0; l < areas.size(); ++l) {
+        if (!LoopArea(face, *face.GetLoop(l), areas[l])) return;
+        if (std::fabs(areas[l]) > std::fabs(areas[outer])) outer = l;
+    }
+    for (std::size_t l = 0; l < areas.size(); ++l)
+        if (areas[l] != 0.0 && (l == outer) != (areas[l] > 0.0)) face.GetLoop(l)->Reverse();
+}
+
 bool StartsWith(const char* text, const char* prefix) {
     return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -119,7 +164,7 @@ void STEPBRepWithVoids::CreateModel(GConverter& converter) {
     shell.SetClosed(shell.CheckClosed());
 }
 
-void STEPClosedShell::CreateModel(GConverter& converter) {
+void STEPConnectedFaceSet::CreateModel(GConverter& converter) {
     auto& c = static_cast<STEPConverter&>(converter);
     if (!c.currentRepresentation || shell || !cfs_faces.count) return;
     shell = new MbFaceShell();
@@ -171,6 +216,7 @@ void STEPAdvancedFace::CreateModel(GConverter& converter) {
         else
             built->AddLoop(*taken);
     }
+    OrientBoundedLoops(*built);
     FitSurfaceRange(*built);
     ReadFaceCurves(c, *face, faceSurface->face_geometry, *built, c.currentRepresentation->GetLengthFactor());
     if (built->GetLoopsCount() == 0 && failedLoops > 0) {
@@ -259,8 +305,8 @@ void STEPEdgeCurve::CreateModel(GConverter& converter) {
     if (!start || !end || !start->vertex || !end->vertex || !curve || !curve->curve3D) return;
     const MbCartPoint3D& a = start->vertex->GetCartPoint();
     const MbCartPoint3D& b = end->vertex->GetCartPoint();
-    MbCurve3D* trimmed =
-        TrimEdgeCurve(*curve->curve3D, same_sense ? a : b, same_sense ? b : a, start->vertex.get() == end->vertex.get());
+    MbCurve3D* trimmed = TrimEdgeCurve(*curve->curve3D, same_sense ? a : b, same_sense ? b : a,
+                                       start->vertex.get() == end->vertex.get());
     if (!trimmed) return;
     edge = new MbCurveEdge(*start->vertex, *end->vertex, *trimmed, same_sense);
 }
@@ -280,6 +326,7 @@ void RebuildFaceEdges(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
     // The kernel takes an edge's curve on its faces from the 2D curves of its uses: a seam where
     // the file left a hole bounded by circles alone, and the curves of edges along parameter lines.
     CompleteClosedSurfaceFace(face, seamPlanes);
+    CompletePoleLoops(face);
 }
 
 bool FinishReadSolids(STEPConverter& converter) {
@@ -303,8 +350,10 @@ bool FinishReadSolids(STEPConverter& converter) {
                 going = converter.StepProgress(running++);
             }
             if (!going) break;
+            OrientShells(solid);
             converter.sharedSolids->Bound(solid);
-            if (solid.GetShell() && solid.GetCreator()) solid.GetShell()->SetShellNames(solid.GetCreator()->GetNameMaker());
+            if (solid.GetShell() && solid.GetCreator())
+                solid.GetShell()->SetShellNames(solid.GetCreator()->GetNameMaker());
         }
     }
     converter.solids.SetCapacity(0, true);

@@ -29,7 +29,7 @@ bool Consumable(int32_t state) {
     return state == 0 || state == 1;
 }
 
-void MarkConsumed(STEPAdvancedBRepShapeRep& shape) {
+void MarkConsumed(STEPShapeRepresentation& shape) {
     if (Consumable(shape.buildState)) shape.buildState += 2;
 }
 
@@ -56,8 +56,8 @@ MbMatrix3D Between(const MbMatrix3D& origin, const MbMatrix3D& target) {
 STEPItemDefinedTransformation* Transformation(STEPConverter& converter, STEPRepresentationRelationship& relationship) {
     auto* with = static_cast<STEPRepresentationRelationshipWithTransformation*>(
         relationship.GetPart(StepType::REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION));
-    return with ? static_cast<STEPItemDefinedTransformation*>(ListedPart(
-                      converter, with->transformation_operator, StepType::ITEM_DEFINED_TRANSFORMATION))
+    return with ? static_cast<STEPItemDefinedTransformation*>(
+                      ListedPart(converter, with->transformation_operator, StepType::ITEM_DEFINED_TRANSFORMATION))
                 : nullptr;
 }
 
@@ -70,7 +70,8 @@ bool ParentFirst(STEPConverter& converter, STEPRepresentationRelationship& relat
                       : nullptr;
     if (!usage) return false;
     auto* first = static_cast<STEPRepresentation*>(ListedPart(converter, relationship.rep_1, StepType::REPRESENTATION));
-    auto* second = static_cast<STEPRepresentation*>(ListedPart(converter, relationship.rep_2, StepType::REPRESENTATION));
+    auto* second =
+        static_cast<STEPRepresentation*>(ListedPart(converter, relationship.rep_2, StepType::REPRESENTATION));
     auto linked = [](STEPRepresentation* rep, int32_t definition) {
         return rep && rep->productLink && static_cast<STEPItem*>(rep->productLink)->id == definition;
     };
@@ -79,11 +80,12 @@ bool ParentFirst(STEPConverter& converter, STEPRepresentationRelationship& relat
 
 // The shape representation a mapped item of shape places, with its map; null for none, for the
 // shape itself, and (logged) past the deepest nesting.
-STEPAdvancedBRepShapeRep* MappedShape(STEPConverter& converter, STEPMappedItem& mapped,
-                                      const STEPAdvancedBRepShapeRep& shape, int depth, STEPRepresentationMap*& map) {
-    map = static_cast<STEPRepresentationMap*>(ListedPart(converter, mapped.mapping_source, StepType::REPRESENTATION_MAP));
-    auto* target = map ? static_cast<STEPAdvancedBRepShapeRep*>(ListedPart(
-                             converter, map->mapped_representation, StepType::ADVANCED_BREP_SHAPE_REPRESENTATION))
+STEPShapeRepresentation* MappedShape(STEPConverter& converter, STEPMappedItem& mapped,
+                                     const STEPShapeRepresentation& shape, int depth, STEPRepresentationMap*& map) {
+    map =
+        static_cast<STEPRepresentationMap*>(ListedPart(converter, mapped.mapping_source, StepType::REPRESENTATION_MAP));
+    auto* target = map ? static_cast<STEPShapeRepresentation*>(ListedPart(converter, map->mapped_representation,
+                                                                          StepType::ADVANCED_BREP_SHAPE_REPRESENTATION))
                        : nullptr;
     if (!target || target == &shape) return nullptr;
     if (depth >= kMaxNesting) {
@@ -131,8 +133,9 @@ std::vector<std::string> DescriptionLines(const char* text) {
 }
 
 void StepDocumentCreator::CollectItem(STEPItem* item) {
-    if (item->GetType() == StepType::ADVANCED_BREP_SHAPE_REPRESENTATION) {
-        shapes_.push_back(static_cast<STEPAdvancedBRepShapeRep*>(item));
+    if (item->GetType() == StepType::ADVANCED_BREP_SHAPE_REPRESENTATION ||
+        item->GetType() == StepType::SHAPE_REPRESENTATION) {
+        shapes_.push_back(static_cast<STEPShapeRepresentation*>(item));
     } else if (item->GetPart(StepType::REPRESENTATION_RELATIONSHIP) &&
                item->GetPart(StepType::SHAPE_REPRESENTATION_RELATIONSHIP)) {
         relationships_.push_back(
@@ -167,18 +170,20 @@ void StepDocumentCreator::WriteProperties(STEPConverter& converter, STEPRepresen
     auto* owner = assignment ? static_cast<STEPPersonAndOrganizationAssignment*>(
                                    assignment->GetPart(StepType::PERSON_AND_ORGANIZATION_ASSIGNMENT))
                              : nullptr;
-    auto* personAndOrganization = owner ? static_cast<STEPPersonAndOrganization*>(converter.FindItem(
-                                              owner->assigned_person_and_organization, StepType::PERSON_AND_ORGANIZATION))
-                                        : nullptr;
-    auto* person = personAndOrganization ? static_cast<STEPPerson*>(
-                                               converter.FindItem(personAndOrganization->the_person, StepType::PERSON))
-                                         : nullptr;
+    auto* personAndOrganization =
+        owner ? static_cast<STEPPersonAndOrganization*>(
+                    converter.FindItem(owner->assigned_person_and_organization, StepType::PERSON_AND_ORGANIZATION))
+              : nullptr;
+    auto* person =
+        personAndOrganization
+            ? static_cast<STEPPerson*>(converter.FindItem(personAndOrganization->the_person, StepType::PERSON))
+            : nullptr;
     if (person) properties->SetAuthor(CleanName(person->last_name, false).get());
 }
 
-STEPAdvancedBRepShapeRep* StepDocumentCreator::FindShape(int32_t number) const {
+STEPShapeRepresentation* StepDocumentCreator::FindShape(int32_t number) const {
     auto at = std::lower_bound(shapes_.begin(), shapes_.end(), number,
-                               [](const STEPAdvancedBRepShapeRep* s, int32_t n) { return s->id < n; });
+                               [](const STEPShapeRepresentation* s, int32_t n) { return s->id < n; });
     return at != shapes_.end() && (*at)->id == number ? *at : nullptr;
 }
 
@@ -221,7 +226,7 @@ void StepDocumentCreator::BuildLumps(STEPConverter& converter, int32_t number, i
         }
         walking_.push_back(&relationship);
         const uint32_t from = converter.lumps->count;
-        if (STEPAdvancedBRepShapeRep* shape = FindShape(relationship.rep_1)) {
+        if (STEPShapeRepresentation* shape = FindShape(relationship.rep_1)) {
             AddShapeLumps(converter, *shape, depth + 1);
             MarkConsumed(*shape);
         } else {
@@ -235,7 +240,7 @@ void StepDocumentCreator::BuildLumps(STEPConverter& converter, int32_t number, i
     }
 }
 
-void StepDocumentCreator::AddShapeLumps(STEPConverter& converter, STEPAdvancedBRepShapeRep& shape, int depth) {
+void StepDocumentCreator::AddShapeLumps(STEPConverter& converter, STEPShapeRepresentation& shape, int depth) {
     auto* rep = static_cast<STEPRepresentation*>(shape.GetPart(StepType::REPRESENTATION));
     if (!rep) return;
     // Solids stand in the representation's coordinates; its placement items only mark frames
@@ -248,7 +253,7 @@ void StepDocumentCreator::AddShapeLumps(STEPConverter& converter, STEPAdvancedBR
             converter.lumps->Add(MbLump(nullptr, brep->solid.get(), MbMatrix3D()));
         } else if (auto* mapped = static_cast<STEPMappedItem*>(ListedPart(converter, number, StepType::MAPPED_ITEM))) {
             STEPRepresentationMap* map = nullptr;
-            STEPAdvancedBRepShapeRep* target = MappedShape(converter, *mapped, shape, depth, map);
+            STEPShapeRepresentation* target = MappedShape(converter, *mapped, shape, depth, map);
             if (!target) continue;
             const uint32_t from = converter.lumps->count;
             AddShapeLumps(converter, *target, depth + 1);
@@ -334,7 +339,7 @@ void StepDocumentCreator::MakeDocument(STEPConverter& converter, int32_t number,
         IfModelBuilder* inner = BuilderOf(rep->document.get());
         if (inner) NameNextOccurrence(*inner, relationship);
         walking_.push_back(&relationship);
-        if (STEPAdvancedBRepShapeRep* shape = FindShape(relationship.rep_1)) {
+        if (STEPShapeRepresentation* shape = FindShape(relationship.rep_1)) {
             // Without an assembly of its own the representation passes its place to the part.
             MakeShapeDocument(converter, *shape, inner ? PlacementOf(m) : placement, inner ? inner : builder, rep,
                               depth + 1);
@@ -347,7 +352,7 @@ void StepDocumentCreator::MakeDocument(STEPConverter& converter, int32_t number,
     }
 }
 
-void StepDocumentCreator::MakeShapeDocument(STEPConverter& converter, STEPAdvancedBRepShapeRep& shape,
+void StepDocumentCreator::MakeShapeDocument(STEPConverter& converter, STEPShapeRepresentation& shape,
                                             const MbPlacement3D& placement, IfModelBuilder* builder,
                                             STEPRepresentation* naming, int depth) {
     auto* rep = static_cast<STEPRepresentation*>(shape.GetPart(StepType::REPRESENTATION));
@@ -357,7 +362,8 @@ void StepDocumentCreator::MakeShapeDocument(STEPConverter& converter, STEPAdvanc
     const CleanName name(named->name, true);
     if (shape.buildState % 2) {
         for (uint32_t i = 0; i < rep->items.count; ++i) {
-            auto* brep = static_cast<STEPMfSolidBRep*>(ListedPart(converter, rep->items[i], StepType::MANIFOLD_SOLID_BREP));
+            auto* brep =
+                static_cast<STEPMfSolidBRep*>(ListedPart(converter, rep->items[i], StepType::MANIFOLD_SOLID_BREP));
             if (!brep) continue;
             named->document.Reset(builder ? builder->NewDetail(placement, brep->solid.get(), name.get())
                                           : converter.modelStructure->NewDetail(brep->solid.get(), name.get()));
@@ -384,7 +390,7 @@ void StepDocumentCreator::MakeShapeDocument(STEPConverter& converter, STEPAdvanc
             inner->Release();
         } else if (auto* mapped = static_cast<STEPMappedItem*>(ListedPart(converter, number, StepType::MAPPED_ITEM))) {
             STEPRepresentationMap* map = nullptr;
-            STEPAdvancedBRepShapeRep* target = MappedShape(converter, *mapped, shape, depth, map);
+            STEPShapeRepresentation* target = MappedShape(converter, *mapped, shape, depth, map);
             if (!target) continue;
             IfModelBuilder* inner = assembly->GetBuilder();
             if (!inner) continue;
@@ -399,13 +405,34 @@ void StepDocumentCreator::MakeShapeDocument(STEPConverter& converter, STEPAdvanc
 void StepDocumentCreator::CreateModel(GConverter& converter) {
     auto& c = static_cast<STEPConverter&>(converter);
     if (c.lumps->count) return;
+    // A plain shape representation takes part as a shape only where it lists a solid that no
+    // advanced B-rep representation lists (some systems write a plain one beside the advanced one,
+    // others only a plain one); the others are the frames of assemblies.
+    std::vector<int32_t> advancedSolids;
+    for (STEPShapeRepresentation* shape : shapes_)
+        if (shape->GetType() != StepType::SHAPE_REPRESENTATION)
+            for (uint32_t i = 0; i < shape->items.count; ++i) advancedSolids.push_back(shape->items[i]);
+    std::sort(advancedSolids.begin(), advancedSolids.end());
+    shapes_.erase(
+        std::remove_if(shapes_.begin(), shapes_.end(),
+                       [&](STEPShapeRepresentation* shape) {
+                           if (shape->GetType() != StepType::SHAPE_REPRESENTATION) return false;
+                           for (uint32_t i = 0; i < shape->items.count; ++i)
+                               if (ListedPart(c, shape->items[i], StepType::MANIFOLD_SOLID_BREP) &&
+                                   !std::binary_search(advancedSolids.begin(), advancedSolids.end(), shape->items[i]))
+                                   return false;
+                           return true;
+                       }),
+        shapes_.end());
+    for (STEPShapeRepresentation* shape : shapes_)
+        if (shape->GetType() == StepType::SHAPE_REPRESENTATION) shape->BuildSolids(c);
     if (!FinishReadSolids(c)) return;
     if (c.progress) {
         c.progress->Start(100, 1, SolidportText(textStepModel).c_str());
         c.progress->Step(100);
     }
     std::sort(shapes_.begin(), shapes_.end(),
-              [](const STEPAdvancedBRepShapeRep* a, const STEPAdvancedBRepShapeRep* b) { return a->id < b->id; });
+              [](const STEPShapeRepresentation* a, const STEPShapeRepresentation* b) { return a->id < b->id; });
     // A relationship to a representation of a kind not read relates nothing here.
     relationships_.erase(std::remove_if(relationships_.begin(), relationships_.end(),
                                         [&c](const STEPRepresentationRelationship* r) {
@@ -435,7 +462,7 @@ void StepDocumentCreator::CreateModel(GConverter& converter) {
         }
     }
     // Shape representations no structure placed come in where they stand.
-    for (STEPAdvancedBRepShapeRep* shape : shapes_) {
+    for (STEPShapeRepresentation* shape : shapes_) {
         if (!Consumable(shape->buildState)) continue;
         if (c.modelStructure)
             MakeShapeDocument(c, *shape, MbPlacement3D(), nullptr, nullptr, 0);
@@ -446,16 +473,23 @@ void StepDocumentCreator::CreateModel(GConverter& converter) {
 
 void STEPContextDependentShapeRepresentation::CreateModel(GConverter& converter) {
     auto& c = static_cast<STEPConverter&>(converter);
-    auto* relationship =
-        static_cast<STEPRepresentationRelationship*>(c.FindItem(representation_relation, StepType::REPRESENTATION_RELATIONSHIP));
+    auto* relationship = static_cast<STEPRepresentationRelationship*>(
+        c.FindItem(representation_relation, StepType::REPRESENTATION_RELATIONSHIP));
     if (!relationship || relationship->usageOccurrence) return;
     STEPItem* shape = c.FindItem(represented_product_relation, StepType::PRODUCT_DEFINITION_SHAPE);
-    auto* property = shape ? static_cast<STEPPropertyDefinition*>(shape->GetPart(StepType::PROPERTY_DEFINITION)) : nullptr;
+    auto* property =
+        shape ? static_cast<STEPPropertyDefinition*>(shape->GetPart(StepType::PROPERTY_DEFINITION)) : nullptr;
     if (property)
         relationship->usageOccurrence = c.FindItem(property->definition, StepType::NEXT_ASSEMBLY_USAGE_OCCURRENCE);
 }
 
-void STEPAdvancedBRepShapeRep::CreateModel(GConverter& converter) {
+void STEPShapeRepresentation::CreateModel(GConverter& converter) {
+    // A plain one builds its solids only when the document creator finds them nowhere else.
+    if (GetType() == StepType::SHAPE_REPRESENTATION) return STEPRepresentation::CreateModel(converter);
+    BuildSolids(converter);
+}
+
+void STEPShapeRepresentation::BuildSolids(GConverter& converter) {
     auto& c = static_cast<STEPConverter&>(converter);
     if (buildState != -1) return;
     buildState = -2;
@@ -475,9 +509,10 @@ void STEPAdvancedBRepShapeRep::CreateModel(GConverter& converter) {
         if (c.FindItem(number, StepType::MANIFOLD_SOLID_BREP)) {
             ++solids;
         } else if (auto* mappedItem = static_cast<STEPMappedItem*>(ListedPart(c, number, StepType::MAPPED_ITEM))) {
-            auto* map = static_cast<STEPRepresentationMap*>(c.FindItem(mappedItem->mapping_source, StepType::REPRESENTATION_MAP));
-            auto* target = map ? static_cast<STEPAdvancedBRepShapeRep*>(
-                                     c.FindItem(map->mapped_representation, StepType::ADVANCED_BREP_SHAPE_REPRESENTATION))
+            auto* map = static_cast<STEPRepresentationMap*>(
+                c.FindItem(mappedItem->mapping_source, StepType::REPRESENTATION_MAP));
+            auto* target = map ? static_cast<STEPShapeRepresentation*>(c.FindItem(
+                                     map->mapped_representation, StepType::ADVANCED_BREP_SHAPE_REPRESENTATION))
                                : nullptr;
             if (target) MarkConsumed(*target);
             ++mapped;

@@ -11,20 +11,34 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// Files of the further samples that do not yet come in as Open CASCADE reads them (the README
+// says why); every other file there is held to the same test.
+const char* const kStillDiffering[] = {
+    "ec_exhaust-A.stp",
+    "trj2_as1-id-203.stp",
+    "trj4_s1-tu-214.stp",
+    "trj4_s1-ug-214.stp",
+};
+
 std::vector<fs::path> SampleFiles() {
     std::vector<fs::path> files;
-    for (const char* folder : {"step", "sat_twins"}) {
+    for (const char* folder : {"step", "sat_twins", "more/step"}) {
         const fs::path dir = fs::path(VELMAR_SAMPLES_DIR) / folder;
         if (!fs::is_directory(dir)) continue;
         for (const auto& entry : fs::directory_iterator(dir)) {
             const std::string ext = entry.path().extension().string();
-            if (ext == ".stp" || ext == ".step") files.push_back(entry.path());
+            const bool differing =
+                std::any_of(std::begin(kStillDiffering), std::end(kStillDiffering),
+                            [&](const char* name) { return entry.path().filename() == name; });
+            if ((ext == ".stp" || ext == ".step") && !(differing && std::string(folder) == "more/step"))
+                files.push_back(entry.path());
         }
     }
     std::sort(files.begin(), files.end());
@@ -52,9 +66,50 @@ TEST(StepSamplesImport, SolidsAndVolumesAsOpenCascade) {
         }
         std::sort(volumes.begin(), volumes.end());
         EXPECT_EQ(import.ok, !expected.empty()) << import.LogText();
-        ASSERT_EQ(volumes.size(), expected.size()) << import.LogText();
+        EXPECT_EQ(volumes.size(), expected.size()) << import.LogText();
+        if (volumes.size() != expected.size()) continue;
         for (size_t i = 0; i < volumes.size(); ++i)
             EXPECT_NEAR(volumes[i], expected[i], 1e-6 * expected[i]) << i;
+    }
+}
+
+// The edges keep the curves the file gives them (trimmed to their vertices), with the 2D curves of
+// the file or of their projection on each face; they are not rebuilt as intersections of their
+// faces' surfaces, so every point of an edge's curve must lie on both of its faces' surfaces.
+TEST(StepSamplesImport, EdgeCurvesLieOnBothFaces) {
+    for (const fs::path& file : SampleFiles()) {
+        SCOPED_TRACE(file.filename().string());
+        std::ifstream in(file, std::ios::binary);
+        TempStepFile copy(std::string(std::istreambuf_iterator<char>(in), {}), file.stem().string());
+        StepImport import(copy.path);
+        double worst = 0.0;
+        std::size_t shared = 0;
+        for (uint32_t i = 0; i < import.lumps.count; ++i) {
+            const MbSolid& solid = *import.lumps[i].solid;
+            std::map<const MbCurveEdge*, std::vector<const MbFace*>> faces;
+            for (std::size_t f = 0; f < solid.GetFacesCount(); ++f) {
+                const MbFace& face = *solid.GetFace(f);
+                for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+                    for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e)
+                        faces[&face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge()].push_back(&face);
+            }
+            for (const auto& [edge, on] : faces) {
+                if (on.size() != 2 || on[0] == on[1] || edge->IsPole()) continue;
+                ++shared;
+                const MbCurve3D& curve = edge->GetCurve();
+                for (int k = 0; k <= 8; ++k) {
+                    MbCartPoint3D p, q;
+                    curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / 8, p);
+                    for (const MbFace* face : on) {
+                        double u = 0, v = 0;
+                        ASSERT_TRUE(face->GetSurface().NearPointProjection(p, u, v, true));
+                        face->GetSurface().PointOn(u, v, q);
+                        worst = std::max(worst, p.DistanceToPoint(q));
+                    }
+                }
+            }
+        }
+        EXPECT_LT(worst, 1e-4) << shared << " edges shared by two faces";
     }
 }
 
@@ -92,7 +147,8 @@ TEST(StepSamplesImport, HostInfoListsTheSolids) {
         const std::vector<double> volumes = HostVolumes(copy.path, succeeded, said);
         ASSERT_EQ(volumes.size(), expected.size()) << said;
         EXPECT_TRUE(succeeded) << said;
-        for (size_t i = 0; i < volumes.size(); ++i) EXPECT_NEAR(volumes[i], expected[i], 1e-6 * expected[i]) << said;
+        for (size_t i = 0; i < volumes.size(); ++i)
+            EXPECT_NEAR(volumes[i], expected[i], 1e-6 * expected[i]) << said;
     }
 }
 
