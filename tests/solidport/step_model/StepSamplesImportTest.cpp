@@ -132,7 +132,7 @@ std::vector<double> HostVolumes(const std::string& path, bool& succeeded, std::s
     return volumes;
 }
 
-// velmar info lists the solids Open CASCADE finds, of its volumes, and fails where the import did.
+// velmar info lists the solids Open CASCADE finds, of its volumes, and fails where there is none.
 TEST(StepSamplesImport, HostInfoListsTheSolids) {
     for (const fs::path& file : SampleFiles()) {
         SCOPED_TRACE(file.filename().string());
@@ -144,7 +144,7 @@ TEST(StepSamplesImport, HostInfoListsTheSolids) {
         std::string said;
         const std::vector<double> volumes = HostVolumes(copy.path, succeeded, said);
         ASSERT_EQ(volumes.size(), expected.size()) << said;
-        EXPECT_TRUE(succeeded) << said;
+        EXPECT_EQ(succeeded, !expected.empty()) << said;
         for (size_t i = 0; i < volumes.size(); ++i)
             EXPECT_NEAR(volumes[i], expected[i], 1e-6 * expected[i]) << said;
     }
