@@ -62,6 +62,7 @@ int ListPrinters() {
     char line[256];
     GetProfileStringA("windows", "device", "", line, sizeof line);
     const std::string def = std::string(line).substr(0, std::string(line).find(','));
+    if (!*names) std::printf("no printer is installed (add one with velmar print --add-printer NAME)\n");
     for (const char* n = names; *n; n += std::strlen(n) + 1) {
         std::string driver, port;
         velmar::win::PrinterSettings s;

@@ -78,13 +78,15 @@ bool ReadAnswers(const std::string& file, std::vector<DialogAnswer>& dialogs, st
     return true;
 }
 
-void Play(velmar::owl::DialogUser& user, const DialogAnswer& answer) {
+// False when the dialog is not the one answered or an action is refused.
+bool Play(velmar::owl::DialogUser& user, const DialogAnswer& answer) {
     if (user.ResourceId() != answer.resId) {
         std::fprintf(stderr, "velmar styles: dialog %u opened where the answers expect %u: cancelled\n",
                      user.ResourceId(), answer.resId);
         user.Close();
-        return;
+        return false;
     }
+    bool played = true;
     for (const Action& a : answer.actions) {
         bool done = false;
         if (a.verb == "press") done = user.Press(a.id);
@@ -95,7 +97,9 @@ void Play(velmar::owl::DialogUser& user, const DialogAnswer& answer) {
         if (!done)
             std::fprintf(stderr, "velmar styles: dialog %u: %s %d refused (no such control, or disabled)\n",
                          answer.resId, a.verb.c_str(), a.id);
+        played = played && done;
     }
+    return played;
 }
 
 const char* VariantName(int variant) {
@@ -147,6 +151,7 @@ int RunStyles(int argc, char** argv) {
     if (edit) {
         std::vector<DialogAnswer> dialogs;
         std::deque<std::string> choices;
+        bool played = true;
         if (!ReadAnswers(answers, dialogs, choices)) return 2;
         void* module = LoadModule("partlist");
         if (!module) return 1;
@@ -159,7 +164,9 @@ int RunStyles(int argc, char** argv) {
         }
         SpcOptStyles::prjOpt.library = library;
         for (const DialogAnswer& answer : dialogs)
-            velmar::owl::QueueDialogScript([answer](velmar::owl::DialogUser& user) { Play(user, answer); });
+            velmar::owl::QueueDialogScript([answer, &played](velmar::owl::DialogUser& user) {
+                played = Play(user, answer) && played;
+            });
         SetFileChooser([&choices](int, const std::string&) {
             if (choices.empty()) return std::string();
             std::string next = choices.front();
@@ -170,8 +177,8 @@ int RunStyles(int argc, char** argv) {
         SetFileChooser(nullptr);
         const int unused = velmar::owl::QueuedDialogScripts();
         velmar::owl::ResetDialogScripts();
-        if (unused > 0) {
-            std::fprintf(stderr, "velmar styles: %d answered dialog(s) never opened\n", unused);
+        if (unused > 0) std::fprintf(stderr, "velmar styles: %d answered dialog(s) never opened\n", unused);
+        if (unused > 0 || !played) {
             PrintLibrary(library);
             return 1;
         }

@@ -2,6 +2,7 @@
 // folder that cannot be read, and help, each with its exit status and the first line it says.
 #include "host/HostRun.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace {
@@ -103,6 +104,17 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
         EXPECT_EQ(run.FirstLine().rfind(c.firstLine, 0), 0u) << run.output;
     }
     EXPECT_TRUE(Entries().empty());
+}
+
+// A store without printers says so rather than listing nothing.
+TEST_F(HostCommandLine, NoPrinterIsSaidToBeNone) {
+    const char* home = std::getenv("VELMAR_HOME");
+    const std::string kept = home ? home : "";
+    setenv("VELMAR_HOME", dir_.c_str(), 1);
+    const HostRun run = RunVelmar("print --printers", dir_);
+    home ? setenv("VELMAR_HOME", kept.c_str(), 1) : unsetenv("VELMAR_HOME");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.FirstLine(), "no printer is installed (add one with velmar print --add-printer NAME)");
 }
 
 } // namespace

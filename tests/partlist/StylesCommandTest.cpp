@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
 
 namespace {
 
@@ -43,6 +44,16 @@ TEST(StylesCommand, AnswersMakeAStyleInTheLibrary) {
     std::ofstream(answers) << "dialog 8101\n  press 227\ndialog 8107\n  press 1\n";
     RunVelmar(std::string(VELMAR_BINARY) + " styles " + library + " --answers " + answers, status);
     EXPECT_NE(status, 0);
+    // Answers for another dialog than the one that opens, and an action on no control: the same.
+    for (const char* script : {"dialog 8107\n  press 1\n", "dialog 8101\n  press 9999\n  press 227\n"}) {
+        std::ofstream(answers) << script;
+        const std::string mismatch =
+            RunVelmar(std::string(VELMAR_BINARY) + " styles " + library + " --answers " + answers, status);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << script << mismatch;
+    }
+    // A library that does not exist is not an empty one.
+    RunVelmar(std::string(VELMAR_BINARY) + " styles " + (folder / "none.lyt").string(), status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     std::filesystem::remove_all(folder);
 }
 
