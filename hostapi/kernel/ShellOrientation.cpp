@@ -77,8 +77,7 @@ bool PartVolume(const MbFaceShell& shell, const std::vector<std::size_t>& faces,
     auto* alone = new MbFaceShell;
     for (std::size_t f : faces) alone->AddFace(*shell.GetFace(f));
     MbSolid measured(alone, nullptr);
-    double area = 0.0;
-    return OcctBridge::MassProperties(measured, volume, area);
+    return OcctBridge::RoughVolume(measured, volume);
 }
 
 void TurnPart(MbFaceShell& shell, const std::vector<std::size_t>& faces) {

@@ -4,6 +4,8 @@
 #include "hostapi/kernel/occt/OcctShape.h"
 
 #include <BRepCheck.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
 #include <BRepCheck_Result.hxx>
@@ -93,6 +95,15 @@ bool CheckSolid(const MbSolid& solid, std::string* reason) {
         if (analyzer.IsValid()) return true;
         why = "the B-rep check fails on a " + FirstCheckFault(analyzer, shape.solid);
         return false;
+    });
+}
+
+bool RoughVolume(const MbSolid& solid, double& volume) {
+    return WithShape(solid, nullptr, [&](const OcctSolid& shape, std::string&) {
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(shape.solid, props, Standard_True);
+        volume = props.Mass();
+        return true;
     });
 }
 
