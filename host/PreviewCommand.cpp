@@ -5,7 +5,6 @@
 #include "host/PreviewCommand.h"
 
 #include "host/CommandLine.h"
-#include "hostapi/docs/FileSelection.h"
 #include "hostapi/owl/ItApplication.h"
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Keyboard.h"
@@ -13,6 +12,7 @@
 #include "hostapi/owl/Messages.h"
 #include "hostapi/owl/TDialog.h"
 #include "hostapi/platform/Text.h"
+#include "hostapi/textkit/DocumentChoice.h"
 #include "hostapi/win/Gdi.h"
 #include "printout/PreviewEntryPoints.h"
 #include "printout/printout.h"
@@ -98,10 +98,11 @@ bool Run(TWindow& preview, const std::string& action) {
 }
 
 // Without an installed printer the preview asks for the page of a substitute device: the user
-// answers with the page given.
+// answers with the page given, a page wider than high turned to landscape.
 void AnswerSubstitutePage(double w, double h) {
     velmar::owl::SetDialogUser([w, h](velmar::owl::DialogUser& u) {
         if (u.ResourceId() != 7470) return;
+        u.Press(w > h ? 7476 : 7475);
         u.Type(7471, std::to_string(int(std::lround(w))));
         u.Type(7472, std::to_string(int(std::lround(h))));
         u.Press(1);
@@ -169,7 +170,7 @@ int RunPreview(int argc, char** argv) {
     AnswerSubstitutePage(pageSize[0], pageSize[1]);
 
     // No work window is open: the preview asks for files, and the user picks the documents.
-    velmar::docs::QueueFileSelection(files);
+    velmar::host::QueueFileSelection(files);
     PRINTPREVIEWDOCUMENT();
     velmar::owl::PumpMessages();
     TMDIChild* frame = mdi->GetActiveMDIChild();

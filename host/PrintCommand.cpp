@@ -7,9 +7,10 @@
 
 #include "host/CommandLine.h"
 #include "host/TerminalProgress.h"
+#include "hostapi/owl/TDialog.h"
+#include "hostapi/platform/KeyFile.h"
 #include "hostapi/platform/MessageBox.h"
 #include "hostapi/platform/Profile.h"
-#include "hostapi/owl/TDialog.h"
 #include "hostapi/platform/Text.h"
 #include "hostapi/textkit/ApTextEdit.h"
 #include "hostapi/win/CommDlg.h"
@@ -83,20 +84,26 @@ int AddPrinter(const Options& o) {
     s.dpiX = s.dpiY = o.dpi;
     s.bands = o.bands;
     const std::string name = velmar::platform::Utf8ToCp1251(o.add);
-    velmar::win::InstallPrinter(name, o.driver, o.port, s);
-    if (o.makeDefault) velmar::win::SetDefaultPrinter(name);
+    if (!velmar::win::InstallPrinter(name, o.driver, o.port, s) ||
+        (o.makeDefault && !velmar::win::SetDefaultPrinter(name))) {
+        std::fprintf(stderr, "velmar print: the printer store %s cannot be written; printer %s not added\n",
+                     velmar::platform::StoreFolder().c_str(), o.add.c_str());
+        return 1;
+    }
     std::printf("printer %s added%s\n", o.add.c_str(), o.makeDefault ? " as the default one" : "");
     return 0;
 }
 
 // Chooses the printer asked for in the setup dialog; false with a message when it cannot be had.
+// Without a default printer the module would ask for page data that no one is there to type.
 bool ChoosePrinter(const std::string& name) {
-    if (name.empty()) return true;
     if (!GrPrinter::HasDefaultPrinter()) {
-        std::fprintf(stderr, "velmar print: there is no default printer to start from; add one with "
-                             "--add-printer NAME --default\n");
+        std::fprintf(stderr,
+                     "velmar print: no printer is set up; add one with velmar print --add-printer NAME "
+                     "--default (velmar print --printers lists them)\n");
         return false;
     }
+    if (name.empty()) return true;
     velmar::platform::QueueMessageBoxAnswers({IDOK});
     velmar::win::QueuePrintDialogAnswer({true, velmar::platform::Utf8ToCp1251(name)});
     return GrPrinter::Setup() == 1;

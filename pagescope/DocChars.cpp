@@ -2,9 +2,12 @@
 
 #include "hostapi/win/SyVars.h"
 #include "pagescope/PageScopeResources.h"
+#include "pagescope/PrView.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 char* strnewdup(const char* text) {
     if (!text) text = "";
@@ -59,31 +62,69 @@ MbRect DocChars::placedRect() const {
     return MbRect(x, y, x + w * scale, y + h * scale);
 }
 
+void DocChars::rect(PrView& layout, TRect& out) const {
+    const MbRect p = placedRect();
+    GDC* dc = layout.GetDrawDC();
+    if (dc) {
+        dc->Save();
+        dc->SetDefMode();
+    }
+    const MbCartPoint a = layout.PPtoLP(MbCartPoint(p.x1, p.y2)), b = layout.PPtoLP(MbCartPoint(p.x2, p.y1));
+    if (dc) dc->Restore();
+    out = TRect(LONG(std::lround(a.x)), LONG(std::lround(a.y)), LONG(std::lround(b.x)) + 5,
+                LONG(std::lround(b.y)) + 5);
+}
+
+namespace {
+
+// How a probe box lies against a placed rectangle.
+enum class BoxOnRect { Apart, Inside, Equal, Around, Across };
+
+BoxOnRect Relate(const MbRect& box, const MbRect& p) {
+    if (!box.Overlaps(p)) return BoxOnRect::Apart;
+    const double e = Math::LengthEps;
+    const auto within = [e](const MbRect& a, const MbRect& b) {
+        return a.x1 >= b.x1 - e && a.x2 <= b.x2 + e && a.y1 >= b.y1 - e && a.y2 <= b.y2 + e;
+    };
+    const bool in = within(box, p), around = within(p, box);
+    if (in && around) return BoxOnRect::Equal;
+    if (in) return BoxOnRect::Inside;
+    return around ? BoxOnRect::Around : BoxOnRect::Across;
+}
+
+} // namespace
+
 int DocChars::getCornerCode(const MbRect& box, double& dist) const {
     const MbRect p = placedRect();
-    if (p.IsEmpty() || box.IsEmpty()) {
-        dist = 1e300;
-        return 4;
-    }
-    const MbCartPoint centre((box.x1 + box.x2) * 0.5, (box.y1 + box.y2) * 0.5);
-    const double sx = (box.x2 - box.x1) / 32, sy = (box.y2 - box.y1) / 32;
-    struct Corner {
-        double x, y, inX, inY;
+    const BoxOnRect relation = Relate(box, p);
+    if (relation == BoxOnRect::Apart) return dist = 1e300, 4;
+    // A box wholly on the document, or its very rectangle, grabs the body.
+    if (relation == BoxOnRect::Inside || relation == BoxOnRect::Equal) return dist = 0, 5;
+    const double e = Math::LengthEps;
+    const auto across = [&](double v) { return box.x1 - e < v && v < box.x2 + e; };
+    const auto upright = [&](double v) { return box.y1 - e < v && v < box.y2 + e; };
+    const auto from = [&](double px, double py) {
+        const double a = std::fabs((box.x1 + box.x2) / 2 - px), b = std::fabs((box.y1 + box.y2) / 2 - py);
+        const double tiny = std::numeric_limits<float>::min();
+        return a < tiny ? b : b < tiny ? a : std::sqrt(a * a + b * b);
     };
-    const Corner corners[4] = {
-        {p.x1, p.y2, sx, -sy}, {p.x1, p.y1, sx, sy}, {p.x2, p.y2, -sx, -sy}, {p.x2, p.y1, -sx, sy}};
-    for (int code = 0; code < 4; ++code) {
-        const Corner& c = corners[code];
-        if (!box.Contains(MbCartPoint(c.x, c.y))) continue;
-        dist = MbCartPoint(c.x + c.inX, c.y + c.inY).DistanceToPoint(centre);
-        return code;
+    // Distances are taken one device dot inside the corner, so a box centred on it still wins.
+    const double xd = SyVars::XDiskrete, yd = SyVars::YDiskrete;
+    if (across(p.x1)) {
+        if (upright(p.y2)) return dist = from(p.x1 + xd, p.y2 - yd), 0;
+        if (upright(p.y1)) return dist = from(p.x1 + xd, p.y1 + yd), 1;
+        if (2 * p.x1 > box.x1 + box.x2) return dist = 1e300, 4;
+        return dist = 0, 5;
     }
-    if (p.Contains(centre)) {
-        dist = 0;
-        return 5;
+    if (across(p.x2)) {
+        if (upright(p.y2)) return dist = from(p.x2 - xd, p.y2 - yd), 2;
+        if (upright(p.y1)) return dist = from(p.x2 - xd, p.y1 + yd), 3;
+        if (2 * p.x2 >= box.x1 + box.x2) return dist = 0, 5;
+        return dist = 1e300, 4;
     }
-    dist = 1e300;
-    return 4;
+    const double m = (box.y1 + box.y2) / 2;
+    if (p.y1 <= m && m <= p.y2) return dist = 0, 5;
+    return dist = 1e300, 4;
 }
 
 void DocChars::calcGab(GrFilter* filter, unsigned char, double) {

@@ -11,6 +11,7 @@
 #include "shared/export.h"
 
 class PrView;
+struct TRect;
 
 class VELMAR_EXPORT DocChars {
 public:
@@ -42,10 +43,12 @@ public:
     // the active rectangle is.
     MbRect placedRect() const;
 
+    // The placed rectangle on the layout's device, its right and bottom edges 5 units further out.
+    void rect(PrView& layout, TRect& out) const;
     // Which part of the placed document a box (layout mm) holds: 0 upper-left, 1 lower-left, 2
     // upper-right, 3 lower-right corner (left before right, upper before lower), with the distance
-    // of that corner, moved one box step (a 32nd of the box) inwards, from the box centre; 5 and 0
-    // when the box centre lies on the document away from its corners; 4 and 1e300 off it.
+    // of that corner, moved one device dot inwards, from the box centre; 5 and 0 when the box lies
+    // on the document's body; 4 and 1e300 off it.
     int getCornerCode(const MbRect& box, double& dist) const;
 
     void calcGab(GrFilter* filter, unsigned char marginCount, double marginScale);

@@ -78,9 +78,10 @@ LRESULT GrPrintWindow::EvRunProcess(WPARAM, LPARAM) {
 
 void GrPrintWindow::Paint(TDC& dc, bool erase, TRect& rect) {
     GrViewWindow::Paint(dc, erase, rect);
-    // The fresh picture has no frame: draw it once.
+    // The fresh picture has no frame: draw it once, on the device painted (a picture of the
+    // preview shows it too).
     frameShown_ = false;
-    InvertFocusFrame();
+    InvertFocusFrame(dc.GetHDC());
     UpdateSheetState();
 }
 
@@ -110,12 +111,10 @@ int GrPrintWindow::WorkDocType() const {
     return work.doc ? int(work.doc->DocType()) : 0;
 }
 
-TRect GrPrintWindow::DocRect(const DocChars& rec) const {
-    const MbRect p = rec.placedRect();
-    if (p.IsEmpty()) return TRect();
-    const MbCartPoint a = layout.PPtoLP(MbCartPoint(p.x1, p.y1)), b = layout.PPtoLP(MbCartPoint(p.x2, p.y2));
-    TRect r(rnd(a.x), rnd(a.y), rnd(b.x), rnd(b.y));
-    r.Normalize().Inflate(1, 1);
+TRect GrPrintWindow::DocRect(const DocChars& rec) {
+    if (rec.placedRect().IsEmpty()) return TRect();
+    TRect r;
+    rec.rect(layout, r);
     return r;
 }
 
@@ -323,8 +322,8 @@ void GrPrintWindow::StepSheetRow(int n) {
     InvertFocusFrame();
 }
 
-void GrPrintWindow::InvertFocusFrame() {
-    HDC dc = layout.GetHDC();
+void GrPrintWindow::InvertFocusFrame(HDC onto) {
+    HDC dc = onto ? onto : layout.GetHDC();
     MbRect r;
     if (docMode) {
         if (curDoc < 0) return;

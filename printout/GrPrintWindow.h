@@ -61,7 +61,8 @@ public:
     void ToggleCurrentSheet();
     void StepSheet(int n);
     void StepSheetRow(int n);
-    void InvertFocusFrame();
+    // Inverts the outline of the current document or sheet on the window, or on the device given.
+    void InvertFocusFrame(HDC onto = nullptr);
     void UpdateSheetState();
     std::string MakeStatusText() const;
     void RefreshBars();
@@ -75,7 +76,7 @@ public:
     // Sheets of the grid and whether sheet i is switched off.
     unsigned SheetCount() const { return layout.sheetMap.cols * layout.sheetMap.rows; }
     // The device rectangle of a placed record.
-    TRect DocRect(const DocChars& rec) const;
+    TRect DocRect(const DocChars& rec);
 
     // Keys, mouse and commands.
     void EvKeyDown(UINT key, UINT repeat, UINT flags);

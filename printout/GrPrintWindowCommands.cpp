@@ -3,7 +3,6 @@
 // the output kind, and the values the bars report.
 #include "printout/GrPrintWindow.h"
 
-#include "hostapi/docs/FileSelection.h"
 #include "hostapi/owl/ItApplication.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/platform/MessageBox.h"
@@ -150,7 +149,7 @@ void GrPrintWindow::RemoveCurrentDoc() {
 
 void GrPrintWindow::CmAddFiles() {
     std::vector<std::string> names;
-    if (SelectFileNames(0, "", "", names)) {
+    if (SelectPreviewFiles(names)) {
         const double pw = layout.pageWidth, ph = layout.pageHeight;
         std::vector<std::string> empty;
         bool added = false;

@@ -1,8 +1,11 @@
 #include "printout/PreviewDocuments.h"
 
+#include "hostapi/docs/FileSelection.h"
 #include "hostapi/platform/MessageBox.h"
 #include "hostapi/platform/TextFormat.h"
+#include "hostapi/textkit/DocumentChoice.h"
 #include "pagescope/PrView.h"
+#include "printout/PreviewContainerInfo.h"
 #include "printout/PrintResources.h"
 
 namespace preview {
@@ -11,6 +14,28 @@ std::unique_ptr<VelmarDocument> ReadPreviewDocument(const std::string& name) {
     std::string error;
     std::unique_ptr<VelmarDocument> doc = ReadDocument(name, error);
     if (!doc || doc->DocType() < sdt_Drawing || doc->DocType() > sdt_Assembly) return nullptr;
+    return doc;
+}
+
+namespace {
+
+bool FilePicture(OpPreviewInfo& request) {
+    return PREVIEWFILEONOSDIALOG(&request) != 0;
+}
+
+} // namespace
+
+bool SelectPreviewFiles(std::vector<std::string>& names) {
+    names.clear();
+    return SelectFileNames(names, 0, GetFileExtension(4), GetFileFilter(0), true, PrintModule(), nullptr, 0,
+                           FilePicture);
+}
+
+std::unique_ptr<VelmarDocument> ReadChosenDocument(const std::string& name) {
+    std::unique_ptr<VelmarDocument> doc;
+    const SysDocumentType type = GetDocType(name.c_str(), false);
+    if (type >= sdt_Drawing && type <= sdt_Assembly) doc = ReadPreviewDocument(name);
+    if (!doc) OpenSaveProvider_UndoSelectFileName(name.c_str(), true);
     return doc;
 }
 

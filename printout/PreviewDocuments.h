@@ -14,6 +14,12 @@ namespace preview {
 
 // The document of a file, null when it cannot be read or is of no type the preview shows.
 std::unique_ptr<VelmarDocument> ReadPreviewDocument(const std::string& name);
+// The host's open-file dialog for documents to preview, showing each document's picture as the
+// user points at it: host file filter 0, the default extension of file type 4. False when cancelled.
+bool SelectPreviewFiles(std::vector<std::string>& names);
+// A document chosen in that dialog; a name of no document type, or one that cannot be read, is
+// withdrawn from the names the dialog handed out, and null comes back.
+std::unique_ptr<VelmarDocument> ReadChosenDocument(const std::string& name);
 // The extent of the whole document, with the layout's output filter for drawings.
 MbRect DocumentBounds(const VelmarDocument& doc, const GrFilter* filter);
 

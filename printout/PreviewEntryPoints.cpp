@@ -2,7 +2,6 @@
 // from the host's work windows or read from files, checked, and handed to a new preview frame.
 #include "printout/PreviewEntryPoints.h"
 
-#include "hostapi/docs/FileSelection.h"
 #include "hostapi/owl/ItApplication.h"
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Messages.h"
@@ -116,7 +115,7 @@ bool SelectDocuments(PrChildClient& active, SArray<DocInfo>& records) {
 
 // Records of one file: one per sheet, the first owning the document. False when unreadable.
 bool AddFile(SArray<DocInfo>& records, const std::string& name) {
-    std::unique_ptr<VelmarDocument> doc = ReadPreviewDocument(name);
+    std::unique_ptr<VelmarDocument> doc = ReadChosenDocument(name);
     if (!doc) return false;
     VelmarDocument* d = doc.release();
     for (int s = 0; s < d->DocSheetCount(); ++s) AppendRecord(records, d, nullptr, s, d->SheetRect(s), name.c_str(), nullptr, s == 0);
@@ -127,7 +126,7 @@ void AddFileRecords(SArray<DocInfo>& records, bool askFiles, double pageW, doubl
     CheckRecords(records, pageW, pageH);
     if (records.count || !askFiles) return;
     std::vector<std::string> names;
-    if (!SelectFileNames(0, "", "", names)) return;
+    if (!SelectPreviewFiles(names)) return;
     for (const std::string& name : names) AddFile(records, name);
     CheckRecords(records, pageW, pageH);
 }

@@ -1,12 +1,8 @@
 #include "hostapi/docs/FileSelection.h"
 
-#include <deque>
-
 namespace {
 
 struct SelectionState {
-    std::deque<std::vector<std::string>> queued;
-    int shown = 0;
     std::vector<std::string> undone;
 };
 
@@ -17,29 +13,11 @@ SelectionState& State() {
 
 } // namespace
 
-bool SelectFileNames(int, const char*, const char*, std::vector<std::string>& names) {
-    SelectionState& s = State();
-    ++s.shown;
-    names.clear();
-    if (s.queued.empty()) return false;
-    names = std::move(s.queued.front());
-    s.queued.pop_front();
-    return !names.empty();
-}
-
 void OpenSaveProvider_UndoSelectFileName(const char* fileName, bool) {
     State().undone.push_back(fileName ? fileName : "");
 }
 
 namespace velmar::docs {
-
-void QueueFileSelection(std::vector<std::string> names) {
-    State().queued.push_back(std::move(names));
-}
-
-int FileDialogsShown() {
-    return State().shown;
-}
 
 void ResetFileSelection() {
     State() = SelectionState();

@@ -18,14 +18,15 @@ State& state() {
     return s;
 }
 
-// Filter sets: 4 drawings, fragments and texts; 15 the same with parts lists; 48 and 49 the
-// same with 3D models and assemblies.
+// Filter sets: 0 every document; 4 drawings, fragments and texts; 15 the same with parts lists;
+// 48 and 49 the same with 3D models and assemblies.
 struct FilterSet {
     int set;
     const char* filter;
     const char* extension;
 };
 const FilterSet filterSets[] = {
+    {0, "Все документы (*.vdoc;*.vmod)|*.vdoc;*.vmod|Все файлы (*.*)|*.*|", "vdoc"},
     {4, "Документы (*.vdoc)|*.vdoc|", "vdoc"},
     {15, "Документы (*.vdoc)|*.vdoc|Все файлы (*.*)|*.*|", "vdoc"},
     {48, "Документы и модели (*.vdoc;*.vmod)|*.vdoc;*.vmod|", "vdoc"},
@@ -43,7 +44,8 @@ const FilterSet* findSet(int set) {
 bool SelectFileNames(std::vector<std::string>& names, int fileType, const char* extension, const char* filter, bool,
                      TModule*, TWindow*, unsigned options, PreviewCallback preview) {
     State& s = state();
-    s.selectionRecords.push_back({fileType, extension ? extension : "", filter ? filter : "", options, preview != nullptr});
+    s.selectionRecords.push_back(
+        {fileType, extension ? extension : "", filter ? filter : "", options, preview});
     if (s.selections.empty()) return false;
     std::vector<std::string> chosen = std::move(s.selections.front());
     s.selections.pop_front();

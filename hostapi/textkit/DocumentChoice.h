@@ -39,7 +39,7 @@ struct FileSelectionRecord {
     int fileType;
     std::string extension, filter;
     unsigned options;
-    bool withPreview;
+    PreviewCallback preview; // what draws the picture of the file pointed at; may be null
 };
 const std::vector<FileSelectionRecord>& FileSelections();
 struct ConfirmRecord {

@@ -142,10 +142,14 @@ private:
         const double x2 = S().ToDeviceX(x + w), y2 = S().ToDeviceY(y + h);
         if (rop == WHITENESS) cairo_set_source_rgb(cr_, 1, 1, 1);
         else if (rop == BLACKNESS) cairo_set_source_rgb(cr_, 0, 0, 0);
-        else if (rop == PATCOPY && S().brush.style != BrushNull) SetColor(cr_, S().brush.color);
+        else if ((rop == PATCOPY || rop == PATINVERT) && S().brush.style != BrushNull)
+            SetColor(cr_, S().brush.color);
         else return;
+        // An inverting pattern: the difference is the exclusive or on black and white, and undoes itself.
+        if (rop == PATINVERT) cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
         cairo_rectangle(cr_, std::min(x1, x2), std::min(y1, y2), std::fabs(x2 - x1), std::fabs(y2 - y1));
         cairo_fill(cr_);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
     }
 };
 

@@ -13,10 +13,10 @@ bool Scaled(int mapMode) {
 } // namespace
 
 double GdiState::ScaleX() const {
-    return Scaled(mapMode) && windowExt.cx ? double(viewportExt.cx) / windowExt.cx : 1.0;
+    return Scaled(mapMode) && windowExt.cx ? viewportExt.cx * viewportScaleX / windowExt.cx : 1.0;
 }
 double GdiState::ScaleY() const {
-    return Scaled(mapMode) && windowExt.cy ? double(viewportExt.cy) / windowExt.cy : 1.0;
+    return Scaled(mapMode) && windowExt.cy ? viewportExt.cy * viewportScaleY / windowExt.cy : 1.0;
 }
 double GdiState::ToDeviceX(double x) const {
     return (x - windowOrg.x) * ScaleX() + viewportOrg.x;
@@ -75,19 +75,26 @@ bool GdiMachine::Apply(const GdiCall& call) {
         state.textColor = COLORREF(arg(0));
     } else if (n == "SetMapMode") {
         state.mapMode = int(arg(0));
-        if (!Scaled(state.mapMode)) state.windowExt = state.viewportExt = {1, 1};
+        if (!Scaled(state.mapMode)) {
+            state.windowExt = state.viewportExt = {1, 1};
+            state.viewportScaleX = state.viewportScaleY = 1;
+        }
     } else if (n == "SetWindowOrgEx") {
         state.windowOrg = {arg(0), arg(1)};
     } else if (n == "SetViewportOrgEx") {
         state.viewportOrg = {arg(0), arg(1)};
     } else if (n == "SetWindowExtEx" || n == "SetViewportExtEx") {
         if (!Scaled(state.mapMode) || !arg(0) || !arg(1)) return false;
-        (n == "SetWindowExtEx" ? state.windowExt : state.viewportExt) = {arg(0), arg(1)};
+        if (n == "SetWindowExtEx") {
+            state.windowExt = {arg(0), arg(1)};
+        } else {
+            state.viewportExt = {arg(0), arg(1)};
+            state.viewportScaleX = state.viewportScaleY = 1;
+        }
     } else if (n == "ScaleViewportExtEx") {
-        if (!Scaled(state.mapMode) || !arg(1) || !arg(3)) return false;
-        const LONG cx = state.viewportExt.cx * arg(0) / arg(1), cy = state.viewportExt.cy * arg(2) / arg(3);
-        if (!cx || !cy) return false;
-        state.viewportExt = {cx, cy};
+        if (!Scaled(state.mapMode) || !arg(0) || !arg(1) || !arg(2) || !arg(3)) return false;
+        state.viewportScaleX *= double(arg(0)) / arg(1);
+        state.viewportScaleY *= double(arg(2)) / arg(3);
     }
     return true;
 }

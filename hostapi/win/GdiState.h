@@ -42,6 +42,9 @@ struct GdiState {
     int mapMode = MM_TEXT;
     POINT windowOrg, viewportOrg;
     SIZE windowExt{1, 1}, viewportExt{1, 1};
+    // What ScaleViewportExtEx has made of the viewport since its extent was set, kept exact: a
+    // tenth of an extent that is no multiple of ten would otherwise scale the two axes unevenly.
+    double viewportScaleX = 1, viewportScaleY = 1;
     int bkMode = OPAQUE;
     COLORREF textColor = 0;
     POINT position; // logical

@@ -1,9 +1,12 @@
 // Our own EMF and WMF writers: each recorded call becomes the metafile record of the same GDI
 // call, objects are created where they are first selected, and the header carries the device
-// bounds of everything drawn.
+// bounds of everything drawn. Coordinates are written on the device, the mapping already applied:
+// readers honour the mapping records unevenly (a scaled viewport is commonly ignored), so the files
+// carry none.
 #include "hostapi/win/GdiDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -89,6 +92,41 @@ Survey SurveyCalls(const std::vector<GdiCall>& calls, const Page& page) {
     return survey;
 }
 
+bool IsMapping(const std::string& name) {
+    return name == "SetMapMode" || name == "SetWindowOrgEx" || name == "SetWindowExtEx" ||
+           name == "SetViewportOrgEx" || name == "SetViewportExtEx" || name == "ScaleViewportExtEx";
+}
+
+// A drawing or object call with its logical values put on the device; other calls unchanged.
+GdiCall OnDevice(const GdiCall& call, const GdiState& s) {
+    GdiCall out = call;
+    std::vector<LONG>& a = out.args;
+    const std::string& n = call.name;
+    const auto point = [&](size_t i) {
+        a[i] = RoundHalfAway(s.ToDeviceX(double(call.args[i])));
+        a[i + 1] = RoundHalfAway(s.ToDeviceY(double(call.args[i + 1])));
+    };
+    const auto points = [&](size_t from, size_t to) {
+        for (size_t i = from; i + 1 < to && i + 1 < a.size(); i += 2) point(i);
+    };
+    if (n == "MoveToEx" || n == "LineTo" || n == "TextOutA")
+        points(0, 2);
+    else if (n == "Polyline" || n == "Rectangle" || n == "Ellipse" || n == "Arc" || n == "IntersectClipRect")
+        points(0, a.size());
+    else if (n == "PatBlt" && a.size() >= 4) {
+        point(0);
+        a[2] = RoundHalfAway(s.ToDeviceX(double(call.args[0] + call.args[2]))) - a[0];
+        a[3] = RoundHalfAway(s.ToDeviceY(double(call.args[1] + call.args[3]))) - a[1];
+    } else if (n == "SelectObject" && a.size() >= 3) {
+        // Pen widths and font heights are logical lengths too.
+        if (a[0] == PenObject)
+            a[2] = RoundHalfAway(double(a[2]) * std::fabs(s.ScaleX()));
+        else if (a[0] == FontObject)
+            a[1] = RoundHalfAway(double(a[1]) * std::fabs(s.ScaleY()));
+    }
+    return out;
+}
+
 // One key per distinct object description, so each is created once in the file.
 std::string ObjectKey(const GdiCall& call) {
     return call.ToString();
@@ -121,12 +159,26 @@ bool WriteFile(const std::string& path, const std::string& data) {
 // ---- EMF ----
 
 enum EmfType : unsigned {
-    EMR_HEADER = 1, EMR_POLYLINE = 4, EMR_EOF = 14, EMR_SETWINDOWEXTEX = 9, EMR_SETWINDOWORGEX = 10,
-    EMR_SETVIEWPORTEXTEX = 11, EMR_SETVIEWPORTORGEX = 12, EMR_SETMAPMODE = 17, EMR_SETBKMODE = 18,
-    EMR_SETTEXTCOLOR = 24, EMR_MOVETOEX = 27, EMR_INTERSECTCLIPRECT = 30, EMR_SCALEVIEWPORTEXTEX = 31,
-    EMR_SAVEDC = 33, EMR_RESTOREDC = 34, EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39,
-    EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ARC = 45, EMR_LINETO = 54, EMR_EXTSELECTCLIPRGN = 75, EMR_BITBLT = 76,
-    EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTW = 84
+    EMR_HEADER = 1,
+    EMR_POLYLINE = 4,
+    EMR_EOF = 14,
+    EMR_SETBKMODE = 18,
+    EMR_SETTEXTCOLOR = 24,
+    EMR_MOVETOEX = 27,
+    EMR_INTERSECTCLIPRECT = 30,
+    EMR_SAVEDC = 33,
+    EMR_RESTOREDC = 34,
+    EMR_SELECTOBJECT = 37,
+    EMR_CREATEPEN = 38,
+    EMR_CREATEBRUSHINDIRECT = 39,
+    EMR_ELLIPSE = 42,
+    EMR_RECTANGLE = 43,
+    EMR_ARC = 45,
+    EMR_LINETO = 54,
+    EMR_EXTSELECTCLIPRGN = 75,
+    EMR_BITBLT = 76,
+    EMR_EXTCREATEFONTINDIRECTW = 82,
+    EMR_EXTTEXTOUTW = 84
 };
 
 class EmfWriter {
@@ -139,10 +191,10 @@ public:
         GdiMachine machine;
         for (const GdiCall& call : calls) {
             const POINT last = machine.state.position;
-            if (!machine.Apply(call)) continue;
+            if (!machine.Apply(call) || IsMapping(call.name)) continue;
             RECT touched{0, 0, -1, -1};
             Touched(machine.state, call, last, page_, touched);
-            Record(call, touched, machine.state);
+            Record(OnDevice(call, machine.state), touched);
         }
         Begin(EMR_EOF);
         out_.U32(0), out_.U32(16), out_.U32(20);
@@ -182,8 +234,13 @@ private:
         const RECT b = survey.any ? survey.bounds : RECT{0, 0, -1, -1};
         Begin(EMR_HEADER);
         Rect(b);
-        // The frame is the whole page, in 0.01 mm, inclusive.
-        Rect({0, 0, LONG(mmX * 100) - 1, LONG(mmY * 100) - 1});
+        // The frame is the picture's bounds in 0.01 mm, inclusive: readers size the picture by it.
+        const auto hundredths = [](LONG dots, int dpi) { return RoundHalfAway(dots * 2540.0 / dpi); };
+        if (survey.any)
+            Rect({hundredths(b.left, page_.dpiX), hundredths(b.top, page_.dpiY),
+                  hundredths(b.right + 1, page_.dpiX) - 1, hundredths(b.bottom + 1, page_.dpiY) - 1});
+        else
+            Rect({0, 0, -1, -1});
         out_.U32(0x464D4520), out_.U32(0x10000);
         out_.U32(0), out_.U32(0);   // bytes and records, patched at the end
         out_.U16(0), out_.U16(0);   // handles (patched), reserved
@@ -223,7 +280,7 @@ private:
         Simple(EMR_SELECTOBJECT, {LONG(found->second)});
     }
 
-    void Text(const GdiCall& call, const RECT& touched, const GdiState& s) {
+    void Text(const GdiCall& call, const RECT& touched) {
         const std::u16string text = Utf16(call.text);
         const size_t n = text.size();
         Begin(EMR_EXTTEXTOUTW);
@@ -239,12 +296,13 @@ private:
         out_.U32(unsigned(dxAt));
         for (char16_t c : text) out_.U16(c);
         out_.Pad(4);
-        const LONG advance = std::abs(s.font.height ? s.font.height : 13) * 6 / 10;
+        // The advance of each character, as the survey reckons a text's width.
+        const LONG advance = n ? (touched.right - touched.left) / LONG(n) : 0;
         for (size_t i = 0; i < n; ++i) out_.I32(advance);
         End();
     }
 
-    void Record(const GdiCall& call, const RECT& touched, const GdiState& state) {
+    void Record(const GdiCall& call, const RECT& touched) {
         const std::vector<LONG>& a = call.args;
         const std::string& n = call.name;
         if (n == "SelectObject") Select(call);
@@ -273,7 +331,8 @@ private:
         } else if (n == "Rectangle") Simple(EMR_RECTANGLE, {a[0], a[1], a[2], a[3]});
         else if (n == "Ellipse") Simple(EMR_ELLIPSE, {a[0], a[1], a[2], a[3]});
         else if (n == "Arc") Simple(EMR_ARC, {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]});
-        else if (n == "TextOutA") Text(call, touched, state);
+        else if (n == "TextOutA")
+            Text(call, touched);
         else if (n == "PatBlt") {
             Begin(EMR_BITBLT);
             Rect(touched);
@@ -285,26 +344,32 @@ private:
             out_.U32(0), out_.U32(0), out_.U32(0), out_.U32(0), out_.U32(0), out_.U32(0);
             End();
         } else if (n == "SetBkMode") Simple(EMR_SETBKMODE, {a[0]});
-        else if (n == "SetTextColor") Simple(EMR_SETTEXTCOLOR, {a[0]});
-        else if (n == "SetMapMode") Simple(EMR_SETMAPMODE, {a[0]});
-        else if (n == "SetWindowOrgEx") Simple(EMR_SETWINDOWORGEX, {a[0], a[1]});
-        else if (n == "SetWindowExtEx") Simple(EMR_SETWINDOWEXTEX, {a[0], a[1]});
-        else if (n == "SetViewportOrgEx") Simple(EMR_SETVIEWPORTORGEX, {a[0], a[1]});
-        else if (n == "SetViewportExtEx") Simple(EMR_SETVIEWPORTEXTEX, {a[0], a[1]});
-        else if (n == "ScaleViewportExtEx") Simple(EMR_SCALEVIEWPORTEXTEX, {a[0], a[1], a[2], a[3]});
+        else if (n == "SetTextColor")
+            Simple(EMR_SETTEXTCOLOR, {a[0]});
     }
 };
 
 // ---- WMF ----
 
 enum WmfFunction : unsigned {
-    META_SAVEDC = 0x001E, META_SETBKMODE = 0x0102, META_SETMAPMODE = 0x0103, META_RESTOREDC = 0x0127,
-    META_SELECTCLIPREGION = 0x012C, META_SELECTOBJECT = 0x012D, META_SETTEXTCOLOR = 0x0209,
-    META_SETWINDOWORG = 0x020B, META_SETWINDOWEXT = 0x020C, META_SETVIEWPORTORG = 0x020D,
-    META_SETVIEWPORTEXT = 0x020E, META_LINETO = 0x0213, META_MOVETO = 0x0214, META_CREATEPENINDIRECT = 0x02FA,
-    META_CREATEFONTINDIRECT = 0x02FB, META_CREATEBRUSHINDIRECT = 0x02FC, META_POLYLINE = 0x0325,
-    META_SCALEVIEWPORTEXT = 0x0412, META_INTERSECTCLIPRECT = 0x0416, META_ELLIPSE = 0x0418,
-    META_RECTANGLE = 0x041B, META_TEXTOUT = 0x0521, META_PATBLT = 0x061D, META_CREATEREGION = 0x06FF,
+    META_SAVEDC = 0x001E,
+    META_SETBKMODE = 0x0102,
+    META_RESTOREDC = 0x0127,
+    META_SELECTCLIPREGION = 0x012C,
+    META_SELECTOBJECT = 0x012D,
+    META_SETTEXTCOLOR = 0x0209,
+    META_LINETO = 0x0213,
+    META_MOVETO = 0x0214,
+    META_CREATEPENINDIRECT = 0x02FA,
+    META_CREATEFONTINDIRECT = 0x02FB,
+    META_CREATEBRUSHINDIRECT = 0x02FC,
+    META_POLYLINE = 0x0325,
+    META_INTERSECTCLIPRECT = 0x0416,
+    META_ELLIPSE = 0x0418,
+    META_RECTANGLE = 0x041B,
+    META_TEXTOUT = 0x0521,
+    META_PATBLT = 0x061D,
+    META_CREATEREGION = 0x06FF,
     META_ARC = 0x0817
 };
 
@@ -314,13 +379,26 @@ public:
 
     std::string Write(const std::vector<GdiCall>& calls) {
         GdiMachine machine;
-        for (const GdiCall& call : calls)
-            if (machine.Apply(call)) Record(call);
+        // The picture's frame: the window its maker set before drawing (the sheet), else the page.
+        RECT frame{0, 0, page_.width, page_.height};
+        bool drawn = false;
+        for (const GdiCall& call : calls) {
+            if (!machine.Apply(call)) continue;
+            const GdiState& s = machine.state;
+            if (IsMapping(call.name)) {
+                if (!drawn && call.name != "ScaleViewportExtEx" && call.name != "SetMapMode")
+                    frame = s.ToDevice(s.windowOrg.x, s.windowOrg.y, s.windowOrg.x + s.windowExt.cx,
+                                       s.windowOrg.y + s.windowExt.cy);
+                continue;
+            }
+            drawn = drawn || call.name != "SelectObject";
+            Record(OnDevice(call, s));
+        }
         Function(0, {});
         Bytes file;
-        // The placeable header: the page in device dots at the device's resolution.
+        // The placeable header: the frame in device dots at the device's resolution.
         file.U32(0x9AC6CDD7), file.U16(0);
-        file.I16(0), file.I16(0), file.I16(page_.width), file.I16(page_.height);
+        file.I16(frame.left), file.I16(frame.top), file.I16(frame.right), file.I16(frame.bottom);
         file.U16(unsigned(page_.dpiX)), file.U32(0);
         unsigned checksum = 0;
         for (size_t i = 0; i < 20; i += 2) checksum ^= unsigned(uint8_t(file.data[i])) | unsigned(uint8_t(file.data[i + 1])) << 8;
@@ -424,12 +502,7 @@ private:
             Bytes p;
             p.U32(unsigned(a[0]));
             Emit(META_SETTEXTCOLOR, p.data);
-        } else if (n == "SetMapMode") Function(META_SETMAPMODE, {a[0]});
-        else if (n == "SetWindowOrgEx") Function(META_SETWINDOWORG, {a[1], a[0]});
-        else if (n == "SetWindowExtEx") Function(META_SETWINDOWEXT, {a[1], a[0]});
-        else if (n == "SetViewportOrgEx") Function(META_SETVIEWPORTORG, {a[1], a[0]});
-        else if (n == "SetViewportExtEx") Function(META_SETVIEWPORTEXT, {a[1], a[0]});
-        else if (n == "ScaleViewportExtEx") Function(META_SCALEVIEWPORTEXT, {a[3], a[2], a[1], a[0]});
+        }
     }
 };
 

@@ -249,28 +249,27 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
 
 namespace velmar::win {
 
-void InstallPrinter(const std::string& name, const std::string& driver, const std::string& port,
+bool InstallPrinter(const std::string& name, const std::string& driver, const std::string& port,
                     const PrinterSettings& s) {
-    WriteProfileStringA("DEVICES", name.c_str(), (driver + "," + port).c_str());
+    if (!WriteProfileStringA("DEVICES", name.c_str(), (driver + "," + port).c_str())) return false;
     auto number = [](double v) {
         char text[32];
         std::snprintf(text, sizeof text, "%g", v);
         return std::string(text);
     };
-    WriteProfileStringA(name.c_str(), "page", (number(s.pageWidth) + "x" + number(s.pageHeight)).c_str());
-    WriteProfileStringA(name.c_str(), "dpi", (std::to_string(s.dpiX) + "x" + std::to_string(s.dpiY)).c_str());
-    WriteProfileStringA(name.c_str(), "bands", std::to_string(s.bands).c_str());
-    WriteProfileStringA(name.c_str(), "bandinfo", s.bandInfo ? "1" : "0");
-    WriteProfileStringA(name.c_str(), "copies", std::to_string(s.copies).c_str());
+    return WriteProfileStringA(name.c_str(), "page",
+                               (number(s.pageWidth) + "x" + number(s.pageHeight)).c_str()) &&
+           WriteProfileStringA(name.c_str(), "dpi",
+                               (std::to_string(s.dpiX) + "x" + std::to_string(s.dpiY)).c_str()) &&
+           WriteProfileStringA(name.c_str(), "bands", std::to_string(s.bands).c_str()) &&
+           WriteProfileStringA(name.c_str(), "bandinfo", s.bandInfo ? "1" : "0") &&
+           WriteProfileStringA(name.c_str(), "copies", std::to_string(s.copies).c_str());
 }
 
-void SetDefaultPrinter(const std::string& name) {
-    if (name.empty()) {
-        WriteProfileStringA("windows", "device", nullptr);
-        return;
-    }
+bool SetDefaultPrinter(const std::string& name) {
+    if (name.empty()) return WriteProfileStringA("windows", "device", nullptr) != 0;
     const std::string line = ProfileText("DEVICES", name);
-    WriteProfileStringA("windows", "device", (name + "," + line).c_str());
+    return WriteProfileStringA("windows", "device", (name + "," + line).c_str()) != 0;
 }
 
 bool FindPrinter(const std::string& name, std::string& driver, std::string& port, PrinterSettings& s) {

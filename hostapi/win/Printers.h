@@ -107,10 +107,11 @@ struct PrinterSettings {
     bool bandInfo = false;
     int copies = 1;
 };
-void InstallPrinter(const std::string& name, const std::string& driver, const std::string& port,
+// False when the profile could not be written.
+bool InstallPrinter(const std::string& name, const std::string& driver, const std::string& port,
                     const PrinterSettings& settings = {});
-// Empty name: Windows has no default printer.
-void SetDefaultPrinter(const std::string& name);
+// Empty name: Windows has no default printer. False when the profile could not be written.
+bool SetDefaultPrinter(const std::string& name);
 // The settings of an installed printer (defaults for keys not given); false when not installed.
 bool FindPrinter(const std::string& name, std::string& driver, std::string& port, PrinterSettings& settings);
 

@@ -1,8 +1,10 @@
+#include "hostapi/win/SyVars.h"
 #include "pagescope/DocChars.h"
 #include "pagescope/PBMap.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -86,6 +88,45 @@ TEST(DocRecords, CopiesNeverOwnAndAssignmentFreesWhatTheTargetOwned) {
     EXPECT_EQ(other.doc, owner.doc);
     other.destroy();
     owner.destroy();
+}
+
+TEST(DocRecords, CornerCodesWithDeviceDots) {
+    // 100 x 50 placed at (10, 20): corners UL (10, 70), LL (10, 20), UR (110, 70), LR (110, 20).
+    MbRect bounds(0, 0, 100, 50);
+    DocChars r(nullptr, nullptr, 0, bounds, 1.0, nullptr, false);
+    r.x = 10, r.y = 20;
+    const double oldX = SyVars::XDiskrete, oldY = SyVars::YDiskrete;
+    SyVars::XDiskrete = 0.25, SyVars::YDiskrete = 0.5;
+    const auto box = [](double cx, double cy, double h) { return MbRect(cx - h, cy - h, cx + h, cy + h); };
+    const struct {
+        MbRect box;
+        int code;
+        double dist;
+    } cases[] = {
+        // Each corner moved one dot inwards, measured from the box centre.
+        {box(12, 68, 4), 0, std::hypot(12 - 10.25, 68 - 69.5)},
+        {box(9, 21, 4), 1, std::hypot(9 - 10.25, 21 - 20.5)},
+        {box(109, 71, 4), 2, std::hypot(109 - 109.75, 71 - 69.5)},
+        {box(111, 19, 4), 3, std::hypot(111 - 109.75, 19 - 20.5)},
+        // The centre straight above the corner moved inwards: the vertical distance alone.
+        {box(10.25, 72, 4), 0, 2.5},
+        {box(60, 45, 4), 5, 0},      // wholly on the body
+        {box(200, 45, 4), 4, 1e300}, // apart
+        {box(10, 45, 4), 5, 0},      // across the left edge, centre on the edge
+        {box(8, 45, 4), 4, 1e300},   // across the left edge, centre off the document
+        {box(111, 45, 4), 4, 1e300}, // across the right edge, centre off
+        {box(109, 45, 4), 5, 0},     // across the right edge, centre on
+        {box(60, 69, 4), 5, 0},      // across the top edge, centre below it
+        {box(60, 71, 4), 4, 1e300},  // across the top edge, centre above it
+        {MbRect(0, 0, 200, 100), 0, std::hypot(100 - 10.25, 50 - 69.5)}, // around: the upper left first
+    };
+    for (const auto& c : cases) {
+        double dist = -1;
+        SCOPED_TRACE(std::to_string(c.box.x1) + "," + std::to_string(c.box.y1));
+        EXPECT_EQ(r.getCornerCode(c.box, dist), c.code);
+        EXPECT_NEAR(dist, c.dist, 1e-9);
+    }
+    SyVars::XDiskrete = oldX, SyVars::YDiskrete = oldY;
 }
 
 TEST(DocRecords, NamesAndFullNames) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -236,6 +237,28 @@ TEST_F(PrViewTest, CaptionsFitTheirBuffer) {
     char wide[32];
     EXPECT_STREQ(view.MakeCaption("View ", wide, sizeof wide, 0), "View -- r");
     EXPECT_STREQ(view.MakeCaption("View", wide, sizeof wide, 5), "View");
+}
+
+TEST_F(PrViewTest, RecordRectangleOnTheDeviceWidenedRightAndDown) {
+    PrView view;
+    AddRecord(view, 10, 10, 40, 30); // 30 x 20 mm
+    SetPageSize(view, 100, 100);
+    view.SetViewArea(TRect(0, 0, 400, 400), nullptr, nullptr);
+    view.CalcLayout();
+    view.CalcScale(0);
+    TRect r;
+    view.docs[0].rect(view, r);
+    // y grows downwards on the device: the upper left corner gives left and top.
+    const MbCartPoint ul = view.PPtoLP(MbCartPoint(10, 30)), lr = view.PPtoLP(MbCartPoint(40, 10));
+    EXPECT_EQ(r.left, std::lround(ul.x));
+    EXPECT_EQ(r.top, std::lround(ul.y));
+    EXPECT_EQ(r.right, std::lround(lr.x) + 5);
+    EXPECT_EQ(r.bottom, std::lround(lr.y) + 5);
+    // The shape is the record's: 3 : 2 within a dot, the page fitted into 400 dots.
+    const double w = r.right - 5 - r.left, h = r.bottom - 5 - r.top;
+    EXPECT_GT(h, 40);
+    EXPECT_NEAR(w / h, 1.5, 1.0 / h + 1e-9);
+    EXPECT_LE(w, 400 * 0.3 + 1);
 }
 
 } // namespace

@@ -246,7 +246,7 @@ TEST_F(AssemblyDialog, AttachInsertsAfterTheHighestSelectedAndKeysActAsButtons) 
     ASSERT_EQ(selections.size(), 2u);
     EXPECT_EQ(selections[0].fileType, 2);
     EXPECT_EQ(selections[0].filter, GetFileFilter(48));
-    EXPECT_TRUE(selections[0].withPreview);
+    EXPECT_NE(selections[0].preview, nullptr);
 }
 
 TEST_F(AssemblyDialog, SheetChoiceListsTheDrawingsAndReturnsTheirLinkedIndex) {

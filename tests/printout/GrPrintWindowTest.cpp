@@ -8,6 +8,7 @@
 #include "hostapi/owl/Keyboard.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/owl/TMenu.h"
+#include "hostapi/textkit/DocumentChoice.h"
 #include "printout/PrintOpt.h"
 
 #include <gtest/gtest.h>
@@ -363,7 +364,7 @@ TEST_F(GrPrintWindowTest, AddedFilesGoRightOfTheDocumentsBelowAndEmptyOnesAreNam
     };
     const std::string a = file("a.vdoc", "sheet 100 100\n"), b = file("b.vdoc", "sheet 100 100\n"),
                       good = file("good.vdoc", "sheet 60 40\nline 0 0 60 40\n");
-    velmar::docs::QueueFileSelection({a, good, b});
+    velmar::host::QueueFileSelection({a, good, b});
     Command(*w, 7148);
     ASSERT_EQ(w->layout.docs.count, 2u);
     EXPECT_DOUBLE_EQ(w->layout.docs[1].x, 5 + 100);

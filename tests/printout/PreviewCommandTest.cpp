@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace {
 
@@ -79,6 +82,85 @@ TEST_F(PreviewCommandTest, PictureHasTheWindowsSizeAndShowsPaperAndLines) {
         }
     EXPECT_GT(white, 320 * 240 / 4); // the paper
     EXPECT_GT(dark, 10);             // the lines
+}
+
+// Every pixel of a picture, read by cairo.
+std::vector<unsigned> Pixels(const std::string& path) {
+    Png png(path);
+    std::vector<unsigned> out;
+    if (!png.Ok()) return out;
+    for (int y = 0; y < png.Height(); ++y)
+        for (int x = 0; x < png.Width(); ++x) out.push_back(png.Pixel(x, y));
+    return out;
+}
+
+TEST_F(PreviewCommandTest, ALandscapePageGivenIsThePaperShown) {
+    const std::string out = (home / "p.png").string();
+    const std::string shown = Preview(bolt + " " + out + " --page 297x210 --window 600x600");
+    EXPECT_NE(shown.find("297.0 x 210.0"), std::string::npos) << shown;
+    // The paper is the white part of the picture, the rest grey.
+    Png png(out);
+    ASSERT_TRUE(png.Ok());
+    int x1 = png.Width(), y1 = png.Height(), x2 = -1, y2 = -1;
+    for (int y = 0; y < png.Height(); ++y)
+        for (int x = 0; x < png.Width(); ++x)
+            if (png.Pixel(x, y) == 0xFFFFFF)
+                x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+    ASSERT_GT(x2, x1);
+    EXPECT_NEAR(double(x2 - x1 + 1) / (y2 - y1 + 1), 297.0 / 210.0, 0.02);
+}
+
+TEST_F(PreviewCommandTest, EveryActionShowsInThePicture) {
+    // Two 100 x 50 outlines side by side on 60 x 100 pages: 0-100 and 105-205, four sheets across.
+    const std::string box = (home / "box.vdoc").string();
+    std::ofstream(box) << "velmar-document 1\ntype drawing\nname \"Box\"\nsheet 100 50\n"
+                          "line 0 0 100 0\nline 100 0 100 50\nline 100 50 0 50\nline 0 50 0 0\n";
+    std::string up12;
+    for (int i = 0; i < 12; ++i) up12 += " --do up";
+    const struct {
+        std::string before, action;
+    } cases[] = {
+        {"", "tab"},
+        {"", "shift+tab"},
+        {"", "right"},
+        {"", "up"},
+        {" --do right", "left"},
+        {" --do up", "down"},
+        {"", "shift+right"},
+        {"", "shift+up"},
+        {" --do shift+right", "shift+left"},
+        {" --do shift+up", "shift+down"},
+        {"", "a"},
+        {"", "c"},
+        {"", "rotate-cw"},
+        {"", "rotate-ccw"},
+        {"", "remove"},
+        {"", "invert-sheets"},
+        {" --do invert-sheets", "all-sheets-on"},
+        {" --do tab" + up12 + " --do enter", "exclude-empty"},
+        {" --do right --do right", "esc"},
+        {" --do right --do right", "enter"},
+        {"", "sheet-mode"},
+        {" --do sheet-mode", "space"},
+        {" --do sheet-mode", "right"},
+        {" --do sheet-mode", "tab"},
+        {"", "drag:400,300,600,300"},
+        {" --do sheet-mode", "click:100,300"},
+    };
+    const std::string out = (home / "p.png").string(),
+                      common = box + " " + box + " " + out + " --page 60x100";
+    for (const auto& c : cases) {
+        Preview(common + c.before);
+        const std::vector<unsigned> before = Pixels(out);
+        Preview(common + c.before + " --do " + c.action);
+        const std::vector<unsigned> after = Pixels(out);
+        ASSERT_FALSE(before.empty());
+        EXPECT_NE(before, after) << c.before << " then " << c.action;
+    }
+    // The output kind is the printer's: it shows in the status line.
+    RunCommand("VELMAR_HOME=" + home.string() + " " + VELMAR_BINARY +
+               " print --add-printer Office --default");
+    EXPECT_NE(Preview(common + " --do output-kind").find("WMF:"), std::string::npos);
 }
 
 // The printer stays current until the program ends: the printing module lets it go from its own

@@ -7,10 +7,14 @@
 #include "hostapi/owl/ItApplication.h"
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Messages.h"
+#include "hostapi/textkit/DocumentChoice.h"
 #include "printout/GrPreviewFrame.h"
 #include "printout/GrPrintWindow.h"
+#include "printout/PreviewContainerInfo.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <fstream>
 
@@ -24,6 +28,7 @@ protected:
     void SetUp() override {
         PrintoutFixture::SetUp();
         velmar::docs::ResetFileSelection();
+        velmar::host::ResetDocumentChoice();
         InstallOffice();
         mdi = new TMDIClient();
         main = std::make_unique<ItFrame>(nullptr, "main", mdi);
@@ -34,6 +39,7 @@ protected:
         main.reset();
         velmar::owl::ResetWindows();
         velmar::docs::ResetFileSelection();
+        velmar::host::ResetDocumentChoice();
         PrintoutFixture::TearDown();
     }
     // A drawing file of sheets w x h, each with a line across it unless empty.
@@ -52,7 +58,7 @@ protected:
 
 TEST_F(PreviewEntryTest, FilesChosenWhenNoWorkWindowIsOpen) {
     // A three-sheet drawing gives three records, only the first owning the document.
-    velmar::docs::QueueFileSelection({Drawing("three.vdoc", 3, 100, 50)});
+    velmar::host::QueueFileSelection({Drawing("three.vdoc", 3, 100, 50)});
     PRINTPREVIEWDOCUMENT();
     GrPreviewFrame* frame = Frame();
     ASSERT_NE(frame, nullptr);
@@ -74,19 +80,58 @@ TEST_F(PreviewEntryTest, FilesChosenWhenNoWorkWindowIsOpen) {
     EXPECT_EQ(Frame(), nullptr);
 }
 
+// A request owns its name as an array.
+char* NameOf(const std::string& path) {
+    char* name = new char[path.size() + 1];
+    std::memcpy(name, path.c_str(), path.size() + 1);
+    return name;
+}
+
+TEST_F(PreviewEntryTest, TheOpenDialogShowsPicturesAndWithdrawsWhatCannotBeRead) {
+    const std::string good = Drawing("good.vdoc", 1, 100, 50), text = Path("notes.txt"),
+                      broken = Path("broken.vdoc");
+    std::ofstream(text) << "no document\n";
+    std::ofstream(broken) << "velmar-document 1\ntype drawing\nsheet 100\n";
+    velmar::host::QueueFileSelection({text, good, broken});
+    PRINTPREVIEWDOCUMENT();
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Frame()->Preview()->layout.docs.count, 1u);
+    // Names of no document type and files that cannot be read go back to the dialog's provider.
+    EXPECT_EQ(velmar::docs::UndoneFileChoices(), (std::vector<std::string>{text, broken}));
+    const auto& shown = velmar::host::FileSelections();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].fileType, 0);
+    EXPECT_EQ(shown[0].extension, GetFileExtension(4));
+    EXPECT_EQ(shown[0].filter, GetFileFilter(0));
+    // The dialog's picture of the file pointed at comes from the module's picture cache.
+    ASSERT_NE(shown[0].preview, nullptr);
+    OpPreviewInfo request;
+    request.fileName = NameOf(good);
+    EXPECT_TRUE(shown[0].preview(request));
+    EXPECT_NE(request.cacheHandle, 0);
+    OpPreviewInfo unreadable;
+    unreadable.fileName = NameOf(broken);
+    unreadable.cacheHandle = request.cacheHandle;
+    EXPECT_FALSE(shown[0].preview(unreadable));
+    OpPreviewInfo drop;
+    drop.cacheHandle = request.cacheHandle;
+    drop.kind = OpPreviewInfo::DropContainer;
+    EXPECT_TRUE(shown[0].preview(drop));
+}
+
 TEST_F(PreviewEntryTest, CancellingTheFileDialogOpensNothing) {
     PRINTPREVIEWDOCUMENT();
-    EXPECT_EQ(velmar::docs::FileDialogsShown(), 1);
+    EXPECT_EQ(velmar::host::FileSelections().size(), 1u);
     EXPECT_EQ(Frame(), nullptr);
     // An empty list without asking: no dialog, 0.
     RPArray<std::string> none(0, 1);
     EXPECT_EQ(LIBPRINTPREVIEWDOCUMENT(&none, false), 0);
-    EXPECT_EQ(velmar::docs::FileDialogsShown(), 1);
+    EXPECT_EQ(velmar::host::FileSelections().size(), 1u);
 }
 
 TEST_F(PreviewEntryTest, TooLargeDocumentsAreScaledToTheLimitOrDropped) {
     // 30 m wide on a 210 mm page: 30000 / 210 > 100 sheets; limit 100 * 210 / 30000 = 0.7.
-    velmar::docs::QueueFileSelection({Drawing("wide.vdoc", 1, 30000, 100), Drawing("ok.vdoc", 1, 100, 100)});
+    velmar::host::QueueFileSelection({Drawing("wide.vdoc", 1, 30000, 100), Drawing("ok.vdoc", 1, 100, 100)});
     velmar::platform::QueueMessageBoxAnswers({IDYES});
     PRINTPREVIEWDOCUMENT();
     const auto& boxes = velmar::platform::RecordedMessageBoxes();
@@ -103,7 +148,7 @@ TEST_F(PreviewEntryTest, TooLargeDocumentsAreScaledToTheLimitOrDropped) {
     // Answering no drops it, and nothing is left to show.
     Frame()->HandleMessage(WM_CLOSE);
     velmar::owl::PumpMessages();
-    velmar::docs::QueueFileSelection({Drawing("wide.vdoc", 1, 30000, 100)});
+    velmar::host::QueueFileSelection({Drawing("wide.vdoc", 1, 30000, 100)});
     velmar::platform::QueueMessageBoxAnswers({IDNO});
     PRINTPREVIEWDOCUMENT();
     EXPECT_EQ(Frame(), nullptr);

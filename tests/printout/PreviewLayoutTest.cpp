@@ -106,32 +106,6 @@ TEST(PreviewLayout, CornerSnapLeavesTheGapAcrossFacingSides) {
     }
 }
 
-TEST(PreviewLayout, CornerCodesOfABoxAroundTheCursor) {
-    // 100 x 50 at (10, 20): corners UL (10, 70), LL (10, 20), UR (110, 70), LR (110, 20).
-    const DocChars r = Placed(100, 50, 10, 20);
-    struct Case {
-        double cx, cy;
-        int code;
-        double dist;
-    } cases[] = {
-        {12, 68, 0, std::hypot(12 - 10.25, 68 - 69.75)}, // box 8 wide: a step of 0.25 inwards
-        {9, 21, 1, std::hypot(9 - 10.25, 21 - 20.25)},
-        {109, 71, 2, std::hypot(109 - 109.75, 71 - 69.75)},
-        {111, 19, 3, std::hypot(111 - 109.75, 19 - 20.25)},
-        {60, 45, 5, 0},
-        {200, 45, 4, 1e300},
-    };
-    for (const Case& c : cases) {
-        double dist = -1;
-        EXPECT_EQ(r.getCornerCode(MbRect(c.cx - 4, c.cy - 4, c.cx + 4, c.cy + 4), dist), c.code) << c.cx;
-        EXPECT_NEAR(dist, c.dist, 1e-9) << c.cx;
-    }
-    // A box holding two corners reports the left one first, the upper before the lower.
-    const DocChars thin = Placed(4, 2, 0, 0);
-    double dist;
-    EXPECT_EQ(thin.getCornerCode(MbRect(-5, -5, 10, 10), dist), 0);
-}
-
 TEST(PreviewLayout, SheetsMetExceptAlongTheStripAtRightAndTop) {
     // Sheets 100 x 100; the 1 mm strip at a sheet's right and top does not count.
     const DocChars touchingRight = Placed(50, 50, 99.5, 10); // starts inside sheet 0's right strip

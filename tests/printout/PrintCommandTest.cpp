@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <vector>
 
 namespace {
 
@@ -31,8 +33,12 @@ protected:
 };
 
 TEST_F(PrintCommandTest, PrintersDocumentsAndPictures) {
-    // Without any printer the page data would have to be typed in: nothing is printed.
-    EXPECT_NE(Velmar("print " + plate + " -o " + File("none.pdf")), 0);
+    // Without any printer the page data would have to be typed in: nothing is printed, and the
+    // user is told how to add a printer.
+    EXPECT_EQ(Velmar("print " + plate + " -o " + File("none.pdf")), 1);
+    EXPECT_NE(Said().find("no printer is set up; add one with velmar print --add-printer NAME --default"),
+              std::string::npos)
+        << Said();
     ASSERT_EQ(Velmar("print --add-printer Office --page 100x50 --dpi 254 --default"), 0);
     ASSERT_EQ(Velmar("print --add-printer Wide --page 200x50 --dpi 254 --port COM2:"), 0);
     ASSERT_EQ(Velmar("print --printers"), 0);
@@ -57,6 +63,77 @@ TEST_F(PrintCommandTest, PrintersDocumentsAndPictures) {
               std::string::npos);
     EXPECT_NE(Velmar("print " + plate + " -o " + File("job.txt")), 0);
     EXPECT_EQ(Velmar("print --help"), 0);
+}
+
+// The numbers of the first match of pattern (groups 1..n), or none.
+std::vector<double> Numbers(const std::string& text, const std::string& pattern) {
+    std::smatch m;
+    std::vector<double> out;
+    if (!std::regex_search(text, m, std::regex(pattern))) return out;
+    for (std::size_t i = 1; i < m.size(); ++i) out.push_back(std::stod(m[i]));
+    return out;
+}
+
+TEST_F(PrintCommandTest, PicturesShowTheSheetWhereOutsideReadersPutIt) {
+    ASSERT_EQ(Velmar("print --add-printer Office --default"), 0);
+    // A 100 x 50 sheet (its outline drawn at its edges) with a diagonal: fitted into 63.5 mm, the
+    // picture is 63.5 x 31.75 mm, 1 mm in from the left and the top; at 96 dpi 240 x 120 dots from 4.
+    const std::string diag = File("diag.vdoc");
+    std::ofstream(diag) << "velmar-document 1\ntype drawing\nname \"Diag\"\nsheet 100 50\nline 0 0 100 50\n";
+    const std::string num = R"((-?[0-9.]+))";
+    ASSERT_EQ(Velmar("print " + diag + " -o " + File("d.emf")), 0) << Said();
+    RunCommand("emf2svg-conv -i '" + File("d.emf") + "' -o '" + File("d.svg") + "'");
+    const std::string emf = RunCommand("cat '" + File("d.svg") + "'");
+    const std::vector<double> size = Numbers(emf, "<svg[^>]*width=\"" + num + "\" height=\"" + num + "\"");
+    ASSERT_EQ(size.size(), 2u) << emf;
+    EXPECT_NEAR(size[0], 63.5 / 25.4 * 96, 1);
+    EXPECT_NEAR(size[1], 31.75 / 25.4 * 96, 1);
+    // The outline: lower left, lower right, upper right, upper left.
+    const std::string pt = num + "," + num;
+    const std::vector<double> outline = Numbers(emf, "M " + pt + " L " + pt + " L " + pt + " L " + pt);
+    ASSERT_EQ(outline.size(), 8u) << emf;
+    const double x0 = 1 / 25.4 * 96, y0 = x0, x1 = x0 + 240, y1 = y0 + 120;
+    const double corners[] = {x0, y1, x1, y1, x1, y0, x0, y0};
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(outline[std::size_t(i)], corners[i], 1) << i;
+    // The diagonal runs from the lower left corner to the upper right one.
+    const std::vector<double> line = Numbers(emf, "M " + pt + " L " + pt + " \"");
+    ASSERT_EQ(line.size(), 4u) << emf;
+    EXPECT_NEAR(line[0], x0, 1);
+    EXPECT_NEAR(line[1], y1, 1);
+    EXPECT_NEAR(line[2], x1, 1);
+    EXPECT_NEAR(line[3], y0, 1);
+
+    // The WMF picture is the sheet the job set up: the picture with 1 mm all round, 65.5 x 33.75 mm.
+    ASSERT_EQ(Velmar("print " + diag + " -o " + File("d.wmf")), 0) << Said();
+    RunCommand("wmf2svg -o '" + File("w.svg") + "' '" + File("d.wmf") + "'");
+    const std::string wmf = RunCommand("cat '" + File("w.svg") + "'");
+    const std::vector<double> wsize = Numbers(wmf, "<svg width=\"" + num + "\" height=\"" + num + "\"");
+    ASSERT_EQ(wsize.size(), 2u) << wmf;
+    EXPECT_NEAR(wsize[0] / wsize[1], 65.5 / 33.75, 0.03);
+    EXPECT_NEAR(wsize[0], 65.5 / 25.4 * 96, 2);
+    const std::string wpt = num + "," + num + R"(\s*)";
+    const std::vector<double> box = Numbers(wmf, "points=\"" + wpt + wpt + wpt + wpt);
+    ASSERT_EQ(box.size(), 8u) << wmf;
+    // libwmf stretches the extent it finds drawn (pens included) over the header's frame: the
+    // outline keeps its shape to within that.
+    const double w = box[2] - box[0], h = box[1] - box[5];
+    EXPECT_NEAR(w / h, 2, 0.06);
+    EXPECT_NEAR(w, 240, 8);
+    const std::vector<double> wline =
+        Numbers(wmf, "<line x1=\"" + num + "\" y1=\"" + num + "\" x2=\"" + num + "\" y2=\"" + num);
+    ASSERT_EQ(wline.size(), 4u) << wmf;
+    EXPECT_NEAR(wline[0], box[0], 0.5);
+    EXPECT_NEAR(wline[1], box[1], 0.5);
+    EXPECT_NEAR(wline[2], box[4], 0.5);
+    EXPECT_NEAR(wline[3], box[5], 0.5);
+}
+
+TEST_F(PrintCommandTest, AStoreThatCannotBeWrittenAddsNoPrinter) {
+    // The store's folder is a file: nothing can be saved in it.
+    std::ofstream(File("store")) << "not a folder\n";
+    EXPECT_EQ(Velmar("print --add-printer Office --page 100x50 --default"), 1);
+    EXPECT_NE(Said().find("cannot be written; printer Office not added"), std::string::npos) << Said();
+    EXPECT_EQ(Said().find("added as"), std::string::npos) << Said();
 }
 
 TEST_F(PrintCommandTest, TextDocumentsPageByPage) {
