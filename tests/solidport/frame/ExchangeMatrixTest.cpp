@@ -407,22 +407,12 @@ Solids Occt(const std::string& path) {
     return result;
 }
 
-// STL through the converter with chords of 3e-5 of the model's size: the host's fixed 0.01 mm
-// would take minutes on a part of a metre and more than 2e-3 of the volume of one of a millimetre.
-bool WriteMesh(IConvertor3D& converter, const Model& model, const std::string& path) {
-    std::vector<std::unique_ptr<MbGrid>> grids;
-    if (!TriangulateModel(model, 1.0e6, grids)) return false;
-    MbCartPoint3D low(1e300, 1e300, 1e300), high(-1e300, -1e300, -1e300);
-    for (const auto& grid : grids)
-        for (std::size_t i = 0; i < grid->PointsCount(); ++i) {
-            const MbCartPoint3D& p = grid->GetPoint(i);
-            low = MbCartPoint3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
-            high = MbCartPoint3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
-        }
-    if (!TriangulateModel(model, 3.0e-5 * low.DistanceToPoint(high), grids)) return false;
-    RPArray<MbGrid> list(std::uint32_t(grids.size()), 1);
-    for (auto& grid : grids) list.Add(grid.get());
-    return converter.ExportSTL(path.c_str(), "matrix", list, nullptr, false);
+// STL through the host's writer with chords of 3e-5 of the model's size (the host's default of
+// 1e-3 takes more than 2e-3 of the volume of round parts).
+bool WriteMesh(IConvertor3D& converter, Model& model, const std::string& path) {
+    WriteOptions options;
+    options.deflection = 0.03 * DefaultDeflection(model);
+    return FindFormat(path)->write(converter, path, model, nullptr, options);
 }
 
 // Empty when the cell agrees with the sample, else what is wrong.
