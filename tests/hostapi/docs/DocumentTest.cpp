@@ -107,7 +107,7 @@ TEST_F(DocumentTest, BadFilesGiveAClearMessage) {
     }
     std::string error;
     EXPECT_FALSE(ReadDocument(File("missing.vdoc"), error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos);
+    EXPECT_NE(error.find("missing.vdoc: No such file or directory"), std::string::npos) << error;
 }
 
 TEST_F(DocumentTest, TextAndModelDocumentsRoundTrip) {
