@@ -4,19 +4,26 @@
 #include "hostapi/docs/DocFiles.h"
 #include "hostapi/docs/ModelOperations.h"
 #include "hostapi/docs/SpcDocument.h"
+#include "hostapi/docs/SpcTableLayout.h"
+#include "hostapi/docs/UserRequests.h"
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/platform/MessageBox.h"
 #include "hostapi/platform/Text.h"
+#include "hostapi/styles/SpcStyleFile.h"
 #include "partlist/documents/DocSpcDescriptionEditor.h"
 #include "partlist/documents/SpcBlindArr.h"
 #include "partlist/documents/SpcDocumentEditor.h"
+#include "partlist/documents/SpcObjectCommands.h"
 #include "partlist/partlist.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,21 +56,127 @@ struct Options {
     double number = 0;
     int mode = 1;
     bool positions = false, yes = false, dryRun = false;
+    std::vector<std::vector<std::string>> lineCommands; // the option's name, then its arguments
 };
 
-// A new parts list of the style linked to the drawings.
-bool MakeNew(const Options& o) {
+// Whether the style can be read from its library; the error names what is missing.
+bool StyleFound(const std::string& library, double number) {
+    const std::string shown = velmar::platform::Cp1251ToUtf8(library);
+    std::vector<std::unique_ptr<SpcStyle>> styles;
+    if (!ReadSpcStyles(library, styles)) {
+        std::fprintf(stderr, "velmar partlist: style library %s cannot be read\n", shown.c_str());
+        return false;
+    }
+    if (!FindSpcStyle(library, number)) {
+        std::fprintf(stderr, "velmar partlist: style library %s has no style %g\n", shown.c_str(), number);
+        return false;
+    }
+    return true;
+}
+
+// A new parts list of the style linked to the drawings, written to path.
+bool MakeNew(const Options& o, const std::string& path) {
     if (o.library.empty() || o.number == 0) {
         std::fprintf(stderr, "velmar partlist: %s does not exist; a new parts list needs --style\n", o.file.c_str());
         return false;
     }
+    if (!StyleFound(velmar::platform::Utf8ToCp1251(o.library), o.number)) return false;
     SpcDocument doc;
     doc.description.SetStyle(velmar::platform::Utf8ToCp1251(o.library), o.number);
     doc.description.syncMode = o.mode;
-    if (!WriteDocument(doc, o.file)) {
-        std::fprintf(stderr, "velmar partlist: cannot write %s\n", o.file.c_str());
+    if (!WriteDocument(doc, path)) {
+        std::fprintf(stderr, "velmar partlist: cannot write %s\n", path.c_str());
         return false;
     }
+    return true;
+}
+
+// The line of a 1-based table row, or null with a message.
+SpcObject* Line(DocSpcDescription& d, const std::string& row) {
+    char* end = nullptr;
+    const long n = std::strtol(row.c_str(), &end, 10);
+    if (*end || n < 1 || size_t(n) > d.objects.size()) {
+        std::fprintf(stderr, "velmar partlist: there is no row %s\n", row.c_str());
+        return nullptr;
+    }
+    return &d.objects[size_t(n - 1)];
+}
+
+// Runs one line command through the object commands, the section asked answered with the given
+// one; false with a message when it did nothing.
+bool RunLineCommand(DocSpcDescription& d, const std::vector<std::string>& c) {
+    using velmar::platform::Utf8ToCp1251;
+    const std::string& what = c[0];
+    if (what == "--set") {
+        SpcObject* o = Line(d, c[1]);
+        if (!o) return false;
+        const std::string& field = c[2];
+        const std::string value = Utf8ToCp1251(c[3]);
+        if (field == "designation" && !o->comment)
+            o->designation = value;
+        else if (field == "name")
+            o->name = value;
+        else if (field == "note" && !o->comment)
+            o->note = value;
+        else if (field == "quantity" && !o->comment)
+            o->quantity = std::atof(value.c_str());
+        else if (field == "position" && !o->comment)
+            o->position = std::atoi(value.c_str());
+        else {
+            std::fprintf(stderr, "velmar partlist: row %s has no field %s\n", c[1].c_str(), field.c_str());
+            return false;
+        }
+        d.SetDescrChanged(true);
+        d.objectsChanged = true;
+        return true;
+    }
+    if (what == "--delete") {
+        SpcObject* o = Line(d, c[1]);
+        if (!o) return false;
+        d.objects.erase(d.objects.begin() + (o - d.objects.data()));
+        d.SetDescrChanged(true);
+        d.objectsChanged = true;
+        return true;
+    }
+    const int section = std::atoi(c[1].c_str());
+    const std::unique_ptr<SpcStyle> style = LoadDescriptionStyle(d);
+    if (!style || section <= 0 || !style->GetSpcStyleSection(unsigned(section))) {
+        std::fprintf(stderr, "velmar partlist: %s %s: the style has no such section\n", what.c_str(),
+                     c[1].c_str());
+        return false;
+    }
+    const bool heading = what == "--heading";
+    SetSectionAnswerer([section, heading](SectionRequest& r) {
+        r.section = static_cast<unsigned short>(section);
+        r.subsection = SpcObject::NoSubsection;
+        r.text = heading;
+        return true;
+    });
+    double made = 0;
+    if (what == "--add")
+        made = CreateSPCSection(nullptr, d, -1, nullptr);
+    else if (heading)
+        made = CreateSPCSection(nullptr, d, -1, nullptr);
+    else
+        made = CreateSPCCommentObj(nullptr, d, nullptr, -1);
+    SetSectionAnswerer({});
+    SpcObject* o = nullptr;
+    if (made >= RowResult)
+        o = &d.objects.at(size_t(made - RowResult));
+    else if (made > 0)
+        o = d.FindObj(made, true);
+    if (!o) {
+        std::fprintf(stderr, "velmar partlist: %s %s: no line was made\n", what.c_str(), c[1].c_str());
+        return false;
+    }
+    if (what == "--add") {
+        o->designation = Utf8ToCp1251(c[2]), o->name = Utf8ToCp1251(c[3]),
+        o->quantity = std::atof(c[4].c_str());
+    } else {
+        o->name = Utf8ToCp1251(c[2]);
+    }
+    d.SetDescrChanged(true);
+    d.objectsChanged = true;
     return true;
 }
 
@@ -76,7 +189,7 @@ void PrintTable(const SpcDocument& doc) {
 int RunPartlist(int argc, char** argv) {
     CLI::App app(description, "velmar partlist");
     Options o;
-    std::vector<std::string> links, style;
+    std::vector<std::string> links, style, adds, texts, headings, sets, deletes;
     app.add_option("FILE", o.file, "the parts list (made when it does not exist; a new one needs --style)")
         ->required();
     app.add_option("--link", links, "link a further drawing (repeatable)");
@@ -87,14 +200,36 @@ int RunPartlist(int argc, char** argv) {
     app.add_flag("--positions", o.positions, "number the positions again, in table order");
     app.add_flag("--yes", o.yes,
                  "answer the questions (repair a link, drop a sheet) Yes; else they are answered No");
-    app.add_flag("--dry-run", o.dryRun, "print the table without saving anything");
+    app.add_flag("--dry-run", o.dryRun, "print the table without writing any file");
+    app.add_option("--set", sets, "ROW FIELD VALUE: change a line's designation, name, quantity, note or position "
+                                  "(ROW counted from 1 in the table as printed; repeatable)")
+        ->expected(3)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--delete", deletes, "ROW: delete a line (repeatable)")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--add", adds, "SECTION DESIGNATION NAME QUANTITY: add an object line (repeatable)")
+        ->expected(4)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--text", texts, "SECTION TEXT: add a text line (repeatable)")
+        ->expected(2)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--heading", headings, "SECTION TEXT: add a text line at the head of a section (repeatable)")
+        ->expected(2)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     DescribeCommand(app, "velmar partlist list.vdoc --style eskd.lyt 1 --link assembly.vdoc");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
     o.file = FullFileName(o.file.c_str());
     for (const std::string& link : links) o.links.push_back(FullFileName(link.c_str()));
-    if (style.size() == 2) o.library = style[0], o.number = std::atof(style[1].c_str());
-    if (!IsFileExist(o.file.c_str()) && !MakeNew(o)) return 1;
+    if (style.size() == 2) o.library = FullFileName(style[0].c_str()), o.number = std::atof(style[1].c_str());
+    // Changes first, then deletions from the last row up, then new lines: rows are those printed before.
+    for (size_t i = 0; i + 3 <= sets.size(); i += 3) o.lineCommands.push_back({"--set", sets[i], sets[i + 1], sets[i + 2]});
+    std::sort(deletes.begin(), deletes.end(), [](const std::string& a, const std::string& b) { return std::atoi(a.c_str()) > std::atoi(b.c_str()); });
+    for (const std::string& row : deletes) o.lineCommands.push_back({"--delete", row});
+    for (size_t i = 0; i + 4 <= adds.size(); i += 4) o.lineCommands.push_back({"--add", adds[i], adds[i + 1], adds[i + 2], adds[i + 3]});
+    for (size_t i = 0; i + 2 <= texts.size(); i += 2) o.lineCommands.push_back({"--text", texts[i], texts[i + 1]});
+    for (size_t i = 0; i + 2 <= headings.size(); i += 2) o.lineCommands.push_back({"--heading", headings[i], headings[i + 1]});
+    // A dry run works on a copy of a new parts list that nobody sees; nothing is written.
+    std::string opened = o.file;
+    const bool made = !IsFileExist(o.file.c_str());
+    if (made && o.dryRun)
+        opened = (std::filesystem::temp_directory_path() / ("velmar-dry-run-" + std::to_string(getpid()) + ".vdoc")).string();
+    if (made && !MakeNew(o, opened)) return 1;
 
     // The host: a main frame whose questions the user answered beforehand.
     velmar::platform::SetMessageBoxAnswerer([yes = o.yes](const velmar::platform::MessageBoxRecord& box) {
@@ -105,9 +240,11 @@ int RunPartlist(int argc, char** argv) {
     main->Create();
 
     status = 1;
-    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(o.file.data(), o.dryRun, false, false);
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(opened.data(), o.dryRun, false, false);
     if (!doc) {
         std::fprintf(stderr, "velmar partlist: %s was not opened\n", o.file.c_str());
+    } else if (!StyleFound(doc->description.styleLibrary, doc->description.styleNumber)) {
+        CLOSESPECIFICATIONFILEDOCUMENT(opened.c_str());
     } else {
         SpcDocumentEditor* companion = SpcBlindArr::GetSpcDocumentEditor(*doc);
         bool linked = true;
@@ -119,15 +256,20 @@ int RunPartlist(int argc, char** argv) {
         if (!o.links.empty()) doc->description.objectsChanged = true;
         if (o.positions && doc->description.CalcPositions()) doc->description.positionsChanged = true;
         doc->description.Sort();
+        bool edited = true;
+        for (const auto& command : o.lineCommands) edited = RunLineCommand(doc->description, command) && edited;
+        if (!o.lineCommands.empty()) doc->description.Sort();
         PrintTable(*doc);
+        // The parts list's own save: the drawings and models take its lines.
         const bool saved = o.dryRun || SAVESPCDOCUMENTBYNAME(o.file.c_str());
         if (!saved) std::fprintf(stderr, "velmar partlist: %s was not saved\n", o.file.c_str());
-        CLOSESPECIFICATIONFILEDOCUMENT(o.file.c_str());
-        status = saved && linked ? 0 : 1;
+        CLOSESPECIFICATIONFILEDOCUMENT(opened.c_str());
+        status = saved && linked && edited ? 0 : 1;
     }
     SPECIFICATIONIDLEACTION(true);
     GetApplicationObject()->SetMainWindow(nullptr);
     delete main;
     velmar::platform::SetMessageBoxAnswerer({});
+    if (made && o.dryRun) std::filesystem::remove(opened);
     return status;
 }

@@ -2,6 +2,7 @@
 
 #include "hostapi/docs/Catalog.h"
 #include "hostapi/docs/LineWords.h"
+#include "hostapi/docs/SpcTableLayout.h"
 #include "hostapi/win/GrDraw.h"
 #include "hostapi/win/SyVars.h"
 
@@ -18,17 +19,32 @@ constexpr int RowsPerPage = int((PageHeight - 2 * TopMargin) / RowHeight);
 
 } // namespace
 
+std::unique_ptr<SpcStyle> SpcDocument::GetSpcStyleWithTuning() const {
+    return LoadDescriptionStyle(description);
+}
+
+// A parts list whose style can be read is printed as its style lays it out; one without, as the
+// bare lines of its table.
 int SpcDocument::DocSheetCount() const {
+    if (const auto style = GetSpcStyleWithTuning()) return SpcTableLayout(*style, description).SheetCount();
     const int rows = int(TableRows().size());
     return rows == 0 ? 1 : (rows + RowsPerPage - 1) / RowsPerPage;
 }
 
 void SpcDocument::DocSheetBounds(int, double& x1, double& y2, double& x2, double& y1, void*) const {
     x1 = 0, y1 = 0, x2 = PageWidth, y2 = PageHeight;
+    if (const auto style = GetSpcStyleWithTuning()) {
+        const SpcTableLayout layout(*style, description);
+        x2 = layout.SheetWidth(), y2 = layout.SheetHeight();
+    }
 }
 
 void SpcDocument::DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurns, const TPoint* origin, void*) {
     if (!dc || s <= 0 || sheet < 0 || sheet >= DocSheetCount()) return;
+    if (const auto style = GetSpcStyleWithTuning()) {
+        SpcTableLayout(*style, description).Draw(sheet, dc, s, quarterTurns, origin);
+        return;
+    }
     const std::vector<std::string> rows = TableRows();
     const MbRect r = SheetRect(sheet);
     GrDraw2D tool;

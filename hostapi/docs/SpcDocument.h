@@ -5,6 +5,9 @@
 // DocumentFormat.md ("type partlist").
 #include "hostapi/docs/SpcDescription.h"
 #include "hostapi/docs/VelmarDocument.h"
+#include "hostapi/styles/SpcStyle.h"
+
+#include <memory>
 
 class TWindow;
 
@@ -50,6 +53,9 @@ public:
     void SetAutoRecovered(bool value) { autoRecovered = value; }
     // The style's presence: a parts list without a library or a number has no style.
     bool HasStyleWithTuning() const { return description.HasStyle(); }
+    // The style with its tuning read from the library; null when the library or the style is
+    // missing.
+    std::unique_ptr<SpcStyle> GetSpcStyleWithTuning() const;
     // Writes the document under that name (its own when null); true when written.
     bool Save(const char* fileName, bool asCopy);
     bool WriteToFile(const char* fileName, bool asCopy) const;

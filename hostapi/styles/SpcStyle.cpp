@@ -3,6 +3,7 @@
 #include "hostapi/platform/MessageBox.h"
 #include "hostapi/styles/StyleServices.h"
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -40,6 +41,13 @@ bool LayoutInLibrary(const std::string& library, double number) {
 SpcStyleColumn::SpcStyleColumn(const char* name, int type, int number, int valueType)
     : name(name ? name : ""), type(std::uint8_t(type)), number(std::int16_t(number)),
       valueType(std::uint8_t(valueType)) {}
+
+double SpcStyleColumn::Width() const {
+    if (width > 0) return width;
+    // The widths of a parts-list form: format, zone, position, designation, name, quantity, note.
+    static const double usual[] = {0, 12, 10, 14, 45, 55, 22, 27};
+    return type < std::size(usual) && usual[type] > 0 ? usual[type] : 20;
+}
 
 void SpcTuningSection::Assign(const SpcTuningSection& other) {
     if (&other == this) return;

@@ -57,6 +57,8 @@ public:
     void Assign(const SpcStyleColumn& other) { *this = other; }
     // The column's sort key: number x 65536 + type.
     std::uint32_t SortKey() const { return std::uint32_t(std::uint16_t(number)) * 65536u + type; }
+    // The printed width in mm: the column's own, else the usual one of its type.
+    double Width() const;
 
     std::string name;
     std::uint8_t type = sct_User;
@@ -68,6 +70,7 @@ public:
     int keys[3] = {0, 0, 0};
     double minimum = -1000000.0;
     double maximum = 1000000.0;
+    float width = 0; // mm, 0: the usual width of the type
 };
 
 class SpcStyleSubSection {
@@ -152,6 +155,7 @@ public:
     // numbers, 4 no empty lines round a block's start, 5 by objects, 6 execution designations,
     // 7 show them whole; options[2]: 0 block on a new page, 1 own object font, 2 positions ascend,
     // 3 build bottom-up.
+    static constexpr std::uint8_t HeadingsBit = 0x08; // of options[0]
     std::uint8_t options[3] = {0, 0, 0};
     std::uint8_t executions = 1;
     std::uint8_t modified = 0;

@@ -80,13 +80,14 @@ private:
 };
 
 void WriteColumn(std::string& out, const char* tag, const SpcStyleColumn& c) {
-    out += (Record(tag) << c.name << c.type << c.number << c.valueType << c.flags << c.link << c.attrLibrary << c.keys[0]
-                        << c.keys[1] << c.keys[2] << c.minimum << c.maximum)
+    out += (Record(tag) << c.name << c.type << c.number << c.valueType << c.flags << c.link << c.attrLibrary
+                        << c.keys[0] << c.keys[1] << c.keys[2] << c.minimum << c.maximum << double(c.width))
                .Line();
 }
 
 bool ReadColumn(const Fields& f, PArray<SpcStyleColumn>& into) {
-    if (f.Count() != 12) return false;
+    // Libraries written before columns had a width end with the maximum.
+    if (f.Count() != 12 && f.Count() != 13) return false;
     auto* c = new SpcStyleColumn(f.Text(0).c_str(), int(f.Int(1)), int(f.Int(2)), int(f.Int(3)));
     c->flags = std::uint8_t(f.Int(4));
     c->link = unsigned(f.Int(5));
@@ -94,6 +95,7 @@ bool ReadColumn(const Fields& f, PArray<SpcStyleColumn>& into) {
     for (int k = 0; k < 3; ++k) c->keys[k] = int(f.Int(7 + std::size_t(k)));
     c->minimum = f.Real(10);
     c->maximum = f.Real(11);
+    if (f.Count() == 13) c->width = std::clamp(float(f.Real(12)), 0.0f, 1000.0f);
     into.Add(c);
     return true;
 }
@@ -214,6 +216,14 @@ bool ReadSpcStyles(const std::string& file, std::vector<std::unique_ptr<SpcStyle
         styles.push_back(std::move(style));
     }
     return true;
+}
+
+std::unique_ptr<SpcStyle> FindSpcStyle(const std::string& library, double number) {
+    std::vector<std::unique_ptr<SpcStyle>> styles;
+    if (!ReadSpcStyles(library, styles)) return nullptr;
+    for (auto& style : styles)
+        if (style->number == number) return std::move(style);
+    return nullptr;
 }
 
 bool WriteSpcStyles(const std::string& file, const std::vector<std::unique_ptr<SpcStyle>>& styles) {

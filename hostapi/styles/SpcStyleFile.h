@@ -13,5 +13,7 @@
 // The styles of a library; false when the file is missing or of another kind. Records that do not
 // parse are left out.
 bool ReadSpcStyles(const std::string& file, std::vector<std::unique_ptr<SpcStyle>>& styles);
+// The style of that number in a library; null when the library cannot be read or has none.
+std::unique_ptr<SpcStyle> FindSpcStyle(const std::string& library, double number);
 // Writes the library with these styles (the kind line first).
 bool WriteSpcStyles(const std::string& file, const std::vector<std::unique_ptr<SpcStyle>>& styles);

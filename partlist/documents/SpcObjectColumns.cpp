@@ -1,14 +1,9 @@
 #include "partlist/documents/SpcObjectColumns.h"
 
-#include "hostapi/styles/SpcStyleFile.h"
+#include "hostapi/docs/SpcTableLayout.h"
 
 std::unique_ptr<SpcStyle> LoadSpcStyle(const SpcDescription& description) {
-    if (!description.HasStyle()) return nullptr;
-    std::vector<std::unique_ptr<SpcStyle>> styles;
-    if (!ReadSpcStyles(description.styleLibrary, styles)) return nullptr;
-    for (auto& style : styles)
-        if (style->number == description.styleNumber) return std::move(style);
-    return nullptr;
+    return LoadDescriptionStyle(description);
 }
 
 std::unique_ptr<SpcStyle> LoadSpcStyle(const SpcUniqueObject& object) {

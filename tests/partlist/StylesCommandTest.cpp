@@ -1,4 +1,5 @@
 // velmar styles: a style library edited from an answer file, read back from the library file.
+#include "CommandOutput.h"
 #include "hostapi/styles/SpcStyleFile.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,6 @@
 
 namespace {
 
-std::string RunVelmar(const std::string& command, int& status) {
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-        status = pclose(pipe);
-    }
-    return out;
-}
-
 TEST(StylesCommand, AnswersMakeAStyleInTheLibrary) {
     const auto folder = std::filesystem::temp_directory_path() / "velmar-styles-command";
     std::filesystem::create_directories(folder);
@@ -30,7 +21,7 @@ TEST(StylesCommand, AnswersMakeAStyleInTheLibrary) {
     std::ofstream(answers) << "dialog 8101\n  press 212\n  press 227\ndialog 8107\n"
                            << u8"  type 550 Групповая\n" << "  tick 600 on\n  tick 617 on\n  press 1\n";
     int status = -1;
-    const std::string said = RunVelmar(std::string(VELMAR_BINARY) + " styles " + library + " --answers " + answers, status);
+    const std::string said = CommandOutput(std::string(VELMAR_BINARY) + " styles " + library + " --answers " + answers, status);
     EXPECT_EQ(status, 0) << said;
     EXPECT_NE(said.find(u8"1  Групповая  group B, divided into sections"), std::string::npos) << said;
     std::vector<std::unique_ptr<SpcStyle>> styles;
@@ -42,17 +33,17 @@ TEST(StylesCommand, AnswersMakeAStyleInTheLibrary) {
 
     // Answers for a dialog that never opens: the job did not go as written.
     std::ofstream(answers) << "dialog 8101\n  press 227\ndialog 8107\n  press 1\n";
-    RunVelmar(std::string(VELMAR_BINARY) + " styles " + library + " --answers " + answers, status);
+    CommandOutput(std::string(VELMAR_BINARY) + " styles " + library + " --answers " + answers, status);
     EXPECT_NE(status, 0);
     // Answers for another dialog than the one that opens, and an action on no control: the same.
     for (const char* script : {"dialog 8107\n  press 1\n", "dialog 8101\n  press 9999\n  press 227\n"}) {
         std::ofstream(answers) << script;
         const std::string mismatch =
-            RunVelmar(std::string(VELMAR_BINARY) + " styles " + library + " --answers " + answers, status);
+            CommandOutput(std::string(VELMAR_BINARY) + " styles " + library + " --answers " + answers, status);
         EXPECT_EQ(WEXITSTATUS(status), 1) << script << mismatch;
     }
     // A library that does not exist is not an empty one.
-    RunVelmar(std::string(VELMAR_BINARY) + " styles " + (folder / "none.lyt").string(), status);
+    CommandOutput(std::string(VELMAR_BINARY) + " styles " + (folder / "none.lyt").string(), status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     std::filesystem::remove_all(folder);
 }

@@ -1,0 +1,167 @@
+// velmar partlist and velmar render on a parts list whose style comes from a library made by
+// velmar styles: the printed table is judged from poppler's reading of the PDF and from the PNG.
+#include "CommandOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+std::string Slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The left edge, in points, of the first word poppler reads with that text; NAN when none.
+double WordLeft(const std::string& pdf, const std::string& text) {
+    int status = 0;
+    const std::string xml = CommandOutput("pdftotext -bbox '" + pdf + "' -", status);
+    const std::regex word(R"re(<word xMin="([-0-9.]+)"[^>]*>([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it)
+        if ((*it)[2] == text) return std::stod((*it)[1]);
+    return NAN;
+}
+
+class StyledPartsList : public ::testing::Test {
+protected:
+    std::filesystem::path folder;
+    std::string velmar = VELMAR_BINARY;
+
+    void SetUp() override {
+        // ctest runs the tests side by side: each has a folder of its own.
+        folder = std::filesystem::temp_directory_path() /
+                 ("velmar-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::string Path(const char* name) const { return (folder / name).string(); }
+    std::string Velmar(const std::string& arguments, int expected = 0) {
+        int status = -1;
+        const std::string said = CommandOutput(velmar + " " + arguments, status);
+        EXPECT_EQ(WEXITSTATUS(status), expected) << arguments << "\n" << said;
+        return said;
+    }
+    // The style library: style 1 with the columns of a title block's parts-list table, divided
+    // into the sections "Документация" (1) and "Детали" (2) with headings shown.
+    void MakeLibrary() {
+        std::ofstream(Path("layouts.lyt")) << "layout user style library\n1|First sheet|stamp=7\n"
+                                           << "stamp 7|Parts list|1011 1002 1003 1004 1005 3001 1007\n";
+        std::ofstream(Path("answers.txt"))
+            << "dialog 8101\n  press 212\n  press 227\n"
+            << u8"dialog 8107\n  type 550 Спецификация\n  choose " << Path("layouts.lyt")
+            << "\n  press 607\n  select 608 0\n  press 627\n  tick 617 on\n"
+            << "  press 623\n  press 623\n  tick 618 on\n  press 1\n"
+            << u8"dialog 8108\n  type 651 Документация\n  press 1\n"
+            << u8"dialog 8108\n  type 651 Детали\n  press 1\n";
+        const std::string listed =
+            Velmar("styles " + Path("styles.lyt") + " --answers " + Path("answers.txt"));
+        EXPECT_NE(listed.find(u8"section 2 Детали"), std::string::npos) << listed;
+    }
+};
+
+TEST_F(StyledPartsList, TheTableIsPrintedAsTheStyleLaysItOut) {
+    MakeLibrary();
+    std::ofstream(Path("a.vdoc"))
+        << "velmar-document 1\ntype drawing\nsheet A4\npartlist \"" << Path("styles.lyt")
+        << "\" 1\nobject 4 2 \"AB.02\" \"Cover\" 2\nobject 9 1 \"AB.00SB\" \"Drawing\" 1\n";
+    const std::string list = Path("list.vdoc");
+    const std::string table = Velmar("partlist " + list + " --style " + Path("styles.lyt") + " 1 --link " +
+                                     Path("a.vdoc") + " --add 2 AB.03 Washer 4 --text 2 Spare --positions");
+    EXPECT_NE(table.find("AB.03 | Washer | 4"), std::string::npos) << table;
+    // The drawing's lines took their positions through the parts list's save; the lines made in
+    // the parts list are its own.
+    EXPECT_NE(Slurp(Path("a.vdoc")).find("\"AB.02\" \"Cover\" 2 position 2"), std::string::npos)
+        << Slurp(Path("a.vdoc"));
+
+    Velmar("render " + list + " " + Path("list.pdf"));
+    Velmar("render " + list + " " + Path("list.png"));
+    int status = 0;
+    const std::string text = CommandOutput("pdftotext -layout '" + Path("list.pdf") + "' -", status);
+    for (const char* expected :
+         {u8"Формат", u8"Зона", u8"Позиция", u8"Обозначение", u8"Наименование", u8"Количество",
+          u8"Примечание", u8"Документация", u8"Детали", "AB.00SB", "Washer", "Spare"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // Headings stand above their section's lines, "Документация" first as the style orders them.
+    EXPECT_LT(text.find(u8"Документация"), text.find("AB.00SB"));
+    EXPECT_LT(text.find("AB.00SB"), text.find(u8"Детали"));
+    EXPECT_LT(text.find(u8"Детали"), text.find("AB.02"));
+
+    // The name column 25 mm wider: the column after it moves right by as much, and the picture
+    // changes.
+    std::istringstream in(Slurp(Path("styles.lyt")));
+    std::string edited;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream words(line);
+        for (std::string f; std::getline(words, f, '\t');) fields.push_back(f);
+        if (fields.size() == 14 && fields[0] == " column" && fields[2] == "5") {
+            EXPECT_EQ(std::stod(fields[13]), 0) << "a new column takes the usual width";
+            line = line.substr(0, line.rfind('\t')) + "\t80";
+        }
+        edited += line + "\n";
+    }
+    std::ofstream(Path("styles.lyt"), std::ios::binary) << edited;
+    Velmar("render " + list + " " + Path("wide.pdf"));
+    Velmar("render " + list + " " + Path("wide.png"));
+    const double before = WordLeft(Path("list.pdf"), u8"Количество"),
+                 after = WordLeft(Path("wide.pdf"), u8"Количество");
+    EXPECT_NEAR(after - before, 25 / 25.4 * 72, 1.0) << before << " " << after;
+    EXPECT_NEAR(WordLeft(Path("wide.pdf"), u8"Наименование"), WordLeft(Path("list.pdf"), u8"Наименование"),
+                0.5);
+    EXPECT_NE(Slurp(Path("list.png")), Slurp(Path("wide.png")));
+}
+
+TEST_F(StyledPartsList, MissingStylesAndDryRunsWriteNothing) {
+    MakeLibrary();
+    const std::string list = Path("list.vdoc");
+    // A library that does not exist, a number the library does not have: errors naming them.
+    std::string said = Velmar("partlist " + list + " --style " + Path("none.lyt") + " 1", 1);
+    EXPECT_NE(said.find("style library " + Path("none.lyt") + " cannot be read"), std::string::npos) << said;
+    said = Velmar("partlist " + list + " --style " + Path("styles.lyt") + " 3", 1);
+    EXPECT_NE(said.find("has no style 3"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(list));
+    // A dry run shows the new parts list and writes no file.
+    std::ofstream(Path("a.vdoc")) << "velmar-document 1\ntype drawing\nsheet A4\npartlist \""
+                                  << Path("styles.lyt") << "\" 1\nobject 4 2 \"AB.02\" \"Cover\" 2\n";
+    const std::string drawing = Slurp(Path("a.vdoc"));
+    const auto count = [&] { return std::distance(std::filesystem::directory_iterator(folder), {}); };
+    const auto files = count();
+    said = Velmar("partlist " + list + " --style " + Path("styles.lyt") + " 1 --link " + Path("a.vdoc") +
+                  " --add 2 AB.03 Washer 4 --dry-run");
+    EXPECT_NE(said.find("AB.02 | Cover | 2"), std::string::npos) << said;
+    EXPECT_NE(said.find("AB.03 | Washer | 4"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(list));
+    EXPECT_EQ(count(), files);
+    EXPECT_EQ(Slurp(Path("a.vdoc")), drawing);
+
+    // Made for real, then edited: a line changed, one deleted, a section the style lacks refused.
+    Velmar("partlist " + list + " --style " + Path("styles.lyt") + " 1 --link " + Path("a.vdoc") +
+           " --add 2 AB.03 Washer 4");
+    said = Velmar("partlist " + list + " --set 1 name Lid --set 2 quantity 6");
+    EXPECT_NE(said.find("AB.02 | Lid | 2"), std::string::npos) << said;
+    EXPECT_NE(said.find("AB.03 | Washer | 6"), std::string::npos) << said;
+    EXPECT_NE(Slurp(Path("a.vdoc")).find("\"AB.02\" \"Lid\" 2"), std::string::npos) << Slurp(Path("a.vdoc"));
+    said = Velmar("partlist " + list + " --delete 2");
+    EXPECT_EQ(said.find("Washer"), std::string::npos) << said;
+    EXPECT_EQ(Slurp(list).find("Washer"), std::string::npos) << Slurp(list);
+    said = Velmar("partlist " + list + " --add 9 X Y 1", 1);
+    EXPECT_NE(said.find("--add 9: the style has no such section"), std::string::npos) << said;
+    // A parts list whose library went away no longer opens quietly.
+    std::filesystem::rename(Path("styles.lyt"), Path("moved.lyt"));
+    said = Velmar("partlist " + list, 1);
+    EXPECT_NE(said.find("style library " + Path("styles.lyt") + " cannot be read"), std::string::npos)
+        << said;
+}
+
+} // namespace
