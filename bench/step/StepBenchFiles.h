@@ -1,8 +1,9 @@
 #pragma once
 
 // The files of the STEP benchmarks: copies of the sample files in a temporary folder (an import
-// writes its log beside its file) and a large file made by repeating the instances of the
-// largest sample; and the heap a reading holds.
+// writes its log beside its file), a large file made by repeating the instances of the largest
+// sample, and the further samples whose parts carry B-spline surfaces; and the heap a reading
+// holds.
 
 #include <Message.hxx>
 #include <benchmark/benchmark.h>
@@ -66,9 +67,11 @@ inline std::string Repeated(const std::string& text, int copies) {
 
 struct BenchFiles {
     std::vector<fs::path> samples;
+    std::vector<fs::path> splines;
     fs::path large;
     size_t sampleBytes = 0;
     size_t largeBytes = 0;
+    size_t splineBytes = 0;
 
     fs::path folder;
 
@@ -80,6 +83,15 @@ struct BenchFiles {
             samples.push_back(folder / path.filename());
             fs::copy_file(path, samples.back(), fs::copy_options::overwrite_existing);
         }
+        const fs::path more = fs::path(VELMAR_SAMPLES_DIR) / "more" / "step";
+        if (fs::is_directory(more))
+            for (const auto& entry : fs::directory_iterator(more))
+                if (ReadFile(entry.path()).find("B_SPLINE_SURFACE") != std::string::npos) {
+                    splines.push_back(folder / entry.path().filename());
+                    fs::copy_file(entry.path(), splines.back(), fs::copy_options::overwrite_existing);
+                    splineBytes += fs::file_size(entry.path());
+                }
+        std::sort(splines.begin(), splines.end());
         if (samples.empty()) return;
         fs::path biggest = samples.front();
         for (const auto& path : samples) {
@@ -116,6 +128,14 @@ template <BenchRun Run> void SampleFiles(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations() * Files().sampleBytes));
     state.counters["heap_bytes"] = double(held);
+}
+
+template <BenchRun Run> void SplineFiles(benchmark::State& state) {
+    if (Files().splines.empty()) return state.SkipWithError("no STEP samples with B-spline surfaces");
+    for (auto _ : state)
+        for (const auto& path : Files().splines) Run(path, state);
+    state.SetBytesProcessed(int64_t(state.iterations() * Files().splineBytes));
+    state.counters["files"] = double(Files().splines.size());
 }
 
 template <BenchRun Run> void LargeFile(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // Whole STEP imports, from the file to placed solids: ours through the frame's import driver
-// beside Open CASCADE's ReadFile and TransferRoots, on the sample files and on the large file.
+// beside Open CASCADE's ReadFile and TransferRoots, on the sample files, on the parts with B-spline
+// surfaces and on the large file.
 // heap_bytes is what the finished import holds: our records and solids, Open CASCADE's reader,
 // model and shape.
 
@@ -46,6 +47,10 @@ size_t ImportOcct(const fs::path& path, benchmark::State& state) {
 
 BENCHMARK_TEMPLATE(SampleFiles, ImportOurs)->Name("StepImportSamples/Ours")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(SampleFiles, ImportOcct)->Name("StepImportSamples/OpenCascade")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(SplineFiles, ImportOurs)->Name("StepImportSplines/Ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(SplineFiles, ImportOcct)
+    ->Name("StepImportSplines/OpenCascade")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(LargeFile, ImportOurs)->Name("StepImportLarge/Ours")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(LargeFile, ImportOcct)->Name("StepImportLarge/OpenCascade")->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/NearPoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +87,10 @@ struct IsoLine {
     double slope = 0;
 };
 
+// A point of the curve this near the surface is taken to lie on it, where Newton steps from the
+// line's point reach its foot.
+constexpr double kNearLine = 1.0e3 * Math3D::lengthEpsilon;
+
 bool FindIsoLine(const MbSurface& surface, const MbCurve3D& curve, IsoLine& line) {
     const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
     // Two inner points a quarter of the range apart: a full turn stays unambiguous.
@@ -114,7 +119,12 @@ bool FindIsoLine(const MbSurface& surface, const MbCurve3D& curve, IsoLine& line
         curve.PointOn(t, p);
         double u = line.alongV ? line.constant : varying, v = line.alongV ? varying : line.constant;
         surface.PointOn(u, v, on);
-        if (!surface.NearPointProjection(p, u, v, true)) return false;
+        // From the line's point: a point of the curve that lies there is its own foot; any other
+        // goes to the global search.
+        double distance = 0;
+        if (!(NearestPointFrom(surface, p, u, v, true, distance) && distance < kNearLine) &&
+            !surface.NearPointProjection(p, u, v, true))
+            return false;
         surface.PointOn(u, v, foot);
         if (foot.DistanceToPoint(on) >= Math3D::lengthEpsilon) return false;
     }

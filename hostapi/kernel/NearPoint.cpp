@@ -137,6 +137,17 @@ struct CurveSearch {
 // ---------------------------------------------------------------------------------------------
 // Surfaces
 
+// The point with Su, Sv, Suu, Suv and Svv; a spline evaluates its basis once for all of them.
+void Explore(const MbSurface& s, double u, double v, MbCartPoint3D& q, MbVector3D d[5]) {
+    if (s.IsA() == st_SplineSurface) return static_cast<const MbSplineSurface&>(s).Explore(u, v, q, d);
+    s.PointOn(u, v, q);
+    s.DeriveU(u, v, d[0]);
+    s.DeriveV(u, v, d[1]);
+    s.DeriveUU(u, v, d[2]);
+    s.DeriveUV(u, v, d[3]);
+    s.DeriveVV(u, v, d[4]);
+}
+
 struct SurfaceSearch {
     const MbSurface& surface;
     const MbCartPoint3D& target;
@@ -165,13 +176,9 @@ struct SurfaceSearch {
     void Refine(double u, double v, double d2) {
         for (int it = 0; it < kNewtonSteps; ++it) {
             MbCartPoint3D q;
-            MbVector3D su, sv, suu, svv, suv;
-            surface.PointOn(u, v, q);
-            surface.DeriveU(u, v, su);
-            surface.DeriveV(u, v, sv);
-            surface.DeriveUU(u, v, suu);
-            surface.DeriveVV(u, v, svv);
-            surface.DeriveUV(u, v, suv);
+            MbVector3D d[5];
+            Explore(surface, u, v, q, d);
+            const MbVector3D &su = d[0], &sv = d[1], &suu = d[2], &suv = d[3], &svv = d[4];
             const MbVector3D r = q - target;
             const double gu = r * su, gv = r * sv;
             const double guu = su * su, gvv = sv * sv, guv = su * sv;
