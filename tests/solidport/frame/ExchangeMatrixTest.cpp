@@ -407,11 +407,22 @@ Solids Occt(const std::string& path) {
     return result;
 }
 
-// STL through the host's writer with chords of 3e-5 of the model's size (the host's default of
-// 1e-3 takes more than 2e-3 of the volume of round parts).
+// STL through the host's writer with chords of 3e-5 of the model's size, taken from a coarse mesh
+// (the host's default of 1e-3 takes more than 2e-3 of the volume of round parts).
 bool WriteMesh(IConvertor3D& converter, Model& model, const std::string& path) {
+    std::vector<std::unique_ptr<MbGrid>> grids;
+    std::vector<std::uint32_t> failed;
+    if (!TriangulateModel(model, 1.0e6, 0.5, nullptr, grids, failed)) return false;
+    MbCartPoint3D low(1e300, 1e300, 1e300), high(-1e300, -1e300, -1e300);
+    for (const auto& grid : grids)
+        for (std::size_t i = 0; i < grid->PointsCount(); ++i) {
+            const MbCartPoint3D& p = grid->GetPoint(i);
+            low = MbCartPoint3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = MbCartPoint3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+    if (!(high.x >= low.x)) return false;
     WriteOptions options;
-    options.deflection = 0.03 * DefaultDeflection(model);
+    options.deflection = 3.0e-5 * low.DistanceToPoint(high);
     return FindFormat(path)->write(converter, path, model, nullptr, options);
 }
 
