@@ -71,13 +71,24 @@ Parts ConnectedParts(const MbFaceShell& shell, const EdgeUses& uses) {
     return parts;
 }
 
+// A new shell of the faces of a part of a shell.
+MbFaceShell* PartShell(const MbFaceShell& shell, const std::vector<std::size_t>& faces) {
+    auto* alone = new MbFaceShell;
+    for (std::size_t f : faces) alone->AddFace(*shell.GetFace(f));
+    return alone;
+}
+
 // The volume a part of a shell bounds, signed by the way its faces point; false when it does not
 // convert.
 bool PartVolume(const MbFaceShell& shell, const std::vector<std::size_t>& faces, double& volume) {
-    auto* alone = new MbFaceShell;
-    for (std::size_t f : faces) alone->AddFace(*shell.GetFace(f));
-    MbSolid measured(alone, nullptr);
+    MbSolid measured(PartShell(shell, faces), nullptr);
     return OcctBridge::RoughVolume(measured, volume);
+}
+
+// Whether a part of a shell faces inward: a far point classifies as inside it, which costs a ray
+// rather than the integration of its volume.
+bool PartInsideOut(const MbFaceShell& shell, const std::vector<std::size_t>& faces) {
+    return OcctBridge::IsInsideOut(MbSolid(PartShell(shell, faces), nullptr));
 }
 
 void TurnPart(MbFaceShell& shell, const std::vector<std::size_t>& faces) {
@@ -94,8 +105,7 @@ std::size_t OrientFaces(MbSolid& solid) {
     for (std::size_t f = 0; f < parts.turn.size(); ++f)
         if (parts.turn[f] == 1) shell->GetFace(f)->Reverse();
     for (std::size_t k = 0; k < parts.faces.size(); ++k) {
-        double volume = 0.0;
-        if (!parts.closed[k] || !PartVolume(*shell, parts.faces[k], volume) || !(volume < 0.0)) continue;
+        if (!parts.closed[k] || !PartInsideOut(*shell, parts.faces[k])) continue;
         TurnPart(*shell, parts.faces[k]);
         for (std::size_t f : parts.faces[k]) parts.turn[f] ^= 1;
     }

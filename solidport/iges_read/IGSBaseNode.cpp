@@ -27,7 +27,8 @@ bool IGSBaseNode::ReadEntityMatrix(IfBasicIGES* entity, MbMatrix3D& m) {
     // matrix it names, and so on up the chain (a cycle ends it).
     std::vector<IfTransformMatrixIGES*> chain;
     for (IfTransformMatrixIGES* matrix = GetEntityMatrix(entity);
-         matrix && std::find(chain.begin(), chain.end(), matrix) == chain.end(); matrix = GetEntityMatrix(matrix))
+         matrix && std::find(chain.begin(), chain.end(), matrix) == chain.end();
+         matrix = GetEntityMatrix(matrix))
         chain.push_back(matrix);
     if (chain.empty()) return false;
     MbMatrix3D total = m;
@@ -53,6 +54,14 @@ IGSBaseNode* IGSBaseNode::Built(GConverter& converter, IfBasicIGES* record) {
 
 namespace {
 
+// A solid of the shell as it is, handed to the caller as a lump.
+MbSolid* AddLump(GConverter& converter, MbFaceShell* shell) {
+    auto* solid = new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
+    solid->AddRef();
+    converter.lumps->Add(MbLump(nullptr, solid, MbMatrix3D()));
+    return solid;
+}
+
 // A solid of an open shell, handed to the caller as a lump; null for an empty shell.
 MbSolid* AddShellLump(GConverter& converter, MbFaceShell* shell) {
     if (shell->GetFacesCount() == 0) {
@@ -60,10 +69,21 @@ MbSolid* AddShellLump(GConverter& converter, MbFaceShell* shell) {
         return nullptr;
     }
     shell->SetClosed(false);
-    auto* solid = new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
-    solid->AddRef();
-    converter.lumps->Add(MbLump(nullptr, solid, MbMatrix3D()));
-    return solid;
+    return AddLump(converter, shell);
+}
+
+// The stitched trimmed faces: a file of several bodies gives several connected shells, each a lump
+// of its own, closed (a solid) or open (a surface model).
+void AddTrimmedLumps(GConverter& converter, MbFaceShell* shell) {
+    MbSolid* solid = AddShellLump(converter, shell);
+    if (!solid) return;
+    JoinFaces(*solid);
+    std::uint32_t at = 0;
+    converter.solids.AddSorted(solid, at);
+    RPArray<MbFaceShell> parts;
+    DetachShells(*solid->GetShell(), parts, true);
+    for (std::uint32_t i = 0; i < parts.count; ++i)
+        converter.solids.AddSorted(AddLump(converter, parts[i]), at);
 }
 
 // Brings every lump of the import from the file's units to millimetres: each solid once, and the
@@ -87,12 +107,15 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
     };
     // Faces go in the order of their directory entries, so that an import is the same every time.
     std::vector<std::int32_t> order;
-    for (std::uint32_t i = 0; i < converter.fileObjects.count; ++i) order.push_back(converter.fileObjects[i].value);
+    for (std::uint32_t i = 0; i < converter.fileObjects.count; ++i)
+        order.push_back(converter.fileObjects[i].value);
     std::sort(order.begin(), order.end());
     auto* trimmed = new MbFaceShell;
     auto* bare = new MbFaceShell;
     for (std::int32_t at : order) {
-        PseudoObj* record = at >= 0 && std::uint32_t(at) < converter.records.count ? converter.records[std::uint32_t(at)] : nullptr;
+        PseudoObj* record = at >= 0 && std::uint32_t(at) < converter.records.count
+                                ? converter.records[std::uint32_t(at)]
+                                : nullptr;
         if (auto* node = dynamic_cast<IGSIfTrimmedParametricSurfaceIGES*>(record)) {
             if (node->face && node->face->GetLoopsCount() > 0) trimmed->AddFace(*node->face);
         } else if (auto* surface = dynamic_cast<IGSSurface*>(record)) {
@@ -103,11 +126,7 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
         }
     }
     // Trimmed faces are stitched by the driver; bare faces never are.
-    if (MbSolid* solid = AddShellLump(converter, trimmed)) {
-        JoinFaces(*solid);
-        std::uint32_t at = 0;
-        converter.solids.AddSorted(solid, at);
-    }
+    AddTrimmedLumps(converter, trimmed);
     AddShellLump(converter, bare);
     if (iges) ScaleLumps(converter, iges->LengthFactor());
 }
@@ -131,7 +150,8 @@ bool ParametrisedAlike(const MbCurve3D& a, const MbCurve3D& b) {
 
 // The 2D curve of a use whose edge the stitching changed: its old one where the new edge's curve
 // runs as the old did, else the projection of the new curve on the side of a seam the old one lay.
-MbCurve* RestoredCurve2D(const MbSurface& surface, const MbCurve3D& oldCurve, const MbCurve& old, const MbCurve3D& now) {
+MbCurve* RestoredCurve2D(const MbSurface& surface, const MbCurve3D& oldCurve, const MbCurve& old,
+                         const MbCurve3D& now) {
     if (ParametrisedAlike(oldCurve, now)) return old.Duplicate();
     MbCurve* curve = CurveOntoSurface(surface, now, kOntoSurfaceTolerance);
     if (!curve) return nullptr;
@@ -166,7 +186,8 @@ void JoinFaces(MbSolid& solid) {
     };
     forEachUse([&](MbFace&, MbOrientedEdge& use) {
         if (use.GetCurve2D())
-            before.emplace(&use, Before{MbRef<MbCurve3D>(&use.GetCurveEdge().GetCurve()), MbRef<MbCurve>(use.GetCurve2D())});
+            before.emplace(&use, Before{MbRef<MbCurve3D>(&use.GetCurveEdge().GetCurve()),
+                                        MbRef<MbCurve>(use.GetCurve2D())});
     });
     FacesStitch(solid);
     forEachUse([&](MbFace& face, MbOrientedEdge& use) {

@@ -9,6 +9,7 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
 #include <BRepCheck_Result.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
 #include <Message.hxx>
@@ -16,6 +17,7 @@
 #include <Message_PrinterOStream.hxx>
 #include <Message_ProgressIndicator.hxx>
 #include <Poly_Triangulation.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 
@@ -111,6 +113,14 @@ bool MassProperties(const MbSolid& solid, double& volume, double& area) {
     return WithShape(solid, nullptr, [&](const OcctSolid& shape, std::string&) {
         ShapeMass(shape.solid, volume, area);
         return true;
+    });
+}
+
+bool IsInsideOut(const MbSolid& solid) {
+    return WithShape(solid, nullptr, [](const OcctSolid& shape, std::string&) {
+        BRepClass3d_SolidClassifier classifier(shape.solid);
+        classifier.PerformInfinitePoint(Precision::Confusion());
+        return classifier.State() == TopAbs_IN;
     });
 }
 

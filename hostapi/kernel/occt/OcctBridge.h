@@ -23,6 +23,11 @@ bool RoughVolume(const MbSolid& solid, double& volume);
 // Volume and area of the solid; false when it does not convert.
 bool MassProperties(const MbSolid& solid, double& volume, double& area);
 
+// Whether the solid's closed shell faces inward: a point far outside it classifies as inside
+// (a ray from a face point crosses the shell an odd number of times). False also when it does
+// not convert.
+bool IsInsideOut(const MbSolid& solid);
+
 // Triangulates the solid with a linear deflection (mm) and an angular one (radians) into one
 // grid; false when it does not convert or mesh, or when cancelled (asked between faces) says so.
 bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& grid,

@@ -12,6 +12,7 @@
 #include "tests/solidport/step_file/OcctStepSolids.h"
 #include "tests/solidport/step_model/StepExport.h"
 
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -25,14 +26,17 @@
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <TopExp_Explorer.hxx>
+#include <gp_Pln.hxx>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -51,8 +55,8 @@ class IGESRoundTrip : public testing::Test {
 protected:
     void SetUp() override {
         Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
-        dir = fs::temp_directory_path() /
-              ("velmar_iges_rt_" + std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("velmar_iges_rt_" + std::to_string(getpid()) + "_" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -163,6 +167,77 @@ TEST_F(IGESRoundTrip, OwnExportReadsBack) {
             EXPECT_TRUE(back.closed);
             EXPECT_NEAR(back.volume, volume, kVolumeAccuracy * volume);
         }
+}
+
+// A file of several bodies: our export of the five primitives placed apart, and Open CASCADE's of
+// a box beside a lone square face. Each connected shell of stitched faces comes back as a lump of
+// its own: the solids closed, valid, each with its own volume; the face an open shell.
+TEST_F(IGESRoundTrip, BodiesComeBackAsLumpsOfTheirOwn) {
+    SArray<MbLump> lumps;
+    std::vector<double> volumes;
+    for (std::size_t i = 0; i < std::size(primitives); ++i) {
+        MbSolid* solid = primitives[i].make();
+        double volume = 0.0, area = 0.0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*solid, volume, area));
+        volumes.push_back(volume);
+        MbMatrix3D placement;
+        placement.Move(MbVector3D(80.0 * double(i), 0, 0));
+        lumps.Add(MbLump(nullptr, AddRefItem(solid), placement));
+    }
+    const fs::path ours = dir / "primitives.igs";
+    FileNameSource source(ours.string(), true, false);
+    std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+    ASSERT_TRUE(converter->ExportIGES(&source, lumps, nullptr));
+    for (std::uint32_t i = 0; i < lumps.count; ++i) lumps[i].solid->Release();
+
+    SArray<MbLump> back;
+    FileNameSource in(ours.string());
+    EXPECT_TRUE(converter->ImportIGES(&in, back, nullptr));
+    ASSERT_EQ(back.count, volumes.size());
+    std::vector<double> found;
+    for (std::uint32_t i = 0; i < back.count; ++i) {
+        const MbSolid& solid = *back[i].solid;
+        EXPECT_TRUE(solid.GetShell()->IsClosed()) << i;
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << i << " " << reason;
+        double volume = 0.0, area = 0.0;
+        EXPECT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+        found.push_back(volume);
+        back[i].solid->Release();
+    }
+    std::sort(found.begin(), found.end());
+    std::sort(volumes.begin(), volumes.end());
+    for (std::size_t i = 0; i < volumes.size(); ++i)
+        EXPECT_NEAR(found[i], volumes[i], kVolumeAccuracy * volumes[i]);
+
+    IGESControl_Controller::Init();
+    const fs::path theirs = dir / "box_and_face.igs";
+    IGESControl_Writer writer("MM", 0);
+    ASSERT_TRUE(writer.AddShape(BRepPrimAPI_MakeBox(30, 20, 10).Shape()));
+    ASSERT_TRUE(writer.AddShape(
+        BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 50), gp_Dir(0, 0, 1)), 0, 5, 0, 5).Shape()));
+    writer.ComputeModel();
+    ASSERT_TRUE(writer.Write(theirs.c_str()));
+    SArray<MbLump> two;
+    FileNameSource both(theirs.string());
+    EXPECT_TRUE(converter->ImportIGES(&both, two, nullptr));
+    ASSERT_EQ(two.count, 2u);
+    std::size_t closed = 0;
+    for (std::uint32_t i = 0; i < two.count; ++i) {
+        const MbSolid& solid = *two[i].solid;
+        double volume = 0.0, area = 0.0;
+        EXPECT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+        if (solid.GetShell()->IsClosed()) {
+            ++closed;
+            EXPECT_EQ(solid.GetFacesCount(), 6u);
+            EXPECT_NEAR(volume, 6000, 6000 * 1e-9);
+        } else {
+            EXPECT_EQ(solid.GetFacesCount(), 1u);
+            EXPECT_NEAR(area, 25, 25 * 1e-9);
+        }
+        two[i].solid->Release();
+    }
+    EXPECT_EQ(closed, 1u);
 }
 
 // Open CASCADE's writer in its faces mode: the same faces, area and volume as its own solid.
