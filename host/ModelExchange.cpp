@@ -141,12 +141,18 @@ const ExchangeFormat* FindFormat(const std::string& path) {
 }
 
 double DefaultDeflection(const Model& model) {
-    // The extent of the placed solids' edges, sampled along their curves.
+    // The extent of the placed solids' edges, sampled along their curves, and of the faces that
+    // have no loops (a whole sphere or torus), sampled over their surfaces.
     MbCartPoint3D low(1e300, 1e300, 1e300), high(-1e300, -1e300, -1e300);
     for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
         const MbLump& lump = model.lumps[i];
         const MbFaceShell* shell = lump.solid ? lump.solid->GetShell() : nullptr;
         if (!shell) continue;
+        const auto take = [&](MbCartPoint3D p) {
+            p = lump.placement.TransformPoint(p);
+            low = MbCartPoint3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = MbCartPoint3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        };
         RPArray<MbCurveEdge> edges(0, 1);
         shell->GetEdgesArray(edges);
         for (std::uint32_t e = 0; e < edges.count; ++e) {
@@ -155,14 +161,24 @@ double DefaultDeflection(const Model& model) {
                 MbCartPoint3D p;
                 edge.GetCurve().PointOn(
                     edge.GetBegParam() + (edge.GetEndParam() - edge.GetBegParam()) * k / 8, p);
-                p = lump.placement.TransformPoint(p);
-                low = MbCartPoint3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
-                high = MbCartPoint3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+                take(p);
             }
+        }
+        for (std::size_t f = 0; f < shell->GetFacesCount(); ++f) {
+            const MbSurface& surface = shell->GetFace(f)->GetSurface();
+            if (shell->GetFace(f)->GetLoopsCount() > 0) continue;
+            const double u0 = surface.GetUMin(), u1 = surface.GetUMax();
+            const double v0 = surface.GetVMin(), v1 = surface.GetVMax();
+            for (int k = 0; k <= 8; ++k)
+                for (int m = 0; m <= 8; ++m) {
+                    MbCartPoint3D p;
+                    surface.PointOn(u0 + (u1 - u0) * k / 8, v0 + (v1 - v0) * m / 8, p);
+                    take(p);
+                }
         }
     }
     const double diagonal = high.x < low.x ? 0 : std::hypot(high.x - low.x, high.y - low.y, high.z - low.z);
-    // A model without edges to measure keeps a fine absolute deflection.
+    // A model with nothing to measure keeps a fine absolute deflection.
     return diagonal > 0 ? diagonal / 1000 : 0.01;
 }
 
