@@ -1,6 +1,7 @@
 // What the host's model commands leave on disk: conversion logs that replace no file of the user's,
 // outputs that appear only when complete, and solids reported valid only when they are.
 #include "host/HostRun.h"
+#include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
@@ -225,6 +226,30 @@ TEST_F(HostModelFiles, STLMeshingHonoursItsDeflection) {
         EXPECT_GT(mesh->NbTriangles(), previousFacets);
         previousFacets = mesh->NbTriangles();
     }
+}
+
+// A whole torus is one face without loops: the default chord comes from the surface's own size, so
+// the mesh stays modest and holds the torus's volume within its deflection.
+TEST_F(HostModelFiles, STLDefaultOfAFaceWithoutLoopsComesFromItsSurface) {
+    const double R = 30, r = 8;
+    MbSolid* torus = MakeSolid({new MbFace(*new MbTorusSurface(R, r, MbPlacement3D()), true)});
+    SArray<MbLump> lumps(0, 1);
+    lumps.Add(MbLump(nullptr, torus, MbMatrix3D()));
+    FileNameSource source(Path("torus.sat"));
+    ASSERT_TRUE(GetConvertor3D()->ExportSAT(&source, lumps, nullptr));
+    ReleaseItem(torus);
+
+    const HostRun run = RunVelmar("convert torus.sat torus.stl", dir_);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::size_t at = run.output.find("deflection ");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const double stated = std::stod(run.output.substr(at + 11));
+    // A thousandth of the diagonal of the torus's box, 2 (R + r) wide and deep and 2 r high.
+    EXPECT_NEAR(stated, std::hypot(2 * std::sqrt(2.0) * (R + r), 2 * r) / 1000, 0.001);
+    Handle(Poly_Triangulation) mesh = RWStl::ReadFile(Path("torus.stl").c_str());
+    ASSERT_FALSE(mesh.IsNull());
+    EXPECT_LT(mesh->NbTriangles(), 20000);
+    EXPECT_NEAR(MeshVolume(mesh), 2 * pi * pi * R * r * r, 4 * pi * pi * R * r * stated);
 }
 
 } // namespace
