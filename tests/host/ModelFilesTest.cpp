@@ -6,7 +6,7 @@
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/platform/ExchangeSources.h"
-#include "solidport/frame/IConvertor3D.h"
+#include "solidport/frame/Convertor3D.h"
 #include "solidport/frame/Resources.h"
 
 #include <Poly_Triangulation.hxx>
@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <spawn.h>
 #include <thread>
 
@@ -150,19 +151,27 @@ TEST_F(HostModelFiles, CancelledAndFailedConversionsLeaveNoOutputAndKeepTheOldFi
 }
 
 // A box with a face taken away and a box turned inside out, written as SAT by the converter.
+// Writes the solid as a SAT file through the host's converter object; the caller's reference to the
+// solid is the one the export borrows.
+bool WriteSat(const std::string& path, MbSolid* solid) {
+    std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+    AddRefItem(solid);
+    SArray<MbLump> lumps(0, 1);
+    lumps.Add(MbLump(nullptr, solid, MbMatrix3D()));
+    FileNameSource source(path);
+    const bool written = converter->ExportSAT(&source, lumps, nullptr);
+    ReleaseItem(solid);
+    return written;
+}
+
 void WriteBrokenBoxes(const std::string& open, const std::string& insideOut) {
-    IConvertor3D* converter = GetConvertor3D();
     for (const std::string& path : {open, insideOut}) {
         MbSolid* box = CreateBoxSolid(MbPlacement3D(), 10, 20, 30);
         if (path == open)
             box->GetShell()->DeleteFace(0);
         else
             box->GetShell()->Reverse();
-        SArray<MbLump> lumps(0, 1);
-        lumps.Add(MbLump(nullptr, box, MbMatrix3D()));
-        FileNameSource source(path);
-        converter->ExportSAT(&source, lumps, nullptr);
-        ReleaseItem(box);
+        WriteSat(path, box);
     }
 }
 
@@ -232,12 +241,8 @@ TEST_F(HostModelFiles, STLMeshingHonoursItsDeflection) {
 // the mesh stays modest and holds the torus's volume within its deflection.
 TEST_F(HostModelFiles, STLDefaultOfAFaceWithoutLoopsComesFromItsSurface) {
     const double R = 30, r = 8;
-    MbSolid* torus = MakeSolid({new MbFace(*new MbTorusSurface(R, r, MbPlacement3D()), true)});
-    SArray<MbLump> lumps(0, 1);
-    lumps.Add(MbLump(nullptr, torus, MbMatrix3D()));
-    FileNameSource source(Path("torus.sat"));
-    ASSERT_TRUE(GetConvertor3D()->ExportSAT(&source, lumps, nullptr));
-    ReleaseItem(torus);
+    ASSERT_TRUE(WriteSat(Path("torus.sat"),
+                         MakeSolid({new MbFace(*new MbTorusSurface(R, r, MbPlacement3D()), true)})));
 
     const HostRun run = RunVelmar("convert torus.sat torus.stl", dir_);
     ASSERT_EQ(run.status, 0) << run.output;
