@@ -1,5 +1,6 @@
 // What the host's model commands leave on disk: conversion logs that replace no file of the user's,
 // outputs that appear only when complete, and solids reported valid only when they are.
+#include "host/DemoModelForms.h"
 #include "host/HostRun.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbLump.h"
@@ -194,23 +195,11 @@ TEST_F(HostModelFiles, OpenAndInsideOutSolidsAreNeverValid) {
     }
 }
 
-// The built-in model's closed forms (see the host's demo model).
-constexpr double pi = 3.14159265358979323846;
-const double modelVolume = 2 * 40 * 30 * 20 + pi * 64 * 25 + pi * 20 / 3 * (100 + 40 + 16) +
-                           4.0 / 3 * pi * 1000 + 2 * pi * pi * 12 * 9;
-const double modelArea = 2 * 2 * (40 * 30 + 40 * 20 + 30 * 20) + 2 * pi * 8 * 25 + 2 * pi * 64 +
-                         pi * (10 + 4) * std::hypot(6.0, 20.0) + pi * (100 + 16) + 4 * pi * 100 +
-                         4 * pi * pi * 12 * 3;
-
-double MeshVolume(const Handle(Poly_Triangulation) & mesh) {
-    double volume = 0;
-    for (int t = 1; t <= mesh->NbTriangles(); ++t) {
-        int a, b, c;
-        mesh->Triangle(t).Get(a, b, c);
-        volume += mesh->Node(a).XYZ().Dot(mesh->Node(b).XYZ().Crossed(mesh->Node(c).XYZ())) / 6;
-    }
-    return volume;
-}
+// The built-in model's closed forms.
+using demo_model::MeshVolume;
+using demo_model::pi;
+const double modelVolume = demo_model::volume;
+const double modelArea = demo_model::area;
 
 // The STL mesh within its stated deflection of the closed forms, by Open CASCADE's STL reader; the
 // default a modest file, a finer deflection asked for more facets and a closer volume.

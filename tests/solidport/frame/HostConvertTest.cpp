@@ -1,6 +1,7 @@
 // The host program: its convert command on the built-in model, the STL files read back by Open
 // CASCADE's STL reader (and by admesh where it is installed), and its progress bar's cancel.
 #include "FrameFixture.h"
+#include "host/DemoModelForms.h"
 #include "host/TerminalProgress.h"
 
 #include <BRepGProp.hxx>
@@ -21,27 +22,11 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 constexpr double deflection = 0.01; // the STL deflection asked for, mm
 
-// The built-in model: a 40 x 30 x 20 box placed twice, a cylinder r 8 h 25, a cone r 10 to 4 h 20,
-// a sphere r 10 and a torus 12 / 3.
-const double modelVolume = 2 * 40 * 30 * 20 + pi * 64 * 25 + pi * 20 / 3 * (100 + 40 + 16) +
-                           4.0 / 3 * pi * 1000 + 2 * pi * pi * 12 * 9;
-const double modelArea = 2 * 2 * (40 * 30 + 40 * 20 + 30 * 20) + 2 * pi * 8 * 25 + 2 * pi * 64 +
-                         pi * (10 + 4) * std::hypot(6.0, 20.0) + pi * (100 + 16) + 4 * pi * 100 +
-                         4 * pi * pi * 12 * 3;
-
-double MeshVolume(const Handle(Poly_Triangulation) & mesh) {
-    double volume = 0;
-    for (int t = 1; t <= mesh->NbTriangles(); ++t) {
-        int a, b, c;
-        mesh->Triangle(t).Get(a, b, c);
-        const gp_XYZ p = mesh->Node(a).XYZ(), q = mesh->Node(b).XYZ(), r = mesh->Node(c).XYZ();
-        volume += p.Dot(q.Crossed(r)) / 6;
-    }
-    return volume;
-}
+const double modelVolume = demo_model::volume;
+const double modelArea = demo_model::area;
+using demo_model::MeshVolume;
 
 std::string RunCommand(const std::string& command) {
     std::string output;
