@@ -629,12 +629,16 @@ void STEPConverter::ReadRealLists(PArray<SArray<double>>& grid) {
 }
 
 bool STEPConverter::ReadHeader() {
-    // The first two lines are matched character by character, blanks aside, without comments.
+    // The first two lines are matched character by character, blanks aside. Comments may stand
+    // before each of them, as anywhere between tokens (files of some systems open with one).
     for (int word : {kTokIso, kTokHeader}) {
         const StepToken& token = kStepTokens[word];
         length_ = 0;
         for (int i = 0; i < token.length && good_; ++i) {
-            SkipBlanks();
+            if (i == 0)
+                SkipSpace();
+            else
+                SkipBlanks();
             if (good_) buffer_[length_++] = current_;
         }
         SkipBlanks();

@@ -260,7 +260,9 @@ TEST_F(StepReaderTest, HeaderLines) {
         bool good;
     } cases[] = {
         {"ISO-10303- 21 ;\nHE\nADER;\nENDSEC;\n", true},
-        {"/* c */ ISO-10303-21;\nHEADER;\nENDSEC;\n", false},
+        {"/* c */ ISO-10303-21;\nHEADER;\nENDSEC;\n", true},
+        {"/* c */ ISO-10303-21;/* d\n */HEADER;\nENDSEC;\n", true},
+        {"/ ISO-10303-21;\nHEADER;\nENDSEC;\n", false},
         {"ISO-10303-21;\nHEADER\n;FILE_NAME('a','b',('c'),('d'),'e','f','g');ENDSEC;\n", true},
         {"ISO-10303-21;\nDATA;\n", false},
         {"ISO-10303-21\nHEADER;\nENDSEC;\n", false},

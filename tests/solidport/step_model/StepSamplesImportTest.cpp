@@ -21,8 +21,10 @@ namespace fs = std::filesystem;
 // Files of the further samples that do not yet come in as Open CASCADE reads them (the README
 // says why); every other file there is held to the same test.
 const char* const kStillDiffering[] = {
-    "bug25169_box-openshell.stp", "ec_exhaust-A.stp",   "trj2_as1-id-203.stp",
-    "trj4_s1-tu-214.stp",         "trj4_s1-ug-214.stp",
+    "ec_exhaust-A.stp",
+    "trj2_as1-id-203.stp",
+    "trj4_s1-tu-214.stp",
+    "trj4_s1-ug-214.stp",
 };
 
 std::vector<fs::path> SampleFiles() {
