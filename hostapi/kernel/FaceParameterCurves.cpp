@@ -2,6 +2,7 @@
 
 #include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/CurveSampling.h"
+#include "hostapi/kernel/ExchangeGeometry.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine.h"
@@ -185,7 +186,7 @@ void ClosePoles(const MbSurface& surface, MbLoop& loop) {
 }
 
 // The axis that a closed surface goes round and the parameter that goes round it: cylinders,
-// cones and extrusions of closed sections turn in u, revolutions in v. An extrusion's axis runs
+// cones, spheres and extrusions of closed sections turn in u, revolutions in v. An extrusion's axis runs
 // through the middle of its section.
 struct Turning {
     MbCartPoint3D origin;
@@ -205,7 +206,8 @@ struct Turning {
 bool FindTurning(const MbSurface& surface, Turning& turning) {
     switch (surface.IsA()) {
     case st_CylinderSurface:
-    case st_ConeSurface: {
+    case st_ConeSurface:
+    case st_SphereSurface: {
         const MbPlacement3D& placement = static_cast<const MbElementarySurface&>(surface).GetPlacement();
         turning = {placement.origin, placement.axisZ, false, surface.GetUMax() - surface.GetUMin()};
         break;
@@ -236,7 +238,19 @@ bool FindTurning(const MbSurface& surface, Turning& turning) {
     return (turning.inV ? surface.IsVClosed() : surface.IsUClosed()) && turning.period > 0;
 }
 
+// Whether a point of the parameters lies on a pole of the surface.
+bool AtPole(const MbSurface& surface, const MbCartPoint& p) {
+    return (surface.GetPoleVMin() && std::fabs(p.y - surface.GetVMin()) < Math3D::paramRegion) ||
+           (surface.GetPoleVMax() && std::fabs(p.y - surface.GetVMax()) < Math3D::paramRegion);
+}
+
 std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop);
+
+// Whether a loop passes over a pole: it goes round the surface only in appearance.
+bool OverPole(const MbSurface& surface, const std::vector<MbCartPoint>& points) {
+    return std::any_of(points.begin(), points.end(),
+                       [&](const MbCartPoint& p) { return AtPole(surface, p); });
+}
 
 // A loop of one closed edge that goes round the surface (a full circle), with the constant
 // parameter of its line. byPoints: a circle whose parameter does not run with the surface's (a
@@ -350,11 +364,20 @@ int FaceSide(const MbFace& face, const Turning& turning, const MbLoop& circle) {
     return (rising == face.IsSameSense()) != turning.inV ? 1 : -1;
 }
 
-// The seam between two vertices on one generator: a straight segment, or on a revolution the
-// profile's piece between them turned to their angle. A closed profile holds two pieces between
-// them: the one that leaves the first vertex on the face's side (+1 toward the profile's higher
-// parameters, -1 toward its lower ones).
+// The seam between two vertices on one generator: a straight segment, on a sphere the meridian's
+// arc, or on a revolution the profile's piece between them turned to their angle. A closed profile
+// holds two pieces between them: the one that leaves the first vertex on the face's side (+1
+// toward the profile's higher parameters, -1 toward its lower ones).
 MbCurve3D* SeamCurve(const MbSurface& surface, const MbCartPoint3D& from, const MbCartPoint3D& to, int side) {
+    if (surface.IsA() == st_SphereSurface) {
+        double u1 = 0, v1 = 0, u2 = 0, v2 = 0;
+        if (surface.NearPointProjection(from, u1, v1, false) &&
+            surface.NearPointProjection(to, u2, v2, false))
+            if (MbCurve3D* meridian = IsolineV(surface, u1, std::min(v1, v2), std::max(v1, v2))) {
+                if (v1 > v2) meridian->Inverse();
+                return meridian;
+            }
+    }
     if (surface.IsA() == st_RevolutionSurface) {
         const auto& revolution = static_cast<const MbRevolutionSurface&>(surface);
         const MbCurve3D& profile = revolution.GetProfile();
@@ -404,6 +427,7 @@ bool FindRoundLoops(const MbFace& face, const Turning& turning, std::vector<std:
         for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e)
             if (++uses[&loop.GetOrientedEdge(e)->GetCurveEdge()] > 1) return false;
         std::vector<MbCartPoint> points = LoopPoints(surface, loop);
+        if (OverPole(surface, points)) return false;
         for (MbCartPoint& p : points) p = turning.Ordered(p);
         if (Turns(turning.period, points) != 0)
             round.push_back(l);
@@ -471,12 +495,12 @@ void AddParameterLineSeam(MbFace& face) {
     JoinAlongSeam(face, round[0], round[1], 0, *seam);
 }
 
-// Files of other systems bound a face on a closed surface (a cylinder, a cone, an extrusion of a
-// closed section, a full revolution) by two loops that go round it (a full circle and a second
-// circle or loop) with no seam, beside any holes. The kernel wants the face cut along a generator:
-// the circle's vertex is moved to the generator of the other loop's vertex nearest to it, and the
-// two loops become one with a seam between the vertices. Between two circles the seam lies in the
-// axis's seam plane, chosen clear of the holes by the first face about that axis.
+// Files of other systems bound a face on a closed surface (a cylinder, a cone, a band of a sphere,
+// an extrusion of a closed section, a full revolution) by two loops that go round it (a full circle and a
+// second circle or loop) with no seam, beside any holes. The kernel wants the face cut along a generator: the
+// circle's vertex is moved to the generator of the other loop's vertex nearest to it, and the two loops
+// become one with a seam between the vertices. Between two circles the seam lies in the axis's seam plane,
+// chosen clear of the holes by the first face about that axis.
 void AddMissingSeam(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
     const MbSurface& surface = face.GetSurface();
     Turning turning;
@@ -542,6 +566,48 @@ void AddMissingSeam(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
     JoinAlongSeam(face, circleLoop, otherLoop, first,
                   *SeamCurve(surface, circle.GetBegVertex().GetCartPoint(), start.GetCartPoint(),
                              FaceSide(face, turning, *face.GetLoop(circleLoop))));
+}
+
+// Files of other systems bound a face on a sphere that reaches a pole (a hemisphere, a sphere
+// with a cap cut off) by the ring alone. The kernel wants the face cut along a meridian: a seam
+// from the ring's first vertex to the pole the face reaches, and back (the pole's edge is added
+// with the 2D curves).
+void AddPoleSeam(MbFace& face) {
+    const MbSurface& surface = face.GetSurface();
+    if (!surface.IsUClosed() || surface.IsVClosed() || (!surface.GetPoleVMin() && !surface.GetPoleVMax()))
+        return;
+    const Turning turning{{}, {}, false, surface.GetUMax() - surface.GetUMin()};
+    if (!(turning.period > 0)) return;
+    std::map<const MbCurveEdge*, int> uses;
+    std::size_t roundLoop = face.GetLoopsCount(), rounds = 0;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
+        const MbLoop& loop = *face.GetLoop(l);
+        for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
+            const MbCurveEdge& edge = loop.GetOrientedEdge(e)->GetCurveEdge();
+            if (++uses[&edge] > 1 || edge.IsPole()) return;
+        }
+        const std::vector<MbCartPoint> points = LoopPoints(surface, loop);
+        if (OverPole(surface, points)) return;
+        if (Turns(turning.period, points) != 0) roundLoop = l, ++rounds;
+    }
+    if (rounds != 1) return;
+    MbLoop& ring = *face.GetLoop(roundLoop);
+    const int side = FaceSide(face, turning, ring);
+    if (!(side > 0 ? surface.GetPoleVMax() : surface.GetPoleVMin())) return;
+    const double pole = side > 0 ? surface.GetVMax() : surface.GetVMin();
+    MbVertex& start = ring.GetOrientedEdge(0)->GetBegVertex();
+    double u = 0, v = 0;
+    if (!surface.NearPointProjection(start.GetCartPoint(), u, v, false)) return;
+    MbCurve3D* meridian = IsolineV(surface, u, std::min(v, pole), std::max(v, pole));
+    if (!meridian) return;
+    MbCartPoint3D top;
+    surface.PointOn(u, pole, top);
+    auto* apex = new MbVertex(top);
+    const bool up = pole > v;
+    auto* seam =
+        up ? new MbCurveEdge(start, *apex, *meridian, true) : new MbCurveEdge(*apex, start, *meridian, true);
+    ring.AddEdge(*new MbOrientedEdge(*seam, up));
+    ring.AddEdge(*new MbOrientedEdge(*seam, !up));
 }
 
 // The 2D curves the face's edges have already, carried from the carrier before onto the face's
@@ -685,11 +751,6 @@ void SetIsoCurves(MbFace& face) {
         }
     for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) ClosePoles(surface, *face.GetLoop(l));
 }
-// Whether a point of the parameters lies on a pole of the surface.
-bool AtPole(const MbSurface& surface, const MbCartPoint& p) {
-    return (surface.GetPoleVMin() && std::fabs(p.y - surface.GetVMin()) < Math3D::paramRegion) ||
-           (surface.GetPoleVMax() && std::fabs(p.y - surface.GetVMax()) < Math3D::paramRegion);
-}
 
 // A 2D curve moved by whole turns of u so that its point from lies nearest to target.
 void MoveToward(MbCurve& curve, const MbCartPoint& from, double target, double period) {
@@ -756,5 +817,6 @@ void CompletePoleLoops(MbFace& face) {
 void CompleteClosedSurfaceFace(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
     AddMissingSeam(face, seamPlanes);
     AddParameterLineSeam(face);
+    AddPoleSeam(face);
     SetIsoCurves(face);
 }

@@ -21,9 +21,11 @@ struct SeamPlane {
     MbVector3D axis, direction;
 };
 
-// Makes a face read from a file fit for the kernel. A face on a cylinder, a cone, an extrusion of a
-// closed section or a full revolution bounded by loops that go round it without a seam gets one,
-// in the seam plane of its axis (added to seamPlanes when the axis has none yet); a face on a
+// Makes a face read from a file fit for the kernel. A face on a cylinder, a cone, a sphere, an
+// extrusion of a closed section or a full revolution bounded by loops that go round it without a
+// seam gets one, in the seam plane of its axis (added to seamPlanes when the axis has none yet); a
+// face on a sphere bounded by one ring that goes round it, a seam along the meridian of the ring's
+// vertex to the pole the face reaches; a face on a
 // B-spline surface closed in one direction, or round the tube of a torus, between two full rings
 // gets the surface's parameter line at the start of its period. Then the edges that run along a parameter
 // line of a closed surface get their 2D curves, a seam used twice lying on the high u or low v side when the
