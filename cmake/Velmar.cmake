@@ -11,7 +11,8 @@ if(VELMAR_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 if(VELMAR_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    # Fuzzing runs the code optimized as it ships, with the line tables its reports need.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -O1 -gline-tables-only)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -37,10 +38,17 @@ function(velmar_no_undefined target)
     endif()
 endfunction()
 
+# Compile options of the test programs alone, after the build type's. The sanitizer run builds the
+# test bodies unoptimized (they are most of its compile time) while the code they check keeps the
+# optimization users build it with.
+set(VELMAR_TEST_OPTIONS "" CACHE STRING "Compile options of the test programs, after the build type's")
+
 # velmar_test(<name> SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
 function(velmar_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    separate_arguments(options UNIX_COMMAND "${VELMAR_TEST_OPTIONS}")
+    target_compile_options(${name} PRIVATE ${options})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
     target_compile_definitions(${name} PRIVATE
@@ -74,11 +82,14 @@ function(velmar_fuzzer name)
         COMMAND sh -c "rm -rf '${work}_replay' && mkdir -p '${work}_replay' && \
 set -- && for d in ${seeds}; do if [ -d \"$d\" ]; then set -- \"$@\" \"$d\"; fi; done && \
 exec '$<TARGET_FILE:${name}>' -runs=0 ${options} '${work}_replay' '${ARG_CORPUS}' \"$@\"")
-    # The count of runs includes the empty input and the corpus read before the mutations.
+    # The count of runs includes the empty input and the corpus read before the mutations. What the
+    # mutations find steers the next ones, so the run is only repeatable where nothing else does:
+    # no timed rereading of the folders, and heap addresses (compared and hashed by the code under
+    # test) the same in every run where the system lets a process turn their randomisation off.
     add_test(NAME ${name}_mutate
         COMMAND sh -c "rm -rf '${work}_mutate' && mkdir -p '${work}_mutate' && \
-n=$(find '${ARG_CORPUS}' -type f | wc -l) && \
-exec '$<TARGET_FILE:${name}>' -seed=1 -runs=$((n + 1 + ${VELMAR_FUZZ_MUTATIONS})) ${options} \
+n=$(find '${ARG_CORPUS}' -type f | wc -l) && fixed= && if setarch -R true 2>/dev/null; then fixed='setarch -R'; fi && \
+exec $fixed '$<TARGET_FILE:${name}>' -seed=1 -runs=$((n + 1 + ${VELMAR_FUZZ_MUTATIONS})) -reload=0 ${options} \
 '${work}_mutate' '${ARG_CORPUS}'")
     set_tests_properties(${name}_replay ${name}_mutate PROPERTIES LABELS fuzz TIMEOUT 1200)
     # For the campaigns: name, executable and stored corpus, a line each (see tests/fuzz).

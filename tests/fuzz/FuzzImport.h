@@ -11,12 +11,20 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 template <class MakeConverter>
 void ImportFuzzInput(const std::uint8_t* bytes, std::size_t size, const char* extension, MakeConverter make) {
-    static const std::string path = "/tmp/velmar_fuzz_" + std::to_string(getpid()) + extension;
+    // The file lies in a folder of this process's own, named through the folder's descriptor: the
+    // path the reader sees is the same in every run, so that a run depends on its input alone.
+    static const std::string path = [extension] {
+        char folder[] = "/tmp/velmar_fuzz_XXXXXX";
+        const int fd = mkdtemp(folder) ? open(folder, O_RDONLY | O_DIRECTORY) : -1;
+        return "/proc/self/fd/" + std::to_string(fd) + "/input" + extension;
+    }();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return;
     std::fwrite(bytes, 1, size, file);
