@@ -10,10 +10,11 @@ namespace OcctBridge {
 namespace {
 
 // Relative accuracy asked of the integration, a coarser one that checks it, and the agreement
-// asked of the two.
+// asked of the two: the bounds are not met to the digit (faces on rational B-splines end some
+// 1e-8 apart), while the fixed rule misses such faces by parts of a percent.
 constexpr double kAccuracy = 1.0e-12;
 constexpr double kCheckAccuracy = 1.0e-9;
-constexpr double kAgreement = 1.0e-8;
+constexpr double kAgreement = 1.0e-6;
 
 // The adaptive integration is exact where the fixed Gauss rule falls short (faces bounded by dense
 // 2D curves), but on some faces (linear extrusions, swept B-splines, surfaces evaluated through an
