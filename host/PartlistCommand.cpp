@@ -54,7 +54,6 @@ struct Options {
     std::vector<std::string> links;
     std::string library;
     double number = 0;
-    int mode = 1;
     bool positions = false, yes = false, dryRun = false;
     std::vector<std::vector<std::string>> lineCommands; // the option's name, then its arguments
 };
@@ -83,7 +82,6 @@ bool MakeNew(const Options& o, const std::string& path) {
     if (!StyleFound(velmar::platform::Utf8ToCp1251(o.library), o.number)) return false;
     SpcDocument doc;
     doc.description.SetStyle(velmar::platform::Utf8ToCp1251(o.library), o.number);
-    doc.description.syncMode = o.mode;
     if (!WriteDocument(doc, path)) {
         std::fprintf(stderr, "velmar partlist: cannot write %s\n", path.c_str());
         return false;
@@ -195,8 +193,6 @@ int RunPartlist(int argc, char** argv) {
     app.add_option("--link", links, "link a further drawing (repeatable)");
     app.add_option("--style", style, "the style library's name and the style number of a new parts list")
         ->expected(2);
-    app.add_option("--mode", o.mode, "the synchronisation mode of a new parts list (default: 1)")
-        ->check(CLI::Range(0, 2));
     app.add_flag("--positions", o.positions, "number the positions again, in table order");
     app.add_flag("--yes", o.yes,
                  "answer the questions (repair a link, drop a sheet) Yes; else they are answered No");
@@ -242,9 +238,11 @@ int RunPartlist(int argc, char** argv) {
     status = 1;
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(opened.data(), o.dryRun, false, false);
     if (!doc) {
-        std::fprintf(stderr, "velmar partlist: %s was not opened\n", o.file.c_str());
-    } else if (!StyleFound(doc->description.styleLibrary, doc->description.styleNumber)) {
-        CLOSESPECIFICATIONFILEDOCUMENT(opened.c_str());
+        // A parts list without its style is refused on opening: the error names what is missing.
+        const std::unique_ptr<SpcDocument> read(SpcDocumentReader(opened.c_str(), false).Read());
+        const DocSpcDescription* d = read ? &read->description : nullptr;
+        if (!d || !d->HasStyle() || StyleFound(DescriptionStyleLibrary(*d), d->styleNumber))
+            std::fprintf(stderr, "velmar partlist: %s was not opened\n", o.file.c_str());
     } else {
         SpcDocumentEditor* companion = SpcBlindArr::GetSpcDocumentEditor(*doc);
         bool linked = true;

@@ -126,15 +126,14 @@ private:
         return true;
     }
 
-    // style "library" NUMBER [mode M]
+    // style "library" NUMBER
     bool Style(DocSpcDescription& d) {
         std::string library;
         double number;
+        if (w_.size() != 3) return Fail("'style' takes a library and a number");
         if (!Text(1, library) || !Number(2, number)) return false;
         d.SetStyle(library, number);
-        if (w_.size() == 3) return true;
-        if (w_.size() == 5 && w_[3].text == "mode") return Whole(4, d.syncMode, 0, 2);
-        return Fail("'style' takes a library, a number and optionally 'mode 0|1|2'");
+        return true;
     }
     // linked "file"
     bool Linked(DocSpcDescription& d) {
@@ -292,8 +291,7 @@ std::string FormatPartsLists(const VelmarDocument& doc, const std::string& path)
     if (const auto* spc = dynamic_cast<const SpcDocument*>(&doc)) {
         const DocSpcDescription& d = spc->description;
         if (!d.styleLibrary.empty() || d.styleNumber != 0)
-            out += "style " + DocQuoted(d.styleLibrary) + " " + DocNumber(d.styleNumber) +
-                   (d.syncMode != 1 ? " mode " + std::to_string(d.syncMode) : "") + "\n";
+            out += "style " + DocQuoted(d.styleLibrary) + " " + DocNumber(d.styleNumber) + "\n";
         for (const SpcDocumentItem& item : d.editedSheets) out += "linked " + DocQuoted(Relative(item.fileName, path)) + "\n";
         for (const SpcObject& o : d.objects) out += Line(o, true, path);
         return out;

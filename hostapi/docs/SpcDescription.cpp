@@ -1,6 +1,7 @@
 #include "hostapi/docs/SpcDescription.h"
 
 #include "hostapi/docs/DocFiles.h"
+#include "hostapi/docs/SpcDocument.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,14 @@ bool SpcDescription::RefreshValueFromStamp(double key, PArray<TeBaseElmText>& te
 
 bool CmSpcDescription::Is2D() const {
     return document && (document->DocType() == sdt_Drawing || document->DocType() == sdt_Fragment);
+}
+
+std::string CmSpcDescription::DocumentFileName() const {
+    return document ? document->fileName : std::string();
+}
+
+std::string DocSpcDescription::DocumentFileName() const {
+    return document ? document->fileName : std::string();
 }
 
 const SpcObject* SpcDescription::FindLinked(unsigned short sheet, double number) const {

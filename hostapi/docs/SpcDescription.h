@@ -87,6 +87,8 @@ public:
     bool changeTable = false;
 
     bool HasStyle() const { return !styleLibrary.empty() && styleNumber != 0; }
+    // The file of the document holding the description; empty while it has none.
+    virtual std::string DocumentFileName() const { return std::string(); }
     // Whether the description is a drawing's change table (its change list) rather than a parts
     // list.
     bool IsChangeTable() const { return changeTable; }
@@ -125,6 +127,7 @@ public:
     VelmarDocument* document;
 
     bool Is2D() const;
+    std::string DocumentFileName() const override;
     void SetOwnerName(const char* name) { ownerName = name ? name : ""; }
     const std::string& OwnerName() const { return ownerName; }
     // Takes the values of the lines that the parts list links to this sheet; true when something
@@ -173,12 +176,13 @@ public:
     // take indices into the edited list.
     std::vector<SpcDocumentItem> linkedSheets, editedSheets;
     bool objectsChanged = false, positionsChanged = false;
-    int syncMode = 1; // the style tuning's synchronisation mode: 0, 1 or 2
     // The style before the user changed it in the parts list's options.
     std::string previousLibrary;
     double previousNumber = 0;
     SpcDocument* document = nullptr; // the document the description belongs to
     ApSpcEdit* editWindow = nullptr; // the window that shows the table, or null
+
+    std::string DocumentFileName() const override;
 
     // Bits of the save mode the host's save commands set.
     enum : unsigned char { SaveCopy = 1, SaveAsNew = 2, SaveThird = 4 };

@@ -51,8 +51,6 @@ public:
     bool IsReadOnly() const { return readOnly; }
     void SetAutoModified(bool value) { autoModified = value; }
     void SetAutoRecovered(bool value) { autoRecovered = value; }
-    // The style's presence: a parts list without a library or a number has no style.
-    bool HasStyleWithTuning() const { return description.HasStyle(); }
     // The style with its tuning read from the library; null when the library or the style is
     // missing.
     std::unique_ptr<SpcStyle> GetSpcStyleWithTuning() const;

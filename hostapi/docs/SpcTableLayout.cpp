@@ -7,6 +7,7 @@
 #include "hostapi/win/SyVars.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -34,8 +35,19 @@ std::string CellText(const SpcObject& o, int type) {
 
 } // namespace
 
+std::string DescriptionStyleLibrary(const SpcDescription& description) {
+    const std::filesystem::path library(description.styleLibrary), document(description.DocumentFileName());
+    if (library.is_relative() && document.has_parent_path()) {
+        std::error_code error;
+        const std::filesystem::path beside = document.parent_path() / library;
+        if (std::filesystem::is_regular_file(beside, error)) return beside.string();
+    }
+    return description.styleLibrary;
+}
+
 std::unique_ptr<SpcStyle> LoadDescriptionStyle(const SpcDescription& description) {
-    return description.HasStyle() ? FindSpcStyle(description.styleLibrary, description.styleNumber) : nullptr;
+    return description.HasStyle() ? FindSpcStyle(DescriptionStyleLibrary(description), description.styleNumber)
+                                  : nullptr;
 }
 
 SpcTableLayout::SpcTableLayout(const SpcStyle& style, const SpcDescription& description) {
@@ -125,7 +137,7 @@ void SpcTableLayout::Draw(int sheet, GDC* dc, double s, int quarterTurns, const 
         tool.DrawText({c.x + 1, headBottom + (HeadHeight - TextHeight) / 2}, TextHeight, 0, c.head, 1);
     }
     const size_t headingsColumn = HeadingsColumn();
-    for (size_t i = 0; i < perSheet; ++i) {
+    for (size_t i = 0; i < size_t(perSheet); ++i) {
         const double y = headBottom - RowHeight * double(i + 1);
         tool.DrawLine({Left, y}, {right, y}, 1);
         if (i >= count) continue;

@@ -46,6 +46,9 @@ private:
     size_t HeadingsColumn() const;
 };
 
+// The file of the style library a parts-list description names: a relative name is looked for
+// beside the description's document first.
+std::string DescriptionStyleLibrary(const SpcDescription& description);
 // The style a parts-list description names, read from its library; null when the library cannot
 // be read or holds no style of that number.
 std::unique_ptr<SpcStyle> LoadDescriptionStyle(const SpcDescription& description);

@@ -16,6 +16,16 @@ public:
     void RemoveClosedDocument(const char* fileName);
     TMailer* GetMailer() { return &mailer; }
     TMailer mailer;
+    // A command the host repeats for a window until the user ends it (its repeated-command state).
+    struct RepeatedCommand {
+        TWindow* window;
+        unsigned message, wParam;
+        long lParam;
+    };
+    void AddRepeatedCommand(TWindow* window, unsigned message, unsigned wParam, long lParam) {
+        repeatedCommands.push_back({window, message, wParam, lParam});
+    }
+    std::vector<RepeatedCommand> repeatedCommands;
 
     bool waitState = false;
     int waitCalls = 0;

@@ -156,6 +156,9 @@ class TApplication {
 public:
     TWindow* GetMainWindow() const { return mainWindow_; }
     void SetMainWindow(TWindow* window) { mainWindow_ = window; }
+    // Set while the host repeats the user's last command: a command started then registers itself
+    // for repetition instead of running.
+    bool repeatingCommand = false;
 
 private:
     TWindow* mainWindow_ = nullptr;

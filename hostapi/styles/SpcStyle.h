@@ -156,6 +156,9 @@ public:
     // 7 show them whole; options[2]: 0 block on a new page, 1 own object font, 2 positions ascend,
     // 3 build bottom-up.
     static constexpr std::uint8_t HeadingsBit = 0x08; // of options[0]
+    // How a parts list keeps in step with its drawings: 0 only when asked, 1 its lines, 2 also
+    // their positions.
+    int SynchronisationMode() const { return options[0] & 0x03; }
     std::uint8_t options[3] = {0, 0, 0};
     std::uint8_t executions = 1;
     std::uint8_t modified = 0;

@@ -1,6 +1,8 @@
 #include "partlist/documents/DocSpcDescriptionEditor.h"
 
 #include "hostapi/docs/DocFiles.h"
+#include "hostapi/platform/MessageBox.h"
+#include "hostapi/textkit/DocumentChoice.h"
 #include "hostapi/textkit/ApSpcEdit.h"
 #include "partlist/documents/SpcBlindArr.h"
 #include "partlist/documents/SpcDocumentEditor.h"
@@ -9,6 +11,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr unsigned HostNo3DApplication = 368; // the host's message: no 3D application installed
 
 // The owner names that reading compares letter for letter: full names, so that a relative and
 // a full name of one file agree.
@@ -80,6 +84,9 @@ bool DocSpcDescriptionEditor::ReadSpcObjFromSheet(SpcDocumentItem& sheet, unsign
     }
     CmSpcDescription* d = SpcBlindArr::GetDocDescription(true, description->styleLibrary, description->styleNumber, sheet,
                                                          *owner, true, nullptr, nullptr);
+    // The host's own message; the assembly's lines are read all the same.
+    if (sheet.docType == sdt_Assembly && !Is3DApplicationInstalled())
+        SysMessageBoxIdRes(HostNo3DApplication, nullptr, MB_OK | MB_ICONEXCLAMATION);
     if (!d) return sheet.docType == sdt_Drawing || sheet.docType == sdt_Assembly;
     if (!specName) specName = owner->document->fileName.c_str();
     if (!d->OwnerName().empty() && !SameOwnerExactly(d->OwnerName(), specName)) {

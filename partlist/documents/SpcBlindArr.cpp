@@ -102,11 +102,15 @@ void SpcBlindArr::SetActiveDocument() {
     activeWind = main ? dynamic_cast<ApGraphWindow*>(main->GetActiveWorkWindow()) : nullptr;
 }
 
-void SpcBlindArr::RestoreActiveDocument() {
-    if (!activeWind) return;
-    auto* frame = dynamic_cast<TMDIChild*>(activeWind->GetParentO());
+void BringFrameForward(TWindow* window) {
+    auto* frame = window ? dynamic_cast<TMDIChild*>(window->GetParentO()) : nullptr;
     if (frame && frame->GetMDIClient())
         frame->GetMDIClient()->HandleMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(frame->GetHandle()), 0);
+}
+
+void SpcBlindArr::RestoreActiveDocument() {
+    if (!activeWind) return;
+    BringFrameForward(activeWind);
     PostMessageA(activeWind->GetHandle(), WM_COMMAND, 20028, 0);
 }
 

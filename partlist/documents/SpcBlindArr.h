@@ -89,6 +89,9 @@ public:
     static void FilesChanged(std::string& fileName);
 };
 
+// Brings the MDI frame of a work window forward.
+void BringFrameForward(TWindow* window);
+
 // The registry's lookups of parts lists by file name, as free functions for the host.
 VELMAR_EXPORT SpcDocumentEditor* GetSpcDocumentEditor(std::string& fileName, bool* readNow, bool report);
 VELMAR_EXPORT SpcDocumentEditor* GetStrictSpcDocumentEditor(std::string& fileName, bool* readNow, bool report,

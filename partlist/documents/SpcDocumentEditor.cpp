@@ -46,8 +46,9 @@ void SpcDocumentEditor::_InfoSynchronizationGrtoSP(CmSpcDescription& drawing, bo
         ErrorSPC(IDS_STYLES_DIFFER, name.c_str(), document->fileName.c_str());
         return;
     }
-    if (!document->HasStyleWithTuning()) return;
-    const int mode = description.syncMode;
+    const std::unique_ptr<SpcStyle> style = document->GetSpcStyleWithTuning();
+    if (!style) return;
+    const int mode = style->tuning.SynchronisationMode();
     if (mode == 0 && !force) return;
     int index = description.CheckSheetInWork(name.c_str());
     if (index == -1 && description.AddSheetAt(name.c_str(), drawing.document->DocType()))
@@ -74,7 +75,7 @@ bool SpcDocumentEditor::InfoSynchronizationGrtoSpAfterRead() {
 
 bool SpcDocumentEditor::_InfoSynchronizationGrtoSpAfterRead() {
     DocSpcDescription& description = document->description;
-    bool hasStyle = document->HasStyleWithTuning();
+    bool hasStyle = document->GetSpcStyleWithTuning() != nullptr;
     if (hasStyle && document->options && YesNoSPC(IDS_NEW_STYLE_OFFERED, document->fileName.c_str())) hasStyle = false;
     std::unique_ptr<std::string> oldLibrary;
     double oldNumber = 0;
@@ -84,7 +85,7 @@ bool SpcDocumentEditor::_InfoSynchronizationGrtoSpAfterRead() {
         oldNumber = description.styleNumber;
         if (document->options)
             description.SetStyle(document->options->styleLibrary, document->options->styleNumber);
-        else if (!SpcRunDocDescrDlg(GetMainWindow(), description) || !document->HasStyleWithTuning())
+        else if (!SpcRunDocDescrDlg(GetMainWindow(), description) || !document->GetSpcStyleWithTuning())
             return false;
         description.SetDescrChanged(true);
         document->SetAutoModified(true);
@@ -100,8 +101,9 @@ void SpcDocumentEditor::DeleteSheetFromSPC(std::string& fileName, bool recalcula
     if (index < 0) return;
     std::string report = SpcFormat(IDS_SPC_CHANGED, document->fileName.c_str());
     description.DelSheet(static_cast<unsigned short>(index));
-    if (recalculate && document->HasStyleWithTuning()) {
-        if (description.syncMode == 2) {
+    const std::unique_ptr<SpcStyle> style = recalculate ? document->GetSpcStyleWithTuning() : nullptr;
+    if (style) {
+        if (style->tuning.SynchronisationMode() == 2) {
             if (description.CalcPositions()) description.positionsChanged = true;
             InfoSynchronizationSPtoGR(&report, false);
         } else {

@@ -125,9 +125,7 @@ SpcDocument* _EditSpecificationDocument(char* fileName, bool readOnly, bool firs
                                         SpcOptionsParts* options) {
     if (!fileName || VelmarDocument::CheckAutosavedDocument(fileName)) return nullptr;
     if (ItDocClient* open = CheckDocumentAlreadyOpen(fileName)) {
-        auto* frame = dynamic_cast<TMDIChild*>(open->GetParentO());
-        if (frame && frame->GetMDIClient())
-            frame->GetMDIClient()->HandleMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(frame->GetHandle()), 0);
+        BringFrameForward(open);
         return nullptr;
     }
     SetWait(true);

@@ -2,6 +2,7 @@
 
 #include "hostapi/docs/ModelOperations.h"
 #include "hostapi/docs/UserRequests.h"
+#include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/platform/MessageBox.h"
 #include "partlist/documents/SpcAPEDlg.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr unsigned char FreshBits = 0x05; // bits 0 and 2 of a new object's flag byte
 constexpr unsigned char AddOnlyBit = 0x10;
+// The host's commands that regulate the selected position leaders in a column and in a row.
+constexpr unsigned RegulateInColumnCommand = 11695, RegulateInRowCommand = 11696;
 
 // Binds the drawing's selection to an object as its section's tuning allows.
 void BindSelection(GrDocumentEditor& editor, SpcObject& object, const SpcTuningSection* tuning) {
@@ -279,10 +282,17 @@ void Change3DGeometry(SpcObject* object, CmSpcDescription* description) {
 void RegulatePosLeaders(GrDocumentEditor* editor, bool vertical) {
     auto* visual = dynamic_cast<GrDocumentVisualEditor*>(editor);
     if (!visual) return;
+    if (GetApplicationObject()->repeatingCommand) {
+        visual->StopCurrentOperation();
+        if (ItFrame* frame = GetItMainWindow())
+            frame->AddRepeatedCommand(visual->window, WM_COMMAND, vertical ? RegulateInColumnCommand : RegulateInRowCommand, 0);
+        return;
+    }
     if (visual->GetSelectGroup().IsEmpty()) {
         SpcObjectMessage(IDS_SELECT_LEADERS);
         return;
     }
+    BringFrameForward(visual->window);
     visual->StopCurrentOperation();
     MbCartPoint point;
     if (!GetPointForLibrary(*visual, point)) return;

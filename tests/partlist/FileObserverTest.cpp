@@ -50,7 +50,9 @@ protected:
 } // namespace
 
 TEST_F(FileObserver, TheLibrariesOfWindowlessDrawingsAreObservedWhileTheyAreOpen) {
-    const std::string first = Write("first.lyt", "x"), second = Write("second.lyt", "x");
+    const std::string first = Path("first.lyt"), second = Path("second.lyt");
+    std::filesystem::copy_file(Path("eskd.lyt"), first);
+    std::filesystem::copy_file(Path("eskd.lyt"), second);
     Write("a.vdoc", WithLibrary(sheetA, first)), Write("b.vdoc", WithLibrary(sheetB, second));
     std::string path = Write("list.vdoc", WithLibrary(partsList, first));
     SpcBlindArr::RegisterObservedFiles(&observer);

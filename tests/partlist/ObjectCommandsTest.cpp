@@ -244,6 +244,49 @@ TEST_F(ObjectCommands, RegulatedLeadersLineUpAtThePoint) {
     EXPECT_FALSE(visual.IsModified());
 }
 
+TEST_F(ObjectCommands, LeadersAreRegulatedInTheDrawingsWindowOrTheCommandIsRepeated) {
+    ApGraphWindow* window = OpenWindow(Client(), file);
+    GrDocumentVisualEditor& visual = *window->GetEditor();
+    MdBaseGroup group;
+    group.members = {3, 4};
+    visual.SelectGroup(group, true);
+    // Another drawing's window is in front: the leaders' drawing comes forward before the point
+    // is asked for.
+    ApGraphWindow* other = OpenWindow(Client(), Write("b.vdoc", "velmar-document 1\ntype drawing\nsheet A4\n"));
+    ASSERT_EQ(Client().GetActiveMDIChild()->GetClientWindow(), other);
+    TWindow* frontAtPoint = nullptr;
+    SetPointAnswerer([&](MbCartPoint& p) {
+        frontAtPoint = Client().GetActiveMDIChild()->GetClientWindow();
+        return p = {140, 60}, true;
+    });
+    RegulatePosLeaders(&visual, true);
+    EXPECT_EQ(frontAtPoint, window);
+    EXPECT_TRUE(visual.IsModified());
+
+    // While the host repeats commands, the command registers itself for the drawing's window
+    // instead: in a column 11695, in a row 11696; nothing is asked and nothing moves.
+    visual.SetModified(false);
+    const int stops = visual.stops;
+    GetApplicationObject()->repeatingCommand = true;
+    SetPointAnswerer([](MbCartPoint&) {
+        ADD_FAILURE() << "a point was asked for";
+        return false;
+    });
+    RegulatePosLeaders(&visual, true);
+    RegulatePosLeaders(&visual, false);
+    GetApplicationObject()->repeatingCommand = false;
+    ASSERT_EQ(main_->repeatedCommands.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(main_->repeatedCommands[i].window, window);
+        EXPECT_EQ(main_->repeatedCommands[i].message, unsigned(WM_COMMAND));
+        EXPECT_EQ(main_->repeatedCommands[i].wParam, i == 0 ? 11695u : 11696u);
+        EXPECT_EQ(main_->repeatedCommands[i].lParam, 0);
+    }
+    EXPECT_EQ(visual.stops, stops + 2);
+    EXPECT_FALSE(visual.IsModified());
+    EXPECT_TRUE(BoxIds().empty());
+}
+
 TEST_F(ObjectCommands, TheDescriptionDialogNeedsAStyle) {
     const std::string other = Path("other.lyt");
     ASSERT_TRUE(WriteStyleLibrary(other, LayoutLibraryKind, {{4, "Ведомость"}, {7, "Спецификация ЕСКД"}}));
@@ -285,6 +328,45 @@ TEST_F(ObjectCommands, TheOpenDocumentsDialogCopiesTheChecks) {
     });
     EXPECT_FALSE(CreateSheetsOpenDialog(nullptr, list));
     EXPECT_EQ(list[1]->chosen, 0);
+}
+
+TEST_F(ObjectCommands, AComponentsNewGeometryIsOfferedWithWhatTheModelAlreadyHolds) {
+    std::string model = Write("m.vdoc", "velmar-document 1\ntype part\nmodel \"m.x_t\"\n");
+    auto doc = Read(model);
+    CmSpcDescription d(doc.get());
+    d.SetStyle(library, 1);
+    SpcObject o;
+    o.section = 15, o.model = "body.stp", o.designation = "AB.01";
+    // The model has a selection; the selected component carries parts-list objects or not.
+    struct Case {
+        LRESULT hasObjects;
+        const char* information;
+    } cases[] = {
+        {0, "Состав из группы селектирования переносится в объект"},
+        {1, "Состав из группы селектирования переносится в объект\nКомпонент уже имеет объекты спецификации"},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned> asked;
+        main_->modelAnswers = [&](unsigned operation, const void*) -> LRESULT {
+            asked.push_back(operation);
+            return operation == moHasSelection ? 1 : operation == moComponentHasObjects ? c.hasObjects : 0;
+        };
+        QueueDialogScript([&](DialogUser& u) {
+            // Adding only: the button that adds is hidden, the other one reads "Добавить".
+            EXPECT_EQ(u.ResourceId(), 8309u);
+            EXPECT_EQ(u.Text(415), c.information);
+            EXPECT_EQ(u.Text(414), "Добавить");
+            u.Press(414);
+        });
+        Change3DGeometry(&o, &d);
+        // Section 15 binds geometry: OK gives the model's selection to the object.
+        EXPECT_EQ(asked, (std::vector<unsigned>{moHasSelection, moComponentHasObjects, moTakeSelection}));
+    }
+    // An object of no component belongs to another one: nothing is offered.
+    o.model.clear();
+    Change3DGeometry(&o, &d);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{8336});
+    main_->modelAnswers = nullptr;
 }
 
 TEST_F(ObjectCommands, AModelWithoutSelectionIsReported) {

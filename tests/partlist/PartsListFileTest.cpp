@@ -9,7 +9,7 @@ using PartsListFile = PartsListFixture;
 TEST_F(PartsListFile, AHandWrittenPartsListReadsAsWrittenAndRoundTrips) {
     const std::string path = Write("list.vdoc", R"(velmar-document 1
 type partlist
-style "eskd.lyt" 1 mode 2
+style "eskd.lyt" 1
 linked "a.vdoc"
 linked "/elsewhere/b.vdoc"
 object 1 15 "AB.01" "Корпус" 1 position 3 note "сталь" subsection 2 from 0 1 from 1 7
@@ -21,7 +21,6 @@ comment 2 15 "Сборочные единицы"
     const DocSpcDescription& d = spc->description;
     EXPECT_EQ(d.styleLibrary, "eskd.lyt");
     EXPECT_EQ(d.styleNumber, 1);
-    EXPECT_EQ(d.syncMode, 2);
     ASSERT_EQ(d.editedSheets.size(), 2u);
     // Relative names are the parts list's folder's; full names stay.
     EXPECT_EQ(d.editedSheets[0].fileName, Path("a.vdoc"));
@@ -84,7 +83,7 @@ TEST_F(PartsListFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
         {"type drawing\npartlist \"s\" 1\nobject 1 15 \"A\" \"B\" 1\nobject 1 15 \"C\" \"D\" 1\n", "given twice"},
         {"type drawing\npartlist \"s\" 1\npartlist \"s\" 1\n", "second description"},
         {"type drawing\npartlist \"s\" 0\n", "other than 0"},
-        {"type partlist\nstyle \"s\" 1 mode 3\n", "from 0 to 2"},
+        {"type partlist\nstyle \"s\" 1 mode 2\n", "a library and a number"},
         {"type partlist\nobject 1 15 \"A\" \"B\" -1\n", "not a number"},
         {"type partlist\nobject 1 15 \"A\" \"B\" 1 from 70000 1\n", "from 0 to 65533"},
         {"type partlist\nobject 1 15 \"A\" \"B\" 1e300\n", "not a number"},

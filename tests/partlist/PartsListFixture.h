@@ -9,23 +9,29 @@
 #include "hostapi/owl/Messages.h"
 #include "hostapi/owl/TDialog.h"
 #include "hostapi/platform/Text.h"
+#include "hostapi/styles/SpcStyleFile.h"
 #include "hostapi/textkit/ApGraphWindow.h"
+#include "hostapi/textkit/DocumentChoice.h"
 #include "partlist/documents/SpcBlindArr.h"
 #include "partlist/documents/SpcDocumentEditor.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
-// The host's main frame: it serves the 3D model operations and notes the files it is asked to
-// open.
+// The host's main frame: it serves the 3D model operations (a test may answer the selection
+// questions of a model shown in a window itself) and notes the files it is asked to open.
 class HostFrame : public ItFrame {
 public:
     HostFrame() : ItFrame(nullptr, "main", new TMDIClient()) {}
     ModelDocumentService models;
+    std::function<LRESULT(unsigned operation, const void* record)> modelAnswers;
     std::vector<std::string> openRequests;
 
 protected:
     LRESULT DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_HOST_MODELOPERATION && modelAnswers)
+            return modelAnswers(unsigned(wParam), reinterpret_cast<const void*>(lParam));
         if (msg == WM_HOST_MODELOPERATION) return models.Serve(unsigned(wParam), reinterpret_cast<const void*>(lParam));
         if (msg == WM_HOST_OPENDOCUMENT) {
             const auto* record = velmar::owl::MessageRecord<OpenDocumentRecord>();
@@ -43,6 +49,7 @@ protected:
         main_ = new HostFrame;
         GetApplicationObject()->SetMainWindow(main_);
         main_->Create();
+        WriteEskdLibrary(1);
     }
     void TearDown() override {
         EXPECT_EQ(velmar::owl::QueuedDialogScripts(), 0) << "a scripted dialog never ran";
@@ -50,9 +57,21 @@ protected:
         // Companions first: they close their windowless editors; windows go with the frame.
         CloseAll();
         GetApplicationObject()->SetMainWindow(nullptr);
+        GetApplicationObject()->repeatingCommand = false;
+        velmar::host::ResetDocumentChoice();
         delete main_;
         SpcBlindArr::editArr.Flush(DeleteItem);
         OwlFixture::TearDown();
+    }
+
+    // The style library "eskd.lyt" beside the documents: style 1, whose tuning keeps its parts lists
+    // in step with their drawings in that synchronisation mode.
+    void WriteEskdLibrary(int mode) const {
+        std::vector<std::unique_ptr<SpcStyle>> styles;
+        styles.push_back(std::make_unique<SpcStyle>());
+        styles.back()->number = 1, styles.back()->name = "Спецификация";
+        styles.back()->tuning.options[0] = static_cast<std::uint8_t>(mode);
+        ASSERT_TRUE(WriteSpcStyles(Path("eskd.lyt"), styles));
     }
 
     void CloseAll() {

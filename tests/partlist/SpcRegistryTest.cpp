@@ -53,6 +53,9 @@ TEST_F(SpcRegistry, AFileThatCannotBeShownLeavesNothingBehind) {
         {"velmar-document 1\ntype drawing\nsheet A4\n", {}},              // not a parts list
         {"velmar-document 1\ntype partlist\n", {IDYES}},                  // no style: the style dialog cancelled
         {"velmar-document 1\ntype partlist\n", {IDNO}},
+        // A style whose library or number cannot be found is no style.
+        {"velmar-document 1\ntype partlist\nstyle \"missing.lyt\" 1\n", {IDNO}},
+        {"velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 7\n", {IDNO}},
     };
     for (const Case& c : cases) {
         std::string path = Write("list.vdoc", c.text);
@@ -61,7 +64,7 @@ TEST_F(SpcRegistry, AFileThatCannotBeShownLeavesNothingBehind) {
         EXPECT_EQ(SpcBlindArr::spcArr.count, 0u);
         EXPECT_TRUE(Client().MDIChildren().empty());
     }
-    EXPECT_EQ(BoxIds(), (std::vector<unsigned>{8053, 8053}));
+    EXPECT_EQ(BoxIds(), (std::vector<unsigned>{8053, 8053, 8053, 8053}));
 }
 
 TEST_F(SpcRegistry, OptionsGiveAListWithoutStyleItsStyleAndAreOfferedToOneWithAStyle) {
@@ -124,7 +127,8 @@ TEST_F(SpcRegistry, AListWithoutStyleTakesTheStyleChosenInTheDescriptionDialog) 
 
 TEST_F(SpcRegistry, ABufferedListIsFoundByItsBuffer) {
     Catalog catalog;
-    catalog.items.push_back({sdt_Specification, "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n"});
+    // A buffer has no folder of its own: its style library is named in full.
+    catalog.items.push_back({sdt_Specification, "velmar-document 1\ntype partlist\nstyle \"" + Path("eskd.lyt") + "\" 1\n"});
     SpcDocument* doc = EDITSPCBUFFERDOCUMENT(catalog, "catalog.vdoc", false, true);
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->flags & 7, SpcDocument::FromCatalog | SpcDocument::SecondFlag);

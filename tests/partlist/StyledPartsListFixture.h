@@ -18,6 +18,7 @@ protected:
         styles.push_back(std::make_unique<SpcStyle>());
         SpcStyle& s = *styles.back();
         s.number = 1, s.name = "Спецификация";
+        s.tuning.options[0] = 1; // lines kept in step with the drawings
         for (unsigned n : {15u, 20u, 25u}) {
             s.sections.Add(new SpcStyleSection("Детали", n));
             auto* tuning = new SpcTuningSection(n);

@@ -96,7 +96,8 @@ object 2 15 "AB.02" "Cover" 2 note "painted" geometry 2
     const std::string b = Write("b.vdoc", sheetB);
     const std::string d =
         Write("d.vdoc", "velmar-document 1\ntype drawing\nsheet A4\npartlist \"eskd.lyt\" 1\nobject 3 15 \"AB.00\" \"Base\" 1\n");
-    std::string path = Write("list.vdoc", std::string(partsList) + "style \"eskd.lyt\" 1 mode 2\n");
+    WriteEskdLibrary(2);
+    std::string path = Write("list.vdoc", partsList);
     ASSERT_TRUE(EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false));
     auto joining = Read(d);
     SpcBlindArr::spcArr[0]->InfoSynchronizationGrtoSP(*Description(*joining), false);
@@ -212,7 +213,8 @@ TEST_F(Synchronisation, ADrawingOfAnotherStyleIsNeverCopied) {
 TEST_F(Synchronisation, ADrawingOfTheStyleJoinsTheListWhenForced) {
     Write("a.vdoc", sheetA), Write("b.vdoc", sheetB);
     const std::string d = Write("d.vdoc", "velmar-document 1\ntype drawing\nsheet A4\npartlist \"eskd.lyt\" 1\nobject 3 25 \"\" \"Washer 8\" 8\n");
-    std::string path = Write("list.vdoc", std::string(partsList) + "style \"eskd.lyt\" 1 mode 0\n");
+    WriteEskdLibrary(0);
+    std::string path = Write("list.vdoc", partsList);
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
     ASSERT_TRUE(doc);
     auto drawing = Read(d);
@@ -257,6 +259,23 @@ object 5 10 "U.00" "Unit" 1
     EXPECT_EQ(main_->models.closeRequests, 1);
     EXPECT_TRUE(main_->models.Open().empty());
     EXPECT_EQ(SpcBlindArr::editArr.count, 0u);
+}
+
+TEST_F(Synchronisation, AnAssemblyIsReadWithTheHostsMessageWhenThe3DApplicationIsMissing) {
+    Write("a.vdoc", sheetA);
+    std::string m = Write("m.vdoc", "velmar-document 1\ntype assembly\nmodel \"unit.stp\"\npartlist \"eskd.lyt\" 1\n"
+                                    "object 5 10 \"U.00\" \"Unit\" 1\n");
+    std::string path =
+        Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"a.vdoc\"\n");
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    velmar::host::SetThreeDApplication(false);
+    ASSERT_TRUE(SpcBlindArr::spcArr[0]->descriptionEditor->AddSheet(m.data(), 1, false));
+    // Once, for the assembly alone; its line is read all the same.
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{368});
+    ASSERT_TRUE(Line(*doc, "U.00"));
+    EXPECT_EQ(Line(*doc, "U.00")->links[0].sheet, 1);
+    EXPECT_EQ(doc->description.objects.size(), 3u);
 }
 
 TEST_F(Synchronisation, SavingGivesTheDrawingsObjectsToTheModelsItsViewsShow) {
