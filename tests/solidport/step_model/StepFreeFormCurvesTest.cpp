@@ -2,7 +2,8 @@
 // its reader takes every solid as valid and of the closed-form volume, and every PCURVE of the
 // file, read by its own geometry conversion, runs on its basis surface along the curve_3d of its
 // SURFACE_CURVE at the same parameters; each SEAM_CURVE has two PCURVEs on one surface, apart in
-// the surface's parameters. Our own import of the file gives the same volumes.
+// the surface's parameters. Our own import of the file gives the same volumes, as it does for
+// cylinders that Open CASCADE writes in their rational B-spline form.
 
 #include "tests/solidport/FreeFormSolids.h"
 #include "tests/solidport/step_model/StepExport.h"
@@ -11,11 +12,14 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "tests/solidport/step_file/OcctStepSolids.h"
 
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <STEPControl_Reader.hxx>
+#include <STEPControl_Writer.hxx>
 #include <StepData_StepModel.hxx>
 #include <StepGeom_BSplineSurface.hxx>
 #include <StepGeom_Pcurve.hxx>
@@ -117,6 +121,31 @@ TEST(StepFreeFormCurves, SolidsRead) {
         EXPECT_TRUE(OcctBridge::CheckSolid(*back.lumps[0].solid, &reason)) << reason;
         ASSERT_TRUE(OcctBridge::MassProperties(*back.lumps[0].solid, volume, area));
         EXPECT_NEAR(std::abs(volume), k.volume, 1e-6 * k.volume);
+    }
+}
+
+// Cylinders that Open CASCADE writes in their rational B-spline form (sides and rims alike): ours
+// read the file and keep the volume of the cylinder.
+TEST(StepFreeFormCurves, RationalSplineCylindersFromOpenCascade) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    for (const double r : {5.0, 7.5}) {
+        const double h = 37.0;
+        SCOPED_TRACE(r);
+        const TopoDS_Shape cylinder =
+            BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeCylinder(r, h).Shape()).Shape();
+        TempStepFile file("", "spline_cylinder");
+        STEPControl_Writer writer;
+        ASSERT_EQ(writer.Transfer(cylinder, STEPControl_AsIs), IFSelect_RetDone);
+        ASSERT_EQ(writer.Write(file.path.c_str()), IFSelect_RetDone);
+        StepImport import(file.path);
+        EXPECT_TRUE(import.ok) << import.LogText();
+        ASSERT_EQ(import.lumps.count, 1u);
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(*import.lumps[0].solid, &reason)) << reason;
+        double volume = 0, area = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*import.lumps[0].solid, volume, area));
+        EXPECT_NEAR(std::abs(volume), M_PI * r * r * h, 1e-6 * M_PI * r * r * h);
+        EXPECT_NEAR(area, 2 * M_PI * r * (r + h), 1e-6 * 2 * M_PI * r * (r + h));
     }
 }
 
