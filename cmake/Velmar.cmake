@@ -38,17 +38,16 @@ function(velmar_no_undefined target)
     endif()
 endfunction()
 
-# Compile options of the test programs alone, after the build type's. The sanitizer run builds the
-# test bodies unoptimized (they are most of its compile time) while the code they check keeps the
-# optimization users build it with.
-set(VELMAR_TEST_OPTIONS "" CACHE STRING "Compile options of the test programs, after the build type's")
+# Compile options (a ;-list) of the test and benchmark programs alone, after the build type's. The
+# sanitizer run builds them unoptimized (they are most of its compile time, and it runs no benchmark)
+# while the code the tests check keeps the optimization users build it with.
+set(VELMAR_TEST_OPTIONS "" CACHE STRING "Compile options of the test and benchmark programs")
 
 # velmar_test(<name> SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
 function(velmar_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    separate_arguments(options UNIX_COMMAND "${VELMAR_TEST_OPTIONS}")
-    target_compile_options(${name} PRIVATE ${options})
+    target_compile_options(${name} PRIVATE ${VELMAR_TEST_OPTIONS})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
     target_compile_definitions(${name} PRIVATE
