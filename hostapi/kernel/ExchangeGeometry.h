@@ -5,6 +5,7 @@
 // edge-connected parts of a shell.
 
 #include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbSolid.h"
 
 // The parameter region the face uses on its surface: a closed direction keeps the surface's
 // whole range, another the extent of the face's boundary (the 2D curves of its edges, or their
@@ -17,6 +18,11 @@ void NormalizeParamRegSrf(const MbFace& face, double uRange[2], double vRange[2]
 // [0, 1]); null for an empty range.
 MbCurve3D* IsolineU(const MbSurface& surface, double v, double t1, double t2);
 MbCurve3D* IsolineV(const MbSurface& surface, double u, double t1, double t2);
+
+// Gives every face of the solid that no loop bounds (a whole sphere or torus) the loop of its
+// parameter range's sides, as topology writers need it: a side where the surface closes is one
+// seam edge used both ways, a side that shrinks to a point a pole edge.
+void BoundWholeFaces(MbSolid& solid);
 
 // The edge-connected parts of a shell, in the order of their first faces, as new shells holding
 // the same faces (one reference each); the shell itself is left as it is. Returns their number.

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <vector>
@@ -105,6 +106,17 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
     auto claimedByBRep = [&](IfBasicIGES* surface) {
         return iges && std::binary_search(iges->brepSurfaces.begin(), iges->brepSurfaces.end(), surface);
     };
+    // A trimmed surface that gives no bounded face is data lost: the log names it, and the
+    // import answers false.
+    for (std::uint32_t i = 0; i < converter.records.count; ++i) {
+        auto* node = dynamic_cast<IGSIfTrimmedParametricSurfaceIGES*>(converter.records[i]);
+        if (!node || (node->face && node->face->GetLoopsCount() > 0)) continue;
+        const auto* record = dynamic_cast<const RWBasicIGES*>(node->entity);
+        char line[120];
+        std::snprintf(line, sizeof line, "Обрезанная поверхность (тип 144) в записи %d не построена",
+                      record ? int(record->Entry().sequenceNumber) : 0);
+        converter.LogLine(line);
+    }
     // Faces go in the order of their directory entries, so that an import is the same every time.
     std::vector<std::int32_t> order;
     for (std::uint32_t i = 0; i < converter.fileObjects.count; ++i)

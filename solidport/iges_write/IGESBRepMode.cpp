@@ -19,7 +19,15 @@ int PositionOf(const SSArray<BinaryObj>& table, const void* object) {
 
 } // namespace
 
-int IGESWriter::ExportBRepSolid(const MbSolid& solid, const std::string& progressText) {
+int IGESWriter::ExportBRepSolid(const MbSolid& given, const std::string& progressText) {
+    // Loops refer to edges and vertices: a face that no loop bounds (a whole sphere) is written
+    // from a copy bounded by its seams and poles.
+    bool unbounded = false;
+    for (std::size_t i = 0; i < given.GetFacesCount(); ++i)
+        unbounded = unbounded || given.GetFace(i)->GetLoopsCount() == 0;
+    MbRef<MbSolid> bounded(unbounded ? given.Duplicate() : nullptr);
+    if (bounded) BoundWholeFaces(*bounded);
+    const MbSolid& solid = bounded ? *bounded : given;
     const MbFaceShell* shell = solid.GetShell();
     if (!shell) return 0;
     // The first part is the outer shell, the others voids; the solid itself is not touched.

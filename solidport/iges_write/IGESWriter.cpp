@@ -66,8 +66,11 @@ void IGESWriter::WriteLump(const MbLump& lump, const std::string& progressText) 
         } else {
             MbRef<MbSolid> copy(placed ? lump.solid->Duplicate() : nullptr);
             if (copy) copy->Transform(lump.placement);
+            // A solid without its 186 is not in the file: the export is not whole.
             if (const int brep = ExportBRepSolid(copy ? *copy : *lump.solid, progressText); brep > 0)
                 list.Add(brep);
+            else if (!cancelled_)
+                failed_ = true;
         }
         if (subfigures && list.count > 0 && !cancelled_) {
             SubfigureDefIGES subfigure;

@@ -2,12 +2,12 @@
 // files that must fail with a log line, and sample files against Open CASCADE's reading.
 #include "tests/solidport/iges_read/IGESFileBuilder.h"
 
+#include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/MbSplineSurface.h"
-#include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/platform/ExchangeSources.h"
@@ -29,6 +29,9 @@
 #include <TopoDS_Solid.hxx>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -84,8 +87,8 @@ class IGESImport : public testing::Test {
 protected:
     void SetUp() override {
         Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
-        dir = fs::temp_directory_path() /
-              ("velmar_iges_" + std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("velmar_iges_" + std::to_string(getpid()) + "_" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -168,7 +171,8 @@ TEST_F(IGESImport, TrimmedPlaneChainsItsModelCurvesByTheirEnds) {
     const int q32 = b.Add(110, "1.,1.,0.,1.,0.,0.");
     const int q34 = b.Add(110, "1.,1.,0.,0.,1.,0.");
     const int q14 = b.Add(110, "0.,0.,0.,0.,1.,0.");
-    const int contour = b.Add(102, "4," + std::to_string(q12) + "," + std::to_string(q32) + "," + std::to_string(q34) + "," + std::to_string(q14));
+    const int contour = b.Add(102, "4," + std::to_string(q12) + "," + std::to_string(q32) + "," +
+                                       std::to_string(q34) + "," + std::to_string(q14));
     const int boundary = b.Add(142, "0," + std::to_string(plane) + ",0," + std::to_string(contour) + ",2");
     b.Add(144, std::to_string(plane) + ",1,0," + std::to_string(boundary));
     Imported imported;
@@ -215,10 +219,9 @@ TEST_F(IGESImport, SubfigureInstancesPlaceOneSolid) {
     // Instances are built from the last: the instance's position is added to the fourth row of
     // its matrix and its scale replaces element (3, 3); a scale of zero is taken as 1 and logged.
     // The driver then gives the lump at scale 2 a copy of the solid at that scale.
-    const double expected[3][4][4] = {
-        {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},
-        {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {6, 8, 10, 1}},
-        {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {10, 0, 0, 1}}};
+    const double expected[3][4][4] = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},
+                                      {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {6, 8, 10, 1}},
+                                      {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {10, 0, 0, 1}}};
     ASSERT_NE(imported.lumps[1].solid, imported.lumps[0].solid);
     const MbSurface& scaled = imported.lumps[1].solid->GetFace(0)->GetSurface();
     MbCartPoint3D corner;
@@ -226,7 +229,8 @@ TEST_F(IGESImport, SubfigureInstancesPlaceOneSolid) {
     EXPECT_EQ(corner, MbCartPoint3D(4, 0, 0));
     for (std::uint32_t k = 0; k < 3; ++k)
         for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) EXPECT_EQ(imported.lumps[k].placement.El(i, j), expected[k][i][j]) << k << i << j;
+            for (int j = 0; j < 4; ++j)
+                EXPECT_EQ(imported.lumps[k].placement.El(i, j), expected[k][i][j]) << k << i << j;
     EXPECT_FALSE(imported.result);
     EXPECT_NE(imported.log.find("Масштаб вхождения подфигуры 0"), std::string::npos) << imported.log;
 }
@@ -260,7 +264,8 @@ TEST_F(IGESImport, ParametricSplineSurfaceJoinsItsPatches) {
         Imported imported;
         Import(b.Build(), imported);
         ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
-        const auto& surface = static_cast<const MbSplineSurface&>(imported.lumps[0].solid->GetFace(0)->GetSurface());
+        const auto& surface =
+            static_cast<const MbSplineSurface&>(imported.lumps[0].solid->GetFace(0)->GetSurface());
         EXPECT_EQ(surface.GetPointsUCount(), c.columns);
         EXPECT_EQ(surface.GetPointsVCount(), 4);
         std::vector<double> knots(4, 0.0);
@@ -276,6 +281,250 @@ TEST_F(IGESImport, ParametricSplineSurfaceJoinsItsPatches) {
                 EXPECT_NEAR(p.y, v, 1e-12);
                 EXPECT_NEAR(p.z, u > 1.0 ? c.slope * (u - 1.0) : 0.0, 1e-12);
             }
+    }
+}
+
+std::string Real(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    std::string out = text;
+    if (out.find_first_of(".eE") == std::string::npos) out += ".";
+    return out;
+}
+
+std::string Reals(std::initializer_list<double> values) {
+    std::string out;
+    for (double value : values) out += (out.empty() ? "" : ",") + Real(value);
+    return out;
+}
+
+// A trimmed plane whose one boundary is the composite of the given model curves.
+void AddTrimmedPlane(IGESFileBuilder& b, const std::string& plane, const std::vector<int>& curves) {
+    const int surface = b.Add(108, plane);
+    std::string members = std::to_string(curves.size());
+    for (int curve : curves) members += "," + std::to_string(curve);
+    const int contour = b.Add(102, members);
+    const int boundary = b.Add(142, "0," + std::to_string(surface) + ",0," + std::to_string(contour) + ",2");
+    b.Add(144, std::to_string(surface) + ",1,0," + std::to_string(boundary));
+}
+
+const MbSurface& FirstSurface(const Imported& imported) {
+    return imported.lumps[0].solid->GetShell()->GetFace(0)->GetSurface();
+}
+
+TEST_F(IGESImport, RevolutionAnglesComeWithinOneTurnFromTheStart) {
+    // A quadratic generatrix that is no line nor arc keeps the surface a general revolution,
+    // whose turn is its v parameter.
+    const double pi = M_PI;
+    const struct {
+        double sa, ta, v0, v1;
+    } cases[] = {{-pi / 2, pi / 2, 3 * pi / 2, 5 * pi / 2},
+                 {1, 1, 1, 1 + 2 * pi},
+                 {0, 2 * pi, 0, 2 * pi},
+                 {pi, pi / 2, pi, 5 * pi / 2},
+                 {-5 * pi, -4 * pi, pi, 2 * pi}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sa) + " to " + std::to_string(c.ta));
+        IGESFileBuilder b;
+        const int axis = b.Add(110, "0.,0.,0.,0.,0.,1.");
+        const int generatrix =
+            b.Add(126, "2,2,0,0,1,0,0.,0.,0.,1.,1.,1.,1.,1.,1.,2.,0.,0.,3.,0.,1.,2.,0.,2.,0.,1.,0.,0.,1.");
+        b.Add(120, std::to_string(axis) + "," + std::to_string(generatrix) + "," + Reals({c.sa, c.ta}));
+        Imported imported;
+        Import(b.Build(), imported);
+        ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+        const MbSurface& surface = FirstSurface(imported);
+        ASSERT_EQ(surface.IsA(), st_RevolutionSurface);
+        EXPECT_NEAR(surface.GetVMin(), c.v0, 1e-12);
+        EXPECT_NEAR(surface.GetVMax(), c.v1, 1e-12);
+        // The generatrix starts at (2, 0, 0): the face's first corner is it turned by the start.
+        MbCartPoint3D p;
+        surface.PointOn(surface.GetUMin(), surface.GetVMin(), p);
+        EXPECT_NEAR(p.x, 2 * std::cos(c.sa), 1e-12);
+        EXPECT_NEAR(p.y, 2 * std::sin(c.sa), 1e-12);
+        EXPECT_NEAR(p.z, 0.0, 1e-12);
+    }
+}
+
+TEST_F(IGESImport, ArcRunsCounterClockwiseFromItsStartToItsEnd) {
+    // A sector of the arc closed by two lines through its centre: its area is the arc's angle
+    // times r^2 / 2; a whole circle bounds its disc alone.
+    const double pi = M_PI;
+    const struct {
+        double zt, cx, cy, sx, sy, ex, ey, area;
+    } cases[] = {
+        {0, 0, 0, 1, 0, 0, 1, pi / 4},          {0, 0, 0, 0, -1, 1, 0, pi / 4},
+        {0, 0, 0, -1, 0, 0, -1, pi / 4},        {0, 0, 0, 0, 1, 1, 0, 3 * pi / 4},
+        {0, 1, 1, 2, 1, 1, 2, pi / 4},          {5, 0, 0, 0, -1, 1, 0, pi / 4},
+        {0, 0, 0, 2, 0, 2, 0, 4 * pi},          {0, 0, 0, 0, 2, 0, 2, 4 * pi},
+        {0, 0, 0, 1, 0, 0, 1.2, 1.21 * pi / 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Reals({c.zt, c.cx, c.cy, c.sx, c.sy, c.ex, c.ey}));
+        IGESFileBuilder b;
+        std::vector<int> curves = {b.Add(100, Reals({c.zt, c.cx, c.cy, c.sx, c.sy, c.ex, c.ey}))};
+        if (c.sx != c.ex || c.sy != c.ey) {
+            // The mean radius is the circle's: the lines end on it.
+            const double r =
+                (std::hypot(c.sx - c.cx, c.sy - c.cy) + std::hypot(c.ex - c.cx, c.ey - c.cy)) / 2;
+            const double ae = std::atan2(c.ey - c.cy, c.ex - c.cx), as = std::atan2(c.sy - c.cy, c.sx - c.cx);
+            curves.push_back(b.Add(
+                110, Reals({c.cx + r * std::cos(ae), c.cy + r * std::sin(ae), c.zt, c.cx, c.cy, c.zt})));
+            curves.push_back(b.Add(
+                110, Reals({c.cx, c.cy, c.zt, c.cx + r * std::cos(as), c.cy + r * std::sin(as), c.zt})));
+        }
+        AddTrimmedPlane(b, Reals({0, 0, 1, c.zt}), curves);
+        Imported imported;
+        Import(b.Build(), imported);
+        EXPECT_TRUE(imported.result) << imported.log;
+        ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+        EXPECT_NEAR(imported.Area(), c.area, 1e-9);
+    }
+}
+
+TEST_F(IGESImport, PlaneAxesComeFromItsNormal) {
+    const struct {
+        double a, b, c, d;
+        MbCartPoint3D origin;
+        MbVector3D x, y;
+    } cases[] = {{0, 0, 2, 4, {0, 0, 2}, {0, 1, 0}, {-1, 0, 0}},
+                 {0, 3, 0, 6, {0, 2, 0}, {1, 0, 0}, {0, 0, -1}},
+                 {-2, 0, 0, 6, {-3, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+                 {1, 1, 0, 0, {0, 0, 0}, {-M_SQRT1_2, M_SQRT1_2, 0}, {0, 0, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Reals({c.a, c.b, c.c, c.d}));
+        // A unit square at the origin of the plane's axes.
+        const MbCartPoint3D q[4] = {c.origin, c.origin + c.x, c.origin + c.x + c.y, c.origin + c.y};
+        IGESFileBuilder b;
+        std::vector<int> sides;
+        for (int i = 0; i < 4; ++i) {
+            const MbCartPoint3D &p = q[i], &r = q[(i + 1) % 4];
+            sides.push_back(b.Add(110, Reals({p.x, p.y, p.z, r.x, r.y, r.z})));
+        }
+        AddTrimmedPlane(b, Reals({c.a, c.b, c.c, c.d}), sides);
+        Imported imported;
+        Import(b.Build(), imported);
+        ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+        EXPECT_NEAR(imported.Area(), 1.0, 1e-12);
+        const MbSurface& plane = FirstSurface(imported);
+        ASSERT_EQ(plane.IsA(), st_Plane);
+        for (const auto& [u, v] : {std::pair{0.0, 0.0}, std::pair{1.0, 0.0}, std::pair{0.0, 1.0}}) {
+            MbCartPoint3D p;
+            plane.PointOn(u, v, p);
+            EXPECT_LT(p.DistanceToPoint(c.origin + c.x * u + c.y * v), 1e-12) << u << " " << v;
+        }
+    }
+}
+
+TEST_F(IGESImport, OffsetSurfaceLiesOnTheSideItsIndicatorGives) {
+    // The flat patch's normal is +z; the indicator picks the side, the distance's sign turns it.
+    const struct { double nz, d, z; } cases[] = {{1, 2, 2}, {-1, 2, -2}, {-1, -2, 2}, {0.5, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Reals({c.nz, c.d}));
+        IGESFileBuilder b;
+        const int base = b.Add(128, flatPatch);
+        b.Add(140, Reals({0, 0, c.nz, c.d}) + "," + std::to_string(base));
+        Imported imported;
+        Import(b.Build(), imported);
+        ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+        // The base is claimed: one face, the offset's.
+        EXPECT_EQ(imported.Faces(), 1u);
+        EXPECT_NEAR(imported.Area(), 6.0, 1e-9);
+        const MbSurface& surface = FirstSurface(imported);
+        MbCartPoint3D p;
+        surface.PointOn((surface.GetUMin() + surface.GetUMax()) / 2,
+                        (surface.GetVMin() + surface.GetVMax()) / 2, p);
+        EXPECT_NEAR(p.z, c.z, 1e-12);
+    }
+}
+
+// A flat bilinear patch of corners (0, 0), (2, 0), (0, 3), (2, 3) whose parameters run over the
+// given knots' middle spans.
+std::string FlatPatch(double s1, double s2, double t1, double t2) {
+    return "1,1,1,1,0,0,1,0,0," + Reals({s1, s1, s2, s2, t1, t1, t2, t2}) +
+           ",1.,1.,1.,1.,0.,0.,0.,2.,0.,0.,0.,3.,0.,2.,3.,0.," + Reals({s1, s2, t1, t2});
+}
+
+// A boundary of four lines around a rectangle of the parameters (z 0, the convention of
+// parameter-space curves).
+int ParameterRectangle(IGESFileBuilder& b, int surface, double u0, double u1, double v0, double v1) {
+    const double q[5][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {u0, v0}};
+    std::string members = "4";
+    for (int i = 0; i < 4; ++i)
+        members +=
+            "," + std::to_string(b.Add(110, Reals({q[i][0], q[i][1], 0, q[i + 1][0], q[i + 1][1], 0})));
+    const int contour = b.Add(102, members);
+    return b.Add(142, "1," + std::to_string(surface) + "," + std::to_string(contour) + ",0,1");
+}
+
+TEST_F(IGESImport, FlatPatchTakesTrimmingCurvesInItsOwnParameters) {
+    // Over u in [10, 20] and v in [-1, 1] the patch is 2 by 3: a rectangle of the parameters
+    // [12, 17] x [-1, 0] is the face [0.4, 1.4] x [0, 1.5]. With N1 = 0 the outer boundary is the
+    // patch's own and the boundaries given are holes.
+    const struct {
+        int n1;
+        double u0, u1, v0, v1, area;
+        std::size_t loops;
+    } cases[] = {
+        {1, 12, 17, -1, 0, 1.5, 1}, {0, 12, 17, -0.5, 0.5, 6.0 - 1.5, 2}, {1, 10, 20, -1, 1, 6.0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Reals({double(c.n1), c.u0, c.u1, c.v0, c.v1}));
+        IGESFileBuilder b;
+        const int patch = b.Add(128, FlatPatch(10, 20, -1, 1));
+        const int boundary = ParameterRectangle(b, patch, c.u0, c.u1, c.v0, c.v1);
+        b.Add(144, std::to_string(patch) + "," + std::to_string(c.n1) + "," + std::to_string(c.n1 ? 0 : 1) +
+                       "," + (c.n1 ? "" : "0,") + std::to_string(boundary));
+        Imported imported;
+        Import(b.Build(), imported);
+        EXPECT_TRUE(imported.result) << imported.log;
+        ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+        EXPECT_EQ(imported.lumps[0].solid->GetFace(0)->GetLoopsCount(), c.loops);
+        EXPECT_NEAR(imported.Area(), c.area, 1e-9);
+        // The given boundary (the last loop) has its corners where the map puts them.
+        const MbLoop& given = *imported.lumps[0].solid->GetFace(0)->GetLoop(c.loops - 1);
+        double x[2] = {HUGE_VAL, -HUGE_VAL}, y[2] = {HUGE_VAL, -HUGE_VAL};
+        for (std::size_t i = 0; i < given.GetEdgesCount(); ++i) {
+            const MbCartPoint3D& p = given.GetOrientedEdge(i)->GetBegVertex().GetCartPoint();
+            x[0] = std::min(x[0], p.x), x[1] = std::max(x[1], p.x), y[0] = std::min(y[0], p.y),
+            y[1] = std::max(y[1], p.y);
+        }
+        EXPECT_NEAR(x[0], (c.u0 - 10) * 0.2, 1e-12);
+        EXPECT_NEAR(x[1], (c.u1 - 10) * 0.2, 1e-12);
+        EXPECT_NEAR(y[0], (c.v0 + 1) * 1.5, 1e-12);
+        EXPECT_NEAR(y[1], (c.v1 + 1) * 1.5, 1e-12);
+        MbCartPoint3D corner;
+        const MbSurface& plane = FirstSurface(imported);
+        ASSERT_EQ(plane.IsA(), st_Plane);
+        plane.PointOn(plane.GetUMax(), plane.GetVMax(), corner);
+        EXPECT_LT(corner.DistanceToPoint(MbCartPoint3D(2, 3, 0)), 1e-12);
+    }
+    {
+        // With no boundary at all and N1 = 0 the face is the whole patch.
+        IGESFileBuilder b;
+        const int patch = b.Add(128, FlatPatch(10, 20, -1, 1));
+        b.Add(144, std::to_string(patch) + ",0,0,0");
+        Imported imported;
+        Import(b.Build(), imported);
+        EXPECT_TRUE(imported.result) << imported.log;
+        EXPECT_NEAR(imported.Area(), 6.0, 1e-9);
+    }
+}
+
+TEST_F(IGESImport, PatchWhoseParametersSpanNothingIsRefused) {
+    // Knots with an empty middle span leave no parameter to map onto the patch: no surface, the
+    // trimmed face on it dropped, the import false with a line naming it.
+    for (const auto& [s1, s2, t1, t2] : {std::array{5.0, 5.0, 0.0, 1.0}, std::array{0.0, 1.0, 2.0, 2.0}}) {
+        SCOPED_TRACE(Reals({s1, s2, t1, t2}));
+        IGESFileBuilder b;
+        b.Add(128, flatPatch);
+        const int patch = b.Add(128, FlatPatch(s1, s2, t1, t2));
+        b.Add(144, std::to_string(patch) + ",0,0,0");
+        Imported imported;
+        Import(b.Build(), imported);
+        EXPECT_FALSE(imported.result);
+        ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+        EXPECT_EQ(imported.Faces(), 1u);
+        EXPECT_NE(imported.log.find("(тип 144) в записи 5 не построена"), std::string::npos) << imported.log;
     }
 }
 
@@ -379,12 +628,18 @@ bool HoldsBRep(const fs::path& path) {
     std::ifstream in(path);
     std::string line;
     for (int entry = 0; std::getline(in, line);)
-        if (line.size() >= 73 && line[72] == 'D' && entry++ % 2 == 0 && std::atoi(line.substr(0, 8).c_str()) == 186)
+        if (line.size() >= 73 && line[72] == 'D' && entry++ % 2 == 0 &&
+            std::atoi(line.substr(0, 8).c_str()) == 186)
             return true;
     return false;
 }
 
-fs::path Sample(const char* name) { return fs::path(VELMAR_SAMPLES_DIR) / "iges" / name; }
+fs::path Sample(const char* name) {
+    return fs::path(VELMAR_SAMPLES_DIR) / "iges" / name;
+}
+
+// The further trimmed faces of other systems that come in as Open CASCADE reads them.
+const char* const moreSamples[] = {"PRO20359-L15.igs", "PRO20538-W13.igs"};
 
 // Every IGES sample: the faces and their area as Open CASCADE reads them, and where its sewing
 // closes them into a solid, our stitched solid closes too with the same volume. Files of manifold
@@ -392,12 +647,17 @@ fs::path Sample(const char* name) { return fs::path(VELMAR_SAMPLES_DIR) / "iges"
 TEST_F(IGESImport, SamplesMatchOpenCascade) {
     const fs::path folder = fs::path(VELMAR_SAMPLES_DIR) / "iges";
     if (!fs::exists(folder)) GTEST_SKIP() << "no IGES samples";
-    for (const auto& item : fs::directory_iterator(folder)) {
-        const std::string name = item.path().filename().string();
+    std::vector<fs::path> files;
+    for (const auto& item : fs::directory_iterator(folder)) files.push_back(item.path());
+    for (const char* name : moreSamples)
+        if (fs::exists(fs::path(VELMAR_SAMPLES_DIR) / "more" / "iges" / name))
+            files.push_back(fs::path(VELMAR_SAMPLES_DIR) / "more" / "iges" / name);
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
         SCOPED_TRACE(name);
         // The import writes its log beside the file, so the sample is read from a copy.
         const fs::path copy = dir / name;
-        fs::copy_file(item.path(), copy);
+        fs::copy_file(file, copy);
         Imported imported;
         ImportPath(copy, imported);
         if (HoldsBRep(copy)) {

@@ -13,11 +13,16 @@
 #include "tests/solidport/step_model/StepExport.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
@@ -25,7 +30,11 @@
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
+#include <ShapeFix_Solid.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
 #include <gp_Pln.hxx>
 #include <gtest/gtest.h>
 
@@ -36,6 +45,7 @@
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,6 +124,58 @@ double LargestGapOfCurves2D(const MbSolid& solid) {
     return gap;
 }
 
+// The solids Open CASCADE makes of an IGES file: those of its manifold solid B-rep objects as
+// it reads them, or, for files of trimmed surfaces, those its sewing of the faces closes (turned
+// outward by its solid fixing); their volumes in ascending order and how many fail its check.
+struct OcctSolids {
+    bool read = false;
+    std::vector<double> volumes;
+    std::size_t invalid = 0;
+};
+
+OcctSolids ReadOcctSolids(const fs::path& path, bool sew) {
+    OcctSolids out;
+    IGESControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return out;
+    reader.TransferRoots();
+    const TopoDS_Shape shape = reader.OneShape();
+    std::vector<TopoDS_Shape> solids;
+    if (sew) {
+        BRepBuilderAPI_Sewing sewing(1.0e-5);
+        for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) sewing.Add(it.Current());
+        sewing.Perform();
+        TopoDS_Compound shells;
+        BRep_Builder builder;
+        builder.MakeCompound(shells);
+        for (TopExp_Explorer it(sewing.SewedShape(), TopAbs_SHELL); it.More(); it.Next())
+            builder.Add(shells, it.Current());
+        // A closed face alone is left outside any shell by the sewing.
+        for (TopExp_Explorer it(sewing.SewedShape(), TopAbs_FACE, TopAbs_SHELL); it.More(); it.Next()) {
+            TopoDS_Shell shell;
+            builder.MakeShell(shell);
+            builder.Add(shell, it.Current());
+            builder.Add(shells, shell);
+        }
+        for (TopExp_Explorer it(shells, TopAbs_SHELL); it.More(); it.Next()) {
+            if (!BRep_Tool::IsClosed(it.Current())) continue;
+            ShapeFix_Solid fix(BRepBuilderAPI_MakeSolid(TopoDS::Shell(it.Current())).Solid());
+            fix.Perform();
+            solids.push_back(fix.Solid());
+        }
+    } else {
+        for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) solids.push_back(it.Current());
+    }
+    for (const TopoDS_Shape& solid : solids) {
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(solid, props);
+        out.volumes.push_back(std::abs(props.Mass()));
+        if (!BRepCheck_Analyzer(solid).IsValid()) ++out.invalid;
+    }
+    std::sort(out.volumes.begin(), out.volumes.end());
+    out.read = true;
+    return out;
+}
+
 // The solids of the exporter's own checks, each at the origin.
 const struct Primitive {
     const char* name;
@@ -135,7 +197,8 @@ constexpr double kChartAccuracy = 0.01;
 
 // Our export in every mode, read back by our import: in surface mode one stitched solid with the
 // original's area and volume; manifold solid B-rep objects are not built on reading, so that mode,
-// with or without subfigures, gives no solid and says so.
+// with or without subfigures, gives no solid and says so, while Open CASCADE reads it as the
+// valid solid of the original's volume.
 TEST_F(IGESRoundTrip, OwnExportReadsBack) {
     const struct { bool surfaces, subfigures; } modes[] = {{true, false}, {false, false}, {false, true}};
     for (const Primitive& primitive : primitives)
@@ -159,6 +222,11 @@ TEST_F(IGESRoundTrip, OwnExportReadsBack) {
                 EXPECT_FALSE(back.result);
                 EXPECT_EQ(back.lumps, 0u);
                 EXPECT_NE(back.log.find("(тип 186) не построены"), std::string::npos) << back.log;
+                // Open CASCADE reads the 186 as the solid.
+                const OcctSolids occt = ReadOcctSolids(path, false);
+                ASSERT_EQ(occt.volumes.size(), 1u);
+                EXPECT_EQ(occt.invalid, 0u);
+                EXPECT_NEAR(occt.volumes[0], volume, 1e-6 * volume);
                 continue;
             }
             EXPECT_TRUE(back.result) << back.log;
@@ -350,6 +418,43 @@ TEST_F(IGESRoundTrip, ClosedSurfacesComeBackExact) {
             EXPECT_NEAR(volume, c.volume, 1e-6 * c.volume);
             again[0].solid->Release();
         }
+}
+
+// A file in inches: the Global section's unit flag 1 and name IN make every length 25.4 mm, so a
+// box of 30 x 20 x 10 written in millimetres and relabelled comes in 25.4^3 times as large.
+TEST_F(IGESRoundTrip, InchFileIsScaledToMillimetres) {
+    SArray<MbLump> lumps;
+    lumps.Add(MbLump(nullptr, AddRefItem(CreateBoxSolid(MbPlacement3D(), 30, 20, 10)), MbMatrix3D()));
+    const fs::path mm = dir / "box_mm.igs", inch = dir / "box_in.igs";
+    FileNameSource source(mm.string(), true, false);
+    std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+    ASSERT_TRUE(converter->ExportIGES(&source, lumps, nullptr));
+    lumps[0].solid->Release();
+    // The Global section's text, taken from its lines and put back in the same columns.
+    std::ifstream in(mm, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::string global;
+    for (const std::string& line : lines)
+        if (line.size() >= 73 && line[72] == 'G') global += line.substr(0, 72);
+    const std::size_t at = global.find(",2,2HMM,");
+    ASSERT_NE(at, std::string::npos) << global;
+    global.replace(at, 8, ",1,2HIN,");
+    std::ofstream out(inch, std::ios::binary);
+    std::size_t from = 0;
+    for (std::string line : lines) {
+        if (line.size() >= 73 && line[72] == 'G')
+            line.replace(0, 72, global.substr(std::exchange(from, from + 72), 72));
+        out << line << "\n";
+    }
+    out.close();
+    const double volume = 30.0 * 20.0 * 10.0;
+    const Measured inMm = Import(mm), inInches = Import(inch);
+    EXPECT_TRUE(inInches.result) << inInches.log;
+    EXPECT_EQ(inInches.lumps, 1u);
+    EXPECT_NEAR(inMm.volume, volume, 1e-9 * volume);
+    EXPECT_NEAR(inInches.volume, volume * 25.4 * 25.4 * 25.4, 1e-9 * volume * 25.4 * 25.4 * 25.4);
+    EXPECT_NEAR(inInches.area, inMm.area * 25.4 * 25.4, 1e-9 * inMm.area * 25.4 * 25.4);
 }
 
 // Open CASCADE's own reading of an IGES file: the volume and area of its faces, integrated to a

@@ -2,6 +2,7 @@
 // and without subfigures, and finds the faces of our solids with their areas, and after its
 // sewing closed solids of our volumes.
 
+#include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -202,6 +204,64 @@ TEST_F(IGESExportOcct, Sphere) {
 }
 TEST_F(IGESExportOcct, Torus) {
     CheckSolid(CreateTorusSolid(MbPlacement3D(), 12, 3), 1);
+}
+
+// Caps bounded by an arc of 300 degrees whose widest points fall between any eight even steps
+// along it: the patch a cap is written on reaches them, so the cap keeps its whole area, the
+// circle's segment r^2 (a - sin a) / 2. In surface mode Open CASCADE does not read the arc's
+// side whole (as the slot's above), so there only the caps are measured.
+TEST_F(IGESExportOcct, CapOfAnArcReachesItsWidestPoints) {
+    const double a0 = 10.0 * Math::PI / 180.0, turn = 300.0 * Math::PI / 180.0;
+    const std::vector<ProfileCorner> cut = {
+        {MbCartPoint(10 * std::cos(a0), 10 * std::sin(a0)), turn},
+        {MbCartPoint(10 * std::cos(a0 + turn), 10 * std::sin(a0 + turn))}};
+    Lumps lumps;
+    lumps.Add(CreateExtrudedSolid(MbPlacement3D(), cut, 5), MbMatrix3D());
+    CheckLumps(lumps.list, 0, {}, 1e-6, false);
+    const double cap = 50.0 * (turn - std::sin(turn));
+    FileNameSource source(path_.string(), true, false);
+    std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+    ASSERT_TRUE(converter->ExportIGES(&source, lumps.list, nullptr));
+    const Read read = ReadWithOcct(path_);
+    EXPECT_EQ(std::count_if(read.faceAreas.begin(), read.faceAreas.end(),
+                            [cap](double area) { return std::fabs(area - cap) < 1e-6 * cap; }),
+              2);
+}
+
+// Faces that no loop bounds, a whole sphere and a whole torus: B-rep mode writes each solid as a
+// 186 bounded by seams and poles, which Open CASCADE reads as the solid of its closed form.
+TEST_F(IGESExportOcct, WholeFacesAreWrittenAsBRepSolids) {
+    const double pi = Math::PI;
+    const struct {
+        const char* name;
+        MbSurface* surface;
+        double volume;
+    } cases[] = {{"sphere", new MbSphereSurface(10, MbPlacement3D()), 4.0 / 3.0 * pi * 1000},
+                 {"torus", new MbTorusSurface(12, 3, MbPlacement3D()), 2 * pi* pi * 12 * 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* shell = new MbFaceShell();
+        shell->AddFace(*new MbFace(*c.surface, true));
+        shell->SetClosed(true);
+        Lumps lumps;
+        lumps.Add(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)), MbMatrix3D());
+        FileNameSource source(path_.string(), false, false);
+        std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+        ASSERT_TRUE(converter->ExportIGES(&source, lumps.list, nullptr));
+        IGESControl_Reader reader;
+        ASSERT_EQ(reader.ReadFile(path_.c_str()), IFSelect_RetDone);
+        reader.TransferRoots();
+        std::size_t solids = 0;
+        for (TopExp_Explorer it(reader.OneShape(), TopAbs_SOLID); it.More(); it.Next(), ++solids) {
+            EXPECT_TRUE(BRepCheck_Analyzer(it.Current()).IsValid());
+            GProp_GProps props;
+            BRepGProp::VolumeProperties(it.Current(), props);
+            EXPECT_NEAR(props.Mass(), c.volume, 1e-6 * c.volume);
+        }
+        EXPECT_EQ(solids, 1u);
+        // The solid is written as it was: the loops are the copy's.
+        EXPECT_EQ(lumps.list[0].solid->GetFace(0)->GetLoopsCount(), 0u);
+    }
 }
 
 // Sides on extrusions and revolutions of plane curves: 2D segments and half circles on the
