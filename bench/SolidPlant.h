@@ -8,12 +8,22 @@
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctShape.h"
+#include "hostapi/platform/ExchangeSources.h"
+#include "solidport/frame/Convertor3D.h"
 
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 struct SolidPlant {
-    explicit SolidPlant(int rows) {
+    // Without shapes only our solids are made: a writer that Open CASCADE does not share runs
+    // on a heap holding no more than it would in the host.
+    explicit SolidPlant(int rows, bool withShapes = true) {
         for (int r = 0; r < rows; ++r) {
             const MbPlacement3D at(MbCartPoint3D(0, 100.0 * r, 0), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0));
             const MbPlacement3D next(MbCartPoint3D(60, 100.0 * r, 0), MbVector3D(0, 0, 1),
@@ -23,11 +33,19 @@ struct SolidPlant {
                                    CreateTorusSolid(next, 12, 3)})
                 lumps.Add(MbLump(nullptr, AddRefItem(solid), MbMatrix3D()));
         }
-        for (uint32_t i = 0; i < lumps.count; ++i) {
+        for (uint32_t i = 0; withShapes && i < lumps.count; ++i) {
             OcctBridge::OcctSolid converted;
             std::string reason;
             if (OcctBridge::MakeSolid(*lumps[i].solid, converted, reason)) shapes.push_back(converted.solid);
         }
+    }
+    // The same solids as one Open CASCADE compound.
+    TopoDS_Compound Compound() const {
+        TopoDS_Compound compound;
+        BRep_Builder builder;
+        builder.MakeCompound(compound);
+        for (const TopoDS_Shape& shape : shapes) builder.Add(compound, shape);
+        return compound;
     }
     ~SolidPlant() {
         for (uint32_t i = 0; i < lumps.count; ++i) ReleaseItem(lumps[i].solid);
@@ -38,3 +56,31 @@ struct SolidPlant {
     SArray<MbLump> lumps;
     std::vector<TopoDS_Shape> shapes;
 };
+
+// A file name of this process in the temporary folder.
+inline std::string TempFile(const char* name, const char* extension) {
+    return (std::filesystem::temp_directory_path() / (name + std::to_string(getpid()) + extension)).string();
+}
+
+// Bytes per second of a written file, its size and the number of solids; the file is removed.
+inline void ReportWritten(benchmark::State& state, const std::string& path, std::size_t solids) {
+    const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    state.SetBytesProcessed(bytes * static_cast<std::int64_t>(state.iterations()));
+    state.counters["solids"] = static_cast<double>(solids);
+    state.counters["bytes"] = static_cast<double>(bytes);
+    std::filesystem::remove(path);
+}
+
+// Our export of a plant of state.range(0) rows (only our solids made) through one operation of the
+// converter object, timed and reported.
+inline void TimePlantExport(benchmark::State& state, const char* extension,
+                            bool (Convertor3D::*exportTo)(IFileNameSource*, SArray<MbLump>&,
+                                                          IProgressIndicator*)) {
+    SolidPlant plant(static_cast<int>(state.range(0)), false);
+    const std::string path = TempFile("velmar_bench_", extension);
+    FileNameSource source(path);
+    Convertor3D convertor;
+    for (auto _ : state)
+        if (!(convertor.*exportTo)(&source, plant.lumps, nullptr)) state.SkipWithError("export failed");
+    ReportWritten(state, path, plant.lumps.count);
+}

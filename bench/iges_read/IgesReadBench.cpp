@@ -1,7 +1,8 @@
 // Reading IGES files into entities: our file store beside Open CASCADE's IGESControl_Reader::ReadFile,
-// on the sample files and on a large file made by repeating the entities of a sample whose
-// parameter data hold no pointers (so the copies need only their own sequence numbers). And the
-// whole import into solids: Convertor3D::ImportIGES beside ReadFile and TransferRoots.
+// on the sample files and on files of about 0.5, 5 and 50 MB made by repeating the entities of a
+// sample whose parameter data hold no pointers (so the copies need only their own sequence
+// numbers); bytes per second should stay level from the smallest to the largest. And the whole
+// import into solids: Convertor3D::ImportIGES beside ReadFile and TransferRoots.
 
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
@@ -78,8 +79,8 @@ std::string Repeated(const fs::path& path, int copies) {
             out += line.substr(0, 65) + back + Sequence('P', ++sequence) + "\n";
         }
     char terminate[33];
-    std::snprintf(terminate, sizeof terminate, "S%07zuG%07zuD%07zuP%07zu", sections[0].size(), sections[1].size(),
-                  copies * directory.size(), sequence);
+    std::snprintf(terminate, sizeof terminate, "S%07zuG%07zuD%07zuP%07zu", sections[0].size(),
+                  sections[1].size(), copies * directory.size(), sequence);
     out += std::string(terminate) + std::string(40, ' ') + Sequence('T', 1) + "\n";
     return out;
 }
@@ -87,9 +88,8 @@ std::string Repeated(const fs::path& path, int copies) {
 struct BenchFiles {
     // Copies of the samples in a folder of our own: the import writes its log beside the file.
     std::vector<fs::path> samples;
-    fs::path large;
+    std::vector<fs::path> repeated; // small, medium, large
     std::size_t sampleBytes = 0;
-    std::size_t largeBytes = 0;
 
     BenchFiles() {
         Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
@@ -104,10 +104,10 @@ struct BenchFiles {
         for (const auto& path : samples) sampleBytes += fs::file_size(path);
         const fs::path surfaces = dir / "BUC50025.igs";
         if (!fs::exists(surfaces)) return;
-        large = work / "large.igs";
-        const std::string text = Repeated(surfaces, 400);
-        std::ofstream(large, std::ios::binary) << text;
-        largeBytes = text.size();
+        for (int copies : {13, 130, 1300}) {
+            repeated.push_back(work / ("copies_" + std::to_string(copies) + ".igs"));
+            std::ofstream(repeated.back(), std::ios::binary) << Repeated(surfaces, copies);
+        }
     }
     ~BenchFiles() { fs::remove_all(work); }
 
@@ -159,20 +159,35 @@ template <void (*Read)(const fs::path&, benchmark::State&)> void Samples(benchma
     state.SetBytesProcessed(int64_t(state.iterations() * Files().sampleBytes));
 }
 
-template <void (*Read)(const fs::path&, benchmark::State&)> void Large(benchmark::State& state) {
-    if (Files().large.empty()) return state.SkipWithError("no IGES samples");
-    for (auto _ : state) Read(Files().large, state);
-    state.SetBytesProcessed(int64_t(state.iterations() * Files().largeBytes));
+// The repeated file of the size given by the argument.
+template <void (*Read)(const fs::path&, benchmark::State&)> void RepeatedFile(benchmark::State& state) {
+    if (Files().repeated.empty()) return state.SkipWithError("no IGES samples");
+    const fs::path& path = Files().repeated[std::size_t(state.range(0))];
+    for (auto _ : state) Read(path, state);
+    state.SetBytesProcessed(int64_t(state.iterations() * fs::file_size(path)));
+    state.SetLabel(path.filename().string());
 }
 
 BENCHMARK_TEMPLATE(Samples, ReadOurs)->Name("IgesReadSamples/Ours")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(Samples, ReadOcct)->Name("IgesReadSamples/OpenCascade")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(Large, ReadOurs)->Name("IgesReadLarge/Ours")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(Large, ReadOcct)->Name("IgesReadLarge/OpenCascade")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RepeatedFile, ReadOurs)
+    ->Name("IgesReadRepeated/Ours")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RepeatedFile, ReadOcct)
+    ->Name("IgesReadRepeated/OpenCascade")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(Samples, ImportOurs)->Name("IgesImportSamples/Ours")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(Samples, ImportOcct)->Name("IgesImportSamples/OpenCascade")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(Large, ImportOurs)->Name("IgesImportLarge/Ours")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(Large, ImportOcct)->Name("IgesImportLarge/OpenCascade")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RepeatedFile, ImportOurs)
+    ->Name("IgesImportRepeated/Ours")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RepeatedFile, ImportOcct)
+    ->Name("IgesImportRepeated/OpenCascade")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

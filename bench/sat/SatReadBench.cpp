@@ -1,6 +1,7 @@
 // SAT reading, parse and build timed apart: the sample files of other systems one by one, beside
 // Open CASCADE reading the STEP twin of the same part (ReadFile and TransferRoots), and files of
-// 8 to 256 bodies written by our exporter, to show how the time grows with the file's size.
+// 8 to 400 bodies (up to about 50 MB) written by our exporter, to show how the time grows with the
+// file's size: bytes per second should stay level.
 
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
@@ -37,7 +38,9 @@ public:
         converter.reset();
         for (std::uint32_t i = 0; i < lumps.count; ++i) lumps[i].solid->Release();
     }
-    bool Parse() { return converter->OpenInput() == 0 && converter->ReadHeader() && converter->ReadRecords(); }
+    bool Parse() {
+        return converter->OpenInput() == 0 && converter->ReadHeader() && converter->ReadRecords();
+    }
     // The records from the last to the first, as the import driver builds them.
     void Build() {
         ACISConverter& c = *converter;
@@ -81,10 +84,11 @@ struct Files {
             }
         }
         if (sat.empty()) return;
-        const fs::path biggest = *std::max_element(sat.begin(), sat.end(), [](const fs::path& a, const fs::path& b) {
-            return fs::file_size(a) < fs::file_size(b);
-        });
-        for (int bodies : {8, 32, 128, 256}) {
+        const fs::path biggest =
+            *std::max_element(sat.begin(), sat.end(), [](const fs::path& a, const fs::path& b) {
+                return fs::file_size(a) < fs::file_size(b);
+            });
+        for (int bodies : {8, 40, 400}) {
             many.emplace_back(bodies, folder / ("bodies_" + std::to_string(bodies) + ".sat"));
             Write(biggest, bodies, many.back().second);
         }

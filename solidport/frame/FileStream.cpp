@@ -76,15 +76,19 @@ bool FileStreamBuf::FlushOutput() {
     const char* end = pptr();
     setp(out_, out_ + bufferSize);
     if (!text_) return WriteAll(begin, static_cast<std::size_t>(end - begin));
-    for (const char* p = begin; p < end;) {
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        const char* stop = lf ? lf : end;
-        if (!WriteAll(p, static_cast<std::size_t>(stop - p))) return false;
-        if (!lf) break;
-        if (!WriteAll("\r\n", 2)) return false;
-        p = lf + 1;
+    // Line feeds become CR LF in the read buffer, which output does not use, so that a file of
+    // short lines still goes out in whole buffers rather than a write per line.
+    char* at = raw_;
+    char* const last = raw_ + bufferSize - 1; // room for a CR LF pair
+    for (const char* p = begin; p < end; ++p) {
+        if (at >= last) {
+            if (!WriteAll(raw_, static_cast<std::size_t>(at - raw_))) return false;
+            at = raw_;
+        }
+        if (*p == '\n') *at++ = '\r';
+        *at++ = *p;
     }
-    return true;
+    return WriteAll(raw_, static_cast<std::size_t>(at - raw_));
 }
 
 FileStreamBuf::int_type FileStreamBuf::overflow(int_type c) {

@@ -34,8 +34,7 @@ GConverter::GConverter(SArray<MbLump>& lumps_, FileStream& data, FileStream& log
     : parent(nullptr), child(nullptr), modelStructure(nullptr), fileNameSource(nullptr),
       sharedSolids(nullptr), progressStep(0), nextProgressMark(0), position(0), textFlag(1),
       dataStream(&data), logStream(&log), solids(0, mapStep), lumps(&lumps_), progress(progress_),
-      records(0, mapStep, true), modelObjects(0, mapStep), fileObjects(0, mapStep), currentIndex(0),
-      subRecordCounter(0), problemLogged_(false) {}
+      records(0, mapStep, true), currentIndex(0), subRecordCounter(0), problemLogged_(false) {}
 
 GConverter::GConverter(GConverter& parent_)
     : parent(&parent_), child(nullptr), modelStructure(parent_.modelStructure),
@@ -43,8 +42,7 @@ GConverter::GConverter(GConverter& parent_)
       progressStep(parent_.progressStep), nextProgressMark(parent_.nextProgressMark),
       position(parent_.position), textFlag(parent_.textFlag), dataStream(parent_.dataStream),
       logStream(parent_.logStream), solids(0, mapStep), lumps(parent_.lumps), progress(parent_.progress),
-      records(0, mapStep, true), modelObjects(0, mapStep), fileObjects(0, mapStep), currentIndex(0),
-      subRecordCounter(0), problemLogged_(false) {}
+      records(0, mapStep, true), currentIndex(0), subRecordCounter(0), problemLogged_(false) {}
 
 GConverter::~GConverter() {
     delete child;
@@ -79,41 +77,24 @@ void GConverter::ShowError(unsigned textId, bool writing) {
 
 void GConverter::ResetRecords() {
     records.Flush(DeleteIfOwned);
-    modelObjects.count = 0;
-    fileObjects.count = 0;
+    modelObjects.Clear();
+    fileObjects.Clear();
     currentIndex = 0;
     subRecordCounter = 0;
 }
 
-namespace {
-
-std::int32_t FindIn(SSArray<BinaryObj>& map, BinaryObj::Key key, bool remove) {
-    const std::int32_t index = map.FindSorted(BinaryObj(0, key));
-    if (index < 0) return -1;
-    const std::int32_t value = map[static_cast<std::uint32_t>(index)].value;
-    if (remove) map.RemoveAt(static_cast<std::uint32_t>(index));
-    return value;
-}
-
-bool AddTo(SSArray<BinaryObj>& map, BinaryObj::Key key, std::int32_t value) {
-    std::uint32_t index = 0;
-    return map.AddSorted(BinaryObj(value, key), index) != nullptr;
-}
-
-} // namespace
-
 std::int32_t GConverter::FindModelObject(BinaryObj::Key key, bool remove) {
-    return FindIn(modelObjects, key, remove);
+    return modelObjects.Find(key, remove);
 }
 std::int32_t GConverter::FindFileObject(BinaryObj::Key key, bool remove) {
-    return FindIn(fileObjects, key, remove);
+    return fileObjects.Find(key, remove);
 }
 
 bool GConverter::AddModelObject(const void* key, std::int32_t value) {
-    return AddTo(modelObjects, reinterpret_cast<BinaryObj::Key>(key), value);
+    return modelObjects.Add(reinterpret_cast<BinaryObj::Key>(key), value);
 }
 bool GConverter::AddFileObject(BinaryObj::Key key, std::int32_t value) {
-    return AddTo(fileObjects, key, value);
+    return fileObjects.Add(key, value);
 }
 
 bool GConverter::StepProgress(std::int32_t at) {

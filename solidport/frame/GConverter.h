@@ -4,6 +4,7 @@
 #include "shared/containers/SArray.h"
 #include "solidport/frame/BinaryObj.h"
 #include "solidport/frame/FileStream.h"
+#include "solidport/frame/ObjectMap.h"
 #include "solidport/frame/PseudoObj.h"
 
 #include <cstdint>
@@ -15,6 +16,18 @@ class IProgressIndicator;
 struct MbLump;
 class MbModshSolids;
 class MbSolid;
+
+// The converter's record list. A large file holds millions of records: a full list doubles
+// rather than growing by its step, so appending costs the same at any size.
+class RecordList : public PArray<PseudoObj> {
+public:
+    RecordList(std::uint32_t initialCapacity, std::uint16_t delta, bool owning)
+        : PArray<PseudoObj>(initialCapacity, delta, owning) {}
+    void Add(PseudoObj* record) {
+        if (count == capacity) Reserve(count > delta ? count : delta);
+        PArray<PseudoObj>::Add(record);
+    }
+};
 
 // Common base of the format converters. For one call of a driver it holds the record list, the
 // two maps records use to find each other, the progress bookkeeping and the caller's streams,
@@ -111,9 +124,9 @@ public:
     SArray<MbLump>* lumps;
     IProgressIndicator* progress;
     // Owning; a record's index is its position. Entries may be null.
-    PArray<PseudoObj> records;
-    SSArray<BinaryObj> modelObjects;
-    SSArray<BinaryObj> fileObjects;
+    RecordList records;
+    ObjectMap modelObjects;
+    ObjectMap fileObjects;
     std::int32_t currentIndex;
     std::int32_t subRecordCounter;
 

@@ -119,8 +119,7 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
     }
     // Faces go in the order of their directory entries, so that an import is the same every time.
     std::vector<std::int32_t> order;
-    for (std::uint32_t i = 0; i < converter.fileObjects.count; ++i)
-        order.push_back(converter.fileObjects[i].value);
+    for (const BinaryObj& pair : converter.fileObjects.SortedPairs()) order.push_back(pair.value);
     std::sort(order.begin(), order.end());
     auto* trimmed = new MbFaceShell;
     auto* bare = new MbFaceShell;

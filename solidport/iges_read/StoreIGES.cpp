@@ -4,20 +4,32 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 IGESSection SectionOf(char letter) {
     switch (letter) {
-    case 'F': return sectionFlag;
-    case 'S': return sectionStart;
-    case 'G': return sectionGlobal;
-    case 'D': return sectionDirectory;
-    case 'P': return sectionParameter;
-    case 'T': return sectionTerminate;
-    default: return sectionNone;
+    case 'F':
+        return sectionFlag;
+    case 'S':
+        return sectionStart;
+    case 'G':
+        return sectionGlobal;
+    case 'D':
+        return sectionDirectory;
+    case 'P':
+        return sectionParameter;
+    case 'T':
+        return sectionTerminate;
+    default:
+        return sectionNone;
     }
 }
 
@@ -36,7 +48,47 @@ std::uint16_t DecodeStatus(const std::string& field) {
     return bits;
 }
 
+// Position of the first CR or LF from at on, or size. The library's vector search looks within
+// a record's width first, where the line end of a well-formed record lies.
+std::size_t LineEnd(const char* data, std::size_t at, std::size_t size) {
+    for (std::size_t window = 96;; window = size - at) {
+        const std::size_t n = std::min(window, size - at);
+        const void* lf = std::memchr(data + at, '\n', n);
+        const void* cr =
+            std::memchr(data + at, '\r', lf ? std::size_t(static_cast<const char*>(lf) - (data + at)) : n);
+        if (cr) return std::size_t(static_cast<const char*>(cr) - data);
+        if (lf) return std::size_t(static_cast<const char*>(lf) - data);
+        if (n == size - at) return size;
+    }
+}
+
 } // namespace
+
+bool StoreIGES::ByteBlock::Allocate(std::size_t size) {
+    Free();
+    constexpr std::size_t hugePage = std::size_t(2) << 20;
+    if (size >= 4 * hugePage) {
+        const std::size_t length = (size + hugePage - 1) / hugePage * hugePage;
+        void* block = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block != MAP_FAILED) {
+            ::madvise(block, length, MADV_HUGEPAGE);
+            data_ = static_cast<char*>(block);
+            mapped_ = length;
+            return true;
+        }
+    }
+    data_ = new (std::nothrow) char[size ? size : 1];
+    return data_ != nullptr;
+}
+
+void StoreIGES::ByteBlock::Free() {
+    if (mapped_)
+        ::munmap(data_, mapped_);
+    else
+        delete[] data_;
+    data_ = nullptr;
+    mapped_ = 0;
+}
 
 IfStoreIGES* CreateStoreIGES() {
     auto* store = new StoreIGES;
@@ -87,35 +139,49 @@ void StoreIGES::Reset() {
 }
 
 std::int32_t StoreIGES::Open(const char* path) {
-    // The whole file is read at once; records are then found through the index alone.
-    std::FILE* file = std::fopen(path, "rb");
-    std::string content;
-    int error = file ? 0 : errno;
-    if (file) {
-        if (std::fseek(file, 0, SEEK_END) == 0) {
-            const long length = std::ftell(file);
-            if (length >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-                content.resize(std::size_t(length));
-                if (std::fread(content.data(), 1, content.size(), file) != content.size()) error = EIO;
-            } else {
-                error = errno ? errno : EIO;
-            }
-        } else {
-            error = errno ? errno : EIO;
+    // The whole file is read at once, into a block that is not cleared first (a large file would
+    // otherwise be written twice); records are then found through the index alone.
+    Reset();
+    storage.Free();
+    bytes = std::string_view();
+    const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+    int error = file >= 0 ? 0 : errno;
+    std::size_t size = 0;
+    if (file >= 0) {
+        struct stat info;
+        if (::fstat(file, &info) != 0)
+            error = errno;
+        else if (S_ISDIR(info.st_mode))
+            error = EISDIR;
+        else
+            size = std::size_t(info.st_size);
+        if (!error && !storage.Allocate(size)) error = ENOMEM;
+        for (std::size_t got = 0; !error && got < size;) {
+            const ssize_t n = ::read(file, storage.Data() + got, size - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error = errno;
+            if (n <= 0)
+                size = got; // a file that shrank ends where its bytes ended
+            else
+                got += std::size_t(n);
         }
-        std::fclose(file);
+        ::close(file);
     }
     if (error) {
-        Reset();
+        storage.Free();
         state.status = error;
         return 1;
     }
-    return OpenBytes(std::move(content));
+    bytes = std::string_view(storage.Data(), size);
+    fileOpen = true;
+    return Index() ? 0 : 1;
 }
 
-std::int32_t StoreIGES::OpenBytes(std::string content) {
+std::int32_t StoreIGES::OpenBytes(const std::string& content) {
     Reset();
-    bytes = std::move(content);
+    if (!storage.Allocate(content.size())) throw std::bad_alloc();
+    std::memcpy(storage.Data(), content.data(), content.size());
+    bytes = std::string_view(storage.Data(), content.size());
     fileOpen = true;
     return Index() ? 0 : 1;
 }
@@ -140,13 +206,14 @@ bool StoreIGES::Index() {
     records.reserve(size / 81 + 1);
     const char* data = bytes.data();
     auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
-    const bool lines = std::find_if(data, data + std::min<std::size_t>(size, 82), lineEnd) != data + std::min<std::size_t>(size, 82);
+    const bool lines = std::find_if(data, data + std::min<std::size_t>(size, 82), lineEnd) !=
+                       data + std::min<std::size_t>(size, 82);
     std::size_t at = 0;
     while (at < size) {
         std::size_t length;
         std::size_t next;
         if (lines) {
-            const std::size_t end = std::size_t(std::find_if(data + at, data + size, lineEnd) - data);
+            const std::size_t end = LineEnd(data, at, size);
             length = end - at;
             next = end;
             while (next < size && lineEnd(data[next])) ++next;
@@ -191,7 +258,7 @@ std::string StoreIGES::Columns(std::size_t record, int first, int last) const {
     const RecordSpan& span = records[record];
     const std::uint32_t end = std::min<std::uint32_t>(span.length, std::uint32_t(last));
     if (std::uint32_t(first) > end) return std::string();
-    return bytes.substr(span.start + std::size_t(first) - 1, end - std::uint32_t(first) + 1);
+    return std::string(bytes.substr(span.start + std::size_t(first) - 1, end - std::uint32_t(first) + 1));
 }
 
 std::int32_t StoreIGES::SequenceNumber(std::size_t record) const {
@@ -269,7 +336,8 @@ bool StoreIGES::ParseDirectoryField(const std::string& field, std::int32_t& valu
 }
 
 StoreIGES::Slot* StoreIGES::SlotAt(std::size_t key) {
-    if (key + 1 >= records.size() || sections[key] != sectionDirectory || sections[key + 1] != sectionDirectory)
+    if (key + 1 >= records.size() || sections[key] != sectionDirectory ||
+        sections[key + 1] != sectionDirectory)
         return nullptr;
     return &slots[key];
 }
@@ -290,14 +358,15 @@ IfBasicIGES* StoreIGES::ReadDirectoryEntry(std::size_t key) {
         next[8].clear();
     }
     DirectoryEntryBlock entry;
-    std::int32_t* fields[] = {&entry.entityType, &entry.parameterData,   &entry.structure,
-                              &entry.lineFontPattern, &entry.level, &entry.view,
-                              &entry.matrixPointer, &entry.labelDisplay};
+    std::int32_t* fields[] = {&entry.entityType,      &entry.parameterData, &entry.structure,
+                              &entry.lineFontPattern, &entry.level,         &entry.view,
+                              &entry.matrixPointer,   &entry.labelDisplay};
     for (int i = 0; i < 8; ++i)
         if (!ParseDirectoryField(first[i], *fields[i], key)) return nullptr;
     entry.status = DecodeStatus(first[8]);
     entry.sequenceNumber = SequenceNumber(key);
-    if (!ParseDirectoryField(next[1], entry.lineWeight, key) || !ParseDirectoryField(next[2], entry.color, key) ||
+    if (!ParseDirectoryField(next[1], entry.lineWeight, key) ||
+        !ParseDirectoryField(next[2], entry.color, key) ||
         !ParseDirectoryField(next[3], entry.parameterLineCount, key) ||
         !ParseDirectoryField(next[4], entry.form, key))
         return nullptr;
@@ -331,10 +400,10 @@ IfBasicIGES* StoreIGES::ReadParameterData(DirectoryEntryBlock& entry) {
     // values end with the record delimiter, and what follows them is never read.
     std::string text;
     const std::size_t lines = std::size_t(std::max(entry.parameterLineCount, 1));
-    for (std::size_t record = begin; record < begin + lines && record < records.size() &&
-                                     sections[record] == sectionParameter;
-         ++record)
-        text.append(bytes, records[record].start, std::min<std::uint32_t>(records[record].length, 64));
+    for (std::size_t record = begin;
+         record < begin + lines && record < records.size() && sections[record] == sectionParameter; ++record)
+        text.append(bytes.data() + records[record].start,
+                    std::min<std::uint32_t>(records[record].length, 64));
     if (entry.matrixPointer != 0) entry.matrix = FindEntityByDE(entry.matrixPointer);
     EntityReader reader(*this, std::move(text), entry);
     std::int32_t type = 0;
@@ -342,11 +411,20 @@ IfBasicIGES* StoreIGES::ReadParameterData(DirectoryEntryBlock& entry) {
     const IGESRecordKind* kind = FindRecordKind(type);
     if (!kind) return nullptr;
     switch (kind->flag) {
-    case flagNone: break;
-    case flagSurface: wireframeOnly = false; break;
-    case flagAssembly: assembly = true, wireframeOnly = false; break;
-    case flagInstance: assembly = !wireframeOnly; break;
-    case flagBRep: wireframeOnly = false, brep = true; break;
+    case flagNone:
+        break;
+    case flagSurface:
+        wireframeOnly = false;
+        break;
+    case flagAssembly:
+        assembly = true, wireframeOnly = false;
+        break;
+    case flagInstance:
+        assembly = !wireframeOnly;
+        break;
+    case flagBRep:
+        wireframeOnly = false, brep = true;
+        break;
     }
     return kind->read(reader);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class IfReadFileIGES : public IfSomething {
@@ -70,8 +71,15 @@ protected:
 };
 
 // Section codes of the letter in column 73.
-enum IGESSection : std::uint8_t { sectionNone, sectionFlag, sectionStart, sectionGlobal, sectionDirectory,
-                                  sectionParameter, sectionTerminate };
+enum IGESSection : std::uint8_t {
+    sectionNone,
+    sectionFlag,
+    sectionStart,
+    sectionGlobal,
+    sectionDirectory,
+    sectionParameter,
+    sectionTerminate
+};
 
 // How many entities of one type the store read and how many it refused.
 struct EntityTally {
@@ -92,7 +100,7 @@ public:
 
     std::int32_t Open(const char* path) override;
     // Opens a file already in memory (its bytes are copied).
-    std::int32_t OpenBytes(std::string bytes);
+    std::int32_t OpenBytes(const std::string& bytes);
     std::int32_t ReadStep() override;
     std::int32_t Close() override;
     double GetProgress() override;
@@ -170,7 +178,25 @@ private:
 
     std::int32_t references = 0;
     bool fileOpen = false;
-    std::string bytes;
+    // The file's bytes, not cleared before they are read. A large file goes into huge pages, so
+    // that filling it costs a page fault per 2 MB rather than per 4 KB.
+    class ByteBlock {
+    public:
+        ByteBlock() = default;
+        ByteBlock(const ByteBlock&) = delete;
+        ByteBlock& operator=(const ByteBlock&) = delete;
+        ~ByteBlock() { Free(); }
+        // False when the memory cannot be had.
+        bool Allocate(std::size_t size);
+        void Free();
+        char* Data() const { return data_; }
+
+    private:
+        char* data_ = nullptr;
+        std::size_t mapped_ = 0; // the mapping's length, 0 for a heap block
+    };
+    ByteBlock storage;
+    std::string_view bytes; // the file's contents, in storage
     std::vector<RecordSpan> records;
     std::vector<std::uint8_t> sections;
     std::size_t firstRecord[7] = {};

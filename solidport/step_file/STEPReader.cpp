@@ -701,11 +701,7 @@ bool STEPConverter::ReadRecords() {
         }
         STEPItem* item = CreateEntity(number);
         if (!item) continue;
-        // Grown by doubling: a fixed step would copy a large file's lists once per step.
-        if (records.count == records.capacity) records.Reserve(records.count);
-        if (modelObjects.count == modelObjects.capacity) modelObjects.Reserve(modelObjects.count);
-        uint32_t at = 0;
-        if (modelObjects.AddSorted(BinaryObj(int32_t(records.count), BinaryObj::Key(uint32_t(number))), at)) {
+        if (modelObjects.Add(BinaryObj::Key(uint32_t(number)), int32_t(records.count))) {
             records.Add(item);
             creator->CollectItem(item);
         } else {

@@ -1,10 +1,10 @@
 #include "solidport/xt/ParaSolidConverter.h"
 
+#include "hostapi/kernel/MbLump.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/Resources.h"
 #include "solidport/sat/ACISNumbers.h"
-#include "hostapi/kernel/MbLump.h"
 #include "solidport/xt/ParaSolidAssembly.h"
 #include "solidport/xt/ParaSolidBase.h"
 #include "solidport/xt/ParaSolidHeader.h"
@@ -22,7 +22,8 @@
 namespace {
 
 const char firstLine[] = "**ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz**************************";
-const char secondLine[] = "**PARASOLID !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~0123456789**************************";
+const char secondLine[] =
+    "**PARASOLID !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~0123456789**************************";
 const char endLine[] = "**END_OF_HEADER*****************************************************************";
 
 // The version record of export: the modeller version and schema its nodes are written in.
@@ -77,7 +78,8 @@ std::int32_t ParaSolidConverter::Schema() const {
     return version ? version->schema : 0;
 }
 
-void ParaSolidConverter::SetVersion(std::int32_t versionNumber, std::int32_t schema, std::int32_t userFieldSize) {
+void ParaSolidConverter::SetVersion(std::int32_t versionNumber, std::int32_t schema,
+                                    std::int32_t userFieldSize) {
     version = std::make_unique<ParaSolidHeaderVersion>(versionNumber, schema);
     version->userFieldSize = userFieldSize;
 }
@@ -383,9 +385,11 @@ void ParaSolidConverter::WriteHeader() {
     // byte for byte.
     char date[32] = "unknown";
     const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-    const std::time_t now = epoch ? static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10)) : std::time(nullptr);
+    const std::time_t now =
+        epoch ? static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10)) : std::time(nullptr);
     std::tm local{};
-    if ((epoch ? gmtime_r(&now, &local) : localtime_r(&now, &local)) && asctime_r(&local, date)) date[24] = '\0';
+    if ((epoch ? gmtime_r(&now, &local) : localtime_r(&now, &local)) && asctime_r(&local, date))
+        date[24] = '\0';
     char schemaText[64];
     std::snprintf(schemaText, sizeof schemaText, "%s_%d_%d", "SCH", statedVersion, statedSchema);
 
@@ -505,9 +509,7 @@ bool ParaSolidConverter::ReadRecords() {
 }
 
 bool ParaSolidConverter::AddNode(ParaSolidBase* node) {
-    std::uint32_t at = 0;
-    if (!modelObjects.AddSorted(BinaryObj(static_cast<std::int32_t>(records.count), IndexKey(node->nodeIndex)),
-                                at)) {
+    if (!modelObjects.Add(IndexKey(node->nodeIndex), static_cast<std::int32_t>(records.count))) {
         Log(textXtSameAddress);
         return false;
     }

@@ -6,6 +6,7 @@
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/frame/GConverter.h"
 
+#include <map>
 #include <sstream>
 
 namespace {
@@ -386,9 +387,47 @@ TEST(FrameMaps, FindAddAndRemoveByUnsignedKey) {
     const BinaryObj::Key high = static_cast<BinaryObj::Key>(-1); // negative as a signed number
     EXPECT_TRUE(converter.AddFileObject(high, 7));
     EXPECT_TRUE(converter.AddFileObject(1, 8));
-    EXPECT_EQ(converter.fileObjects[0].key, 1u);
+    EXPECT_EQ(converter.fileObjects.SortedPairs().front().key, 1u);
     EXPECT_EQ(converter.FindFileObject(high), 7);
     EXPECT_EQ(converter.FindModelObject(high), -1);
+}
+
+// Keys that crowd into few slots (addresses a page apart, small numbers) added, found and removed in
+// a mixed order, checked against an ordered map after every step: a removal must never hide a key
+// stored behind it.
+TEST(FrameMaps, ManyKeysAddedAndRemovedAgreeWithAnOrderedMap) {
+    ObjectMap map;
+    std::map<BinaryObj::Key, std::int32_t> expected;
+    std::uint64_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
+    for (int step = 0; step < 40000; ++step) {
+        const std::uint64_t r = next() >> 33;
+        const BinaryObj::Key key =
+            r % 3 == 0 ? BinaryObj::Key(r % 997) : BinaryObj::Key(0x10000 + (r % 3001) * 4096);
+        const std::int32_t value = std::int32_t(step);
+        if (r % 5 < 3) {
+            const bool added = expected.emplace(key, value).second;
+            ASSERT_EQ(map.Add(key, value), added) << step;
+        } else {
+            const auto found = expected.find(key);
+            const bool remove = r % 5 == 4;
+            ASSERT_EQ(map.Find(key, remove), found == expected.end() ? -1 : found->second) << step;
+            if (remove && found != expected.end()) expected.erase(found);
+        }
+        ASSERT_EQ(map.Count(), expected.size());
+    }
+    const std::vector<BinaryObj> pairs = map.SortedPairs();
+    ASSERT_EQ(pairs.size(), expected.size());
+    auto it = expected.begin();
+    for (const BinaryObj& pair : pairs) {
+        EXPECT_EQ(pair.key, it->first);
+        EXPECT_EQ(pair.value, it->second);
+        ++it;
+    }
+    for (const auto& [key, value] : expected) EXPECT_EQ(map.Find(key), value);
+    map.Clear();
+    EXPECT_EQ(map.Count(), 0u);
+    for (const auto& pair : expected) EXPECT_EQ(map.Find(pair.first), -1);
 }
 
 TEST(FrameRecords, BaseRecordDoesNothing) {

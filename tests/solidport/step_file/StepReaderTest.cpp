@@ -88,9 +88,9 @@ TEST_F(StepReaderTest, StructuralFaultsEndTheReadWithALogLine) {
         {"#1=VERTEX('a');\n;\n", false},
         {"#x1=VERTEX('a');\n", false},
         {"#-1=VERTEX('a');\n", false},
-        {"#1=VERTEX_POINT('',7);\n", false},  // not a reference
-        {"#1=((VERTEX('a')));\n", false},     // complex inside complex
-        {"#1=VERTEX(/ 'a');\n", false},       // a "/" that begins no comment
+        {"#1=VERTEX_POINT('',7);\n", false}, // not a reference
+        {"#1=((VERTEX('a')));\n", false},    // complex inside complex
+        {"#1=VERTEX(/ 'a');\n", false},      // a "/" that begins no comment
     };
     for (const auto& c : cases) {
         SetUp();
@@ -109,8 +109,8 @@ TEST_F(StepReaderTest, StructuralFaultsEndTheReadWithALogLine) {
 // A value of the wrong kind loses its instance with a log line naming it; the read goes on.
 TEST_F(StepReaderTest, WrongKindsOfValuesLoseTheirInstance) {
     for (const char* instance : {
-             "#1=FACE_BOUND('',#2,$);\n", // "$" as a logical
-             "#1=VECTOR('',#2,1.5.);\n",  // not a real
+             "#1=FACE_BOUND('',#2,$);\n",       // "$" as a logical
+             "#1=VECTOR('',#2,1.5.);\n",        // not a real
              "#1=EDGE_CURVE('',#2,#3,#4,T);\n", // not a logical
          }) {
         SetUp();
@@ -333,8 +333,7 @@ TEST_F(StepReaderTest, ReferenceCyclesAndDeepChainsEndWithALogLine) {
     auto add = [&](int32_t id, int32_t next) {
         auto* item = new ChainItem(next);
         item->id = id;
-        uint32_t at = 0;
-        c.modelObjects.AddSorted(BinaryObj(int32_t(c.records.count), BinaryObj::Key(uint32_t(id))), at);
+        c.modelObjects.Add(BinaryObj::Key(uint32_t(id)), int32_t(c.records.count));
         c.records.Add(item);
         items.push_back(item);
     };

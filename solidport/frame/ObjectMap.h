@@ -1,0 +1,36 @@
+#pragma once
+
+#include "solidport/frame/BinaryObj.h"
+
+#include <cstdint>
+#include <vector>
+
+// A map of the converter: each key (a kernel object's address or a number) at most once, with a
+// 32-bit value. Records look keys up once or more per kernel object they write or read, so the
+// map is hashed: adding, finding and removing cost the same at a thousand pairs as at millions.
+class ObjectMap {
+public:
+    using Key = BinaryObj::Key;
+
+    // The value stored for the key, or -1; with remove the pair leaves the map.
+    std::int32_t Find(Key key, bool remove = false);
+    // Adds the pair unless the key is present; false when it was (the stored value stays).
+    bool Add(Key key, std::int32_t value);
+    // Empties the map; its storage stays for the next conversion.
+    void Clear();
+    std::uint32_t Count() const { return count_; }
+    // The pairs in ascending order of their keys.
+    std::vector<BinaryObj> SortedPairs() const;
+
+private:
+    struct Slot {
+        Key key;
+        std::int32_t value;
+        bool used;
+    };
+    std::size_t Home(Key key) const;
+    void Grow();
+
+    std::vector<Slot> slots_; // a power of two in size, at most half full
+    std::uint32_t count_ = 0;
+};
