@@ -207,7 +207,8 @@ bool FindTurning(const MbSurface& surface, Turning& turning) {
     switch (surface.IsA()) {
     case st_CylinderSurface:
     case st_ConeSurface:
-    case st_SphereSurface: {
+    case st_SphereSurface:
+    case st_TorusSurface: {
         const MbPlacement3D& placement = static_cast<const MbElementarySurface&>(surface).GetPlacement();
         turning = {placement.origin, placement.axisZ, false, surface.GetUMax() - surface.GetUMin()};
         break;
@@ -364,11 +365,51 @@ int FaceSide(const MbFace& face, const Turning& turning, const MbLoop& circle) {
     return (rising == face.IsSameSense()) != turning.inV ? 1 : -1;
 }
 
+// The arc of the tube of a torus between two points of one of its meridians, of the two that
+// which leaves the first point toward higher v (side +1) or lower v (side -1); null when the
+// points lie on no meridian.
+MbCurve3D* TubeArc(const MbTorusSurface& torus, const MbCartPoint3D& from, const MbCartPoint3D& to,
+                   int side) {
+    const MbPlacement3D& placement = torus.GetPlacement();
+    MbVector3D z = placement.axisZ;
+    z.Normalize();
+    const MbVector3D r = from - placement.origin;
+    MbVector3D d = r - z * (r * z);
+    if (d.Length() < Math3D::lengthEpsilon) return nullptr;
+    d.Normalize();
+    const MbCartPoint3D centre = placement.origin + d * torus.GetMajorRadius();
+    const double minor = std::fabs(torus.GetMinorRadius());
+    // Points of a file lie on its surfaces to the file's precision, relative to the torus's size.
+    const double tolerance =
+        Math3D::lengthEpsilon + Math3D::constDoubleRegion * (std::fabs(torus.GetMajorRadius()) + minor);
+    if (std::fabs(from.DistanceToPoint(centre) - minor) > tolerance ||
+        std::fabs(to.DistanceToPoint(centre) - minor) > tolerance ||
+        std::fabs((to - centre) * (d | z)) > tolerance)
+        return nullptr;
+    const MbCircle3D tube(MbPlacement3D(centre, d, z, d | z, false), minor);
+    const auto angle = [&](const MbCartPoint3D& p) { return std::atan2((p - centre) * z, (p - centre) * d); };
+    const double a1 = angle(from);
+    double a2 = angle(to);
+    while (a2 <= a1) a2 += 2 * Math::PI;
+    double u1 = 0, v1 = 0, u = 0, v = 0;
+    MbCartPoint3D middle;
+    tube.PointOn((a1 + a2) / 2, middle);
+    if (!torus.NearPointProjection(from, u1, v1, false) || !torus.NearPointProjection(middle, u, v, false))
+        return nullptr;
+    const double period = torus.GetVMax() - torus.GetVMin();
+    if ((Wrapped(v - v1, torus.IsVClosed(), period) > 0) == (side > 0)) return new MbArc3D(tube, a1, a2);
+    auto* arc = new MbArc3D(tube, a2 - 2 * Math::PI, a1);
+    arc->Inverse();
+    return arc;
+}
+
 // The seam between two vertices on one generator: a straight segment, on a sphere the meridian's
-// arc, or on a revolution the profile's piece between them turned to their angle. A closed profile
-// holds two pieces between them: the one that leaves the first vertex on the face's side (+1
-// toward the profile's higher parameters, -1 toward its lower ones).
+// arc, on a torus the tube's arc, or on a revolution the profile's piece between them turned to
+// their angle. A closed profile holds two pieces between them: the one that leaves the first
+// vertex on the face's side (+1 toward the profile's higher parameters, -1 toward its lower ones).
 MbCurve3D* SeamCurve(const MbSurface& surface, const MbCartPoint3D& from, const MbCartPoint3D& to, int side) {
+    if (surface.IsA() == st_TorusSurface)
+        if (MbCurve3D* arc = TubeArc(static_cast<const MbTorusSurface&>(surface), from, to, side)) return arc;
     if (surface.IsA() == st_SphereSurface) {
         double u1 = 0, v1 = 0, u2 = 0, v2 = 0;
         if (surface.NearPointProjection(from, u1, v1, false) &&
@@ -394,16 +435,19 @@ MbCurve3D* SeamCurve(const MbSurface& surface, const MbCartPoint3D& from, const 
     return new MbLineSegment3D(from, to);
 }
 
-// Makes one loop of a circle's loop and another loop that goes round the face: the circle from
-// its vertex, the seam from there to the other loop's edge first, the other loop from that edge
-// round, and the seam back.
-void JoinAlongSeam(MbFace& face, std::size_t circleLoop, std::size_t otherLoop, std::size_t first,
-                   MbCurve3D& seamCurve) {
-    MbOrientedEdge* circleUse = face.GetLoop(circleLoop)->GetOrientedEdge(0);
+// Makes one loop of two loops that go round the face: the first loop from the start of its edge
+// circleFirst round, the seam from there to the start of the other loop's edge first, the other
+// loop from that edge round, and the seam back.
+void JoinAlongSeam(MbFace& face, std::size_t circleLoop, std::size_t circleFirst, std::size_t otherLoop,
+                   std::size_t first, MbCurve3D& seamCurve) {
+    MbLoop& circle = *face.GetLoop(circleLoop);
     MbLoop& other = *face.GetLoop(otherLoop);
     MbVertex& start = other.GetOrientedEdge(first)->GetBegVertex();
-    auto* seam = new MbCurveEdge(circleUse->GetCurveEdge().GetBegVertex(), start, seamCurve, true);
-    std::vector<MbOrientedEdge*> ring{circleUse, new MbOrientedEdge(*seam, true)};
+    auto* seam = new MbCurveEdge(circle.GetOrientedEdge(circleFirst)->GetBegVertex(), start, seamCurve, true);
+    std::vector<MbOrientedEdge*> ring;
+    for (std::size_t i = 0; i < circle.GetEdgesCount(); ++i)
+        ring.push_back(circle.GetOrientedEdge((circleFirst + i) % circle.GetEdgesCount()));
+    ring.push_back(new MbOrientedEdge(*seam, true));
     for (std::size_t i = 0; i < other.GetEdgesCount(); ++i)
         ring.push_back(other.GetOrientedEdge((first + i) % other.GetEdgesCount()));
     ring.push_back(new MbOrientedEdge(*seam, false));
@@ -492,7 +536,45 @@ void AddParameterLineSeam(MbFace& face) {
             delete seam;
             return;
         }
-    JoinAlongSeam(face, round[0], round[1], 0, *seam);
+    JoinAlongSeam(face, round[0], 0, round[1], 0, *seam);
+}
+
+// Two loops round the face of several edges each (circles that a file splits into arcs) whose
+// vertices include two on one generator, where the file's seam meets them: the seam joins those
+// two as they lie. Nothing is done when no two vertices share a generator.
+void JoinAtCommonGenerator(MbFace& face, const Turning& turning, std::size_t loopA, std::size_t loopB,
+                           std::vector<SeamPlane>& seamPlanes) {
+    const MbSurface& surface = face.GetSurface();
+    const MbLoop& a = *face.GetLoop(loopA);
+    const MbLoop& b = *face.GetLoop(loopB);
+    const auto turnOf = [&](const MbLoop& loop, std::size_t e, double& turn) {
+        MbCartPoint uv;
+        if (!surface.NearPointProjection(loop.GetOrientedEdge(e)->GetBegVertex().GetCartPoint(), uv.x, uv.y,
+                                         false))
+            return false;
+        turn = turning.Ordered(uv).x;
+        return true;
+    };
+    double best = Math3D::paramRegion;
+    std::size_t first = 0, other = 0;
+    bool found = false;
+    for (std::size_t i = 0; i < a.GetEdgesCount(); ++i) {
+        double ti = 0;
+        if (!turnOf(a, i, ti)) return;
+        for (std::size_t j = 0; j < b.GetEdgesCount(); ++j) {
+            double tj = 0;
+            if (!turnOf(b, j, tj)) return;
+            const double d = std::fabs(Wrapped(tj - ti, true, turning.period));
+            if (d < best) best = d, first = i, other = j, found = true;
+        }
+    }
+    if (!found) return;
+    const MbCartPoint3D& from = a.GetOrientedEdge(first)->GetBegVertex().GetCartPoint();
+    if (!FindSeamPlane(seamPlanes, turning))
+        seamPlanes.push_back({turning.origin, turning.axis, FromAxis(turning, from)});
+    MbCurve3D* seam = SeamCurve(surface, from, b.GetOrientedEdge(other)->GetBegVertex().GetCartPoint(),
+                                FaceSide(face, turning, a));
+    JoinAlongSeam(face, loopA, first, loopB, other, *seam);
 }
 
 // Files of other systems bound a face on a closed surface (a cylinder, a cone, a band of a sphere,
@@ -516,7 +598,10 @@ void AddMissingSeam(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
         std::swap(circleLoop, otherLoop);
         return IsFullCircle(surface, turning, *face.GetLoop(circleLoop), at, byPoints);
     };
-    if (!findCircle(false) && !findCircle(true)) return;
+    if (!findCircle(false) && !findCircle(true)) {
+        JoinAtCommonGenerator(face, turning, round[0], round[1], seamPlanes);
+        return;
+    }
     SeamPlane* plane = FindSeamPlane(seamPlanes, turning);
     MbLoop& other = *face.GetLoop(otherLoop);
     std::size_t first = 0;
@@ -563,7 +648,7 @@ void AddMissingSeam(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
     MbCurveEdge& circle = face.GetLoop(circleLoop)->GetOrientedEdge(0)->GetCurveEdge();
     if (!StartCircleToward(turning, circle, direction)) return;
     const MbVertex& start = other.GetOrientedEdge(first)->GetBegVertex();
-    JoinAlongSeam(face, circleLoop, otherLoop, first,
+    JoinAlongSeam(face, circleLoop, 0, otherLoop, first,
                   *SeamCurve(surface, circle.GetBegVertex().GetCartPoint(), start.GetCartPoint(),
                              FaceSide(face, turning, *face.GetLoop(circleLoop))));
 }

@@ -244,9 +244,9 @@ bool GConverter::Import(IFileNameSource* source, IModelStructure* structure) {
     if (OpenInput() < 0) return false;
 
     if (!ReadHeader() || !ReadRecords()) {
-        const bool cancelled = AbortRead();
-        if (cancelled && !parent) CancelImport();
-        return cancelled;
+        // A cancel deletes the log, which AbortRead would only close.
+        if (!parent && progress && progress->IsCancelled()) CancelImport();
+        return AbortRead();
     }
     if (dataStream->is_open()) dataStream->close();
 
@@ -273,6 +273,8 @@ bool GConverter::Import(IFileNameSource* source, IModelStructure* structure) {
         if (PseudoObj* record = records[static_cast<std::uint32_t>(currentIndex)]) record->CreateModel(*this);
         ok = StepProgress(parent ? base - currentIndex : -currentIndex);
     }
+    // A record may meet the cancel in steps of its own, with no step of the driver due after it.
+    if (progress && progress->IsCancelled()) ok = false;
 
     if (ok && !parent) {
         if (!modelStructure && lumps->count == 0) LogLine(SolidportText(textNoSolids).c_str());

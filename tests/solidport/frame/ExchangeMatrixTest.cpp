@@ -9,6 +9,7 @@
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "solidport/frame/Convertor3D.h"
+#include "tests/solidport/SampleName.h"
 
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -30,7 +31,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -446,13 +446,6 @@ std::vector<fs::path> Samples() {
     }
     std::sort(files.begin(), files.end());
     return files;
-}
-
-std::string SampleName(const testing::TestParamInfo<fs::path>& info) {
-    std::string name = info.param.filename().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
 }
 
 class ExchangeMatrix : public testing::TestWithParam<fs::path> {

@@ -106,29 +106,37 @@ TEST(ACISRoundTrip, PrimitivesKeepValidityAndVolume) {
 // A solid whose one shell holds two or three parts that do not touch goes out as one lump with a
 // shell per part, chained in the kernel's order, and comes back with every face and the volume
 // of all parts; the host's solid keeps its one shell.
+// The SAT text of one solid whose shell holds cubes of sides 1, 2, ... side by side, not touching;
+// the cube numbered open lacks its first face.
+std::string DisjointCubesText(int parts, double& volume, int open = -1) {
+    auto* shell = new MbFaceShell();
+    volume = 0;
+    std::vector<MbSolid*> boxes;
+    for (int i = 0; i < parts; ++i) {
+        const double a = i + 1;
+        MbSolid* box = CreateBoxSolid(
+            MbPlacement3D(MbCartPoint3D(10 * i, 0, 0), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0)), a, a, a);
+        box->AddRef();
+        boxes.push_back(box);
+        for (std::size_t f = i == open ? 1 : 0; f < box->GetFacesCount(); ++f)
+            shell->AddFace(*box->GetFace(f));
+        volume += a * a * a;
+    }
+    shell->SetClosed(open < 0);
+    MbSolid* solid = new MbSolid(shell, nullptr);
+    solid->AddRef();
+    const std::string text = ExportSolid(solid);
+    EXPECT_EQ(solid->GetFacesCount(), std::size_t(6 * parts - (open < 0 ? 0 : 1)));
+    solid->Release();
+    for (MbSolid* box : boxes) box->Release();
+    return text;
+}
+
 TEST(ACISRoundTrip, ShellOfDisjointPartsWritesEveryPart) {
     for (int parts : {2, 3}) {
         SCOPED_TRACE(std::to_string(parts) + " parts");
-        auto* shell = new MbFaceShell();
         double volume = 0;
-        std::vector<MbSolid*> boxes;
-        for (int i = 0; i < parts; ++i) {
-            const double a = i + 1;
-            MbSolid* box = CreateBoxSolid(
-                MbPlacement3D(MbCartPoint3D(10 * i, 0, 0), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0)), a, a,
-                a);
-            box->AddRef();
-            boxes.push_back(box);
-            for (std::size_t f = 0; f < box->GetFacesCount(); ++f) shell->AddFace(*box->GetFace(f));
-            volume += a * a * a;
-        }
-        shell->SetClosed(true);
-        MbSolid* solid = new MbSolid(shell, nullptr);
-        solid->AddRef();
-        const std::string text = ExportSolid(solid);
-        EXPECT_EQ(solid->GetFacesCount(), std::size_t(6 * parts));
-        solid->Release();
-        for (MbSolid* box : boxes) box->Release();
+        const std::string text = DisjointCubesText(parts, volume);
 
         std::size_t shells = 0;
         for (std::size_t at = text.find(" shell $"); at != std::string::npos;
@@ -148,6 +156,22 @@ TEST(ACISRoundTrip, ShellOfDisjointPartsWritesEveryPart) {
         }
         EXPECT_EQ(faces, std::size_t(6 * parts));
         EXPECT_NEAR(readVolume, volume, 1e-9 * volume);
+    }
+}
+
+// A lump of two shells is closed only when both are: the shells of two cubes, and the same with
+// the first or the second cube open (one face left out).
+TEST(ACISRoundTrip, LumpIsClosedWhenEveryShellIs) {
+    for (int open : {-1, 0, 1}) {
+        SCOPED_TRACE(open < 0 ? "both closed" : open == 0 ? "first open" : "second open");
+        double volume = 0;
+        SatFile file(DisjointCubesText(2, volume, open));
+        file.Import();
+        ASSERT_EQ(file.lumps.count, 1u) << file.LogText();
+        const MbSolid& solid = *file.lumps[0].solid;
+        EXPECT_EQ(solid.GetFacesCount(), open < 0 ? 12u : 11u);
+        ASSERT_NE(solid.GetShell(), nullptr);
+        EXPECT_EQ(solid.GetShell()->IsClosed(), open < 0);
     }
 }
 

@@ -150,6 +150,49 @@ TEST(ACISTopology, FaceTouchingTheSeamFromEitherSide) {
     EXPECT_NEAR(area, Math::PI * 25 + Math::PI * 5 * 10 + 10 * 10, 1e-9 * area);
 }
 
+// The cylinder fixture (radius 5, length 12) written in other ways that describe the same solid:
+// a cap plane whose v runs reversed (its kernel surface turned, the face's sense turned back), a
+// cap whose normal and face sense are both turned, and the straight edge run against its curve.
+// Each comes in valid with the cylinder's volume, and goes out and back in the same, so that the
+// writer turns face and coedge senses back where a surface or an edge runs against its face.
+TEST(ACISTopology, SensesOfSurfacesAndEdgesAreCompensated) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> edits;
+    } cases[] = {
+        {"as written", {}},
+        {"cap plane with reversed v",
+         {{"0 -0.707106781186548 -0.707106781186548 1 0 0 forward_v",
+           "0 -0.707106781186548 -0.707106781186548 1 0 0 reverse_v"}}},
+        {"cap normal and face sense turned",
+         {{"-0.707106781186548 -0.707106781186548 1 0 0 forward_v",
+           "0.707106781186548 0.707106781186548 1 0 0 forward_v"},
+          {"-5 face $-1 $8 $9 $3 $-1 $10 forward", "-5 face $-1 $8 $9 $3 $-1 $10 reversed"}}},
+        {"straight edge against its curve",
+         {{"-20 edge $-1 $21 $24 $15 $25 forward", "-20 edge $-1 $21 $24 $15 $25 reversed"},
+          {"-25 straight-curve $-1 6 -2 3 0 8.48528137423857 8.48528137423857",
+           "-25 straight-curve $-1 6 6.48528137423857 11.4852813742386 0 -8.48528137423857 "
+           "-8.48528137423857"}}},
+    };
+    const double expected = Math::PI * 25 * 12;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = SatFile::Fixture("cylinder.sat");
+        for (const auto& [from, to] : c.edits) {
+            const std::size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, from.size(), to);
+        }
+        SatFile file(text);
+        double volume = 0, area = 0;
+        MeasureValidSolid(file, 3, volume, area);
+        EXPECT_NEAR(volume, expected, 1e-6 * expected);
+        SatFile again(ExportSat(file.lumps));
+        MeasureValidSolid(again, 3, volume, area);
+        EXPECT_NEAR(volume, expected, 1e-6 * expected);
+    }
+}
+
 // Sense, sidedness and containment are integers or words by version.
 TEST(ACISTopology, SenseFieldsByVersion) {
     struct Case {

@@ -2,6 +2,7 @@
 // solids, each valid and of the volume of the solid we wrote; and our own import of what we wrote
 // gives the same solids back.
 
+#include "tests/solidport/SampleName.h"
 #include "tests/solidport/step_model/StepExport.h"
 #include "tests/solidport/step_model/StepImport.h"
 
@@ -23,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -56,7 +56,8 @@ void CheckExport(StepExport& e, const std::vector<double>& expectedVolumes, doub
     ASSERT_TRUE(OcctStepVolumes(e.path, occt, &invalid));
     EXPECT_EQ(invalid, 0u);
     ASSERT_EQ(occt.size(), expected.size());
-    for (std::size_t i = 0; i < occt.size(); ++i) EXPECT_NEAR(occt[i], expected[i], tolerance * expected[i]) << i;
+    for (std::size_t i = 0; i < occt.size(); ++i)
+        EXPECT_NEAR(occt[i], expected[i], tolerance * expected[i]) << i;
 
     StepImport back(e.path);
     EXPECT_TRUE(back.ok) << back.LogText();
@@ -68,7 +69,8 @@ void CheckExport(StepExport& e, const std::vector<double>& expectedVolumes, doub
     }
     ours = Sorted(ours);
     ASSERT_EQ(ours.size(), expected.size());
-    for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_NEAR(ours[i], expected[i], tolerance * expected[i]) << i;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        EXPECT_NEAR(ours[i], expected[i], tolerance * expected[i]) << i;
 }
 
 MbMatrix3D Turned(double angle, double x, double y, double z) {
@@ -132,8 +134,10 @@ TEST(StepExportOcct, CavityAndFacesWithHoles) {
          [] {
              TopoDS_Shape plate = BRepPrimAPI_MakeBox(60, 30, 5).Shape();
              for (double x : {15.0, 45.0})
-                 plate = BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 15, -1), gp::DZ()), 6, 7).Shape())
-                             .Shape();
+                 plate =
+                     BRepAlgoAPI_Cut(
+                         plate, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 15, -1), gp::DZ()), 6, 7).Shape())
+                         .Shape();
              return plate;
          }},
     };
@@ -143,7 +147,8 @@ TEST(StepExportOcct, CavityAndFacesWithHoles) {
         GProp_GProps props;
         BRepGProp::VolumeProperties(shape, props);
         const double volume = std::abs(props.Mass());
-        const std::string source = StepExport::NewPath(std::string("occt_") + (c.name[0] == 'c' ? "cavity" : "holes"));
+        const std::string source =
+            StepExport::NewPath(std::string("occt_") + (c.name[0] == 'c' ? "cavity" : "holes"));
         {
             STEPControl_Writer writer;
             ASSERT_EQ(writer.Transfer(shape, STEPControl_AsIs), IFSelect_RetDone);
@@ -274,13 +279,6 @@ std::vector<fs::path> StepSamples() {
     std::vector<fs::path> files = Samples("step", {".stp", ".step"});
     for (const fs::path& file : Samples("sat_twins", {".stp"})) files.push_back(file);
     return files;
-}
-
-std::string SampleName(const testing::TestParamInfo<fs::path>& info) {
-    std::string name = info.param.filename().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
 }
 
 // One sample file each, so the files run side by side.

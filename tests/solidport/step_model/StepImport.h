@@ -18,8 +18,9 @@
 
 class StepImport {
 public:
-    explicit StepImport(const std::string& path, IModelStructure* structure = nullptr)
-        : names(path), converter(lumps, data, log, nullptr) {
+    explicit StepImport(const std::string& path, IModelStructure* structure = nullptr,
+                        IProgressIndicator* progress = nullptr)
+        : names(path), converter(lumps, data, log, progress) {
         ok = converter.Import(&names, structure);
         logName = converter.GetLogName();
         if (log.is_open()) log.flush();
@@ -62,8 +63,8 @@ class TempStepFile {
 public:
     explicit TempStepFile(const std::string& text, const std::string& name = "case") {
         static int counter = 0;
-        path = (std::filesystem::temp_directory_path() /
-                ("velmar_" + name + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".stp"))
+        path = (std::filesystem::temp_directory_path() / ("velmar_" + name + "_" + std::to_string(getpid()) +
+                                                          "_" + std::to_string(counter++) + ".stp"))
                    .string();
         std::ofstream(path, std::ios::binary) << text;
     }

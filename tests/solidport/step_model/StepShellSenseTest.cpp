@@ -75,6 +75,20 @@ std::string CavityPointingOutward() {
                     "#150=BREP_WITH_VOIDS('cube',#149,(#2000))");
 }
 
+// Imports the text as one solid that Open CASCADE finds valid, of the given volume.
+void ExpectValidSolid(const std::string& text, const char* tag, double expectedVolume, double relative) {
+    TempStepFile file(text, tag);
+    StepImport import(file.path);
+    ASSERT_TRUE(import.ok) << import.LogText();
+    ASSERT_EQ(import.lumps.count, 1u);
+    const MbSolid& solid = *import.lumps[0].solid;
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+    double volume = 0, area = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+    EXPECT_NEAR(volume, expectedVolume, relative * expectedVolume);
+}
+
 struct SenseCase {
     const char* name;
     std::function<std::string()> text;
@@ -91,16 +105,7 @@ TEST(StepShellSense, SolidsComeInValidAndOutward) {
         SCOPED_TRACE(c.name);
         const std::string text = c.text();
         ASSERT_NE(text, CubeText()) << "the fault was not written";
-        TempStepFile file(text, "sense");
-        StepImport import(file.path);
-        ASSERT_TRUE(import.ok) << import.LogText();
-        ASSERT_EQ(import.lumps.count, 1u);
-        const MbSolid& solid = *import.lumps[0].solid;
-        std::string reason;
-        EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
-        double volume = 0, area = 0;
-        ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
-        EXPECT_NEAR(volume, c.volume, 1e-9 * c.volume);
+        ExpectValidSolid(text, "sense", c.volume, 1e-9);
     }
 }
 
@@ -186,17 +191,7 @@ END-ISO-10303-21;
 // The spherical face's loop passes over the pole, where the file has no edge: its edges get their
 // projections on the sphere, run on without a jump, and an edge of no length at the pole.
 TEST(StepShellSense, LoopOverASpherePole) {
-    TempStepFile file(kBallOctant, "octant");
-    StepImport import(file.path);
-    ASSERT_TRUE(import.ok) << import.LogText();
-    ASSERT_EQ(import.lumps.count, 1u);
-    const MbSolid& solid = *import.lumps[0].solid;
-    std::string reason;
-    EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
-    double volume = 0, area = 0;
-    ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
-    const double expected = 4.0 / 3.0 * M_PI * 1000.0 / 8.0;
-    EXPECT_NEAR(volume, expected, 1e-6 * expected);
+    ExpectValidSolid(kBallOctant, "octant", 4.0 / 3.0 * M_PI * 1000.0 / 8.0, 1e-6);
 }
 
 // Solids that other systems write in forms the advanced B-rep road does not take: a part's solid
@@ -210,15 +205,7 @@ TEST(StepShellSense, SolidsInOtherForms) {
         SCOPED_TRACE(to);
         const std::string text = Replaced(CubeText(), from, to);
         ASSERT_NE(text, CubeText());
-        TempStepFile file(text, "form");
-        StepImport import(file.path);
-        ASSERT_TRUE(import.ok) << import.LogText();
-        ASSERT_EQ(import.lumps.count, 1u);
-        std::string reason;
-        EXPECT_TRUE(OcctBridge::CheckSolid(*import.lumps[0].solid, &reason)) << reason;
-        double volume = 0, area = 0;
-        ASSERT_TRUE(OcctBridge::MassProperties(*import.lumps[0].solid, volume, area));
-        EXPECT_NEAR(volume, 1000.0, 1e-9);
+        ExpectValidSolid(text, "form", 1000.0, 1e-12);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "XtFile.h"
 #include "tests/solidport/GeometryDeviation.h"
+#include "tests/solidport/SampleName.h"
 
 #include "hostapi/kernel/ExchangeGeometry.h"
 #include "hostapi/kernel/MbArc.h"
@@ -33,7 +34,6 @@
 #include "solidport/xt/ParaSolidTopology.h"
 #include "solidport/xt/ParaSolidTransform.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -101,7 +101,8 @@ void CheckStructure(ParaSolidConverter& file) {
         refs.count = node->elementCount;
         node->VisitFields(refs, schema);
         for (std::int32_t ref : refs.found)
-            EXPECT_GE(file.FindModelObject(BinaryObj::Key(ref)), 0) << "node " << node->nodeIndex << " names " << ref;
+            EXPECT_GE(file.FindModelObject(BinaryObj::Key(ref)), 0)
+                << "node " << node->nodeIndex << " names " << ref;
         if (auto* face = dynamic_cast<ParaSolidFace*>(node)) {
             ++faces;
             auto* surface = FindNodeAs<ParaSolidSurface>(file, face->surface);
@@ -273,7 +274,8 @@ SplineForm WithSplineFace(const char* name, MbSolid* solid, double volume) {
     SplineForm form{name, solid, {}, {}, {0, 0}, {0, 0}, volume};
     MbFace& face = *solid->GetFace(0);
     NormalizeParamRegSrf(face, form.u, form.v);
-    form.surface = MbRef<MbSplineSurface>(NurbsSurfaceOf(face.GetSurface(), form.u[0], form.u[1], form.v[0], form.v[1], true));
+    form.surface = MbRef<MbSplineSurface>(
+        NurbsSurfaceOf(face.GetSurface(), form.u[0], form.u[1], form.v[0], form.v[1], true));
     face.ChangeCarrier(face.GetSurface(), *form.surface);
     return form;
 }
@@ -281,8 +283,8 @@ SplineForm WithSplineFace(const char* name, MbSolid* solid, double volume) {
 // The knots and vertices of one direction of a written B-surface against the spline it was
 // made from: a closed direction periodic, its knots clamped at both ends of the period and one
 // vertex per control point.
-void ExpectDirection(ParaSolidConverter& file, bool closed, bool periodic, std::int32_t degree, std::int32_t knotMult,
-                     std::int32_t vertices, int points, char start, char end) {
+void ExpectDirection(ParaSolidConverter& file, bool closed, bool periodic, std::int32_t degree,
+                     std::int32_t knotMult, std::int32_t vertices, int points, char start, char end) {
     EXPECT_EQ(periodic, closed);
     EXPECT_EQ(vertices, points);
     EXPECT_EQ(start, closed ? 'P' : 'B');
@@ -328,13 +330,15 @@ TEST(ParaSolidExport, PeriodicSplines) {
                 int knots = 0;
                 for (std::int32_t m : mults->values) knots += m;
                 EXPECT_EQ(knots, form->n_vertices + form->degree + 1);
-                const std::size_t dim = std::size_t(form->vertex_dim), n = std::size_t(form->n_vertices - form->degree);
+                const std::size_t dim = std::size_t(form->vertex_dim),
+                                  n = std::size_t(form->n_vertices - form->degree);
                 ASSERT_EQ(values->values.size(), std::size_t(form->n_vertices) * dim);
                 for (std::size_t k = n; k < std::size_t(form->n_vertices); ++k)
                     for (std::size_t e = 0; e < dim; ++e)
                         EXPECT_EQ(values->values[k * dim + e], values->values[(k - n) * dim + e]);
                 double gap = HUGE_VAL;
-                for (const auto& original : c.curves) gap = std::min(gap, Deviation(*original, *node->kernelCurve));
+                for (const auto& original : c.curves)
+                    gap = std::min(gap, Deviation(*original, *node->kernelCurve));
                 EXPECT_LT(gap, 1e-9);
             }
             if (auto* node = dynamic_cast<ParaSolidBetaSurface*>(file.records[i])) {
@@ -342,12 +346,12 @@ TEST(ParaSolidExport, PeriodicSplines) {
                 auto* form = FindNodeAs<ParaSolidNURBSSurf>(file, node->nurbs);
                 auto* ends = FindNodeAs<ParaSolidSurfaceData>(file, node->data);
                 ASSERT_TRUE(form && ends && node->nodeSurface && c.surface);
-                ExpectDirection(file, c.surface->IsUClosed(), form->u_periodic, form->u_degree, form->u_knot_mult,
-                                form->n_u_vertices, c.surface->GetPointsUCount(), ends->original_u_start,
-                                ends->original_u_end);
-                ExpectDirection(file, c.surface->IsVClosed(), form->v_periodic, form->v_degree, form->v_knot_mult,
-                                form->n_v_vertices, c.surface->GetPointsVCount(), ends->original_v_start,
-                                ends->original_v_end);
+                ExpectDirection(file, c.surface->IsUClosed(), form->u_periodic, form->u_degree,
+                                form->u_knot_mult, form->n_u_vertices, c.surface->GetPointsUCount(),
+                                ends->original_u_start, ends->original_u_end);
+                ExpectDirection(file, c.surface->IsVClosed(), form->v_periodic, form->v_degree,
+                                form->v_knot_mult, form->n_v_vertices, c.surface->GetPointsVCount(),
+                                ends->original_v_start, ends->original_v_end);
                 EXPECT_LT(Deviation(*c.surface, *node->nodeSurface, 12), 1e-9);
             }
         }
@@ -617,7 +621,8 @@ TEST(ParaSolidExport, RepeatedSolidsShareOneNamedBody) {
     for (std::uint32_t i = 0; i < 3; ++i)
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column)
-                EXPECT_NEAR(trip.back->lumps[i].placement.El(row, column), lumps[i].placement.El(row, column), 1e-12);
+                EXPECT_NEAR(trip.back->lumps[i].placement.El(row, column), lumps[i].placement.El(row, column),
+                            1e-12);
     EXPECT_NEAR(Volume(*trip.back->lumps[0].solid), 24000, 24000 * 1e-9);
     EXPECT_NEAR(Volume(*trip.back->lumps[1].solid), pi * 64 * 25, 1e-6);
     Release(lumps);
@@ -665,8 +670,8 @@ TEST(ParaSolidExport, DemoModel) {
                                   {CreateConeSolid(origin, 10, 4, 20), At(110, 15, 0)},
                                   {CreateSphereSolid(origin, 10), At(20, 70, 10)},
                                   {CreateTorusSolid(origin, 12, 3), At(70, 70, 3)}});
-    const double volumes[] = {24000, 24000, pi * 64 * 25, pi * 20 * (100 + 40 + 16) / 3, 4 * pi * 1000 / 3,
-                              2 * pi * pi * 12 * 9};
+    const double volumes[] = {
+        24000, 24000, pi * 64 * 25, pi * 20 * (100 + 40 + 16) / 3, 4 * pi * 1000 / 3, 2 * pi * pi * 12 * 9};
     RoundTrip trip(lumps);
     ASSERT_TRUE(trip.imported) << trip.back->LogText();
     CheckStructure(*trip.back->converter);
@@ -690,9 +695,11 @@ TEST(ParaSolidExport, TransformsFromPlacements) {
         return m;
     };
     MbMatrix3D mirrorTurn;
-    mirrorTurn.SetEl(0, 0, 0), mirrorTurn.SetEl(0, 1, 1), mirrorTurn.SetEl(1, 0, 1), mirrorTurn.SetEl(1, 1, 0);
+    mirrorTurn.SetEl(0, 0, 0), mirrorTurn.SetEl(0, 1, 1), mirrorTurn.SetEl(1, 0, 1),
+        mirrorTurn.SetEl(1, 1, 0);
     MbMatrix3D scaledTurn;
-    scaledTurn.SetEl(0, 0, 0), scaledTurn.SetEl(0, 1, 3), scaledTurn.SetEl(1, 0, -3), scaledTurn.SetEl(1, 1, 0);
+    scaledTurn.SetEl(0, 0, 0), scaledTurn.SetEl(0, 1, 3), scaledTurn.SetEl(1, 0, -3),
+        scaledTurn.SetEl(1, 1, 0);
     scaledTurn.SetEl(2, 2, 3);
     const struct {
         const char* name;
@@ -712,7 +719,8 @@ TEST(ParaSolidExport, TransformsFromPlacements) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ParaSolidTransform transform(c.matrix, 5, 2, 7);
-        for (std::size_t i = 0; i < 9; ++i) EXPECT_NEAR(transform.rotation_matrix[i], c.rotation[i], 1e-15) << i;
+        for (std::size_t i = 0; i < 9; ++i)
+            EXPECT_NEAR(transform.rotation_matrix[i], c.rotation[i], 1e-15) << i;
         EXPECT_NEAR(transform.translation_vector.x, c.translation.x, 1e-15);
         EXPECT_NEAR(transform.scale, c.scale, 1e-15);
         EXPECT_EQ(transform.flag, c.flag);
@@ -726,7 +734,8 @@ TEST(ParaSolidExport, TransformsFromPlacements) {
 // solid region, face, its colour attribute, the colour definition, its values, the second face,
 // the first face's loop.
 TEST(ParaSolidExport, BoxGoldenFile) {
-    const std::filesystem::path folder = std::filesystem::path(XtFile::NewPath("xt_golden_", "")).concat("-golden");
+    const std::filesystem::path folder =
+        std::filesystem::path(XtFile::NewPath("xt_golden_", "")).concat("-golden");
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "box.x_t").string();
     SArray<MbLump> lumps = Lumps({{CreateBoxSolid(MbPlacement3D(), 40, 30, 20), MbMatrix3D()}});
@@ -764,7 +773,9 @@ TEST(ParaSolidExport, AttributeBlockOfTwenty) {
     auto* body = new ParaSolidBody(*solid, converter.GetCount(), 0, nullptr);
     AppendNode(converter, body);
     body->CreateFromModel(converter);
-    auto values = [](std::int32_t index, const void*) -> ParaSolidBase* { return new ParaSolidRealValues(index); };
+    auto values = [](std::int32_t index, const void*) -> ParaSolidBase* {
+        return new ParaSolidRealValues(index);
+    };
     std::vector<std::int32_t> attributes;
     for (std::int32_t code = 1; code <= 21; ++code)
         attributes.push_back(body->AddAttribute(converter, body->nodeIndex, code, values, nullptr));
@@ -822,11 +833,9 @@ std::vector<std::filesystem::path> Samples() {
     return samples;
 }
 
-std::string SampleName(const testing::TestParamInfo<std::filesystem::path>& info) {
-    std::string name = info.param.parent_path().filename().string() + "_" + info.param.filename().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
+// The folder goes into the name too: samples of one name come from several systems.
+std::string FolderSampleName(const testing::TestParamInfo<std::filesystem::path>& info) {
+    return TestNameOf(info.param.parent_path().filename().string() + "_" + info.param.filename().string());
 }
 
 class ParaSolidSampleExport : public testing::TestWithParam<std::filesystem::path> {};
@@ -860,7 +869,7 @@ TEST_P(ParaSolidSampleExport, WrittenAndReadAgain) {
     Release(lumps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, ParaSolidSampleExport, testing::ValuesIn(Samples()), SampleName);
+INSTANTIATE_TEST_SUITE_P(Samples, ParaSolidSampleExport, testing::ValuesIn(Samples()), FolderSampleName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ParaSolidSampleExport);
 
 // A value node is written once: its characters follow the count and index without blanks, and a
