@@ -2,10 +2,10 @@
 
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
-#include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "solidport/sat/ACISBs3Curve.h"
 #include "solidport/sat/ACISConverter.h"
@@ -95,7 +95,9 @@ void ACISCurveType::SetRange(double start, double end, bool bounded) {
     }
 }
 
-void ACISCurveType::WriteRecordName(GConverter& converter) { SAT(converter).WriteWord(Keyword()); }
+void ACISCurveType::WriteRecordName(GConverter& converter) {
+    SAT(converter).WriteWord(Keyword());
+}
 
 void ACISCurveType::WriteRecordData(GConverter& converter) {
     ACISConverter& sat = SAT(converter);
@@ -132,7 +134,8 @@ ACISEllipse::ACISEllipse(ACISConverter& converter) {
     SetCurve(new MbEllipse3D(MbPlacement3D(centre, x, y, normal, false), a, ratio * a * yLength));
 }
 
-ACISEllipse::ACISEllipse(MbEllipse3D& ellipse, bool forward, bool bounded, const double* trim, int trimSense) {
+ACISEllipse::ACISEllipse(MbEllipse3D& ellipse, bool forward, bool bounded, const double* trim,
+                         int trimSense) {
     SetCurve(&ellipse);
     sense = forward;
     if (!trim) {
@@ -232,9 +235,11 @@ ACISCurveType* MakeSatCurve(MbCurve3D& curve, bool forward, bool bounded) {
         auto& basis = const_cast<MbCurve3D&>(trimmed.GetBasisCurve());
         const double trim[2] = {trimmed.GetTrimParam1(), trimmed.GetTrimParam2()};
         if (basis.IsA() == st_Line3D)
-            return new ACISStraight(static_cast<MbLine3D&>(basis), forward, bounded, trim, trimmed.GetSense());
-        if (basis.IsA() == st_Ellipse3D && HasOrthogonalAxes(basis))
-            return new ACISEllipse(static_cast<MbEllipse3D&>(basis), forward, bounded, trim, trimmed.GetSense());
+            return new ACISStraight(static_cast<MbLine3D&>(basis), forward, bounded, trim,
+                                    trimmed.GetSense());
+        if ((basis.IsA() == st_Ellipse3D || basis.IsA() == st_Circle3D) && HasOrthogonalAxes(basis))
+            return new ACISEllipse(static_cast<MbEllipse3D&>(basis), forward, bounded, trim,
+                                   trimmed.GetSense());
         break;
     }
     case st_ReparamCurve3D:
@@ -254,7 +259,8 @@ ACISCurveType* MakeSatCurve(MbCurve3D& curve, bool forward, bool bounded) {
     return new ACISIntcurve(curve, forward);
 }
 
-ACISCurve::ACISCurve(ACISConverter& converter, std::int32_t geometryKind) : ACISEntity(converter), geometry(nullptr) {
+ACISCurve::ACISCurve(ACISConverter& converter, std::int32_t geometryKind)
+    : ACISEntity(converter), geometry(nullptr) {
     switch (geometryKind) {
     case ellipseKind:
         geometry = new ACISEllipse(converter);
@@ -270,9 +276,12 @@ ACISCurve::ACISCurve(ACISConverter& converter, std::int32_t geometryKind) : ACIS
     }
 }
 
-ACISCurve::ACISCurve(MbCurve3D& curve, bool forward, bool bounded) : geometry(MakeSatCurve(curve, forward, bounded)) {}
+ACISCurve::ACISCurve(MbCurve3D& curve, bool forward, bool bounded)
+    : geometry(MakeSatCurve(curve, forward, bounded)) {}
 
-ACISCurve::~ACISCurve() { delete geometry; }
+ACISCurve::~ACISCurve() {
+    delete geometry;
+}
 
 void ACISCurve::WriteRecordName(GConverter& converter) {
     const ACISWord keyword = geometry ? geometry->Keyword() : ACISWord::null_curve;

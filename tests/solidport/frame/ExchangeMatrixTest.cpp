@@ -138,9 +138,6 @@ const std::vector<KnownCell> kKnown = {
      "our IGES reader builds no solid from a manifold solid B-rep (186) yet"},
     {"cylinder.stp", "IGES-surf", "occt",
      "the IGES written changes the volume by 1e-06 (volume 6087.79277 for 6087.78442)"},
-    {"cylinder.stp", "SAT", "ours",
-     "the SAT written holds its circles as periodic rational B-splines that the kernel's bridge cannot "
-     "convert (Standard_NullObject)"},
     {"demo1.sat", "IGES-brep", "occt",
      "the IGES written changes the volume by 6e-06 (volume 75842.6613 for 75843.1309)"},
     {"demo1.sat", "IGES-brep", "ours",

@@ -1,5 +1,7 @@
 #include "SatFile.h"
 
+#include "hostapi/kernel/MbCurveEdge.h"
+#include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
@@ -138,11 +140,7 @@ TEST(ACISRoundTrip, ShellOfDisjointPartsWritesEveryPart) {
         double volume = 0;
         const std::string text = DisjointCubesText(parts, volume);
 
-        std::size_t shells = 0;
-        for (std::size_t at = text.find(" shell $"); at != std::string::npos;
-             at = text.find(" shell $", at + 1))
-            ++shells;
-        EXPECT_EQ(shells, std::size_t(parts)) << text;
+        EXPECT_EQ(CountOf(text, " shell $"), std::size_t(parts)) << text;
         SatFile file(text);
         EXPECT_TRUE(file.Import()) << file.LogText();
         std::size_t faces = 0;
@@ -173,6 +171,38 @@ TEST(ACISRoundTrip, LumpIsClosedWhenEveryShellIs) {
         ASSERT_NE(solid.GetShell(), nullptr);
         EXPECT_EQ(solid.GetShell()->IsClosed(), open < 0);
     }
+}
+
+// Circles that reach the writer trimmed (a closed edge started anew at its vertex) go out as
+// ellipse curves over their whole turn, and the cylinder comes back valid with its volume.
+TEST(ACISRoundTrip, TrimmedCirclesAreWrittenAsEllipses) {
+    MbSolid* solid = CreateCylinderSolid(MbPlacement3D(), 5, 12);
+    solid->AddRef();
+    int circles = 0;
+    for (std::size_t f = 0; f < solid->GetFacesCount(); ++f) {
+        const MbFace& face = *solid->GetFace(f);
+        for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+            for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+                MbCurveEdge& edge = face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge();
+                const MbCurve3D& curve = edge.GetCurve();
+                if (curve.IsA() != st_Circle3D) continue;
+                edge.ChangeCurve(*curve.Trimmed(curve.GetTMin(), curve.GetTMin(), 1));
+                ++circles;
+            }
+    }
+    ASSERT_GE(circles, 2);
+    const std::string text = ExportSolid(solid);
+    solid->Release();
+    EXPECT_EQ(text.find("intcurve"), std::string::npos) << text;
+    EXPECT_EQ(CountOf(text, "ellipse-curve"), 2u) << text;
+    SatFile file(text);
+    EXPECT_TRUE(file.Import()) << file.LogText();
+    ASSERT_EQ(file.lumps.count, 1u);
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(*file.lumps[0].solid, &reason)) << reason;
+    double volume = 0, area = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(*file.lumps[0].solid, volume, area));
+    EXPECT_NEAR(volume, Math::PI * 25 * 12, 1e-9 * volume);
 }
 
 // Layout of one lump: body, lump, transform, shell, then the first face and its records; the
@@ -241,13 +271,7 @@ TEST(ACISRoundTrip, OneSolidInTwoLumpsIsWrittenTwice) {
 // its own surface.
 TEST(ACISRoundTrip, BoxRecordCounts) {
     const std::string text = ExportSolid(CreateBoxSolid(MbPlacement3D(), 1, 2, 3));
-    const auto count = [&](const std::string& keyword) {
-        std::size_t n = 0;
-        for (std::size_t at = text.find(" " + keyword + " "); at != std::string::npos;
-             at = text.find(" " + keyword + " ", at + 1))
-            ++n;
-        return n;
-    };
+    const auto count = [&](const std::string& keyword) { return CountOf(text, " " + keyword + " "); };
     EXPECT_EQ(count("face"), 6u);
     EXPECT_EQ(count("loop"), 6u);
     EXPECT_EQ(count("coedge"), 24u);

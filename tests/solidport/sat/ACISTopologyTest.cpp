@@ -152,7 +152,8 @@ TEST(ACISTopology, FaceTouchingTheSeamFromEitherSide) {
 
 // The cylinder fixture (radius 5, length 12) written in other ways that describe the same solid:
 // a cap plane whose v runs reversed (its kernel surface turned, the face's sense turned back), a
-// cap whose normal and face sense are both turned, and the straight edge run against its curve.
+// cap whose normal and face sense are both turned, and a circle and the straight edge run against
+// their curves.
 // Each comes in valid with the cylinder's volume, and goes out and back in the same, so that the
 // writer turns face and coedge senses back where a surface or an edge runs against its face.
 TEST(ACISTopology, SensesOfSurfacesAndEdgesAreCompensated) {
@@ -168,6 +169,10 @@ TEST(ACISTopology, SensesOfSurfacesAndEdgesAreCompensated) {
          {{"-0.707106781186548 -0.707106781186548 1 0 0 forward_v",
            "0.707106781186548 0.707106781186548 1 0 0 forward_v"},
           {"-5 face $-1 $8 $9 $3 $-1 $10 forward", "-5 face $-1 $8 $9 $3 $-1 $10 reversed"}}},
+        {"circle edge against its curve",
+         {{"-17 edge $-1 $21 $21 $11 $22 forward", "-17 edge $-1 $21 $21 $11 $22 reversed"},
+          {"-22 ellipse-curve $-1 1 -2 3 -0 0.707106781186548 0.707106781186548",
+           "-22 ellipse-curve $-1 1 -2 3 0 -0.707106781186548 -0.707106781186548"}}},
         {"straight edge against its curve",
          {{"-20 edge $-1 $21 $24 $15 $25 forward", "-20 edge $-1 $21 $24 $15 $25 reversed"},
           {"-25 straight-curve $-1 6 -2 3 0 8.48528137423857 8.48528137423857",

@@ -42,6 +42,13 @@ inline std::string ExportSat(SArray<MbLump>& lumps) {
     return SatFile::Text(file.path);
 }
 
+// How many times a text holds a word (occurrences may not overlap their starts).
+inline std::size_t CountOf(const std::string& text, const std::string& word) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+}
+
 // A scale source that answers a fixed value.
 class FixedScale : public ILengthScaleSource {
 public:

@@ -3,9 +3,12 @@
 // enclose, as a reader that trusts the geometry over the flags sees it. Each case is the hand-made
 // cube (10 mm) with one kind of fault written into it.
 
+#include "tests/solidport/step_file/StepRoundTrip.h"
 #include "tests/solidport/step_model/StepImport.h"
 
+#include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "solidport/step_file/STEPTopologyEntities.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,72 @@ TEST(StepShellSense, SolidsComeInValidAndOutward) {
         const std::string text = c.text();
         ASSERT_NE(text, CubeText()) << "the fault was not written";
         ExpectValidSolid(text, "sense", c.volume, 1e-9);
+    }
+}
+
+// A FACE_BOUND written against its loop (.F.) gives the face a reversed copy of the loop: the
+// EDGE_LOOP's own kernel loop keeps the file's edges in the file's order and senses.
+TEST(StepShellSense, BoundAgainstItsLoopCopiesTheLoop) {
+    TempStepFile file(BoundAgainstFace(), "bound");
+    StepImport import(file.path);
+    ASSERT_TRUE(import.ok) << import.LogText();
+    const auto record = [&](int id) -> PseudoObj* {
+        const int32_t index = import.converter.FindModelObject(BinaryObj::Key(uint32_t(id)));
+        return index >= 0 ? import.converter.records[uint32_t(index)] : nullptr;
+    };
+    auto* loop = dynamic_cast<STEPLoop*>(record(41));
+    auto* face = dynamic_cast<STEPFace*>(record(48));
+    ASSERT_TRUE(loop && loop->loop && face && face->face);
+    const MbLoop& own = *loop->loop;
+    // #41=EDGE_LOOP('',(#22,#28,#34,#40)) with the senses .T., .T., .F., .F. and the edges #21, #27,
+    // #33, #39.
+    const bool senses[] = {true, true, false, false};
+    const int edges[] = {21, 27, 33, 39};
+    ASSERT_EQ(own.GetEdgesCount(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(own.GetOrientedEdge(i)->GetOrientation(), senses[i]);
+        auto* edge = dynamic_cast<STEPEdge*>(record(edges[i]));
+        ASSERT_TRUE(edge && edge->edge);
+        EXPECT_EQ(&own.GetOrientedEdge(i)->GetCurveEdge(), edge->edge.get());
+    }
+    ASSERT_EQ(face->face->GetLoopsCount(), 1u);
+    EXPECT_NE(face->face->GetLoop(0), &own);
+}
+
+// Cavity shells keep their ORIENTED_CLOSED_SHELL orientation, turned over in files whose first
+// FILE_NAME names both the one other system's preprocessor and its originating system by their
+// exact, case-sensitive prefixes; either text alone changes nothing. A plain CLOSED_SHELL keeps
+// its faces' sense.
+TEST(StepShellSense, CavityOrientationByTheFileHeader) {
+    const struct {
+        const char* preprocessor;
+        const char* system;
+        bool turned;
+    } cases[] = {
+        {"SwSTEP 2.0", "SolidWorks 2008", true},  {"SwSTEP 2.0 build 7", "SolidWorks 2006 SP1", true},
+        {"SwSTEP 2.0", "SolidWorks 2013", false}, {"SwSTEP 2.0", "Other 2008", false},
+        {"Other 2.0", "SolidWorks 2008", false},  {"SwSTEP 2.", "SolidWorks 2008", false},
+        {"SwSTEP 2.0", "SolidWorks 20", false},   {"swstep 2.0", "SolidWorks 2008", false},
+        {"SwSTEP 2.0", "solidworks 2008", false},
+    };
+    for (const auto& c : cases) {
+        for (bool orientation : {true, false}) {
+            SCOPED_TRACE(std::string(c.preprocessor) + " / " + c.system + (orientation ? " .T." : " .F."));
+            std::string text = StepFile("#1=CLOSED_SHELL('',());\n#2=ORIENTED_CLOSED_SHELL('',*,#1," +
+                                        std::string(orientation ? ".T." : ".F.") + ");\n");
+            const std::string plain = "FILE_NAME('t','',(''),(''),'','','');";
+            text.replace(text.find(plain), plain.size(),
+                         "FILE_NAME('t','',(''),(''),'" + std::string(c.preprocessor) + "','" + c.system +
+                             "','');");
+            StepRoundTrip file;
+            ASSERT_TRUE(file.Read(text));
+            auto* shell = file.As<STEPConnectedFaceSet>(1);
+            auto* oriented = file.As<STEPConnectedFaceSet>(2);
+            ASSERT_TRUE(shell && oriented);
+            EXPECT_TRUE(shell->GetShellSense(file.converter));
+            EXPECT_EQ(oriented->GetShellSense(file.converter), orientation != c.turned);
+        }
     }
 }
 
