@@ -231,8 +231,7 @@ SolidReport InspectSolid(const MbSolid& solid) {
         shell->GetEdgesArray(edges);
         report.edges = edges.count;
     }
-    const bool checked = OcctBridge::CheckSolid(solid, &report.reason);
-    OcctBridge::MassProperties(solid, report.volume, report.area);
+    const bool checked = OcctBridge::CheckAndMeasure(solid, &report.reason, report.volume, report.area);
     // The B-rep check takes an open shell, or one turned inside out, for a valid one.
     if (!shell || !shell->CheckClosed())
         report.reason = "the shell is open: an edge does not join two faces";

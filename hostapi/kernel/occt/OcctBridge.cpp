@@ -4,14 +4,14 @@
 #include "hostapi/kernel/occt/OcctShape.h"
 
 #include <BRepCheck.hxx>
-#include <BRepGProp.hxx>
-#include <GProp_GProps.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
 #include <BRepCheck_Result.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
@@ -89,14 +89,27 @@ std::string FirstCheckFault(const BRepCheck_Analyzer& analyzer, const TopoDS_Sha
     return "part the check does not name";
 }
 
+bool PassesCheck(const OcctSolid& shape, std::string& why) {
+    const BRepCheck_Analyzer analyzer(shape.solid);
+    if (analyzer.IsValid()) return true;
+    why = "the B-rep check fails on a " + FirstCheckFault(analyzer, shape.solid);
+    return false;
+}
+
 } // namespace
 
 bool CheckSolid(const MbSolid& solid, std::string* reason) {
-    return WithShape(solid, reason, [](const OcctSolid& shape, std::string& why) {
-        const BRepCheck_Analyzer analyzer(shape.solid);
-        if (analyzer.IsValid()) return true;
-        why = "the B-rep check fails on a " + FirstCheckFault(analyzer, shape.solid);
-        return false;
+    return WithShape(solid, reason, PassesCheck);
+}
+
+bool CheckAndMeasure(const MbSolid& solid, std::string* reason, double& volume, double& area) {
+    return WithShape(solid, reason, [&](const OcctSolid& shape, std::string& why) {
+        // A solid whose integration fails is still checked, as it is on its own.
+        try {
+            ShapeMass(shape.solid, volume, area);
+        } catch (const Standard_Failure&) {
+        }
+        return PassesCheck(shape, why);
     });
 }
 

@@ -16,6 +16,10 @@ namespace OcctBridge {
 // Whether the solid converts and passes Open CASCADE's B-rep check; a reason otherwise.
 bool CheckSolid(const MbSolid& solid, std::string* reason = nullptr);
 
+// CheckSolid and MassProperties on one conversion of the solid: the check's result; the volume
+// and area are set whenever the solid converts, valid or not.
+bool CheckAndMeasure(const MbSolid& solid, std::string* reason, double& volume, double& area);
+
 // The volume of the solid by a fixed integration rule, enough for its sign (the way its shells
 // point) at a fraction of the cost; false when it does not convert.
 bool RoughVolume(const MbSolid& solid, double& volume);
