@@ -8,6 +8,7 @@
 #include "hostapi/win/Gdi.h"
 #include "hostapi/win/SyVars.h"
 #include "printout/PreviewDocuments.h"
+#include "printout/PrintEnabler.h"
 #include "printout/PreviewLayout.h"
 #include "printout/PreviewResources.h"
 #include "printout/PrintOpt.h"
@@ -43,9 +44,18 @@ GrPrintWindow::GrPrintWindow(SArray<DocInfo>& docs, OutColorType colour, bool th
     PlaceSideBySide(layout.docs, Gap());
     statBar = std::make_unique<GrPreviewStatBar>(nullptr, this);
     dynaBar = std::make_unique<GrPreviewDynaBar>(nullptr, this);
+    PrintEnabler& enabler = PrintEnabler::Get();
+    enabler.window = this;
+    ItApplication::LinkAccReceiver(this);
+    ItApplication::RegisterMenuCommandEnabler(MenuPreview, &enabler);
+    ItApplication::RegisterSpeedBarCommandEnabler(SpeedBar, &enabler);
 }
 
 GrPrintWindow::~GrPrintWindow() {
+    PrintEnabler::Get().window = nullptr;
+    ItApplication::DetachAccReceiver(this);
+    ItApplication::UnRegisterMenuCommandEnabler(MenuPreview);
+    ItApplication::UnRegisterSpeedBarCommandEnabler(SpeedBar);
     SyVars::printPreview = false;
     // The layout's records go with the base; the documents they show go after them.
     for (uint32_t i = 0; i < layout.docs.count; ++i) layout.docs[i].destroy();
@@ -403,51 +413,6 @@ void GrPrintWindow::FillDocList() {
     }
 }
 
-bool GrPrintWindow::Condition(unsigned condition, TCommandEnabler* item) {
-    switch (condition) {
-    case CondPrinter: return GrPrinter::HasDefaultPrinter();
-    case CondMoreDocs: return layout.IsMoreDocument();
-    case CondSheetSwitch:
-        if (item) item->SetCheck(docMode ? TCommandEnabler::Unchecked : TCommandEnabler::Checked);
-        if (SheetCount() > 1 || layout.sheetMap.isOff(0, 0)) return true;
-        LeaveSheetMode();
-        return false;
-    case CondHasWindow: return HasWindow(work);
-    case CondDocMode: return docMode;
-    case CondSheetCheck:
-        if (item) item->SetCheck(docMode ? TCommandEnabler::Unchecked : TCommandEnabler::Checked);
-        return true;
-    case CondSheetOff:
-        for (unsigned r = 0; r < layout.sheetMap.rows; ++r)
-            for (unsigned c = 0; c < layout.sheetMap.cols; ++c)
-                if (layout.sheetMap.isOff(c, r)) return true;
-        return false;
-    case CondNot3D: return WorkDocType() != 4 && WorkDocType() != 6;
-    default: return true;
-    }
-}
-
-void GrPrintWindow::EvCommandEnable(TCommandEnabler& item) {
-    // The preview's enabling list: a command and the conditions that must all hold.
-    static const struct {
-        unsigned command;
-        unsigned conditions[2];
-    } list[] = {{7141, {CondPrinter, 0}},   {7149, {CondMoreDocs, CondDocMode}}, {7152, {CondSheetSwitch, CondSheetCheck}},
-                {7155, {CondHasWindow, CondDocMode}}, {7156, {CondHasWindow, CondDocMode}}, {7148, {CondDocMode, 0}},
-                {7147, {CondDocMode, 0}}, {7146, {CondDocMode, 0}}, {7111, {CondDocMode, 0}}, {7120, {CondDocMode, 0}},
-                {7114, {CondDocMode, 0}}, {7112, {CondDocMode, 0}}, {7113, {CondDocMode, 0}}, {7154, {CondSheetOff, 0}},
-                {7144, {CondNot3D, 0}}};
-    for (const auto& entry : list) {
-        if (entry.command != item.GetId()) continue;
-        bool enabled = true;
-        for (unsigned c : entry.conditions)
-            if (c) enabled = Condition(c, &item);
-        item.Enable(enabled);
-        return;
-    }
-    item.Enable(true);
-}
-
 void GrPrintWindow::EvKeyDown(UINT key, UINT, UINT) {
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const double step = cursorStep;
@@ -581,16 +546,6 @@ bool GrPrintWindow::Find(TEventInfo& info) {
         EvCommandWithId(CmFieldScale, &W::CmFocusBarField),
         EvCommand(CmCycleOutputKindId, &W::CmCycleOutputKind),
         EvMessage(WM_HOST_BARVALUE, &W::EvBarValue),
-        velmar::owl::EvCommandEnable(7141, &W::EvCommandEnable),
-        velmar::owl::EvCommandEnable(7149, &W::EvCommandEnable),
-        velmar::owl::EvCommandEnable(7152, &W::EvCommandEnable),
-        velmar::owl::EvCommandEnable(7155, &W::EvCommandEnable),
-        velmar::owl::EvCommandEnable(7156, &W::EvCommandEnable),
-        velmar::owl::EvCommandEnable(7148, &W::EvCommandEnable),
-        velmar::owl::EvCommandEnable(7147, &W::EvCommandEnable),
-        velmar::owl::EvCommandEnable(7146, &W::EvCommandEnable),
-        velmar::owl::EvCommandEnable(7154, &W::EvCommandEnable),
-        velmar::owl::EvCommandEnable(7144, &W::EvCommandEnable),
     };
     return table.Find(*this, info) || GrViewWindow::Find(info);
 }

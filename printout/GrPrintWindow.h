@@ -70,9 +70,6 @@ public:
     int WorkDocType() const;
     void ApplyPrinterPage(double oldW, double oldH) override;
     void RemoveCurrentDoc();
-    // The answer of an enabling condition of the preview's commands (701-708); item, when given,
-    // gets the check mark of the sheet-mode conditions.
-    bool Condition(unsigned condition, TCommandEnabler* item);
     // Sheets of the grid and whether sheet i is switched off.
     unsigned SheetCount() const { return layout.sheetMap.cols * layout.sheetMap.rows; }
     // The device rectangle of a placed record.
@@ -109,7 +106,6 @@ public:
     void CmCycleOutputKind();
     LRESULT EvBarValue(WPARAM id, LPARAM value);
     LRESULT EvRunProcess(WPARAM, LPARAM);
-    void EvCommandEnable(TCommandEnabler& item);
 
 private:
     int cursorCode_ = -1;

@@ -9,6 +9,7 @@
 #include "hostapi/win/Gdi.h"
 #include "printout/PreviewLayout.h"
 #include "printout/PreviewResources.h"
+#include "printout/PrintEnabler.h"
 #include "printout/PrintResources.h"
 
 #include <cmath>
@@ -162,5 +163,5 @@ void GrPrintWindow::EvRButtonDown(UINT keys, const TPoint& point) {
     ownCorner = targetCorner = 22;
     targetDoc = -1;
     // The menu asks this window for its commands' states and sends the chosen one here.
-    CreateAndTrackPopupMenu(this, menu, point, 0, 0, nullptr, PrintModule());
+    CreateAndTrackPopupMenu(this, menu, point, 0, 0, &PrintEnabler::Get(), PrintModule());
 }

@@ -1,12 +1,14 @@
 #include "printout/GrPrinter.h"
 
 #include "hostapi/owl/ActivationReceivers.h"
+#include "hostapi/owl/ItApplication.h"
 #include "hostapi/owl/MessageBus.h"
 #include "hostapi/owl/TFrameWindow.h"
 #include "hostapi/platform/MessageBox.h"
 #include "hostapi/platform/Profile.h"
 #include "hostapi/platform/TextFormat.h"
 #include "printout/ChangeDlg.h"
+#include "printout/PreviewResources.h"
 #include "printout/PrintGDC.h"
 #include "printout/PrintResources.h"
 
@@ -184,6 +186,7 @@ void GrPrinter::ActivateApp(bool active) {
             }
         }
     }
+    ItApplication::SetDirtyMenu(preview::CondPrinter);
     processActivate = false;
 }
 

@@ -18,7 +18,7 @@ enum Command : unsigned {
 enum Resource : unsigned {
     MenuPreview = 7101, MenuOverDocument = 7105, MenuOverPaper = 7106, AcceleratorsPreview = 7104,
     DialogOutputSettings = 7500, DialogFitScale = 7560, DialogSelect = 7520, SpeedBar = 12000,
-    CursorFirst = 7530, CursorLast = 7551, IconFrame = 7489, PreviewWindowId = 7000,
+    CursorFirst = 7530, CursorLast = 7551, IconFrame = 7489, PreviewWindowId = 7000, EnablerListId = 7350,
 };
 
 // The enabling conditions of the preview's commands.

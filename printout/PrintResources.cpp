@@ -154,7 +154,7 @@ TModule* MakePrintModule() {
     module->AddDialog(TextPrintDialog());
     // The defaults of the substitute page: sizes in mm, resolutions in dpi, portrait, raster.
     module->AddRcData(7480, {210, 297, 300, 300, 1, 0});
-    module->AddRcData(7350, EnablerList());
+    module->AddRcData(preview::EnablerListId, EnablerList());
     AddPreviewResources(*module);
     return module;
 }

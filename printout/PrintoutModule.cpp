@@ -3,6 +3,7 @@
 // them in reverse: the current printer goes before the resources its messages need.
 #include "printout/GrPrinter.h"
 #include "printout/PreviewContainerInfo.h"
+#include "printout/PrintEnabler.h"
 #include "printout/PrintResources.h"
 
 #include <memory>
@@ -19,10 +20,17 @@ struct PrinterHolder {
     ~PrinterHolder() { GrPrinter::Release(); }
 } printerHolder;
 
+std::unique_ptr<PrintEnabler> enabler;
+
 } // namespace
 
 TModule* PrintModule() {
     return resourceModule.get();
+}
+
+PrintEnabler& PrintEnabler::Get() {
+    if (!enabler) enabler = std::make_unique<PrintEnabler>();
+    return *enabler;
 }
 
 PreviewCache& PictureCache() {

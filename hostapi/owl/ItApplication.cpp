@@ -2,10 +2,15 @@
 
 #include "hostapi/owl/MessageBus.h"
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 struct ApplicationState {
     std::vector<unsigned> dirty;
+    std::map<unsigned, ItCommandEnabler*> menuEnablers, barEnablers;
+    std::vector<TWindow*> accReceivers;
     std::string messageText;
     int modalDepth = 0;
     bool stop = false;
@@ -29,6 +34,46 @@ const std::vector<unsigned>& ItApplication::DirtyConditions() {
 
 void ItApplication::ClearDirtyConditions() {
     State().dirty.clear();
+}
+
+void ItApplication::RegisterMenuCommandEnabler(unsigned menuId, ItCommandEnabler* enabler) {
+    State().menuEnablers[menuId] = enabler;
+}
+
+void ItApplication::UnRegisterMenuCommandEnabler(unsigned menuId) {
+    State().menuEnablers.erase(menuId);
+}
+
+void ItApplication::RegisterSpeedBarCommandEnabler(unsigned barId, ItCommandEnabler* enabler) {
+    State().barEnablers[barId] = enabler;
+}
+
+void ItApplication::UnRegisterSpeedBarCommandEnabler(unsigned barId) {
+    State().barEnablers.erase(barId);
+}
+
+ItCommandEnabler* ItApplication::MenuCommandEnabler(unsigned menuId) {
+    const auto it = State().menuEnablers.find(menuId);
+    return it == State().menuEnablers.end() ? nullptr : it->second;
+}
+
+ItCommandEnabler* ItApplication::SpeedBarCommandEnabler(unsigned barId) {
+    const auto it = State().barEnablers.find(barId);
+    return it == State().barEnablers.end() ? nullptr : it->second;
+}
+
+void ItApplication::LinkAccReceiver(TWindow* window) {
+    std::vector<TWindow*>& list = State().accReceivers;
+    if (window && std::find(list.begin(), list.end(), window) == list.end()) list.push_back(window);
+}
+
+void ItApplication::DetachAccReceiver(TWindow* window) {
+    std::vector<TWindow*>& list = State().accReceivers;
+    list.erase(std::remove(list.begin(), list.end(), window), list.end());
+}
+
+const std::vector<TWindow*>& ItApplication::AccReceivers() {
+    return State().accReceivers;
 }
 
 void ItApplication::SetMessageText(const char* text) {

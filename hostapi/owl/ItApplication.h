@@ -5,6 +5,8 @@
 // programs wait for a window.
 #include "hostapi/owl/TWindow.h"
 
+class ItCommandEnabler;
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,21 @@ public:
     static const std::vector<unsigned>& DirtyConditions();
     static void ClearDirtyConditions();
 
+    // The enablers of a menu's and of a speed bar's commands while the window offering them is
+    // active; one per resource number, a later registration replacing the earlier one.
+    static void RegisterMenuCommandEnabler(unsigned menuId, ItCommandEnabler* enabler);
+    static void UnRegisterMenuCommandEnabler(unsigned menuId);
+    static void RegisterSpeedBarCommandEnabler(unsigned barId, ItCommandEnabler* enabler);
+    static void UnRegisterSpeedBarCommandEnabler(unsigned barId);
+    // Null when none is registered.
+    static ItCommandEnabler* MenuCommandEnabler(unsigned menuId);
+    static ItCommandEnabler* SpeedBarCommandEnabler(unsigned barId);
+
+    // Windows that take the host's accelerator keys before the host does, newest last.
+    static void LinkAccReceiver(TWindow* window);
+    static void DetachAccReceiver(TWindow* window);
+    static const std::vector<TWindow*>& AccReceivers();
+
     // The text of the host's message line (CP1251).
     static void SetMessageText(const char* text);
     static const std::string& MessageText();
@@ -26,6 +43,7 @@ public:
     static void StopModal(int result = 1);
     static bool InModal();
 
-    // Forgets the conditions, the message line and any modal state (test fixtures).
+    // Forgets the conditions, the enablers, the receivers, the message line and any modal state
+    // (test fixtures).
     static void Reset();
 };

@@ -9,6 +9,7 @@
 #include "hostapi/owl/Messages.h"
 #include "hostapi/owl/TMenu.h"
 #include "hostapi/textkit/DocumentChoice.h"
+#include "printout/PrintEnabler.h"
 #include "printout/PrintOpt.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ protected:
         for (uint32_t i = 0; i < records.count; ++i) records[i].ownsDoc = 0, records[i].destroy();
         records.count = 0;
         docs.clear();
+        models.clear();
     }
     void TearDown() override {
         Restart();
@@ -55,6 +57,15 @@ protected:
         MbRect r = d.SheetRect(0);
         new (records.AddEmpty()) DocInfo(&d, nullptr, 0, r, 1.0, name, nullptr, false, 1);
     }
+    // A 3D model w x h as a record of the request.
+    void AddModel(double w, double h) {
+        auto* model = new ModelDocument();
+        model->width = w, model->height = h;
+        models.emplace_back(model);
+        MbRect r(0, 0, w, h);
+        new (records.AddEmpty()) DocInfo(model, nullptr, 0, r, 1.0, "model", nullptr, false, 1);
+    }
+    std::vector<std::unique_ptr<ModelDocument>> models;
     std::unique_ptr<GrPrintWindow> Open(double pw = 210, double ph = 297) {
         auto w = std::make_unique<GrPrintWindow>(records, OutObjectColor, false, pw, ph);
         w->Create();
@@ -396,6 +407,120 @@ TEST_F(GrPrintWindowTest, PrintingSendsEverySheetThatIsOnToThePrinter) {
     ASSERT_EQ(velmar::win::PrintedJobs().size(), 2u);
     EXPECT_EQ(velmar::win::PrintedJobs()[1].pages, 1);
     EXPECT_EQ(w->layout.docs.count, 2u);
+}
+
+} // namespace
+
+namespace {
+
+// The state of a command as the host finds it through the enabler registered for the preview's menu.
+struct Asked {
+    bool enabled;
+    int check;
+};
+Asked AskMenu(UINT command) {
+    TCommandEnabler item(command);
+    ItCommandEnabler* enabler = ItApplication::MenuCommandEnabler(7101);
+    if (enabler) velmar::owl::AskCommandState(*enabler, item);
+    return {item.IsEnabled(), item.GetCheck()};
+}
+bool Holds(unsigned condition) {
+    TCommandEnabler item(0);
+    return PrintEnabler::Get().IsEnabled(item, condition);
+}
+
+TEST_F(GrPrintWindowTest, TheEnablerAnswersConditions701To708OfThePreviewWindow) {
+    // Without a preview window only 706 (and numbers outside the list) hold.
+    for (unsigned c = 701; c <= 708; ++c) EXPECT_EQ(Holds(c), c == 706) << c;
+    EXPECT_TRUE(Holds(799));
+    EXPECT_EQ(ItApplication::MenuCommandEnabler(7101), nullptr);
+
+    AddDoc(100, 100);
+    AddDoc(300, 100); // needs a second sheet across
+    auto w = Open();
+    ASSERT_EQ(ItApplication::MenuCommandEnabler(7101), &PrintEnabler::Get());
+    EXPECT_EQ(ItApplication::SpeedBarCommandEnabler(12000), &PrintEnabler::Get());
+    ASSERT_EQ(ItApplication::AccReceivers().size(), 1u);
+    EXPECT_EQ(ItApplication::AccReceivers()[0], w.get());
+
+    EXPECT_TRUE(Holds(701));
+    EXPECT_TRUE(Holds(702));
+    EXPECT_TRUE(Holds(703));
+    EXPECT_FALSE(Holds(704)); // no window area
+    EXPECT_TRUE(Holds(705));
+    EXPECT_FALSE(Holds(707));
+    EXPECT_TRUE(Holds(708));
+    // 7149 needs 702 and 705; 7154 needs 707; 7152's check mark shows sheet mode.
+    EXPECT_TRUE(AskMenu(7149).enabled);
+    EXPECT_FALSE(AskMenu(7154).enabled);
+    EXPECT_EQ(AskMenu(7152).check, TCommandEnabler::Unchecked);
+
+    Command(*w, 7152); // sheet mode
+    EXPECT_FALSE(Holds(705));
+    EXPECT_FALSE(AskMenu(7149).enabled); // 702 holds, 705 does not
+    EXPECT_FALSE(AskMenu(7148).enabled);
+    const Asked sheets = AskMenu(7152);
+    EXPECT_TRUE(sheets.enabled);
+    EXPECT_EQ(sheets.check, TCommandEnabler::Checked);
+    w->layout.sheetMap.set(1, 0, 1);
+    EXPECT_TRUE(Holds(707));
+    EXPECT_TRUE(AskMenu(7154).enabled);
+
+    // No default printer: nothing to print to.
+    velmar::win::SetDefaultPrinter("");
+    EXPECT_FALSE(Holds(701));
+    EXPECT_FALSE(AskMenu(7141).enabled);
+    velmar::win::SetDefaultPrinter("Office");
+
+    // The window gone, its registrations go too.
+    w.reset();
+    EXPECT_EQ(ItApplication::MenuCommandEnabler(7101), nullptr);
+    EXPECT_EQ(ItApplication::SpeedBarCommandEnabler(12000), nullptr);
+    EXPECT_TRUE(ItApplication::AccReceivers().empty());
+    EXPECT_FALSE(Holds(705));
+}
+
+TEST_F(GrPrintWindowTest, OneSheetLeavesSheetModeAndOneDocumentCannotBeRemoved) {
+    AddDoc(100, 100);
+    MbRect area(10, 10, 60, 40);
+    records[0].clip = area;
+    auto w = Open();
+    EXPECT_FALSE(Holds(702));
+    EXPECT_FALSE(AskMenu(7149).enabled);
+    EXPECT_TRUE(Holds(704)); // the record has a window area
+    EXPECT_TRUE(AskMenu(7155).enabled);
+    // Sheet mode on a single sheet that is on: nothing to switch, so 703 fails and the window
+    // goes back to document mode.
+    w->SetDocMode(false);
+    ASSERT_FALSE(w->docMode);
+    EXPECT_FALSE(Holds(703));
+    EXPECT_TRUE(w->docMode);
+}
+
+TEST_F(GrPrintWindowTest, FiltersAreOfferedForDrawingsButNotFor3DModels) {
+    AddDoc(100, 100);
+    AddModel(100, 100);
+    auto w = Open();
+    EXPECT_TRUE(AskMenu(7144).enabled);
+    Key(*w, VK_TAB);
+    ASSERT_EQ(w->curDoc, 1);
+    EXPECT_FALSE(Holds(708));
+    EXPECT_FALSE(AskMenu(7144).enabled);
+}
+
+TEST_F(GrPrintWindowTest, ActivatingTheApplicationMarksThePrinterCondition) {
+    ASSERT_NE(GrPrinter::Get(), nullptr);
+    ItApplication::ClearDirtyConditions();
+    GrPrinter::ActivateApp(false);
+    EXPECT_TRUE(ItApplication::DirtyConditions().empty());
+    GrPrinter::processActivate = true; // a setup dialog is open
+    GrPrinter::ActivateApp(true);
+    EXPECT_TRUE(ItApplication::DirtyConditions().empty());
+    GrPrinter::processActivate = false;
+    GrPrinter::ActivateApp(true);
+    ASSERT_EQ(ItApplication::DirtyConditions().size(), 1u);
+    EXPECT_EQ(ItApplication::DirtyConditions()[0], 701u);
+    EXPECT_FALSE(GrPrinter::processActivate);
 }
 
 } // namespace
