@@ -186,4 +186,52 @@ TEST_F(PreviewEntryTest, ModalPreviewReturnsWhenItsFrameCloses) {
     EXPECT_FALSE(ItApplication::InModal());
 }
 
+// An MDI client that notes the windows it is asked to restore.
+class RestoreRecorder : public TMDIClient {
+public:
+    std::vector<HWND> restored;
+    LRESULT DefaultProcessing(UINT msg, WPARAM w, LPARAM l) override {
+        if (msg == WM_MDIRESTORE) restored.push_back(reinterpret_cast<HWND>(w));
+        return TMDIClient::DefaultProcessing(msg, w, l);
+    }
+};
+
+TEST_F(PreviewEntryTest, TheWindowActivatedAfterThePreviewIsRestoredUnlessTheFirstWasMaximised) {
+    // The state of the work window active before the preview: minimised or normal asks the MDI
+    // client to restore the window activated after it; maximised leaves it maximised.
+    const struct {
+        DWORD style;
+        bool restores;
+    } cases[] = {{WS_MINIMIZE, true}, {0, true}, {WS_MAXIMIZE, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        main.reset();
+        velmar::owl::ResetWindows();
+        auto* client = new RestoreRecorder();
+        mdi = client;
+        main = std::make_unique<ItFrame>(nullptr, "main", mdi);
+        GetApplicationObject()->SetMainWindow(main.get());
+        main->Create();
+        auto* next = new TMDIChild(*mdi, "next");
+        next->Create();
+        auto* before = new TMDIChild(*mdi, "before");
+        before->Attr.Style |= c.style;
+        before->Create();
+        velmar::host::QueueFileSelection({Drawing("one.vdoc", 1, 100, 50)});
+        PRINTPREVIEWDOCUMENT();
+        GrPreviewFrame* frame = Frame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(next->IsWindowEnabled()); // the others wait while the preview is active
+        mdi->HandleMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(next->GetHandle()));
+        velmar::owl::PumpMessages();
+        EXPECT_TRUE(next->IsWindowEnabled());
+        if (c.restores) {
+            ASSERT_EQ(client->restored.size(), 1u);
+            EXPECT_EQ(client->restored[0], next->GetHandle());
+        } else {
+            EXPECT_TRUE(client->restored.empty());
+        }
+    }
+}
+
 } // namespace

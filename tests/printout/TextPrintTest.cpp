@@ -465,4 +465,21 @@ TEST_F(TextPrintTest, PreviewMissingPrinterAndVectorWarnings) {
     }
 }
 
+TEST_F(TextPrintTest, AfterThePreviewChoseAPictureATextDocumentStillGoesToThePrinter) {
+    // Ctrl+W in the preview leaves the output kind at EMF; a text document has no layout to put
+    // into a picture, so its job is a printer job and the kind returns to the device.
+    InstallSmall();
+    GrPrinter* p = GrPrinter::Get();
+    ASSERT_NE(p, nullptr);
+    p->outputKind = 2;
+    auto editor = Editor(2);
+    const std::string out = Path("after-preview.pdf");
+    Print(*editor, out, [](DialogUser&) {});
+    ASSERT_EQ(velmar::win::PrintedJobs().size(), 1u);
+    EXPECT_EQ(velmar::win::PrintedJobs()[0].device, "Office");
+    EXPECT_EQ(Pages(out), 2);
+    EXPECT_EQ(Labels(out), (std::vector<std::string>{"Page1", "Page2"}));
+    EXPECT_EQ(GrPrinter::Get()->outputKind, 0);
+}
+
 } // namespace
