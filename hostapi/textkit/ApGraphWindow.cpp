@@ -31,6 +31,16 @@ GrDocumentVisualEditor* CreateOrActivateExistDocumentWindow(const char* fileName
     return window->GetEditor();
 }
 
+bool ApGraphWindow::GetPrintInfo(PrPrintInfo& info) {
+    GrDocument* doc = editor_->GetDocument();
+    if (!doc) return false;
+    info.doc = doc;
+    info.area = area;
+    info.hasArea = hasArea;
+    info.view = view;
+    return true;
+}
+
 LRESULT ApGraphWindow::DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND) commands.push_back(unsigned(LOWORD(wParam)));
     return ItDocClient::DefaultProcessing(msg, wParam, lParam);

@@ -17,6 +17,13 @@ public:
     // Commands the window received (the host's command 20028 restores its working state).
     std::vector<unsigned> commands;
 
+    // The part of the drawing the user framed in this window (document mm), and the window's view.
+    MbRect area;
+    bool hasArea = false;
+    void* view = nullptr;
+    // The drawing, the framed area when there is one, and the view.
+    bool GetPrintInfo(PrPrintInfo& info) override;
+
 protected:
     LRESULT DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

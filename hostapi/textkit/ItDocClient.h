@@ -1,14 +1,16 @@
 #pragma once
 
 // The host's work windows that show a document: the client window of an MDI child of the main
-// frame. The host tells them apart by kind: 1 a drawing, 10 a parts list.
+// frame, which the print preview may ask what it shows. The host tells them apart by kind: 1 a
+// drawing, 10 a parts list.
 #include "hostapi/owl/ItChildClient.h"
 
 #include <string>
 
-class ItDocClient : public ItChildClient {
+class ItDocClient : public PrChildClient {
 public:
-    using ItChildClient::ItChildClient;
+    ItDocClient(TWindow* parent, const char* title, unsigned id, TModule* module)
+        : PrChildClient(parent, title, id, nullptr, module) {}
     virtual int Kind() const = 0;
     virtual std::string DocumentFileName() const = 0;
 };

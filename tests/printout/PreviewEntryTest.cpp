@@ -7,18 +7,24 @@
 #include "hostapi/owl/ItApplication.h"
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Messages.h"
+#include "hostapi/textkit/ApGraphWindow.h"
+#include "hostapi/textkit/ApTextEdit.h"
 #include "hostapi/textkit/DocumentChoice.h"
 #include "printout/GrPreviewFrame.h"
 #include "printout/GrPrintWindow.h"
+#include "printout/GrSelect.h"
 #include "printout/PreviewContainerInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include <fstream>
 
 namespace {
+
+using velmar::owl::DialogUser;
 
 class PreviewEntryTest : public velmar::test::PrintoutFixture {
 protected:
@@ -231,6 +237,122 @@ TEST_F(PreviewEntryTest, TheWindowActivatedAfterThePreviewIsRestoredUnlessTheFir
         } else {
             EXPECT_TRUE(client->restored.empty());
         }
+    }
+}
+
+// A second work window on a drawing another window shows, noting the commands it receives.
+class DrawingView : public PrChildClient {
+public:
+    DrawingView(GrDocument* d, const MbRect& a) : PrChildClient(nullptr, "", 0, nullptr, nullptr), doc(d), area(a) {}
+    GrDocument* doc;
+    MbRect area;
+    std::vector<unsigned> commands;
+    bool GetPrintInfo(PrPrintInfo& info) override {
+        info.doc = doc, info.area = area, info.hasArea = true;
+        return true;
+    }
+
+protected:
+    LRESULT DefaultProcessing(UINT msg, WPARAM w, LPARAM l) override {
+        if (msg == WM_COMMAND) commands.push_back(unsigned(LOWORD(w)));
+        return PrChildClient::DefaultProcessing(msg, w, l);
+    }
+};
+
+class WorkWindowsTest : public PreviewEntryTest {
+protected:
+    // A work window in a new MDI child titled title; the newest is the active one.
+    template <class W> W* Show(W* client, const char* title) {
+        (new TMDIChild(*mdi, title, client))->Create();
+        return client;
+    }
+    ApGraphWindow* Plan() {
+        auto doc = std::make_unique<GrDocument>();
+        doc->AddSheet(100, 50);
+        GrObject line;
+        line.p2 = MbCartPoint(100, 50);
+        doc->objects.push_back(line);
+        return Show(new ApGraphWindow(nullptr, std::move(doc)), "Plan");
+    }
+    ApTextEdit* Notes() {
+        auto doc = std::make_unique<TextDocument>();
+        doc->name = "notes";
+        doc->pages.push_back({"line"});
+        return Show(new ApTextEdit(nullptr, std::move(doc)), "Notes");
+    }
+    GrPrintWindow* Preview() const { return Frame() ? Frame()->Preview() : nullptr; }
+};
+
+TEST_F(WorkWindowsTest, ADrawingWindowTellsWhatItShows) {
+    ApGraphWindow* plan = Plan();
+    PrPrintInfo info;
+    ASSERT_TRUE(plan->GetPrintInfo(info));
+    EXPECT_EQ(info.doc, plan->GetEditor()->GetDocument());
+    EXPECT_FALSE(info.hasArea);
+    plan->area = MbRect(10, 5, 40, 25), plan->hasArea = true;
+    ASSERT_TRUE(plan->GetPrintInfo(info));
+    EXPECT_TRUE(info.hasArea);
+    EXPECT_DOUBLE_EQ(info.area.x2, 40);
+}
+
+TEST_F(WorkWindowsTest, OneDrawingInTwoWindowsNeedsNoChoiceAndTakesTheActiveWindow) {
+    ApGraphWindow* plan = Plan();
+    const MbRect area(10, 10, 60, 40);
+    DrawingView* second = Show(new DrawingView(plan->GetEditor()->GetDocument(), area), "Plan:2");
+    PRINTPREVIEWDOCUMENT(); // no dialog is scripted: a GrSelect would cancel the preview
+    ASSERT_NE(Preview(), nullptr);
+    const SArray<DocInfo>& docs = Preview()->layout.docs;
+    ASSERT_EQ(docs.count, 1u);
+    EXPECT_STREQ(docs[0].name, "Plan:2");
+    EXPECT_TRUE(docs[0].clipOn);
+    EXPECT_DOUBLE_EQ(docs[0].clip.x1, 10);
+    EXPECT_DOUBLE_EQ(docs[0].clip.y2, 40);
+    // The host's command before a preview goes to the active window only.
+    EXPECT_EQ(second->commands, (std::vector<unsigned>{20032}));
+    EXPECT_TRUE(plan->commands.empty());
+}
+
+TEST_F(WorkWindowsTest, ADrawingAndATextDocumentAreChosenInTheSelectionDialog) {
+    const struct {
+        const char* what;
+        std::function<void(DialogUser&)> act;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"the active one", [](DialogUser& u) { u.Press(IDOK); }, {"Notes"}},
+        {"all", [](DialogUser& u) { u.Tick(202), u.Press(IDOK); }, {"Plan", "Notes"}},
+        {"from a file", [](DialogUser& u) { u.Press(201); }, {"file"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Plan();
+        Notes();
+        const std::string file = Drawing("other.vdoc", 1, 100, 50);
+        velmar::host::QueueFileSelection({file});
+        std::vector<std::string> titles;
+        std::vector<bool> selected;
+        bool allEnabledAfter = true;
+        velmar::owl::QueueDialogScript([&](DialogUser& u) {
+            auto& list = *static_cast<TListBox*>(u.Dialog().GetControl(200));
+            for (int i = 0; i < list.GetCount(); ++i) titles.push_back(list.GetString(i));
+            for (const GrSelect::Entry& e : dynamic_cast<GrSelect&>(u.Dialog()).entries) selected.push_back(e.selected);
+            c.act(u);
+            allEnabledAfter = u.IsEnabled(202);
+        });
+        PRINTPREVIEWDOCUMENT();
+        EXPECT_EQ(titles, (std::vector<std::string>{"Plan", "Notes"}));
+        EXPECT_EQ(selected, (std::vector<bool>{false, true}));
+        ASSERT_NE(Preview(), nullptr);
+        std::vector<std::string> names;
+        const SArray<DocInfo>& docs = Preview()->layout.docs;
+        for (uint32_t i = 0; i < docs.count; ++i) names.push_back(docs[i].name);
+        EXPECT_EQ(names, c.what == std::string("from a file") ? std::vector<std::string>{file} : c.names);
+        if (c.what == std::string("all")) EXPECT_FALSE(allEnabledAfter); // ticked, it locks itself
+        main.reset();
+        velmar::owl::ResetWindows();
+        mdi = new TMDIClient();
+        main = std::make_unique<ItFrame>(nullptr, "main", mdi);
+        GetApplicationObject()->SetMainWindow(main.get());
+        main->Create();
     }
 }
 
