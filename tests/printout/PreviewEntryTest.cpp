@@ -346,7 +346,9 @@ TEST_F(WorkWindowsTest, ADrawingAndATextDocumentAreChosenInTheSelectionDialog) {
         const SArray<DocInfo>& docs = Preview()->layout.docs;
         for (uint32_t i = 0; i < docs.count; ++i) names.push_back(docs[i].name);
         EXPECT_EQ(names, c.what == std::string("from a file") ? std::vector<std::string>{file} : c.names);
-        if (c.what == std::string("all")) EXPECT_FALSE(allEnabledAfter); // ticked, it locks itself
+        if (c.what == std::string("all")) {
+            EXPECT_FALSE(allEnabledAfter); // ticked, it locks itself
+        }
         main.reset();
         velmar::owl::ResetWindows();
         mdi = new TMDIClient();
