@@ -27,7 +27,11 @@ DocChars::DocChars(VelmarDocument* d, void* v, int s, MbRect& b, double k, const
     Init();
 }
 
-DocChars& DocChars::Assign(const DocChars& other) {
+DocChars::DocChars(const DocChars& other)
+    : doc(other.doc), view(other.view), sheet(other.sheet), bounds(other.bounds), clip(other.clip), x(other.x),
+      y(other.y), scale(other.scale), quarterTurns(other.quarterTurns), clipOn(other.clipOn), ownsDoc(0) {}
+
+DocChars& DocChars::operator=(const DocChars& other) {
     if (this == &other) return *this;
     // The target's own document would be lost with its owning flag: it goes first.
     if (ownsDoc && doc && doc != other.doc) delete doc;
@@ -191,9 +195,12 @@ DocInfo::DocInfo(VelmarDocument* d, void* v, int s, MbRect& b, double k, const c
                  int first)
     : DocChars(d, v, s, b, k, c, owns), firstSheet(first), name(NameFor(n, d)) {}
 
-DocInfo& DocInfo::Assign(const DocInfo& other) {
+DocInfo::DocInfo(const DocInfo& other)
+    : DocChars(other), firstSheet(other.firstSheet), name(NameFor(other.name, other.doc)) {}
+
+DocInfo& DocInfo::operator=(const DocInfo& other) {
     if (this == &other) return *this;
-    DocChars::Assign(other);
+    DocChars::operator=(other);
     char* copy = NameFor(other.name, other.doc);
     delete[] name;
     name = copy;
@@ -201,8 +208,8 @@ DocInfo& DocInfo::Assign(const DocInfo& other) {
     return *this;
 }
 
-DocInfo& DocInfo::Assign(const DocChars& other) {
-    DocChars::Assign(other);
+DocInfo& DocInfo::operator=(const DocChars& other) {
+    DocChars::operator=(other);
     return *this;
 }
 

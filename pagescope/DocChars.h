@@ -1,9 +1,10 @@
 #pragma once
 
 // One document, or one sheet of it, placed on a layout (DocChars), and the same with the name it
-// is listed under (DocInfo). Records are plain values that the arrays holding them copy bytewise,
-// so a real copy is made with Assign (copies never own the document, a DocInfo copy has its own
-// name) and the holder calls destroy() before it drops a record.
+// is listed under (DocInfo). The arrays holding records move them bytewise, a slot taking the
+// record over with its owning flag and name. A copy made by construction or assignment never owns
+// the document, and a DocInfo copy has a name of its own. Records have no destructor: the holder
+// calls destroy() before it drops one.
 #include "hostapi/docs/VelmarDocument.h"
 #include "hostapi/kernel/MbRect.h"
 #include "hostapi/win/GrFilter.h"
@@ -28,9 +29,11 @@ public:
 
     DocChars();
     DocChars(VelmarDocument* d, void* v, int s, MbRect& b, double k, const MbRect* c, bool owns);
+    // Everything but the owning flag, which is clear in the copy.
+    DocChars(const DocChars& other);
     // Takes everything but the owning flag, which is cleared; a document the target owned and the
     // source does not show is deleted first.
-    DocChars& Assign(const DocChars& other);
+    DocChars& operator=(const DocChars& other);
 
     void Init();
     // Deletes the document when the record owns it.
@@ -68,9 +71,10 @@ public:
             int first);
     // A copy with a name of its own: the source's, or its document's when it has none, or the
     // empty text when it has neither.
-    DocInfo& Assign(const DocInfo& other);
+    DocInfo(const DocInfo& other);
+    DocInfo& operator=(const DocInfo& other);
     // The DocChars part only; name and first sheet stay.
-    DocInfo& Assign(const DocChars& other);
+    DocInfo& operator=(const DocChars& other);
 
     void Set(VelmarDocument* d, void* v, int s, MbRect& b, double k, const char* n, const MbRect* c, bool owns,
              int first);
@@ -80,6 +84,9 @@ public:
     // has several sheets.
     char* fullName() const;
 };
+
+template <> struct containers::MovedBytewise<DocChars> : std::true_type {};
+template <> struct containers::MovedBytewise<DocInfo> : std::true_type {};
 
 // Padding-aware equality for the arrays that compare records.
 bool SameBytes(const DocInfo& a, const DocInfo& b);

@@ -62,9 +62,7 @@ PrView::~PrView() {
 void PrView::CopyRecords(const SArray<DocInfo>& records) {
     for (uint32_t i = 0; i < records.count; ++i) {
         // The array holds bytes and runs no constructor of its own.
-        DocInfo* slot = docs.AddEmpty();
-        new (slot) DocInfo();
-        slot->Assign(records[i]);
+        new (docs.AddEmpty()) DocInfo(records[i]);
     }
 }
 

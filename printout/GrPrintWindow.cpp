@@ -152,7 +152,7 @@ void GrPrintWindow::SetCurrentDoc(int index, bool commit, bool noRedraw) {
     if (index == -2) curDoc = -1;
     else if (index != -1) curDoc = index;
     if (index != -2 && curDoc >= 0) {
-        work.Assign(docs[unsigned(curDoc)]);
+        work = docs[unsigned(curDoc)];
         InvertFocusFrame();
     }
     if (index != -1) ItApplication::SetDirtyMenu(CondNot3D);
@@ -183,7 +183,7 @@ void GrPrintWindow::CommitWork(bool noRedraw) {
         work.y = 0;
         shifted = true;
     }
-    docs[unsigned(curDoc)].Assign(work);
+    docs[unsigned(curDoc)] = work;
     if (layout.CalcLayout() || shifted) {
         layout.CalcScale(0);
         Invalidate(true);
@@ -430,7 +430,7 @@ void GrPrintWindow::EvKeyDown(UINT key, UINT, UINT) {
         } else if (curDoc >= 0) {
             if (layout.IsMultiPageDoc(unsigned(curDoc)) && work.scale != docs[unsigned(curDoc)].scale) {
                 layout.FullScaleDocument(unsigned(curDoc), work.scale);
-                work.Assign(docs[unsigned(curDoc)]);
+                work = docs[unsigned(curDoc)];
                 Invalidate(true);
             }
             SetCurrentDoc(-1, true, false);

@@ -170,8 +170,7 @@ void GrPrintWindow::CmAddFiles() {
                 MbRect sheet = doc->SheetRect(j);
                 DocInfo rec(doc.get(), nullptr, j, sheet, scale, name.c_str(), nullptr, false, doc->DocFirstSheet());
                 rec.x = AddedRecordX(layout.docs, PlacedHeight(rec) * scale, Gap());
-                DocInfo* slot = new (layout.docs.AddEmpty()) DocInfo();
-                slot->Assign(rec);
+                new (layout.docs.AddEmpty()) DocInfo(rec);
                 rec.destroy();
             }
             docsOwned.Add(doc.release());

@@ -37,10 +37,15 @@ template <class T> T* ReallocateBlock(T* block, uint32_t n) {
         std::free(block);
         return nullptr;
     }
-    void* grown = std::realloc(block, size_t(n) * sizeof(T));
+    void* grown = std::realloc(static_cast<void*>(block), size_t(n) * sizeof(T));
     if (!grown) throw std::bad_alloc();
     return static_cast<T*>(grown);
 }
+
+// Element types whose bytes an array may move although they copy themselves in their own way (a
+// record owning a name, say): an array slot takes such an element over, owned parts included. They
+// say so by specialising this. Arrays of them move their elements but never duplicate them.
+template <class T> struct MovedBytewise : std::is_trivially_copyable<T> {};
 
 // Types whose bytes are all value bytes: comparing their object representation is exact.
 template <class T>
@@ -157,11 +162,11 @@ public:
     T* items = nullptr;
 
     explicit SArray(uint32_t initialCapacity = 0, uint16_t delta = 1) : delta(delta) {
-        static_assert(std::is_trivially_copyable_v<T>, "SArray copies its elements bytewise");
+        static_assert(containers::MovedBytewise<T>::value, "SArray moves its elements bytewise");
         SetCapacity(initialCapacity, true);
     }
     SArray(const SArray& other) : delta(other.delta) {
-        static_assert(std::is_trivially_copyable_v<T>, "SArray copies its elements bytewise");
+        static_assert(std::is_trivially_copyable_v<T>, "elements with a copy of their own are not duplicated bytewise");
         // Elements past the other's count are undefined, so only the used ones are copied.
         SetCapacity(other.capacity, true);
         CopyFrom(other.items, other.count);
@@ -212,7 +217,7 @@ public:
         alignas(T) unsigned char copy[sizeof(T)];
         std::memcpy(copy, &item, sizeof(T));
         GrowIfFull();
-        std::memmove(items + index + 1, items + index, size_t(count - index) * sizeof(T));
+        std::memmove(static_cast<void*>(items + index + 1), items + index, size_t(count - index) * sizeof(T));
         std::memcpy(static_cast<void*>(items + index), copy, sizeof(T));
         ++count;
         return items + index;
@@ -235,11 +240,12 @@ public:
     // Later elements move down one place; index must be below count.
     void RemoveAt(uint32_t index) {
         assert(index < count);
-        std::memmove(items + index, items + index + 1, size_t(count - index - 1) * sizeof(T));
+        std::memmove(static_cast<void*>(items + index), items + index + 1, size_t(count - index - 1) * sizeof(T));
         --count;
     }
 
     void Fill(uint32_t n, const T& item) {
+        static_assert(std::is_trivially_copyable_v<T>, "elements with a copy of their own are not duplicated bytewise");
         alignas(T) unsigned char copy[sizeof(T)];
         std::memcpy(copy, &item, sizeof(T));
         count = 0;
@@ -248,6 +254,7 @@ public:
         for (uint32_t i = 0; i < n; ++i) std::memcpy(static_cast<void*>(items + i), copy, sizeof(T));
     }
     SArray& Assign(const SArray& other) {
+        static_assert(std::is_trivially_copyable_v<T>, "elements with a copy of their own are not duplicated bytewise");
         if (&other == this) return *this;
         count = 0;
         Reserve(other.count);
@@ -255,6 +262,7 @@ public:
         return *this;
     }
     SArray& Append(const SArray& other) {
+        static_assert(std::is_trivially_copyable_v<T>, "elements with a copy of their own are not duplicated bytewise");
         if (other.count == 0) return *this;
         const uint32_t added = other.count;
         Reserve(added);

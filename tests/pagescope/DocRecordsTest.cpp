@@ -74,19 +74,47 @@ TEST(DocRecords, PlacedRectangleAndClipping) {
 
 TEST(DocRecords, CopiesNeverOwnAndAssignmentFreesWhatTheTargetOwned) {
     MbRect bounds(0, 0, 10, 10);
-    DocInfo owner(new Doc(1), nullptr, 0, bounds, 1.0, "A", nullptr, true, 1);
-    DocInfo copy;
-    copy.Assign(owner);
-    EXPECT_FALSE(copy.ownsDoc);
-    EXPECT_STREQ(copy.name, "A");
-    EXPECT_NE(copy.name, owner.name);
-    copy.destroy(); // the document stays with its owner
+    MbRect area(1, 2, 3, 4);
+    DocInfo owner(new Doc(1), nullptr, 2, bounds, 0.5, "A", &area, true, 3);
+    owner.x = 7, owner.y = 8, owner.quarterTurns = 3, owner.clipOn = 1;
+    // Copies by construction and by assignment: every field but the owning flag, a name of their own.
+    DocInfo constructed(owner);
+    DocInfo assigned;
+    assigned = owner;
+    DocChars plain(owner);
+    for (const DocInfo* copy : {&constructed, &assigned}) {
+        EXPECT_EQ(copy->doc, owner.doc);
+        EXPECT_EQ(copy->sheet, 2);
+        EXPECT_DOUBLE_EQ(copy->clip.x2, 3);
+        EXPECT_DOUBLE_EQ(copy->x, 7);
+        EXPECT_DOUBLE_EQ(copy->y, 8);
+        EXPECT_DOUBLE_EQ(copy->scale, 0.5);
+        EXPECT_EQ(copy->quarterTurns, 3);
+        EXPECT_TRUE(copy->clipOn);
+        EXPECT_FALSE(copy->ownsDoc);
+        EXPECT_EQ(copy->firstSheet, 3);
+        EXPECT_STREQ(copy->name, "A");
+        EXPECT_NE(copy->name, owner.name);
+    }
+    EXPECT_FALSE(plain.ownsDoc);
+    // Destroying the copies leaves the document and the name with the owner (ASan watches).
+    constructed.destroy();
+    assigned.destroy();
+    plain.destroy();
     EXPECT_EQ(owner.doc->GetName(), "Plate");
+    EXPECT_STREQ(owner.name, "A");
     // An owning record assigned another document gives its own back, not to the void.
     DocInfo other(new Doc(1), nullptr, 0, bounds, 1.0, nullptr, nullptr, true, 1);
-    other.Assign(owner);
+    other = owner;
     EXPECT_EQ(other.doc, owner.doc);
     other.destroy();
+    // The DocChars part alone leaves the name and first sheet.
+    DocInfo named(nullptr, nullptr, 0, bounds, 1.0, "B", nullptr, false, 5);
+    named = static_cast<const DocChars&>(owner);
+    EXPECT_EQ(named.doc, owner.doc);
+    EXPECT_STREQ(named.name, "B");
+    EXPECT_EQ(named.firstSheet, 5);
+    named.destroy();
     owner.destroy();
 }
 
@@ -134,8 +162,7 @@ TEST(DocRecords, NamesAndFullNames) {
     DocInfo none(nullptr, nullptr, 0, bounds, 1.0, nullptr, nullptr, false, 1);
     EXPECT_STREQ(none.name, "");
     DocInfo empty; // neither name nor document
-    DocInfo copy;
-    copy.Assign(empty);
+    DocInfo copy(empty);
     EXPECT_STREQ(copy.name, "");
     Doc three(3), one(1);
     DocInfo second(&three, nullptr, 1, bounds, 1.0, nullptr, nullptr, false, 1);
