@@ -345,11 +345,13 @@ TEST_F(ObjectCommands, AComponentsNewGeometryIsOfferedWithWhatTheModelAlreadyHol
         {0, "Состав из группы селектирования переносится в объект"},
         {1, "Состав из группы селектирования переносится в объект\nКомпонент уже имеет объекты спецификации"},
     };
+    // The answers outlive the loop: the last case's also serve the object of no component below.
+    std::vector<unsigned> asked;
     for (const Case& c : cases) {
-        std::vector<unsigned> asked;
-        main_->modelAnswers = [&](unsigned operation, const void*) -> LRESULT {
+        asked.clear();
+        main_->modelAnswers = [&asked, hasObjects = c.hasObjects](unsigned operation, const void*) -> LRESULT {
             asked.push_back(operation);
-            return operation == moHasSelection ? 1 : operation == moComponentHasObjects ? c.hasObjects : 0;
+            return operation == moHasSelection ? 1 : operation == moComponentHasObjects ? hasObjects : 0;
         };
         QueueDialogScript([&](DialogUser& u) {
             // Adding only: the button that adds is hidden, the other one reads "Добавить".
