@@ -35,14 +35,21 @@ struct Parts {
 };
 
 Parts ConnectedParts(const MbFaceShell& shell, const EdgeUses& uses) {
+    // Each face's neighbours in the order of its own loops, not of the edges' addresses: where the
+    // faces of a part disagree, the first face to reach another decides, and that must be the same
+    // in every run.
     const std::size_t n = shell.GetFacesCount();
     std::vector<std::vector<std::pair<std::size_t, bool>>> neighbours(n);
-    for (const auto& [edge, list] : uses)
-        if (list.size() == 2 && list[0].first != list[1].first) {
-            const bool same = list[0].second == list[1].second;
-            neighbours[list[0].first].emplace_back(list[1].first, same);
-            neighbours[list[1].first].emplace_back(list[0].first, same);
-        }
+    for (std::size_t f = 0; f < n; ++f) {
+        const MbFace& face = *shell.GetFace(f);
+        for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+            for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+                const auto& list = uses.at(&face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge());
+                if (list.size() != 2 || list[0].first == list[1].first) continue;
+                const auto& other = list[0].first == f ? list[1] : list[0];
+                neighbours[f].emplace_back(other.first, list[0].second == list[1].second);
+            }
+    }
     Parts parts;
     parts.turn.assign(n, -1);
     std::vector<std::size_t> part(n);
