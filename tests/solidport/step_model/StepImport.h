@@ -16,6 +16,14 @@
 #include <unistd.h>
 #include <vector>
 
+// The bytes of a file; empty where it cannot be read.
+inline std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class StepImport {
 public:
     explicit StepImport(const std::string& path, IModelStructure* structure = nullptr,
@@ -29,12 +37,7 @@ public:
         for (uint32_t i = 0; i < lumps.count; ++i) ReleaseItem(lumps[i].solid);
     }
 
-    std::string LogText() const {
-        std::ifstream in(logName, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string LogText() const { return FileText(logName); }
 
     SArray<MbLump> lumps{0, 1};
     FileStream data;

@@ -10,22 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-std::string CubeText() {
-    std::ifstream in(STEP_CUBE, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The cube with an oriented edge of a wrong value beside it: it still comes in, with a log line.
 std::string CubeWithBadValue() {
-    std::string text = CubeText();
+    std::string text = FileText(STEP_CUBE);
     text.insert(text.find("DATA;\n") + 6, "#9990=ORIENTED_EDGE('',*,*,#9991,.X.);\n");
     return text;
 }
@@ -49,7 +40,7 @@ int FaceSteps(int faces) {
 TEST(StepProgress, StagesOfAnImport) {
     TestProgress progress;
     HostModel model;
-    TempStepFile file(CubeText(), "progress");
+    TempStepFile file(FileText(STEP_CUBE), "progress");
     StepImport import(file.path, &model, &progress);
     ASSERT_TRUE(import.ok) << import.LogText();
     EXPECT_FALSE(progress.IsCancelled());

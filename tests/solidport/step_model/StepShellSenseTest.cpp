@@ -13,20 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <regex>
-#include <sstream>
 #include <utility>
 
 namespace {
-
-std::string CubeText() {
-    std::ifstream in(STEP_CUBE, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string Replaced(const std::string& text, const std::string& pattern, const std::string& with) {
     return std::regex_replace(text, std::regex(pattern), with);
@@ -34,13 +25,13 @@ std::string Replaced(const std::string& text, const std::string& pattern, const 
 
 // Every face of the cube turned inward: the faces' sense and their outer bounds reversed.
 std::string InwardCube() {
-    std::string text = Replaced(CubeText(), R"((ADVANCED_FACE\('',\(#\d+\),#\d+,)\.T\.\))", "$1.F.)");
+    std::string text = Replaced(FileText(STEP_CUBE), R"((ADVANCED_FACE\('',\(#\d+\),#\d+,)\.T\.\))", "$1.F.)");
     return Replaced(text, R"((FACE_OUTER_BOUND\('',#\d+,)\.T\.\))", "$1.F.)");
 }
 
 // One face whose only bound is a plain FACE_BOUND written against the face.
 std::string BoundAgainstFace() {
-    return Replaced(CubeText(), R"(#42=FACE_OUTER_BOUND\('',#41,\.T\.\))", "#42=FACE_BOUND('',#41,.F.)");
+    return Replaced(FileText(STEP_CUBE), R"(#42=FACE_OUTER_BOUND\('',#41,\.T\.\))", "#42=FACE_BOUND('',#41,.F.)");
 }
 
 // Each match of a pattern replaced by what a function makes of it.
@@ -60,7 +51,7 @@ std::string Mapped(const std::string& text, const std::string& pattern,
 // The cube with a cavity of 4 mm a side, the cavity's shell listed as it is (.T.), its faces
 // pointing out of the cavity into the material.
 std::string CavityPointingOutward() {
-    std::string text = CubeText();
+    std::string text = FileText(STEP_CUBE);
     const std::size_t data = text.find("DATA;\n") + 6, shell = text.find("#150=");
     std::string cavity = text.substr(data, shell - data);
     // Numbers moved above the cube's; points scaled into the middle of the cube.
@@ -107,7 +98,7 @@ TEST(StepShellSense, SolidsComeInValidAndOutward) {
     for (const SenseCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string text = c.text();
-        ASSERT_NE(text, CubeText()) << "the fault was not written";
+        ASSERT_NE(text, FileText(STEP_CUBE)) << "the fault was not written";
         ExpectValidSolid(text, "sense", c.volume, 1e-9);
     }
 }
@@ -272,8 +263,8 @@ TEST(StepShellSense, SolidsInOtherForms) {
     };
     for (const auto& [from, to] : cases) {
         SCOPED_TRACE(to);
-        const std::string text = Replaced(CubeText(), from, to);
-        ASSERT_NE(text, CubeText());
+        const std::string text = Replaced(FileText(STEP_CUBE), from, to);
+        ASSERT_NE(text, FileText(STEP_CUBE));
         ExpectValidSolid(text, "form", 1000.0, 1e-12);
     }
 }
