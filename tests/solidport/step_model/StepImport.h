@@ -5,8 +5,11 @@
 
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/step_file/STEPConverter.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -77,3 +80,17 @@ public:
     }
     std::string path;
 };
+
+// Imports the text as one solid that Open CASCADE finds valid, of the given volume.
+inline void ExpectValidSolid(const std::string& text, const char* tag, double expectedVolume, double relative) {
+    TempStepFile file(text, tag);
+    StepImport import(file.path);
+    ASSERT_TRUE(import.ok) << import.LogText();
+    ASSERT_EQ(import.lumps.count, 1u);
+    const MbSolid& solid = *import.lumps[0].solid;
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+    double volume = 0, area = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+    EXPECT_NEAR(volume, expectedVolume, relative * expectedVolume);
+}

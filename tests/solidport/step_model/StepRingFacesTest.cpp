@@ -5,7 +5,6 @@
 
 #include "tests/solidport/step_model/StepImport.h"
 
-#include "hostapi/kernel/occt/OcctBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -118,15 +117,7 @@ TEST(StepRingFaces, SphereFacesBoundedByCirclesAlone) {
     for (const auto& c : cases)
         for (double angle : {0.0, 2.0}) {
             SCOPED_TRACE(std::string(c.name) + " vertex at " + std::to_string(angle));
-            TempStepFile file(c.text(angle), "ring_faces");
-            StepImport import(file.path);
-            EXPECT_TRUE(import.ok) << import.LogText();
-            ASSERT_EQ(import.lumps.count, 1u);
-            std::string reason;
-            EXPECT_TRUE(OcctBridge::CheckSolid(*import.lumps[0].solid, &reason)) << reason;
-            double volume = 0, area = 0;
-            ASSERT_TRUE(OcctBridge::MassProperties(*import.lumps[0].solid, volume, area));
-            EXPECT_NEAR(volume, c.volume, 1e-6 * c.volume);
+            ExpectValidSolid(c.text(angle), "ring_faces", c.volume, 1e-6);
         }
 }
 

@@ -7,7 +7,6 @@
 #include "tests/solidport/step_model/StepImport.h"
 
 #include "hostapi/kernel/MbCurveEdge.h"
-#include "hostapi/kernel/occt/OcctBridge.h"
 #include "solidport/step_file/STEPTopologyEntities.h"
 
 #include <gtest/gtest.h>
@@ -67,20 +66,6 @@ std::string CavityPointingOutward() {
     text.insert(shell, cavity + "#2000=ORIENTED_CLOSED_SHELL('',*,#1149,.T.);\n");
     return Replaced(text, R"(#150=MANIFOLD_SOLID_BREP\('cube',#149\))",
                     "#150=BREP_WITH_VOIDS('cube',#149,(#2000))");
-}
-
-// Imports the text as one solid that Open CASCADE finds valid, of the given volume.
-void ExpectValidSolid(const std::string& text, const char* tag, double expectedVolume, double relative) {
-    TempStepFile file(text, tag);
-    StepImport import(file.path);
-    ASSERT_TRUE(import.ok) << import.LogText();
-    ASSERT_EQ(import.lumps.count, 1u);
-    const MbSolid& solid = *import.lumps[0].solid;
-    std::string reason;
-    EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
-    double volume = 0, area = 0;
-    ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
-    EXPECT_NEAR(volume, expectedVolume, relative * expectedVolume);
 }
 
 struct SenseCase {
