@@ -18,7 +18,7 @@
 
 namespace {
 
-struct Options {
+struct LayoutOptions {
     std::vector<std::string> files;
     std::string grid;
     std::string page;
@@ -71,7 +71,7 @@ HDC SheetDevice(const std::string& path, const std::string& ext, double pw, doub
 }
 
 // Every sheet not switched off, top row first: one PDF page or one PNG/EMF file each.
-int WriteSheets(const PrView& layout, const Options& o, const std::string& out, const std::string& ext) {
+int WriteSheets(const PrView& layout, const LayoutOptions& o, const std::string& out, const std::string& ext) {
     const unsigned cols = layout.sheetMap.cols, rows = layout.sheetMap.rows;
     const double pw = layout.pageWidth, ph = layout.pageHeight;
     std::vector<std::pair<unsigned, unsigned>> sheets;
@@ -154,7 +154,7 @@ int RunLayout(int argc, char** argv) {
                  "sheet of the grid that is not switched off becomes a PDF page or a PNG/EMF file (OUT-1, OUT-2, ... "
                  "when there are several), or --preview writes the whole layout as the preview window shows it.",
                  "velmar layout");
-    Options o;
+    LayoutOptions o;
     app.add_option("FILES", o.files, "documents in the velmar text format, then OUT (.pdf, .png or .emf)")
         ->required()
         ->expected(2, -1);

@@ -28,7 +28,7 @@
 
 namespace {
 
-const char* const description =
+const char* const partlistHelp =
     "Open the parts list FILE as the host does: the lines are read from the parts-list descriptions of the "
     "linked drawing sheets and 3D models, the table is printed, and the parts list is saved, which writes it "
     "back into those documents (their owner, the values of their lines, positions). Documents are in the "
@@ -49,7 +49,7 @@ private:
     ModelDocumentService models_;
 };
 
-struct Options {
+struct PartlistOptions {
     std::string file;
     std::vector<std::string> links;
     std::string library;
@@ -74,7 +74,7 @@ bool StyleFound(const std::string& library, double number) {
 }
 
 // A new parts list of the style linked to the drawings, written to path.
-bool MakeNew(const Options& o, const std::string& path) {
+bool MakeNew(const PartlistOptions& o, const std::string& path) {
     if (o.library.empty() || o.number == 0) {
         std::fprintf(stderr, "velmar partlist: %s does not exist; a new parts list needs --style\n", o.file.c_str());
         return false;
@@ -185,8 +185,8 @@ void PrintTable(const SpcDocument& doc) {
 } // namespace
 
 int RunPartlist(int argc, char** argv) {
-    CLI::App app(description, "velmar partlist");
-    Options o;
+    CLI::App app(partlistHelp, "velmar partlist");
+    PartlistOptions o;
     std::vector<std::string> links, style, adds, texts, headings, sets, deletes;
     app.add_option("FILE", o.file, "the parts list (made when it does not exist; a new one needs --style)")
         ->required();

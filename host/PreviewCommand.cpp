@@ -25,15 +25,15 @@
 
 namespace {
 
-struct Action {
+struct PreviewAction {
     UINT message;
     WPARAM w;
     bool shift;
 };
 
 // The preview's commands and keys by the names a user types.
-const std::map<std::string, Action>& Actions() {
-    static const std::map<std::string, Action> actions{
+const std::map<std::string, PreviewAction>& Actions() {
+    static const std::map<std::string, PreviewAction> actions{
         {"rotate-cw", {WM_COMMAND, 7146, false}},    {"rotate-ccw", {WM_COMMAND, 7147, false}},
         {"sheet-mode", {WM_COMMAND, 7152, false}},   {"invert-sheets", {WM_COMMAND, 7153, false}},
         {"all-sheets-on", {WM_COMMAND, 7154, false}}, {"exclude-empty", {WM_COMMAND, 7157, false}},

@@ -25,7 +25,7 @@
 
 namespace {
 
-struct Options {
+struct PrintOptions {
     std::vector<std::string> files;
     std::string output;
     std::string printer;
@@ -75,7 +75,7 @@ int ListPrinters() {
     return 0;
 }
 
-int AddPrinter(const Options& o) {
+int AddPrinter(const PrintOptions& o) {
     velmar::win::PrinterSettings s;
     if (!ParseSize(o.page, s.pageWidth, s.pageHeight)) {
         std::fprintf(stderr, "velmar print: --page %s: give the paper as WxH millimetres, e.g. 210x297\n", o.page.c_str());
@@ -116,7 +116,7 @@ void ReportJob() {
 }
 
 // A text document through its editor's print dialog, the user's answers taken from the options.
-int PrintText(const Options& o) {
+int PrintText(const PrintOptions& o) {
     if (o.files.size() != 1) {
         std::fprintf(stderr, "velmar print: --text prints one text document\n");
         return 2;
@@ -208,7 +208,7 @@ int RunPrint(int argc, char** argv) {
                  "folder ($VELMAR_HOME/spool); with -o it becomes a printer file (.pdf) or a picture of all the "
                  "documents (.emf, .wmf). Printers are kept in the store's profile: --add-printer adds one.",
                  "velmar print");
-    Options o;
+    PrintOptions o;
     app.add_option("FILES", o.files, "documents in the velmar text format");
     app.add_option("-o,--output", o.output, "write a printer file (.pdf) or a picture (.emf, .wmf)");
     app.add_option("--printer", o.printer, "print on this printer instead of the current one");

@@ -36,7 +36,7 @@ const char* description =
     "    choose PATH          the answer to the next file choice\n"
     "  Lines starting with # are comments.";
 
-struct Action {
+struct StylesAction {
     std::string verb;
     int id = 0;
     std::string argument;
@@ -44,7 +44,7 @@ struct Action {
 
 struct DialogAnswer {
     unsigned resId;
-    std::vector<Action> actions;
+    std::vector<StylesAction> actions;
 };
 
 bool ReadAnswers(const std::string& file, std::vector<DialogAnswer>& dialogs, std::deque<std::string>& choices) {
@@ -56,7 +56,7 @@ bool ReadAnswers(const std::string& file, std::vector<DialogAnswer>& dialogs, st
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::istringstream words(line);
-        Action action;
+        StylesAction action;
         if (!(words >> action.verb) || action.verb[0] == '#') continue;
         if (action.verb == "choose") {
             std::getline(words >> std::ws, action.argument);
@@ -87,7 +87,7 @@ bool Play(velmar::owl::DialogUser& user, const DialogAnswer& answer) {
         return false;
     }
     bool played = true;
-    for (const Action& a : answer.actions) {
+    for (const StylesAction& a : answer.actions) {
         bool done = false;
         if (a.verb == "press") done = user.Press(a.id);
         if (a.verb == "type") done = user.Type(a.id, Utf8ToCp1251(a.argument));

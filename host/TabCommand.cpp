@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const description =
+const char* const tabHelp =
     "Run a statement on a text table with libtabquery and print the selected records, fields separated by "
     "tabs.\n"
     "The table FILE has one record per line, fields separated by blanks or commas, // and /* */ comments.\n"
@@ -100,7 +100,7 @@ int Fail(const char* what) {
 } // namespace
 
 int RunTab(int argc, char** argv) {
-    CLI::App app(description, "velmar tab");
+    CLI::App app(tabHelp, "velmar tab");
     std::string file, statement, types;
     app.add_option("FILE", file, "the text table")->required();
     app.add_option("STATEMENT", statement, "the statement")->required();

@@ -29,11 +29,11 @@ int NewFreeNumInStyleLibrary(const std::string& library, const char* kind, int, 
     return entries.empty() ? 0 : int(largest) + 1;
 }
 
-int GetFileExtension(int documentType) {
+int OpenSaveFilters::GetFileExtension(int documentType) {
     return documentType * 2;
 }
 
-int GetFileFilter(int documentType) {
+int OpenSaveFilters::GetFileFilter(int documentType) {
     return documentType * 2 + 1;
 }
 

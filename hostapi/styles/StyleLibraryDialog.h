@@ -52,9 +52,12 @@ struct SpcOptStyles {
 // the library cannot be opened.
 int NewFreeNumInStyleLibrary(const std::string& library, const char* kind, int styleKind, TWindow* parent);
 
-// The extension and filter of a document type of the open/save filters (numbers of the host's table).
+// The numbers of a document type's extension and filter in the host's table of open/save filters (the
+// texts themselves are the file dialog's, see DocumentChoice.h).
+namespace OpenSaveFilters {
 int GetFileExtension(int documentType);
 int GetFileFilter(int documentType);
+} // namespace OpenSaveFilters
 
 // The other list of the library dialog.
 struct Neighbour {};

@@ -39,8 +39,8 @@ WsCatalogListBox* LibSpcStyleDlg::NewCatalog(TListBox* list, TTabControl* tabs, 
 }
 
 void LibSpcStyleDlg::LoadRes(int& extension, int& filter) {
-    extension = GetFileExtension(StyleLibraryFileType);
-    filter = GetFileFilter(StyleLibraryFileType);
+    extension = OpenSaveFilters::GetFileExtension(StyleLibraryFileType);
+    filter = OpenSaveFilters::GetFileFilter(StyleLibraryFileType);
 }
 
 SpcStyle* SpcCatalogListBox::CreateStyle() {

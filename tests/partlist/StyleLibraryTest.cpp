@@ -4,6 +4,7 @@
 #include "hostapi/styles/SpcStyleFile.h"
 #include "hostapi/styles/StyleLibraryDialog.h"
 #include "hostapi/styles/StyleServices.h"
+#include "hostapi/textkit/DocumentChoice.h"
 #include "partlist/styles/LibSpcStyleDlg.h"
 #include "partlist/styles/StyleResources.h"
 
@@ -91,6 +92,20 @@ TEST_F(StyleLibrary, ANewStyleGetsTheNextFreeNumberAndIsWrittenWithItsStructure)
     ASSERT_EQ(made.sections.count, 1u);
     EXPECT_TRUE(made.sections[0]->IsSystem());
     EXPECT_EQ(made.tuning.sections.count, 1u);
+}
+
+// The style library's entry numbers and the file dialog's filter texts are two services of one
+// process: neither may stand in for the other.
+TEST_F(StyleLibrary, FilterNumbersAndFilterTextsAreDistinctServices) {
+    WsStyleDefinitionContainer *first = nullptr, *second = nullptr, *third = nullptr;
+    WsStyleCollections collections;
+    bool flagA = false, flagB = false;
+    LibSpcStyleDlg dialog(nullptr, first, second, third, collections, flagA, flagB);
+    int extension = 0, filter = 0;
+    dialog.LoadRes(extension, filter);
+    EXPECT_EQ(extension, 2 * StyleLibraryFileType);
+    EXPECT_EQ(filter, 2 * StyleLibraryFileType + 1);
+    EXPECT_STREQ(GetFileExtension(48), "vdoc");
 }
 
 TEST_F(StyleLibrary, FreeNumbersAndRefusals) {
