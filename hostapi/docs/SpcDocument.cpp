@@ -26,7 +26,8 @@ std::unique_ptr<SpcStyle> SpcDocument::GetSpcStyleWithTuning() const {
 // A parts list whose style can be read is printed as its style lays it out; one without, as the
 // bare lines of its table.
 int SpcDocument::DocSheetCount() const {
-    if (const auto style = GetSpcStyleWithTuning()) return SpcTableLayout(*style, description).SheetCount();
+    if (const auto style = GetSpcStyleWithTuning())
+        return SpcTableLayout(*style, description, &stamp).SheetCount();
     const int rows = int(TableRows().size());
     return rows == 0 ? 1 : (rows + RowsPerPage - 1) / RowsPerPage;
 }
@@ -39,10 +40,11 @@ void SpcDocument::DocSheetBounds(int, double& x1, double& y2, double& x2, double
     }
 }
 
-void SpcDocument::DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurns, const TPoint* origin, void*) {
+void SpcDocument::DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurns, const TPoint* origin,
+                                  void*) {
     if (!dc || s <= 0 || sheet < 0 || sheet >= DocSheetCount()) return;
     if (const auto style = GetSpcStyleWithTuning()) {
-        SpcTableLayout(*style, description).Draw(sheet, dc, s, quarterTurns, origin);
+        SpcTableLayout(*style, description, &stamp).Draw(sheet, dc, s, quarterTurns, origin);
         return;
     }
     const std::vector<std::string> rows = TableRows();
@@ -50,10 +52,12 @@ void SpcDocument::DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurns
     GrDraw2D tool;
     tool.SetDrawDC(dc, false);
     const double h = (quarterTurns & 1) ? r.GetWidth() : r.GetHeight();
-    tool.PlaceRect(r, quarterTurns, s, origin ? -origin->x : 0.0, (origin ? -origin->y : 0.0) + h * s * SyVars::InverseYDiskrete);
+    tool.PlaceRect(r, quarterTurns, s, origin ? -origin->x : 0.0,
+                   (origin ? -origin->y : 0.0) + h * s * SyVars::InverseYDiskrete);
     tool.BeginDraw(r.x1, r.y1, r.x2, r.y2);
     double y = PageHeight - TopMargin;
-    for (size_t i = size_t(sheet) * RowsPerPage; i < rows.size() && i < size_t(sheet + 1) * RowsPerPage; ++i) {
+    for (size_t i = size_t(sheet) * RowsPerPage; i < rows.size() && i < size_t(sheet + 1) * RowsPerPage;
+         ++i) {
         y -= RowHeight;
         tool.DrawLine({20, y}, {PageWidth - 5, y}, 1);
         tool.DrawText({22, y + 2}, 3.5, 0, rows[i], 1);
@@ -105,8 +109,8 @@ std::vector<std::string> SpcDocument::TableRows() const {
             rows.push_back(o.name);
             continue;
         }
-        std::string row = (o.position ? std::to_string(o.position) : std::string()) + " | " + o.designation + " | " +
-                          o.name + " | " + DocNumber(o.quantity);
+        std::string row = (o.position ? std::to_string(o.position) : std::string()) + " | " + o.designation +
+                          " | " + o.name + " | " + DocNumber(o.quantity);
         if (!o.note.empty()) row += " | " + o.note;
         rows.push_back(row);
     }

@@ -33,24 +33,54 @@ std::string CellText(const SpcObject& o, int type) {
     }
 }
 
+// A relative file name is looked for beside the file that names it first.
+std::string Beside(const std::string& name, const std::string& namedBy) {
+    const std::filesystem::path file(name), by(namedBy);
+    if (file.is_relative() && by.has_parent_path()) {
+        std::error_code error;
+        const std::filesystem::path beside = by.parent_path() / file;
+        if (std::filesystem::is_regular_file(beside, error)) return beside.string();
+    }
+    return name;
+}
+
+// Whether the layout of that number in its library carries a title block.
+bool LayoutHasTitleBlock(const std::string& library, double number, const std::string& styleLibrary) {
+    std::vector<StyleFileEntry> entries;
+    if (library.empty() || number == 0 ||
+        !ReadStyleLibrary(Beside(library, styleLibrary), LayoutLibraryKind, entries))
+        return false;
+    for (const StyleFileEntry& entry : entries)
+        if (entry.number == number) return entry.stamp >= 0;
+    return false;
+}
+
+// Text centred in a box of the title block.
+void Centred(GrDraw2D& tool, double x1, double x2, double y1, double y2, double height,
+             const std::string& text) {
+    if (text.empty()) return;
+    const double width = double(text.size()) * height * 0.7;
+    tool.DrawText({x1 + std::max(0.5, (x2 - x1 - width) / 2), (y1 + y2 - height) / 2}, height, 0, text, 1);
+}
+
 } // namespace
 
 std::string DescriptionStyleLibrary(const SpcDescription& description) {
-    const std::filesystem::path library(description.styleLibrary), document(description.DocumentFileName());
-    if (library.is_relative() && document.has_parent_path()) {
-        std::error_code error;
-        const std::filesystem::path beside = document.parent_path() / library;
-        if (std::filesystem::is_regular_file(beside, error)) return beside.string();
-    }
-    return description.styleLibrary;
+    return Beside(description.styleLibrary, description.DocumentFileName());
 }
 
 std::unique_ptr<SpcStyle> LoadDescriptionStyle(const SpcDescription& description) {
-    return description.HasStyle() ? FindSpcStyle(DescriptionStyleLibrary(description), description.styleNumber)
-                                  : nullptr;
+    return description.HasStyle()
+               ? FindSpcStyle(DescriptionStyleLibrary(description), description.styleNumber)
+               : nullptr;
 }
 
-SpcTableLayout::SpcTableLayout(const SpcStyle& style, const SpcDescription& description) {
+SpcTableLayout::SpcTableLayout(const SpcStyle& style, const SpcDescription& description,
+                               const TitleBlock* stamp) {
+    const std::string library = DescriptionStyleLibrary(description);
+    firstBlock_ = LayoutHasTitleBlock(style.firstLibrary, style.firstLayout, library);
+    nextBlock_ = LayoutHasTitleBlock(style.nextLibrary, style.nextLayout, library);
+    if (stamp) stamp_ = *stamp;
     const DataSheetFormat& f = style.format;
     if (f.userDefined) {
         width_ = f.width, height_ = f.height;
@@ -96,12 +126,23 @@ SpcTableLayout::SpcTableLayout(const SpcStyle& style, const SpcDescription& desc
     }
 }
 
-int SpcTableLayout::RowsPerSheet() const {
-    return std::max(1, int((height_ - 2 * Top - HeadHeight) / RowHeight));
+double SpcTableLayout::TitleBlockHeight(int sheet) const {
+    if (sheet == 0) return firstBlock_ ? FirstBlockHeight : 0;
+    return nextBlock_ ? NextBlockHeight : 0;
+}
+
+int SpcTableLayout::RowsOnSheet(int sheet) const {
+    return std::max(1, int((height_ - 2 * Top - HeadHeight - TitleBlockHeight(sheet)) / RowHeight));
+}
+
+size_t SpcTableLayout::FirstRowOfSheet(int sheet) const {
+    // Every following sheet holds as many rows as the second.
+    return sheet <= 0 ? 0 : size_t(RowsOnSheet(0)) + size_t(sheet - 1) * size_t(RowsOnSheet(1));
 }
 
 int SpcTableLayout::SheetCount() const {
-    return std::max(1, (int(rows_.size()) + RowsPerSheet() - 1) / RowsPerSheet());
+    const size_t first = size_t(RowsOnSheet(0)), next = size_t(RowsOnSheet(1));
+    return rows_.size() <= first ? 1 : 1 + int((rows_.size() - first + next - 1) / next);
 }
 
 size_t SpcTableLayout::HeadingsColumn() const {
@@ -121,8 +162,8 @@ void SpcTableLayout::Draw(int sheet, GDC* dc, double s, int quarterTurns, const 
     tool.PlaceRect(r, quarterTurns, s, origin ? -origin->x : 0.0,
                    (origin ? -origin->y : 0.0) + h * s * SyVars::InverseYDiskrete);
     tool.BeginDraw(r.x1, r.y1, r.x2, r.y2);
-    const int perSheet = RowsPerSheet();
-    const size_t first = size_t(sheet) * size_t(perSheet);
+    const int perSheet = RowsOnSheet(sheet);
+    const size_t first = FirstRowOfSheet(sheet);
     const size_t count = std::min(rows_.size() - std::min(rows_.size(), first), size_t(perSheet));
     const double top = height_ - Top, headBottom = top - HeadHeight;
     const double bottom = headBottom - RowHeight * double(perSheet);
@@ -156,6 +197,63 @@ void SpcTableLayout::Draw(int sheet, GDC* dc, double s, int quarterTurns, const 
             tool.DrawText({x, textY}, TextHeight, 0, row.cells[0], 1);
         }
     }
+    if (TitleBlockHeight(sheet) > 0) DrawTitleBlock(tool, sheet);
     tool.EndDraw();
     tool.ShutDownDrawTool();
+}
+
+void SpcTableLayout::DrawTitleBlock(GrDraw2D& tool, int sheet) const {
+    const double right = width_ - Top, h = TitleBlockHeight(sheet), x0 = right - BlockWidth, y0 = Top;
+    const auto line = [&](double x1, double y1, double x2, double y2, int pen) {
+        tool.DrawLine({x0 + x1, y0 + y1}, {x0 + x2, y0 + y2}, pen);
+    };
+    const auto label = [&](double x1, double x2, double y1, double y2, double height,
+                           const std::string& text) {
+        Centred(tool, x0 + x1, x0 + x2, y0 + y1, y0 + y2, height, text);
+    };
+    const auto cell = [&](unsigned id) {
+        const auto it = stamp_.find(id);
+        return it == stamp_.end() ? std::string() : it->second;
+    };
+    // The sheet's frame, the table standing on the title block.
+    tool.DrawLine({Left, Top}, {right, Top}, 2);
+    tool.DrawLine({right, Top}, {right, height_ - Top}, 2);
+    tool.DrawLine({Left, Top}, {Left, height_ - Top}, 2);
+    line(0, h, BlockWidth, h, 2);
+    // The change records on the left: 5 mm rows, their heads in the row above the signatures
+    // (form 2) or at the bottom (form 2a).
+    const double heads = sheet == 0 ? 25 : 0;
+    for (double y = 5; y < h; y += 5) line(0, y, 65, y, y == heads || y == heads + 5 ? 2 : 1);
+    line(65, 0, 65, h, 2);
+    line(7, heads, 7, h, 2);
+    for (double x : {17.0, 40.0, 55.0}) line(x, 0, x, h, 2);
+    const char* const headTexts[] = {"Изм.", "Лист", "№ докум.", "Подп.", "Дата"};
+    const double headX[] = {0, 7, 17, 40, 55, 65};
+    for (int i = 0; i < 5; ++i) label(headX[i], headX[i + 1], heads, heads + 5, 2.5, headTexts[i]);
+    if (sheet == 0) {
+        const char* const roles[] = {"Утв.", "Н.контр.", "", "Пров.", "Разраб."};
+        for (int i = 0; i < 5; ++i) label(0, 17, 5.0 * i, 5.0 * i + 5, 2.5, roles[i]);
+        // Designation on top; name, letters and sheets below.
+        line(65, 25, BlockWidth, 25, 2);
+        line(135, 0, 135, 25, 2);
+        line(135, 20, BlockWidth, 20, 2);
+        line(135, 15, BlockWidth, 15, 2);
+        line(150, 15, 150, 25, 2);
+        line(165, 15, 165, 25, 2);
+        line(140, 15, 140, 20, 1);
+        line(145, 15, 145, 20, 1);
+        label(65, BlockWidth, 25, 40, 5, cell(StampDesignation));
+        label(65, 135, 0, 25, 5, cell(StampName));
+        label(135, 150, 20, 25, 2.5, "Лит.");
+        label(150, 165, 20, 25, 2.5, "Лист");
+        label(165, BlockWidth, 20, 25, 2.5, "Листов");
+        label(150, 165, 15, 20, 2.5, std::to_string(sheet + 1));
+        label(165, BlockWidth, 15, 20, 2.5, std::to_string(SheetCount()));
+    } else {
+        line(175, 0, 175, h, 2);
+        line(175, 8, BlockWidth, 8, 1);
+        label(65, 175, 0, h, 5, cell(StampDesignation));
+        label(175, BlockWidth, 8, h, 2.5, "Лист");
+        label(175, BlockWidth, 0, 8, 3.5, std::to_string(sheet + 1));
+    }
 }

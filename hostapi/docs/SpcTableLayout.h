@@ -2,8 +2,11 @@
 
 // The printed table of a parts list as its style lays it out: the style's columns side by side
 // with their widths and heads, the lines grouped by the style's sections under their headings when
-// the style divides into sections and shows headings, cut into the style's sheets.
+// the style divides into sections and shows headings, cut into the style's sheets. A sheet whose
+// layout in the style carries a title block gets one: form 2 (185 x 40 mm) on the first sheet,
+// form 2a (185 x 15 mm) on the following ones, filled from the document's title block.
 #include "hostapi/docs/SpcDescription.h"
+#include "hostapi/docs/VelmarDocument.h"
 #include "hostapi/styles/SpcStyle.h"
 
 #include <memory>
@@ -11,6 +14,7 @@
 #include <vector>
 
 class GDC;
+class GrDraw2D;
 struct TPoint;
 
 class SpcTableLayout {
@@ -25,25 +29,34 @@ public:
         std::vector<std::string> cells; // one per column; headings and texts: one text
     };
 
-    SpcTableLayout(const SpcStyle& style, const SpcDescription& description);
+    SpcTableLayout(const SpcStyle& style, const SpcDescription& description,
+                   const TitleBlock* stamp = nullptr);
 
     double SheetWidth() const { return width_; }
     double SheetHeight() const { return height_; }
     int SheetCount() const;
     const std::vector<Column>& Columns() const { return columns_; }
     const std::vector<Row>& Rows() const { return rows_; }
-    // Draws one sheet: the table's frame, column heads and that sheet's rows.
+    // The height of a sheet's title block, 0 for none.
+    double TitleBlockHeight(int sheet) const;
+    // The rows of the table that a sheet shows, and the first of them.
+    int RowsOnSheet(int sheet) const;
+    size_t FirstRowOfSheet(int sheet) const;
+    // Draws one sheet: the table's frame, column heads and that sheet's rows, and its title block.
     void Draw(int sheet, GDC* dc, double s, int quarterTurns, const TPoint* origin) const;
 
     static constexpr double Left = 20, Top = 5, HeadHeight = 15, RowHeight = 8;
+    static constexpr double BlockWidth = 185, FirstBlockHeight = 40, NextBlockHeight = 15;
 
 private:
     double width_ = 210, height_ = 297;
     std::vector<Column> columns_;
     std::vector<Row> rows_;
+    bool firstBlock_ = false, nextBlock_ = false;
+    TitleBlock stamp_;
 
-    int RowsPerSheet() const;
     size_t HeadingsColumn() const;
+    void DrawTitleBlock(GrDraw2D& tool, int sheet) const;
 };
 
 // The file of the style library a parts-list description names: a relative name is looked for

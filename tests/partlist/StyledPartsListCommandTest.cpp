@@ -32,6 +32,41 @@ double WordLeft(const std::string& pdf, const std::string& text) {
     return NAN;
 }
 
+// A word poppler reads, its sheet (from 0) and its box in millimetres from the page's top left.
+struct Word {
+    int page;
+    double left, top, right, bottom;
+    std::string text;
+};
+
+// The words of the PDF files of a document's sheets, one file each, in sheet order.
+std::vector<Word> Words(const std::vector<std::string>& pdfs) {
+    const std::regex item(
+        R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+    const double mm = 25.4 / 72;
+    std::vector<Word> words;
+    for (size_t page = 0; page < pdfs.size(); ++page) {
+        int status = 0;
+        const std::string xml = CommandOutput("pdftotext -bbox '" + pdfs[page] + "' -", status);
+        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), item); it != std::sregex_iterator(); ++it)
+            words.push_back({int(page), std::stod((*it)[1]) * mm, std::stod((*it)[2]) * mm,
+                             std::stod((*it)[3]) * mm, std::stod((*it)[4]) * mm, (*it)[5]});
+    }
+    return words;
+}
+
+// The words of a page inside a box given in millimetres from the page's bottom left, as the
+// title block's fields are measured.
+std::string WordsIn(const std::vector<Word>& words, int page, double x1, double y1, double x2, double y2,
+                    double pageHeight = 297) {
+    std::string found;
+    for (const Word& w : words)
+        if (w.page == page && w.left >= x1 && w.right <= x2 && pageHeight - w.bottom >= y1 - 0.5 &&
+            pageHeight - w.top <= y2 + 0.5)
+            found += (found.empty() ? "" : " ") + w.text;
+    return found;
+}
+
 class StyledPartsList : public ::testing::Test {
 protected:
     std::filesystem::path folder;
@@ -54,13 +89,18 @@ protected:
     }
     // The style library: style 1 with the columns of a title block's parts-list table, divided
     // into the sections "Документация" (1) and "Детали" (2) with headings shown.
-    void MakeLibrary() {
+    // The layouts library holds a first-sheet layout (1) and a following-sheet one (2), each with
+    // a title block; with nextSheets the style takes layout 2 for its following sheets.
+    void MakeLibrary(bool nextSheets = false) {
         std::ofstream(Path("layouts.lyt")) << "layout user style library\n1|First sheet|stamp=7\n"
-                                           << "stamp 7|Parts list|1011 1002 1003 1004 1005 3001 1007\n";
+                                           << "2|Following sheets|stamp=8\n"
+                                           << "stamp 7|Parts list|1011 1002 1003 1004 1005 3001 1007\n"
+                                           << "stamp 8|Parts list, following sheets|1011 1002 1003\n";
         std::ofstream(Path("answers.txt"))
             << "dialog 8101\n  press 212\n  press 227\n"
             << u8"dialog 8107\n  type 550 Спецификация\n  choose " << Path("layouts.lyt")
-            << "\n  press 607\n  select 608 0\n  press 627\n  tick 617 on\n"
+            << "\n  press 607\n  select 608 0\n"
+            << (nextSheets ? "  select 611 1\n" : "") << "  press 627\n  tick 617 on\n"
             << "  press 623\n  press 623\n  tick 618 on\n  press 1\n"
             << u8"dialog 8108\n  type 651 Документация\n  press 1\n"
             << u8"dialog 8108\n  type 651 Детали\n  press 1\n";
@@ -120,6 +160,54 @@ TEST_F(StyledPartsList, TheTableIsPrintedAsTheStyleLaysItOut) {
     EXPECT_NEAR(WordLeft(Path("wide.pdf"), u8"Наименование"), WordLeft(Path("list.pdf"), u8"Наименование"),
                 0.5);
     EXPECT_NE(Slurp(Path("list.png")), Slurp(Path("wide.png")));
+}
+
+TEST_F(StyledPartsList, PrintedSheetsCarryTheTitleBlocksOfTheStylesLayouts) {
+    MakeLibrary(true);
+    // 31 parts under the heading "Детали" and the blank line after it: 33 rows. An A4 sheet has
+    // 297 - 2 x 5 mm inside its frame; less 15 mm of column heads that leaves 34 rows of 8 mm,
+    // and 29 above the 40 mm title block of the first sheet.
+    std::ostringstream list;
+    list << "velmar-document 1\ntype partlist\nstyle \"styles.lyt\" 1\nstamp 1 \"Pump\"\nstamp 2 "
+            "\"AB.00.000SP\"\n";
+    for (int i = 1; i <= 31; ++i)
+        list << "object " << i << " 2 \"AB." << 100 + i << "\" \"Part" << i << "\" 1\n";
+    std::ofstream(Path("list.vdoc")) << list.str();
+    // Two sheets: a PDF file each.
+    Velmar("render " + Path("list.vdoc") + " " + Path("list.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(Path("list-3.pdf")));
+    std::vector<Word> words = Words({Path("list-1.pdf"), Path("list-2.pdf")});
+    ASSERT_FALSE(words.empty());
+    // Form 2 lies in the frame's lower right corner, 185 x 40 mm from x = 20 mm: the designation
+    // across the top 15 mm of its right 120 mm, the name in the 70 x 25 mm field below it, the
+    // sheet and the sheet count under their heads in the 50 mm on the right.
+    EXPECT_EQ(WordsIn(words, 0, 85, 30, 205, 45), "AB.00.000SP");
+    EXPECT_EQ(WordsIn(words, 0, 85, 5, 155, 30), "Pump");
+    EXPECT_EQ(WordsIn(words, 0, 155, 25, 205, 30), u8"Лит. Лист Листов");
+    EXPECT_EQ(WordsIn(words, 0, 170, 20, 185, 25), "1");
+    EXPECT_EQ(WordsIn(words, 0, 185, 20, 205, 25), "2");
+    EXPECT_EQ(WordsIn(words, 0, 20, 5, 37, 10), u8"Утв.");
+    // Form 2a on the second sheet: 15 mm high, the designation in its 110 mm field, the sheet's
+    // number under "Лист" in the last 10 mm.
+    EXPECT_EQ(WordsIn(words, 1, 85, 5, 195, 20), "AB.00.000SP");
+    EXPECT_EQ(WordsIn(words, 1, 195, 5, 205, 20), u8"Лист 2");
+    EXPECT_EQ(WordsIn(words, 1, 20, 5, 85, 10), u8"Изм. Лист № докум. Подп. Дата");
+    // No line of the table runs into a title block: the 27th part is the last of the first sheet.
+    for (const Word& w : words)
+        if (w.text.compare(0, 4, "Part") == 0) {
+            const int part = std::stoi(w.text.substr(4));
+            EXPECT_EQ(w.page, part <= 27 ? 0 : 1) << w.text;
+            EXPECT_GT(297 - w.bottom, w.page == 0 ? 45 : 20) << w.text;
+        }
+
+    // Layouts without title blocks: one sheet of 34 rows, no title block.
+    std::ofstream(Path("layouts.lyt")) << "layout user style library\n1|First sheet\n2|Following sheets\n";
+    Velmar("render " + Path("list.vdoc") + " " + Path("bare.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(Path("bare-2.pdf")));
+    words = Words({Path("bare.pdf")});
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(WordsIn(words, 0, 20, 0, 205, 45).find("AB.00.000SP"), std::string::npos);
+    EXPECT_EQ(WordsIn(words, 0, 20, 0, 205, 45).find(u8"Листов"), std::string::npos);
 }
 
 TEST_F(StyledPartsList, MissingStylesAndDryRunsWriteNothing) {
