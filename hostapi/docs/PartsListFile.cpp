@@ -156,8 +156,8 @@ private:
         if (w_.size() == 5 && w_[3].text == "owner") return Text(4, d->ownerName);
         return Fail("'partlist' takes a library, a number and optionally 'owner \"file\"'");
     }
-    // object NUMBER SECTION "designation" "name" QUANTITY [position P] [note "..."] [format "..."]
-    //        [document "file"] [cell CELL "text"]... [subsection S] [from SHEET NUMBER]...
+    // object NUMBER SECTION "designation" "name" QUANTITY [position P] [zone "..."] [note "..."]
+    //        [format "..."] [document "file"] [cell CELL "text"]... [subsection S] [from SHEET NUMBER]...
     // comment NUMBER SECTION "text" [subsection S] [from SHEET NUMBER]...
     bool Object(SpcDescription& d, bool links) {
         SpcObject o;
@@ -177,8 +177,10 @@ private:
             if (k == "position" && !o.comment) {
                 if (!Whole(next + 1, o.position, 0, 1000000)) return false;
                 next += 2;
-            } else if ((k == "note" || k == "format" || k == "document") && !o.comment) {
-                if (!Text(next + 1, k == "note" ? o.note : k == "format" ? o.format : o.document)) return false;
+            } else if ((k == "note" || k == "format" || k == "document" || k == "zone") && !o.comment) {
+                std::string& text =
+                    k == "note" ? o.note : k == "format" ? o.format : k == "zone" ? o.zone : o.document;
+                if (!Text(next + 1, text)) return false;
                 next += 2;
             } else if (k == "subsection") {
                 int subsection;
@@ -227,6 +229,7 @@ std::string Line(const SpcObject& o, bool links, const std::string& path) {
     } else {
         out += " " + DocQuoted(o.designation) + " " + DocQuoted(o.name) + " " + DocNumber(o.quantity);
         if (o.position) out += " position " + std::to_string(o.position);
+        if (!o.zone.empty()) out += " zone " + DocQuoted(o.zone);
         if (!o.note.empty()) out += " note " + DocQuoted(o.note);
         if (!o.model.empty()) out += " model " + DocQuoted(o.model);
         if (!o.format.empty()) out += " format " + DocQuoted(o.format);

@@ -9,13 +9,15 @@
 #include <tuple>
 
 bool SpcObject::SameValues(const SpcObject& o) const {
-    return std::tie(section, subsection, position, quantity, designation, name, note, comment, format, document, cells) ==
-           std::tie(o.section, o.subsection, o.position, o.quantity, o.designation, o.name, o.note, o.comment, o.format,
-                    o.document, o.cells);
+    return std::tie(section, subsection, position, zone, quantity, designation, name, note, comment, format,
+                    document, cells) == std::tie(o.section, o.subsection, o.position, o.zone, o.quantity,
+                                                 o.designation, o.name, o.note, o.comment, o.format,
+                                                 o.document, o.cells);
 }
 
 void SpcObject::TakeValues(const SpcObject& o) {
-    section = o.section, subsection = o.subsection, position = o.position, quantity = o.quantity;
+    section = o.section, subsection = o.subsection, position = o.position, zone = o.zone;
+    quantity = o.quantity;
     designation = o.designation, name = o.name, note = o.note, comment = o.comment;
     format = o.format, document = o.document, cells = o.cells;
 }
@@ -174,6 +176,34 @@ bool CmSpcDescription::SetPositionOnLeader() {
             if (shown != text) shown = text, changed = true;
         }
     }
+    return changed;
+}
+
+bool CmSpcDescription::CalcZones() {
+    auto* drawing = dynamic_cast<GrDocument*>(document);
+    if (!drawing) return false;
+    const GrSheetEditor zones(*drawing);
+    bool changed = false;
+    for (SpcObject& o : objects) {
+        if (o.comment) continue;
+        std::string zone;
+        for (unsigned index : o.geometry.members)
+            if (index < drawing->objects.size() && drawing->objects[index].kind == GrObject::Leader) {
+                zone = zones.GetNameZone(drawing->objects[index].p1.x, drawing->objects[index].p1.y);
+                break;
+            }
+        if (o.zone != zone) o.zone = zone, changed = true;
+    }
+    return changed;
+}
+
+bool DocSpcDescription::TakeZones(const SpcDescription& sheetDescription, unsigned short sheet) {
+    bool changed = false;
+    for (const SpcObject& o : sheetDescription.objects) {
+        auto* line = o.comment ? nullptr : const_cast<SpcObject*>(FindLinked(sheet, o.number));
+        if (line && line->zone != o.zone) line->zone = o.zone, changed = true;
+    }
+    if (changed) objectsChanged = true;
     return changed;
 }
 

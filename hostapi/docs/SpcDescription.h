@@ -39,6 +39,8 @@ struct SpcObject {
     static constexpr std::uint16_t NoSubsection = 0xFFFF;
     std::uint16_t subsection = NoSubsection; // the subsection number within the section
     int position = 0;    // 0: no position
+    // The zone of the drawing sheet where its position leader points at it ("B3"); empty: none.
+    std::string zone;
     double quantity = 1;
     std::string designation, name, note; // CP1251
     bool comment = false;
@@ -142,6 +144,9 @@ public:
     // A drawing's position leaders (the leaders in its objects' geometry) show their objects'
     // positions, nothing for none; true when a leader's text changed.
     bool SetPositionOnLeader();
+    // A drawing's objects take the zone where their first position leader starts (on the part),
+    // none without a leader or outside the zones of a sheet; true when a zone changed.
+    bool CalcZones();
 };
 
 // The parts-list descriptions of one document, one per style.
@@ -215,6 +220,9 @@ public:
     // something was added or changed.
     bool AddDocSpcDescription(const SpcDescription& sheetDescription, unsigned short sheet, bool onlyNew = false);
     // Removes an edited sheet and the lines that came only from it; later indices move down.
+    // The lines linked to that sheet take the zones of their objects in the sheet's description;
+    // true when a zone changed.
+    bool TakeZones(const SpcDescription& sheetDescription, unsigned short sheet);
     void DelSheet(unsigned short sheet);
     // Takes the lines off a sheet: their links to it go, and lines left without a link go;
     // with renumber, links to later sheets move down by one.

@@ -15,7 +15,7 @@ int DocSpcDescription::FindRow(double number) const {
 }
 
 void SpcDescription::ClearPosAndZone() {
-    for (SpcObject& o : objects) o.position = 0;
+    for (SpcObject& o : objects) o.position = 0, o.zone.clear();
 }
 
 int DocSpcDescription::SaveAsQuestion(const std::string& fileName) const {

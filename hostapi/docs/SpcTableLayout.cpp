@@ -18,6 +18,8 @@ std::string CellText(const SpcObject& o, int type) {
     switch (type) {
     case 1:
         return o.format;
+    case 2:
+        return o.zone;
     case 3:
         return o.position ? std::to_string(o.position) : std::string();
     case 4:

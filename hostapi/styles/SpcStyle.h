@@ -155,6 +155,7 @@ public:
     // numbers, 4 no empty lines round a block's start, 5 by objects, 6 execution designations,
     // 7 show them whole; options[2]: 0 block on a new page, 1 own object font, 2 positions ascend,
     // 3 build bottom-up.
+    static constexpr std::uint8_t ZonesBit = 0x04;    // of options[0]
     static constexpr std::uint8_t HeadingsBit = 0x08; // of options[0]
     // How a parts list keeps in step with its drawings: 0 only when asked, 1 its lines, 2 also
     // their positions.

@@ -6,6 +6,7 @@
 #include "hostapi/textkit/ApSpcEdit.h"
 #include "partlist/documents/SpcBlindArr.h"
 #include "partlist/documents/SpcDocumentEditor.h"
+#include "partlist/documents/SpcObjectColumns.h"
 #include "partlist/documents/SpcResources.h"
 
 #include <cstring>
@@ -96,6 +97,7 @@ bool DocSpcDescriptionEditor::ReadSpcObjFromSheet(SpcDocumentItem& sheet, unsign
     SwitchOff off(d->switchByte);
     d->Numbered(&d->numberedObjects, &d->numberedComments);
     description->AddDocSpcDescription(*d, index);
+    TakeSheetZones(*d, index);
     if (description->HasStyle() && description->CalcPositions()) description->positionsChanged = true;
     return true;
 }
@@ -155,9 +157,17 @@ void DocSpcDescriptionEditor::AddGrSpcDescription(std::string* report) {
         if (!editor) models3D.Add(new std::string(sheet.fileName));
         SwitchOff off(d->switchByte);
         added = description->AddDocSpcDescription(*d, static_cast<unsigned short>(i), true) || added;
+        TakeSheetZones(*d, static_cast<unsigned short>(i));
     }
     if (added && description->positionsChanged && description->HasStyle()) description->CalcPositions();
     if (added && report) *report += "\n" + SpcFormat(IDS_SPC_CHANGED, owner->document->fileName.c_str());
+}
+
+void DocSpcDescriptionEditor::TakeSheetZones(CmSpcDescription& sheetDescription, unsigned short index) {
+    const std::unique_ptr<SpcStyle> style = LoadSpcStyle(*description);
+    if (!style || !(style->tuning.options[0] & SpcTuningStyle::ZonesBit)) return;
+    if (sheetDescription.CalcZones()) sheetDescription.document->flags |= VelmarDocument::Modified;
+    description->TakeZones(sheetDescription, index);
 }
 
 void DocSpcDescriptionEditor::InfoSynchronizationSPtoGR(const char* specName, std::string* report, bool full) {
@@ -254,6 +264,7 @@ void DocSpcDescriptionEditor::InfoSynchronizationGrtoSpAfterRead(const std::stri
             d->changedStyle = true;
         }
         description->AddDocSpcDescription(*d, index);
+        TakeSheetZones(*d, index);
         if (!ours || byPreviousStyle) {
             // The sheet now belongs to this parts list; it is written with the next synchronisation.
             description->SetDescrChanged(true);

@@ -73,6 +73,11 @@ public:
     // Every other object of the object's block standing for the same 3D model takes its data.
     bool CheckEqualObjects(SpcObject* object);
 
+    // With zones on in the style's tuning, a linked sheet's objects take the zones their position
+    // leaders point at (the sheet then counts as modified), and the parts list's lines of that
+    // sheet take them in turn.
+    void TakeSheetZones(CmSpcDescription& sheetDescription, unsigned short index);
+
     DocSpcDescription* description;
     SpcDocumentEditor* owner;
     // The linked 3D models and those met during the last full synchronisation.

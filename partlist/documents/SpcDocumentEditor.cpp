@@ -58,6 +58,7 @@ void SpcDocumentEditor::_InfoSynchronizationGrtoSP(CmSpcDescription& drawing, bo
     const unsigned char switchByte = drawing.switchByte;
     drawing.switchByte = 0;
     description.AddDocSpcDescription(drawing, static_cast<unsigned short>(index));
+    descriptionEditor->TakeSheetZones(drawing, static_cast<unsigned short>(index));
     drawing.switchByte = switchByte;
     if (mode == 2) {
         if (description.CalcPositions()) description.positionsChanged = true;

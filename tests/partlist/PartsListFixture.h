@@ -64,13 +64,14 @@ protected:
         OwlFixture::TearDown();
     }
 
-    // The style library "eskd.lyt" beside the documents: style 1, whose tuning keeps its parts lists
-    // in step with their drawings in that synchronisation mode.
-    void WriteEskdLibrary(int mode) const {
+    // The style library "eskd.lyt" beside the documents: style 1, whose tuning's first options byte
+    // is that: the synchronisation mode that keeps its parts lists in step with their drawings,
+    // and the tuning's switches (zones).
+    void WriteEskdLibrary(int options) const {
         std::vector<std::unique_ptr<SpcStyle>> styles;
         styles.push_back(std::make_unique<SpcStyle>());
         styles.back()->number = 1, styles.back()->name = "Спецификация";
-        styles.back()->tuning.options[0] = static_cast<std::uint8_t>(mode);
+        styles.back()->tuning.options[0] = static_cast<std::uint8_t>(options);
         ASSERT_TRUE(WriteSpcStyles(Path("eskd.lyt"), styles));
     }
 

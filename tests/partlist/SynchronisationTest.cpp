@@ -2,6 +2,7 @@
 // parts list, saving pushes the parts list back into the drawings' files.
 #include "PartsListFixture.h"
 
+#include "hostapi/docs/SpcTableLayout.h"
 #include "partlist/documents/DocSpcDescriptionEditor.h"
 #include "partlist/partlist.h"
 
@@ -381,4 +382,82 @@ TEST_F(Synchronisation, AStyleChangeAsksOnceWhetherOldDescriptionsAreRebuilt) {
         CloseAll();
         SpcBlindArr::editArr.Flush(DeleteItem);
     }
+}
+
+namespace {
+
+// An A3 sheet across with zones: 420 mm are eight columns of 52.5 mm numbered from the right
+// edge, 297 mm six rows of 49.5 mm lettered from the top. Body's leader starts in the top right
+// zone, Cover's in the bottom left one; Pin has no leader.
+const char* const zonedSheet = R"(velmar-document 1
+type drawing
+sheet A3 landscape
+zones 1 1
+leader 400 280 410 290 ""
+leader 10 10 30 20 ""
+line 0 0 10 10
+partlist "eskd.lyt" 1 owner "list.vdoc"
+object 1 15 "AB.01" "Body" 1 geometry 0 2
+object 2 15 "AB.02" "Cover" 2 geometry 1
+object 3 15 "AB.03" "Pin" 2
+)";
+
+const char* const zonedList = R"(velmar-document 1
+type partlist
+style "eskd.lyt" 1
+linked "a.vdoc"
+)";
+
+std::vector<std::string> Zones(const SpcDocument& doc) {
+    std::vector<std::string> zones;
+    for (const char* designation : {"AB.01", "AB.02", "AB.03"}) {
+        const SpcObject* line = Line(doc, designation);
+        zones.push_back(line ? line->zone : "missing");
+    }
+    return zones;
+}
+
+} // namespace
+
+TEST_F(Synchronisation, LinesTakeTheZonesTheirLeadersPointAtWhenTheStyleHasZones) {
+    const std::string a = Write("a.vdoc", zonedSheet);
+    std::string path = Write("list.vdoc", zonedList);
+    // Zones off in the tuning: none are reckoned.
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(Zones(*doc), (std::vector<std::string>{"", "", ""}));
+    CloseAll();
+
+    WriteEskdLibrary(1 | SpcTuningStyle::ZonesBit);
+    doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(Zones(*doc), (std::vector<std::string>{"А1", "Е8", ""}));
+    // Saving writes the zones into the parts list and into the drawing's description.
+    ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+    auto drawing = Read(a);
+    EXPECT_EQ(Description(*drawing)->FindObj(1, true)->zone, "А1");
+    EXPECT_EQ(Description(*drawing)->FindObj(2, true)->zone, "Е8");
+    auto saved = Read(path);
+    EXPECT_EQ(Zones(dynamic_cast<SpcDocument&>(*saved)), (std::vector<std::string>{"А1", "Е8", ""}));
+    // The printed table shows them in the style's zone column.
+    SpcStyle style;
+    style.columns.Add(new SpcStyleColumn("Зона", 2, 1, svt_String));
+    style.columns.Add(new SpcStyleColumn("Обозначение", 4, 1, svt_String));
+    const SpcTableLayout table(style, doc->description);
+    std::vector<std::vector<std::string>> cells;
+    for (const SpcTableLayout::Row& row : table.Rows()) cells.push_back(row.cells);
+    EXPECT_EQ(cells,
+              (std::vector<std::vector<std::string>>{{"А1", "AB.01"}, {"Е8", "AB.02"}, {"", "AB.03"}}));
+    CloseAll();
+
+    // Body's leader moves to the middle of the sheet: the line follows when the list is opened.
+    std::string moved = zonedSheet;
+    moved.replace(moved.find("leader 400 280"), 14, "leader 200 150");
+    Write("a.vdoc", moved);
+    doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(Zones(*doc), (std::vector<std::string>{"В5", "Е8", ""}));
+    // Clearing positions and zones takes them off every line.
+    doc->description.ClearPosAndZone();
+    EXPECT_EQ(Zones(*doc), (std::vector<std::string>{"", "", ""}));
 }
