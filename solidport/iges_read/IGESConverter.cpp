@@ -5,6 +5,7 @@
 #include "hostapi/platform/ExchangeSources.h"
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/Resources.h"
+#include "solidport/iges_read/IGSIfManifoldSolidBRepIGES.h"
 #include "solidport/iges_read/IGSIfSubfigureIGES.h"
 #include "solidport/iges_read/IGSIfTrimmedParametricSurfaceIGES.h"
 #include "solidport/iges_read/IGSSpaceCurve.h"
@@ -15,16 +16,21 @@
 #include <cctype>
 #include <cstdio>
 
-IGESConverter::IGESConverter(SArray<MbLump>& lumps, FileStream& data, FileStream& log, IProgressIndicator* progress)
+IGESConverter::IGESConverter(SArray<MbLump>& lumps, FileStream& data, FileStream& log,
+                             IProgressIndicator* progress)
     : GConverter(lumps, data, log, progress) {}
 
 IGESConverter::~IGESConverter() {
     if (store) store->Release();
 }
 
-std::string IGESConverter::GetCaption(bool) { return SolidportText(textIgesCaption); }
+std::string IGESConverter::GetCaption(bool) {
+    return SolidportText(textIgesCaption);
+}
 
-bool IGESConverter::Cancelled() const { return progress && progress->IsCancelled(); }
+bool IGESConverter::Cancelled() const {
+    return progress && progress->IsCancelled();
+}
 
 std::int32_t IGESConverter::OpenInput() {
     if (parent) return 0;
@@ -47,7 +53,8 @@ std::int32_t IGESConverter::OpenInput() {
     } else {
         // A file that cannot be opened, is not IGES or stops on a bad record is a failed import.
         char line[160];
-        std::snprintf(line, sizeof line, "Ошибка чтения файла IGES: состояние %d, запись %d: ", reading->GetStatus(),
+        std::snprintf(line, sizeof line,
+                      "Ошибка чтения файла IGES: состояние %d, запись %d: ", reading->GetStatus(),
                       reading->GetErrorRecord());
         LogLine((line + std::string(reading->GetErrorText()).substr(0, 80)).c_str());
         result = -1;
@@ -61,29 +68,62 @@ bool IGESConverter::ReadRecords() {
     auto* root = new IGSBaseNode(nullptr);
     records.Add(root);
     auto* walk = static_cast<IfStoreIGES*>(store->QueryInterface(idStoreIGES));
-    bool brep = false;
     while (IfBasicIGES* entity = walk->NextEntity()) {
         IGSBaseNode* node = nullptr;
         switch (GetEntityType(entity)) {
-        case 100: node = new IGSIfArcOrCircleIGES(entity); break;
-        case 102: node = new IGSIfContourIGES(entity); break;
-        case 108: node = new IGSIfPlaneIGES(entity); break;
-        case 110: node = new IGSIfLineSegIGES(entity); break;
-        case 114: node = new IGSIfParametricSplineSurfaceIGES(entity); break;
-        case 120: node = new IGSIfSurfaceOfRevolutionIGES(entity); break;
-        case 122: node = new IGSIfTabulatedCylinderIGES(entity); break;
-        case 126: node = new IGSIfRationalBSplineCurveIGES(entity); break;
-        case 128: node = new IGSIfRationalBSplineSurfaceIGES(entity); break;
-        case 140: node = new IGSIfOffsetSurfaceIGES(entity); break;
-        case 142: node = new IGSIfCurveOnParametricSurfaceIGES(entity); break;
-        case 144: node = new IGSIfTrimmedParametricSurfaceIGES(entity); break;
-        case 308: node = new IGSIfSubfigureIGES(entity); break;
-        case 408: node = new IGSIfSingularSubfigureInstanceIGES(entity); break;
-        case 186: brep = true; break;
+        case 100:
+            node = new IGSIfArcOrCircleIGES(entity);
+            break;
+        case 102:
+            node = new IGSIfContourIGES(entity);
+            break;
+        case 108:
+            node = new IGSIfPlaneIGES(entity);
+            break;
+        case 110:
+            node = new IGSIfLineSegIGES(entity);
+            break;
+        case 114:
+            node = new IGSIfParametricSplineSurfaceIGES(entity);
+            break;
+        case 120:
+            node = new IGSIfSurfaceOfRevolutionIGES(entity);
+            break;
+        case 122:
+            node = new IGSIfTabulatedCylinderIGES(entity);
+            break;
+        case 126:
+            node = new IGSIfRationalBSplineCurveIGES(entity);
+            break;
+        case 128:
+            node = new IGSIfRationalBSplineSurfaceIGES(entity);
+            break;
+        case 140:
+            node = new IGSIfOffsetSurfaceIGES(entity);
+            break;
+        case 142:
+            node = new IGSIfCurveOnParametricSurfaceIGES(entity);
+            break;
+        case 144:
+            node = new IGSIfTrimmedParametricSurfaceIGES(entity);
+            break;
+        case 308:
+            node = new IGSIfSubfigureIGES(entity);
+            break;
+        case 408:
+            node = new IGSIfSingularSubfigureInstanceIGES(entity);
+            break;
+        case 190:
+            node = new IGSIfPlaneSurfaceIGES(entity);
+            break;
+        case 186:
+            node = new IGSIfManifoldSolidBRepIGES(entity);
+            break;
         case 510:
             if (auto* face = dynamic_cast<IfFaceIGES*>(entity)) brepSurfaces.push_back(face->GetSURF());
             break;
-        default: break;
+        default:
+            break;
         }
         if (node && !AddNode(node)) {
             delete node;
@@ -93,7 +133,6 @@ bool IGESConverter::ReadRecords() {
     }
     walk->Release();
     std::sort(brepSurfaces.begin(), brepSurfaces.end());
-    if (brep) LogLine("Твердые тела IGES в граничном представлении (тип 186) не построены");
     return true;
 }
 
@@ -110,7 +149,8 @@ bool IGESConverter::AddNode(IGSBaseNode* node) {
 namespace {
 
 // Millimetres per unit of the Global section's units flag (1 to 11).
-constexpr double unitsByFlag[12] = {0.0, 25.4, 1.0, 0.0, 304.8, 1609344.0, 1000.0, 1.0e6, 0.0254, 0.001, 10.0, 2.54e-5};
+constexpr double unitsByFlag[12] = {0.0,    25.4,  1.0,    0.0,   304.8, 1609344.0,
+                                    1000.0, 1.0e6, 0.0254, 0.001, 10.0,  2.54e-5};
 
 // Millimetres per unit of a unit name, or 0 when the name is not one of the standard's.
 double UnitsByName(std::string name) {
@@ -118,8 +158,8 @@ double UnitsByName(std::string name) {
     static const struct {
         const char* name;
         int flag;
-    } names[] = {{"IN", 1}, {"INCH", 1}, {"MM", 2}, {"FT", 4}, {"MI", 5}, {"M", 6}, {"KM", 7},
-                 {"MIL", 8}, {"UM", 9}, {"MICRON", 9}, {"CM", 10}, {"UIN", 11}};
+    } names[] = {{"IN", 1}, {"INCH", 1}, {"MM", 2}, {"FT", 4},     {"MI", 5},  {"M", 6},
+                 {"KM", 7}, {"MIL", 8},  {"UM", 9}, {"MICRON", 9}, {"CM", 10}, {"UIN", 11}};
     for (const auto& n : names)
         if (name == n.name) return unitsByFlag[n.flag];
     return 0.0;

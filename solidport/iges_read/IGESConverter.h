@@ -34,8 +34,8 @@ public:
     double LengthFactor() const;
 
     IfStoreIGES* store = nullptr;
-    // The surfaces of the faces of manifold solid B-rep objects, which are not built: they are
-    // claimed, so that they do not become bare faces over their whole parameter range.
+    // The surfaces of the faces of manifold solid B-rep objects: they are claimed, so that they do
+    // not also become bare faces over their whole parameter range.
     std::vector<IfBasicIGES*> brepSurfaces;
 
 private:

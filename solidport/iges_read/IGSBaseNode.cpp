@@ -13,6 +13,7 @@
 #include "solidport/frame/GConverter.h"
 #include "solidport/iges_read/IGESConverter.h"
 #include "solidport/iges_read/IGESRecords.h"
+#include "solidport/iges_read/IGSIfManifoldSolidBRepIGES.h"
 #include "solidport/iges_read/IGSIfTrimmedParametricSurfaceIGES.h"
 #include "solidport/iges_read/IGSSurface.h"
 
@@ -129,6 +130,9 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
                                 : nullptr;
         if (auto* node = dynamic_cast<IGSIfTrimmedParametricSurfaceIGES*>(record)) {
             if (node->face && node->face->GetLoopsCount() > 0) trimmed->AddFace(*node->face);
+        } else if (auto* brep = dynamic_cast<IGSIfManifoldSolidBRepIGES*>(record)) {
+            // A B-rep solid's edges are the file's: it is not stitched.
+            if (brep->solid) converter.lumps->Add(MbLump(nullptr, AddRefItem(brep->solid), MbMatrix3D()));
         } else if (auto* surface = dynamic_cast<IGSSurface*>(record)) {
             if (!surface->hasParamSpace || !surface->surface || claimedByBRep(surface->entity)) continue;
             auto* face = new MbFace(*surface->surface, surface->sameSense);

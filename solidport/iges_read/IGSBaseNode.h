@@ -24,6 +24,7 @@ enum IGSNodeKind : std::int32_t {
     nodeCurveOnSurface = 3,
     nodeContour = 4,
     nodeSubfigure = 5,
+    nodeSolid = 6,
 };
 
 // The root node (no entity) and the base of every node.

@@ -6,12 +6,15 @@
 #include "hostapi/kernel/MbSolid.h"
 #include "solidport/frame/GConverter.h"
 #include "solidport/iges_read/IGESRecords.h"
+#include "solidport/iges_read/IGSIfManifoldSolidBRepIGES.h"
 #include "solidport/iges_read/IGSIfTrimmedParametricSurfaceIGES.h"
 #include "solidport/iges_read/IGSSurface.h"
 
 #include <cstdio>
 
-IGSIfSubfigureIGES::~IGSIfSubfigureIGES() { ReleaseAll(solids); }
+IGSIfSubfigureIGES::~IGSIfSubfigureIGES() {
+    ReleaseAll(solids);
+}
 
 void IGSIfSubfigureIGES::CreateModel(GConverter& converter) {
     if (solids.count) return;
@@ -28,6 +31,12 @@ void IGSIfSubfigureIGES::CreateModel(GConverter& converter) {
             converter.FindFileObject(member, true);
         } else if (auto* trimmed = dynamic_cast<IGSIfTrimmedParametricSurfaceIGES*>(node)) {
             if (trimmed->face) shell->AddFace(*trimmed->face);
+            converter.FindFileObject(member, true);
+        } else if (auto* brep = dynamic_cast<IGSIfManifoldSolidBRepIGES*>(node)) {
+            if (brep->solid) {
+                solids.Add(AddRefItem(brep->solid));
+                matrices.Add(placed ? new MbMatrix3D(own) : nullptr);
+            }
             converter.FindFileObject(member, true);
         } else if (auto* nested = dynamic_cast<IGSIfSubfigureIGES*>(node); nested && nested != this) {
             for (std::uint32_t k = 0; k < nested->solids.count; ++k) {

@@ -41,7 +41,8 @@ void IGSIfCurveOnParametricSurfaceIGES::CreateModel(GConverter& converter) {
     if (modelCurves.count || paramCurves.count) return;
     auto* e = dynamic_cast<IfCurveOnParametricSurfaceIGES*>(entity);
     if (!e) return;
-    if (auto* base = dynamic_cast<IGSSurface*>(Built(converter, e->GetSPTR())); base && base->surface && !surface)
+    if (auto* base = dynamic_cast<IGSSurface*>(Built(converter, e->GetSPTR()));
+        base && base->surface && !surface)
         surface = AddRefItem(base->surface);
     PArray<MbCurve3D> flat{5, 5, false};
     CurvesOf(Built(converter, e->GetBPTR()), flat);
@@ -56,6 +57,10 @@ namespace {
 // The edges of one loop as they are made, grown at either end.
 class LoopEdges {
 public:
+    LoopEdges() = default;
+    LoopEdges(LoopEdges&&) = default;
+    LoopEdges(const LoopEdges&) = delete;
+    LoopEdges& operator=(const LoopEdges&) = delete;
     bool Empty() const { return edges_.empty(); }
     MbOrientedEdge& First() const { return *edges_.front(); }
     MbOrientedEdge& Last() const { return *edges_.back(); }
@@ -72,7 +77,6 @@ public:
     // round on a face against its surface): files do not all keep to it.
     void AddTo(MbFace& face, bool outer) {
         if (edges_.empty()) return;
-        ClosePoles(face.GetSurface());
         double area = 0.0;
         if (ParamArea(area) && area != 0.0 && (area > 0.0) != (outer == face.IsSameSense())) {
             std::reverse(edges_.begin(), edges_.end());
@@ -83,29 +87,64 @@ public:
         face.AddLoop(*loop);
     }
 
-private:
+    // Projections of model-space curves onto a closed surface each land within its range, and one
+    // on the seam on either side of it: each is moved by whole periods to start where the one
+    // before it ends, and then the loop as a whole onto the surface's range.
+    void Unwrap(const MbSurface& surface) {
+        const double period[2] = {surface.GetUPeriod(), surface.GetVPeriod()};
+        if (!(period[0] > 0.0) && !(period[1] > 0.0)) return;
+        auto shift = [](MbOrientedEdge& use, const double by[2]) {
+            MbMatrix move;
+            move.SetEl(2, 0, by[0]);
+            move.SetEl(2, 1, by[1]);
+            use.GetCurve2D()->Transform(move);
+        };
+        double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
+        const MbOrientedEdge* previous = nullptr;
+        for (MbOrientedEdge* use : edges_) {
+            if (!use->GetCurve2D()) return;
+            if (previous) {
+                const MbCartPoint from = End(*previous, true), to = End(*use, false);
+                const double gap[2] = {from.x - to.x, from.y - to.y};
+                double by[2] = {0.0, 0.0};
+                for (int d = 0; d < 2; ++d)
+                    if (period[d] > 0.0) by[d] = std::round(gap[d] / period[d]) * period[d];
+                if (by[0] != 0.0 || by[1] != 0.0) shift(*use, by);
+            }
+            for (const bool atEnd : {false, true}) {
+                const MbCartPoint p = End(*use, atEnd);
+                low[0] = std::min(low[0], p.x), high[0] = std::max(high[0], p.x);
+                low[1] = std::min(low[1], p.y), high[1] = std::max(high[1], p.y);
+            }
+            previous = use;
+        }
+        const double middle[2] = {(surface.GetUMin() + surface.GetUMax()) * 0.5,
+                                  (surface.GetVMin() + surface.GetVMax()) * 0.5};
+        double by[2] = {0.0, 0.0};
+        for (int d = 0; d < 2; ++d)
+            if (period[d] > 0.0)
+                by[d] = std::round((middle[d] - (low[d] + high[d]) * 0.5) / period[d]) * period[d];
+        if (by[0] != 0.0 || by[1] != 0.0)
+            for (MbOrientedEdge* use : edges_) shift(*use, by);
+    }
+
     // Where the parameter-space ends of two following edges are apart along a pole of the surface
     // (the apex of a cone of revolution, say), an edge of no length runs along the pole between
     // them, so that the loop closes in the parameters.
     void ClosePoles(const MbSurface& surface) {
-        auto end = [](const MbOrientedEdge& use, bool atEnd) {
-            const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
-            MbCartPoint p;
-            use.GetCurve2D()->PointOn(atEnd == use.IsAlongCurve() ? curve.GetTMax() : curve.GetTMin(), p);
-            return p;
-        };
         std::deque<MbOrientedEdge*> ring;
         for (std::size_t i = 0; i < edges_.size(); ++i) {
             MbOrientedEdge* use = edges_[i];
             const MbOrientedEdge* following = edges_[(i + 1) % edges_.size()];
             ring.push_back(use);
             if (!use->GetCurve2D() || !following->GetCurve2D()) continue;
-            const MbCartPoint from = end(*use, true), to = end(*following, false);
+            const MbCartPoint from = End(*use, true), to = End(*following, false);
             if (from.DistanceToPoint(to) < Math::LengthEps || !IsPoleAt(surface, from.x, from.y) ||
                 !IsPoleAt(surface, to.x, to.y))
                 continue;
             MbVertex& vertex = use->GetEndVertex();
-            auto* pole = new MbCurveEdge(vertex, vertex, *new MbLineSegment3D(vertex.GetCartPoint(), vertex.GetCartPoint()), true);
+            auto* pole = new MbCurveEdge(
+                vertex, vertex, *new MbLineSegment3D(vertex.GetCartPoint(), vertex.GetCartPoint()), true);
             auto* poleUse = new MbOrientedEdge(*pole, true);
             poleUse->SetCurve2D(new MbLineSegment(from, to));
             ring.push_back(poleUse);
@@ -145,6 +184,16 @@ private:
         return true;
     }
 
+private:
+    // The start or end of a use in the surface's parameters (its 2D curve runs with the edge's
+    // curve).
+    static MbCartPoint End(const MbOrientedEdge& use, bool atEnd) {
+        const MbCurve& curve = *use.GetCurve2D();
+        MbCartPoint p;
+        curve.PointOn(atEnd == use.IsAlongCurve() ? curve.GetTMax() : curve.GetTMin(), p);
+        return p;
+    }
+
     std::deque<MbOrientedEdge*> edges_;
 };
 
@@ -160,7 +209,8 @@ std::vector<MbRef<MbCurve>> KernelParamCurves(const IGSSurface& base, const PArr
 }
 
 // The least and greatest value of one parameter (0: u, 1: v) along the boundaries.
-void ParamExtent(const std::vector<std::vector<MbRef<MbCurve>>>& boundaries, int d, double& low, double& high) {
+void ParamExtent(const std::vector<std::vector<MbRef<MbCurve>>>& boundaries, int d, double& low,
+                 double& high) {
     low = HUGE_VAL, high = -HUGE_VAL;
     for (const auto& curves : boundaries)
         for (const MbRef<MbCurve>& curve : curves)
@@ -218,8 +268,10 @@ void ShiftOntoAngles(const MbSurface& surface, std::vector<std::vector<MbRef<MbC
 // the range of its surface (files give a face across the seam with parameters below the start).
 MbSurface* FaceCarrier(const IGSSurface& base, const std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
     MbSurface* surface = base.surface;
-    if (surface->IsA() != st_SplineSurface || (!surface->IsUPeriodic() && !surface->IsVPeriodic())) return surface;
-    double low[2] = {surface->GetUMin(), surface->GetVMin()}, high[2] = {surface->GetUMax(), surface->GetVMax()};
+    if (surface->IsA() != st_SplineSurface || (!surface->IsUPeriodic() && !surface->IsVPeriodic()))
+        return surface;
+    double low[2] = {surface->GetUMin(), surface->GetVMin()},
+           high[2] = {surface->GetUMax(), surface->GetVMax()};
     double reach[2] = {low[0], low[1]};
     bool outside = false;
     for (const auto& curves : boundaries)
@@ -237,13 +289,14 @@ MbSurface* FaceCarrier(const IGSSurface& base, const std::vector<std::vector<MbR
             }
     if (!outside) return surface;
     const double span[2] = {high[0] - low[0], high[1] - low[1]};
-    MbSurface* piece = static_cast<MbSplineSurface*>(surface)->Piece(reach[0], reach[0] + span[0], reach[1], reach[1] + span[1]);
+    MbSurface* piece = static_cast<MbSplineSurface*>(surface)->Piece(reach[0], reach[0] + span[0], reach[1],
+                                                                     reach[1] + span[1]);
     return piece ? piece : surface;
 }
 
 // The loop of parameter-space curves, head to tail, each in its own direction; a curve whose
 // middle lies on a pole of the surface gives an edge of no length at the vertex it starts from.
-void AddParamLoop(MbSurface& surface, MbFace& face, const std::vector<MbRef<MbCurve>>& params, bool outer) {
+LoopEdges ParamLoop(MbSurface& surface, const std::vector<MbRef<MbCurve>>& params) {
     LoopEdges loop;
     const std::size_t n = params.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -273,12 +326,13 @@ void AddParamLoop(MbSurface& surface, MbFace& face, const std::vector<MbRef<MbCu
         }
         loop.Add(edge, param->Duplicate(), false);
     }
-    loop.AddTo(face, outer);
+    loop.ClosePoles(surface);
+    return loop;
 }
 
 // The loop of model-space curves, each of which may run either way: chained by the nearness of
 // their ends, forward from the end of the last edge or backward from the start of the first.
-void AddModelLoop(MbSurface& surface, MbFace& face, const PArray<MbCurve3D>& model, bool outer) {
+LoopEdges ModelLoop(MbSurface& surface, const PArray<MbCurve3D>& model) {
     LoopEdges loop;
     const std::uint32_t n = model.count;
     int growth = 0;
@@ -299,8 +353,10 @@ void AddModelLoop(MbSurface& surface, MbFace& face, const PArray<MbCurve3D>& mod
             model[i]->PointOn(model[i]->GetTMax(), s);
             MbVertex& end = loop.Last().GetEndVertex();
             MbVertex& beg = loop.First().GetBegVertex();
-            const double d1 = end.GetCartPoint().DistanceToPoint(r), d2 = end.GetCartPoint().DistanceToPoint(s);
-            const double d3 = beg.GetCartPoint().DistanceToPoint(r), d4 = beg.GetCartPoint().DistanceToPoint(s);
+            const double d1 = end.GetCartPoint().DistanceToPoint(r),
+                         d2 = end.GetCartPoint().DistanceToPoint(s);
+            const double d3 = beg.GetCartPoint().DistanceToPoint(r),
+                         d4 = beg.GetCartPoint().DistanceToPoint(s);
             if (growth == 0) growth = std::min(d1, d2) < std::min(d3, d4) ? 1 : -1;
             const bool sense = growth > 0 ? d1 < d2 : d3 > d4;
             if (i + 1 == n)
@@ -312,12 +368,16 @@ void AddModelLoop(MbSurface& surface, MbFace& face, const PArray<MbCurve3D>& mod
         }
         loop.Add(edge, onto ? onto->Duplicate() : nullptr, growth < 0);
     }
-    loop.AddTo(face, outer);
+    loop.Unwrap(surface);
+    loop.ClosePoles(surface);
+    return loop;
 }
 
 } // namespace
 
-IGSIfTrimmedParametricSurfaceIGES::~IGSIfTrimmedParametricSurfaceIGES() { ReleaseItem(face); }
+IGSIfTrimmedParametricSurfaceIGES::~IGSIfTrimmedParametricSurfaceIGES() {
+    ReleaseItem(face);
+}
 
 void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
     if (face) return;
@@ -332,7 +392,8 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
     std::vector<IGSIfCurveOnParametricSurfaceIGES*> boundaries;
     std::vector<std::vector<MbRef<MbCurve>>> params;
     for (std::int32_t i = 0; i < e->GetBoundaryCount(); ++i)
-        if (auto* boundary = dynamic_cast<IGSIfCurveOnParametricSurfaceIGES*>(Built(converter, e->GetBoundary(i)))) {
+        if (auto* boundary =
+                dynamic_cast<IGSIfCurveOnParametricSurfaceIGES*>(Built(converter, e->GetBoundary(i)))) {
             boundaries.push_back(boundary);
             params.push_back(base->hasParamSpace ? KernelParamCurves(*base, boundary->paramCurves)
                                                  : std::vector<MbRef<MbCurve>>());
@@ -342,12 +403,21 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
     face = AddRefItem(new MbFace(*carrier, base->sameSense));
     // N1 = 0: the outer boundary is the surface's own, the rectangle of its parameters.
     if (e->GetN1() == 0 && base->hasParamSpace) AddParamBoxLoop(*face);
-    for (std::size_t i = 0; i < boundaries.size(); ++i) {
-        // The first boundary is the outer one when the file gives one (N1 = 1).
-        const bool outer = i == 0 && e->GetN1() != 0;
-        if (!params[i].empty())
-            AddParamLoop(*carrier, *face, params[i], outer);
-        else
-            AddModelLoop(*carrier, *face, boundaries[i]->modelCurves, outer);
+    std::vector<LoopEdges> loops;
+    for (std::size_t i = 0; i < boundaries.size(); ++i)
+        loops.push_back(!params[i].empty() ? ParamLoop(*carrier, params[i])
+                                           : ModelLoop(*carrier, boundaries[i]->modelCurves));
+    // The first boundary is the outer one when the file gives one (N1 = 1), unless another encloses
+    // more of the surface's parameters: writers do not all put the outer one first.
+    std::size_t outer = e->GetN1() != 0 ? 0 : loops.size();
+    double largest = 0.0;
+    for (std::size_t i = 0; i < loops.size() && outer < loops.size(); ++i) {
+        double area = 0.0;
+        if (!loops[i].ParamArea(area)) {
+            outer = 0;
+            break;
+        }
+        if (std::fabs(area) > largest) largest = std::fabs(area), outer = i;
     }
+    for (std::size_t i = 0; i < loops.size(); ++i) loops[i].AddTo(*face, i == outer);
 }

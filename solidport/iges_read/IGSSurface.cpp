@@ -43,6 +43,24 @@ IGSSurface* SurfaceOf(GConverter& converter, IfBasicIGES* record) {
 
 } // namespace
 
+namespace {
+
+// The plane through a point with a normal (a, b, c) of the given length; its X axis is the world
+// axis the normal is least along, made square to it.
+MbPlane* PlaneThrough(const MbCartPoint3D& origin, double a, double b, double c, double length) {
+    const MbVector3D n(a / length, b / length, c / length);
+    MbVector3D r = MbPlacement3D().GetAxisY();
+    if (std::fabs(b) > std::fabs(a) && std::fabs(b) > std::fabs(c))
+        r = MbVector3D(1, 0, 0);
+    else if (std::fabs(a) > std::fabs(b) && std::fabs(a) > std::fabs(c))
+        r = MbVector3D(0, 1, 0);
+    MbVector3D x = r - n * (r * n);
+    x.Normalize();
+    return new MbPlane(MbPlacement3D(origin, x, n | x, n, false));
+}
+
+} // namespace
+
 void IGSIfPlaneIGES::CreateModel(GConverter& converter) {
     if (surface) return;
     auto* e = dynamic_cast<IfPlaneIGES*>(entity);
@@ -50,15 +68,24 @@ void IGSIfPlaneIGES::CreateModel(GConverter& converter) {
     const double a = e->GetA(), b = e->GetB(), c = e->GetC();
     const double length = std::sqrt(a * a + b * b + c * c);
     if (!(length > Math3D::lengthEpsilon)) return;
-    const MbVector3D n(a / length, b / length, c / length);
-    const MbCartPoint3D origin = MbCartPoint3D() + n * (e->GetD() / length);
-    MbVector3D r = MbPlacement3D().GetAxisY();
-    if (std::fabs(b) > std::fabs(a) && std::fabs(b) > std::fabs(c)) r = MbVector3D(1, 0, 0);
-    else if (std::fabs(a) > std::fabs(b) && std::fabs(a) > std::fabs(c)) r = MbVector3D(0, 1, 0);
-    MbVector3D x = r - n * (r * n);
-    x.Normalize();
+    const MbCartPoint3D origin = MbCartPoint3D() + MbVector3D(a, b, c) * (e->GetD() / (length * length));
     hasParamSpace = false;
-    Keep(converter, new MbPlane(MbPlacement3D(origin, x, n | x, n, false)));
+    Keep(converter, PlaneThrough(origin, a, b, c, length));
+}
+
+void IGSIfPlaneSurfaceIGES::CreateModel(GConverter& converter) {
+    if (surface) return;
+    auto* e = dynamic_cast<IfPlaneSurfaceIGES*>(entity);
+    if (!e) return;
+    auto* location = dynamic_cast<IfPointIGES*>(e->GetLOC());
+    auto* normal = dynamic_cast<IfDirectionIGES*>(e->GetNRML());
+    if (!location || !normal) return;
+    const double a = normal->GetX(), b = normal->GetY(), c = normal->GetZ();
+    const double length = std::sqrt(a * a + b * b + c * c);
+    if (!(length > Math3D::lengthEpsilon)) return;
+    hasParamSpace = false;
+    Keep(converter,
+         PlaneThrough(MbCartPoint3D(location->GetX(), location->GetY(), location->GetZ()), a, b, c, length));
 }
 
 namespace {
@@ -77,8 +104,8 @@ MbPlane* FlatRectangle(IfRationalBSplineSurfaceIGES& e, MbMatrix*& map) {
     const double la = a.Length(), lb = b.Length();
     if (!(la > 0.0 && lb > 0.0) || !(std::fabs(a * b) < Math3D::lengthEpsilon * la * lb)) return nullptr;
     const MbVector3D x = a * (1.0 / la), y = b * (1.0 / lb), z = (a | b).Normalized();
-    if (!(std::fabs(d * x - la) < Math3D::lengthEpsilon) || !(std::fabs(d * y - lb) < Math3D::lengthEpsilon) ||
-        !(std::fabs(d * z) < Math3D::lengthEpsilon))
+    if (!(std::fabs(d * x - la) < Math3D::lengthEpsilon) ||
+        !(std::fabs(d * y - lb) < Math3D::lengthEpsilon) || !(std::fabs(d * z) < Math3D::lengthEpsilon))
         return nullptr;
     auto* plane = new MbPlane(MbPlacement3D(corner(0), x, y, z, false));
     plane->SetLimitParam(0.0, la, 0.0, lb);
@@ -100,7 +127,8 @@ void IGSIfRationalBSplineSurfaceIGES::CreateModel(GConverter& converter) {
     if (k1 < 1 || k2 < 1 || m1 < 1 || m2 < 1) return;
     const std::int64_t columns = std::int64_t(k1) + 1, rows = std::int64_t(k2) + 1;
     if (e->GetSCount() != k1 + m1 + 2 || e->GetTCount() != k2 + m2 + 2 || e->GetXCount() != rows * columns ||
-        e->GetYCount() != rows * columns || e->GetZCount() != rows * columns || e->GetWCount() != rows * columns)
+        e->GetYCount() != rows * columns || e->GetZCount() != rows * columns ||
+        e->GetWCount() != rows * columns)
         return;
     if (MbPlane* plane = FlatRectangle(*e, paramMap)) {
         Keep(converter, plane);
@@ -137,24 +165,30 @@ namespace {
 // The sixteen coefficients of one coordinate of patch (i, j) of a 114, in the record's order.
 using CoefficientRow = double (IfParametricSplineSurfaceIGES::*)(std::int32_t, std::int32_t);
 const CoefficientRow coefficients[3][16] = {
-    {&IfParametricSplineSurfaceIGES::GetAX, &IfParametricSplineSurfaceIGES::GetBX, &IfParametricSplineSurfaceIGES::GetCX,
-     &IfParametricSplineSurfaceIGES::GetDX, &IfParametricSplineSurfaceIGES::GetEX, &IfParametricSplineSurfaceIGES::GetFX,
-     &IfParametricSplineSurfaceIGES::GetGX, &IfParametricSplineSurfaceIGES::GetHX, &IfParametricSplineSurfaceIGES::GetKX,
-     &IfParametricSplineSurfaceIGES::GetLX, &IfParametricSplineSurfaceIGES::GetMX, &IfParametricSplineSurfaceIGES::GetNX,
-     &IfParametricSplineSurfaceIGES::GetPX, &IfParametricSplineSurfaceIGES::GetQX, &IfParametricSplineSurfaceIGES::GetRX,
-     &IfParametricSplineSurfaceIGES::GetSX},
-    {&IfParametricSplineSurfaceIGES::GetAY, &IfParametricSplineSurfaceIGES::GetBY, &IfParametricSplineSurfaceIGES::GetCY,
-     &IfParametricSplineSurfaceIGES::GetDY, &IfParametricSplineSurfaceIGES::GetEY, &IfParametricSplineSurfaceIGES::GetFY,
-     &IfParametricSplineSurfaceIGES::GetGY, &IfParametricSplineSurfaceIGES::GetHY, &IfParametricSplineSurfaceIGES::GetKY,
-     &IfParametricSplineSurfaceIGES::GetLY, &IfParametricSplineSurfaceIGES::GetMY, &IfParametricSplineSurfaceIGES::GetNY,
-     &IfParametricSplineSurfaceIGES::GetPY, &IfParametricSplineSurfaceIGES::GetQY, &IfParametricSplineSurfaceIGES::GetRY,
-     &IfParametricSplineSurfaceIGES::GetSY},
-    {&IfParametricSplineSurfaceIGES::GetAZ, &IfParametricSplineSurfaceIGES::GetBZ, &IfParametricSplineSurfaceIGES::GetCZ,
-     &IfParametricSplineSurfaceIGES::GetDZ, &IfParametricSplineSurfaceIGES::GetEZ, &IfParametricSplineSurfaceIGES::GetFZ,
-     &IfParametricSplineSurfaceIGES::GetGZ, &IfParametricSplineSurfaceIGES::GetHZ, &IfParametricSplineSurfaceIGES::GetKZ,
-     &IfParametricSplineSurfaceIGES::GetLZ, &IfParametricSplineSurfaceIGES::GetMZ, &IfParametricSplineSurfaceIGES::GetNZ,
-     &IfParametricSplineSurfaceIGES::GetPZ, &IfParametricSplineSurfaceIGES::GetQZ, &IfParametricSplineSurfaceIGES::GetRZ,
-     &IfParametricSplineSurfaceIGES::GetSZ}};
+    {&IfParametricSplineSurfaceIGES::GetAX, &IfParametricSplineSurfaceIGES::GetBX,
+     &IfParametricSplineSurfaceIGES::GetCX, &IfParametricSplineSurfaceIGES::GetDX,
+     &IfParametricSplineSurfaceIGES::GetEX, &IfParametricSplineSurfaceIGES::GetFX,
+     &IfParametricSplineSurfaceIGES::GetGX, &IfParametricSplineSurfaceIGES::GetHX,
+     &IfParametricSplineSurfaceIGES::GetKX, &IfParametricSplineSurfaceIGES::GetLX,
+     &IfParametricSplineSurfaceIGES::GetMX, &IfParametricSplineSurfaceIGES::GetNX,
+     &IfParametricSplineSurfaceIGES::GetPX, &IfParametricSplineSurfaceIGES::GetQX,
+     &IfParametricSplineSurfaceIGES::GetRX, &IfParametricSplineSurfaceIGES::GetSX},
+    {&IfParametricSplineSurfaceIGES::GetAY, &IfParametricSplineSurfaceIGES::GetBY,
+     &IfParametricSplineSurfaceIGES::GetCY, &IfParametricSplineSurfaceIGES::GetDY,
+     &IfParametricSplineSurfaceIGES::GetEY, &IfParametricSplineSurfaceIGES::GetFY,
+     &IfParametricSplineSurfaceIGES::GetGY, &IfParametricSplineSurfaceIGES::GetHY,
+     &IfParametricSplineSurfaceIGES::GetKY, &IfParametricSplineSurfaceIGES::GetLY,
+     &IfParametricSplineSurfaceIGES::GetMY, &IfParametricSplineSurfaceIGES::GetNY,
+     &IfParametricSplineSurfaceIGES::GetPY, &IfParametricSplineSurfaceIGES::GetQY,
+     &IfParametricSplineSurfaceIGES::GetRY, &IfParametricSplineSurfaceIGES::GetSY},
+    {&IfParametricSplineSurfaceIGES::GetAZ, &IfParametricSplineSurfaceIGES::GetBZ,
+     &IfParametricSplineSurfaceIGES::GetCZ, &IfParametricSplineSurfaceIGES::GetDZ,
+     &IfParametricSplineSurfaceIGES::GetEZ, &IfParametricSplineSurfaceIGES::GetFZ,
+     &IfParametricSplineSurfaceIGES::GetGZ, &IfParametricSplineSurfaceIGES::GetHZ,
+     &IfParametricSplineSurfaceIGES::GetKZ, &IfParametricSplineSurfaceIGES::GetLZ,
+     &IfParametricSplineSurfaceIGES::GetMZ, &IfParametricSplineSurfaceIGES::GetNZ,
+     &IfParametricSplineSurfaceIGES::GetPZ, &IfParametricSplineSurfaceIGES::GetQZ,
+     &IfParametricSplineSurfaceIGES::GetRZ, &IfParametricSplineSurfaceIGES::GetSZ}};
 
 // Point and derivatives of a bicubic patch at the offsets (s, t) from its corner.
 struct PatchValue {
@@ -162,7 +196,8 @@ struct PatchValue {
     MbVector3D ps, pt, pst;
 };
 
-PatchValue EvalSplinePatch(IfParametricSplineSurfaceIGES& e, std::int32_t i, std::int32_t j, double s, double t) {
+PatchValue EvalSplinePatch(IfParametricSplineSurfaceIGES& e, std::int32_t i, std::int32_t j, double s,
+                           double t) {
     if (std::fabs(s) < Math3D::lengthEpsilon) s = 0.0;
     if (std::fabs(t) < Math3D::lengthEpsilon) t = 0.0;
     double value[4][3] = {};
@@ -189,7 +224,9 @@ void MergeJoints(std::vector<std::vector<MbCartPoint3D>>& net, bool alongU, cons
                  SArray<double>& knots) {
     auto count = [&] { return alongU ? net[0].size() : net.size(); };
     auto lines = [&] { return alongU ? net.size() : net[0].size(); };
-    auto at = [&](std::size_t line, std::size_t k) -> MbCartPoint3D& { return alongU ? net[line][k] : net[k][line]; };
+    auto at = [&](std::size_t line, std::size_t k) -> MbCartPoint3D& {
+        return alongU ? net[line][k] : net[k][line];
+    };
     auto remove = [&](std::size_t k) {
         if (alongU)
             for (auto& row : net) row.erase(row.begin() + std::ptrdiff_t(k));
@@ -229,13 +266,16 @@ void IGSIfParametricSplineSurfaceIGES::CreateModel(GConverter& converter) {
     for (std::int32_t i = 0; i <= m; ++i) tu.push_back(e->GetTU(i));
     for (std::int32_t j = 0; j <= n; ++j) tv.push_back(e->GetTV(j));
     // The Bezier net of every patch from its corners' points and derivatives.
-    std::vector<std::vector<MbCartPoint3D>> net(std::size_t(4 * n), std::vector<MbCartPoint3D>(std::size_t(4 * m)));
+    std::vector<std::vector<MbCartPoint3D>> net(std::size_t(4 * n),
+                                                std::vector<MbCartPoint3D>(std::size_t(4 * m)));
     for (std::int32_t i = 0; i < m; ++i)
         for (std::int32_t j = 0; j < n; ++j) {
-            const double su = tu[std::size_t(i) + 1] - tu[std::size_t(i)], sv = tv[std::size_t(j) + 1] - tv[std::size_t(j)];
+            const double su = tu[std::size_t(i) + 1] - tu[std::size_t(i)],
+                         sv = tv[std::size_t(j) + 1] - tv[std::size_t(j)];
             const double du = su * 0.3333333333333333, dv = sv * 0.3333333333333333, duv = du * dv;
-            const PatchValue q[2][2] = {{EvalSplinePatch(*e, i, j, 0, 0), EvalSplinePatch(*e, i, j, 0, sv)},
-                                        {EvalSplinePatch(*e, i, j, su, 0), EvalSplinePatch(*e, i, j, su, sv)}};
+            const PatchValue q[2][2] = {
+                {EvalSplinePatch(*e, i, j, 0, 0), EvalSplinePatch(*e, i, j, 0, sv)},
+                {EvalSplinePatch(*e, i, j, su, 0), EvalSplinePatch(*e, i, j, su, sv)}};
             for (int a = 0; a < 2; ++a)
                 for (int b = 0; b < 2; ++b) {
                     const PatchValue& c = q[a][b];
@@ -394,8 +434,10 @@ void IGSIfSurfaceOfRevolutionIGES::CreateModel(GConverter& converter) {
     };
     const double sa = turn(e->GetSA());
     double ta = turn(e->GetTA());
-    if (std::fabs(ta - sa) < Math3D::paramEpsilon) ta = sa + Math::PI2;
-    else if (ta < sa) ta += Math::PI2;
+    if (std::fabs(ta - sa) < Math3D::paramEpsilon)
+        ta = sa + Math::PI2;
+    else if (ta < sa)
+        ta += Math::PI2;
     MbRef<MbRevolutionSurface> revolution(
         new MbRevolutionSurface(*generatrix, MbAxis3D(origin, direction), sa, ta, true));
     MbMatrix map;
@@ -422,7 +464,8 @@ void IGSIfTabulatedCylinderIGES::CreateModel(GConverter& converter) {
     paramMap = new MbMatrix();
     paramMap->SetEl(0, 0, t2 - t1);
     paramMap->SetEl(2, 0, t1);
-    Keep(converter, new MbExtrusionSurface(*directrix, MbCartPoint3D(e->GetLX(), e->GetLY(), e->GetLZ()) - start, true));
+    Keep(converter,
+         new MbExtrusionSurface(*directrix, MbCartPoint3D(e->GetLX(), e->GetLY(), e->GetLZ()) - start, true));
 }
 
 void IGSIfOffsetSurfaceIGES::CreateModel(GConverter& converter) {
@@ -435,7 +478,8 @@ void IGSIfOffsetSurfaceIGES::CreateModel(GConverter& converter) {
     const MbSurface& s = *base->surface;
     MbVector3D normal;
     s.Normal((s.GetUMin() + s.GetUMax()) * 0.5, (s.GetVMin() + s.GetVMax()) * 0.5, normal);
-    const double distance = normal * MbVector3D(e->GetNX(), e->GetNY(), e->GetNZ()) < 0.0 ? -e->GetD() : e->GetD();
+    const double distance =
+        normal * MbVector3D(e->GetNX(), e->GetNY(), e->GetNZ()) < 0.0 ? -e->GetD() : e->GetD();
     hasParamSpace = base->hasParamSpace;
     if (base->paramMap) paramMap = new MbMatrix(*base->paramMap);
     Keep(converter, new MbOffsetSurface(s, distance, true));

@@ -1,7 +1,8 @@
 #pragma once
 
-// The surface nodes: plane (108), parametric spline surface (114), surface of revolution (120),
-// tabulated cylinder (122), rational B-spline surface (128) and offset surface (140).
+// The surface nodes: plane (108), plane surface (190, a face's carrier in B-rep objects),
+// parametric spline surface (114), surface of revolution (120), tabulated cylinder (122), rational
+// B-spline surface (128) and offset surface (140).
 
 #include "solidport/iges_read/IGSBaseNode.h"
 
@@ -26,13 +27,14 @@ protected:
     void Keep(GConverter& converter, MbSurface* built);
 };
 
-#define IGES_SURFACE_NODE(Name)                                                                          \
-    class Name : public IGSSurface {                                                                     \
-    public:                                                                                              \
-        using IGSSurface::IGSSurface;                                                                    \
-        void CreateModel(GConverter& converter) override;                                                \
+#define IGES_SURFACE_NODE(Name)                                                                              \
+    class Name : public IGSSurface {                                                                         \
+    public:                                                                                                  \
+        using IGSSurface::IGSSurface;                                                                        \
+        void CreateModel(GConverter& converter) override;                                                    \
     };
 IGES_SURFACE_NODE(IGSIfPlaneIGES)
+IGES_SURFACE_NODE(IGSIfPlaneSurfaceIGES)
 IGES_SURFACE_NODE(IGSIfParametricSplineSurfaceIGES)
 IGES_SURFACE_NODE(IGSIfSurfaceOfRevolutionIGES)
 IGES_SURFACE_NODE(IGSIfTabulatedCylinderIGES)

@@ -144,8 +144,12 @@ int IGESWriter::ExportFace(const MbFace& face, int vertexList, int edgeList, boo
 int IGESWriter::ExportLoop(const MbFace& face, const SurfaceResult& surface, const MbLoop& loop,
                            int vertexList, int edgeList) {
     auto* entity = new LoopIGES();
-    for (std::size_t i = 0; i < loop.GetEdgesCount(); ++i) {
-        const MbOrientedEdge& coedge = *loop.GetOrientedEdge(i);
+    // A 510 has no side of its own (the shell gives it): its loops run about the surface's normal,
+    // so a face against the surface written has them the other way round.
+    const bool turned = face.IsSameSense() != surface.sameNormal;
+    const std::size_t n = loop.GetEdgesCount();
+    for (std::size_t k = 0; k < n; ++k) {
+        const MbOrientedEdge& coedge = *loop.GetOrientedEdge(turned ? n - 1 - k : k);
         const MbCurveEdge& edge = coedge.GetCurveEdge();
         auto* node = new LoopIGES::Node();
         entity->nodes.Add(node);
@@ -159,7 +163,7 @@ int IGESWriter::ExportLoop(const MbFace& face, const SurfaceResult& surface, con
             delete entity;
             return 0;
         }
-        node->orientation = coedge.IsAlongCurve() ? 1 : 0;
+        node->orientation = coedge.IsAlongCurve() != turned ? 1 : 0;
         if (!surface.pcurves || edge.IsPole()) continue;
         // Only an intersection curve's own 2D curve: a reader pairs it with the edge curve by
         // reparametrising, which it does exactly for the curves it projects itself.

@@ -12,6 +12,7 @@
 #include "tests/solidport/step_file/OcctStepSolids.h"
 #include "tests/solidport/step_model/StepExport.h"
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -35,6 +36,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Pln.hxx>
 #include <gtest/gtest.h>
 
@@ -55,10 +57,10 @@ namespace fs = std::filesystem;
 // What an import gives: its answer, the faces of its solids, their area and volume, the log.
 struct Measured {
     bool result = false;
-    std::size_t lumps = 0, faces = 0;
+    std::size_t lumps = 0, faces = 0, invalid = 0;
     double area = 0.0, volume = 0.0;
     bool closed = true;
-    std::string log;
+    std::string log, reasons;
 };
 
 class IGESRoundTrip : public testing::Test {
@@ -82,6 +84,8 @@ protected:
             const MbSolid& solid = *lumps[i].solid;
             out.faces += solid.GetFacesCount();
             out.closed = out.closed && solid.GetShell()->IsClosed();
+            std::string reason;
+            if (!OcctBridge::CheckSolid(solid, &reason)) ++out.invalid, out.reasons += reason + "\n";
             double volume = 0.0, area = 0.0;
             EXPECT_TRUE(OcctBridge::MassProperties(solid, volume, area));
             out.area += area, out.volume += volume;
@@ -195,10 +199,9 @@ constexpr double kVolumeAccuracy = 1e-5;
 // transmit export's tolerance of 0.3 mm (millimetres).
 constexpr double kChartAccuracy = 0.01;
 
-// Our export in every mode, read back by our import: in surface mode one stitched solid with the
-// original's area and volume; manifold solid B-rep objects are not built on reading, so that mode,
-// with or without subfigures, gives no solid and says so, while Open CASCADE reads it as the
-// valid solid of the original's volume.
+// Our export in every mode, read back by our import: one valid closed solid with the original's
+// area and volume, stitched from the trimmed surfaces or built from the manifold solid B-rep
+// object (with or without subfigures); Open CASCADE reads the B-rep object as the same solid.
 TEST_F(IGESRoundTrip, OwnExportReadsBack) {
     const struct { bool surfaces, subfigures; } modes[] = {{true, false}, {false, false}, {false, true}};
     for (const Primitive& primitive : primitives)
@@ -219,18 +222,14 @@ TEST_F(IGESRoundTrip, OwnExportReadsBack) {
             solid->Release();
             const Measured back = Import(path);
             if (!surfaces) {
-                EXPECT_FALSE(back.result);
-                EXPECT_EQ(back.lumps, 0u);
-                EXPECT_NE(back.log.find("(тип 186) не построены"), std::string::npos) << back.log;
-                // Open CASCADE reads the 186 as the solid.
                 const OcctSolids occt = ReadOcctSolids(path, false);
                 ASSERT_EQ(occt.volumes.size(), 1u);
                 EXPECT_EQ(occt.invalid, 0u);
                 EXPECT_NEAR(occt.volumes[0], volume, 1e-6 * volume);
-                continue;
             }
             EXPECT_TRUE(back.result) << back.log;
             EXPECT_EQ(back.lumps, 1u);
+            EXPECT_EQ(back.invalid, 0u) << back.reasons;
             EXPECT_NEAR(back.area, area, 1e-6 * area);
             EXPECT_TRUE(back.closed);
             EXPECT_NEAR(back.volume, volume, kVolumeAccuracy * volume);
@@ -308,38 +307,61 @@ TEST_F(IGESRoundTrip, BodiesComeBackAsLumpsOfTheirOwn) {
     EXPECT_EQ(closed, 1u);
 }
 
-// Open CASCADE's writer in its faces mode: the same faces, area and volume as its own solid.
-TEST_F(IGESRoundTrip, OpenCascadeFacesReadBack) {
+// Open CASCADE's writer in both its modes, trimmed faces and manifold solid B-rep objects: one
+// valid solid of the same faces, area and volume as its own. A box with a bore gives a face of two
+// loops. (In B-rep mode Open CASCADE writes curved faces on the analytic surfaces 192 to 198,
+// which the reader does not build: only planar solids are read in that mode.)
+TEST_F(IGESRoundTrip, OpenCascadeFilesReadBack) {
     const struct {
         const char* name;
         std::function<TopoDS_Shape()> make;
+        bool planar;
     } shapes[] = {
-        {"box", [] { return BRepPrimAPI_MakeBox(30, 20, 10).Shape(); }},
-        {"cylinder", [] { return BRepPrimAPI_MakeCylinder(10, 25).Shape(); }},
-        {"sphere", [] { return BRepPrimAPI_MakeSphere(15).Shape(); }},
-        {"torus", [] { return BRepPrimAPI_MakeTorus(20, 6).Shape(); }},
+        {"box", [] { return BRepPrimAPI_MakeBox(30, 20, 10).Shape(); }, true},
+        {"cylinder", [] { return BRepPrimAPI_MakeCylinder(10, 25).Shape(); }, false},
+        {"sphere", [] { return BRepPrimAPI_MakeSphere(15).Shape(); }, false},
+        {"torus", [] { return BRepPrimAPI_MakeTorus(20, 6).Shape(); }, false},
+        {"bored box",
+         [] {
+             return BRepAlgoAPI_Cut(
+                        BRepPrimAPI_MakeBox(30, 20, 10).Shape(),
+                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(15, 10, -1), gp_Dir(0, 0, 1)), 5, 12).Shape())
+                 .Shape();
+         },
+         false},
+        {"stepped block",
+         [] {
+             return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(30, 20, 10).Shape(),
+                                    BRepPrimAPI_MakeBox(gp_Pnt(10, -1, 5), 12, 22, 6).Shape())
+                 .Shape();
+         },
+         true},
     };
     IGESControl_Controller::Init();
-    for (const auto& shape : shapes) {
-        SCOPED_TRACE(shape.name);
-        const TopoDS_Shape solid = shape.make();
-        std::size_t faces = 0;
-        for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) ++faces;
-        GProp_GProps volume, area;
-        BRepGProp::VolumeProperties(solid, volume);
-        BRepGProp::SurfaceProperties(solid, area);
-        const fs::path path = dir / (std::string(shape.name) + ".igs");
-        IGESControl_Writer writer("MM", 0);
-        ASSERT_TRUE(writer.AddShape(solid));
-        writer.ComputeModel();
-        ASSERT_TRUE(writer.Write(path.c_str()));
-        const Measured back = Import(path);
-        EXPECT_TRUE(back.result) << back.log;
-        EXPECT_EQ(back.faces, faces);
-        EXPECT_NEAR(back.area, area.Mass(), 1e-6 * area.Mass());
-        EXPECT_TRUE(back.closed);
-        EXPECT_NEAR(back.volume, volume.Mass(), kVolumeAccuracy * volume.Mass());
-    }
+    for (const int brep : {0, 1})
+        for (const auto& shape : shapes) {
+            if (brep && !shape.planar) continue;
+            SCOPED_TRACE(std::string(shape.name) + (brep ? " B-rep" : " faces"));
+            const TopoDS_Shape solid = shape.make();
+            std::size_t faces = 0;
+            for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) ++faces;
+            GProp_GProps volume, area;
+            BRepGProp::VolumeProperties(solid, volume);
+            BRepGProp::SurfaceProperties(solid, area);
+            const fs::path path = dir / (std::string(shape.name) + std::to_string(brep) + ".igs");
+            IGESControl_Writer writer("MM", brep);
+            ASSERT_TRUE(writer.AddShape(solid));
+            writer.ComputeModel();
+            ASSERT_TRUE(writer.Write(path.c_str()));
+            const Measured back = Import(path);
+            EXPECT_TRUE(back.result) << back.log;
+            EXPECT_EQ(back.lumps, 1u);
+            if (brep) EXPECT_EQ(back.invalid, 0u) << back.reasons;
+            EXPECT_EQ(back.faces, faces);
+            EXPECT_NEAR(back.area, area.Mass(), 1e-6 * area.Mass());
+            EXPECT_TRUE(back.closed);
+            EXPECT_NEAR(back.volume, volume.Mass(), kVolumeAccuracy * volume.Mass());
+        }
 }
 
 // Closed surfaces written by our writer as surfaces of revolution come back as the kernel's own
