@@ -1,7 +1,7 @@
-// IGES import of closed trimmed-surface solids: Convertor3D::ImportIGES beside Open CASCADE's
-// ReadFile and TransferRoots on the same file, timed in turn in one run, with their ratio. The
-// files: a plant of 100 primitives and a free-form part (the largest SAT sample) written by our
-// surface-mode export.
+// IGES import of closed solids: Convertor3D::ImportIGES beside Open CASCADE's ReadFile and
+// TransferRoots on the same file, timed in turn in one run, with their ratio. The files: a plant of
+// 100 primitives and a free-form part (the largest SAT sample) written by our export, as trimmed
+// surfaces and as manifold solid B-rep objects.
 #include "bench/SolidPlant.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/frame/Convertor3D.h"
@@ -26,27 +26,27 @@ fs::path Temp(const std::string& name) {
     return fs::temp_directory_path() / ("velmar_bench_" + std::to_string(getpid()) + "_" + name + ".igs");
 }
 
-bool WriteSurfaces(SArray<MbLump>& lumps, const fs::path& path) {
-    FileNameSource source(path.string(), true, false);
+bool Write(SArray<MbLump>& lumps, const fs::path& path, bool surfaces) {
+    FileNameSource source(path.string(), surfaces, false);
     Convertor3D converter;
     return converter.ExportIGES(&source, lumps, nullptr);
 }
 
-fs::path PlantFile() {
-    const fs::path path = Temp("plant");
+template <bool surfaces> fs::path PlantFile() {
+    const fs::path path = Temp(surfaces ? "plant" : "plant_brep");
     SolidPlant plant(20);
-    return WriteSurfaces(plant.lumps, path) ? path : fs::path();
+    return Write(plant.lumps, path, surfaces) ? path : fs::path();
 }
 
-fs::path FreeFormFile() {
+template <bool surfaces> fs::path FreeFormFile() {
     const fs::path sat = fs::path(VELMAR_SAMPLES_DIR) / "sat" / "simple_boeing_part.sat";
     if (!fs::exists(sat)) return {};
     SArray<MbLump> lumps;
     FileNameSource source(sat.string());
     Convertor3D converter;
     converter.ImportSAT(&source, lumps, nullptr, nullptr);
-    const fs::path path = Temp("freeform");
-    const bool written = lumps.count != 0 && WriteSurfaces(lumps, path);
+    const fs::path path = Temp(surfaces ? "freeform" : "freeform_brep");
+    const bool written = lumps.count != 0 && Write(lumps, path, surfaces);
     for (std::uint32_t i = 0; i < lumps.count; ++i) lumps[i].solid->Release();
     return written ? path : fs::path();
 }
@@ -95,11 +95,19 @@ void Import(benchmark::State& state, fs::path (*make)()) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(Import, Plant100, PlantFile)
+BENCHMARK_CAPTURE(Import, Plant100, PlantFile<true>)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3);
-BENCHMARK_CAPTURE(Import, FreeForm, FreeFormFile)
+BENCHMARK_CAPTURE(Import, FreeForm, FreeFormFile<true>)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
+BENCHMARK_CAPTURE(Import, Plant100BRep, PlantFile<false>)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
+BENCHMARK_CAPTURE(Import, FreeFormBRep, FreeFormFile<false>)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3);

@@ -438,6 +438,9 @@ void IGSIfSurfaceOfRevolutionIGES::CreateModel(GConverter& converter) {
         ta = sa + Math::PI2;
     else if (ta < sa)
         ta += Math::PI2;
+    // Writers give a full turn as 2 pi to six digits (6.28318): it is one all the same.
+    constexpr double turnDigits = 1.0e-5;
+    if (std::fabs(ta - sa - Math::PI2) < turnDigits) ta = sa + Math::PI2;
     MbRef<MbRevolutionSurface> revolution(
         new MbRevolutionSurface(*generatrix, MbAxis3D(origin, direction), sa, ta, true));
     MbMatrix map;

@@ -431,7 +431,10 @@ TEST_F(IGESImport, RevolutionAnglesComeWithinOneTurnFromTheStart) {
                  {1, 1, 1, 1 + 2 * pi},
                  {0, 2 * pi, 0, 2 * pi},
                  {pi, pi / 2, pi, 5 * pi / 2},
-                 {-5 * pi, -4 * pi, pi, 2 * pi}};
+                 {-5 * pi, -4 * pi, pi, 2 * pi},
+                 // 2 pi as writers round it to six digits is a full turn.
+                 {0, 6.28318, 0, 2 * pi},
+                 {1, 1 + 6.28318, 1, 1 + 2 * pi}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.sa) + " to " + std::to_string(c.ta));
         IGESFileBuilder b;
