@@ -119,6 +119,46 @@ MbPlane* FlatRectangle(IfRationalBSplineSurfaceIGES& e, MbMatrix*& map) {
 
 } // namespace
 
+namespace {
+
+// Where an inner knot stands degree + 1 times (patches that the file joins at a knot of full
+// multiplicity, as the standard allows) and the net's lines on both sides of it coincide, one knot
+// and one of the two lines go: the same surface, joined in position. Along u the lines are columns,
+// along v rows.
+void MergeFullKnots(Array2<MbCartPoint3D>& points, Array2<double>& weights, SArray<double>& knots, int degree,
+                    bool alongU) {
+    const auto lines = [&] { return alongU ? points.columnCount : points.rowCount; };
+    const auto across = [&] { return alongU ? points.rowCount : points.columnCount; };
+    for (std::uint32_t i = std::uint32_t(degree) + 1; i + std::uint32_t(degree) + 1 < knots.count;) {
+        std::uint32_t run = 1;
+        while (i + run < knots.count && knots[i + run] == knots[i]) ++run;
+        if (run != std::uint32_t(degree) + 1 || i >= lines()) {
+            i += run;
+            continue;
+        }
+        bool same = true;
+        for (std::uint32_t k = 0; k < across() && same; ++k) {
+            const std::uint32_t r0 = alongU ? k : i - 1, c0 = alongU ? i - 1 : k;
+            const std::uint32_t r1 = alongU ? k : i, c1 = alongU ? i : k;
+            same = points(r0, c0).DistanceToPoint(points(r1, c1)) < Math3D::lengthEpsilon &&
+                   std::fabs(weights(r0, c0) - weights(r1, c1)) < Math::LengthEps;
+        }
+        if (!same) {
+            i += run;
+            continue;
+        }
+        if (alongU)
+            points.RemoveColumn(i), weights.RemoveColumn(i);
+        else
+            points.RemoveRow(i), weights.RemoveRow(i);
+        for (std::uint32_t k = i; k + 1 < knots.count; ++k) knots[k] = knots[k + 1];
+        knots.count -= 1;
+        i += run - 1;
+    }
+}
+
+} // namespace
+
 void IGSIfRationalBSplineSurfaceIGES::CreateModel(GConverter& converter) {
     if (surface) return;
     auto* e = dynamic_cast<IfRationalBSplineSurfaceIGES*>(entity);
@@ -148,6 +188,8 @@ void IGSIfRationalBSplineSurfaceIGES::CreateModel(GConverter& converter) {
     SArray<double> uKnots, vKnots;
     for (std::int32_t i = 0; i < e->GetSCount(); ++i) uKnots.Add(e->GetS(i));
     for (std::int32_t i = 0; i < e->GetTCount(); ++i) vKnots.Add(e->GetT(i));
+    MergeFullKnots(points, weights, uKnots, m1, true);
+    MergeFullKnots(points, weights, vKnots, m2, false);
     auto* built = new MbSplineSurface();
     if (!built->Init(m1 + 1, m2 + 1, false, false, points, weights, uKnots, vKnots)) {
         delete built;

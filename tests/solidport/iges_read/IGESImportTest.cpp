@@ -165,6 +165,29 @@ TEST_F(IGESImport, LoneSplineSurfaceGivesOneLumpOfOneFaceWithFourEdges) {
     EXPECT_NEAR(imported.Area(), 6.0, 1e-9);
 }
 
+// Two bilinear patches joined at a knot of full multiplicity (u = 1 twice), as the standard
+// allows: where the net's columns on both sides of it coincide the surface is one, bent along the
+// joint, with the area of both patches; where they part (a gap) there is no one surface to build.
+TEST_F(IGESImport, PatchesJoinedAtAKnotOfFullMultiplicity) {
+    const struct {
+        const char *row0, *row1; // the third column's points; the second's are (1, 0, 0) and (1, 1, 0)
+        std::size_t lumps;
+    } cases[] = {{"1.,0.,0.", "1.,1.,0.", 1}, {"1.5,0.,0.", "1.5,1.,0.", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row0);
+        // Rows y = 0 and y = 1 (the first index runs fastest): (0, y, 0), (1, y, 0), joint, (1, y, 1).
+        const std::string net = std::string("0.,0.,0.,1.,0.,0.,") + c.row0 + ",1.,0.,1.,0.,1.,0.,1.,1.,0.," +
+                                c.row1 + ",1.,1.,1.";
+        IGESFileBuilder b;
+        b.Add(128, "3,1,1,1,0,0,1,0,0,0.,0.,1.,1.,2.,2.,0.,0.,1.,1.,1.,1.,1.,1.,1.,1.,1.,1.," + net +
+                       ",0.,2.,0.,1.");
+        Imported imported;
+        Import(b.Build(), imported);
+        ASSERT_EQ(imported.lumps.count, c.lumps) << imported.log;
+        if (c.lumps) EXPECT_NEAR(imported.Area(), 2.0, 1e-9);
+    }
+}
+
 TEST_F(IGESImport, FilledLumpListGivesBackTheCallersSolids) {
     // A solid the caller keeps and also left in the list: the import's list starts empty and the
     // list's reference is given back.
