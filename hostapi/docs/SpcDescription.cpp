@@ -2,6 +2,7 @@
 
 #include "hostapi/docs/DocFiles.h"
 #include "hostapi/docs/SpcDocument.h"
+#include "hostapi/docs/SpcTableLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,10 +80,57 @@ double SpcDescription::NextNumber() const {
     return n + 1;
 }
 
+namespace {
+
+// The sections whose tuning in the description's style keeps the user's order of objects.
+std::vector<int> UnsortedSections(const SpcDescription& d) {
+    std::vector<int> sections;
+    if (const std::unique_ptr<SpcStyle> style = LoadDescriptionStyle(d))
+        for (uint32_t i = 0; i < style->tuning.sections.count; ++i)
+            if (!(style->tuning.sections[i]->flags & SpcTuningSection::Sorted))
+                sections.push_back(int(style->tuning.sections[i]->number));
+    return sections;
+}
+
+} // namespace
+
 void SpcDescription::Sort() {
-    std::stable_sort(objects.begin(), objects.end(), [](const SpcObject& a, const SpcObject& b) {
-        return std::tie(a.section, a.comment, a.designation, a.name) < std::tie(b.section, b.comment, b.designation, b.name);
+    const std::vector<int> unsorted = UnsortedSections(*this);
+    const auto place = [](const SpcObject& o) { return o.sortNumber ? unsigned(o.sortNumber) : 65536u; };
+    std::stable_sort(objects.begin(), objects.end(), [&](const SpcObject& a, const SpcObject& b) {
+        if (a.section != b.section || a.comment != b.comment)
+            return std::tie(a.section, a.comment) < std::tie(b.section, b.comment);
+        if (!a.comment && std::find(unsorted.begin(), unsorted.end(), a.section) != unsorted.end())
+            return place(a) < place(b);
+        return std::tie(a.designation, a.name) < std::tie(b.designation, b.name);
     });
+}
+
+void SpcDescription::SetUnSornedNumb(bool all, bool* changed) {
+    bool any = false;
+    for (int section : UnsortedSections(*this)) {
+        unsigned next = 0;
+        for (const SpcObject& o : objects)
+            if (!all && !o.comment && o.section == section) next = std::max(next, unsigned(o.sortNumber));
+        for (SpcObject& o : objects) {
+            if (o.comment || o.section != section || (!all && o.sortNumber)) continue;
+            const auto number = static_cast<std::uint16_t>(++next);
+            if (o.sortNumber != number) o.sortNumber = number, any = true;
+        }
+    }
+    if (changed) *changed = any;
+}
+
+void SpcDescription::PlaceUnsortedObject(SpcObject& object, double parent) {
+    object.sortNumber = 0;
+    SetUnSornedNumb(false);
+    const SpcObject* after = parent != 0 ? FindObj(parent, true) : nullptr;
+    if (!object.sortNumber || !after || after == &object || after->section != object.section) return;
+    const auto place = static_cast<std::uint16_t>(after->sortNumber + 1);
+    for (SpcObject& o : objects)
+        if (&o != &object && !o.comment && o.section == object.section && o.sortNumber >= place)
+            ++o.sortNumber;
+    object.sortNumber = place;
 }
 
 bool SpcDescription::CalcPositions() {
@@ -326,6 +374,7 @@ void DocSpcDescription::SwapSheet(unsigned short first, unsigned short second) {
 
 bool DocSpcDescription::FillCommonArray() {
     if (!HasStyle()) return false;
+    SetUnSornedNumb(false);
     Sort();
     return true;
 }

@@ -55,6 +55,9 @@ struct SpcObject {
     // its copy flag; for text lines, the number of the object it follows.
     unsigned char block = 0, flagByte = 0, mark = 0;
     bool copy = false;
+    // Its place among the objects of a section that keeps the user's order (1, 2, ...); 0 while
+    // it has none.
+    std::uint16_t sortNumber = 0;
     double parent = 0;
     std::string format{};                // the format column: "A4", "A3x3", ... or empty
     std::string document{};              // the document the object is linked with, or empty
@@ -106,9 +109,17 @@ public:
     void SetDescrChanged(bool changed) { descrChanged = changed; }
     // A number no object of the description has yet.
     double NextNumber() const;
-    // Orders the lines by section, then designation, then name; comments stay after the objects
-    // of their section.
+    // Orders the lines by section; the objects of a section whose tuning sorts them by
+    // designation, then name, those of the other sections of the style's tuning by their sort
+    // numbers (objects without one last, as they stand); comments stay after the objects of
+    // their section.
     void Sort();
+    // The objects of sections that keep the user's order take sort numbers: all of them 1, 2, ...
+    // as they stand now, or only those without one, after the others of their section.
+    void SetUnSornedNumb(bool all, bool* changed = nullptr);
+    // An object of such a section takes the place right after the object of that number in its
+    // section (the last place without one); the objects after it move down.
+    void PlaceUnsortedObject(SpcObject& object, double parent);
     // Gives the objects positions 1, 2, ... in table order, comments none; true when a position
     // changed.
     bool CalcPositions();

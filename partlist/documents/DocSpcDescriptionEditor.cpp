@@ -179,6 +179,7 @@ void DocSpcDescriptionEditor::InfoSynchronizationSPtoGR(const char* specName, st
     std::vector<std::string> changed;
     AddGrSpcDescription(full ? report : nullptr);
     const bool objects = description->objectsChanged, positions = description->positionsChanged;
+    if ((objects || positions) && !description->linkedSheets.empty()) description->SetUnSornedNumb(false);
     for (size_t j = 0; (objects || positions) && j < description->linkedSheets.size(); ++j) {
         SpcDocumentItem& sheet = description->linkedSheets[j];
         const auto index = static_cast<unsigned short>(j);

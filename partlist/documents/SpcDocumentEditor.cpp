@@ -168,6 +168,8 @@ void SpcDocumentEditor::ChangeDrawTable(int mode, int, int& row, CmSpcDescriptio
     DocSpcDescription& description = document->description;
     if (ApSpcEdit* window = description.editWindow) {
         const double number = changed ? 0.0 : description.FindNumb(row);
+        // The order the user gave the lines of unsorted sections is taken before sorting.
+        if (mode == 2 || mode == 3) description.SetUnSornedNumb(true);
         if (mode == 1 || mode == 3) description.Sort();
         if (clear) description.ClearPosAndZone();
         description.FillCommonArray();
@@ -179,6 +181,7 @@ void SpcDocumentEditor::ChangeDrawTable(int mode, int, int& row, CmSpcDescriptio
         CmSpcDescription* linked = SpcBlindArr::GetDocDescription(false, description.styleLibrary, description.styleNumber,
                                                                   sheet, *this, true, &editor, nullptr);
         if (!linked) continue;
+        if (mode == 2 || mode == 3) linked->SetUnSornedNumb(true);
         if (mode == 1 || mode == 3) linked->Sort();
         if (clear) linked->ClearPosAndZone();
         if (!editor) continue;

@@ -100,6 +100,7 @@ double MakeSpcObject(SpcDescription& d, GrDocumentEditor* editor, unsigned short
     const int at = AddAfter(d, std::move(*o), sorted ? 0 : parent);
     d.visual.modeCopy = true;
     SpcObject& added = d.objects[size_t(at)];
+    if (!sorted) d.PlaceUnsortedObject(added, parent);
     if (editor) {
         MarkModified(*editor);
         BindSelection(*editor, added, tuning);

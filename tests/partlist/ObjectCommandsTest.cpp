@@ -5,6 +5,9 @@
 #include "StyledPartsListFixture.h"
 
 #include "partlist/documents/SpcObjectCommands.h"
+#include "partlist/partlist.h"
+
+#include <algorithm>
 
 using velmar::owl::DialogUser;
 using velmar::owl::QueueDialogScript;
@@ -382,3 +385,53 @@ TEST_F(ObjectCommands, AModelWithoutSelectionIsReported) {
 }
 
 } // namespace
+
+// Section 15 keeps the order its lines are given in, section 20 sorts its lines.
+TEST_F(ObjectCommands, UnsortedSectionsKeepTheUsersOrder) {
+    std::string path = Write("list.vdoc", Styled(R"(velmar-document 1
+type partlist
+style "LIB" 1
+object 1 15 "Z.9" "Zeta" 1
+object 2 20 "GOST 9" "Nut" 2
+object 3 15 "A.1" "Alpha" 1
+object 4 20 "GOST 1" "Bolt" 4
+object 5 15 "M.5" "Mu" 1
+)"));
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    SpcDocumentEditor* companion = SpcBlindArr::spcArr[0];
+    auto& objects = doc->description.objects;
+    const auto order = [&] {
+        std::vector<std::string> designations;
+        for (const SpcObject& o : objects) designations.push_back(o.designation);
+        return designations;
+    };
+    using Order = std::vector<std::string>;
+    EXPECT_EQ(order(), (Order{"Z.9", "A.1", "M.5", "GOST 1", "GOST 9"}));
+    // The user moves a line to the top in the window. Sorting alone (mode 1) puts it back; modes
+    // 2 and 3 take the order as it stands first. The current row follows its line.
+    const auto toTop = [&](size_t row) {
+        std::rotate(objects.begin(), objects.begin() + row, objects.begin() + row + 1);
+    };
+    toTop(2);
+    int row = 0;
+    companion->ChangeDrawTable(1, 0, row, nullptr, false);
+    EXPECT_EQ(order(), (Order{"Z.9", "A.1", "M.5", "GOST 1", "GOST 9"}));
+    EXPECT_EQ(row, 2);
+    toTop(2);
+    companion->ChangeDrawTable(2, 0, row = 0, nullptr, false);
+    EXPECT_EQ(order(), (Order{"M.5", "Z.9", "A.1", "GOST 1", "GOST 9"}));
+    EXPECT_EQ(row, 0);
+    toTop(2);
+    companion->ChangeDrawTable(3, 0, row = 0, nullptr, false);
+    EXPECT_EQ(order(), (Order{"A.1", "M.5", "Z.9", "GOST 1", "GOST 9"}));
+    EXPECT_EQ(row, 0);
+    // A new object made from the row of "M.5" stands right after it, and stays there when the
+    // table is sorted again.
+    const double made = CreateSPCObj(nullptr, doc->description, nullptr, 1);
+    ASSERT_NE(made, 0);
+    companion->ChangeDrawTable(1, 0, row = 0, nullptr, false);
+    ASSERT_EQ(objects.size(), 6u);
+    EXPECT_EQ(objects[2].number, made);
+    EXPECT_EQ(order(), (Order{"A.1", "M.5", "", "Z.9", "GOST 1", "GOST 9"}));
+}
