@@ -68,6 +68,54 @@ int GrSheetEditor::GetCountZone(bool rows) const {
     return count;
 }
 
+void GrSheetEditor::FormatSize(unsigned int format, unsigned int multiplicity, double& width,
+                               double& height) {
+    static const double shortSides[] = {841, 594, 420, 297, 210, 148};
+    const double a = shortSides[format] * multiplicity, b = format ? shortSides[format - 1] : 1189;
+    const bool upright = format == 4 && multiplicity == 1;
+    width = upright ? std::min(a, b) : std::max(a, b), height = upright ? std::max(a, b) : std::min(a, b);
+}
+
+void GrSheetEditor::SetFormat(GrSheet& sheet, unsigned int format, unsigned int multiplicity) {
+    static const char* const names[] = {"A0", "A1", "A2", "A3", "A4", "A5"};
+    double width, height;
+    FormatSize(format, multiplicity, width, height);
+    if (std::fabs(width - sheet.width) <= 1.1920929e-7 && std::fabs(height - sheet.height) <= 1.1920929e-7)
+        return;
+    sheet.width = width, sheet.height = height;
+    const bool upright = format == 4 && multiplicity == 1;
+    sheet.format =
+        multiplicity == 1 ? std::string(names[format]) + (upright ? "" : " landscape") : std::string();
+}
+
+bool GrSheetEditor::ArrangeViews(bool fitFormat, bool, double, double) {
+    if (document_.sheets.size() != 1) return false;
+    GrSheet& sheet = document_.sheets.front();
+    MbRect box;
+    for (const GrObject& o : document_.objects) box.Include(o.Bounds());
+    if (box.IsEmpty()) return false;
+    constexpr double left = 20, margin = 5;
+    const auto holds = [&](double width, double height) {
+        return box.GetWidth() <= width - left - margin && box.GetHeight() <= height - 2 * margin;
+    };
+    bool changed = false;
+    if (fitFormat && !holds(sheet.width, sheet.height)) {
+        unsigned int format = 4;
+        for (double width, height; format > 0; --format) {
+            FormatSize(format, 1, width, height);
+            if (holds(width, height)) break;
+        }
+        const double width = sheet.width, height = sheet.height;
+        SetFormat(sheet, format, 1);
+        changed = width != sheet.width || height != sheet.height;
+    }
+    const double dx = sheet.x + (left + sheet.width - margin) / 2 - (box.x1 + box.x2) / 2;
+    const double dy = sheet.height / 2 - (box.y1 + box.y2) / 2;
+    if (dx == 0 && dy == 0) return changed;
+    for (GrObject& o : document_.objects) o.p1.x += dx, o.p2.x += dx, o.p1.y += dy, o.p2.y += dy;
+    return true;
+}
+
 std::string GrSheetEditor::GetNameZone(double x, double y) const {
     for (const GrSheet& sheet : document_.sheets) {
         if (!sheet.zones || x < sheet.x || x > sheet.x + sheet.width || y < 0 || y > sheet.height) continue;

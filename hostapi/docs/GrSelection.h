@@ -86,6 +86,17 @@ public:
     static int Columns(const GrSheet& sheet);
     static int Rows(const GrSheet& sheet);
 
+    // The paper of a format (0 for A0 ... 5 for A5) and multiplicity: the short side is
+    // multiplied; only A4 of multiplicity 1 stands upright.
+    static void FormatSize(unsigned int format, unsigned int multiplicity, double& width, double& height);
+    // The sheet takes that paper; a size that stays leaves it as it is.
+    static void SetFormat(GrSheet& sheet, unsigned int format, unsigned int multiplicity);
+    // Lays out the objects of the document's only sheet: moved together so that their box stands
+    // in the middle of the field inside the sheet's frame (20 mm from the left edge, 5 mm from the
+    // others); with fitFormat, a sheet whose field cannot hold them first takes the smallest
+    // format of A4 to A0 that can. True when something moved or the sheet changed.
+    bool ArrangeViews(bool fitFormat, bool, double, double);
+
 private:
     GrDocument& document_;
 };

@@ -119,19 +119,6 @@ bool Missing(const std::string& fileName) {
     return true;
 }
 
-// The sheet of a paper format (0 for A0 ... 5 for A5) and multiplicity: the short side is
-// multiplied; only A4 of multiplicity 1 stands upright.
-void SetSheetFormat(GrSheet& sheet, unsigned int format, unsigned int multiplicity) {
-    static const double shortSides[] = {841, 594, 420, 297, 210, 148};
-    static const char* const names[] = {"A0", "A1", "A2", "A3", "A4", "A5"};
-    const double a = shortSides[format] * multiplicity, b = format ? shortSides[format - 1] : 1189;
-    const bool upright = format == 4 && multiplicity == 1;
-    const double width = upright ? std::min(a, b) : std::max(a, b), height = upright ? std::max(a, b) : std::min(a, b);
-    if (std::fabs(width - sheet.width) <= 1.1920929e-7 && std::fabs(height - sheet.height) <= 1.1920929e-7) return;
-    sheet.width = width, sheet.height = height;
-    sheet.format = multiplicity == 1 ? std::string(names[format]) + (upright ? "" : " landscape") : std::string();
-}
-
 // ".SPW" or ".ZRT" anywhere in the name makes a parts list or a text document, anything else a
 // drawing sheet. The name is compared upper-cased but kept as it is: file names here tell
 // letter cases apart.
@@ -147,13 +134,18 @@ void CreateSheet(SpcLinkerStruct& request, PArray<TeBaseElmText>& texts) {
     auto sheet = std::make_unique<GrDocument>(sdt_Drawing);
     sheet->AddSheet(210, 297, "A4");
     unsigned int format = 0, multiplicity = 0;
-    if (request.object->GetFormat(format, multiplicity)) SetSheetFormat(sheet->sheets.front(), format, multiplicity);
+    const bool formatTaken = request.object->GetFormat(format, multiplicity);
+    if (formatTaken) GrSheetEditor::SetFormat(sheet->sheets.front(), format, multiplicity);
     sheet->fileName = request.document;
     GrDocumentEditor editor(std::move(sheet));
     Stamp(*editor.GetDocument(), request, texts);
     if (request.group) {
         LinkedDocument owner(request.owner, sdt_Drawing, 2);
-        if (owner.Editor()) GrClip::Board().CopyToOtherDocument(*owner.Editor(), *request.group, editor, nullptr, false);
+        // The copy is laid out on the new sheet, which takes a format of its size unless the
+        // object gave one.
+        if (owner.Editor() &&
+            GrClip::Board().CopyToOtherDocument(*owner.Editor(), *request.group, editor, nullptr, false))
+            GrSheetEditor(*editor.GetDocument()).ArrangeViews(!formatTaken, false, 0, 0);
     }
     Unlink(*editor.GetDocument(), request);
     editor.Save(request.document.c_str(), false);

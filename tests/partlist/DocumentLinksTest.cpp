@@ -446,28 +446,61 @@ TEST_F(DocumentLinks, NewDocumentsOfEachKind) {
               (std::vector<std::string>{Path("Notes.Zrt"), Path("b.zrt.vdoc"), Path("c.vdoc")}));
 }
 
-TEST_F(DocumentLinks, ANewSheetTakesTheOwnerDrawingsGroup) {
-    const std::string owner = Write("list.vdoc", "velmar-document 1\ntype drawing\nsheet A4\nsheet A3\n"
-                                                 "line 1 2 3 4\ncircle 50 60 7\nline 5 5 9 9\n");
+TEST_F(DocumentLinks, ANewSheetTakesTheOwnerDrawingsGroupLaidOutOnIt) {
+    const std::string owner =
+        Write("list.vdoc", "velmar-document 1\ntype drawing\nsheet A4\nsheet A3\n"
+                           "line 1 2 3 4\ncircle 50 60 7\nline 5 5 9 9\nline 0 0 400 250\n");
     ApGraphWindow* window = OpenWindow(owner);
-    MdBaseGroup group;
-    group.members = {0, 1};
-    SpcLinkerStruct request = Request(Path("new.vdoc"), 0, true);
-    request.group = &group;
-    Texts texts{"Узел"};
-    request.cells = Cells({1});
-    SpcBlindArr::CreateDocument(request, texts);
-    auto doc = Read(Path("new.vdoc"));
-    const auto& objects = static_cast<GrDocument&>(*doc).objects;
-    ASSERT_EQ(objects.size(), 2u);
-    EXPECT_EQ(objects[0].kind, GrObject::Line);
-    EXPECT_EQ(objects[0].p1.x, 1);
-    EXPECT_EQ(objects[0].p2.y, 4);
-    EXPECT_EQ(objects[1].kind, GrObject::Circle);
-    EXPECT_EQ(objects[1].p1.x, 50);
-    EXPECT_EQ(objects[1].radius, 7);
+    // The field inside a sheet's frame lies 20 mm from its left edge and 5 mm from the others. The
+    // group's box is moved into the middle of the field; a sheet whose object gives no format takes
+    // the smallest of A4 to A0 whose field holds the group.
+    const struct {
+        std::vector<unsigned> members;
+        const char* format;
+        double width, height, dx, dy;
+    } cases[] = {
+        // x 1 to 57 (the circle's edge), y 2 to 67: A4's field, 20 to 205 by 5 to 292, holds it.
+        {{0, 1}, "", 210, 297, 112.5 - 29, 148.5 - 34.5},
+        // 400 by 250 is wider than the fields of A4 (185) and A3 across (395): A2 across, whose
+        // field is 20 to 589 by 5 to 415.
+        {{3}, "", 594, 420, 304.5 - 200, 210 - 125},
+        // The object's format stays, however large the group.
+        {{3}, "A4", 210, 297, 112.5 - 200, 148.5 - 125},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.members.size()) + " " + c.format);
+        object.format = c.format;
+        MdBaseGroup group;
+        group.members = c.members;
+        SpcLinkerStruct request = Request(Path("new.vdoc"), 0, true);
+        request.group = &group;
+        Texts texts{"Узел"};
+        request.cells = Cells({1});
+        SpcBlindArr::CreateDocument(request, texts);
+        auto doc = Read(Path("new.vdoc"));
+        const GrDocument& sheet = static_cast<GrDocument&>(*doc);
+        ASSERT_EQ(sheet.sheets.size(), 1u);
+        EXPECT_EQ(sheet.sheets[0].width, c.width);
+        EXPECT_EQ(sheet.sheets[0].height, c.height);
+        const auto& objects = sheet.objects;
+        ASSERT_EQ(objects.size(), c.members.size());
+        if (c.members.size() == 2) {
+            EXPECT_EQ(objects[0].kind, GrObject::Line);
+            EXPECT_DOUBLE_EQ(objects[0].p1.x, 1 + c.dx);
+            EXPECT_DOUBLE_EQ(objects[0].p2.y, 4 + c.dy);
+            EXPECT_EQ(objects[1].kind, GrObject::Circle);
+            EXPECT_DOUBLE_EQ(objects[1].p1.x, 50 + c.dx);
+            EXPECT_DOUBLE_EQ(objects[1].p1.y, 60 + c.dy);
+            EXPECT_EQ(objects[1].radius, 7);
+        } else {
+            EXPECT_DOUBLE_EQ(objects[0].p1.x, c.dx);
+            EXPECT_DOUBLE_EQ(objects[0].p1.y, c.dy);
+            EXPECT_DOUBLE_EQ(objects[0].p2.x, 400 + c.dx);
+            EXPECT_DOUBLE_EQ(objects[0].p2.y, 250 + c.dy);
+        }
+    }
     // The owner drawing was open in its window: it stays so, unchanged.
     EXPECT_EQ(PMA::CheckFileInWork(owner.c_str()), 0);
-    EXPECT_EQ(window->GetEditor()->GetDocument()->objects.size(), 3u);
+    EXPECT_EQ(window->GetEditor()->GetDocument()->objects.size(), 4u);
     EXPECT_EQ(SpcBlindArr::editArr.count, 0u);
 }
