@@ -53,7 +53,24 @@ function(velmar_test name)
     target_compile_definitions(${name} PRIVATE
         VELMAR_SAMPLES_DIR="${VELMAR_SAMPLES_DIR}"
         VELMAR_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    velmar_register_suites(${name})
+endfunction()
+
+# velmar_register_suites(<target>): after each link, the program's suites become CTest tests (see
+# GTestSuites.cmake); until it is built, one test says so.
+set(VELMAR_TEST_CHUNK 10 CACHE STRING "Most cases of one suite a CTest test runs")
+function(velmar_register_suites name)
+    set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${name}>"
+            -D "WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" -D "CTEST_FILE=${ctest_file}"
+            -D "CHUNK=${VELMAR_TEST_CHUNK}" -D TIMEOUT=60 -P "${CMAKE_SOURCE_DIR}/cmake/GTestSuites.cmake"
+        BYPRODUCTS "${ctest_file}" VERBATIM)
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+    file(WRITE "${include_file}"
+        "if(EXISTS \"${ctest_file}\")\n  include(\"${ctest_file}\")\nelse()\n"
+        "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # velmar_fuzzer(<name> SOURCES ... LIBS ... CORPUS dir [SEEDS dir...]): a libFuzzer target and its
