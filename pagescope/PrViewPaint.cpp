@@ -6,6 +6,7 @@
 #include "hostapi/win/GdiState.h"
 #include "hostapi/win/SyVars.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -157,8 +158,14 @@ void PrView::Out(unsigned index, TRect* band, double originX, double originY, bo
     const unsigned kind = doc ? doc->DocDrawKind() : 0;
     std::unique_ptr<SavedClip> clip;
     if (!metafile && (kind & DrawSelfClip)) {
+        // Pen allowance: the widest pen a line on the document's edge may be drawn with.
         int w = 0;
-        if (SyVars::mode == 2) w = ObjsOpt::opt.MaxDeviceWidth();
+        if (SyVars::mode == 2) {
+            w = ObjsOpt::opt.MaxDeviceWidth();
+            if (const auto* drawing = dynamic_cast<const GrDocument*>(doc))
+                for (const GrUserCurveStyleDefinition& style : drawing->userCurveStyles)
+                    w = std::max(w, ObjsOpt::opt.DeviceWidth(style.GetPen()));
+        }
         clip = std::make_unique<SavedClip>(hdc);
         const double limit = 2147483647.0;
         if (std::fabs(left) < limit && std::fabs(right) < limit && std::fabs(top) < limit && std::fabs(bottom) < limit)

@@ -54,6 +54,7 @@ void GrPreviewFrame::CloseWindow(int retVal) {
 
 void GrPreviewFrame::EvMDIActivate(HWND activated, HWND deactivated) {
     TMDIClient& mdi = MainMDIClient();
+    GrPrintWindow* preview = Preview();
     if (activated == GetHandle()) {
         MainChildBroadcastMessage(WM_HOST_PREVIEWACTIVE, 1, 0);
         if (TWindow* other = deactivated ? GetWindowPtr(deactivated) : nullptr) {
@@ -61,8 +62,11 @@ void GrPreviewFrame::EvMDIActivate(HWND activated, HWND deactivated) {
             rememberedState = (style & WS_MAXIMIZE) ? 0 : (style & WS_MINIMIZE) ? 1 : 2;
             for (TMDIChild* child : mdi.MDIChildren())
                 if (child != this) child->EnableWindow(false);
+            if (dynamic_cast<TMDIChild*>(other))
+                preview->LookCurrentEnvironState(true, other != this, false, nullptr);
         } else {
             rememberedState = 0;
+            preview->LookCurrentEnvironState(true, false, true, nullptr);
         }
         return;
     }
@@ -71,6 +75,9 @@ void GrPreviewFrame::EvMDIActivate(HWND activated, HWND deactivated) {
             mdi.PostMessage(WM_MDIRESTORE, reinterpret_cast<WPARAM>(activated));
         for (TMDIChild* child : mdi.MDIChildren())
             if (child != this) child->EnableWindow(true);
+        if (auto* next = dynamic_cast<TMDIChild*>(GetWindowPtr(activated)))
+            preview->LookCurrentEnvironState(false, true, false,
+                                             dynamic_cast<ItChildClient*>(next->GetClientWindow()));
     }
     MainChildBroadcastMessage(WM_HOST_PREVIEWACTIVE, 0, 0);
     rememberedState = 0;

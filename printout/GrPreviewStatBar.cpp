@@ -1,5 +1,6 @@
 #include "printout/GrPreviewStatBar.h"
 
+#include "hostapi/owl/ItApplication.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/platform/MessageBox.h"
 #include "printout/PreviewResources.h"
@@ -23,22 +24,52 @@ double NumberOf(const std::string& text) {
     return ItLowRangeValidator::ParseNumber(text.c_str(), v) ? v : 0;
 }
 
-TComboBox* MakeCombo(TWindow* parent, unsigned id, DWORD style, const std::vector<const char*>* list) {
+TComboBox* MakeCombo(TWindow* parent, unsigned id, DWORD style, int width,
+                     const std::vector<const char*>* list) {
     auto* box = new TComboBox(parent, int(id), 0, PrintModule());
     box->Attr.Style = (box->Attr.Style & ~DWORD(3)) | style;
+    box->Attr.W = GetParamWidth(width);
     if (list)
         for (const char* entry : *list) box->AddString(entry);
     return box;
 }
 
+TEdit* MakeEdit(TWindow* parent, unsigned id, int width) {
+    auto* edit = new TEdit(parent, int(id), nullptr, 0, PrintModule());
+    edit->Attr.W = GetParamWidth(width);
+    return edit;
+}
+
+// The label of a field: a text of the string table.
+std::string Label(unsigned id) {
+    return ItResId(id, PrintModule()).c_str();
+}
+
 } // namespace
 
-GrPreviewBar::GrPreviewBar(TWindow* parent, TWindow* receiver) : TWindow(parent, nullptr, PrintModule()), receiver_(receiver) {}
+GrPreviewBar::GrPreviewBar(ItControlBoxHolder* holder, unsigned aliasId)
+    : ItControlBoxAlias(holder, aliasId) {
+    SetModule(PrintModule());
+}
+
+GrPreviewBar::~GrPreviewBar() {
+    ClearLayout(true);
+}
+
+void GrPreviewBar::DestroyGadgets() {
+    ClearLayout(true);
+}
+
+void GrPreviewBar::FinishLayout() {
+    LayoutSession();
+    hintMode = GetOptHintMode();
+    environModule = PrintModule();
+}
 
 bool GrPreviewBar::FocusField(unsigned id) {
     TWindow* child = ChildWithId(int(id));
     if (!child) return false;
-    child->SetFocus();
+    ItTools::WillActivate(child);
     return true;
 }
 
@@ -56,19 +87,34 @@ bool GrPreviewBar::Enter(unsigned id, const char* text) {
 }
 
 void GrPreviewBar::PassOn(unsigned id, double value) {
-    if (!receiver_) return;
-    receiver_->HandleMessage(WM_HOST_BARVALUE, id, reinterpret_cast<LPARAM>(&value));
+    if (receiver) receiver->HandleMessage(WM_HOST_BARVALUE, id, reinterpret_cast<LPARAM>(&value));
 }
 
-GrPreviewStatBar::GrPreviewStatBar(TWindow* parent, TWindow* receiver) : GrPreviewBar(parent, receiver) {
-    Attr.Id = 7103;
-    docField = MakeCombo(this, preview::CmDocList, CBS_DROPDOWNLIST, nullptr);
+void GrPreviewBar::GiveBackActivation() {
+    ItTools::WillActivate(receiver);
+}
+
+GrPreviewStatBar::GrPreviewStatBar(ItControlBoxHolder* holder) : GrPreviewBar(holder, AliasId) {
+    docField = MakeCombo(this, preview::CmDocList, CBS_DROPDOWNLIST, 170, nullptr);
     modeButton = new TButton(this, preview::CmOutputWhole, ItResId(7171, PrintModule()), PrintModule());
-    stepField = MakeCombo(this, preview::CmFieldStep, CBS_DROPDOWN, &preview::StepList());
+    stepField = MakeCombo(this, preview::CmFieldStep, CBS_DROPDOWN, 55, &preview::StepList());
     stepField->SetValidator(new ItLowRangeValidator(0.001, 1000));
-    scaleField = MakeCombo(this, preview::CmFieldScale, CBS_DROPDOWN, &preview::ScaleList());
+    scaleField = MakeCombo(this, preview::CmFieldScale, CBS_DROPDOWN, 75, &preview::ScaleList());
     scaleField->SetValidator(new ItLowRangeValidator(0.000001, 1000000));
     ShowStep();
+}
+
+void GrPreviewStatBar::CreateGadgets() {
+    InitLayout(PrintModule());
+    AddControlGadget(docField, Label(7130).c_str());
+    AddSeparator(0);
+    AddControlGadget(modeButton);
+    AddSeparator(0);
+    AddControlGadget(stepField, Label(7133).c_str());
+    AddSeparator(0);
+    AddControlGadget(scaleField, Label(7134).c_str());
+    AddSeparator(0);
+    FinishLayout();
 }
 
 void GrPreviewStatBar::ClearDocList() {
@@ -133,6 +179,7 @@ LRESULT GrPreviewStatBar::EvParamValue(WPARAM id, LPARAM valuePtr) {
             MessageBeep(unsigned(-1));
             ShowStep();
         }
+        GiveBackActivation();
         return 0;
     case preview::CmFieldScale:
         break;
@@ -140,13 +187,21 @@ LRESULT GrPreviewStatBar::EvParamValue(WPARAM id, LPARAM valuePtr) {
         return 0;
     }
     PassOn(unsigned(id), value);
+    GiveBackActivation();
     return 0;
 }
 
-GrPreviewDynaBar::GrPreviewDynaBar(TWindow* parent, TWindow* receiver) : GrPreviewBar(parent, receiver) {
-    Attr.Id = 7102;
-    xField = new TEdit(this, preview::CmFieldX, nullptr, 0, PrintModule());
-    yField = new TEdit(this, preview::CmFieldY, nullptr, 0, PrintModule());
+GrPreviewDynaBar::GrPreviewDynaBar(ItControlBoxHolder* holder) : GrPreviewBar(holder, AliasId) {
+    xField = MakeEdit(this, preview::CmFieldX, 50);
+    yField = MakeEdit(this, preview::CmFieldY, 50);
+}
+
+void GrPreviewDynaBar::CreateGadgets() {
+    InitLayout(PrintModule());
+    AddControlGadget(xField, Label(7131).c_str());
+    AddSeparator(2);
+    AddControlGadget(yField, Label(7132).c_str());
+    FinishLayout();
 }
 
 double GrPreviewDynaBar::GetX() const {
@@ -170,5 +225,6 @@ bool GrPreviewDynaBar::Find(TEventInfo& info) {
 
 LRESULT GrPreviewDynaBar::EvParamValue(WPARAM id, LPARAM valuePtr) {
     PassOn(unsigned(id), *reinterpret_cast<const double*>(valuePtr));
+    GiveBackActivation();
     return 0;
 }

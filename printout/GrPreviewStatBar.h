@@ -5,19 +5,22 @@
 // hold no layout state: the preview window writes its values into them, and a value the user
 // enters goes back to the window as message 1557 (wParam the field id, lParam a pointer to the
 // value). The cursor step is module-wide and lives here.
+#include "hostapi/owl/ItEnvironment.h"
 #include "hostapi/owl/TControl.h"
 #include "hostapi/owl/TValidator.h"
 
 // Millimetres the arrow keys move and resize by, shared by every preview.
 extern double cursorStep;
 
-// What the bars share: the window that receives their values, and the entering of a value into
-// a field as the host's field does it (range check, then message 1557 to the bar).
-class GrPreviewBar : public TWindow {
+// What the bars share: the alias of the host box they stand in, the window that receives their
+// values, and the entering of a value into a field as the host's field does it (range check,
+// then message 1557 to the bar).
+class GrPreviewBar : public ItControlBoxAlias {
 public:
-    GrPreviewBar(TWindow* parent, TWindow* receiver);
+    GrPreviewBar(ItControlBoxHolder* holder, unsigned aliasId);
+    ~GrPreviewBar() override;
 
-    TWindow* Receiver() const { return receiver_; }
+    void DestroyGadgets() override;
     // The child of that id takes the activation; false when there is none.
     bool FocusField(unsigned id);
     // The user types a number into field id and confirms it: refused with the validator's message
@@ -26,14 +29,18 @@ public:
     bool Enter(unsigned id, const char* text);
 
 protected:
-    TWindow* receiver_;
-    // Sends the value on to the receiver, which then takes the activation back.
+    // Sends the value on to the receiver.
     void PassOn(unsigned id, double value);
+    // The receiver takes the activation back.
+    void GiveBackActivation();
+    // Lays out the gadgets added, with the host's hints and printout's resources.
+    void FinishLayout();
 };
 
 class GrPreviewStatBar : public GrPreviewBar {
 public:
-    GrPreviewStatBar(TWindow* parent, TWindow* receiver);
+    static constexpr unsigned AliasId = 7103;
+    explicit GrPreviewStatBar(ItControlBoxHolder* holder);
 
     TComboBox* docField;
     TButton* modeButton;
@@ -41,6 +48,8 @@ public:
     TComboBox* scaleField;
     bool clipped = true;
 
+    // Document list, separator, output-mode button, separator, step, separator, scale, separator.
+    void CreateGadgets() override;
     void ClearDocList();
     void PutDocName(const char* name);
     void SelectDoc(int index);
@@ -58,11 +67,14 @@ public:
 
 class GrPreviewDynaBar : public GrPreviewBar {
 public:
-    GrPreviewDynaBar(TWindow* parent, TWindow* receiver);
+    static constexpr unsigned AliasId = 7102;
+    explicit GrPreviewDynaBar(ItControlBoxHolder* holder);
 
     TEdit* xField;
     TEdit* yField;
 
+    // X, a separator of 2, Y.
+    void CreateGadgets() override;
     double GetX() const;
     double GetY() const;
     void SetXY(double x, double y);

@@ -183,7 +183,10 @@ int GrPrintData::GetSettings(unsigned long* error) {
         hwndOwner = GetMainWindow() ? GetMainWindow()->GetHandle() : nullptr;
     }
 
-    if (PrintDlgA(this)) {
+    GetApplicationObject()->EnableModeless(false, 0);
+    const bool chosen = PrintDlgA(this);
+    GetApplicationObject()->EnableModeless(true, 0);
+    if (chosen) {
         *error = 0;
         GlobalFree(setAside);
         shortSide = longSide = xDpi = yDpi = -1;

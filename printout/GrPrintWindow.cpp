@@ -1,6 +1,8 @@
 #include "printout/GrPrintWindow.h"
 
+#include "hostapi/owl/Cursors.h"
 #include "hostapi/owl/ItApplication.h"
+#include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Keyboard.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/platform/MessageBox.h"
@@ -8,13 +10,14 @@
 #include "hostapi/win/Gdi.h"
 #include "hostapi/win/SyVars.h"
 #include "printout/PreviewDocuments.h"
-#include "printout/PrintEnabler.h"
 #include "printout/PreviewLayout.h"
 #include "printout/PreviewResources.h"
+#include "printout/PrintEnabler.h"
 #include "printout/PrintOpt.h"
 #include "printout/PrintResources.h"
 
 #include <cmath>
+#include <type_traits>
 
 using namespace preview;
 
@@ -22,6 +25,16 @@ namespace {
 
 LONG rnd(double v) {
     return LONG(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
+
+// The process state every preview window starts from.
+int previewModes[5] = {3, 3, 3, 3, 3};
+PrState previewState{-5, {}, previewModes, {}};
+
+// The main window's MDI client, or null.
+TMDIClient* MainMDIClient() {
+    ItFrame* main = GetItMainWindow();
+    return main ? dynamic_cast<TMDIClient*>(main->GetClientWindow()) : nullptr;
 }
 
 // The first line of a text of the string table (a hint's status-line half).
@@ -34,21 +47,71 @@ std::string FirstLine(unsigned id) {
 
 GrPrintWindow::GrPrintWindow(SArray<DocInfo>& docs, OutColorType colour, bool thin, double pageW, double pageH)
     : GrViewWindow(docs, colour, thin, pageW, pageH, PreviewWindowId, PrintModule()),
+      PrMainProcess(nullptr, PreviewWindowId, &previewState),
       snapToNodes(PrintOpt::opt().snapToNodes.Value()),
       snapPercent(static_cast<unsigned char>(PrintOpt::opt().snapPercent.Value() & 0xFF)) {
     // The layout's copies never own: the documents the records owned are the window's now.
     for (uint32_t i = 0; i < docs.count; ++i)
         if (docs[i].ownsDoc && docs[i].doc) docsOwned.Add(docs[i].doc);
     SyVars::printPreview = true;
+    // The host measures against the printer while the preview is open.
+    if (GrPrintData* data = GrPrinter::GetData(); data && data->IsRealPrinter())
+        printerIC_.reset(PrintGDC::CreateIC(*data));
+    SetPrinterIC(printerIC_ ? printerIC_->GetHDC() : nullptr);
     layout.Update(ViewOpt::GetOpt(GlobalViewOptions));
     PlaceSideBySide(layout.docs, Gap());
-    statBar = std::make_unique<GrPreviewStatBar>(nullptr, this);
-    dynaBar = std::make_unique<GrPreviewDynaBar>(nullptr, this);
+    SetUpEnvironment();
     PrintEnabler& enabler = PrintEnabler::Get();
     enabler.window = this;
     ItApplication::LinkAccReceiver(this);
     ItApplication::RegisterMenuCommandEnabler(MenuPreview, &enabler);
     ItApplication::RegisterSpeedBarCommandEnabler(SpeedBar, &enabler);
+}
+
+void GrPrintWindow::SetUpEnvironment() {
+    PrintEnabler& enabler = PrintEnabler::Get();
+    SetProcessFlag(OwnEnviron, true);
+    resourceIds[0] = 7330, resourceIds[1] = 7331;
+    SetCommandToolsState(true, true);
+    CreateMasterProcessParams(5);
+    std::vector<ItEnvironParam>& slots = EnvironParams();
+    // A box made here serves this window; one found serves whoever made it.
+    auto box = [&](ItEnvironLocation& at, unsigned id, ItControlBoxHolder* (*create)(TWindow*),
+                   TWindow* where) {
+        ItControlBoxHolder* found = at.Find(id);
+        if (found) return found;
+        ItControlBoxHolder* made = create(where);
+        made->window = this, made->enabler = &enabler;
+        return made;
+    };
+    // A bar found in the alias list is taken over, else one is made in its box.
+    ItAliasList& aliases = GetStatusBarLocationAlias();
+    auto alias = [&](auto*& bar, unsigned slot, unsigned boxSlot) {
+        using Bar = std::remove_pointer_t<std::remove_reference_t<decltype(bar)>>;
+        if (!slots[slot].Empty()) return;
+        bar = dynamic_cast<Bar*>(aliases.Find(Bar::AliasId));
+        if (!bar) {
+            bar = new Bar(static_cast<ItControlBoxHolder*>(slots[boxSlot].object));
+            bar->CreateGadgets();
+        }
+        aliases.Add(bar);
+        slots[slot] = {bar, &aliases, 32};
+    };
+    if (slots[2].Empty())
+        slots[2].object =
+            box(GetStatusBarLocationEnv(), EnvStatusBox, CreateApStatusBox, GetStatusBarLocationWin());
+    alias(statBar, 0, 2);
+    if (slots[3].Empty())
+        slots[3].object =
+            box(GetStatusBarLocationEnv(), EnvDynamicBox, CreateApDynamicShowBox, GetStatusBarLocationWin());
+    alias(dynaBar, 1, 3);
+    if (slots[4].Empty()) {
+        slots[4].object = box(GetProcessBarLocationEnv(), EnvProcessPlaceHolder, CreateApProcessPlaceHolder,
+                              GetProcessBarLocationWin());
+        slots[4].kind = 1;
+    }
+    statBar->receiver = this;
+    dynaBar->receiver = this;
 }
 
 GrPrintWindow::~GrPrintWindow() {
@@ -57,6 +120,15 @@ GrPrintWindow::~GrPrintWindow() {
     ItApplication::UnRegisterMenuCommandEnabler(MenuPreview);
     ItApplication::UnRegisterSpeedBarCommandEnabler(SpeedBar);
     SyVars::printPreview = false;
+    // The bars and boxes stay with the host for the next preview: none may call this one.
+    for (ItControlBoxAlias* bar :
+         {static_cast<ItControlBoxAlias*>(statBar), static_cast<ItControlBoxAlias*>(dynaBar)})
+        if (bar->receiver == this) bar->receiver = nullptr;
+    for (ItEnvironLocation* at : {&GetStatusBarLocationEnv(), &GetProcessBarLocationEnv()})
+        for (unsigned id : {EnvStatusBox, EnvDynamicBox, EnvProcessPlaceHolder})
+            if (ItControlBoxHolder* b = at->Find(id); b && b->window == this)
+                b->window = nullptr, b->enabler = nullptr;
+    if (printerIC_ && GetPrinterIC() == printerIC_->GetHDC()) SetPrinterIC(nullptr);
     // The layout's records go with the base; the documents they show go after them.
     for (uint32_t i = 0; i < layout.docs.count; ++i) layout.docs[i].destroy();
     layout.docs.count = 0;
@@ -74,16 +146,60 @@ void GrPrintWindow::ComputeSnapDistance() {
 void GrPrintWindow::SetupWindow() {
     GrViewWindow::SetupWindow();
     SetCurrentDoc(0, false, true);
+    const TMDIClient* mdi = MainMDIClient();
+    SetProcessFlag(SharedFrame, mdi && mdi->MDIChildren().size() > 1);
     ComputeSnapDistance();
     PostMessage(WM_HOST_RUNPROCESS);
 }
 
 LRESULT GrPrintWindow::EvRunProcess(WPARAM, LPARAM) {
-    FillDocList();
-    RefreshBars();
+    RunProcess();
     Invalidate(true);
     UpdateWindow();
     return 0;
+}
+
+bool GrPrintWindow::RunProcess() {
+    if (HasProcessFlag(NoRun)) return false;
+    ItTools::WillActivate(this);
+    return Run();
+}
+
+void GrPrintWindow::ShutDown() {
+    ClearEnvironParams();
+    PrChildClient::ShutDown();
+    layout.ShutDownDrawTool();
+}
+
+void GrPrintWindow::LookCurrentEnvironState(bool activate, bool process, bool third, ItChildClient* other) {
+    if (!activate) {
+        if (process) {
+            auto* next = dynamic_cast<PrChildClient*>(other);
+            LookCurrentTreeState(true, next ? next->GetMainProcess() : nullptr);
+        }
+        PrChildClient::LookCurrentEnvironState(activate, process, third, other);
+        return;
+    }
+    PrChildClient::LookCurrentEnvironState(activate, process, third, other);
+    SetCommandToolsState(true, true);
+    if (process) {
+        RunProcess();
+        if (!Start()) LookCurrentTreeState(false, nullptr);
+    }
+    statBar->ShowStep();
+    FillDocList();
+    RefreshBars();
+    ItApplication::PrepareToolBoxEnablers(&PrintEnabler::Get(), true);
+}
+
+void GrPrintWindow::DeactivateProcessEnviron(PrProcess* next) {
+    // Bars at the top or without control bars do not stay for the next window.
+    std::vector<ItEnvironParam>& slots = EnvironParams();
+    if ((GetStatusBarLocation() == 2 || GetControlBarLocation() == 0) && slots.size() > 1) {
+        slots[0].Release(false);
+        slots[1].Release(false);
+    }
+    PrMasterProcess::DeactivateProcessEnviron(next);
 }
 
 void GrPrintWindow::Paint(TDC& dc, bool erase, TRect& rect) {
@@ -414,6 +530,7 @@ void GrPrintWindow::FillDocList() {
 }
 
 void GrPrintWindow::EvKeyDown(UINT key, UINT, UINT) {
+    ItFrame::SetWalkHelpMode(false);
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const double step = cursorStep;
     SArray<DocInfo>& docs = layout.docs;
@@ -516,7 +633,9 @@ bool GrPrintWindow::Find(TEventInfo& info) {
         EvMouse(WM_LBUTTONUP, &W::EvLButtonUp),
         {WM_NCHITTEST, 0, 0,
          [](W& w, WPARAM, LPARAM l) {
-             w.EvNCHitTest(TPoint(short(LOWORD(l)), short(HIWORD(l))));
+             POINT p{short(LOWORD(l)), short(HIWORD(l))};
+             ScreenToClient(w.GetHandle(), &p);
+             w.EvNCHitTest(TPoint(p.x, p.y));
              return LRESULT(HTCLIENT);
          }},
         velmar::owl::EvKeyDown(&W::EvKeyDown),

@@ -5,14 +5,16 @@
 // its window), switches sheets off and on, adds and removes documents and starts printing and the
 // preview's dialogs. All editing changes `work`, a copy of the current record; a commit copies it
 // back into the layout.
+#include "hostapi/owl/PrProcess.h"
 #include "pagescope/GrViewWindow.h"
 #include "printout/GrPreviewStatBar.h"
 #include "printout/GrPrinter.h"
+#include "printout/PrintGDC.h"
 #include "shared/containers/PArray.h"
 
 #include <memory>
 
-class GrPrintWindow : public GrViewWindow, public GrPrinterPageClient {
+class GrPrintWindow : public GrViewWindow, public PrMainProcess, public GrPrinterPageClient {
 public:
     // pageW and pageH 0: the page size comes from the documents. Records that own their document
     // hand it to the window, which deletes it when it goes.
@@ -33,8 +35,9 @@ public:
     int nodeCorner = -1, nodeCol = -1, nodeRow = -1;
     int ownCorner = 22;
     int targetDoc = -1, targetCorner = 22;
-    std::unique_ptr<GrPreviewStatBar> statBar;
-    std::unique_ptr<GrPreviewDynaBar> dynaBar;
+    // Found in the host's alias list or made in its status boxes; the host owns them.
+    GrPreviewStatBar* statBar = nullptr;
+    GrPreviewDynaBar* dynaBar = nullptr;
 
     // Window operations.
     void Paint(TDC& dc, bool erase, TRect& rect) override;
@@ -44,7 +47,16 @@ public:
     void SetupWindow() override;
     bool Find(TEventInfo& info) override;
     void UpdateFilter() override;
-    int GetWindowType() const { return 7; }
+    int GetWindowType() const override { return 7; }
+
+    // The host's process protocol: the window's environment (bars and boxes) comes and goes with
+    // its activation.
+    void ShutDown() override;
+    PrMasterProcess* GetMainProcess() override { return this; }
+    void LookCurrentEnvironState(bool activate, bool process, bool third, ItChildClient* other) override;
+    // Runs the process unless it may not run; the window takes the activation first.
+    bool RunProcess();
+    void DeactivateProcessEnviron(PrProcess* next) override;
 
     // The commit protocol: index -1 keeps the current record, -2 leaves none; commit false
     // throws work's edits away.
@@ -109,8 +121,12 @@ public:
 
 private:
     int cursorCode_ = -1;
+    // The printer's information context handed to the host while the preview lives.
+    std::unique_ptr<PrintGDC> printerIC_;
     bool frameShown_ = false;
 
+    // The process's flags and environment slots: the boxes and bars, found or made.
+    void SetUpEnvironment();
     void CommitWork(bool noRedraw);
     void TrackNodeSnap();
     void InvertNodeMarker();

@@ -41,7 +41,7 @@ void GrPrintWindow::ApplyPrinterPage(double oldW, double oldH) {
         // Both are asked: the grid first, then the fit of the new grid.
         if (layout.SetPage(&w, &h) && (int(layout.CalcLayout()) | int(layout.CalcScale(0)))) Invalidate(true);
     }
-    SetFocus();
+    ItTools::WillActivate(this);
     UpdateSheetState();
 }
 
@@ -83,11 +83,11 @@ void GrPrintWindow::CmRotate(UINT id) {
         RotateWork(id == CmRotateCcw ? 1 : -1);
         SetCurrentDoc(-1, true, false);
     }
-    SetFocus();
+    ItTools::WillActivate(this);
 }
 
 void GrPrintWindow::CmOutputMode() {
-    SetFocus();
+    ItTools::WillActivate(this);
     if (SetWorkClipping(!statBar->clipped)) {
         statBar->SetOutputMode(true, work.clipOn);
     }
@@ -96,7 +96,7 @@ void GrPrintWindow::CmOutputMode() {
 
 void GrPrintWindow::CmSheetMode() {
     SetDocMode(!docMode);
-    SetFocus();
+    ItTools::WillActivate(this);
 }
 
 void GrPrintWindow::CmInvertSheets() {
@@ -188,7 +188,7 @@ void GrPrintWindow::CmAddFiles() {
             ItApplication::SetDirtyMenu(CondSheetSwitch);
         }
     }
-    SetFocus();
+    ItTools::WillActivate(this);
 }
 
 void GrPrintWindow::CmCycleOutputKind() {

@@ -2,6 +2,7 @@
 // dragging it with the node or corner snap it arms, switching sheets by clicking, popup menus.
 #include "printout/GrPrintWindow.h"
 
+#include "hostapi/owl/Cursors.h"
 #include "hostapi/owl/ItApplication.h"
 #include "hostapi/owl/Keyboard.h"
 #include "hostapi/owl/Messages.h"
@@ -53,11 +54,17 @@ int GrPrintWindow::EvNCHitTest(const TPoint& point) {
         ownCorner = layout.docs[unsigned(curDoc)].getCornerCode(box, dist);
         code = ownCorner;
     }
+    // The window's class shows the cursor of the code, at once: the cursor is moved to where it is.
+    HCURSOR cursor = LoadCursorA(PrintModule(), CursorFirst + unsigned(code));
+    SetClassLongA(GetHandle(), GCL_HCURSOR, reinterpret_cast<std::uintptr_t>(cursor));
+    POINT at;
+    GetCursorPos(&at);
+    SetCursorPos(at.x, at.y);
     return cursorCode_ = code;
 }
 
 void GrPrintWindow::EvLButtonDown(UINT, const TPoint& point) {
-    SetFocus();
+    ItTools::WillActivate(GetParentO() ? GetParentO() : this);
     nodeCorner = nodeRow = nodeCol = -1;
     if (!docMode) {
         const int s = layout.FindSheet(point);

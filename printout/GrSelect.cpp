@@ -3,6 +3,7 @@
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/platform/MessageBox.h"
+#include "hostapi/win/Gdi.h"
 #include "printout/PreviewResources.h"
 #include "printout/PrintResources.h"
 
@@ -45,11 +46,16 @@ GrSelect::GrSelect(PrChildClient* active) : SiDialog(nullptr, preview::DialogSel
 
 void GrSelect::SetupWindow() {
     SiDialog::SetupWindow();
+    LONG widest = 0;
     for (const Entry& e : entries) {
         TWindow* frame = e.window->GetParentO();
-        list->AddString(frame ? frame->GetCaption().c_str() : "");
+        const char* title = frame ? frame->GetCaption().c_str() : "";
+        list->AddString(title);
         list->selected.push_back(e.selected);
+        widest = std::max(widest, GetTextSize(title, list->GetWindowFont(), nullptr).cx);
     }
+    // The longest title can be scrolled to its end.
+    list->SetHorizontalExtent(int(widest) + 8 * GetSystemMetrics(SM_CXBORDER));
 }
 
 void GrSelect::CmOk() {

@@ -4,10 +4,10 @@
 #include "hostapi/owl/FileDialog.h"
 #include "hostapi/owl/TWindow.h"
 #include "hostapi/platform/MessageBox.h"
+#include "hostapi/textkit/ApTextEdit.h"
 #include "hostapi/win/Gdi.h"
 #include "hostapi/win/SyVars.h"
 #include "pagescope/ExclusionDialog.h"
-#include "hostapi/textkit/ApTextEdit.h"
 #include "printout/GrAbortDlg.h"
 #include "printout/GrPrinter.h"
 #include "printout/PrintGDC.h"
@@ -251,6 +251,7 @@ bool PrintInfo::Begin(const char* outputFile, bool askFile, bool trueTypeWarning
     dc->Save();
     if (view) view->SetDrawDC(dc, false);
     abortDialog = new GrAbortDlg(GetMainWindow(), dc->GetHDC(), outputName, printer->data->Device().c_str());
+    GetApplicationObject()->EnableModeless(false, 0);
     dc->SetAbortProc(AbortProcedure);
     banding = (dc->GetDeviceCaps(RASTERCAPS) & RC_BANDING) != 0;
     bandInfo = banding && dc->QueryEscSupport(BANDINFO);
@@ -370,6 +371,7 @@ bool PrintInfo::End() {
     }
     delete abortDialog;
     abortDialog = nullptr;
+    GetApplicationObject()->EnableModeless(true, 0);
     if (dc && GrPrinter::abortedHDC == dc->GetHDC()) GrPrinter::abortedHDC = nullptr;
     if (view) {
         view->SetDrawDC(nullptr, false);

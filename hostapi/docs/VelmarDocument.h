@@ -8,6 +8,7 @@
 #include "hostapi/kernel/MbRect.h"
 #include "hostapi/win/GDC.h"
 #include "hostapi/win/GrFilter.h"
+#include "hostapi/win/SyVars.h"
 #include "shared/containers/SArray.h"
 
 #include <map>
@@ -133,12 +134,22 @@ struct GrSheet {
     int zoneColumn = 1, zoneRow = 1;
 };
 
+// A curve style the user defined in a drawing, beside the host's standard ones: its number and
+// the pen of its curves.
+class GrUserCurveStyleDefinition {
+public:
+    WsStyleId id = 0;
+    ObjsOpt::Pen pen{0.25, 0, 0};
+    const ObjsOpt::Pen& GetPen() const { return pen; }
+};
+
 class GrDocument : public VelmarDocument {
 public:
     explicit GrDocument(SysDocumentType type = sdt_Drawing) : type_(type) {}
 
     std::vector<GrSheet> sheets;
     std::vector<GrObject> objects;
+    std::vector<GrUserCurveStyleDefinition> userCurveStyles;
 
     SysDocumentType DocType() const override { return type_; }
     int DocSheetCount() const override { return int(sheets.size()); }

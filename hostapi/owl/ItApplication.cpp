@@ -11,6 +11,7 @@ struct ApplicationState {
     std::vector<unsigned> dirty;
     std::map<unsigned, ItCommandEnabler*> menuEnablers, barEnablers;
     std::vector<TWindow*> accReceivers;
+    ItCommandEnabler* toolBoxEnabler = nullptr;
     std::string messageText;
     int modalDepth = 0;
     bool stop = false;
@@ -110,6 +111,18 @@ bool ItApplication::InModal() {
     return State().modalDepth > 0;
 }
 
+void ItApplication::PrepareToolBoxEnablers(ItCommandEnabler* enabler, bool) {
+    State().toolBoxEnabler = enabler;
+}
+
+ItCommandEnabler* ItApplication::ToolBoxEnabler() {
+    return State().toolBoxEnabler;
+}
+
 void ItApplication::Reset() {
     State() = ApplicationState();
+}
+
+void ItTools::WillActivate(TWindow* window) {
+    if (window) window->SetFocus();
 }

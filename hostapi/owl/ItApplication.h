@@ -28,6 +28,11 @@ public:
     static ItCommandEnabler* MenuCommandEnabler(unsigned menuId);
     static ItCommandEnabler* SpeedBarCommandEnabler(unsigned barId);
 
+    // The enabler the host's tool boxes (the environment's bars) ask while the window that
+    // prepared it is active; null when none.
+    static void PrepareToolBoxEnablers(ItCommandEnabler* enabler, bool enable);
+    static ItCommandEnabler* ToolBoxEnabler();
+
     // Windows that take the host's accelerator keys before the host does, newest last.
     static void LinkAccReceiver(TWindow* window);
     static void DetachAccReceiver(TWindow* window);
@@ -47,3 +52,8 @@ public:
     // (test fixtures).
     static void Reset();
 };
+
+namespace ItTools {
+// The window takes the activation back: the keyboard focus comes to it.
+void WillActivate(TWindow* window);
+} // namespace ItTools

@@ -27,3 +27,16 @@ PrChildClient::PrChildClient(TWindow* parent, const char* title, unsigned id, TR
     : ItChildClient(parent, title, id, module) {
     if (rect) Attr.X = rect->left, Attr.Y = rect->top, Attr.W = rect->Width(), Attr.H = rect->Height();
 }
+
+void PrChildClient::LookCurrentEnvironState(bool activate, bool, bool, ItChildClient*) {
+    environActive_ = activate;
+}
+
+void PrChildClient::ShutDown() {
+    SetCommandToolsState(false, false);
+    environActive_ = false;
+}
+
+void PrChildClient::SetCommandToolsState(bool tools, bool accelerators) {
+    commandTools_ = tools, commandAccelerators_ = accelerators;
+}

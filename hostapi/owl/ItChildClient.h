@@ -6,6 +6,7 @@
 #include "hostapi/owl/TWindow.h"
 
 class VelmarDocument;
+class PrMasterProcess;
 
 struct TColor {
     // The window paints its own background; erasing falls back to the window system's white.
@@ -46,4 +47,24 @@ public:
     PrChildClient(TWindow* parent, const char* title, unsigned id, TRect* rect, TModule* module);
     // False when the window has nothing to print.
     virtual bool GetPrintInfo(PrPrintInfo&) { return false; }
+
+    // The host's kind of work window (0 for none of its own).
+    virtual int GetWindowType() const { return 0; }
+    // The process that owns the window's environment; null when it has none.
+    virtual PrMasterProcess* GetMainProcess() { return nullptr; }
+    // The window becomes the active work window (activate) or stops being it; process: its
+    // process changes too; other: the work window taking over, when known.
+    virtual void LookCurrentEnvironState(bool activate, bool process, bool third, ItChildClient* other);
+    // The host closes the window: its command tools go.
+    virtual void ShutDown();
+    // Whether the window's menu and speed bar are offered, and its accelerators taken.
+    void SetCommandToolsState(bool tools, bool accelerators);
+    bool CommandTools() const { return commandTools_; }
+    bool CommandAccelerators() const { return commandAccelerators_; }
+    bool EnvironActive() const { return environActive_; }
+    // The window's host resources: its process description and its command set.
+    unsigned resourceIds[2] = {0, 0};
+
+private:
+    bool commandTools_ = false, commandAccelerators_ = false, environActive_ = false;
 };

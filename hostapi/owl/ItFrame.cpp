@@ -20,3 +20,15 @@ void ItFrame::RemoveClosedDocument(const char* fileName) {
 ItFrame* GetItMainWindow() {
     return dynamic_cast<ItFrame*>(GetMainWindow());
 }
+
+namespace {
+bool walkHelp = false;
+} // namespace
+
+void ItFrame::SetWalkHelpMode(bool on) {
+    walkHelp = on;
+}
+
+bool ItFrame::WalkHelpMode() {
+    return walkHelp;
+}

@@ -29,6 +29,10 @@ public:
 
     bool waitState = false;
     int waitCalls = 0;
+
+    // The help walk: while on, the next click asks for help on what it hits rather than acting.
+    static void SetWalkHelpMode(bool on);
+    static bool WalkHelpMode();
 };
 
 // The host's main window as its frame, or null.

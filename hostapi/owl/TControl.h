@@ -184,6 +184,14 @@ public:
     bool UserSelect(int index) override;
     bool UserDoubleClick(int index) override;
     int FindItemText(const std::string& text) const override { return FindString(text.c_str()); }
+    // How far the list scrolls across, in dots (LB_SETHORIZONTALEXTENT).
+    void SetHorizontalExtent(int extent) { horizontalExtent_ = extent; }
+    int GetHorizontalExtent() const { return horizontalExtent_; }
+    // The list's font; null: the window system's, which lists are drawn in here.
+    HFONT GetWindowFont() const { return nullptr; }
+
+private:
+    int horizontalExtent_ = 0;
 };
 
 class TComboBox : public TControl, public TListItems {

@@ -1,5 +1,7 @@
 #include "hostapi/owl/TFrameWindow.h"
 
+#include "hostapi/owl/ItChildClient.h"
+
 namespace {
 
 std::vector<MenuItemTemplate> StandardSystemMenu() {
@@ -83,6 +85,8 @@ bool TMDIChild::Create() {
 
 void TMDIChild::Destroy(int retVal) {
     if (!IsCreated()) return;
+    // The host shuts its work window down before the window goes.
+    if (auto* work = dynamic_cast<PrChildClient*>(GetClientWindow())) work->ShutDown();
     TFrameWindow::Destroy(retVal);
     if (client_->active_ != this) return;
     TMDIChild* next = nullptr;

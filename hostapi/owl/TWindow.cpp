@@ -1,6 +1,9 @@
 #include "hostapi/owl/TWindow.h"
 
+#include "hostapi/owl/Cursors.h"
 #include "hostapi/owl/ItApplication.h"
+#include "hostapi/owl/ItEnvironment.h"
+#include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Keyboard.h"
 
 #include "hostapi/win/Gdi.h"
@@ -394,9 +397,12 @@ void ResetMenuChoices();
 void ResetWindows() {
     DeleteCondemned();
     ItApplication::Reset();
+    ResetEnvironment();
+    ResetCursors();
+    ItFrame::SetWalkHelpMode(false);
     ReleaseKeys();
     State().focus = nullptr;
-    State().application.SetMainWindow(nullptr);
+    State().application = TApplication();
     ResetMessageQueue();
     ResetDialogScripts();
     ResetMenuChoices();

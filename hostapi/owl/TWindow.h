@@ -159,6 +159,10 @@ public:
     // Set while the host repeats the user's last command: a command started then registers itself
     // for repetition instead of running.
     bool repeatingCommand = false;
+    // A module's system dialog or job starts (false) or ends (true): the application's modeless
+    // windows wait meanwhile. The calls are kept in order.
+    void EnableModeless(bool enable, int) { modelessCalls.push_back(enable); }
+    std::vector<bool> modelessCalls;
 
 private:
     TWindow* mainWindow_ = nullptr;

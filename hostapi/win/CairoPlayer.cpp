@@ -14,6 +14,13 @@ namespace velmar::win {
 
 namespace {
 
+// The font's face and weight at a size in dots (0: the devices' default size).
+void SelectFont(cairo_t* cr, const FontDesc& f, double size) {
+    cairo_select_font_face(cr, f.face.empty() ? "DejaVu Sans" : f.face.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                           f.weight > 550 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size > 0 ? size : 13.0);
+}
+
 void SetColor(cairo_t* cr, COLORREF c) {
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
@@ -116,10 +123,7 @@ private:
 
     void Text(LONG x, LONG y, const std::string& text) {
         const FontDesc& f = S().font;
-        const double size = f.height ? std::fabs(f.height * S().ScaleY()) : 13.0;
-        cairo_select_font_face(cr_, f.face.empty() ? "DejaVu Sans" : f.face.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                               f.weight > 550 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr_, size);
+        SelectFont(cr_, f, f.height ? std::fabs(f.height * S().ScaleY()) : 0);
         cairo_translate(cr_, S().ToDeviceX(x), S().ToDeviceY(y));
         cairo_rotate(cr_, -f.escapement * M_PI / 1800.0);
         const std::string utf8 = platform::Cp1251ToUtf8(text);
@@ -182,6 +186,21 @@ bool WriteCairo(const std::vector<GdiCall>& calls, const Page& page, const std::
     cairo_status_t status = cairo_surface_status(surface);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, path.c_str());
     return Finish(surface, status, path);
+}
+
+SIZE MeasureText(const FontDesc& font, const std::string& text) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    SelectFont(cr, font, std::fabs(double(font.height)));
+    const std::string utf8 = platform::Cp1251ToUtf8(text);
+    cairo_text_extents_t te;
+    cairo_text_extents(cr, utf8.c_str(), &te);
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr, &fe);
+    const SIZE size{LONG(std::ceil(te.x_advance)), LONG(std::ceil(fe.ascent + fe.descent))};
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return size;
 }
 
 bool WritePdf(const std::vector<PdfPage>& pages, const std::string& path) {

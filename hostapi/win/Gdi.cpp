@@ -253,6 +253,28 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
     return Record(d, {"TextOutA", {x, y}, std::string(text, strnlen(text, size_t(length)))});
 }
 
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* size) {
+    HDC__* d = Device(dc);
+    if (!d || !text || length < 0 || !size) return FALSE;
+    *size = MeasureText(d->machine.state.font, std::string(text, strnlen(text, size_t(length))));
+    return TRUE;
+}
+
+SIZE GetTextSize(const char* text, HFONT font, HDC dc) {
+    HDC screen = dc ? nullptr : GetDC(nullptr);
+    HDC on = dc ? dc : screen;
+    HGDIOBJ old = font ? SelectObject(on, font) : nullptr;
+    SIZE size;
+    if (text) GetTextExtentPoint32A(on, text, int(std::strlen(text)), &size);
+    if (font) SelectObject(on, old);
+    if (screen) ReleaseDC(nullptr, screen);
+    return size;
+}
+
+int GetSystemMetrics(int index) {
+    return index == SM_CXBORDER ? 1 : 0;
+}
+
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
     HDC__* d = Device(dc);
     return d && Record(d, {"PatBlt", {x, y, width, height, LONG(rop)}, {}});

@@ -99,6 +99,14 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
 // Text in code page 1251, its reference point the top left of the first character.
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int length);
+// The logical size of a line of text in the device's font.
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* size);
+// The host's measure of a text in a font (null: the device's), on a device (null: the screen).
+SIZE GetTextSize(const char* text, HFONT font, HDC dc);
+
+constexpr int SM_CXBORDER = 5;
+// The window system's metrics: SM_CXBORDER 1 dot; others 0.
+int GetSystemMetrics(int index);
 // A negative width or height extends the rectangle to the left or upwards.
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 // The mix of pen and picture; the previous one, 0 on failure.

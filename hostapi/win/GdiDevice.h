@@ -42,6 +42,8 @@ struct PdfPage {
 
 bool WriteCairo(const std::vector<GdiCall>& calls, const Page& page, const std::string& path, bool pdf);
 bool WritePdf(const std::vector<PdfPage>& pages, const std::string& path);
+// The size in dots of a line of text (CP1251) in the font, laid out as TextOutA draws it.
+SIZE MeasureText(const FontDesc& font, const std::string& text);
 bool WriteEmf(const std::vector<GdiCall>& calls, const Page& page, const std::string& path);
 bool WriteWmf(const std::vector<GdiCall>& calls, const Page& page, const std::string& path);
 

@@ -40,6 +40,7 @@ void Put(const Snapshot& s) {
 }
 
 struct Globals {
+    HDC printerIC = nullptr;
     HDC current = nullptr;
     std::set<HDC> cache;
     COLORREF strictColor = NoStrictColor;
@@ -54,6 +55,14 @@ Globals& G() {
 }
 
 } // namespace
+
+void SetPrinterIC(HDC ic) {
+    G().printerIC = ic;
+}
+
+HDC GetPrinterIC() {
+    return G().printerIC;
+}
 
 int SyVars::mode = 0;
 int SyVars::colorType = 3;
@@ -182,8 +191,12 @@ const ObjsOpt::Pen& ObjsOpt::GetPen(int n) const {
 }
 
 int ObjsOpt::DeviceWidth(int n) const {
+    return DeviceWidth(GetPen(n));
+}
+
+int ObjsOpt::DeviceWidth(const Pen& pen) const {
     if (!paperPen || thinOnly || SyVars::onlyThinLine) return 1;
-    return std::max(1, int(std::lround(GetPen(n).width * widthFactor * SyVars::InverseXDiskrete)));
+    return std::max(1, int(std::lround(pen.width * widthFactor * SyVars::InverseXDiskrete)));
 }
 
 int ObjsOpt::MaxDeviceWidth() const {

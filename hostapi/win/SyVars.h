@@ -36,6 +36,11 @@ public:
 // Screen variables of the host (the screen's resolution, mode 0).
 void SetScreenVars(HDC dc);
 
+// The information context of the current printer that the host measures against while a print
+// preview is open; null when there is none. The caller keeps the context.
+void SetPrinterIC(HDC ic);
+HDC GetPrinterIC();
+
 // The host's cache of drawing devices: the current drawing device and the devices it knows.
 HDC CacheCurrentDC();
 void SwitchDrawTo(HDC dc);
@@ -87,6 +92,8 @@ public:
     // Pen n (1-10; others give pen 1) and its width in device dots of the current variables.
     const Pen& GetPen(int n) const;
     int DeviceWidth(int n) const;
+    // The same for a pen of one's own (a user's curve style).
+    int DeviceWidth(const Pen& pen) const;
     // The widest of the standard pens in device dots.
     int MaxDeviceWidth() const;
     void Reset() { *this = ObjsOpt(); }

@@ -186,6 +186,133 @@ TEST_F(PrViewOutTest, SelfClippingDocumentsGetTheirRectangleWithPenAllowanceThen
     EXPECT_EQ(velmar::win::LiveObjectCount(), 0);
 }
 
+TEST_F(PrViewOutTest, TheWidestPenOfADrawingsOwnCurveStylesWidensItsClip) {
+    // A drawing 40 x 20 mm printed at 10 dots per mm: the device rectangle x 0..400, y 800..1000.
+    // Its own curve style draws with 3 mm (30 dots), wider than every standard pen (1 mm).
+    SyVars::mode = 2;
+    SyVars::SetResolution(254, 254);
+    const struct {
+        double styleWidth;
+        bool thin;
+        const char* clip;
+    } cases[] = {{3.0, false, "IntersectClipRect(-15, 785, 416, 1016)"},
+                 {0.5, false, "IntersectClipRect(-5, 795, 406, 1006)"}, // the standard pens are wider
+                 {3.0, true, "IntersectClipRect(0, 800, 401, 1001)"}};  // thin lines: one dot
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip);
+        HDC dc = CreateRecordingDC(DeviceKind::Printer, 254, 254, 3000, 3000);
+        PrView view;
+        view.SetDrawDC(new GDC(dc, GDC::AutoDelete), true);
+        view.onlyThinLines = c.thin;
+        GrDocument drawing;
+        drawing.AddSheet(40, 20);
+        GrUserCurveStyleDefinition style;
+        style.id = 101, style.pen.width = c.styleWidth;
+        drawing.userCurveStyles.push_back(style);
+        MbRect r = drawing.SheetRect(0);
+        new (view.docs.AddEmpty()) DocInfo(&drawing, nullptr, 0, r, 1.0, "d", nullptr, false, 1);
+        view.Out(0, nullptr, 0, 100, false, nullptr, nullptr, nullptr);
+        EXPECT_EQ(RecordedCalls(dc, "IntersectClipRect"), std::vector<std::string>{c.clip});
+        view.docs[0].destroy();
+        view.docs.count = 0;
+    }
+}
+
+// A document that reports where the current tool's geometry puts its corners on the device,
+// and the drawing variables it is drawn under.
+class GeometryProbe : public Probe {
+public:
+    double dotSeen = 0, sagSeen = 0;
+    void DocDrawByTool() override {
+        auto* tool = dynamic_cast<GrDraw2D*>(GrDraw::Tool);
+        for (const MbCartPoint& p : Corners()) corners.push_back(tool->CurrentGeoMatrix().TransformPoint(p));
+        dotSeen = SyVars::XDiskrete, sagSeen = SyVars::DRAW_SAG;
+    }
+};
+
+TEST_F(PrViewOutTest, AFreeRotationTurnsTheDocumentAboutItsTopLeftCornerInsteadOfTheQuarterTurns) {
+    SyVars::mode = 2;
+    SyVars::SetResolution(300, 300);
+    const double dot = 25.4 / 300, half = M_PI / 2;
+    const MbRect R(10, 5, 50, 25);
+    const struct { double angle, sx, sy; } cases[] = {{half, 0, 0}, {M_PI / 6, 0, 0}, {half, 3, -2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angle);
+        HDC dc = CreateRecordingDC(DeviceKind::Printer, 300, 300, 2480, 3508);
+        PrView view;
+        view.SetDrawDC(new GDC(dc, GDC::AutoDelete), true);
+        GeometryProbe probe;
+        probe.r = R;
+        Add(view, probe, 30, 50, 0.5, 3); // the quarter turns give way to the free rotation
+        double angle = c.angle, sx = c.sx, sy = c.sy;
+        const bool shifted = c.sx != 0 || c.sy != 0;
+        view.Out(0, nullptr, 10, 200, false, &angle, shifted ? &sx : nullptr, shifted ? &sy : nullptr);
+        ASSERT_EQ(probe.corners.size(), 4u);
+        // Each corner P, shifted, turned clockwise on the paper by the angle about the document's
+        // upper-left corner, then placed unturned.
+        const MbCartPoint pivot(R.x1, R.y2);
+        for (size_t i = 0; i < 4; ++i) {
+            const MbCartPoint P = probe.Corners()[i];
+            const double dx = P.x - pivot.x + c.sx, dy = P.y - pivot.y + c.sy;
+            const MbCartPoint turned(pivot.x + dx * std::cos(c.angle) + dy * std::sin(c.angle),
+                                     pivot.y - dx * std::sin(c.angle) + dy * std::cos(c.angle));
+            const MbCartPoint L = Layout(R, 30, 50, 0.5, 0, turned);
+            EXPECT_NEAR(probe.corners[i].x, (L.x - 10) / dot, 1e-6) << i;
+            EXPECT_NEAR(probe.corners[i].y, -(L.y - 200) / dot, 1e-6) << i;
+        }
+        // The rotation takes every clip off, and the tool's matrices come back as they were.
+        EXPECT_EQ(RecordedCalls(dc, "SelectClipRgn"), std::vector<std::string>{"SelectClipRgn(0)"});
+        EXPECT_EQ(view.geoStack.size(), 1u);
+        EXPECT_EQ(view.annStack.size(), 1u);
+        view.docs[0].destroy();
+        view.docs.count = 0;
+    }
+}
+
+TEST_F(PrViewOutTest, OnAMetafileTheFirstRecordScalesTheViewportByATenthAndTheResolutionByTen) {
+    // The screen's resolution counts, not the metafile's own.
+    HDC screen = GetWindowDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    // A metafile whose mapping takes the scaling (as a job's pictures are made) draws at ten times
+    // the resolution; one in MM_TEXT refuses it and its first record draws at the screen's.
+    const struct {
+        int mapMode;
+        int factor;
+    } cases[] = {{MM_ANISOTROPIC, 10}, {MM_TEXT, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mapMode);
+        HDC dc = CreateRecordingDC(DeviceKind::Metafile, 300, 300, 2000, 2000);
+        SetMapMode(dc, c.mapMode);
+        PrView view;
+        view.SetDrawDC(new GDC(dc, GDC::AutoDelete), true);
+        GeometryProbe first, second;
+        Add(view, first, 0, 0, 1.0, 0);
+        Add(view, second, 60, 0, 1.0, 0);
+        for (unsigned i = 0; i < 2; ++i) view.Out(i, nullptr, 0, 100, false, nullptr, nullptr, nullptr);
+        // One scaling of the viewport, by the first record.
+        EXPECT_EQ(RecordedCalls(dc, "ScaleViewportExtEx").size(), c.factor == 10 ? 1u : 0u);
+        const double dot = 25.4 / (dpi * c.factor);
+        // Drawn at that resolution, with a fiftieth of a dot as sag; records after the first take
+        // the scaling as done.
+        for (const GeometryProbe* p : {&first, &second}) {
+            if (p == &second && c.factor == 1) continue;
+            EXPECT_NEAR(p->dotSeen, dot, 1e-12);
+            EXPECT_NEAR(p->sagSeen, dot / 50, 1e-15);
+        }
+        // The first record's corner (10, 25) lies 20 mm above the layout's bottom, 100 mm below
+        // the origin given.
+        ASSERT_EQ(first.corners.size(), 4u);
+        EXPECT_NEAR(first.corners[2].x, 0, 1e-6);
+        EXPECT_NEAR(first.corners[2].y, (100 - 20) / dot, 1e-6);
+        // No clipping on a metafile.
+        EXPECT_TRUE(RecordedCalls(dc, "IntersectClipRect").empty());
+        EXPECT_EQ(SyVars::Depth(), 0);
+        for (unsigned i = 0; i < 2; ++i) view.docs[i].destroy();
+        view.docs.count = 0;
+    }
+}
+
 TEST_F(PrViewOutTest, CheckScaleChangesOnlyWhenItMust) {
     SyVars::SetResolution(300, 300);
     double scale = 1.0;

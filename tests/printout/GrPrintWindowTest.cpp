@@ -4,7 +4,9 @@
 
 #include "PrintoutFixture.h"
 #include "hostapi/docs/FileSelection.h"
+#include "hostapi/owl/Cursors.h"
 #include "hostapi/owl/ItApplication.h"
+#include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Keyboard.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/owl/TMenu.h"
@@ -70,6 +72,8 @@ protected:
         auto w = std::make_unique<GrPrintWindow>(records, OutObjectColor, false, pw, ph);
         w->Create();
         w->MoveWindow(0, 0, 800, 600);
+        // Its frame makes it the active work window, as the first one open.
+        w->LookCurrentEnvironState(true, false, true, nullptr);
         velmar::owl::PumpMessages();
         return w;
     }
@@ -83,6 +87,11 @@ protected:
         velmar::owl::SetKeyHeld(VK_SHIFT, false);
     }
     static void Command(GrPrintWindow& w, UINT id) { w.HandleMessage(WM_COMMAND, id); }
+    // The resource number of the cursor the window's class shows, 0 for none.
+    static unsigned ClassCursor(const GrPrintWindow& w) {
+        const CursorResource* c = CursorResourceOf(GetClassCursor(w.GetHandle()));
+        return c ? c->id : 0;
+    }
     static LPARAM At(const TPoint& p) { return MAKELPARAM(WORD(p.x), WORD(p.y)); }
     // A drag with the left button from one layout point to another, the hit test asked at each.
     static void Drag(GrPrintWindow& w, double x1, double y1, double x2, double y2) {
@@ -125,7 +134,10 @@ TEST_F(GrPrintWindowTest, ArrowsEditTheWorkingCopyUntilEnterOrEsc) {
     AddDoc(100, 100);
     AddDoc(100, 100);
     auto w = Open();
+    // A key ends the host's help walk.
+    ItFrame::SetWalkHelpMode(true);
     Key(*w, VK_RIGHT);
+    EXPECT_FALSE(ItFrame::WalkHelpMode());
     Key(*w, VK_UP);
     Key(*w, VK_UP);
     EXPECT_DOUBLE_EQ(w->work.x, 5);
@@ -171,6 +183,13 @@ TEST_F(GrPrintWindowTest, RotationsComeBackAfterAFullTurn) {
     Key(*w, 'C');
     Key(*w, VK_RETURN);
     EXPECT_EQ(w->layout.docs[0].quarterTurns, 3);
+    // The preview takes the activation back after the command.
+    TWindow other(nullptr);
+    other.Create();
+    other.SetFocus();
+    EXPECT_FALSE(w->HasFocus());
+    Command(*w, 7147);
+    EXPECT_TRUE(w->HasFocus());
 }
 
 TEST_F(GrPrintWindowTest, DraggingTheBodySnapsTheNearestCornerToASheetNode) {
@@ -179,6 +198,10 @@ TEST_F(GrPrintWindowTest, DraggingTheBodySnapsTheNearestCornerToASheetNode) {
     // The upper-right corner comes to (205, 290), 5 and 7 mm from the node (210, 297).
     Drag(*w, 50, 50, 155, 240);
     EXPECT_EQ(w->CursorCode(), 5);
+    // The body's cursor, shown at once where the mouse is.
+    EXPECT_EQ(ClassCursor(*w), 7535u);
+    ASSERT_FALSE(velmar::owl::ShownCursors().empty());
+    EXPECT_EQ(velmar::owl::ShownCursors().back(), GetClassCursor(w->GetHandle()));
     EXPECT_EQ(w->nodeCorner, 2);
     EXPECT_EQ(w->nodeCol, 1);
     EXPECT_EQ(w->nodeRow, 1);
@@ -222,6 +245,7 @@ TEST_F(GrPrintWindowTest, DraggingACornerSnapsItToAnotherDocumentsCorner) {
         EXPECT_EQ(w->targetDoc, 1);
         EXPECT_EQ(w->targetCorner, 0);
         EXPECT_EQ(w->CursorCode(), 6 + 4 * 3 + 0);
+        EXPECT_EQ(ClassCursor(*w), 7530u + 18); // own corner lower right, target upper left
         w->HandleMessage(WM_LBUTTONUP, 0, At(Device(*w, 104, 78)));
         EXPECT_DOUBLE_EQ(w->layout.docs[0].x, c.x) << c.corners;
         EXPECT_DOUBLE_EQ(w->layout.docs[0].y, c.y) << c.corners;
@@ -250,6 +274,9 @@ TEST_F(GrPrintWindowTest, SheetModeClicksToggleSheetsAndOneSheetNeverStaysOff) {
     ASSERT_EQ(w->layout.sheetMap.cols, 2u);
     Command(*w, 7152);
     EXPECT_FALSE(w->docMode);
+    // In sheet mode the cursor is the host's.
+    w->HandleMessage(WM_NCHITTEST, 0, At(Device(*w, 300, 100)));
+    EXPECT_EQ(GetClassCursor(w->GetHandle()), nullptr);
     w->HandleMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(Device(*w, 300, 100)));
     EXPECT_TRUE(w->layout.sheetMap.isOff(1, 0));
     EXPECT_EQ(w->curSheet, 1u);

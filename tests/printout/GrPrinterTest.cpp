@@ -157,9 +157,13 @@ TEST_F(GrPrinterTest, SetupWarnsOnceThenTakesTheChosenDevice) {
     EXPECT_EQ(GrPrinter::Setup(), 0);
     EXPECT_EQ(velmar::win::PrintDialogRuns(), 0);
     EXPECT_FALSE(GrPrinter::IsExist());
+    std::vector<bool>& modeless = GetApplicationObject()->modelessCalls;
+    EXPECT_TRUE(modeless.empty());
 
     QueuePrintDialogAnswer({true, "Plotter"});
     EXPECT_EQ(GrPrinter::Setup(), 1);
+    // The application's modeless windows wait for the system dialog.
+    EXPECT_EQ(modeless, (std::vector<bool>{false, true}));
     ASSERT_NE(GrPrinter::Get(), nullptr);
     EXPECT_TRUE(GrPrinter::Get()->isVector);
     EXPECT_DOUBLE_EQ(GrPrinter::Get()->pageWidth, 841.0);

@@ -34,13 +34,14 @@ protected:
 };
 
 TEST_F(PreviewBarsTest, StepEnteredIsSharedAndRefusedWhenNotPositive) {
-    GrPreviewStatBar bar(nullptr, &receiver);
+    GrPreviewStatBar bar(nullptr);
+    bar.receiver = &receiver;
     EXPECT_EQ(bar.stepField->GetText(), "5");
     EXPECT_EQ(bar.stepField->GetCount(), 7);
     EXPECT_EQ(bar.stepField->GetString(6), "50");
     EXPECT_TRUE(bar.Enter(7114, "12.5"));
     EXPECT_DOUBLE_EQ(cursorStep, 12.5);
-    GrPreviewStatBar other(nullptr, &receiver);
+    GrPreviewStatBar other(nullptr);
     const std::string shown = other.stepField->GetText(); // whole millimetres shown, the step kept exact
     EXPECT_TRUE(shown == "12" || shown == "13") << shown;
     EXPECT_TRUE(receiver.values.empty());          // the step stays with the bars
@@ -59,7 +60,8 @@ TEST_F(PreviewBarsTest, StepEnteredIsSharedAndRefusedWhenNotPositive) {
 }
 
 TEST_F(PreviewBarsTest, DocumentChoiceAndScaleGoToThePreview) {
-    GrPreviewStatBar bar(nullptr, &receiver);
+    GrPreviewStatBar bar(nullptr);
+    bar.receiver = &receiver;
     for (const char* name : {"a", "b", "c"}) bar.PutDocName(name);
     EXPECT_TRUE(bar.ChooseDoc(2));
     EXPECT_FALSE(bar.ChooseDoc(3));
@@ -75,7 +77,8 @@ TEST_F(PreviewBarsTest, DocumentChoiceAndScaleGoToThePreview) {
 }
 
 TEST_F(PreviewBarsTest, OutputModeButton) {
-    GrPreviewStatBar bar(nullptr, &receiver);
+    GrPreviewStatBar bar(nullptr);
+    bar.receiver = &receiver;
     EXPECT_TRUE(bar.clipped);
     EXPECT_EQ(bar.modeButton->GetWindowText(), "&Полностью");
     bar.SetOutputMode(false, true); // no window: disabled and reading "by window"
@@ -88,7 +91,8 @@ TEST_F(PreviewBarsTest, OutputModeButton) {
 }
 
 TEST_F(PreviewBarsTest, DynamicBarShowsWholeMillimetresAndPassesValuesOn) {
-    GrPreviewDynaBar bar(nullptr, &receiver);
+    GrPreviewDynaBar bar(nullptr);
+    bar.receiver = &receiver;
     bar.Create();
     bar.SetXY(12.6, 3.2);
     EXPECT_EQ(bar.xField->GetText(), "13");

@@ -14,6 +14,7 @@
 #include "printout/GrPrintWindow.h"
 #include "printout/GrSelect.h"
 #include "printout/PreviewContainerInfo.h"
+#include "printout/PrintEnabler.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,127 @@ TEST_F(PreviewEntryTest, ModalPreviewReturnsWhenItsFrameCloses) {
     EXPECT_FALSE(ItApplication::InModal());
 }
 
+TEST_F(PreviewEntryTest, ThePreviewsEnvironmentComesWithItsActivationAndStaysForTheNextPreview) {
+    auto* other = new TMDIChild(*mdi, "other");
+    other->Create();
+    velmar::host::QueueFileSelection({Drawing("one.vdoc", 1, 100, 50)});
+    PRINTPREVIEWDOCUMENT();
+    ASSERT_NE(Frame(), nullptr);
+    GrPrintWindow* w = Frame()->Preview();
+    // The printer's information context goes to the host while the preview is open.
+    ASSERT_NE(GetPrinterIC(), nullptr);
+    EXPECT_EQ(GetDeviceCaps(GetPrinterIC(), LOGPIXELSX), 600);
+    EXPECT_EQ(w->processFlags, 0x0800u | 0x0200u); // another work window stays open beside it
+    EXPECT_EQ(w->resourceIds[0], 7330u);
+    EXPECT_EQ(w->resourceIds[1], 7331u);
+    EXPECT_TRUE(w->CommandTools());
+
+    // Five slots: the bars, the boxes they stand in and the process place holder.
+    std::vector<ItEnvironParam>& slots = w->EnvironParams();
+    ASSERT_EQ(slots.size(), 5u);
+    ItControlBoxHolder* statusBox = GetStatusBarLocationEnv().Find(EnvStatusBox);
+    ItControlBoxHolder* dynamicBox = GetStatusBarLocationEnv().Find(EnvDynamicBox);
+    ItControlBoxHolder* placeHolder = GetProcessBarLocationEnv().Find(EnvProcessPlaceHolder);
+    ASSERT_TRUE(statusBox && dynamicBox && placeHolder);
+    EXPECT_EQ(slots[2].object, statusBox);
+    EXPECT_EQ(slots[3].object, dynamicBox);
+    EXPECT_EQ(slots[4].object, placeHolder);
+    EXPECT_EQ(slots[4].kind, 1u);
+    EXPECT_EQ(statusBox->window, w);
+    EXPECT_EQ(statusBox->enabler, &PrintEnabler::Get());
+    EXPECT_EQ(slots[0].object, w->statBar);
+    EXPECT_EQ(slots[1].object, w->dynaBar);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(slots[std::size_t(i)].kind, 32u);
+        EXPECT_EQ(slots[std::size_t(i)].aliases, &GetStatusBarLocationAlias());
+    }
+    EXPECT_EQ(w->statBar->Holder(), statusBox);
+    EXPECT_EQ(w->dynaBar->Holder(), dynamicBox);
+    EXPECT_EQ(GetStatusBarLocationAlias().Find(7103), w->statBar);
+    EXPECT_EQ(GetStatusBarLocationAlias().Find(7102), w->dynaBar);
+
+    // The fields' labels and widths, in the bars' order.
+    auto layout = [](const ItControlBoxAlias& bar) {
+        std::vector<std::pair<std::string, int>> out;
+        for (const auto& g : bar.Gadgets())
+            out.emplace_back(g.control ? g.label : "|", g.control ? g.control->Attr.W : g.separator);
+        return out;
+    };
+    const int button = w->statBar->modeButton->Attr.W;
+    EXPECT_EQ(layout(*w->statBar), (std::vector<std::pair<std::string, int>>{{"&Документ", 170},
+                                                                             {"|", 0},
+                                                                             {"", button},
+                                                                             {"|", 0},
+                                                                             {"&Шаг", 55},
+                                                                             {"|", 0},
+                                                                             {"&Масштаб", 75},
+                                                                             {"|", 0}}));
+    EXPECT_EQ(layout(*w->dynaBar),
+              (std::vector<std::pair<std::string, int>>{{"&X", 50}, {"|", 2}, {"&Y", 50}}));
+    EXPECT_EQ(w->dynaBar->Gadgets()[2].x, 52);
+
+    // Set up, the process runs: the bars show and the enabler serves the tool boxes.
+    velmar::owl::PumpMessages();
+    EXPECT_TRUE(w->Start());
+    EXPECT_TRUE(w->statBar->IsWindowVisible());
+    EXPECT_EQ(ItApplication::ToolBoxEnabler(), &PrintEnabler::Get());
+    // Another work window taking over hides them and stops the process.
+    mdi->HandleMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(other->GetHandle()));
+    EXPECT_FALSE(w->Start());
+    EXPECT_FALSE(w->statBar->IsWindowVisible());
+    EXPECT_FALSE(w->dynaBar->IsWindowVisible());
+
+    // Closed, the preview leaves its bars and boxes to the host, serving no window.
+    GrPreviewStatBar* bar = w->statBar;
+    mdi->HandleMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Frame() ? Frame()->GetHandle() : nullptr));
+    for (TMDIChild* child : mdi->MDIChildren())
+        if (auto* f = dynamic_cast<GrPreviewFrame*>(child)) f->Preview()->HandleMessage(WM_COMMAND, 7150);
+    velmar::owl::PumpMessages();
+    EXPECT_EQ(bar->receiver, nullptr);
+    EXPECT_EQ(statusBox->window, nullptr);
+    EXPECT_EQ(GetPrinterIC(), nullptr);
+
+    // The next preview takes the same bars; the boxes it finds keep serving no window.
+    velmar::host::QueueFileSelection({Drawing("two.vdoc", 1, 100, 50)});
+    PRINTPREVIEWDOCUMENT();
+    ASSERT_NE(Frame(), nullptr);
+    w = Frame()->Preview();
+    EXPECT_EQ(w->statBar, bar);
+    EXPECT_EQ(bar->receiver, w);
+    EXPECT_EQ(GetStatusBarLocationAlias().Count(), 2u);
+    EXPECT_EQ(GetStatusBarLocationEnv().Find(EnvStatusBox), statusBox);
+    EXPECT_EQ(statusBox->window, nullptr);
+    // The bar's values reach the new preview.
+    EXPECT_TRUE(bar->Enter(7120, "2"));
+    EXPECT_DOUBLE_EQ(w->work.scale, 2);
+}
+
+TEST_F(PreviewEntryTest, BarsStayForTheNextWindowOnlyWhenTheyStandAtTheBottomWithControlBars) {
+    velmar::host::QueueFileSelection({Drawing("one.vdoc", 1, 100, 50)});
+    PRINTPREVIEWDOCUMENT();
+    ASSERT_NE(Frame(), nullptr);
+    GrPrintWindow* w = Frame()->Preview();
+    velmar::owl::PumpMessages();
+    // A next process that shows the same bars.
+    PrMainProcess next(nullptr, 1, nullptr);
+    next.CreateMasterProcessParams(2);
+    next.EnvironParams()[0].object = w->statBar;
+    next.EnvironParams()[1].object = w->dynaBar;
+    const struct {
+        int statusBar, controlBars;
+        bool stay;
+    } cases[] = {{1, 1, true}, {2, 1, false}, {1, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statusBar * 10 + c.controlBars);
+        SetBarLocations(c.statusBar, c.controlBars);
+        w->Run();
+        w->DeactivateProcessEnviron(&next);
+        EXPECT_EQ(w->statBar->IsWindowVisible(), c.stay);
+        EXPECT_EQ(w->dynaBar->IsWindowVisible(), c.stay);
+        EXPECT_FALSE(GetProcessBarLocationEnv().Find(EnvProcessPlaceHolder)->IsWindowVisible());
+    }
+}
+
 // An MDI client that notes the windows it is asked to restore.
 class RestoreRecorder : public TMDIClient {
 public:
@@ -331,16 +453,27 @@ TEST_F(WorkWindowsTest, ADrawingAndATextDocumentAreChosenInTheSelectionDialog) {
         std::vector<std::string> titles;
         std::vector<bool> selected;
         bool allEnabledAfter = true;
+        int extent = 0;
         velmar::owl::QueueDialogScript([&](DialogUser& u) {
             auto& list = *static_cast<TListBox*>(u.Dialog().GetControl(200));
             for (int i = 0; i < list.GetCount(); ++i) titles.push_back(list.GetString(i));
-            for (const GrSelect::Entry& e : dynamic_cast<GrSelect&>(u.Dialog()).entries) selected.push_back(e.selected);
+            extent = list.GetHorizontalExtent();
+            for (const GrSelect::Entry& e : dynamic_cast<GrSelect&>(u.Dialog()).entries)
+                selected.push_back(e.selected);
             c.act(u);
             allEnabledAfter = u.IsEnabled(202);
         });
         PRINTPREVIEWDOCUMENT();
         EXPECT_EQ(titles, (std::vector<std::string>{"Plan", "Notes"}));
         EXPECT_EQ(selected, (std::vector<bool>{false, true}));
+        // The list scrolls across to the end of the wider title, with 8 borders to spare.
+        HDC screen = GetDC(nullptr);
+        SIZE plan, notes;
+        GetTextExtentPoint32A(screen, "Plan", 4, &plan);
+        GetTextExtentPoint32A(screen, "Notes", 5, &notes);
+        ReleaseDC(nullptr, screen);
+        EXPECT_GT(plan.cx, 0);
+        EXPECT_EQ(extent, std::max(plan.cx, notes.cx) + 8);
         ASSERT_NE(Preview(), nullptr);
         std::vector<std::string> names;
         const SArray<DocInfo>& docs = Preview()->layout.docs;

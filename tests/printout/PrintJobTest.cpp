@@ -125,7 +125,11 @@ TEST_F(PrintJobTest, SheetsSwitchedOffAreSkippedAndCollatedCopiesFollowEachOther
     ASSERT_NE(GrPrinter::Get(), nullptr);
     GrPrinter::Get()->copies = 2;
     const std::string out = Path("job.pdf");
+    std::vector<bool>& modeless = GetApplicationObject()->modelessCalls;
+    modeless.clear();
     EXPECT_EQ(GrPrinter::Print(*view, out.c_str(), false), 1);
+    // The application's modeless windows wait for the job.
+    EXPECT_EQ(modeless, (std::vector<bool>{false, true}));
     EXPECT_EQ(Pages(out), 4);
     EXPECT_EQ(Labels(out), (std::vector<std::string>{"Sheet1", "Sheet3", "Sheet1", "Sheet3"}));
     // Each sheet shows its own document at the page's corner, clipped to the page.

@@ -1,0 +1,29 @@
+#pragma once
+
+// Mouse cursors: a module's cursor resources, the cursor of a window class (shown over every
+// window of that class) and the cursor's position on the screen.
+#include "hostapi/owl/TWindow.h"
+
+constexpr int GCL_HCURSOR = -12;
+
+// The module's cursor of that number; null when it has none.
+HCURSOR LoadCursorA(HINSTANCE__* module, unsigned id);
+// The resource behind a loaded cursor, or null.
+const CursorResource* CursorResourceOf(HCURSOR cursor);
+// GCL_HCURSOR: the class of the window shows this cursor from now on; the previous one comes
+// back. Other indexes are not kept and give 0.
+std::uintptr_t SetClassLongA(HWND window, int index, std::uintptr_t value);
+// The cursor of the window's class, or null.
+HCURSOR GetClassCursor(HWND window);
+BOOL GetCursorPos(POINT* point);
+// Moving the cursor (also to where it is) shows the class cursor of the window under it.
+BOOL SetCursorPos(int x, int y);
+// Screen and client coordinates of a window are the same in the stand-in: no window has an offset.
+BOOL ScreenToClient(HWND window, POINT* point);
+
+namespace velmar::owl {
+// The cursors shown, one for every SetCursorPos, in order.
+const std::vector<HCURSOR>& ShownCursors();
+// Forgets the class cursors, the position and the cursors shown (test fixtures).
+void ResetCursors();
+} // namespace velmar::owl

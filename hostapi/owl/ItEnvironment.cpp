@@ -1,0 +1,152 @@
+#include "hostapi/owl/ItEnvironment.h"
+
+#include <algorithm>
+
+namespace {
+
+struct Environment {
+    ItEnvironLocation statusEnv, processEnv;
+    ItAliasList statusAliases;
+    int statusBar = 1, controlBars = 1;
+};
+
+Environment& Env() {
+    static Environment env;
+    return env;
+}
+
+} // namespace
+
+ItControlBoxHolder::ItControlBoxHolder(unsigned id, TWindow* where)
+    : TWindow(nullptr), id_(id), where_(where) {
+    Attr.Id = int(id);
+}
+
+ItControlBoxAlias::ItControlBoxAlias(ItControlBoxHolder* holder, unsigned aliasId)
+    : TWindow(holder), holder_(holder), aliasId_(aliasId) {
+    Attr.Id = int(aliasId);
+}
+
+void ItControlBoxAlias::InitLayout(TModule* module) {
+    gadgets_.clear();
+    environModule = module;
+}
+
+void ItControlBoxAlias::ClearLayout(bool) {
+    gadgets_.clear();
+}
+
+void ItControlBoxAlias::AddControlGadget(TWindow* control, const char* label) {
+    gadgets_.push_back({control, label ? label : "", 0, 0});
+}
+
+void ItControlBoxAlias::AddSeparator(int size) {
+    gadgets_.push_back({nullptr, {}, size, 0});
+}
+
+void ItControlBoxAlias::LayoutSession() {
+    int x = 0;
+    for (Gadget& g : gadgets_) {
+        g.x = x;
+        if (g.control) {
+            g.control->MoveWindow(x, 0, g.control->Attr.W, g.control->Attr.H);
+            x += g.control->Attr.W;
+        } else {
+            x += g.separator;
+        }
+    }
+}
+
+ItControlBoxAlias* ItAliasList::Find(unsigned aliasId) const {
+    for (ItControlBoxAlias* a : aliases_)
+        if (a->AliasId() == aliasId) return a;
+    return nullptr;
+}
+
+void ItAliasList::Add(ItControlBoxAlias* alias) {
+    if (alias && std::find(aliases_.begin(), aliases_.end(), alias) == aliases_.end())
+        aliases_.push_back(alias);
+}
+
+void ItAliasList::Remove(ItControlBoxAlias* alias) {
+    aliases_.erase(std::remove(aliases_.begin(), aliases_.end(), alias), aliases_.end());
+}
+
+ItControlBoxHolder* ItEnvironLocation::Find(unsigned id) const {
+    for (const auto& box : boxes_)
+        if (box->EnvId() == id) return box.get();
+    return nullptr;
+}
+
+ItControlBoxHolder* ItEnvironLocation::Add(std::unique_ptr<ItControlBoxHolder> box) {
+    boxes_.push_back(std::move(box));
+    return boxes_.back().get();
+}
+
+void ItEnvironLocation::Clear() {
+    boxes_.clear();
+}
+
+ItEnvironLocation& GetStatusBarLocationEnv() {
+    return Env().statusEnv;
+}
+
+TWindow* GetStatusBarLocationWin() {
+    return GetMainWindow();
+}
+
+ItAliasList& GetStatusBarLocationAlias() {
+    return Env().statusAliases;
+}
+
+ItEnvironLocation& GetProcessBarLocationEnv() {
+    return Env().processEnv;
+}
+
+TWindow* GetProcessBarLocationWin() {
+    return GetMainWindow();
+}
+
+ItControlBoxHolder* CreateApStatusBox(TWindow* where) {
+    return Env().statusEnv.Add(std::make_unique<ItControlBoxHolder>(EnvStatusBox, where));
+}
+
+ItControlBoxHolder* CreateApDynamicShowBox(TWindow* where) {
+    return Env().statusEnv.Add(std::make_unique<ItControlBoxHolder>(EnvDynamicBox, where));
+}
+
+ItControlBoxHolder* CreateApProcessPlaceHolder(TWindow* where) {
+    return Env().processEnv.Add(std::make_unique<ItControlBoxHolder>(EnvProcessPlaceHolder, where));
+}
+
+int GetStatusBarLocation() {
+    return Env().statusBar;
+}
+
+int GetControlBarLocation() {
+    return Env().controlBars;
+}
+
+void SetBarLocations(int statusBar, int controlBars) {
+    Env().statusBar = statusBar, Env().controlBars = controlBars;
+}
+
+int GetParamWidth(int n) {
+    return n;
+}
+
+int GetOptHintMode() {
+    return 0;
+}
+
+namespace velmar::owl {
+
+void ResetEnvironment() {
+    Environment& env = Env();
+    env.statusAliases = ItAliasList();
+    env.statusEnv.Clear();
+    env.processEnv.Clear();
+    env.statusBar = env.controlBars = 1;
+}
+
+} // namespace velmar::owl
