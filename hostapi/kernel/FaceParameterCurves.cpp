@@ -753,14 +753,19 @@ MbCurve* ProjectedWithin(const MbSurface& surface, const MbCurve3D& curve, const
 void SetIsoCurves(MbFace& face) {
     const MbSurface& carrier = face.GetSurface();
     if (!carrier.IsUClosed() && !carrier.IsVClosed()) return;
+    // The edges in the order of the loops, not of their addresses: the start chosen below is the
+    // same in every run.
     std::map<const MbCurveEdge*, int> uses;
+    std::vector<const MbCurveEdge*> edges;
     for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
         for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e)
-            ++uses[&face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge()];
+            if (++uses[&face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge()] == 1)
+                edges.push_back(&face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge());
     double u0 = carrier.GetUMin(), v0 = carrier.GetVMin();
     bool seamInU = false;
     std::vector<std::pair<double, double>> spans; // start and width in u of edges running along u
-    for (const auto& [edge, count] : uses) {
+    for (const MbCurveEdge* edge : edges) {
+        const int count = uses[edge];
         IsoLine line;
         if (!FindIsoLine(carrier, edge->GetCurve(), line)) continue;
         if (count == 2 && line.alongV && carrier.IsUClosed()) {
@@ -837,65 +842,154 @@ void SetIsoCurves(MbFace& face) {
     for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) ClosePoles(surface, *face.GetLoop(l));
 }
 
-// A 2D curve moved by whole turns of u so that its point from lies nearest to target.
-void MoveToward(MbCurve& curve, const MbCartPoint& from, double target, double period) {
-    const double turns = std::round((target - from.x) / period);
-    if (turns != 0.0) curve.Move(MbVector(turns * period, 0.0));
+// The periods of the surface's closed parameters (0 for an open one).
+struct Periods {
+    double u = 0, v = 0;
+};
+
+Periods ClosedPeriods(const MbSurface& surface) {
+    const double u = surface.GetUMax() - surface.GetUMin(), v = surface.GetVMax() - surface.GetVMin();
+    return {surface.IsUClosed() && u > 0 ? u : 0.0, surface.IsVClosed() && v > 0 ? v : 0.0};
 }
 
-// Projections for the uses of a loop that have no 2D curve, each moved by whole turns to run on
-// from the use before it (or, after a pole, into the use after it), so the loop runs on without
-// jumps but at the poles, which ClosePoles bridges.
-bool ProjectLoop(const MbSurface& surface, MbLoop& loop) {
+// The whole periods that bring a point of the parameters nearest to the target; none in a
+// coordinate that a pole of the target leaves free (u at a pole in v, v at a pole in u).
+MbVector PeriodsToward(const MbSurface& surface, const Periods& periods, const MbCartPoint& from,
+                       const MbCartPoint& target) {
+    const bool uFree = AtPole(surface, target);
+    const bool vFree =
+        (surface.GetPoleUMin() && std::fabs(target.x - surface.GetUMin()) < Math3D::paramRegion) ||
+        (surface.GetPoleUMax() && std::fabs(target.x - surface.GetUMax()) < Math3D::paramRegion);
+    return {periods.u > 0 && !uFree ? periods.u * std::round((target.x - from.x) / periods.u) : 0.0,
+            periods.v > 0 && !vFree ? periods.v * std::round((target.y - from.y) / periods.v) : 0.0};
+}
+
+// Moves a use's 2D curve by a whole number of periods: a copy, since other uses may share it.
+// Whether it moved.
+bool MoveUse(MbOrientedEdge& use, const MbVector& by) {
+    if ((by.x == 0.0 && by.y == 0.0) || !use.GetCurve2D()) return false;
+    MbCurve* moved = use.GetCurve2D()->Duplicate();
+    moved->Move(by);
+    use.SetCurve2D(moved);
+    return true;
+}
+
+// The whole periods that bring a loop's 2D curves, which leave the surface's range, into it; none
+// where they do not fit in it (a loop across the parameter boundary).
+MbVector PeriodsIntoRange(const MbSurface& surface, const Periods& periods, const MbLoop& loop) {
+    double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (std::size_t i = 0; i < loop.GetEdgesCount(); ++i) {
+        if (!loop.GetOrientedEdge(i)->GetCurve2D()) continue;
+        const MbCurve& curve = *loop.GetOrientedEdge(i)->GetCurve2D();
+        for (int k = 0; k <= 4; ++k) {
+            MbCartPoint p;
+            curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / 4, p);
+            low[0] = std::min(low[0], p.x), high[0] = std::max(high[0], p.x);
+            low[1] = std::min(low[1], p.y), high[1] = std::max(high[1], p.y);
+        }
+    }
+    const auto into = [](double lo, double hi, double from, double to, double period) {
+        if (!(period > 0) || (lo > from - Math3D::paramRegion && hi < to + Math3D::paramRegion)) return 0.0;
+        const double by = -period * std::floor((lo - from + Math3D::paramRegion) / period);
+        return hi + by < to + Math3D::paramRegion ? by : 0.0;
+    };
+    return {into(low[0], high[0], surface.GetUMin(), surface.GetUMax(), periods.u),
+            into(low[1], high[1], surface.GetVMin(), surface.GetVMax(), periods.v)};
+}
+
+// The loop's 2D curves, moved by whole periods where the one before ends, so that it runs on
+// without jumps (but at poles, which ClosePoles bridges, and at uses left without a curve), from a
+// use placed before (a seam's, or one of the file's) when there is one; then, where anything moved,
+// the whole loop by whole periods into the surface's range. Projections, and 2D curves of edges
+// whose curve runs along a parameter line at another pace than the surface's, land in the period
+// the projection picks, which need not be the one of the face.
+void JoinLoop(const MbSurface& surface, MbLoop& loop, const std::vector<bool>& made) {
+    const Periods periods = ClosedPeriods(surface);
+    const std::size_t n = loop.GetEdgesCount();
+    if ((periods.u <= 0 && periods.v <= 0) || n == 0) return;
+    const auto has = [&](std::size_t i) { return loop.GetOrientedEdge(i)->GetCurve2D() != nullptr; };
+    std::size_t start = 0;
+    for (std::size_t i = n; i-- > 0;)
+        if (!made[i] && has(i)) start = i;
+    std::vector<bool> placed(n, false);
+    placed[start] = true;
+    bool moved = false;
+    for (std::size_t k = 1; k < n; ++k) {
+        const std::size_t i = (start + k) % n, before = (i + n - 1) % n;
+        if (!placed[before] || !has(before) || !has(i)) continue;
+        MbOrientedEdge& use = *loop.GetOrientedEdge(i);
+        const MbCartPoint end = UseEnd(*loop.GetOrientedEdge(before), true);
+        moved = MoveUse(use, PeriodsToward(surface, periods, UseEnd(use, false), end)) || moved;
+        placed[i] = !AtPole(surface, end) || !made[i];
+    }
+    for (std::size_t k = n; k-- > 1;) {
+        const std::size_t i = (start + k) % n, after = (i + 1) % n;
+        if (placed[i] || !has(i) || !has(after)) continue;
+        MbOrientedEdge& use = *loop.GetOrientedEdge(i);
+        moved = MoveUse(use, PeriodsToward(surface, periods, UseEnd(use, true),
+                                           UseEnd(*loop.GetOrientedEdge(after), false))) ||
+                moved;
+        placed[i] = true;
+    }
+    if (!moved && std::find(made.begin(), made.end(), true) == made.end()) return;
+    const MbVector by = PeriodsIntoRange(surface, periods, loop);
+    for (std::size_t i = 0; i < n; ++i) MoveUse(*loop.GetOrientedEdge(i), by);
+}
+
+// Whether a 2D curve keeps one parameter constant: the image of an edge along a parameter line.
+bool IsParameterLine(const MbCurve& curve) {
+    MbCartPoint first, p;
+    curve.PointOn(curve.GetTMin(), first);
+    bool alongU = true, alongV = true;
+    for (int k = 1; k <= 8; ++k) {
+        curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / 8, p);
+        alongU = alongU && std::fabs(p.y - first.y) < Math3D::paramRegion;
+        alongV = alongV && std::fabs(p.x - first.x) < Math3D::paramRegion;
+    }
+    return alongU || alongV;
+}
+
+// Projections for the uses of a loop that have no 2D curve, joined to the rest of the loop. Off
+// the poles only the images of parameter lines are kept: those are the ones that may lie on the
+// seam, on the side the projection cannot tell; Open CASCADE places the others.
+void ProjectLoop(const MbSurface& surface, MbLoop& loop) {
+    const bool poles = surface.GetPoleVMin() || surface.GetPoleVMax();
     const std::size_t n = loop.GetEdgesCount();
     std::vector<bool> made(n, false);
     for (std::size_t i = 0; i < n; ++i) {
         MbOrientedEdge& use = *loop.GetOrientedEdge(i);
         if (use.GetCurve2D()) continue;
         MbCurve* projected = CurveOntoSurface(surface, use.GetCurveEdge().GetCurve(), Math3D::lengthEpsilon);
-        if (!projected) return false;
+        if (projected && !poles && !IsParameterLine(*projected)) {
+            delete projected;
+            projected = nullptr;
+        }
+        if (!projected) continue;
         use.SetCurve2D(projected);
         made[i] = true;
     }
-    const double period = surface.GetUMax() - surface.GetUMin();
-    if (!surface.IsUClosed() || !(period > 0.0)) return true;
-    // Start after a use the file or the iso-lines placed, else at the first.
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (!made[i]) start = i;
-    std::vector<bool> placed(n, false);
-    placed[start] = true;
-    for (std::size_t k = 1; k < n; ++k) {
-        const std::size_t i = (start + k) % n, before = (i + n - 1) % n;
-        const MbCartPoint end = UseEnd(*loop.GetOrientedEdge(before), true);
-        if (!made[i] || !placed[before] || AtPole(surface, end)) continue;
-        MoveToward(*loop.GetOrientedEdge(i)->GetCurve2D(), UseEnd(*loop.GetOrientedEdge(i), false), end.x,
-                   period);
-        placed[i] = true;
-    }
-    for (std::size_t k = n; k-- > 1;) {
-        const std::size_t i = (start + k) % n, after = (i + 1) % n;
-        if (placed[i] || !made[i]) continue;
-        const MbCartPoint next = UseEnd(*loop.GetOrientedEdge(after), false);
-        if (AtPole(surface, next)) continue;
-        MoveToward(*loop.GetOrientedEdge(i)->GetCurve2D(), UseEnd(*loop.GetOrientedEdge(i), true), next.x,
-                   period);
-        placed[i] = true;
-    }
-    return true;
+    JoinLoop(surface, loop, made);
 }
 
 } // namespace
 
-void CompletePoleLoops(MbFace& face) {
+void CompleteLoopCurves(MbFace& face) {
     const MbSurface& surface = face.GetSurface();
-    if (!surface.GetPoleVMin() && !surface.GetPoleVMax()) return;
+    // The projection follows a closed surface across its seam where it repeats (the elementary
+    // ones and revolutions); Open CASCADE places the curves of edges on other closed surfaces.
+    const bool repeats =
+        dynamic_cast<const MbElementarySurface*>(&surface) || surface.IsA() == st_RevolutionSurface;
+    if (!surface.GetPoleVMin() && !surface.GetPoleVMax() &&
+        !(repeats && (surface.IsUClosed() || surface.IsVClosed())))
+        return;
     for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
         MbLoop& loop = *face.GetLoop(l);
         bool missing = false;
         for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e)
             missing = missing || !loop.GetOrientedEdge(e)->GetCurve2D();
-        if (missing && ProjectLoop(surface, loop)) ClosePoles(surface, loop);
+        if (!missing) continue;
+        ProjectLoop(surface, loop);
+        ClosePoles(surface, loop);
     }
 }
 

@@ -34,7 +34,9 @@ struct SeamPlane {
 // the boundary of its parameters, wherever the file put them.
 void CompleteClosedSurfaceFace(MbFace& face, std::vector<SeamPlane>& seamPlanes);
 
-// Loops on a surface with poles (a sphere) whose edges the file gives no 2D curves and that no
-// parameter line carries: the edges get their projections, moved by whole turns so that each
-// loop runs on without a jump, and edges of no length where a loop passes over a pole.
-void CompletePoleLoops(MbFace& face);
+// Loops on an elementary surface or a revolution, closed or with poles, whose edges the file gives no 2D
+// curves and that no parameter line carries at the surface's pace (a spline circle, a spline profile): the
+// edges get their projections, and the loop's curves move by whole periods so that each loop runs on without
+// a jump, from its seam or the file's curves where it has them, and within the surface's range; edges of no
+// length where a loop passes over a pole.
+void CompleteLoopCurves(MbFace& face);

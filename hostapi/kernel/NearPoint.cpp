@@ -54,7 +54,9 @@ void AddSplineKnots(const MbSplineSurface& surface, bool alongU, std::vector<dou
 
 // Sorted, without repeats, within [t1, t2] and with both ends.
 std::vector<double> Finish(std::vector<double> breaks, double t1, double t2) {
-    const double tiny = 1.0e-12 * std::max(1.0, std::fabs(t2 - t1));
+    // Knots a rounding away from the even samples (a file's knots written to fewer digits than
+    // their sums) would make pieces of no length.
+    const double tiny = Math3D::paramEpsilon * std::max(1.0, std::fabs(t2 - t1));
     for (int k = 0; k <= kLeastPieces; ++k) breaks.push_back(t1 + (t2 - t1) * k / kLeastPieces);
     breaks.erase(std::remove_if(breaks.begin(), breaks.end(),
                                 [&](double b) { return !std::isfinite(b) || b < t1 || b > t2; }),

@@ -326,7 +326,7 @@ void RebuildFaceEdges(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
     // The kernel takes an edge's curve on its faces from the 2D curves of its uses: a seam where
     // the file left a hole bounded by circles alone, and the curves of edges along parameter lines.
     CompleteClosedSurfaceFace(face, seamPlanes);
-    CompletePoleLoops(face);
+    CompleteLoopCurves(face);
 }
 
 bool FinishReadSolids(STEPConverter& converter) {

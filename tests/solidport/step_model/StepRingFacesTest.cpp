@@ -1,13 +1,14 @@
-// Faces on spheres that other systems bound by full circles alone, with no seam and no pole: a
-// hemisphere bounded by its equator, a spherical zone bounded by two circles of latitude. Each
-// solid is written by hand, with the circles' vertex on the sphere's seam and away from it, and
+// Faces on closed surfaces as other systems bound them: spheres bounded by full circles alone,
+// with no seam and no pole (a hemisphere bounded by its equator, a spherical zone bounded by two
+// circles of latitude), and a cylinder face on half a turn whose edges are all B-spline curves.
+// Each solid is written by hand, with its vertices on the surface's seam and away from it, and
 // must come in valid and of its closed-form volume.
 
 #include "tests/solidport/step_model/StepImport.h"
 
-
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -33,12 +34,34 @@ public:
     int Point(double x, double y, double z) {
         return Add("CARTESIAN_POINT('',(" + Number(x) + "," + Number(y) + "," + Number(z) + "))");
     }
+    int Direction(double x, double y, double z) {
+        return Add("DIRECTION('',(" + Number(x) + "," + Number(y) + "," + Number(z) + "))");
+    }
     // A placement at height z with the z axis and x as its reference direction.
-    int Placement(double z) {
-        const int origin = Point(0, 0, z);
-        const int axis = Add("DIRECTION('',(0.,0.,1.))");
-        const int ref = Add("DIRECTION('',(1.,0.,0.))");
-        return Add("AXIS2_PLACEMENT_3D(''," + Ref(origin) + "," + Ref(axis) + "," + Ref(ref) + ")");
+    int Placement(double z, double refX = 1.0) {
+        return Add("AXIS2_PLACEMENT_3D(''," + Ref(Point(0, 0, z)) + "," + Ref(Direction(0, 0, 1)) + "," +
+                   Ref(Direction(refX, 0, 0)) + ")");
+    }
+    int Vertex(double x, double y, double z) { return Add("VERTEX_POINT(''," + Ref(Point(x, y, z)) + ")"); }
+    int Edge(int from, int to, int curve) {
+        return Add("EDGE_CURVE(''," + Ref(from) + "," + Ref(to) + "," + Ref(curve) + ",.T.)");
+    }
+    // A rational B-spline curve through its control points (x, y, z, weight).
+    int Spline(int degree, const std::vector<std::array<double, 4>>& poles,
+               const std::vector<int>& multiplicities, const std::vector<double>& knots) {
+        std::string points, weights, mults, values;
+        for (std::size_t i = 0; i < poles.size(); ++i) {
+            points += (i ? "," : "") + Ref(Point(poles[i][0], poles[i][1], poles[i][2]));
+            weights += (i ? "," : "") + Number(poles[i][3]);
+        }
+        for (std::size_t i = 0; i < knots.size(); ++i) {
+            mults += (i ? "," : "") + std::to_string(multiplicities[i]);
+            values += (i ? "," : "") + Number(knots[i]);
+        }
+        return Add("(BOUNDED_CURVE()B_SPLINE_CURVE(" + std::to_string(degree) + ",(" + points +
+                   "),.UNSPECIFIED.,.F.,.F.)B_SPLINE_CURVE_WITH_KNOTS((" + mults + "),(" + values +
+                   "),.UNSPECIFIED.)CURVE()GEOMETRIC_REPRESENTATION_ITEM()RATIONAL_B_SPLINE_CURVE((" +
+                   weights + "))REPRESENTATION_ITEM(''))");
     }
     // A circle about the z axis at height z, its one vertex at the angle.
     int Ring(double radius, double z, double angle) {
@@ -51,6 +74,25 @@ public:
         return Add("SPHERICAL_SURFACE(''," + Ref(Placement(0)) + "," + Number(radius) + ")");
     }
     int Plane(double z) { return Add("PLANE(''," + Ref(Placement(z)) + ")"); }
+    // The plane y = 0, facing +y.
+    int PlaneXZ() {
+        const int placement = Add("AXIS2_PLACEMENT_3D(''," + Ref(Point(0, 0, 0)) + "," +
+                                  Ref(Direction(0, 1, 0)) + "," + Ref(Direction(1, 0, 0)) + ")");
+        return Add("PLANE(''," + Ref(placement) + ")");
+    }
+    int Cylinder(double radius, double refX) {
+        return Add("CYLINDRICAL_SURFACE(''," + Ref(Placement(0, refX)) + "," + Number(radius) + ")");
+    }
+    // A face of one loop of edges, each used along its curve (true) or against it.
+    int LoopFace(int surface, bool sameSense, const std::vector<std::pair<int, bool>>& uses) {
+        std::string list;
+        for (std::size_t i = 0; i < uses.size(); ++i)
+            list +=
+                (i ? "," : "") +
+                Ref(Add("ORIENTED_EDGE('',*,*," + Ref(uses[i].first) + (uses[i].second ? ",.T.)" : ",.F.)")));
+        const int bound = Add("FACE_OUTER_BOUND(''," + Ref(Add("EDGE_LOOP('',(" + list + "))")) + ",.T.)");
+        return Add("ADVANCED_FACE('',(" + Ref(bound) + ")," + Ref(surface) + (sameSense ? ",.T.)" : ",.F.)"));
+    }
     // A face bounded by rings, each used along its circle (true) or against it.
     int Face(int surface, bool sameSense, const std::vector<std::pair<int, bool>>& rings) {
         std::string bounds;
@@ -118,6 +160,57 @@ TEST(StepRingFaces, SphereFacesBoundedByCirclesAlone) {
         for (double angle : {0.0, 2.0}) {
             SCOPED_TRACE(std::string(c.name) + " vertex at " + std::to_string(angle));
             ExpectValidSolid(c.text(angle), "ring_faces", c.volume, 1e-6);
+        }
+}
+
+// Half a cylinder (radius 10, height 20, the side y < 0) with every edge a B-spline curve, as some
+// systems write all curves: the half circles rational quadratics, whose parameter does not run with
+// the angle, and the side lines quadratics whose parameter does not run with the height. The
+// cylinder's parameters start on one side line (reference direction x) or on the other (-x), so
+// that one side line lies on the seam, used by the face once, at the end of the turn or at its start.
+// knotShift: knots written a rounding away from their even split, as some writers give them.
+std::string SplineHalfCylinder(double refX, double knotShift) {
+    RoundSolidText t;
+    const double r = 10, h = 20, w = std::sqrt(0.5);
+    const std::vector<int> arcMults{3, 2, 3};
+    const std::vector<double> arcKnots{knotShift, 0.5 + knotShift, 1 + knotShift * 0.9999999};
+    const auto halfCircle = [&](double z, double from) {
+        return t.Spline(2,
+                        {{from * r, 0, z, 1},
+                         {from * r, -r, z, w},
+                         {0, -r, z, 1},
+                         {-from * r, -r, z, w},
+                         {-from * r, 0, z, 1}},
+                        arcMults, arcKnots);
+    };
+    const auto side = [&](double x, double z0, double z1) {
+        return t.Spline(2, {{x, 0, z0, 1}, {x, 0, z0 + 0.2 * (z1 - z0), 1}, {x, 0, z1, 1}}, {3, 3}, {0, 1});
+    };
+    const auto line = [&](double x0, double x1, double z) {
+        return t.Spline(1, {{x0, 0, z, 1}, {x1, 0, z, 1}}, {2, 2}, {0, 1});
+    };
+    const int v1 = t.Vertex(r, 0, 0), v2 = t.Vertex(-r, 0, 0), v3 = t.Vertex(r, 0, h),
+              v4 = t.Vertex(-r, 0, h);
+    const int bottomArc = t.Edge(v2, v1, halfCircle(0, -1)), topArc = t.Edge(v3, v4, halfCircle(h, 1));
+    const int rightSide = t.Edge(v1, v3, side(r, 0, h)), leftSide = t.Edge(v4, v2, side(-r, h, 0));
+    const int bottomLine = t.Edge(v1, v2, line(r, -r, 0)), topLine = t.Edge(v4, v3, line(-r, r, h));
+    const int round = t.LoopFace(t.Cylinder(r, refX), true,
+                                 {{bottomArc, true}, {rightSide, true}, {topArc, true}, {leftSide, true}});
+    const int flat = t.LoopFace(t.PlaneXZ(), true,
+                                {{bottomLine, true}, {leftSide, false}, {topLine, true}, {rightSide, false}});
+    const int bottom = t.LoopFace(t.Plane(0), false, {{bottomArc, false}, {bottomLine, false}});
+    const int top = t.LoopFace(t.Plane(h), true, {{topArc, false}, {topLine, false}});
+    return t.File({round, flat, bottom, top});
+}
+
+// Edges whose parameter runs along a parameter line of the surface at another pace than the
+// surface's own get their images by projection; each loop then runs on in the surface's
+// parameters, the side on the seam where the face ends or starts its half turn.
+TEST(StepRingFaces, SplineEdgesOfAFaceOnHalfATurn) {
+    for (double refX : {1.0, -1.0})
+        for (double shift : {0.0, 0.00111072028}) {
+            SCOPED_TRACE("reference x " + std::to_string(refX) + ", knots from " + std::to_string(shift));
+            ExpectValidSolid(SplineHalfCylinder(refX, shift), "spline_half", M_PI * 100 * 20 / 2, 1e-6);
         }
 }
 
