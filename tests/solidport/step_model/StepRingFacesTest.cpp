@@ -80,6 +80,13 @@ public:
                                   Ref(Direction(0, 1, 0)) + "," + Ref(Direction(1, 0, 0)) + ")");
         return Add("PLANE(''," + Ref(placement) + ")");
     }
+    // A cylinder's shape as the revolution of a straight B-spline profile about the z axis.
+    int Revolution(double radius, double height) {
+        const int axis =
+            Add("AXIS1_PLACEMENT(''," + Ref(Point(0, 0, 0)) + "," + Ref(Direction(0, 0, 1)) + ")");
+        const int profile = Spline(1, {{radius, 0, 0, 1}, {radius, 0, height, 1}}, {2, 2}, {0, 1});
+        return Add("SURFACE_OF_REVOLUTION(''," + Ref(profile) + "," + Ref(axis) + ")");
+    }
     int Cylinder(double radius, double refX) {
         return Add("CYLINDRICAL_SURFACE(''," + Ref(Placement(0, refX)) + "," + Number(radius) + ")");
     }
@@ -167,7 +174,8 @@ TEST(StepRingFaces, SphereFacesBoundedByCirclesAlone) {
 // systems write all curves: the half circles rational quadratics, whose parameter does not run with
 // the angle, and the side lines quadratics whose parameter does not run with the height. The
 // cylinder's parameters start on one side line (reference direction x) or on the other (-x), so
-// that one side line lies on the seam, used by the face once, at the end of the turn or at its start.
+// that one side line lies on the seam, used by the face once, at the end of the turn or at its start;
+// refX 0: the surface is a revolution of the side line about the axis instead.
 // knotShift: knots written a rounding away from their even split, as some writers give them.
 std::string SplineHalfCylinder(double refX, double knotShift) {
     RoundSolidText t;
@@ -194,7 +202,7 @@ std::string SplineHalfCylinder(double refX, double knotShift) {
     const int bottomArc = t.Edge(v2, v1, halfCircle(0, -1)), topArc = t.Edge(v3, v4, halfCircle(h, 1));
     const int rightSide = t.Edge(v1, v3, side(r, 0, h)), leftSide = t.Edge(v4, v2, side(-r, h, 0));
     const int bottomLine = t.Edge(v1, v2, line(r, -r, 0)), topLine = t.Edge(v4, v3, line(-r, r, h));
-    const int round = t.LoopFace(t.Cylinder(r, refX), true,
+    const int round = t.LoopFace(refX == 0 ? t.Revolution(r, h) : t.Cylinder(r, refX), true,
                                  {{bottomArc, true}, {rightSide, true}, {topArc, true}, {leftSide, true}});
     const int flat = t.LoopFace(t.PlaneXZ(), true,
                                 {{bottomLine, true}, {leftSide, false}, {topLine, true}, {rightSide, false}});
@@ -207,7 +215,7 @@ std::string SplineHalfCylinder(double refX, double knotShift) {
 // surface's own get their images by projection; each loop then runs on in the surface's
 // parameters, the side on the seam where the face ends or starts its half turn.
 TEST(StepRingFaces, SplineEdgesOfAFaceOnHalfATurn) {
-    for (double refX : {1.0, -1.0})
+    for (double refX : {1.0, -1.0, 0.0})
         for (double shift : {0.0, 0.00111072028}) {
             SCOPED_TRACE("reference x " + std::to_string(refX) + ", knots from " + std::to_string(shift));
             ExpectValidSolid(SplineHalfCylinder(refX, shift), "spline_half", M_PI * 100 * 20 / 2, 1e-6);
