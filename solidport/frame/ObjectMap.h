@@ -1,6 +1,7 @@
 #pragma once
 
 #include "solidport/frame/BinaryObj.h"
+#include "solidport/frame/ByteBlock.h"
 
 #include <cstdint>
 #include <vector>
@@ -8,6 +9,7 @@
 // A map of the converter: each key (a kernel object's address or a number) at most once, with a
 // 32-bit value. Records look keys up once or more per kernel object they write or read, so the
 // map is hashed: adding, finding and removing cost the same at a thousand pairs as at millions.
+// Its lookups land anywhere in the table, so a large table lies in huge pages.
 class ObjectMap {
 public:
     using Key = BinaryObj::Key;
@@ -30,7 +32,9 @@ private:
     };
     std::size_t Home(Key key) const;
     void Grow();
+    Slot* Slots() const { return reinterpret_cast<Slot*>(block_.Data()); }
 
-    std::vector<Slot> slots_; // a power of two in size, at most half full
+    ByteBlock block_;      // the slots
+    std::size_t size_ = 0; // slots in the block: a power of two, at most half of them used
     std::uint32_t count_ = 0;
 };

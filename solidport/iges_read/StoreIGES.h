@@ -3,6 +3,7 @@
 // The IGES file store: indexes a file of 80-column records by section, reads its Global section
 // and directory entries a few at a time, and turns each entity's parameter data into a record.
 
+#include "solidport/frame/ByteBlock.h"
 #include "solidport/iges_read/IGESRecords.h"
 #include "solidport/iges_read/IGESTokens.h"
 
@@ -178,23 +179,7 @@ private:
 
     std::int32_t references = 0;
     bool fileOpen = false;
-    // The file's bytes, not cleared before they are read. A large file goes into huge pages, so
-    // that filling it costs a page fault per 2 MB rather than per 4 KB.
-    class ByteBlock {
-    public:
-        ByteBlock() = default;
-        ByteBlock(const ByteBlock&) = delete;
-        ByteBlock& operator=(const ByteBlock&) = delete;
-        ~ByteBlock() { Free(); }
-        // False when the memory cannot be had.
-        bool Allocate(std::size_t size);
-        void Free();
-        char* Data() const { return data_; }
-
-    private:
-        char* data_ = nullptr;
-        std::size_t mapped_ = 0; // the mapping's length, 0 for a heap block
-    };
+    // The file's bytes, not cleared before they are read.
     ByteBlock storage;
     std::string_view bytes; // the file's contents, in storage
     std::vector<RecordSpan> records;

@@ -430,6 +430,27 @@ TEST(FrameMaps, ManyKeysAddedAndRemovedAgreeWithAnOrderedMap) {
     for (const auto& pair : expected) EXPECT_EQ(map.Find(pair.first), -1);
 }
 
+// A table large enough to move from the heap into mapped memory keeps every pair through each
+// growth, and after a clear starts empty in the same storage.
+TEST(FrameMaps, LargeMapKeepsEveryPairThroughGrowthAndClear) {
+    ObjectMap map;
+    constexpr std::int32_t n = 600000;
+    const auto key = [](std::int32_t i) { return BinaryObj::Key(0x7f0000000000ull + std::uint64_t(i) * 48); };
+    for (std::int32_t i = 0; i < n; ++i) ASSERT_TRUE(map.Add(key(i), i)) << i;
+    EXPECT_FALSE(map.Add(key(n / 2), -5));
+    ASSERT_EQ(map.Count(), std::uint32_t(n));
+    for (std::int32_t i = 0; i < n; i += 7) ASSERT_EQ(map.Find(key(i)), i) << i;
+    const std::vector<BinaryObj> pairs = map.SortedPairs();
+    ASSERT_EQ(pairs.size(), std::size_t(n));
+    for (std::int32_t i = 0; i < n; ++i) ASSERT_EQ(pairs[std::size_t(i)].value, i) << i;
+    map.Clear();
+    EXPECT_EQ(map.Count(), 0u);
+    EXPECT_EQ(map.Find(key(1)), -1);
+    EXPECT_TRUE(map.Add(key(1), 3));
+    EXPECT_EQ(map.Find(key(1), true), 3);
+    EXPECT_EQ(map.Count(), 0u);
+}
+
 TEST(FrameRecords, BaseRecordDoesNothing) {
     SArray<MbLump> lumps;
     FileStream data, log;
