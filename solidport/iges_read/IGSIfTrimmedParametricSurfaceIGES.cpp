@@ -152,9 +152,11 @@ public:
         edges_.swap(ring);
     }
 
-    // The signed area the loop encloses in the surface's parameters; false when an edge lacks its
-    // 2D curve or the loop does not close there (it goes round a closed direction).
+    // The signed area the loop encloses in the surface's parameters; false when the loop is empty
+    // (none of its curves could be built), an edge lacks its 2D curve or the loop does not close there
+    // (it goes round a closed direction).
     bool ParamArea(double& area) const {
+        if (edges_.empty()) return false;
         constexpr int samples = 16;
         std::vector<MbCartPoint> points;
         double size = 0.0;

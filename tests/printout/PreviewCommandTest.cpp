@@ -10,6 +10,8 @@
 #include <fstream>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using velmar::test::Png;
@@ -22,8 +24,10 @@ class PreviewCommandTest : public ::testing::Test {
 protected:
     std::filesystem::path home;
     void SetUp() override {
+        // The process id keeps two runs of the suite at once (two build trees) out of each other's files.
         home = std::filesystem::temp_directory_path() /
-               ("velmar_preview_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("velmar_preview_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home);
     }
