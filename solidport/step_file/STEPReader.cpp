@@ -29,7 +29,7 @@ int HexValue(char c) {
 char ToHostByte(uint32_t code) {
     if (code < 0x80) return char(code);
     for (int i = 0; i < 128; ++i)
-        if (kStepCp1251High[i] == code && code != 0xFFFD) return char(0x80 + i);
+        if (kStepCp1251High[i] == code) return char(0x80 + i);
     return '?';
 }
 

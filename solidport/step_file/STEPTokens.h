@@ -83,5 +83,6 @@ int StepFindEnum(const StepEnumTable& table, const char* text, int length);
 // The token of a code, or null when the code is outside the table.
 const StepToken* StepEnumToken(const StepEnumTable& table, int code);
 
-// Code points of the bytes 0x80-0xFF of code page 1251, the host's; 0xFFFD where it has none.
+// Code points of the bytes 0x80-0xFF of code page 1251, the host's. The one byte it leaves
+// unassigned, 0x98, stands for itself (U+0098), so that it comes back from a file as it went.
 extern const uint16_t kStepCp1251High[128];

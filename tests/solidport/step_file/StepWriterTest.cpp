@@ -125,6 +125,7 @@ TEST(StepWriter, StringsOutsidePrintableAsciiAreEncoded) {
         {"a\nb", "'a\\X2\\000A\\X0\\b'"},
         {"строка 1\r\n№ 2", "'\\X2\\044104420440043E043A0430\\X0\\ 1\\X2\\000D000A2116\\X0\\ 2'"},
         {"O'Ring\t\\ «x»", "'O''Ring\\X2\\0009\\X0\\\\\\ \\X2\\00AB\\X0\\x\\X2\\00BB\\X0\\'"},
+        {"x\x98y", "'x\\X2\\0098\\X0\\y'"}, // the byte code page 1251 leaves unassigned
     };
     for (const Case& c : cases) {
         static const char* text;
