@@ -9,20 +9,19 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/frame/Convertor3D.h"
+#include "tests/solidport/OcctSewnShells.h"
 #include "tests/solidport/step_file/OcctStepSolids.h"
 #include "tests/solidport/step_model/StepExport.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
-#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
-#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <IGESControl_Controller.hxx>
@@ -145,21 +144,7 @@ OcctSolids ReadOcctSolids(const fs::path& path, bool sew) {
     const TopoDS_Shape shape = reader.OneShape();
     std::vector<TopoDS_Shape> solids;
     if (sew) {
-        BRepBuilderAPI_Sewing sewing(1.0e-5);
-        for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) sewing.Add(it.Current());
-        sewing.Perform();
-        TopoDS_Compound shells;
-        BRep_Builder builder;
-        builder.MakeCompound(shells);
-        for (TopExp_Explorer it(sewing.SewedShape(), TopAbs_SHELL); it.More(); it.Next())
-            builder.Add(shells, it.Current());
-        // A closed face alone is left outside any shell by the sewing.
-        for (TopExp_Explorer it(sewing.SewedShape(), TopAbs_FACE, TopAbs_SHELL); it.More(); it.Next()) {
-            TopoDS_Shell shell;
-            builder.MakeShell(shell);
-            builder.Add(shell, it.Current());
-            builder.Add(shells, shell);
-        }
+        const TopoDS_Compound shells = SewnShells(shape, 1.0e-5);
         for (TopExp_Explorer it(shells, TopAbs_SHELL); it.More(); it.Next()) {
             if (!BRep_Tool::IsClosed(it.Current())) continue;
             ShapeFix_Solid fix(BRepBuilderAPI_MakeSolid(TopoDS::Shell(it.Current())).Solid());

@@ -10,12 +10,11 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/frame/Convertor3D.h"
+#include "tests/solidport/OcctSewnShells.h"
 
 #include <BRepBuilderAPI_MakeSolid.hxx>
-#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
-#include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
 #include <IGESControl_Reader.hxx>
 #include <Interface_CheckIterator.hxx>
@@ -63,27 +62,13 @@ Read ReadShapes(const fs::path& path) {
     }
     reader.TransferRoots();
     const TopoDS_Shape shape = reader.OneShape();
-    // Ten times the resolution the file gives.
-    BRepBuilderAPI_Sewing sewing(1.0e-5);
     for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
         GProp_GProps props;
         BRepGProp::SurfaceProperties(it.Current(), props);
         read.faceAreas.push_back(props.Mass());
-        sewing.Add(it.Current());
     }
-    sewing.Perform();
-    // A closed face alone comes back as a face outside any shell: its shell is made here.
-    TopoDS_Compound sewn;
-    BRep_Builder builder;
-    builder.MakeCompound(sewn);
-    for (TopExp_Explorer it(sewing.SewedShape(), TopAbs_SHELL); it.More(); it.Next())
-        builder.Add(sewn, it.Current());
-    for (TopExp_Explorer it(sewing.SewedShape(), TopAbs_FACE, TopAbs_SHELL); it.More(); it.Next()) {
-        TopoDS_Shell shell;
-        builder.MakeShell(shell);
-        builder.Add(shell, it.Current());
-        builder.Add(sewn, shell);
-    }
+    // Ten times the resolution the file gives.
+    const TopoDS_Compound sewn = SewnShells(shape, 1.0e-5);
     for (TopExp_Explorer it(sewn, TopAbs_SHELL); it.More(); it.Next()) {
         BRepBuilderAPI_MakeSolid make(TopoDS::Shell(it.Current()));
         ShapeFix_Solid fix(make.Solid());
