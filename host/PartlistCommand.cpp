@@ -120,6 +120,8 @@ bool RunLineCommand(DocSpcDescription& d, const std::vector<std::string>& c) {
             o->quantity = std::atof(value.c_str());
         else if (field == "position" && !o->comment)
             o->position = std::atoi(value.c_str());
+        else if (field == "mass" && !o->comment && std::atof(value.c_str()) >= 0)
+            o->mass = std::atof(value.c_str());
         else {
             std::fprintf(stderr, "velmar partlist: row %s has no field %s\n", c[1].c_str(), field.c_str());
             return false;
@@ -193,14 +195,18 @@ int RunPartlist(int argc, char** argv) {
     app.add_option("--link", links, "link a further drawing (repeatable)");
     app.add_option("--style", style, "the style library's name and the style number of a new parts list")
         ->expected(2);
-    app.add_flag("--positions", o.positions, "number the positions again, in table order");
+    app.add_flag("--positions", o.positions,
+                 "number the positions again, in table order, and give block heads their blocks' masses");
     app.add_flag("--yes", o.yes,
                  "answer the questions (repair a link, drop a sheet) Yes; else they are answered No");
     app.add_flag("--dry-run", o.dryRun, "print the table without writing any file");
-    app.add_option("--set", sets, "ROW FIELD VALUE: change a line's designation, name, quantity, note or position "
-                                  "(ROW counted from 1 in the table as printed; repeatable)")
-        ->expected(3)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_option("--delete", deletes, "ROW: delete a line (repeatable)")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--set", sets,
+                   "ROW FIELD VALUE: change a line's designation, name, quantity, note, position or mass "
+                   "(ROW counted from 1 in the table as printed; repeatable)")
+        ->expected(3)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--delete", deletes, "ROW: delete a line (repeatable)")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--add", adds, "SECTION DESIGNATION NAME QUANTITY: add an object line (repeatable)")
         ->expected(4)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--text", texts, "SECTION TEXT: add a text line (repeatable)")
@@ -252,7 +258,7 @@ int RunPartlist(int argc, char** argv) {
                 linked = false;
             }
         if (!o.links.empty()) doc->description.objectsChanged = true;
-        if (o.positions && doc->description.CalcPositions()) doc->description.positionsChanged = true;
+        if (o.positions && doc->description.CalcPositionZoneMass()) doc->description.positionsChanged = true;
         doc->description.Sort();
         bool edited = true;
         for (const auto& command : o.lineCommands) edited = RunLineCommand(doc->description, command) && edited;

@@ -157,8 +157,9 @@ private:
         return Fail("'partlist' takes a library, a number and optionally 'owner \"file\"'");
     }
     // object NUMBER SECTION "designation" "name" QUANTITY [position P] [zone "..."] [note "..."]
-    //        [format "..."] [document "file"] [cell CELL "text"]... [subsection S] [from SHEET NUMBER]...
-    // comment NUMBER SECTION "text" [subsection S] [from SHEET NUMBER]...
+    //        [format "..."] [document "file"] [cell CELL "text"]... [mass M] [block B [head]]
+    //        [subsection S] [from SHEET NUMBER]...
+    // comment NUMBER SECTION "text" [block B] [subsection S] [from SHEET NUMBER]...
     bool Object(SpcDescription& d, bool links) {
         SpcObject o;
         o.comment = w_[0].text == "comment";
@@ -182,6 +183,17 @@ private:
                     k == "note" ? o.note : k == "format" ? o.format : k == "zone" ? o.zone : o.document;
                 if (!Text(next + 1, text)) return false;
                 next += 2;
+            } else if (k == "mass" && !o.comment) {
+                if (!Number(next + 1, o.mass, 0)) return false;
+                next += 2;
+            } else if (k == "block") {
+                int block;
+                if (!Whole(next + 1, block, 1, 255)) return false;
+                o.block = static_cast<unsigned char>(block);
+                next += 2;
+            } else if (k == "head" && !o.comment) {
+                o.blockHead = true;
+                ++next;
             } else if (k == "subsection") {
                 int subsection;
                 if (!Whole(next + 1, subsection, 0, SpcObject::NoSubsection - 1)) return false;
@@ -215,6 +227,7 @@ private:
                 return Fail("unexpected '" + k + "'");
             }
         }
+        if (o.blockHead && !o.block) return Fail("a block head needs its block");
         d.objects.push_back(std::move(o));
         return true;
     }
@@ -234,8 +247,11 @@ std::string Line(const SpcObject& o, bool links, const std::string& path) {
         if (!o.model.empty()) out += " model " + DocQuoted(o.model);
         if (!o.format.empty()) out += " format " + DocQuoted(o.format);
         if (!o.document.empty()) out += " document " + DocQuoted(Relative(o.document, path));
-        for (const auto& [cell, text] : o.cells) out += " cell " + std::to_string(cell) + " " + DocQuoted(text);
+        for (const auto& [cell, text] : o.cells)
+            out += " cell " + std::to_string(cell) + " " + DocQuoted(text);
+        if (o.mass > 0) out += " mass " + DocNumber(o.mass);
     }
+    if (o.block) out += " block " + std::to_string(o.block) + (o.blockHead ? " head" : "");
     if (o.subsection != SpcObject::NoSubsection) out += " subsection " + std::to_string(o.subsection);
     if (!links && !o.geometry.IsEmpty()) {
         out += " geometry";

@@ -11,9 +11,9 @@
 
 bool SpcObject::SameValues(const SpcObject& o) const {
     return std::tie(section, subsection, position, zone, quantity, designation, name, note, comment, format,
-                    document, cells) == std::tie(o.section, o.subsection, o.position, o.zone, o.quantity,
-                                                 o.designation, o.name, o.note, o.comment, o.format,
-                                                 o.document, o.cells);
+                    document, cells, block, blockHead, mass) ==
+           std::tie(o.section, o.subsection, o.position, o.zone, o.quantity, o.designation, o.name, o.note,
+                    o.comment, o.format, o.document, o.cells, o.block, o.blockHead, o.mass);
 }
 
 void SpcObject::TakeValues(const SpcObject& o) {
@@ -21,6 +21,7 @@ void SpcObject::TakeValues(const SpcObject& o) {
     quantity = o.quantity;
     designation = o.designation, name = o.name, note = o.note, comment = o.comment;
     format = o.format, document = o.document, cells = o.cells;
+    block = o.block, blockHead = o.blockHead, mass = o.mass;
 }
 
 void SpcObject::SetStampTexts(PArray<TeBaseElmText>& texts, SArray<unsigned int>& ids, const std::string* source) {
@@ -98,6 +99,8 @@ void SpcDescription::Sort() {
     const std::vector<int> unsorted = UnsortedSections(*this);
     const auto place = [](const SpcObject& o) { return o.sortNumber ? unsigned(o.sortNumber) : 65536u; };
     std::stable_sort(objects.begin(), objects.end(), [&](const SpcObject& a, const SpcObject& b) {
+        if (a.block != b.block || a.blockHead != b.blockHead)
+            return std::make_tuple(a.block, !a.blockHead) < std::make_tuple(b.block, !b.blockHead);
         if (a.section != b.section || a.comment != b.comment)
             return std::tie(a.section, a.comment) < std::tie(b.section, b.comment);
         if (!a.comment && std::find(unsorted.begin(), unsorted.end(), a.section) != unsorted.end())
@@ -133,7 +136,7 @@ void SpcDescription::PlaceUnsortedObject(SpcObject& object, double parent) {
     object.sortNumber = place;
 }
 
-bool SpcDescription::CalcPositions() {
+bool SpcDescription::CalcPositionZoneMass() {
     Sort();
     int position = 0;
     bool changed = false;
@@ -141,7 +144,20 @@ bool SpcDescription::CalcPositions() {
         const int p = o.comment ? 0 : ++position;
         if (o.position != p) o.position = p, changed = true;
     }
+    for (SpcObject& head : objects) {
+        if (head.comment || !head.blockHead) continue;
+        double mass = 0;
+        bool given = false;
+        for (const SpcObject& o : objects)
+            if (!o.comment && !o.blockHead && o.block == head.block && o.mass > 0)
+                mass += o.mass * o.quantity, given = true;
+        if (given && head.mass != mass) head.mass = mass, changed = true;
+    }
     return changed;
+}
+
+unsigned char SpcDescription::GetParentBlockNumb(int row) const {
+    return row >= 0 && size_t(row) < objects.size() ? objects[size_t(row)].block : 0;
 }
 
 bool SpcDescription::RefreshValueFromStamp(double key, PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells,

@@ -4,8 +4,8 @@
 // (DocSpcDescription) and as drawings and 3D models hold them, one description per parts-list
 // style (CmSpcDescription in a CmSpcDescriptionsContainer). A style is named by its library's file
 // name and its number; a number of 0 means no style.
-#include "hostapi/docs/GrSelection.h"
 #include "hostapi/docs/DocumentLinker.h"
+#include "hostapi/docs/GrSelection.h"
 #include "hostapi/docs/SpcObjectParams.h"
 
 #include <map>
@@ -50,10 +50,16 @@ struct SpcObject {
     MdBaseGroup geometry;
     // The 3D model component it stands for (the model's file name); empty: none.
     std::string model;
-    // The host's object bytes, kept while the document is open: its block, its flag byte (bits 0
-    // and 2 mark an object just made, bit 4 one whose geometry is only added to), its mark and
-    // its copy flag; for text lines, the number of the object it follows.
-    unsigned char block = 0, flagByte = 0, mark = 0;
+    // The block the line belongs to (0: none); a block head (an assembly unit) stands first in its
+    // block and takes the mass of the block's lines.
+    unsigned char block = 0;
+    bool blockHead = false;
+    // Its mass in kilograms; 0: none given.
+    double mass = 0;
+    // The host's object bytes, kept while the document is open: its flag byte (bits 0 and 2 mark
+    // an object just made, bit 4 one whose geometry is only added to), its mark and its copy flag;
+    // for text lines, the number of the object it follows.
+    unsigned char flagByte = 0, mark = 0;
     bool copy = false;
     // Its place among the objects of a section that keeps the user's order (1, 2, ...); 0 while
     // it has none.
@@ -109,7 +115,8 @@ public:
     void SetDescrChanged(bool changed) { descrChanged = changed; }
     // A number no object of the description has yet.
     double NextNumber() const;
-    // Orders the lines by section; the objects of a section whose tuning sorts them by
+    // Orders the lines by block (lines of no block first, each block's head first in it), then by
+    // section; the objects of a section whose tuning sorts them by
     // designation, then name, those of the other sections of the style's tuning by their sort
     // numbers (objects without one last, as they stand); comments stay after the objects of
     // their section.
@@ -120,9 +127,12 @@ public:
     // An object of such a section takes the place right after the object of that number in its
     // section (the last place without one); the objects after it move down.
     void PlaceUnsortedObject(SpcObject& object, double parent);
-    // Gives the objects positions 1, 2, ... in table order, comments none; true when a position
-    // changed.
-    bool CalcPositions();
+    // Sorts, gives the objects positions 1, 2, ... in table order (comments none) and every block
+    // head the sum of its block's masses times their quantities, while one of them has a mass;
+    // true when a position or a mass changed. Zones come from the drawings (CalcZones).
+    bool CalcPositionZoneMass();
+    // The block of a table row's line; 0 for no row.
+    unsigned char GetParentBlockNumb(int row) const;
     // The object of that unique number (linked with the source document when both name one)
     // takes the title-block texts; true when it was found.
     bool RefreshValueFromStamp(double key, PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells,

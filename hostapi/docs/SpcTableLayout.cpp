@@ -30,6 +30,8 @@ std::string CellText(const SpcObject& o, int type) {
         return DocNumber(o.quantity);
     case 7:
         return o.note;
+    case 8:
+        return o.mass > 0 ? DocNumber(o.mass) : std::string();
     default:
         return std::string();
     }

@@ -98,7 +98,7 @@ bool DocSpcDescriptionEditor::ReadSpcObjFromSheet(SpcDocumentItem& sheet, unsign
     d->Numbered(&d->numberedObjects, &d->numberedComments);
     description->AddDocSpcDescription(*d, index);
     TakeSheetZones(*d, index);
-    if (description->HasStyle() && description->CalcPositions()) description->positionsChanged = true;
+    if (description->HasStyle() && description->CalcPositionZoneMass()) description->positionsChanged = true;
     return true;
 }
 
@@ -159,7 +159,7 @@ void DocSpcDescriptionEditor::AddGrSpcDescription(std::string* report) {
         added = description->AddDocSpcDescription(*d, static_cast<unsigned short>(i), true) || added;
         TakeSheetZones(*d, static_cast<unsigned short>(i));
     }
-    if (added && description->positionsChanged && description->HasStyle()) description->CalcPositions();
+    if (added && description->positionsChanged && description->HasStyle()) description->CalcPositionZoneMass();
     if (added && report) *report += "\n" + SpcFormat(IDS_SPC_CHANGED, owner->document->fileName.c_str());
 }
 

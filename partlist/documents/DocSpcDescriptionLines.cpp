@@ -290,10 +290,10 @@ bool DocSpcDescriptionEditor::CheckEqualObjects(SpcObject* object) {
     const auto at = std::find_if(objects.begin(), objects.end(),
                                  [object](const SpcObject& o) { return o.number == object->number && !o.comment; });
     if (at == objects.end()) return false;
-    // The object's block: the run of lines around it with its block number.
+    // The object's block: from the block head at or before it to the next head after it.
     auto first = at, last = at + 1;
-    while (first != objects.begin() && (first - 1)->block == at->block) --first;
-    while (last != objects.end() && last->block == at->block) ++last;
+    while (first != objects.begin() && !first->blockHead) --first;
+    while (last != objects.end() && !last->blockHead) ++last;
     bool taken = false;
     for (auto o = first; o != last; ++o) {
         if (&*o == &*at || o->comment || o->model != object->model) continue;

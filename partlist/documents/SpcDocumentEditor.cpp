@@ -61,7 +61,7 @@ void SpcDocumentEditor::_InfoSynchronizationGrtoSP(CmSpcDescription& drawing, bo
     descriptionEditor->TakeSheetZones(drawing, static_cast<unsigned short>(index));
     drawing.switchByte = switchByte;
     if (mode == 2) {
-        if (description.CalcPositions()) description.positionsChanged = true;
+        if (description.CalcPositionZoneMass()) description.positionsChanged = true;
         InfoSynchronizationSPtoGR(&report, false);
     } else {
         InfoSynchronizationSPtoGR(&report, false);
@@ -105,7 +105,7 @@ void SpcDocumentEditor::DeleteSheetFromSPC(std::string& fileName, bool recalcula
     const std::unique_ptr<SpcStyle> style = recalculate ? document->GetSpcStyleWithTuning() : nullptr;
     if (style) {
         if (style->tuning.SynchronisationMode() == 2) {
-            if (description.CalcPositions()) description.positionsChanged = true;
+            if (description.CalcPositionZoneMass()) description.positionsChanged = true;
             InfoSynchronizationSPtoGR(&report, false);
         } else {
             description.AssignEditedToLinked();

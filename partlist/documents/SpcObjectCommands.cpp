@@ -93,7 +93,7 @@ double MakeSpcObject(SpcDescription& d, GrDocumentEditor* editor, unsigned short
     o->comment = false;
     o->number = d.NextNumber();
     o->section = section, o->subsection = subsection;
-    o->block = row >= 0 && size_t(row) < d.objects.size() ? d.objects[size_t(row)].block : 0;
+    o->block = d.GetParentBlockNumb(row);
     o->flagByte |= FreshBits;
     o->copy = true;
     const bool sorted = tuning && (tuning->flags & SpcTuningSection::Sorted);
@@ -115,7 +115,7 @@ double MakeTextLine(SpcDescription& d, GrDocumentEditor* editor, unsigned short 
     o->comment = true;
     o->number = d.NextNumber();
     o->section = section, o->subsection = subsection, o->parent = parent;
-    o->block = row >= 0 && size_t(row) < d.objects.size() ? d.objects[size_t(row)].block : 0;
+    o->block = d.GetParentBlockNumb(row);
     if (editor) MarkModified(*editor);
     const int at = d.visual.insertion < 0 ? AddHeading(d, std::move(*o)) : AddAfter(d, std::move(*o), parent);
     return at + RowResult;

@@ -307,30 +307,6 @@ TEST_F(LineGeometry, ZoneNumbersGoOnFromSheetToSheet) {
     EXPECT_EQ(d.visual.zoneName, "");
 }
 
-TEST_F(LineGeometry, ObjectsOfOneModelInABlockTakeTheObjectsData) {
-    DocSpcDescriptionEditor& editor = Open({"a.vdoc"});
-    DocSpcDescription& d = Description();
-    d.objects.clear();
-    struct Line {
-        double number;
-        unsigned char block;
-        const char* model;
-    } lines[] = {{1, 1, "m.vdoc"}, {2, 1, "m.vdoc"}, {3, 1, "n.vdoc"}, {4, 2, "m.vdoc"}, {5, 1, "m.vdoc"}};
-    for (const Line& l : lines) {
-        SpcObject o;
-        o.number = l.number, o.block = l.block, o.model = l.model, o.designation = "OLD";
-        d.objects.push_back(o);
-    }
-    SpcObject source = d.objects[1];
-    source.designation = "NEW", source.quantity = 3;
-    EXPECT_TRUE(editor.CheckEqualObjects(&source));
-    // Only the block around the object (rows 0-2) and only the same model.
-    const char* expected[] = {"NEW", "OLD", "OLD", "OLD", "OLD"};
-    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(d.objects[i].designation, expected[i]) << i;
-    source.model.clear();
-    EXPECT_FALSE(editor.CheckEqualObjects(&source));
-}
-
 TEST_F(LineGeometry, TheModelOfALineIsTheOneOfItsFirstSheet) {
     DocSpcDescriptionEditor& editor = Open({"a.vdoc"});
     SpcObject& line = Description().objects[size_t(Row("AB.01", 0))];

@@ -14,6 +14,8 @@ linked "a.vdoc"
 linked "/elsewhere/b.vdoc"
 object 1 15 "AB.01" "Корпус" 1 position 3 note "сталь" subsection 2 from 0 1 from 1 7
 comment 2 15 "Сборочные единицы"
+object 3 10 "AB.02" "Узел" 1 block 4 head
+object 4 20 "AB.03" "Ось" 2 mass 0.125 block 4
 )");
     auto doc = Read(path);
     auto* spc = dynamic_cast<SpcDocument*>(doc.get());
@@ -25,7 +27,13 @@ comment 2 15 "Сборочные единицы"
     // Relative names are the parts list's folder's; full names stay.
     EXPECT_EQ(d.editedSheets[0].fileName, Path("a.vdoc"));
     EXPECT_EQ(d.editedSheets[1].fileName, "/elsewhere/b.vdoc");
-    ASSERT_EQ(d.objects.size(), 2u);
+    ASSERT_EQ(d.objects.size(), 4u);
+    EXPECT_TRUE(d.objects[2].blockHead);
+    EXPECT_EQ(d.objects[2].block, 4);
+    EXPECT_EQ(d.objects[2].mass, 0);
+    EXPECT_FALSE(d.objects[3].blockHead);
+    EXPECT_EQ(d.objects[3].block, 4);
+    EXPECT_EQ(d.objects[3].mass, 0.125);
     const SpcObject& o = d.objects[0];
     EXPECT_EQ(o.name, "Корпус");
     EXPECT_EQ(o.note, "сталь");
@@ -45,8 +53,8 @@ comment 2 15 "Сборочные единицы"
     auto* copy = dynamic_cast<SpcDocument*>(again.get());
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->description.editedSheets[0].fileName, Path("a.vdoc"));
-    ASSERT_EQ(copy->description.objects.size(), 2u);
-    EXPECT_TRUE(copy->description.objects[0].SameValues(o));
+    ASSERT_EQ(copy->description.objects.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(copy->description.objects[i].SameValues(d.objects[i])) << i;
     EXPECT_EQ(copy->description.objects[0].links.size(), 2u);
     EXPECT_EQ(FormatDocument(*again), FormatDocument(*doc));
     // In the file the linked drawing in the same folder is named relative to it.
@@ -99,6 +107,10 @@ TEST_F(PartsListFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
         {"type partlist\nview\n", "follows a sheet"},
         {"type drawing\nsheet A4\nview \"m.vdoc\" \"n.vdoc\"\n", "the file name of a 3D model"},
         {"type drawing\nsheet A4\nview m.vdoc\n", "the file name of a 3D model"},
+        {"type partlist\nobject 1 15 \"A\" \"B\" 1 head\n", "a block head needs its block"},
+        {"type partlist\nobject 1 15 \"A\" \"B\" 1 block 256\n", "from 1 to 255"},
+        {"type partlist\ncomment 1 15 \"A\" mass 2\n", "unexpected 'mass'"},
+        {"type partlist\nobject 1 15 \"A\" \"B\" 1 mass -1\n", "not a number"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             d->UpdateFrom(list, sheet);
         }
     if (auto* spc = dynamic_cast<SpcDocument*>(doc.get())) {
-        spc->description.CalcPositions();
+        spc->description.CalcPositionZoneMass();
         while (!spc->description.editedSheets.empty()) spc->description.DelSheet(0);
     }
     return 0;

@@ -1,0 +1,127 @@
+// Blocks of a parts list's table: an assembly unit heads its block, the table lists its block after
+// it, reckoning the positions gives it its block's mass, and objects of one component take each
+// other's data only within their block.
+#include "StyledPartsListFixture.h"
+
+#include "hostapi/docs/SpcTableLayout.h"
+#include "partlist/documents/DocSpcDescriptionEditor.h"
+#include "partlist/documents/SpcObjectCommands.h"
+#include "partlist/partlist.h"
+
+namespace {
+
+class Blocks : public StyledPartsListFixture {
+protected:
+    SpcDocument* Open(const char* text) {
+        std::string path = Write("list.vdoc", Styled(text));
+        return EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    }
+};
+
+} // namespace
+
+TEST_F(Blocks, HeadsLeadTheirBlocksAndTakeTheirMasses) {
+    // Section 20 sorts by designation, 15 keeps the order given.
+    SpcDocument* doc = Open(R"(velmar-document 1
+type partlist
+style "LIB" 1
+object 1 20 "GOST 1" "Bolt" 4 mass 0.02
+object 2 20 "B.1" "Shaft" 2 mass 0.5 block 2
+object 3 15 "A.2" "Frame" 1 block 2 head
+object 4 20 "D.4" "Cap" 1 block 1
+object 5 20 "C.3" "Pin" 3 mass 0.01 block 1
+comment 6 20 "Note" block 1
+object 7 15 "A.1" "Unit" 1 block 1 head mass 9
+object 8 15 "A.3" "Case" 1 block 3 head mass 7
+object 9 20 "E.5" "Lid" 2 block 3
+)");
+    ASSERT_TRUE(doc);
+    DocSpcDescription& d = doc->description;
+    EXPECT_TRUE(d.CalcPositionZoneMass());
+    struct Line {
+        const char* name;
+        int position;
+        double mass;
+    } expected[] = {
+        {"Bolt", 1, 0.02}, // no block: first, not a head, its own mass
+        {"Unit", 2, 0.03}, // 3 pins of 0.01; the cap has no mass
+        {"Pin", 3, 0.01},  {"Cap", 4, 0},  {"Note", 0, 0}, {"Frame", 5, 1.0}, // 2 shafts of 0.5
+        {"Shaft", 6, 0.5}, {"Case", 7, 7}, // no line of its block has a mass: it keeps its own
+        {"Lid", 8, 0},
+    };
+    ASSERT_EQ(d.objects.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(d.objects[i].name, expected[i].name) << i;
+        EXPECT_EQ(d.objects[i].position, expected[i].position) << i;
+        EXPECT_DOUBLE_EQ(d.objects[i].mass, expected[i].mass) << i;
+    }
+    // Reckoned again, nothing changes.
+    EXPECT_FALSE(d.CalcPositionZoneMass());
+    // A new line made from a row of a block joins that block.
+    EXPECT_NE(CreateSPCObj(nullptr, d, nullptr, 6), 0);
+    EXPECT_EQ(d.objects.back().block, 2);
+    EXPECT_FALSE(d.objects.back().blockHead);
+}
+
+TEST_F(Blocks, TheMassColumnShowsTheLinesMass) {
+    SpcStyle style;
+    style.columns.Add(new SpcStyleColumn("Наименование", sct_Name, 1, svt_String));
+    style.columns.Add(new SpcStyleColumn("Масса", 8, 1, svt_Real));
+    DocSpcDescription d;
+    SpcObject with, without;
+    with.name = "Shaft", with.mass = 0.25;
+    without.name = "Cap";
+    d.objects = {with, without};
+    const SpcTableLayout layout(style, d);
+    ASSERT_EQ(layout.Rows().size(), 2u);
+    EXPECT_EQ(layout.Rows()[0].cells, (std::vector<std::string>{"Shaft", "0.25"}));
+    EXPECT_EQ(layout.Rows()[1].cells, (std::vector<std::string>{"Cap", ""}));
+}
+
+TEST_F(Blocks, ObjectsOfOneComponentTakeTheDataWithinTheirBlockOnly) {
+    SpcDocument* doc = Open(R"(velmar-document 1
+type partlist
+style "LIB" 1
+)");
+    ASSERT_TRUE(doc);
+    DocSpcDescription& d = doc->description;
+    DocSpcDescriptionEditor& editor = *SpcBlindArr::spcArr[0]->descriptionEditor;
+    struct Line {
+        double number;
+        bool head;
+        const char* model;
+    } lines[] = {{1, true, "m.vdoc"},
+                 {2, false, "m.vdoc"},
+                 {3, false, "n.vdoc"},
+                 {4, true, "m.vdoc"},
+                 {5, false, "m.vdoc"}};
+    // Every line in one block number: the heads alone divide the table.
+    const auto fill = [&] {
+        d.objects.clear();
+        for (const Line& l : lines) {
+            SpcObject o;
+            o.number = l.number, o.block = 1, o.blockHead = l.head, o.model = l.model, o.designation = "OLD";
+            d.objects.push_back(o);
+        }
+    };
+    struct Case {
+        size_t from;
+        const char* expected[5];
+    } cases[] = {
+        {1, {"NEW", "OLD", "OLD", "OLD", "OLD"}}, // from a line: back to its head, up to the next head
+        {3, {"OLD", "OLD", "OLD", "OLD", "NEW"}}, // from a head: its own block
+        {4, {"OLD", "OLD", "OLD", "NEW", "OLD"}}, // from the last line: back to the second head
+    };
+    for (const Case& c : cases) {
+        fill();
+        SpcObject source = d.objects[c.from];
+        source.designation = "NEW";
+        EXPECT_TRUE(editor.CheckEqualObjects(&source)) << c.from;
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(d.objects[i].designation, c.expected[i]) << c.from << " " << i;
+    }
+    // An object of no component gives nothing.
+    SpcObject source = d.objects[1];
+    source.model.clear();
+    EXPECT_FALSE(editor.CheckEqualObjects(&source));
+}
