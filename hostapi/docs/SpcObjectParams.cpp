@@ -65,3 +65,13 @@ bool SpcObjectParams::AddDocumentOwner(const std::string& fileName, int after) {
 void SpcObjectParams::RemoveDocumentOwner(int index) {
     if (index >= 0 && index < int(owners.size())) owners.erase(owners.begin() + index);
 }
+
+void SpcObjectParams::RestoreText(int) {
+    for (const SpcDescriptionColumn& original : fragmentColumns) {
+        if (SpcDescriptionColumn* column = columns._GetColumn(original.key))
+            column->values = original.values;
+        else
+            columns.columns.push_back(original);
+    }
+    if (fragmentState >= 2) fragmentState = 1;
+}

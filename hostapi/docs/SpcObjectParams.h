@@ -87,6 +87,8 @@ struct SpcObjectParams {
     bool positionIncreases = false;
     // 2 and above: the object comes from an inserted fragment that was edited in the document.
     std::uint8_t fragmentState = 0;
+    // The columns of its text part as that fragment gives them.
+    std::vector<SpcDescriptionColumn> fragmentColumns;
     // Whether the object may go into the document's prototype.
     bool prototypeOption = false;
     std::uint8_t ownerChange = 0;
@@ -103,6 +105,9 @@ struct SpcObjectParams {
     bool AddDocumentOwner(const std::string& fileName, int after);
     void RemoveDocumentOwner(int index);
     void SetFlagOwnerChange(std::uint8_t bits) { ownerChange |= bits; }
+    // Brings the text part back to the fragment's: the columns the fragment gives take its values,
+    // and the object counts as the fragment's unedited.
+    void RestoreText(int);
     // The object takes the document as its source.
     void LinkSourceDocument(const std::string& fileName) { sourceDocument = fileName; }
 };

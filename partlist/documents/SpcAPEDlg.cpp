@@ -419,7 +419,10 @@ void SpcAPEDlg::CmOk() {
     PyPropertyDialog::CmOk();
     if (readOnly_ || !HasEnded()) return;
     StoreItems();
-    if (IsDlgButtonChecked(IDC_RESTORE_TEXT)) return;
+    if (IsDlgButtonChecked(IDC_RESTORE_TEXT)) {
+        p.RestoreText(0);
+        return;
+    }
     if (!p.owners.empty() && !p.owners[0].passChanges && (!firstOwner_ || !p.owners[0].Compare(*firstOwner_, true)))
         p.LinkSourceDocument(p.owners[0].fileName);
 }

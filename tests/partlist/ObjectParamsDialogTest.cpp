@@ -195,6 +195,30 @@ TEST_F(ObjectParamsDialog, AdditionalColumnsAreEditedWithinTheirTypesRanges) {
     EXPECT_EQ(o.params.columns._GetColumn(sct_User * 65536u + cvt_String)->values[0].text, "ГДЕ");
 }
 
+// An object of an inserted fragment that was edited in the document: with 357 ticked OK brings
+// its text part back to the fragment's; unticked, the edits stay.
+TEST_F(ObjectParamsDialog, TheTextPartComesBackToTheFragmentsWhenAsked) {
+    WriteStyle();
+    for (bool restore : {true, false}) {
+        SpcObject o = Object();
+        o.params.fragmentState = 2;
+        SpcDescriptionColumn material(sct_User * 65536u + cvt_String), designation(4 * 65536u + 1);
+        material.ChangeValue(1, "Чугун");
+        designation.ChangeValue(1, "ОРИГ");
+        o.params.fragmentColumns = {material, designation};
+        EXPECT_TRUE(Run(o, [restore](DialogUser& u) {
+            EXPECT_TRUE(u.Tick(IDC_RESTORE_TEXT, restore));
+            u.Press(1);
+        }));
+        const auto text = [&o](std::uint32_t key) { return o.params.columns._GetColumn(key)->values[0].text; };
+        EXPECT_EQ(text(sct_User * 65536u + cvt_String), restore ? "Чугун" : "Сталь") << restore;
+        EXPECT_EQ(text(4 * 65536u + 1), restore ? "ОРИГ" : "АБВ") << restore;
+        EXPECT_EQ(o.params.fragmentState, restore ? 1 : 2) << restore;
+        // The numbers the fragment does not give stay as they were.
+        EXPECT_EQ(Stored(o, cvt_Float), 2.5) << restore;
+    }
+}
+
 TEST_F(ObjectParamsDialog, ATextLineShowsOnlyItsPositionBoxMovedUp) {
     WriteStyle();
     SpcObject o = Object(true);
