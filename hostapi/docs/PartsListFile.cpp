@@ -157,7 +157,8 @@ private:
         return Fail("'partlist' takes a library, a number and optionally 'owner \"file\"'");
     }
     // object NUMBER SECTION "designation" "name" QUANTITY [position P] [zone "..."] [note "..."]
-    //        [format "..."] [document "file"] [cell CELL "text"]... [mass M] [block B [head]]
+    //        [format "..."] [document "file"] [cell CELL "text"]... [mass M] [attr "name" R]...
+    //        [block B [head]]
     //        [subsection S] [from SHEET NUMBER]...
     // comment NUMBER SECTION "text" [block B] [subsection S] [from SHEET NUMBER]...
     bool Object(SpcDescription& d, bool links) {
@@ -191,6 +192,13 @@ private:
                 if (!Whole(next + 1, block, 1, 255)) return false;
                 o.block = static_cast<unsigned char>(block);
                 next += 2;
+            } else if (k == "attr" && !o.comment) {
+                std::string attribute;
+                double value;
+                if (!Text(next + 1, attribute) || !Number(next + 2, value)) return false;
+                if (!o.CreateAttr(attribute, value))
+                    return Fail("the attribute \"" + w_[next + 1].text + "\" is given twice or is no record number");
+                next += 3;
             } else if (k == "head" && !o.comment) {
                 o.blockHead = true;
                 ++next;
@@ -250,6 +258,7 @@ std::string Line(const SpcObject& o, bool links, const std::string& path) {
         for (const auto& [cell, text] : o.cells)
             out += " cell " + std::to_string(cell) + " " + DocQuoted(text);
         if (o.mass > 0) out += " mass " + DocNumber(o.mass);
+        for (const auto& [attribute, value] : o.attributes) out += " attr " + DocQuoted(attribute) + " " + DocNumber(value);
     }
     if (o.block) out += " block " + std::to_string(o.block) + (o.blockHead ? " head" : "");
     if (o.subsection != SpcObject::NoSubsection) out += " subsection " + std::to_string(o.subsection);

@@ -11,9 +11,9 @@
 
 bool SpcObject::SameValues(const SpcObject& o) const {
     return std::tie(section, subsection, position, zone, quantity, designation, name, note, comment, format,
-                    document, cells, block, blockHead, mass) ==
+                    document, cells, block, blockHead, mass, attributes) ==
            std::tie(o.section, o.subsection, o.position, o.zone, o.quantity, o.designation, o.name, o.note,
-                    o.comment, o.format, o.document, o.cells, o.block, o.blockHead, o.mass);
+                    o.comment, o.format, o.document, o.cells, o.block, o.blockHead, o.mass, o.attributes);
 }
 
 void SpcObject::TakeValues(const SpcObject& o) {
@@ -21,7 +21,13 @@ void SpcObject::TakeValues(const SpcObject& o) {
     quantity = o.quantity;
     designation = o.designation, name = o.name, note = o.note, comment = o.comment;
     format = o.format, document = o.document, cells = o.cells;
-    block = o.block, blockHead = o.blockHead, mass = o.mass;
+    block = o.block, blockHead = o.blockHead, mass = o.mass, attributes = o.attributes;
+}
+
+bool SpcObject::CreateAttr(const std::string& attribute, double value) {
+    if (!(value >= 1 && value <= 1e9) || value != std::floor(value) || attributes.count(attribute)) return false;
+    attributes.emplace(attribute, value);
+    return true;
 }
 
 void SpcObject::SetStampTexts(PArray<TeBaseElmText>& texts, SArray<unsigned int>& ids, const std::string* source) {
@@ -93,18 +99,48 @@ std::vector<int> UnsortedSections(const SpcDescription& d) {
     return sections;
 }
 
+bool SortsByRecord(const SpcStyle& style, int number) {
+    const SpcStyleSection* section = style.GetSpcStyleSection(unsigned(number));
+    if (!section || !section->sortColumn) return false;
+    for (uint32_t i = 0; i < section->columns.count; ++i)
+        if (section->columns[i]->SortKey() == section->sortColumn) return section->columns[i]->valueType == svt_Record;
+    return false;
+}
+
+// The sections the description's style sorts by a record column.
+std::vector<int> RecordSortedSections(const SpcDescription& d) {
+    std::vector<int> sections;
+    if (const std::unique_ptr<SpcStyle> style = LoadDescriptionStyle(d))
+        for (uint32_t i = 0; i < style->sections.count; ++i)
+            if (SortsByRecord(*style, style->sections[i]->number)) sections.push_back(style->sections[i]->number);
+    return sections;
+}
+
+double RecordOf(const SpcObject& o) {
+    const auto record = o.attributes.find(std::string());
+    return record == o.attributes.end() ? HUGE_VAL : record->second;
+}
+
 } // namespace
 
+bool SpcDescription::IsSectionRecordSort(int section) const {
+    const std::unique_ptr<SpcStyle> style = LoadDescriptionStyle(*this);
+    return style && SortsByRecord(*style, section);
+}
+
 void SpcDescription::Sort() {
-    const std::vector<int> unsorted = UnsortedSections(*this);
+    const std::vector<int> unsorted = UnsortedSections(*this), records = RecordSortedSections(*this);
     const auto place = [](const SpcObject& o) { return o.sortNumber ? unsigned(o.sortNumber) : 65536u; };
+    const auto in = [](const std::vector<int>& sections, int section) {
+        return std::find(sections.begin(), sections.end(), section) != sections.end();
+    };
     std::stable_sort(objects.begin(), objects.end(), [&](const SpcObject& a, const SpcObject& b) {
         if (a.block != b.block || a.blockHead != b.blockHead)
             return std::make_tuple(a.block, !a.blockHead) < std::make_tuple(b.block, !b.blockHead);
         if (a.section != b.section || a.comment != b.comment)
             return std::tie(a.section, a.comment) < std::tie(b.section, b.comment);
-        if (!a.comment && std::find(unsorted.begin(), unsorted.end(), a.section) != unsorted.end())
-            return place(a) < place(b);
+        if (!a.comment && in(unsorted, a.section)) return place(a) < place(b);
+        if (!a.comment && in(records, a.section) && RecordOf(a) != RecordOf(b)) return RecordOf(a) < RecordOf(b);
         return std::tie(a.designation, a.name) < std::tie(b.designation, b.name);
     });
 }

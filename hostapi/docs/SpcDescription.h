@@ -56,6 +56,9 @@ struct SpcObject {
     bool blockHead = false;
     // Its mass in kilograms; 0: none given.
     double mass = 0;
+    // Its attributes by name; the one without a name holds the record a record column of its
+    // section chose (a record number of the column's attribute library).
+    std::map<std::string, double> attributes;
     // The host's object bytes, kept while the document is open: its flag byte (bits 0 and 2 mark
     // an object just made, bit 4 one whose geometry is only added to), its mark and its copy flag;
     // for text lines, the number of the object it follows.
@@ -69,6 +72,9 @@ struct SpcObject {
     std::string document{};              // the document the object is linked with, or empty
     std::map<unsigned int, std::string> cells{}; // title-block texts other than name and designation
 
+    // A new attribute; false when the object has one of that name or the value is no record
+    // number (a whole number from 1).
+    bool CreateAttr(const std::string& name, double value);
     // Whether the values a user sees are the same (number and links aside).
     bool SameValues(const SpcObject& other) const;
     void TakeValues(const SpcObject& other);
@@ -115,11 +121,14 @@ public:
     void SetDescrChanged(bool changed) { descrChanged = changed; }
     // A number no object of the description has yet.
     double NextNumber() const;
+    // Whether the style sorts that section by a column of records: its new objects take their
+    // record from the section dialog.
+    bool IsSectionRecordSort(int section) const;
     // Orders the lines by block (lines of no block first, each block's head first in it), then by
-    // section; the objects of a section whose tuning sorts them by
-    // designation, then name, those of the other sections of the style's tuning by their sort
-    // numbers (objects without one last, as they stand); comments stay after the objects of
-    // their section.
+    // section; the objects of a section whose tuning sorts them by their records when the style
+    // sorts the section by a record column (objects without one last), else by designation, then
+    // name, those of the other sections of the style's tuning by their sort numbers (objects
+    // without one last, as they stand); comments stay after the objects of their section.
     void Sort();
     // The objects of sections that keep the user's order take sort numbers: all of them 1, 2, ...
     // as they stand now, or only those without one, after the others of their section.

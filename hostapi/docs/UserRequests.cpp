@@ -12,23 +12,27 @@ std::function<bool(MbCartPoint&)>& PointAnswerer() {
     return answerer;
 }
 
-bool AskSection(unsigned short& section, unsigned short& subsection, bool forObject, bool& text, bool ask) {
-    SectionRequest request{section, subsection, forObject, false, ask};
-    if (!SectionAnswerer() || !SectionAnswerer()(request)) return false;
-    section = request.section, subsection = request.subsection, text = request.text;
-    return true;
+bool AskSection(SectionRequest& request) {
+    return SectionAnswerer() && SectionAnswerer()(request);
 }
 
 } // namespace
 
-bool ChoiceSectionAndTypeObjectSpc(TWindow*, SpcDescription&, unsigned short& section, unsigned short& subsection,
-                                   bool forObject, bool& text, bool ask) {
-    return AskSection(section, subsection, forObject, text, ask);
+bool ChoiceSectionAndTypeObjectSpc(TWindow*, SpcDescription&, SArray<DlgColumn>& columns, unsigned short& section,
+                                   unsigned short& subsection, bool forObject, bool& text, bool ask) {
+    SectionRequest request{section, subsection, forObject, false, ask, {}};
+    if (!AskSection(request)) return false;
+    section = request.section, subsection = request.subsection, text = request.text;
+    columns.SetCapacity(0, true);
+    for (const DlgColumn& column : request.columns) columns.Add(column);
+    return true;
 }
 
 bool ChoiceSectionSpc(TWindow*, SpcDescription&, unsigned short& section, unsigned short& subsection, bool ask) {
-    bool text = false;
-    return AskSection(section, subsection, false, text, ask);
+    SectionRequest request{section, subsection, false, false, ask, {}};
+    if (!AskSection(request)) return false;
+    section = request.section, subsection = request.subsection;
+    return true;
 }
 
 void SetSectionAnswerer(std::function<bool(SectionRequest&)> answerer) {

@@ -83,8 +83,8 @@ bool InDocument(SpcDescription& d, GrDocumentEditor* editor) {
     return editor || dynamic_cast<DocSpcDescription*>(&d);
 }
 
-double MakeSpcObject(SpcDescription& d, GrDocumentEditor* editor, unsigned short section, unsigned short subsection,
-                     int row, double parent) {
+double MakeSpcObject(SpcDescription& d, const SArray<DlgColumn>& columns, GrDocumentEditor* editor,
+                     unsigned short section, unsigned short subsection, int row, double parent) {
     const std::unique_ptr<SpcStyle> style = LoadSpcStyle(d);
     if (!style) return 0;
     const std::unique_ptr<SpcObject> o = NewObject(d, InDocument(d, editor), section, subsection, 0, 1);
@@ -94,6 +94,8 @@ double MakeSpcObject(SpcDescription& d, GrDocumentEditor* editor, unsigned short
     o->number = d.NextNumber();
     o->section = section, o->subsection = subsection;
     o->block = d.GetParentBlockNumb(row);
+    // The record chosen in the section dialog; an object that cannot take it is not made.
+    if (columns.count && !o->CreateAttr(std::string(), columns[0].value)) return 0;
     o->flagByte |= FreshBits;
     o->copy = true;
     const bool sorted = tuning && (tuning->flags & SpcTuningSection::Sorted);
@@ -158,12 +160,14 @@ double CreateSPCObj(TWindow* parent, SpcDescription& description, GrDocumentEdit
         unsigned short section = GetParentSectionAndNumb(description, row, subsection, parentNumber, nullptr);
         const SpcTuningSection* tuning = section ? GetSpcTuningSection(*style, section) : nullptr;
         const bool ask = tuning && (tuning->flags & SpcTuningSection::Subsections);
-        if (!section || ask) {
+        SArray<DlgColumn> columns;
+        if (!section || description.IsSectionRecordSort(section) || ask) {
             if (!section) section = FirstSection(*style);
             bool text = false;
-            if (!ChoiceSectionAndTypeObjectSpc(parent, description, section, subsection, true, text, ask)) return 0.0;
+            if (!ChoiceSectionAndTypeObjectSpc(parent, description, columns, section, subsection, true, text, ask))
+                return 0.0;
         }
-        return MakeSpcObject(description, editor, section, subsection, row, parentNumber);
+        return MakeSpcObject(description, columns, editor, section, subsection, row, parentNumber);
     });
 }
 
@@ -191,12 +195,14 @@ double CreateSPCSection(TWindow* parent, SpcDescription& description, int row, G
         const std::unique_ptr<SpcStyle> style = LoadSpcStyle(description);
         unsigned short section = style ? FirstSection(*style) : 0, subsection = SpcObject::NoSubsection;
         bool text = false;
-        if (!ChoiceSectionAndTypeObjectSpc(parent, description, section, subsection, false, text, false)) return 0.0;
+        SArray<DlgColumn> columns;
+        if (!ChoiceSectionAndTypeObjectSpc(parent, description, columns, section, subsection, false, text, false))
+            return 0.0;
         if (text) {
             description.visual.insertion = -1.0;
             return MakeTextLine(description, editor, section, subsection, row, 0);
         }
-        return MakeSpcObject(description, editor, section, subsection, -1, 0);
+        return MakeSpcObject(description, columns, editor, section, subsection, -1, 0);
     });
 }
 

@@ -435,3 +435,52 @@ object 5 15 "M.5" "Mu" 1
     EXPECT_EQ(objects[2].number, made);
     EXPECT_EQ(order(), (Order{"A.1", "M.5", "", "Z.9", "GOST 1", "GOST 9"}));
 }
+
+// Section 30 sorts its lines by the record of its record column: a new object there is asked for
+// its record, takes it, and is listed by it; a value that is no record makes nothing.
+TEST_F(ObjectCommands, ObjectsOfARecordSortedSectionTakeTheRecordChosen) {
+    std::string path = Write("list.vdoc", Styled(R"(velmar-document 1
+type partlist
+style "LIB" 1
+object 1 20 "GOST 1" "Bolt" 4
+object 2 30 "" "Washer 8" 1 attr "" 5
+object 3 30 "" "Washer 4" 1 attr "" 2
+)"));
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    DocSpcDescription& d = doc->description;
+    EXPECT_TRUE(d.IsSectionRecordSort(30));
+    EXPECT_FALSE(d.IsSectionRecordSort(20));
+    double record = 3;
+    SetSectionAnswerer([&](SectionRequest& r) {
+        asked.push_back(r);
+        r.columns = {{recordColumn, record}};
+        return true;
+    });
+    // A row of section 20 asks nothing; a row of section 30 asks for the record.
+    EXPECT_NE(CreateSPCObj(nullptr, d, nullptr, 0), 0);
+    EXPECT_TRUE(asked.empty());
+    d.objects.pop_back();
+    const double made = CreateSPCObj(nullptr, d, nullptr, 1);
+    ASSERT_NE(made, 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].section, 30);
+    const SpcObject* object = d.FindObj(made, true);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->attributes, (std::map<std::string, double>{{"", 3.0}}));
+    d.Sort();
+    std::vector<double> order;
+    for (const SpcObject& o : d.objects) order.push_back(o.number);
+    EXPECT_EQ(order, (std::vector<double>{1, 3, made, 2}));
+    // Written and read again, the record stays.
+    ASSERT_TRUE(doc->Save(nullptr, false));
+    auto again = Read(path);
+    EXPECT_EQ(dynamic_cast<SpcDocument&>(*again).description.FindObj(made, true)->attributes.at(""), 3.0);
+    // A value that is no record number: nothing is made.
+    for (double bad : {2.5, 0.0}) {
+        record = bad;
+        const size_t lines = d.objects.size();
+        EXPECT_EQ(CreateSPCObj(nullptr, d, nullptr, 1), 0) << bad;
+        EXPECT_EQ(d.objects.size(), lines) << bad;
+    }
+}

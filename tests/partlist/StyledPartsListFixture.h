@@ -2,7 +2,8 @@
 
 // A parts-list style library in the temporary folder: style 1, whose section 15 binds geometry
 // and position leaders, 20 keeps its lines sorted and binds nothing, 25 asks for the section
-// every time. Section and point requests are answered as a test says.
+// every time, 30 sorts its lines by their records (its record column). Section and point requests
+// are answered as a test says.
 #include "PartsListFixture.h"
 
 #include "hostapi/docs/UserRequests.h"
@@ -27,6 +28,13 @@ protected:
                                       : SpcTuningSection::Subsections;
             s.tuning.sections.Add(tuning);
         }
+        auto* records = new SpcStyleSection("Стандартные изделия", 30);
+        records->columns.Add(new SpcStyleColumn("Наименование", sct_Name, 1, svt_String));
+        records->columns.Add(new SpcStyleColumn("Запись", sct_User, 1, svt_Record));
+        records->sortColumn = recordColumn = records->columns[1]->SortKey();
+        s.sections.Add(records);
+        s.tuning.sections.Add(new SpcTuningSection(30));
+        s.tuning.sections[3]->flags = SpcTuningSection::Sorted;
         library = Path("eskd.lyt");
         ASSERT_TRUE(WriteSpcStyles(library, styles));
     }
@@ -50,4 +58,5 @@ protected:
     }
 
     std::string library;
+    std::uint32_t recordColumn = 0;
 };
