@@ -200,6 +200,7 @@ bool GConverter::Export(IFileNameSource* source, IModelStructure* structure) {
     modelStructure = structure;
     fileNameSource = source;
     ResetRecords();
+    const RecordArena::Scope arena(Top().recordArena);
     CollectObjects();
     for (currentIndex = 0, subRecordCounter = 0; currentIndex < static_cast<std::int32_t>(records.count);
          ++currentIndex)

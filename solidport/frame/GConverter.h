@@ -6,6 +6,7 @@
 #include "solidport/frame/FileStream.h"
 #include "solidport/frame/ObjectMap.h"
 #include "solidport/frame/PseudoObj.h"
+#include "solidport/frame/RecordArena.h"
 
 #include <cstdint>
 #include <string>
@@ -123,6 +124,9 @@ public:
     SSArray<MbSolid*> solids;
     SArray<MbLump>* lumps;
     IProgressIndicator* progress;
+    // The blocks the records of an export come from; declared ahead of the list, so that it
+    // outlives the records. Only the top-level converter's is used.
+    RecordArena recordArena;
     // Owning; a record's index is its position. Entries may be null.
     RecordList records;
     ObjectMap modelObjects;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class GConverter;
@@ -10,6 +11,10 @@ class PseudoObj {
 public:
     PseudoObj() : ownsModel(0) {}
     virtual ~PseudoObj() = default;
+    // Records made while an export runs come from its converter's blocks (RecordArena), the
+    // others from the heap; delete gives each back where it came from.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* record) noexcept;
     // Export: makes the records this one refers to and appends them to the converter's list.
     virtual void CreateFromModel(GConverter& converter);
     virtual void WriteRecordName(GConverter& converter);

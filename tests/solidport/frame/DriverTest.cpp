@@ -7,6 +7,7 @@
 #include "solidport/frame/GConverter.h"
 
 #include <map>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -466,6 +467,49 @@ TEST(FrameRecords, BaseRecordDoesNothing) {
     EXPECT_EQ(converter.GetCount(), 0);
     EXPECT_EQ(converter.MapIndex(5), 5);
     EXPECT_EQ(converter.BuildSteps(), 70);
+}
+
+// Records of an export come from the converter's blocks and others from the heap; deleted in any
+// order each goes back where it came from, none overlaps another, and once every record of the
+// blocks is gone they are handed out again from the start.
+TEST(FrameRecords, RecordsFromBlocksAndHeapDieInAnyOrder) {
+    struct Tagged : PseudoObj {
+        explicit Tagged(int v) : value(v), text(std::to_string(v) + " of a record") {}
+        int value;
+        std::string text;
+    };
+    const auto intact = [](const Tagged* record, int v) {
+        return record->value == v && record->text == std::to_string(v) + " of a record";
+    };
+    RecordArena arena;
+    std::vector<Tagged*> records;
+    const Tagged* first = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        // Enough to fill several blocks, the last ones mapped in huge pages.
+        constexpr int n = 300000;
+        for (int i = 0; i < n; ++i) {
+            if (i % 1000 == 999) {
+                records.push_back(new Tagged(i));
+                continue;
+            }
+            const RecordArena::Scope scope(arena);
+            records.push_back(new Tagged(i));
+        }
+        if (round == 0) first = records[0];
+        EXPECT_EQ(records[0], first) << "round " << round;
+        for (int i = 0; i < n; i += 2) {
+            ASSERT_TRUE(intact(records[std::size_t(i)], i)) << i;
+            delete records[std::size_t(i)];
+        }
+        for (int i = n - 1; i > 0; i -= 2) {
+            ASSERT_TRUE(intact(records[std::size_t(i)], i)) << i;
+            delete records[std::size_t(i)];
+        }
+        records.clear();
+    }
+    // Without a scope records come from the heap.
+    const std::unique_ptr<Tagged> alone(new Tagged(7));
+    EXPECT_TRUE(intact(alone.get(), 7));
 }
 
 } // namespace
