@@ -99,7 +99,9 @@ template <class F> MbSplineSurface* MakeSurface(const Direction& u, const Direct
 }
 
 // Interpolating cubic through samples of the curve, refined until the midpoints agree.
-template <class C, class P> bool Approximate(const C& curve, double t1, double t2, NurbsCurveData<P>& out) {
+template <class C, class P>
+bool Approximate(const C& curve, double t1, double t2, NurbsCurveData<P>& out,
+                 double tolerance = kNurbsApproximationTolerance) {
     for (int n = kFirstSamples; n <= kMaxCurveSamples; n = 2 * n - 1) {
         std::vector<P> pts(n);
         std::vector<double> params(n);
@@ -114,7 +116,7 @@ template <class C, class P> bool Approximate(const C& curve, double t1, double t
             const double t = 0.5 * (params[i] + params[i + 1]);
             P p;
             curve.PointOn(t, p);
-            close = (fit.PointAt(t) - p).Length() <= kNurbsApproximationTolerance;
+            close = (fit.PointAt(t) - p).Length() <= tolerance;
         }
         if (close) {
             out = fit;
@@ -486,6 +488,15 @@ MbNurbs* NurbsCurveOf(const MbCurve& curve) {
     }
     if (curve.IsClosed()) result->UnClamped(true);
     return result;
+}
+
+bool NurbsFitOf(const MbCurve& curve, double t1, double t2, double tolerance, MbNurbs& result) {
+    NurbsCurveData<MbCartPoint> data;
+    if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2) ||
+        !Approximate(curve, t1, t2, data, tolerance))
+        return false;
+    result.SetData() = data;
+    return true;
 }
 
 MbSplineSurface* NurbsSurfaceOf(const MbSurface& surface, double u1, double u2, double v1, double v2,

@@ -29,6 +29,9 @@ MbNurbs3D* NurbsCurveOf(const MbCurve3D& curve, bool exactOnly = false);
 // The 2D curve over [t1, t2] (t1 < t2, across the seam of a closed curve) into result.
 bool NurbsCurveOf(const MbCurve& curve, double t1, double t2, MbNurbs& result);
 MbNurbs* NurbsCurveOf(const MbCurve& curve);
+// The 2D curve over [t1, t2] as an interpolating cubic that keeps the curve's own parameter, refined
+// until it keeps within tolerance of the curve between its samples; false when it does not get there.
+bool NurbsFitOf(const MbCurve& curve, double t1, double t2, double tolerance, MbNurbs& result);
 
 // The surface over [u1, u2] x [v1, v2] as a new spline surface; null without a form.
 MbSplineSurface* NurbsSurfaceOf(const MbSurface& surface, double u1, double u2, double v1, double v2,

@@ -54,6 +54,7 @@ int IGESWriter::ExportBRepSolid(const MbSolid& given, const std::string& progres
 int IGESWriter::ExportShell(const MbFaceShell& shell, const std::string& progressText) {
     vertexTable_.count = 0;
     edgeTable_.count = 0;
+    edgeRanges_.clear();
     const std::size_t n = shell.GetFacesCount();
     if (progress_) progress_->Start(int(n), 5, progressText.c_str());
     if (n == 0) return 0;
@@ -110,12 +111,14 @@ int IGESWriter::ExportEdgeList(const MbFaceShell& shell, int vertexList) {
         entry.startList = entry.endList = vertexList;
         entry.startIndex = PositionOf(vertexTable_, &start);
         entry.endIndex = PositionOf(vertexTable_, &end);
-        entry.curve = entry.startIndex && entry.endIndex ? ExportCurve(edge.GetCurve(), true) : 0;
+        CurveRange range;
+        entry.curve = entry.startIndex && entry.endIndex ? ExportCurve(edge.GetCurve(), true, &range) : 0;
         if (entry.curve <= 0) {
             delete entity;
             return -1;
         }
         entity->edges.Add(entry);
+        edgeRanges_.push_back(range);
         uint32_t index;
         edgeTable_.AddSorted(BinaryObj(int32_t(entity->edges.count), &edge), index);
     }
@@ -165,13 +168,16 @@ int IGESWriter::ExportLoop(const MbFace& face, const SurfaceResult& surface, con
         }
         node->orientation = coedge.IsAlongCurve() != turned ? 1 : 0;
         if (!surface.pcurves || edge.IsPole()) continue;
-        // Only an intersection curve's own 2D curve: a reader pairs it with the edge curve by
-        // reparametrising, which it does exactly for the curves it projects itself.
-        const MbCurve* curve2D = ParameterCurveOf(face, coedge, false);
+        // An intersection curve's own 2D curve, and on a plane the edge curve's exact image, each
+        // running with the parameters of the edge curve as written (a reader pairs the two by
+        // them) and along the loop, as readers take a loop's 2D curves. Other curves readers
+        // project themselves.
+        const MbRef<MbCurve> curve2D = ParameterCurveOf(face, coedge, false, true);
         const MbCurve3D& curve = edge.GetCurve();
-        const int number = curve2D ? WriteParameterNurbs(*curve2D, curve.GetTMin(), curve.GetTMax(),
-                                                         surface.parameters, false)
-                                   : 0;
+        const int number =
+            curve2D ? WriteParameterNurbs(*curve2D, curve.GetTMin(), curve.GetTMax(), surface.parameters,
+                                          node->orientation == 0, &edgeRanges_[std::size_t(node->index - 1)])
+                    : 0;
         if (number > 0) node->curves.Add({{}, 0, number});
     }
     return data_.WriteUnique(&IGESData::WriteLoop, entity);

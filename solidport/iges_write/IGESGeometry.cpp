@@ -4,6 +4,7 @@
 
 #include "solidport/iges_write/IGESWriter.h"
 
+#include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/ExchangeGeometry.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
@@ -15,6 +16,7 @@
 #include "hostapi/kernel/NurbsForms.h"
 #include "solidport/iges_write/BasicIGES.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -46,13 +48,31 @@ MbArc3D* TrimmedArc(const MbTrimmedCurve3D& curve) {
     return arc;
 }
 
+// How far a plane's patch reaches beyond its face, relative to the face's extent.
+constexpr double kPlaneMargin = 0.01;
+
+// Fit of a 2D arc run by its angle, relative to its size: far below what areas and volumes notice.
+constexpr double kAngularFit = 1.0e-9;
+
+// The size of the 2D curve over [t1, t2]: the diagonal of the box of its points at a few steps.
+double CurveExtent(const MbCurve& curve, double t1, double t2) {
+    MbCartPoint low(HUGE_VAL, HUGE_VAL), high(-HUGE_VAL, -HUGE_VAL);
+    for (int i = 0; i <= 8; ++i) {
+        MbCartPoint p;
+        curve.PointOn(t1 + (t2 - t1) * i / 8, p);
+        low = MbCartPoint(std::min(low.x, p.x), std::min(low.y, p.y));
+        high = MbCartPoint(std::max(high.x, p.x), std::max(high.y, p.y));
+    }
+    return std::hypot(high.x - low.x, high.y - low.y);
+}
+
 } // namespace
 
 int IGESWriter::ExportRevolution(const MbCartPoint3D& origin, const MbVector3D& axis, MbCurve3D* generatrix,
-                                 double range[2], bool withTypes) {
+                                 CurveRange& range, bool withTypes) {
     MbRef<MbCurve3D> held(generatrix);
     const int axisLine = WriteAxis(data_, origin, axis);
-    const int curve = generatrix ? ExportCurve(*generatrix, true, range) : 0;
+    const int curve = generatrix ? ExportCurve(*generatrix, true, &range) : 0;
     if (curve <= 0) return 0;
     auto* revolution = new SurfaceOfRevolutionIGES();
     revolution->axis = axisLine;
@@ -73,7 +93,7 @@ IGESWriter::SurfaceResult IGESWriter::ExportSurface(const MbFace& face) {
     basisType_ = &basis != &surface ? basis.IsA() : 0;
     double u[2], v[2];
     NormalizeParamRegSrf(face, u, v);
-    double range[2] = {0, 1};
+    CurveRange range;
     switch (basis.IsA()) {
     case st_ConeSurface:
     case st_CylinderSurface:
@@ -87,8 +107,8 @@ IGESWriter::SurfaceResult IGESWriter::ExportSurface(const MbFace& face) {
         result.number =
             ExportRevolution(place.GetOrigin(), z, IsolineV(basis, u[0], v[0], v[1]), range, false);
         if (result.number <= 0) return result;
-        const double k = (range[1] - range[0]) / (v[1] - v[0]);
-        result.parameters = ParameterMap(0, k, range[0] - v[0] * k, 1, 0, -u[0]);
+        const double k = (range.t1 - range.t0) / (v[1] - v[0]);
+        result.parameters = ParameterMap(0, k, range.t0 - v[0] * k, 1, 0, -u[0]);
         result.sameNormal = false;
         result.pcurves = true;
         return result;
@@ -97,7 +117,7 @@ IGESWriter::SurfaceResult IGESWriter::ExportSurface(const MbFace& face) {
         // The directrix along u, moved along the extrusion over the part of v the face uses.
         const auto& extrusion = static_cast<const MbExtrusionSurface&>(basis);
         MbRef<MbCurve3D> directrix(IsolineU(basis, v[0], u[0], u[1]));
-        const int curve = directrix ? ExportCurve(*directrix, true, range) : 0;
+        const int curve = directrix ? ExportCurve(*directrix, true, &range) : 0;
         if (curve <= 0) return result;
         MbCartPoint3D start;
         directrix->GetLimitPoint(1, start);
@@ -108,9 +128,9 @@ IGESWriter::SurfaceResult IGESWriter::ExportSurface(const MbFace& face) {
         tabulated->sourceSurfaceType = surfaceType_;
         tabulated->basisSurfaceType = basisType_;
         result.number = data_.WriteUnique(&IGESData::WriteTabCylinder, tabulated);
-        const double k = (range[1] - range[0]) / (u[1] - u[0]);
+        const double k = (range.t1 - range.t0) / (u[1] - u[0]);
         result.parameters =
-            ParameterMap(k, 0, range[0] - u[0] * k, 0, 1 / (v[1] - v[0]), -v[0] / (v[1] - v[0]));
+            ParameterMap(k, 0, range.t0 - u[0] * k, 0, 1 / (v[1] - v[0]), -v[0] / (v[1] - v[0]));
         result.pcurves = true;
         return result;
     }
@@ -124,13 +144,19 @@ IGESWriter::SurfaceResult IGESWriter::ExportSurface(const MbFace& face) {
         result.number = ExportRevolution(revolved.GetAxis().GetOrigin(), revolved.GetAxis().GetAxisZ(),
                                          IsolineU(basis, v[0], u[0], u[1]), range, true);
         if (result.number <= 0) return result;
-        const double k = (range[1] - range[0]) / (u[1] - u[0]);
-        result.parameters = ParameterMap(k, 0, range[0] - u[0] * k, 0, 1, -v[0]);
+        const double k = (range.t1 - range.t0) / (u[1] - u[0]);
+        result.parameters = ParameterMap(k, 0, range.t0 - u[0] * k, 0, 1, -v[0]);
         result.pcurves = true;
         return result;
     }
     default:
         break;
+    }
+    if (basis.IsA() == st_Plane) {
+        // A patch that only just holds the face has its boundary tangent to the patch's sides
+        // (a disc's circle), where readers that project the boundary themselves clip it.
+        const double margin = kPlaneMargin * std::max(u[1] - u[0], v[1] - v[0]);
+        u[0] -= margin, u[1] += margin, v[0] -= margin, v[1] += margin;
     }
     MbRef<MbSplineSurface> spline(NurbsSurfaceOf(basis, u[0], u[1], v[0], v[1]));
     if (!spline) return result;
@@ -145,9 +171,9 @@ IGESWriter::SurfaceResult IGESWriter::ExportSurface(const MbFace& face) {
     return result;
 }
 
-int IGESWriter::ExportCurve(const MbCurve3D& curve, bool sense, double* range) {
-    auto setRange = [range](double t0, double t1) {
-        if (range) range[0] = t0, range[1] = t1;
+int IGESWriter::ExportCurve(const MbCurve3D& curve, bool sense, CurveRange* range) {
+    auto setRange = [range](double t0, double t1, bool angular = false) {
+        if (range) *range = CurveRange{t0, t1, angular};
     };
     switch (curve.IsA()) {
     case st_LineSegment3D: {
@@ -187,7 +213,7 @@ int IGESWriter::ExportCurve(const MbCurve3D& curve, bool sense, double* range) {
             arc.x3 = radius;
             arc.y3 = -0.0;
         }
-        setRange(0, angle);
+        setRange(0, angle, true);
         return data_.WriteEntity(&IGESData::WriteArcOrCircle, &arc);
     }
     case st_TrimmedCurve3D: {
@@ -254,22 +280,37 @@ int IGESWriter::ExportCurve(const MbCurve3D& curve, bool sense, double* range) {
     return number > 0 ? number : 0;
 }
 
-const MbCurve* IGESWriter::ParameterCurveOf(const MbFace& face, const MbOrientedEdge& coedge, bool ownCurve) {
+MbRef<MbCurve> IGESWriter::ParameterCurveOf(const MbFace& face, const MbOrientedEdge& coedge, bool ownCurve,
+                                            bool planeImage) {
     if (ownCurve && coedge.GetCurve2D()) return coedge.GetCurve2D();
     const MbCurve3D& curve = coedge.GetCurveEdge().GetCurve();
-    if (curve.IsA() != st_SurfaceIntersectionCurve) return nullptr;
-    return static_cast<const MbSurfaceIntersectionCurve&>(curve).ChooseCurvePlus(
-        face.GetSurface(), face.IsSameSense(), coedge.IsAlongCurve());
+    const MbSurface& surface = face.GetSurface();
+    if (curve.IsA() == st_SurfaceIntersectionCurve)
+        return const_cast<MbCurve*>(static_cast<const MbSurfaceIntersectionCurve&>(curve).ChooseCurvePlus(
+            surface, face.IsSameSense(), coedge.IsAlongCurve()));
+    // On a plane the image of a segment or a conic is exact and runs as the written curve does
+    // (other kinds' forms need not); left to readers, a circle's is fitted to their own tolerance.
+    const MbeSpaceType kind = curve.IsA() == st_TrimmedCurve3D ? curve.GetBasisCurve().IsA() : curve.IsA();
+    const bool simple = kind == st_LineSegment3D || kind == st_Line3D || kind == st_Circle3D ||
+                        kind == st_Ellipse3D || kind == st_Arc3D;
+    if (planeImage && simple && surface.IsA() == st_Plane)
+        return GetPlanarImage(curve, static_cast<const MbPlane&>(surface).GetPlacement());
+    return nullptr;
 }
 
 int IGESWriter::WriteParameterNurbs(const MbCurve& curve, double t1, double t2, const MbMatrix& parameters,
-                                    bool reverse) {
+                                    bool reverse, const CurveRange* along) {
     MbNurbs nurbs;
-    if (!NurbsCurveOf(curve, t1, t2, nurbs)) return 0;
+    // Along an arc the 2D curve must run by the angle as the arc does: a reader pairs the two by
+    // their parameters, and a rational conic form runs off the angle between its pieces.
+    const bool fitted = along && along->angular && curve.IsA() == pt_Arc;
+    if (!(fitted ? NurbsFitOf(curve, t1, t2, kAngularFit * CurveExtent(curve, t1, t2), nurbs)
+                 : NurbsCurveOf(curve, t1, t2, nurbs)))
+        return 0;
     nurbs.UnClamped(false);
     if (reverse) nurbs.Inverse();
     nurbs.Transform(parameters);
-    nurbs.SetLimitParam(0, 1);
+    nurbs.SetLimitParam(along ? along->t0 : 0.0, along ? along->t1 : 1.0);
     RationalBSplineCurve3DIGES entity(nurbs);
     const int number = data_.WriteEntity(&IGESData::WriteRationalBSplineCurve, &entity);
     return number > 0 ? number : 0;

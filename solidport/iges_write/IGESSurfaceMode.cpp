@@ -79,7 +79,7 @@ void IGESWriter::AddCoedge(const MbFace& face, const SurfaceResult& surface, con
     if (pcurves) {
         // The parameter-space composite runs along the loop, giving readers the seams and poles
         // exactly; a loop with a gap has none.
-        const MbCurve* curve2D = ParameterCurveOf(face, coedge, true);
+        const MbRef<MbCurve> curve2D = ParameterCurveOf(face, coedge, true, false);
         const int number = curve2D ? WriteParameterNurbs(*curve2D, curve.GetTMin(), curve.GetTMax(),
                                                          surface.parameters, !coedge.IsAlongCurve())
                                    : 0;
@@ -128,8 +128,8 @@ void IGESWriter::ExportClosedFace(const MbSurface& basis, SArray<long>& list) {
         h1 = IsolineV(basis, u0, v0 + Math::PI, v0 + Math::PI2);
     }
     if (!m0 || !m1 || !h0 || !h1) return;
-    double range[2] = {0, 1};
-    const int curves[4] = {ExportCurve(*m0, true, range), ExportCurve(*m1, true), ExportCurve(*h0, true),
+    CurveRange range;
+    const int curves[4] = {ExportCurve(*m0, true, &range), ExportCurve(*m1, true), ExportCurve(*h0, true),
                            ExportCurve(*h1, true)};
     for (int curve : curves)
         if (curve <= 0) return;
@@ -139,7 +139,7 @@ void IGESWriter::ExportClosedFace(const MbSurface& basis, SArray<long>& list) {
     LineSegIGES axisLine(origin.x, origin.y, origin.z, end.x, end.y, end.z);
     const int axisNumber = data_.WriteEntity(&IGESData::WriteLineSeg, &axisLine);
     // Each half turns its generatrix by half a turn: the rectangle [t0, t1] x [0, pi].
-    const double t0 = range[0], t1 = range[1];
+    const double t0 = range.t0, t1 = range.t1;
     const MbCartPoint corners[5] = {{t0, 0}, {t1, 0}, {t1, Math::PI}, {t0, Math::PI}, {t0, 0}};
     for (int half = 0; half < 2; ++half) {
         auto* revolution = new SurfaceOfRevolutionIGES();

@@ -4,19 +4,20 @@
 // solid B-rep objects, with subfigure definitions and instances for solids placed by several
 // lumps. Everything an export keeps lives in its writer, so exports do not share state.
 
+#include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbMatrix.h"
 #include "solidport/frame/BinaryObj.h"
 #include "solidport/iges_write/IGESData.h"
 
 #include <string>
+#include <vector>
 
 class CompositeCurveIGES;
 class IExportContext;
 class IFileNameSource;
 class IProgressIndicator;
 class MbCartPoint3D;
-class MbCurve;
 class MbVector3D;
 class MbCurve3D;
 class MbCurveEdge;
@@ -50,6 +51,12 @@ public:
     bool Failed() const { return failed_; }
 
 private:
+    // The parameter range of a curve as written; angular for an arc (100), which runs by its angle.
+    struct CurveRange {
+        double t0 = 0.0, t1 = 1.0;
+        bool angular = false;
+    };
+
     // The kernel surface converted into an IGES surface, with the map from the kernel's
     // parameters to the IGES surface's.
     struct SurfaceResult {
@@ -81,19 +88,22 @@ private:
 
     // Geometry.
     SurfaceResult ExportSurface(const MbFace& face);
-    int ExportCurve(const MbCurve3D& curve, bool sense, double* range = nullptr);
+    int ExportCurve(const MbCurve3D& curve, bool sense, CurveRange* range = nullptr);
     // A surface of revolution about the axis through origin, of the generatrix (taken over) over
     // the whole turn; withTypes keeps the current surface types for its comparison.
     int ExportRevolution(const MbCartPoint3D& origin, const MbVector3D& axis, MbCurve3D* generatrix,
-                         double range[2], bool withTypes);
+                         CurveRange& range, bool withTypes);
     // The 2D curve of a coedge on its face's surface, running along the edge's 3D curve: the
-    // coedge's own (with ownCurve) or the one an intersection-curve edge carries; null where the
-    // kernel has none, and readers project the edge's curve themselves.
-    static const MbCurve* ParameterCurveOf(const MbFace& face, const MbOrientedEdge& coedge, bool ownCurve);
+    // coedge's own (with ownCurve), the one an intersection-curve edge carries, or on a plane the
+    // edge curve's image (with planeImage); null where there is none, and readers project the
+    // edge's curve themselves.
+    static MbRef<MbCurve> ParameterCurveOf(const MbFace& face, const MbOrientedEdge& coedge, bool ownCurve,
+                                           bool planeImage);
     // The 2D curve over the edge curve's range [t1, t2], mapped into the IGES surface's
-    // parameters, written as a planar 126; 0 when it has no NURBS form.
+    // parameters, written as a planar 126 over [0, 1], or with the parameters of the edge curve
+    // written along it; 0 when it has no NURBS form.
     int WriteParameterNurbs(const MbCurve& curve, double t1, double t2, const MbMatrix& parameters,
-                            bool reverse);
+                            bool reverse, const CurveRange* along = nullptr);
 
     IFileNameSource& source_;
     IProgressIndicator* progress_;
@@ -105,6 +115,8 @@ private:
     int lumpMatrix_ = 0;
     // Kernel vertices and edges of the shell being written, by their 1-based list positions.
     SSArray<BinaryObj> vertexTable_, edgeTable_;
+    // The parameter ranges of the shell's edge curves as written, by list position.
+    std::vector<CurveRange> edgeRanges_;
     bool cancelled_ = false;
     bool failed_ = false;
 };
