@@ -28,6 +28,9 @@ public:
         if (!spc && k == "change-list") return Done(ChangeList());
         if (k == "stamp") return Done(Stamp());
         if (k == "linker") return Done(Linker());
+        if (!spc && k == "partlist-locked")
+            return Done(w_.size() == 1 ? (Container().locked = true)
+                                       : Fail("'partlist-locked' takes nothing"));
         if (!spc && k == "partlist-on-sheet") return Done(w_.size() == 1 ? (Container().specOnSheet = true) : Fail("'partlist-on-sheet' takes nothing"));
         if (k == "object" || k == "comment") {
             SpcDescription* d = spc ? static_cast<SpcDescription*>(&spc->description) : Last();
@@ -143,7 +146,7 @@ private:
         d.editedSheets.push_back({name, 0, nullptr});
         return true;
     }
-    // partlist "library" NUMBER [owner "file"]
+    // partlist "library" NUMBER [owner "file"] [dropped]
     bool Description() {
         std::string library;
         double number;
@@ -152,9 +155,14 @@ private:
         CmSpcDescriptionsContainer& c = Container();
         if (c.GetDescription(library, number)) return Fail("a second description of one style");
         CmSpcDescription* d = c.AddDescription(library, number);
-        if (w_.size() == 3) return true;
-        if (w_.size() == 5 && w_[3].text == "owner") return Text(4, d->ownerName);
-        return Fail("'partlist' takes a library, a number and optionally 'owner \"file\"'");
+        size_t at = 3;
+        if (w_.size() > at + 1 && w_[at].text == "owner") {
+            if (!Text(at + 1, d->ownerName)) return false;
+            at += 2;
+        }
+        if (w_.size() == at + 1 && w_[at].text == "dropped" && !w_[at].quoted) d->dropped = true, ++at;
+        if (w_.size() == at) return true;
+        return Fail("'partlist' takes a library, a number and optionally 'owner \"file\"' and 'dropped'");
     }
     // object NUMBER SECTION "designation" "name" QUANTITY [position P] [zone "..."] [note "..."]
     //        [format "..."] [document "file"] [cell CELL "text"]... [mass M] [attr "name" R]...
@@ -326,10 +334,11 @@ std::string FormatPartsLists(const VelmarDocument& doc, const std::string& path)
     }
     if (!doc.partsLists) return out;
     if (doc.partsLists->specOnSheet) out += "partlist-on-sheet\n";
+    if (doc.partsLists->locked) out += "partlist-locked\n";
     for (const auto& d : doc.partsLists->descriptions) {
         out += "partlist " + DocQuoted(d->styleLibrary) + " " + DocNumber(d->styleNumber);
         if (!d->ownerName.empty()) out += " owner " + DocQuoted(Relative(d->ownerName, path));
-        out += "\n";
+        out += d->dropped ? " dropped\n" : "\n";
         for (const SpcObject& o : d->objects) out += Line(o, false, path);
     }
     if (const CmSpcDescription* changes = doc.partsLists->changeList.get()) {

@@ -156,6 +156,9 @@ public:
     explicit CmSpcDescription(VelmarDocument* document = nullptr) : document(document) {}
     std::string ownerName; // the parts-list document that owns the description; empty: none
     bool changedStyle = false;
+    // The drawing's user took the document out of its parts list: the parts list drops the sheet
+    // when it reads its links again.
+    bool dropped = false;
     VelmarDocument* document;
 
     bool Is2D() const;
@@ -187,6 +190,11 @@ public:
     std::vector<std::unique_ptr<CmSpcDescription>> descriptions;
     unsigned char switchByte = 1;
     bool specOnSheet = false; // the parts list is drawn on the sheet itself: no linking
+    // The document's author locked its descriptions: parts lists read them but never change the
+    // document.
+    bool locked = false;
+    // Whether parts lists leave the document as it is (locked, or showing its own parts list).
+    bool LeftAlone() const { return locked || specOnSheet; }
 
     // The objects of a drawing sheet's change list (kept apart from the parts lists), or null.
     std::unique_ptr<CmSpcDescription> changeList;

@@ -170,6 +170,17 @@ void DocSpcDescriptionEditor::TakeSheetZones(CmSpcDescription& sheetDescription,
     description->TakeZones(sheetDescription, index);
 }
 
+namespace {
+
+// Whether parts lists leave a drawing alone: its author locked its descriptions, or (unless only
+// the lock is asked) it shows its own parts list.
+bool LeftAlone(const GrDocumentEditor* editor, bool onlyLocked = false) {
+    const auto* lists = editor ? editor->GetDocument()->partsLists.get() : nullptr;
+    return lists && (onlyLocked ? lists->locked : lists->LeftAlone());
+}
+
+} // namespace
+
 void DocSpcDescriptionEditor::InfoSynchronizationSPtoGR(const char* specName, std::string* report, bool full) {
     if (!specName) specName = owner->document->fileName.c_str();
     std::string names;
@@ -187,6 +198,8 @@ void DocSpcDescriptionEditor::InfoSynchronizationSPtoGR(const char* specName, st
         CmSpcDescriptionsContainer* container = nullptr;
         CmSpcDescription* d = SpcBlindArr::GetDocDescription(false, description->styleLibrary, description->styleNumber,
                                                              sheet, *owner, report != nullptr, &editor, &container);
+        // A drawing locked against its parts lists, or showing its own, is neither changed nor written.
+        if (LeftAlone(editor)) continue;
         bool sheetChanged = false;
         if (d) {
             if (editor) editor->StopCurrentOperation();
@@ -250,10 +263,13 @@ void DocSpcDescriptionEditor::InfoSynchronizationGrtoSpAfterRead(const std::stri
             continue;
         }
         const bool ours = SameFileName(d->OwnerName().c_str(), specName.c_str());
+        // A sheet the drawing's user took out of the list is dropped without a question.
+        if (ours && d->dropped) drop.Add(index);
         if (!ours) {
-            const bool repair = d->OwnerName().empty()
-                                    ? YesNoSPC(IDS_NO_OWNER_REPAIR, sheet.fileName.c_str())
-                                    : YesNoSPC(IDS_OTHER_SPC_REPAIR, sheet.fileName.c_str(), d->OwnerName().c_str());
+            const bool repair = !d->dropped && (d->OwnerName().empty()
+                                                    ? YesNoSPC(IDS_NO_OWNER_REPAIR, sheet.fileName.c_str())
+                                                    : YesNoSPC(IDS_OTHER_SPC_REPAIR, sheet.fileName.c_str(),
+                                                               d->OwnerName().c_str()));
             if (!repair) {
                 drop.Add(index);
                 continue;
@@ -285,7 +301,7 @@ void DocSpcDescriptionEditor::UnChanged(std::string* report, int index) {
     for (int i = index == -1 ? 0 : index; i < (index == -1 ? count : index + 1); ++i) {
         SpcDocumentItem& sheet = description->editedSheets[size_t(i)];
         BlindEditor* editor = SpcBlindArr::GetDocumentEditor(false, sheet.fileName, owner, 1, 0, 1, nullptr);
-        if (!editor) continue;
+        if (!editor || (editor->Is2D() && LeftAlone(editor->editor, true))) continue;
         CmSpcDescriptionsContainer* container = editor->GetSpcContainer(false);
         if (CmSpcDescription* d = container ? container->GetDescription(description->styleLibrary, description->styleNumber) : nullptr)
             d->SetDescrChanged(false);
@@ -303,6 +319,7 @@ void DocSpcDescriptionEditor::ChangePartner(SArray<unsigned short>* indices) {
         if (i >= count) continue;
         SpcDocumentItem& sheet = description->editedSheets[i];
         BlindEditor* editor = SpcBlindArr::GetDocumentEditor(false, sheet.fileName, owner, 1, 0, 1, nullptr);
+        if (editor && editor->Is2D() && LeftAlone(editor->editor, true)) continue;
         CmSpcDescriptionsContainer* container = editor ? editor->GetSpcContainer(false) : nullptr;
         if (CmSpcDescription* d = container ? container->GetDescription(description->styleLibrary, description->styleNumber) : nullptr)
             d->SetDescrChanged(true);

@@ -16,6 +16,13 @@ const SpcObject* Line(const SpcDocument& doc, const std::string& designation) {
     return nullptr;
 }
 
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 } // namespace
 
 TEST_F(Synchronisation, OpeningReadsTheObjectsOfEveryLinkedSheet) {
@@ -149,7 +156,12 @@ TEST_F(Synchronisation, OwnershipIsCheckedAfterReading) {
         std::vector<int> answers;
         std::vector<unsigned> boxes;
         size_t sheets; // kept after reading
+        bool dropped = false; // the drawing's user took the sheet out of the list
     } cases[] = {
+        // A sheet taken out of the list is dropped without a question, also when another list
+        // owns it.
+        {"list.vdoc", {}, {}, 1, true},
+        {"other.vdoc", {}, {}, 1, true},
         // Another parts list: No drops the sheet, Yes takes it over.
         {"other.vdoc", {IDNO}, {8049}, 1},
         {"other.vdoc", {IDYES}, {8049}, 2},
@@ -161,7 +173,9 @@ TEST_F(Synchronisation, OwnershipIsCheckedAfterReading) {
     for (const Case& c : cases) {
         std::string text = sheetA;
         const size_t at = text.find(" owner \"list.vdoc\"");
-        text.replace(at, std::strlen(" owner \"list.vdoc\""), c.owner ? std::string(" owner \"") + c.owner + "\"" : "");
+        text.replace(at, std::strlen(" owner \"list.vdoc\""),
+                     (c.owner ? std::string(" owner \"") + c.owner + "\"" : "") +
+                         (c.dropped ? " dropped" : ""));
         Write("a.vdoc", text), Write("b.vdoc", sheetB);
         std::string path = Write("list.vdoc", partsList);
         velmar::platform::ClearMessageBoxes();
@@ -173,6 +187,33 @@ TEST_F(Synchronisation, OwnershipIsCheckedAfterReading) {
         CloseAll();
         SpcBlindArr::editArr.Flush(DeleteItem);
     }
+}
+
+// A drawing whose author locked its parts lists is read into the list but never changed or
+// written by it, nor named among the changed documents.
+TEST_F(Synchronisation, ALockedDrawingIsReadButLeftAsItIs) {
+    const std::string a = Write("a.vdoc", std::string(sheetA) + "partlist-locked\n"),
+                      b = Write("b.vdoc", sheetB);
+    const std::string before = Slurp(a);
+    std::string path = Write("list.vdoc", partsList);
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(Line(*doc, "AB.01"));
+    const_cast<SpcObject*>(Line(*doc, "AB.01"))->name = "Housing";
+    const_cast<SpcObject*>(Line(*doc, "GOST 7798"))->quantity = 6;
+    doc->description.objectsChanged = true;
+    ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+    EXPECT_EQ(Slurp(a), before);
+    auto drawingB = Read(b);
+    EXPECT_EQ(Description(*drawingB)->FindObj(7, true)->quantity, 6);
+    const auto& boxes = velmar::platform::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Изменен документ\n" + b + "\n");
+    // Marking the sheets changed or unchanged leaves it alone too.
+    SpcBlindArr::spcArr[0]->descriptionEditor->ChangePartner(nullptr);
+    SpcBlindArr::spcArr[0]->descriptionEditor->UnChanged(nullptr, -1);
+    SpcBlindArr::IdleAction(true);
+    EXPECT_EQ(Slurp(a), before);
 }
 
 TEST_F(Synchronisation, ReadingASheetOfAnotherPartsListLeavesTheListUntouched) {
