@@ -51,8 +51,9 @@ MbArc3D* TrimmedArc(const MbTrimmedCurve3D& curve) {
 // How far a plane's patch reaches beyond its face, relative to the face's extent.
 constexpr double kPlaneMargin = 0.01;
 
-// Fit of a 2D arc run by its angle, relative to its size: far below what areas and volumes notice.
-constexpr double kAngularFit = 1.0e-9;
+// Fit of a 2D arc run by its angle, relative to its size: the faces it bounds keep their areas well
+// within 1e-8, at half the spans a tighter fit takes.
+constexpr double kAngularFit = 1.0e-8;
 
 // The size of the 2D curve over [t1, t2]: the diagonal of the box of its points at a few steps.
 double CurveExtent(const MbCurve& curve, double t1, double t2) {
