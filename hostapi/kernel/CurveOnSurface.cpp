@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -323,4 +324,90 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
         samples.swap(finer);
     }
     return best;
+}
+
+namespace {
+
+// Pieces of the image per piece of the space curve, and the image's points searched first for
+// the one nearest a sample.
+constexpr int kAlongPieces = 16;
+constexpr int kImageSamples = 128;
+// Golden-section steps that narrow a sample's parameter on the image from two scan steps to a
+// millionth of one.
+constexpr int kNarrowingSteps = 30;
+
+// The parameter of the image's point nearest p within [a, b].
+double NearestOnImage(const MbSurface& s, const MbNurbs& image, const MbCartPoint3D& p, double a, double b) {
+    const auto away = [&](double at) {
+        MbCartPoint uv;
+        image.PointOn(at, uv);
+        MbCartPoint3D q;
+        s.PointOn(uv.x, uv.y, q);
+        return q.DistanceToPoint(p);
+    };
+    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    double c = b - g * (b - a), d = a + g * (b - a), fc = away(c), fd = away(d);
+    for (int i = 0; i < kNarrowingSteps; ++i) {
+        if (fc < fd)
+            b = d, d = c, fd = fc, c = b - g * (b - a), fc = away(c);
+        else
+            a = c, c = d, fc = fd, d = a + g * (b - a), fd = away(d);
+    }
+    return 0.5 * (a + b);
+}
+
+// How far p lies from the image's point at s across the surface: what it stands off along the
+// surface's normal there is the space curve's distance from the surface, not from the image.
+double Aside(const MbSurface& s, const MbNurbs& image, double at, const MbCartPoint3D& p) {
+    MbCartPoint uv;
+    image.PointOn(at, uv);
+    MbCartPoint3D q;
+    s.PointOn(uv.x, uv.y, q);
+    MbVector3D n;
+    s.Normal(uv.x, uv.y, n);
+    const MbVector3D d = p - q;
+    return (d - n * (d * n)).Length();
+}
+
+} // namespace
+
+MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const MbCurve3D& curve,
+                         double tolerance) {
+    const double t1 = curve.GetTMin(), t2 = curve.GetTMax(), s1 = image.GetTMin(), s2 = image.GetTMax();
+    if (!(t2 > t1) || !(s2 > s1) || !std::isfinite(t1) || !std::isfinite(t2) || image.IsPeriodic())
+        return nullptr;
+    std::vector<MbCartPoint3D> scan(kImageSamples + 1);
+    for (int k = 0; k <= kImageSamples; ++k) {
+        MbCartPoint uv;
+        image.PointOn(s1 + (s2 - s1) * k / kImageSamples, uv);
+        surface.PointOn(uv.x, uv.y, scan[k]);
+    }
+    const double step = (s2 - s1) / kImageSamples;
+    const std::vector<double> breaks = ParameterBreaks(curve, t1, t2);
+    std::vector<double> ts, ss;
+    for (std::size_t k = 0; k + 1 < breaks.size(); ++k)
+        for (int i = k == 0 ? 0 : 1; i <= kAlongPieces; ++i) {
+            const double t = breaks[k] + (breaks[k + 1] - breaks[k]) * i / kAlongPieces;
+            MbCartPoint3D p;
+            curve.PointOn(t, p);
+            std::size_t best = 0;
+            for (std::size_t j = 1; j < scan.size(); ++j)
+                if (scan[j].DistanceToPoint(p) < scan[best].DistanceToPoint(p)) best = j;
+            const double s = NearestOnImage(surface, image, p, std::max(s1, s1 + step * (double(best) - 1)),
+                                            std::min(s2, s1 + step * (double(best) + 1)));
+            if (!(Aside(surface, image, s, p) <= tolerance) || (!ss.empty() && !(s > ss.back())))
+                return nullptr;
+            ts.push_back(t);
+            ss.push_back(s);
+        }
+    std::unique_ptr<MbNurbs> along;
+    for (std::size_t i = 0; i + 1 < ss.size(); ++i) {
+        MbNurbs piece;
+        if (!image.Piece(ss[i], ss[i + 1], piece) || !piece.SetLimitParam(ts[i], ts[i + 1])) return nullptr;
+        if (!along)
+            along = std::make_unique<MbNurbs>(piece);
+        else if (!along->AddCurve(piece, false))
+            return nullptr;
+    }
+    return along.release();
 }

@@ -18,12 +18,21 @@
 //   the pole is taken from the neighbouring samples. The refinement starts from pieceSamples
 //   samples on each piece of the curve: one keeps the pieces of a curve that is known to lie on
 //   the surface (its 2D curve then has as many spans as it). Null when the curve does not project.
+// CurveAlongImage: a 2D curve that a file gives for a space curve on a surface, at the space
+//   curve's parameter: the 2D curve's own image, cut at the points nearest the space curve's
+//   samples and each piece run linearly between its samples' parameters, so the image keeps its
+//   shape and only its pace changes. Null when a sample lies farther than the tolerance from the
+//   image across the surface (how far the space curve stands off the surface along its normal is
+//   its own distance from the surface), or the image runs back against the curve.
 
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbCurve3D.h"
+#include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbSurface.h"
 
 // True where (u, v) lies on a range edge of the surface that collapses to a point.
 bool IsPoleAt(const MbSurface& surface, double u, double v);
 MbCurve* GetPlanarImage(const MbCurve3D& curve, const MbPlacement3D& placement);
 MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance, int pieceSamples = 4);
+MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const MbCurve3D& curve,
+                         double tolerance);

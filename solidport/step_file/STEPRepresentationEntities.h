@@ -19,6 +19,9 @@ struct STEPUnitFactors {
     double mass = 1.0;
     double area = 1.0;
     double volume = 1.0;
+    // The distance within which the context's writer holds its geometry, in millimetres; 0 when
+    // the context gives none.
+    double uncertainty = 0.0;
 };
 
 class STEPPropertyDefinition : public STEPItem {
@@ -69,6 +72,7 @@ public:
     virtual double GetAngleFactor() { return factors ? factors->planeAngle : 1.0; }
     virtual double GetSolidAngleFactor() { return factors ? factors->solidAngle : 1.0; }
     virtual int32_t GetDimension() { return factors ? factors->dimension : -1; }
+    double GetUncertainty() const { return factors ? factors->uncertainty : 0.0; }
 
     // The PRODUCT_DEFINITION of the product the representation describes; not owned.
     STEPProductDefinition* productLink = nullptr;

@@ -524,11 +524,12 @@ MbNurbs* PlaneSpline(STEPConverter& converter, STEPItem& item) {
     return nurbs;
 }
 
-// How far a 2D curve read for an edge may lie from the edge's curve (millimetres).
+// How far a 2D curve read for an edge may lie from the edge's curve (millimetres) where the file
+// states no wider uncertainty of its geometry.
 constexpr double kEdgeCurveGap = 1.0e-5;
 
-// Whether the 2D curve on the surface runs along the curve at the same parameters.
-bool RunsAlong(const MbCurve& onSurface, const MbSurface& surface, const MbCurve3D& curve) {
+// Whether the 2D curve on the surface runs along the curve at the same parameters, within gap.
+bool RunsAlong(const MbCurve& onSurface, const MbSurface& surface, const MbCurve3D& curve, double gap) {
     const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
     if (onSurface.GetTMin() > t0 + Math3D::paramEpsilon || onSurface.GetTMax() < t1 - Math3D::paramEpsilon) return false;
     for (int i = 0; i <= kCheckedPoints; ++i) {
@@ -538,7 +539,7 @@ bool RunsAlong(const MbCurve& onSurface, const MbSurface& surface, const MbCurve
         MbCartPoint3D p, q;
         surface.PointOn(uv.x, uv.y, p);
         curve.PointOn(t, q);
-        if (!(p.DistanceToPoint(q) <= kEdgeCurveGap)) return false;
+        if (!(p.DistanceToPoint(q) <= gap)) return false;
     }
     return true;
 }
@@ -588,6 +589,9 @@ void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t su
     if (onSurfaces.empty() || !surfaceItem || !form.Init(converter, *surfaceItem, true, factor) ||
         (form.Spline() != &face.GetSurface() && !ParameterMap(face.GetSurface(), form).Div(back)))
         return;
+    // The file's 2D curves are what its writer bounded the face with: kept wherever they lie as
+    // near the edge's curve as the writer holds its geometry.
+    const double gap = std::max(kEdgeCurveGap, converter.currentRepresentation->GetUncertainty());
     std::map<const MbCurveEdge*, int> usesInFace;
     for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
         for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e)
@@ -601,6 +605,12 @@ void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t su
             MbRef<MbNurbs> curve(PCurveOn(converter, *found->second, surface));
             if (!curve) continue;
             curve->Transform(back);
-            if (RunsAlong(*curve, face.GetSurface(), edge.GetCurve())) use.SetCurve2D(curve.get());
+            if (RunsAlong(*curve, face.GetSurface(), edge.GetCurve(), gap)) {
+                use.SetCurve2D(curve.get());
+            } else {
+                // A 2D curve at another pace than the edge's curve bounds the face all the same.
+                MbRef<MbNurbs> along(CurveAlongImage(face.GetSurface(), *curve, edge.GetCurve(), gap));
+                if (along) use.SetCurve2D(along.get());
+            }
         }
 }

@@ -5,6 +5,8 @@
 #include "solidport/step_file/STEPEntities.h"
 #include "solidport/step_model/STEPModelLog.h"
 
+#include <cmath>
+
 namespace {
 
 // Conversion-based units defined through further conversion-based units: deeper chains are
@@ -171,8 +173,27 @@ void STEPRepresentation::CreateModel(GConverter& converter) {
     if (!geometric) return;
     factors->dimension = geometric->coordinate_space_dimension;
     auto* units = static_cast<STEPGlobalUnitAssignedCon*>(context->GetPart(StepType::GLOBAL_UNIT_ASSIGNED_CONTEXT));
-    if (!units) return;
-    for (uint32_t i = 0; i < units->units.count; ++i) ApplyUnitById(units->units[i], c, *factors);
+    if (units)
+        for (uint32_t i = 0; i < units->units.count; ++i) ApplyUnitById(units->units[i], c, *factors);
+    auto* uncertainties = static_cast<STEPGlobalUncertaintyAssignedCon*>(
+        context->GetPart(StepType::GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT));
+    for (uint32_t i = 0; uncertainties && i < uncertainties->uncertainty.count; ++i) {
+        // The first length among the context's uncertainties, in its own unit.
+        STEPItem* item = ListedItem(c, uncertainties->uncertainty[i]);
+        auto* measure =
+            item ? static_cast<STEPMeasureWithUnit*>(item->GetPart(StepType::MEASURE_WITH_UNIT)) : nullptr;
+        STEPItem* value = measure ? measure->value_component.get() : nullptr;
+        if (!value || (value->GetType() != StepType::LENGTH_MEASURE &&
+                       value->GetType() != StepType::POSITIVE_LENGTH_MEASURE))
+            continue;
+        STEPUnitFactors unit;
+        ApplyUnit(measure->unit_component, c, unit, 0);
+        const double distance = MeasureValue(*value) * unit.length;
+        if (std::isfinite(distance) && distance > 0.0) {
+            factors->uncertainty = distance;
+            break;
+        }
+    }
 }
 
 void STEPShapeDefinitionRep::CreateModel(GConverter& converter) {

@@ -173,7 +173,8 @@ bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& 
                 MbVector3D normal;
                 if (tri->HasUVNodes()) {
                     gp_Pnt2d uv = tri->UVNode(i);
-                    source->Normal((uv.X() - map.bu) / map.au, (uv.Y() - map.bv) / map.av, normal);
+                    const MbCartPoint own = map.Back(uv);
+                    source->Normal(own.x, own.y, normal);
                 }
                 grid.AddPoint(MbCartPoint3D(p.X(), p.Y(), p.Z()), normal);
             }

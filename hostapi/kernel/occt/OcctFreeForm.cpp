@@ -9,6 +9,9 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -17,6 +20,7 @@
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 
+#include <cmath>
 #include <vector>
 
 namespace OcctBridge {
@@ -76,7 +80,7 @@ Handle(Geom2d_Curve) NurbsCurve2D(const MbNurbs& curve, const OcctCurve& edgeMap
     TColStd_Array1OfReal weights(1, n);
     for (int i = 0; i < n; ++i) {
         const MbCartPoint& p = d.points[i];
-        poles.SetValue(i + 1, gp_Pnt2d(faceMap.au * p.x + faceMap.bu, faceMap.av * p.y + faceMap.bv));
+        poles.SetValue(i + 1, faceMap.Map(p));
         weights.SetValue(i + 1, d.weights[i]);
     }
     std::vector<double> flat(d.knots);
@@ -139,6 +143,33 @@ bool ExtrusionSurface(const MbSurface& surface, OcctSurface& out) {
         return false;
     }
     out.au = basis.alpha, out.bu = basis.beta, out.av = len, out.bv = 0.0;
+    return true;
+}
+
+// S(u, v) = the profile's point at u turned by v about the axis: Open CASCADE turns its profile by
+// its u, so its u is our v and its v the profile's parameter.
+bool RevolutionSurface(const MbSurface& surface, OcctSurface& out) {
+    const auto& rev = static_cast<const MbRevolutionSurface&>(surface);
+    const OcctCurve profile = MakeCurve(rev.GetProfile());
+    const MbAxis3D& axis = rev.GetAxis();
+    const MbVector3D& d = axis.GetAxisZ();
+    if (profile.curve.IsNull() || d.Length() < Math3D::lengthEpsilon) return false;
+    try {
+        // The profile's own range only: a converted curve may stand for more (a whole ellipse
+        // for an arc of it), and a face that covers its surface takes the surface's range.
+        const double s1 = profile.alpha * rev.GetUMin() + profile.beta,
+                     s2 = profile.alpha * rev.GetUMax() + profile.beta;
+        Handle(Geom_Curve) turned = profile.curve;
+        if (std::fabs(s1 - turned->FirstParameter()) > Precision::PConfusion() ||
+            std::fabs(s2 - turned->LastParameter()) > Precision::PConfusion())
+            turned = new Geom_TrimmedCurve(turned, s1, s2);
+        out.surface =
+            new Geom_SurfaceOfRevolution(turned, gp_Ax1(Pnt(axis.GetOrigin()), gp_Dir(d.x, d.y, d.z)));
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    out.au = 1.0, out.bu = 0.0, out.av = profile.alpha, out.bv = profile.beta;
+    out.swapped = true;
     return true;
 }
 

@@ -2,7 +2,8 @@
 
 // Native Open CASCADE forms of the free-form kinds (rows of the conversion tables in
 // OcctShape.cpp): NURBS curves and spline surfaces as B-splines with our parameters, extrusions
-// as linear extrusions of their converted curve. The other free-form kinds are evaluated through
+// as linear extrusions of their converted curve, revolutions as revolutions of their converted
+// profile (with the parameters swapped). The other free-form kinds are evaluated through
 // the exact adaptors of OcctAdaptors.h.
 
 #include "hostapi/kernel/MbNurbs.h"
@@ -13,6 +14,7 @@ namespace OcctBridge {
 bool NurbsCurve3D(const MbCurve3D& curve, OcctCurve& out);
 bool SplineSurface(const MbSurface& surface, OcctSurface& out);
 bool ExtrusionSurface(const MbSurface& surface, OcctSurface& out);
+bool RevolutionSurface(const MbSurface& surface, OcctSurface& out);
 // A 2D NURBS curve in Open CASCADE's parameters of its edge and face: its knots through the
 // edge's map, its poles through the face's (both maps are affine, so the B-spline stays exact).
 // Null where the curve is not valid.

@@ -12,6 +12,7 @@
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepLib.hxx>
+#include <BRepLib_CheckCurveOnSurface.hxx>
 #include <BRep_Builder.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_BSplineCurve.hxx>
@@ -33,8 +34,10 @@
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_HArray1OfPnt2d.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
@@ -235,6 +238,7 @@ const std::pair<MbeSpaceType, SurfaceConverter> kSurfaceTable[] = {
     {st_TorusSurface, Torus},
     {st_SplineSurface, SplineSurface},
     {st_ExtrusionSurface, ExtrusionSurface},
+    {st_RevolutionSurface, RevolutionSurface},
 };
 
 // Points of a 2D curve fitted through samples, for the 2D forms that have no exact counterpart.
@@ -248,7 +252,7 @@ Handle(Geom2d_Curve)
         double s = s0 + (s1 - s0) * (i - 1) / (kFitSamples - 1);
         MbCartPoint p;
         curve.PointOn((s - e.beta) / e.alpha, p);
-        points->SetValue(i, gp_Pnt2d(f.au * p.x + f.bu, f.av * p.y + f.bv));
+        points->SetValue(i, f.Map(p));
         params->SetValue(i, s);
     }
     Geom2dAPI_Interpolate fit(points, params, Standard_False, Precision::Confusion());
@@ -274,8 +278,8 @@ OcctSurface MakeSurface(const MbSurface& surface) {
 
 Handle(Geom2d_Curve)
     MakeCurve2D(const MbCurve& curve, const OcctCurve& e, const OcctSurface& f, double s0, double s1) {
-    auto map = [&f](const MbCartPoint& p) { return gp_Pnt2d(f.au * p.x + f.bu, f.av * p.y + f.bv); };
-    auto mapVec = [&f](const MbVector& v) { return gp_Vec2d(f.au * v.x, f.av * v.y); };
+    auto map = [&f](const MbCartPoint& p) { return f.Map(p); };
+    auto mapVec = [&f](const MbVector& v) { return f.MapVector(v); };
     MbCartPoint origin;
     MbVector d;
     if (curve.IsA() == pt_Line) {
@@ -318,6 +322,9 @@ Handle(Geom2d_Curve)
 }
 
 namespace {
+
+// A tolerance measured from sampled distances keeps a margin over the largest one found.
+constexpr double kToleranceMargin = 1.05;
 
 struct EdgeData {
     TopoDS_Edge edge;
@@ -368,10 +375,32 @@ public:
         // Edges take the tolerance their curves keep on their faces (a file's approximated
         // intersection curves lie near, not on, both surfaces).
         BRepLib::SameParameter(out.solid, Precision::Confusion(), Standard_True);
+        ReachPlanes(out.solid);
         return true;
     }
 
 private:
+    // The pass above leaves an edge on a plane at the tolerance it had however far its curve lies
+    // off the plane (a file's planar B-spline edges keep their writer's rounding): each such edge
+    // takes the distance its curve really keeps, and its vertices follow.
+    void ReachPlanes(const TopoDS_Shape& solid) {
+        bool widened = false;
+        for (TopExp_Explorer faces(solid, TopAbs_FACE); faces.More(); faces.Next()) {
+            const TopoDS_Face& face = TopoDS::Face(faces.Current());
+            if (Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face)).IsNull()) continue;
+            for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
+                const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+                if (BRep_Tool::Degenerated(edge)) continue;
+                BRepLib_CheckCurveOnSurface check(edge, face);
+                check.Perform();
+                if (!check.IsDone() || !(check.MaxDistance() > BRep_Tool::Tolerance(edge))) continue;
+                builder_.UpdateEdge(edge, kToleranceMargin * check.MaxDistance());
+                widened = true;
+            }
+        }
+        if (widened) BRepLib::UpdateTolerances(solid);
+    }
+
     bool Fail(const std::string& why) {
         reason_ = why;
         return false;
@@ -424,6 +453,11 @@ private:
         return it->second;
     }
 
+    // Whether the face keeps the normal of Open CASCADE's surface (loops run the surface's way).
+    static bool Sense(const MbFace& face, const OcctSurface& surface) {
+        return face.IsSameSense() != surface.swapped;
+    }
+
     // A face without loops covers its whole surface: only a surface closed both ways, or closed one
     // way between two poles, bounds itself (a full torus, a full sphere, a whole turn of a profile
     // from the axis back to it); Open CASCADE gives it its seam and pole edges.
@@ -436,7 +470,7 @@ private:
         BRepBuilderAPI_MakeFace maker(surface.surface, Precision::Confusion());
         if (!maker.IsDone()) return Fail("a face without loops could not be bounded");
         f = maker.Face();
-        if (!face.IsSameSense()) f.Reverse();
+        if (!Sense(face, surface)) f.Reverse();
         return true;
     }
 
@@ -444,6 +478,7 @@ private:
         const OcctSurface* surface = &Surface(face.GetSurface());
         if (face.GetLoopsCount() == 0) return MakeWholeFace(face, *surface, f);
         builder_.MakeFace(f, surface->surface, Precision::Confusion());
+        const bool sense = Sense(face, *surface);
         std::map<const MbCurveEdge*, std::vector<EdgeUse>> uses;
         for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
             const MbLoop& loop = *face.GetLoop(l);
@@ -457,7 +492,7 @@ private:
             }
             w.Closed(Standard_True);
             // A face against its surface keeps its loops in the surface's sense, turned over.
-            builder_.Add(f, face.IsSameSense() ? w : TopoDS::Wire(w.Reversed()));
+            builder_.Add(f, sense ? w : TopoDS::Wire(w.Reversed()));
         }
         for (const auto& [edge, list] : uses) {
             EdgeData& data = edges_[edge];
@@ -467,7 +502,7 @@ private:
             };
             if (list.size() == 2) {
                 // The first 2D curve belongs to the use that runs forward in the face as stored.
-                bool firstForward = list[0].along == face.IsSameSense();
+                bool firstForward = list[0].along == sense;
                 Handle(Geom2d_Curve) c0 = curve2D(list[0]), c1 = curve2D(list[1]);
                 if (c0.IsNull() || c1.IsNull()) return Fail("a seam edge lacks its 2D curves");
                 builder_.UpdateEdge(data.edge, firstForward ? c0 : c1, firstForward ? c1 : c0, f,
@@ -489,7 +524,7 @@ private:
                 return Fail("an edge is used more than twice by one face");
             }
         }
-        f.Orientation(face.IsSameSense() ? TopAbs_FORWARD : TopAbs_REVERSED);
+        f.Orientation(sense ? TopAbs_FORWARD : TopAbs_REVERSED);
         return true;
     }
 

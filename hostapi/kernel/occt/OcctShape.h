@@ -24,6 +24,8 @@
 #include <Standard_Failure.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Solid.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Vec2d.hxx>
 
 #include <string>
 #include <vector>
@@ -38,6 +40,20 @@ struct OcctCurve {
 struct OcctSurface {
     Handle(Geom_Surface) surface;
     double au = 1.0, bu = 0.0, av = 1.0, bv = 0.0; // (u', v') = (au u + bu, av v + bv)
+    // Open CASCADE's u runs along our v and its v along our u: (u', v') = (au v + bu, av u + bv).
+    // Its normal is then the opposite of ours.
+    bool swapped = false;
+
+    gp_Pnt2d Map(const MbCartPoint& p) const {
+        return swapped ? gp_Pnt2d(au * p.y + bu, av * p.x + bv) : gp_Pnt2d(au * p.x + bu, av * p.y + bv);
+    }
+    gp_Vec2d MapVector(const MbVector& v) const {
+        return swapped ? gp_Vec2d(au * v.y, av * v.x) : gp_Vec2d(au * v.x, av * v.y);
+    }
+    MbCartPoint Back(const gp_Pnt2d& p) const {
+        const double u = (p.X() - bu) / au, v = (p.Y() - bv) / av;
+        return swapped ? MbCartPoint(v, u) : MbCartPoint(u, v);
+    }
 };
 
 using CurveConverter = bool (*)(const MbCurve3D&, OcctCurve&);

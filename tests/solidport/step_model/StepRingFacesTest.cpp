@@ -112,14 +112,40 @@ public:
         }
         return Add("ADVANCED_FACE('',(" + bounds + ")," + Ref(surface) + (sameSense ? ",.T.)" : ",.F.)"));
     }
-    std::string File(const std::vector<int>& faces) {
+    // The curve on a surface with its 2D curve there: a quadratic through (u0, v0), (um, vm),
+    // (u1, v1) in the surface's parameters.
+    int CurveOnSurface(int curve, int surface, std::array<double, 6> uv) {
+        std::string points;
+        for (int i = 0; i < 3; ++i)
+            points +=
+                (i ? "," : "") +
+                Ref(Add("CARTESIAN_POINT('',(" + Number(uv[2 * i]) + "," + Number(uv[2 * i + 1]) + "))"));
+        const int plane = Add("B_SPLINE_CURVE_WITH_KNOTS('',2,(" + points +
+                              "),.UNSPECIFIED.,.F.,.F.,(3,3),(0.,1.),.UNSPECIFIED.)");
+        const int context = Add("(GEOMETRIC_REPRESENTATION_CONTEXT(2)PARAMETRIC_REPRESENTATION_CONTEXT()"
+                                "REPRESENTATION_CONTEXT('2D SPACE',''))");
+        const int definition =
+            Add("DEFINITIONAL_REPRESENTATION('',(" + Ref(plane) + ")," + Ref(context) + ")");
+        const int pcurve = Add("PCURVE(''," + Ref(surface) + "," + Ref(definition) + ")");
+        return Add("SURFACE_CURVE(''," + Ref(curve) + ",(" + Ref(pcurve) + "),.CURVE_3D.)");
+    }
+    // uncertainty: the context's distance accuracy (none at 0).
+    std::string File(const std::vector<int>& faces, double uncertainty = 0.0) {
         std::string list;
         for (std::size_t i = 0; i < faces.size(); ++i) list += (i ? "," : "") + Ref(faces[i]);
         const int shell = Add("CLOSED_SHELL('',(" + list + "))");
         const int solid = Add("MANIFOLD_SOLID_BREP('round'," + Ref(shell) + ")");
         const int unit = Add("(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.))");
-        const int context = Add("(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((" +
-                                Ref(unit) + "))REPRESENTATION_CONTEXT('',''))");
+        const std::string accuracy =
+            uncertainty > 0.0
+                ? "GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((" +
+                      Ref(Add("UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(" + Number(uncertainty) + ")," +
+                              Ref(unit) + ",'distance_accuracy_value','')")) +
+                      "))"
+                : "";
+        const int context =
+            Add("(GEOMETRIC_REPRESENTATION_CONTEXT(3)" + accuracy + "GLOBAL_UNIT_ASSIGNED_CONTEXT((" +
+                Ref(unit) + "))REPRESENTATION_CONTEXT('',''))");
         Add("ADVANCED_BREP_SHAPE_REPRESENTATION('round',(" + Ref(solid) + ")," + Ref(context) + ")");
         return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('round','',(''),(''),'','','"
                "');\n"
@@ -153,6 +179,30 @@ std::string Zone(double angle) {
     return t.File({band, base, lid});
 }
 
+// The same zone with its band on the revolution of its profile, rational quadratic arcs of the
+// circle of radius 10 from (10, 0, 0) to (8, 0, 6), about the z axis.
+std::string RevolvedZone(double angle) {
+    RoundSolidText t;
+    const int low = t.Ring(10, 0, angle), high = t.Ring(8, 6, angle);
+    // Two arcs of a quarter of the turn from (10, 0, 0) to (8, 0, 6) each.
+    const double quarter = 0.25 * std::atan2(6.0, 8.0), w = std::cos(quarter), k = 10 / w;
+    const int profile = t.Spline(2,
+                                 {{10, 0, 0, 1},
+                                  {k * std::cos(quarter), 0, k * std::sin(quarter), w},
+                                  {10 * std::cos(2 * quarter), 0, 10 * std::sin(2 * quarter), 1},
+                                  {k * std::cos(3 * quarter), 0, k * std::sin(3 * quarter), w},
+                                  {8, 0, 6, 1}},
+                                 {3, 2, 3}, {0, 0.5, 1});
+    const int axis = t.Add("AXIS1_PLACEMENT(''," + RoundSolidText::Ref(t.Point(0, 0, 0)) + "," +
+                           RoundSolidText::Ref(t.Direction(0, 0, 1)) + ")");
+    const int surface = t.Add("SURFACE_OF_REVOLUTION(''," + RoundSolidText::Ref(profile) + "," +
+                              RoundSolidText::Ref(axis) + ")");
+    const int band = t.Face(surface, true, {{low, true}, {high, false}});
+    const int base = t.Face(t.Plane(0), false, {{low, false}});
+    const int lid = t.Face(t.Plane(6), true, {{high, true}});
+    return t.File({band, base, lid});
+}
+
 TEST(StepRingFaces, SphereFacesBoundedByCirclesAlone) {
     const struct {
         const char* name;
@@ -162,6 +212,7 @@ TEST(StepRingFaces, SphereFacesBoundedByCirclesAlone) {
         {"half shell", HalfShell, 2.0 / 3.0 * M_PI * (60.0 * 60 * 60 - 59.0 * 59 * 59)},
         // pi h (3 a^2 + 3 b^2 + h^2) / 6 with a = 10, b = 8, h = 6
         {"zone", Zone, M_PI * 6 * (300 + 192 + 36) / 6},
+        {"revolved zone", RevolvedZone, M_PI * 6 * (300 + 192 + 36) / 6},
     };
     for (const auto& c : cases)
         for (double angle : {0.0, 2.0}) {
@@ -177,7 +228,18 @@ TEST(StepRingFaces, SphereFacesBoundedByCirclesAlone) {
 // that one side line lies on the seam, used by the face once, at the end of the turn or at its start;
 // refX 0: the surface is a revolution of the side line about the axis instead.
 // knotShift: knots written a rounding away from their even split, as some writers give them.
-std::string SplineHalfCylinder(double refX, double knotShift) {
+// Departures from the plain half cylinder, as files of other systems give them.
+struct HalfCylinderDetail {
+    // The side line at x = r bends that far out of the flat face's plane at its middle, along the
+    // cylinder, as the rounding of a writer leaves a planar B-spline edge.
+    double sideBow = 0.0;
+    // The top line bends that far out of the flat face's plane at its middle, in the top plane,
+    // while its 2D curve on the top plane is straight and passes its middle at that fraction of its
+    // parameter (none at 0); the file's uncertainty is written with it.
+    double topBow = 0.0, topPace = 0.0, uncertainty = 0.0;
+};
+
+std::string SplineHalfCylinder(double refX, double knotShift, const HalfCylinderDetail& detail = {}) {
     RoundSolidText t;
     const double r = 10, h = 20, w = std::sqrt(0.5);
     const std::vector<int> arcMults{3, 2, 3};
@@ -191,24 +253,33 @@ std::string SplineHalfCylinder(double refX, double knotShift) {
                          {-from * r, 0, z, 1}},
                         arcMults, arcKnots);
     };
-    const auto side = [&](double x, double z0, double z1) {
-        return t.Spline(2, {{x, 0, z0, 1}, {x, 0, z0 + 0.2 * (z1 - z0), 1}, {x, 0, z1, 1}}, {3, 3}, {0, 1});
+    const auto side = [&](double x, double z0, double z1, double lift) {
+        return t.Spline(2, {{x, 0, z0, 1}, {x, -2 * lift, z0 + 0.2 * (z1 - z0), 1}, {x, 0, z1, 1}}, {3, 3},
+                        {0, 1});
     };
     const auto line = [&](double x0, double x1, double z) {
         return t.Spline(1, {{x0, 0, z, 1}, {x1, 0, z, 1}}, {2, 2}, {0, 1});
     };
+    const int topPlane = t.Plane(h);
+    const auto topLine = [&] {
+        if (detail.topPace == 0.0) return line(-r, r, h);
+        const int bowed =
+            t.Spline(2, {{-r, 0, h, 1}, {0, 2 * detail.topBow, h, 1}, {r, 0, h, 1}}, {3, 3}, {0, 1});
+        return t.CurveOnSurface(bowed, topPlane, {-r, 0, -r + 2 * r * detail.topPace, 0, r, 0});
+    };
     const int v1 = t.Vertex(r, 0, 0), v2 = t.Vertex(-r, 0, 0), v3 = t.Vertex(r, 0, h),
               v4 = t.Vertex(-r, 0, h);
     const int bottomArc = t.Edge(v2, v1, halfCircle(0, -1)), topArc = t.Edge(v3, v4, halfCircle(h, 1));
-    const int rightSide = t.Edge(v1, v3, side(r, 0, h)), leftSide = t.Edge(v4, v2, side(-r, h, 0));
-    const int bottomLine = t.Edge(v1, v2, line(r, -r, 0)), topLine = t.Edge(v4, v3, line(-r, r, h));
+    const int rightSide = t.Edge(v1, v3, side(r, 0, h, detail.sideBow)),
+              leftSide = t.Edge(v4, v2, side(-r, h, 0, 0));
+    const int bottomLine = t.Edge(v1, v2, line(r, -r, 0)), topEdge = t.Edge(v4, v3, topLine());
     const int round = t.LoopFace(refX == 0 ? t.Revolution(r, h) : t.Cylinder(r, refX), true,
                                  {{bottomArc, true}, {rightSide, true}, {topArc, true}, {leftSide, true}});
     const int flat = t.LoopFace(t.PlaneXZ(), true,
-                                {{bottomLine, true}, {leftSide, false}, {topLine, true}, {rightSide, false}});
+                                {{bottomLine, true}, {leftSide, false}, {topEdge, true}, {rightSide, false}});
     const int bottom = t.LoopFace(t.Plane(0), false, {{bottomArc, false}, {bottomLine, false}});
-    const int top = t.LoopFace(t.Plane(h), true, {{topArc, false}, {topLine, false}});
-    return t.File({round, flat, bottom, top});
+    const int top = t.LoopFace(topPlane, true, {{topArc, false}, {topEdge, false}});
+    return t.File({round, flat, bottom, top}, detail.uncertainty);
 }
 
 // Edges whose parameter runs along a parameter line of the surface at another pace than the
@@ -220,6 +291,29 @@ TEST(StepRingFaces, SplineEdgesOfAFaceOnHalfATurn) {
             SCOPED_TRACE("reference x " + std::to_string(refX) + ", knots from " + std::to_string(shift));
             ExpectValidSolid(SplineHalfCylinder(refX, shift), "spline_half", M_PI * 100 * 20 / 2, 1e-6);
         }
+}
+
+// An edge between a cylinder and a plane whose curve bends 5e-7 mm off the plane, five times the
+// precision, and stays on the cylinder: the edge takes the distance its curve really keeps as its
+// tolerance, and the solid is valid (the bow changes the volume by about 1e-5 mm3).
+TEST(StepRingFaces, PlaneEdgeOffItsPlaneByMoreThanThePrecision) {
+    HalfCylinderDetail detail;
+    detail.sideBow = 5e-7;
+    ExpectValidSolid(SplineHalfCylinder(-1.0, 0.0, detail), "bowed_edge", M_PI * 100 * 20 / 2, 1e-6);
+}
+
+// The top face is bounded by the file's straight 2D curve, not by the edge's curve, which bends
+// 5e-4 mm off it within the file's uncertainty of 1e-3 mm: at the 2D curve's own pace, and at
+// another pace than the edge's curve (the middle of the edge at 30 % of the 2D curve's parameter),
+// with and without the bend. The bent curve projected would add a sliver to the half disc.
+TEST(StepRingFaces, FacesBoundedByTheFilesCurvesOnThem) {
+    for (const auto& [bow, pace] :
+         std::vector<std::pair<double, double>>{{5e-4, 0.5}, {5e-4, 0.3}, {0.0, 0.3}}) {
+        SCOPED_TRACE("bend " + std::to_string(bow) + ", middle at " + std::to_string(pace));
+        HalfCylinderDetail detail;
+        detail.topBow = bow, detail.topPace = pace, detail.uncertainty = 1e-3;
+        ExpectValidSolid(SplineHalfCylinder(-1.0, 0.0, detail), "top_pcurve", M_PI * 100 * 20 / 2, 1e-6);
+    }
 }
 
 } // namespace
