@@ -5,6 +5,7 @@
 #include "hostapi/kernel/ExchangeGeometry.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs3D.h"
@@ -539,11 +540,117 @@ void AddParameterLineSeam(MbFace& face) {
     JoinAlongSeam(face, round[0], 0, round[1], 0, *seam);
 }
 
+// Replaces each use of the edge by uses of the two pieces, in the loops that hold them.
+void ReplaceUses(MbCurveEdge& edge, MbCurveEdge& first, MbCurveEdge& second) {
+    std::vector<MbLoop*> loops;
+    for (std::size_t i = 0; i < edge.GetUsesCount(); ++i)
+        if (MbLoop* loop = edge.GetUse(i)->GetLoop();
+            loop && std::find(loops.begin(), loops.end(), loop) == loops.end())
+            loops.push_back(loop);
+    for (MbLoop* loop : loops) {
+        std::vector<MbOrientedEdge*> ring;
+        for (std::size_t i = 0; i < loop->GetEdgesCount(); ++i) {
+            MbOrientedEdge* use = loop->GetOrientedEdge(i);
+            if (&use->GetCurveEdge() != &edge) {
+                ring.push_back(use);
+            } else if (use->GetOrientation()) {
+                ring.push_back(new MbOrientedEdge(first, true));
+                ring.push_back(new MbOrientedEdge(second, true));
+            } else {
+                ring.push_back(new MbOrientedEdge(second, false));
+                ring.push_back(new MbOrientedEdge(first, false));
+            }
+        }
+        // Every use the loop keeps stays alive while the loop lets go of them.
+        for (MbOrientedEdge* use : ring) use->AddRef();
+        loop->DeleteEdges();
+        for (MbOrientedEdge* use : ring) loop->AddEdge(*use);
+        for (MbOrientedEdge* use : ring) use->Release();
+    }
+}
+
+// Cuts the edge where its curve passes over the point inside its range; whether it did.
+bool CutAt(MbCurveEdge& edge, const MbCartPoint3D& p) {
+    const MbCurve3D& curve = edge.GetCurve();
+    const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
+    double t = t1;
+    MbCartPoint3D on;
+    if (!curve.NearPointProjection(p, t, false)) return false;
+    curve.PointOn(t, on);
+    if (!(on.DistanceToPoint(p) < Math3D::lengthEpsilon) || !(t > t1 + Math3D::paramEpsilon) ||
+        !(t < t2 - Math3D::paramEpsilon) ||
+        p.DistanceToPoint(edge.GetBegVertex().GetCartPoint()) < Math3D::lengthEpsilon ||
+        p.DistanceToPoint(edge.GetEndVertex().GetCartPoint()) < Math3D::lengthEpsilon)
+        return false;
+    MbCurve3D* low = curve.Trimmed(t1, t, 1);
+    MbCurve3D* high = curve.Trimmed(t, t2, 1);
+    if (!low || !high) {
+        delete low;
+        delete high;
+        return false;
+    }
+    auto* pole = new MbVertex(p);
+    const bool sense = edge.IsSameSense();
+    // The curve runs from the begin vertex when the edge keeps its sense, from the end otherwise.
+    auto* first = new MbCurveEdge(edge.GetBegVertex(), *pole, sense ? *low : *high, sense);
+    auto* second = new MbCurveEdge(*pole, edge.GetEndVertex(), sense ? *high : *low, sense);
+    const MbRef<MbCurveEdge> keep(&edge), keepFirst(first), keepSecond(second);
+    ReplaceUses(edge, *first, *second);
+    return true;
+}
+
+// Samples of an edge's curve searched for the place where it crosses a generator, and the
+// halvings that then narrow the place down.
+constexpr int kCrossingSamples = 32;
+constexpr int kCrossingHalvings = 50;
+
+// Cuts an edge of the loop where it crosses the generator at the turn; whether one was cut.
+bool CutAtGenerator(const MbSurface& surface, const Turning& turning, const MbLoop& loop, double turn) {
+    for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
+        MbCurveEdge& edge = loop.GetOrientedEdge(e)->GetCurveEdge();
+        const MbCurve3D& curve = edge.GetCurve();
+        // The turn of the curve's point at t from the generator's, within half a period.
+        const auto off = [&](double t, double& d) {
+            MbCartPoint3D p;
+            curve.PointOn(t, p);
+            MbCartPoint uv;
+            if (!surface.NearPointProjection(p, uv.x, uv.y, false)) return false;
+            d = Wrapped(turning.Ordered(uv).x - turn, true, turning.period);
+            return true;
+        };
+        const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
+        double a = t1, da = 0;
+        if (edge.IsPole() || !off(a, da)) continue;
+        for (int k = 1; k <= kCrossingSamples; ++k) {
+            double b = t1 + (t2 - t1) * k / kCrossingSamples, db = 0;
+            if (!off(b, db)) break;
+            // A change of sign across the generator, not across the opposite one.
+            if ((da < 0) != (db < 0) && std::fabs(da - db) < 0.5 * turning.period) {
+                for (int h = 0; h < kCrossingHalvings; ++h) {
+                    const double m = 0.5 * (a + b);
+                    double dm = 0;
+                    if (!off(m, dm)) break;
+                    if ((dm < 0) == (da < 0))
+                        a = m, da = dm;
+                    else
+                        b = m, db = dm;
+                }
+                MbCartPoint3D p;
+                curve.PointOn(0.5 * (a + b), p);
+                return CutAt(edge, p);
+            }
+            a = b, da = db;
+        }
+    }
+    return false;
+}
+
 // Two loops round the face of several edges each (circles that a file splits into arcs) whose
 // vertices include two on one generator, where the file's seam meets them: the seam joins those
-// two as they lie. Nothing is done when no two vertices share a generator.
+// two as they lie. Where no two vertices share a generator, the first loop is cut where the
+// generator of the second's first vertex crosses it.
 void JoinAtCommonGenerator(MbFace& face, const Turning& turning, std::size_t loopA, std::size_t loopB,
-                           std::vector<SeamPlane>& seamPlanes) {
+                           std::vector<SeamPlane>& seamPlanes, bool cut = false) {
     const MbSurface& surface = face.GetSurface();
     const MbLoop& a = *face.GetLoop(loopA);
     const MbLoop& b = *face.GetLoop(loopB);
@@ -568,7 +675,12 @@ void JoinAtCommonGenerator(MbFace& face, const Turning& turning, std::size_t loo
             if (d < best) best = d, first = i, other = j, found = true;
         }
     }
-    if (!found) return;
+    if (!found) {
+        double turn = 0;
+        if (!cut && turnOf(b, 0, turn) && CutAtGenerator(surface, turning, a, turn))
+            JoinAtCommonGenerator(face, turning, loopA, loopB, seamPlanes, true);
+        return;
+    }
     const MbCartPoint3D& from = a.GetOrientedEdge(first)->GetBegVertex().GetCartPoint();
     if (!FindSeamPlane(seamPlanes, turning))
         seamPlanes.push_back({turning.origin, turning.axis, FromAxis(turning, from)});
@@ -764,10 +876,12 @@ void SetIsoCurves(MbFace& face) {
     double u0 = carrier.GetUMin(), v0 = carrier.GetVMin();
     bool seamInU = false;
     std::vector<std::pair<double, double>> spans; // start and width in u of edges running along u
+    std::vector<double> sides;                    // u of edges running along v, used once
     for (const MbCurveEdge* edge : edges) {
         const int count = uses[edge];
         IsoLine line;
         if (!FindIsoLine(carrier, edge->GetCurve(), line)) continue;
+        if (count == 1 && line.alongV) sides.push_back(line.constant);
         if (count == 2 && line.alongV && carrier.IsUClosed()) {
             seamInU = true;
             if (!OnBoundary(line.constant, carrier.GetUMin(), carrier.GetUMax())) u0 = line.constant;
@@ -798,6 +912,12 @@ void SetIsoCurves(MbFace& face) {
             if (!OnBoundary(first, carrier.GetUMin(), carrier.GetUMax())) u0 = first;
             break;
         }
+    // A face between edges along v alone (a lune of a sphere between two meridians) starts at one
+    // of them: the face lies on one side of it within the turn.
+    if (!seamInU && carrier.IsUClosed() && uPeriod > 0 && !sides.empty() && sides.size() == edges.size()) {
+        const double first = carrier.GetUMin() + fromStart(sides.front(), carrier.GetUMin());
+        if (!OnBoundary(first, carrier.GetUMin(), carrier.GetUMax())) u0 = first;
+    }
     if (u0 != carrier.GetUMin() || v0 != carrier.GetVMin())
         if (MbSurface* turned = StartingAt(carrier, u0, v0)) {
             const MbRef<const MbSurface> before(&carrier);
@@ -990,6 +1110,51 @@ void CompleteLoopCurves(MbFace& face) {
         if (!missing) continue;
         ProjectLoop(surface, loop);
         ClosePoles(surface, loop);
+    }
+}
+
+namespace {
+
+// Cuts of one face's edges at most: a curve passes over a pole of a surface at most twice.
+constexpr int kMostPoleCuts = 8;
+
+// The points of the surface's poles.
+std::vector<MbCartPoint3D> PolePoints(const MbSurface& surface) {
+    std::vector<MbCartPoint3D> poles;
+    const double u = 0.5 * (surface.GetUMin() + surface.GetUMax()),
+                 v = 0.5 * (surface.GetVMin() + surface.GetVMax());
+    const auto add = [&](bool pole, double at_u, double at_v) {
+        if (!pole) return;
+        MbCartPoint3D p;
+        surface.PointOn(at_u, at_v, p);
+        poles.push_back(p);
+    };
+    add(surface.GetPoleVMin(), u, surface.GetVMin());
+    add(surface.GetPoleVMax(), u, surface.GetVMax());
+    add(surface.GetPoleUMin(), surface.GetUMin(), v);
+    add(surface.GetPoleUMax(), surface.GetUMax(), v);
+    return poles;
+}
+
+} // namespace
+
+void SplitEdgesAtPoles(MbFaceShell& shell) {
+    for (std::size_t f = 0; f < shell.GetFacesCount(); ++f) {
+        const MbFace& face = *shell.GetFace(f);
+        const std::vector<MbCartPoint3D> poles = PolePoints(face.GetSurface());
+        if (poles.empty()) continue;
+        bool cut = true;
+        for (int round = 0; cut && round < kMostPoleCuts; ++round) {
+            cut = false;
+            for (std::size_t l = 0; l < face.GetLoopsCount() && !cut; ++l) {
+                const MbLoop& loop = *face.GetLoop(l);
+                for (std::size_t e = 0; e < loop.GetEdgesCount() && !cut; ++e) {
+                    MbCurveEdge& edge = loop.GetOrientedEdge(e)->GetCurveEdge();
+                    for (std::size_t k = 0; k < poles.size() && !cut && !edge.IsPole(); ++k)
+                        cut = CutAt(edge, poles[k]);
+                }
+            }
+        }
     }
 }
 

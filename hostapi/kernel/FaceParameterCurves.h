@@ -34,6 +34,13 @@ struct SeamPlane {
 // the boundary of its parameters, wherever the file put them.
 void CompleteClosedSurfaceFace(MbFace& face, std::vector<SeamPlane>& seamPlanes);
 
+class MbFaceShell;
+
+// Edges that pass over a pole of one of their faces' surfaces (a great circle through both poles
+// of a sphere) are cut at the pole in every loop that uses them: a loop turns along a pole only
+// where an edge ends there. The pieces' uses take no 2D curves.
+void SplitEdgesAtPoles(MbFaceShell& shell);
+
 // Loops on an elementary surface or a revolution, closed or with poles, whose edges the file gives no 2D
 // curves and that no parameter line carries at the surface's pace (a spline circle, a spline profile): the
 // edges get their projections, and the loop's curves move by whole periods so that each loop runs on without

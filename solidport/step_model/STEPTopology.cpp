@@ -345,6 +345,7 @@ bool FinishReadSolids(STEPConverter& converter) {
         std::vector<SeamPlane> seamPlanes;
         for (uint32_t i = 0; i < converter.solids.count && going; ++i) {
             MbSolid& solid = *converter.solids[i];
+            if (solid.GetShell()) SplitEdgesAtPoles(*solid.GetShell());
             for (std::size_t k = 0; k < solid.GetFacesCount() && going; ++k) {
                 RebuildFaceEdges(*solid.GetFace(k), seamPlanes);
                 going = converter.StepProgress(running++);

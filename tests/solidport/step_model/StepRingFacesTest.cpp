@@ -100,6 +100,19 @@ public:
         const int bound = Add("FACE_OUTER_BOUND(''," + Ref(Add("EDGE_LOOP('',(" + list + "))")) + ",.T.)");
         return Add("ADVANCED_FACE('',(" + Ref(bound) + ")," + Ref(surface) + (sameSense ? ",.T.)" : ",.F.)"));
     }
+    // A face of several loops of edges.
+    int LoopsFace(int surface, bool sameSense, const std::vector<std::vector<std::pair<int, bool>>>& loops) {
+        std::string bounds;
+        for (std::size_t l = 0; l < loops.size(); ++l) {
+            std::string list;
+            for (std::size_t i = 0; i < loops[l].size(); ++i)
+                list += (i ? "," : "") + Ref(Add("ORIENTED_EDGE('',*,*," + Ref(loops[l][i].first) +
+                                                 (loops[l][i].second ? ",.T.)" : ",.F.)")));
+            bounds += (l ? "," : "") +
+                      Ref(Add("FACE_BOUND(''," + Ref(Add("EDGE_LOOP('',(" + list + "))")) + ",.T.)"));
+        }
+        return Add("ADVANCED_FACE('',(" + bounds + ")," + Ref(surface) + (sameSense ? ",.T.)" : ",.F.)"));
+    }
     // A face bounded by rings, each used along its circle (true) or against it.
     int Face(int surface, bool sameSense, const std::vector<std::pair<int, bool>>& rings) {
         std::string bounds;
@@ -201,6 +214,63 @@ std::string RevolvedZone(double angle) {
     const int base = t.Face(t.Plane(0), false, {{low, false}});
     const int lid = t.Face(t.Plane(6), true, {{high, true}});
     return t.File({band, base, lid});
+}
+
+// Half a ball of radius 10 on the side of x = 0 given by side, bounded by the great circle in
+// that plane, which runs through both poles of the sphere (its axis z): the face on the side of
+// x > 0 holds the sphere's seam. The circle's vertex is at the north pole or on the equator.
+std::string HalfBall(double side, bool vertexAtPole) {
+    RoundSolidText t;
+    const auto axes = [&](double ax, double ay, double az, double rx, double ry, double rz) {
+        return t.Add("AXIS2_PLACEMENT_3D(''," + RoundSolidText::Ref(t.Point(0, 0, 0)) + "," +
+                     RoundSolidText::Ref(t.Direction(ax, ay, az)) + "," +
+                     RoundSolidText::Ref(t.Direction(rx, ry, rz)) + ")");
+    };
+    const double r = 10;
+    const int circle =
+        t.Add("CIRCLE(''," +
+              RoundSolidText::Ref(vertexAtPole ? axes(side, 0, 0, 0, 0, 1) : axes(side, 0, 0, 0, 1, 0)) +
+              "," + RoundSolidText::Number(r) + ")");
+    const int vertex = vertexAtPole ? t.Vertex(0, 0, r) : t.Vertex(0, r, 0);
+    const int edge = t.Edge(vertex, vertex, circle);
+    const int ball = t.LoopFace(t.Sphere(r), true, {{edge, true}});
+    const int disc = t.LoopFace(t.Add("PLANE(''," + RoundSolidText::Ref(axes(-side, 0, 0, 0, 1, 0)) + ")"),
+                                true, {{edge, false}});
+    return t.File({ball, disc});
+}
+
+TEST(StepRingFaces, SphereFaceBoundedByAGreatCircleThroughItsPoles) {
+    for (double side : {1.0, -1.0})
+        for (bool vertexAtPole : {true, false}) {
+            SCOPED_TRACE("side " + std::to_string(side) +
+                         (vertexAtPole ? ", vertex at the pole" : ", vertex on the equator"));
+            ExpectValidSolid(HalfBall(side, vertexAtPole), "half_ball", 2.0 / 3.0 * M_PI * 1000, 1e-6);
+        }
+}
+
+// A cylinder of radius 10 and height 10 whose side face lies between its two circles, each split
+// into two half circles, the lower at the angles 0 and pi, the upper at pi / 2 and 3 pi / 2: the
+// two loops go round the cylinder with no seam and no two vertices on one generator.
+std::string CylinderBetweenSplitCircles() {
+    RoundSolidText t;
+    const double r = 10, h = 10;
+    const int low =
+        t.Add("CIRCLE(''," + RoundSolidText::Ref(t.Placement(0)) + "," + RoundSolidText::Number(r) + ")");
+    const int high =
+        t.Add("CIRCLE(''," + RoundSolidText::Ref(t.Placement(h)) + "," + RoundSolidText::Number(r) + ")");
+    const int a0 = t.Vertex(r, 0, 0), a1 = t.Vertex(-r, 0, 0), b0 = t.Vertex(0, r, h),
+              b1 = t.Vertex(0, -r, h);
+    const int lowA = t.Edge(a0, a1, low), lowB = t.Edge(a1, a0, low);
+    const int highA = t.Edge(b0, b1, high), highB = t.Edge(b1, b0, high);
+    const int side =
+        t.LoopsFace(t.Cylinder(r, 1), true, {{{lowA, true}, {lowB, true}}, {{highA, false}, {highB, false}}});
+    const int base = t.LoopsFace(t.Plane(0), false, {{{lowB, false}, {lowA, false}}});
+    const int lid = t.LoopsFace(t.Plane(h), true, {{{highA, true}, {highB, true}}});
+    return t.File({side, base, lid});
+}
+
+TEST(StepRingFaces, CylinderFaceBetweenTwoLoopsOfArcs) {
+    ExpectValidSolid(CylinderBetweenSplitCircles(), "split_circles", M_PI * 100 * 10, 1e-6);
 }
 
 TEST(StepRingFaces, SphereFacesBoundedByCirclesAlone) {
