@@ -137,3 +137,25 @@ std::size_t OrientShells(MbSolid& solid) {
     }
     return turned;
 }
+
+void GatherCavities(std::vector<MbRef<MbSolid>>& bodies) {
+    if (bodies.size() < 2) return;
+    std::vector<const MbSolid*> solids;
+    for (const MbRef<MbSolid>& body : bodies) solids.push_back(body.get());
+    const std::vector<int> parent = OcctBridge::EnclosingSolids(solids);
+    // Depth: how many shells lie around a body's. An odd depth is a cavity of its parent.
+    std::vector<int> depth(bodies.size(), -1);
+    const auto depthOf = [&](std::size_t i) {
+        int d = 0;
+        for (int at = parent[i]; at >= 0 && d <= int(bodies.size()); at = parent[std::size_t(at)]) ++d;
+        return d;
+    };
+    for (std::size_t i = 0; i < bodies.size(); ++i) depth[i] = depthOf(i);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        if (depth[i] % 2 == 0 || !bodies[i]) continue;
+        MbFaceShell& cavity = *bodies[i]->GetShell();
+        cavity.Reverse();
+        bodies[std::size_t(parent[i])]->GetShell()->UnionWith(cavity);
+        bodies[i] = MbRef<MbSolid>();
+    }
+}

@@ -5,6 +5,8 @@
 
 #include "hostapi/kernel/MbSolid.h"
 
+#include <vector>
+
 // Turns faces over so that every edge shared by two faces is run one way by each; every
 // edge-connected part that is closed is then turned outward (a positive volume). Returns the
 // number of faces turned.
@@ -14,3 +16,8 @@ std::size_t OrientFaces(MbSolid& solid);
 // bounding the largest volume points outward and every other (a cavity) inward, as a file's
 // faces may all point the wrong way. Returns the number of parts turned.
 std::size_t OrientShells(MbSolid& solid);
+
+// Bodies made of one closed shell each (faces outward) that lie inside another's become its
+// cavities: their faces turned inward and moved into its shell, and their place in the list set to
+// null. A body inside a cavity stays one of its own; open shells are left alone.
+void GatherCavities(std::vector<MbRef<MbSolid>>& bodies);

@@ -56,36 +56,40 @@ IGSBaseNode* IGSBaseNode::Built(GConverter& converter, IfBasicIGES* record) {
 
 namespace {
 
-// A solid of the shell as it is, handed to the caller as a lump.
-MbSolid* AddLump(GConverter& converter, MbFaceShell* shell) {
-    auto* solid = new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
-    solid->AddRef();
-    converter.lumps->Add(MbLump(nullptr, solid, MbMatrix3D()));
-    return solid;
-}
-
-// A solid of an open shell, handed to the caller as a lump; null for an empty shell.
-MbSolid* AddShellLump(GConverter& converter, MbFaceShell* shell) {
+// A solid of an open shell, handed to the caller as a lump; nothing for an empty shell.
+void AddShellLump(GConverter& converter, MbFaceShell* shell) {
     if (shell->GetFacesCount() == 0) {
         delete shell;
-        return nullptr;
+        return;
     }
     shell->SetClosed(false);
-    return AddLump(converter, shell);
+    auto* solid = new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
+    converter.lumps->Add(MbLump(nullptr, AddRefItem(solid), MbMatrix3D()));
 }
 
 // The stitched trimmed faces: a file of several bodies gives several connected shells, each a lump
-// of its own, closed (a solid) or open (a surface model).
+// of its own, closed (a solid) or open (a surface model); a closed shell inside another is a
+// cavity of that one's solid.
 void AddTrimmedLumps(GConverter& converter, MbFaceShell* shell) {
-    MbSolid* solid = AddShellLump(converter, shell);
-    if (!solid) return;
-    JoinFaces(*solid);
-    std::uint32_t at = 0;
-    converter.solids.AddSorted(solid, at);
+    if (shell->GetFacesCount() == 0) {
+        delete shell;
+        return;
+    }
+    shell->SetClosed(false);
+    std::vector<MbRef<MbSolid>> bodies{
+        MbRef<MbSolid>(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)))};
+    JoinFaces(*bodies[0]);
     RPArray<MbFaceShell> parts;
-    DetachShells(*solid->GetShell(), parts, true);
+    DetachShells(*shell, parts, true);
     for (std::uint32_t i = 0; i < parts.count; ++i)
-        converter.solids.AddSorted(AddLump(converter, parts[i]), at);
+        bodies.emplace_back(new MbSolid(parts[i], new MbSimpleCreator(*parts[i], nullptr, true)));
+    GatherCavities(bodies);
+    for (const MbRef<MbSolid>& body : bodies) {
+        if (!body) continue;
+        converter.lumps->Add(MbLump(nullptr, AddRefItem(body.get()), MbMatrix3D()));
+        std::uint32_t at = 0;
+        converter.solids.AddSorted(body.get(), at);
+    }
 }
 
 // Brings every lump of the import from the file's units to millimetres: each solid once, and the
@@ -233,8 +237,13 @@ void AddParamBoxLoop(MbFace& face) {
         auto* curve = new MbSurfaceIntersectionCurve(s, *segment, s, *segment, -1, true, true);
         MbVertex* end = next == 0 ? first : corner(next);
         auto* edge = new MbCurveEdge(*start, *end, *curve, true);
-        loop->AddEdge(*new MbOrientedEdge(*edge, true));
+        // The side's own 2D curve: where two sides meet on a seam, each keeps its side of it.
+        auto* use = new MbOrientedEdge(*edge, true);
+        use->SetCurve2D(segment);
+        loop->AddEdge(*use);
         start = end;
     }
+    // The sides run counter-clockwise in the parameters, about the surface's normal.
+    if (!face.IsSameSense()) loop->Reverse();
     face.AddLoop(*loop);
 }

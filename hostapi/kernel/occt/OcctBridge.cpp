@@ -3,6 +3,7 @@
 #include "hostapi/kernel/occt/OcctMass.h"
 #include "hostapi/kernel/occt/OcctShape.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepCheck.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
@@ -11,6 +12,7 @@
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -21,6 +23,8 @@
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 
+#include <algorithm>
+#include <memory>
 #include <sstream>
 
 namespace OcctBridge {
@@ -135,6 +139,78 @@ bool IsInsideOut(const MbSolid& solid) {
         classifier.PerformInfinitePoint(Precision::Confusion());
         return classifier.State() == TopAbs_IN;
     });
+}
+
+std::vector<int> EnclosingSolids(const std::vector<const MbSolid*>& solids) {
+    SilencePrinters();
+    const std::size_t n = solids.size();
+    std::vector<int> parent(n, -1);
+    struct Part {
+        OcctSolid shape;
+        Bnd_Box box;
+        std::vector<gp_Pnt> points;
+        std::unique_ptr<BRepClass3d_SolidClassifier> classifier;
+    };
+    std::vector<std::unique_ptr<Part>> parts(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const MbFaceShell* shell = solids[i]->GetShell();
+        if (!shell || !shell->IsClosed()) continue;
+        auto part = std::make_unique<Part>();
+        std::string why;
+        if (!MakeSolid(*solids[i], part->shape, why)) continue;
+        try {
+            BRepBndLib::Add(part->shape.solid, part->box);
+        } catch (const Standard_Failure&) {
+            continue;
+        }
+        RPArray<MbVertex> vertices(0, 16);
+        shell->GetVerticesArray(vertices);
+        for (std::uint32_t k = 0; k < vertices.count; ++k) {
+            const MbCartPoint3D& p = vertices[k]->GetCartPoint();
+            part->points.emplace_back(p.x, p.y, p.z);
+        }
+        RPArray<MbCurveEdge> edges(0, 16);
+        shell->GetEdgesArray(edges);
+        for (std::uint32_t k = 0; k < edges.count; ++k) {
+            const MbCurve3D& curve = edges[k]->GetCurve();
+            MbCartPoint3D p;
+            curve.PointOn((curve.GetTMin() + curve.GetTMax()) * 0.5, p);
+            part->points.emplace_back(p.x, p.y, p.z);
+        }
+        if (!part->box.IsVoid()) parts[i] = std::move(part);
+    }
+    // Whether the box of a lies within that of b.
+    auto within = [](const Bnd_Box& a, const Bnd_Box& b) {
+        double a0[3], a1[3], b0[3], b1[3];
+        a.Get(a0[0], a0[1], a0[2], a1[0], a1[1], a1[2]);
+        b.Get(b0[0], b0[1], b0[2], b1[0], b1[1], b1[2]);
+        for (int d = 0; d < 3; ++d)
+            if (a0[d] < b0[d] || a1[d] > b1[d]) return false;
+        return true;
+    };
+    // Whether a lies inside b: all its points strictly inside.
+    auto inside = [&](Part& a, Part& b) {
+        if (!within(a.box, b.box)) return false;
+        try {
+            if (!b.classifier) b.classifier = std::make_unique<BRepClass3d_SolidClassifier>(b.shape.solid);
+            for (const gp_Pnt& p : a.points) {
+                b.classifier->Perform(p, Precision::Confusion());
+                if (b.classifier->State() != TopAbs_IN) return false;
+            }
+            return !a.points.empty();
+        } catch (const Standard_Failure&) {
+        }
+        return false;
+    };
+    std::vector<std::vector<std::size_t>> around(n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            if (i != j && parts[i] && parts[j] && inside(*parts[i], *parts[j])) around[i].push_back(j);
+    // The innermost of those around a solid is the one that most others are around.
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j : around[i])
+            if (parent[i] < 0 || around[j].size() > around[std::size_t(parent[i])].size()) parent[i] = int(j);
+    return parent;
 }
 
 namespace {

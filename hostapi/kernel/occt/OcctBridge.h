@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace OcctBridge {
 
@@ -31,6 +32,12 @@ bool MassProperties(const MbSolid& solid, double& volume, double& area);
 // (a ray from a face point crosses the shell an odd number of times). False also when it does
 // not convert.
 bool IsInsideOut(const MbSolid& solid);
+
+// For each solid of the list whose shell is closed and faces outward, the innermost other such
+// solid that encloses it (its index), or -1: one inside which its vertices and the middles of its
+// edges all lie, none on the boundary (a shell that touches another is not inside it). Solids
+// that do not convert, or whose shells are open, neither enclose nor are enclosed.
+std::vector<int> EnclosingSolids(const std::vector<const MbSolid*>& solids);
 
 // Triangulates the solid with a linear deflection (mm) and an angular one (radians) into one
 // grid; false when it does not convert or mesh, or when cancelled (asked between faces) says so.

@@ -87,8 +87,6 @@ const std::vector<KnownCell> kKnown = {
      "(BRepCheck_UnorientableShape)"},
     {"bug24283_spheres.stp", "IGES-surf", "occt",
      "Open CASCADE sews the IGES written into another number of closed shells (0 solids of 2)"},
-    {"bug24283_spheres.stp", "IGES-surf", "ours",
-     "our IGES reader sews the trimmed surfaces into another number of shells (1 solids of 2)"},
     {"bug27333_simple.stp", "read", "ours", "the file holds no solid, only a curve set"},
     {"cube777.sat", "read", "ours", "SAT version 7.0 is above what the SAT reader takes"},
     {"cylinder.stp", "IGES-surf", "occt",
@@ -115,8 +113,6 @@ const std::vector<KnownCell> kKnown = {
      "whole suite (the same file read alone gives the right one)"},
     {"pr1sy.stp", "IGES-surf", "occt",
      "Open CASCADE sews the IGES written into another number of closed shells (3 solids of 4)"},
-    {"pr1sy.stp", "IGES-surf", "ours",
-     "our IGES reader sews the trimmed surfaces into another number of shells (1 solids of 4)"},
     {"seeker_screw1.sat", "IGES-surf", "occt",
      "Open CASCADE's sewing of the trimmed surfaces written gives a smaller volume in some runs of the "
      "whole suite (the same file read alone gives the right one)"},
@@ -128,14 +124,9 @@ const std::vector<KnownCell> kKnown = {
      "whole suite (the same file read alone gives the right one)"},
     {"sphere.stp", "IGES-surf", "occt",
      "Open CASCADE sews the IGES written into another number of closed shells (0 solids of 1)"},
-    {"sphere.stp", "IGES-surf", "ours",
-     "our IGES reader sews the trimmed surfaces into a shell the check refuses (a seam edge lacks its 2D "
-     "curves)"},
     {"stock.xmt_txt", "read", "ours", "the transmit reader refuses schema 5059"},
     {"tr8_bv1_ct.stp", "IGES-surf", "occt",
      "Open CASCADE sews the IGES written into another number of closed shells (3 solids of 1)"},
-    {"tr8_bv1_ct.stp", "IGES-surf", "ours",
-     "our IGES reader sews the trimmed surfaces into a shell the check refuses (BRepCheck_EnclosedRegion)"},
     {"trj6_as1-pe-203.stp", "IGES-surf", "occt",
      "Open CASCADE sews the IGES written into another number of closed shells (6 solids of 18)"},
 };

@@ -184,7 +184,9 @@ TEST_F(IGESImport, PatchesJoinedAtAKnotOfFullMultiplicity) {
         Imported imported;
         Import(b.Build(), imported);
         ASSERT_EQ(imported.lumps.count, c.lumps) << imported.log;
-        if (c.lumps) EXPECT_NEAR(imported.Area(), 2.0, 1e-9);
+        if (c.lumps) {
+            EXPECT_NEAR(imported.Area(), 2.0, 1e-9);
+        }
     }
 }
 
@@ -329,6 +331,60 @@ TEST_F(IGESImport, SeamSidesAndHolesGivenFirstComeInRight) {
     EXPECT_NEAR(area, 182.0 * pi, 1e-6 * 182.0 * pi);
     const OcctReading occt = ReadWithOcct(dir / "part.igs");
     EXPECT_NEAR(volume, occt.volume, 1e-6 * occt.volume);
+}
+
+// Whole spheres as a writer gives them: a half circle turned about the x axis, trimmed by nothing
+// (N1 = 0: the surface's own boundary, its seam and poles). Each comes in valid with its volume,
+// whichever way the half circle runs (the surface's normal pointing in or out); a sphere inside
+// another is the cavity of that one's solid, and a sphere inside a cavity a solid of its own.
+TEST_F(IGESImport, WholeSpheresNestedComeInAsSolidsAndCavities) {
+    struct Sphere {
+        double x, r;
+    };
+    const struct {
+        bool lower; // the half circle below the axis: from -r to r instead of from r to -r
+        std::vector<Sphere> spheres;
+        std::vector<double> volumes; // in units of 4/3 pi, sorted
+    } cases[] = {
+        {false, {{0, 3}}, {27}},
+        {true, {{0, 3}}, {27}},
+        {false, {{0, 5}, {0.5, 2}, {0.5, 1}, {20, 1}}, {1, 1, 117}},
+        {true, {{20, 1}, {0.5, 1}, {0.5, 2}, {0, 5}}, {1, 1, 117}},
+        // One that touches the other's boundary from inside is no cavity of it (an assembly's parts).
+        {false, {{0, 5}, {3, 2}}, {8, 125}},
+    };
+    const double pi = std::acos(-1.0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spheres.size() * 2 + c.lower);
+        IGESFileBuilder b;
+        const int axis = b.Add(110, "0.,0.,0.,1.,0.,0.");
+        for (const Sphere& s : c.spheres) {
+            const std::string x = std::to_string(s.x), plus = std::to_string(s.x + s.r),
+                              minus = std::to_string(s.x - s.r);
+            const int arc = b.Add(100, "0.," + x + ",0.," + (c.lower ? minus : plus) + ",0.," +
+                                           (c.lower ? plus : minus) + ",0.");
+            const int surface =
+                b.Add(120, std::to_string(axis) + "," + std::to_string(arc) + ",0.,6.283185307179586");
+            b.Add(144, std::to_string(surface) + ",0,0,0");
+        }
+        Imported imported;
+        Import(b.Build(), imported);
+        EXPECT_TRUE(imported.result) << imported.log;
+        ASSERT_EQ(imported.lumps.count, c.volumes.size());
+        std::vector<double> volumes;
+        for (std::uint32_t i = 0; i < imported.lumps.count; ++i) {
+            const MbSolid& solid = *imported.lumps[i].solid;
+            EXPECT_TRUE(solid.GetShell()->IsClosed());
+            std::string reason;
+            EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+            double volume = 0.0, area = 0.0;
+            ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+            volumes.push_back(volume / (4.0 / 3.0 * pi));
+        }
+        std::sort(volumes.begin(), volumes.end());
+        for (std::size_t i = 0; i < volumes.size(); ++i)
+            EXPECT_NEAR(volumes[i], c.volumes[i], 1e-6 * c.volumes[i]);
+    }
 }
 
 TEST_F(IGESImport, SubfigureInstancesPlaceOneSolid) {

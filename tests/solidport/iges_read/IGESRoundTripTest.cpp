@@ -341,7 +341,9 @@ TEST_F(IGESRoundTrip, OpenCascadeFilesReadBack) {
             const Measured back = Import(path);
             EXPECT_TRUE(back.result) << back.log;
             EXPECT_EQ(back.lumps, 1u);
-            if (brep) EXPECT_EQ(back.invalid, 0u) << back.reasons;
+            if (brep) {
+                EXPECT_EQ(back.invalid, 0u) << back.reasons;
+            }
             EXPECT_EQ(back.faces, faces);
             EXPECT_NEAR(back.area, area.Mass(), 1e-6 * area.Mass());
             EXPECT_TRUE(back.closed);
