@@ -45,6 +45,12 @@ bool IGSBaseNode::ReadEntityMatrix(IfBasicIGES* entity, MbMatrix3D& m) {
     return true;
 }
 
+bool CutsRange(double& low, double& high, double from, double to) {
+    low = std::max(low, from), high = std::min(high, to);
+    const double span = to - from;
+    return high - low > Math3D::paramEpsilon * span && high - low < span * (1.0 - Math3D::paramEpsilon);
+}
+
 IGSBaseNode* IGSBaseNode::Built(GConverter& converter, IfBasicIGES* record) {
     if (!record) return nullptr;
     const std::int32_t at = converter.FindModelObject(record);
@@ -139,7 +145,7 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
             if (brep->solid) converter.lumps->Add(MbLump(nullptr, AddRefItem(brep->solid), MbMatrix3D()));
         } else if (auto* surface = dynamic_cast<IGSSurface*>(record)) {
             if (!surface->hasParamSpace || !surface->surface || claimedByBRep(surface->entity)) continue;
-            auto* face = new MbFace(*surface->surface, surface->sameSense);
+            auto* face = new MbFace(surface->Domain(), surface->sameSense);
             AddParamBoxLoop(*face);
             bare->AddFace(*face);
         }

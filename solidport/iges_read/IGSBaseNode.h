@@ -49,6 +49,11 @@ public:
 // How far a model-space curve may stray from its image in a surface's parameters.
 constexpr double kOntoSurfaceTolerance = 1.0e-6;
 
+// Whether an entity's parameter range [low, high] cuts a part off the range [from, to] of the
+// spline it is given on; low and high are first brought within that range. An empty or reversed
+// range, or one that is the whole to within the parameter tolerance, cuts nothing.
+bool CutsRange(double& low, double& high, double from, double to);
+
 // Releases the kernel objects of a list of counted items and empties it.
 template <class T> void ReleaseAll(PArray<T>& list) {
     for (std::uint32_t i = 0; i < list.count; ++i) list[i]->Release();

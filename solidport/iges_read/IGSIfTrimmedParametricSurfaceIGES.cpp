@@ -401,10 +401,11 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
                                                  : std::vector<MbRef<MbCurve>>());
         }
     ShiftOntoAngles(*base->surface, params);
-    MbRef<MbSurface> carrier(FaceCarrier(*base, params));
-    face = AddRefItem(new MbFace(*carrier, base->sameSense));
     // N1 = 0: the outer boundary is the surface's own, the rectangle of its parameters.
-    if (e->GetN1() == 0 && base->hasParamSpace) AddParamBoxLoop(*face);
+    const bool ownBoundary = e->GetN1() == 0 && base->hasParamSpace;
+    MbRef<MbSurface> carrier(ownBoundary && base->domain ? base->domain : FaceCarrier(*base, params));
+    face = AddRefItem(new MbFace(*carrier, base->sameSense));
+    if (ownBoundary) AddParamBoxLoop(*face);
     std::vector<LoopEdges> loops;
     for (std::size_t i = 0; i < boundaries.size(); ++i)
         loops.push_back(!params[i].empty() ? ParamLoop(*carrier, params[i])

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
-IGSSpaceCurve::~IGSSpaceCurve() { ReleaseItem(curve); }
+IGSSpaceCurve::~IGSSpaceCurve() {
+    ReleaseItem(curve);
+}
 
 void IGSSpaceCurve::Keep(MbCurve3D* built) {
     curve = AddRefItem(built);
@@ -74,16 +76,17 @@ void IGSIfRationalBSplineCurveIGES::CreateModel(GConverter&) {
     if (!built->Init(m + 1, false, points, weights, knots)) return;
     built->UnClamped(e->GetPROP2() != 0 || e->GetPROP4() != 0);
     // The entity is the part V0..V1 of its spline: cut there, keeping the parameter.
-    const double v0 = std::max(e->GetV0(), built->GetTMin()), v1 = std::min(e->GetV1(), built->GetTMax());
-    const double span = built->GetTMax() - built->GetTMin();
-    if (v1 - v0 > Math3D::paramEpsilon * span && v1 - v0 < span * (1.0 - Math3D::paramEpsilon) && !built->IsPeriodic()) {
+    double v0 = e->GetV0(), v1 = e->GetV1();
+    if (!built->IsPeriodic() && CutsRange(v0, v1, built->GetTMin(), built->GetTMax())) {
         MbRef<MbNurbs3D> piece(new MbNurbs3D());
         if (built->Piece(v0, v1, *piece)) built = piece;
     }
     Keep(built.get());
 }
 
-IGSIfContourIGES::~IGSIfContourIGES() { ReleaseAll(curves); }
+IGSIfContourIGES::~IGSIfContourIGES() {
+    ReleaseAll(curves);
+}
 
 void CurvesOf(IGSBaseNode* node, PArray<MbCurve3D>& out) {
     if (auto* single = dynamic_cast<IGSSpaceCurve*>(node)) {

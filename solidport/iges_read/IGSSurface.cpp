@@ -17,7 +17,12 @@
 
 IGSSurface::~IGSSurface() {
     delete paramMap;
+    ReleaseItem(domain);
     ReleaseItem(surface);
+}
+
+MbSurface& IGSSurface::Domain() const {
+    return domain ? *domain : *surface;
 }
 
 void IGSSurface::Keep(GConverter& converter, MbSurface* built) {
@@ -107,13 +112,18 @@ MbPlane* FlatRectangle(IfRationalBSplineSurfaceIGES& e, MbMatrix*& map) {
     if (!(std::fabs(d * x - la) < Math3D::lengthEpsilon) ||
         !(std::fabs(d * y - lb) < Math3D::lengthEpsilon) || !(std::fabs(d * z) < Math3D::lengthEpsilon))
         return nullptr;
-    auto* plane = new MbPlane(MbPlacement3D(corner(0), x, y, z, false));
-    plane->SetLimitParam(0.0, la, 0.0, lb);
     map = new MbMatrix();
     map->SetEl(0, 0, la / su);
     map->SetEl(2, 0, -e.GetS(1) * la / su);
     map->SetEl(1, 1, lb / tv);
     map->SetEl(2, 1, -e.GetT(1) * lb / tv);
+    // The plane spans the patch, or the part U0..U1 by V0..V1 of it that the entity is.
+    double x0 = (e.GetU0() - e.GetS(1)) * la / su, x1 = (e.GetU1() - e.GetS(1)) * la / su;
+    double y0 = (e.GetV0() - e.GetT(1)) * lb / tv, y1 = (e.GetV1() - e.GetT(1)) * lb / tv;
+    if (!CutsRange(x0, x1, 0.0, la)) x0 = 0.0, x1 = la;
+    if (!CutsRange(y0, y1, 0.0, lb)) y0 = 0.0, y1 = lb;
+    auto* plane = new MbPlane(MbPlacement3D(corner(0), x, y, z, false));
+    plane->SetLimitParam(x0, x1, y0, y1);
     return plane;
 }
 
@@ -200,6 +210,15 @@ void IGSIfRationalBSplineSurfaceIGES::CreateModel(GConverter& converter) {
     if (e->GetPROP1() || e->GetPROP4()) built->UnClampedU(true);
     if (e->GetPROP2() || e->GetPROP5()) built->UnClampedV(true);
     Keep(converter, built);
+    // The entity is the part U0..U1 by V0..V1 of its spline (a closed direction keeps its whole
+    // period), in the parameters its trimming curves are given in.
+    double u0 = e->GetU0(), u1 = e->GetU1(), v0 = e->GetV0(), v1 = e->GetV1();
+    const bool cutU = !built->IsUPeriodic() && CutsRange(u0, u1, built->GetUMin(), built->GetUMax());
+    const bool cutV = !built->IsVPeriodic() && CutsRange(v0, v1, built->GetVMin(), built->GetVMax());
+    if (cutU || cutV)
+        domain = AddRefItem(static_cast<MbSurface*>(
+            built->Piece(cutU ? u0 : built->GetUMin(), cutU ? u1 : built->GetUMax(),
+                         cutV ? v0 : built->GetVMin(), cutV ? v1 : built->GetVMax())));
 }
 
 namespace {

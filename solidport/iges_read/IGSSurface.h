@@ -21,6 +21,13 @@ public:
     bool hasParamSpace = true;
     // Whether the kernel surface's normal is the entity's; faces on it are turned when not.
     bool sameSense = true;
+    // The part of the surface the entity itself spans, where that is less than the whole (a spline
+    // given over part of its knots); faces bounded by the surface's own range lie on it, while
+    // trimming curves keep the whole surface.
+    MbSurface* domain = nullptr;
+
+    // The surface a face bounded by the surface's own range lies on.
+    MbSurface& Domain() const;
 
 protected:
     // Takes the built surface, places it by the entity's matrix and registers the node.

@@ -701,6 +701,44 @@ TEST_F(IGESImport, FlatPatchTakesTrimmingCurvesInItsOwnParameters) {
     }
 }
 
+// A 128 is the part U0..U1 by V0..V1 of its spline. The rectangle of corners (0, 0) and (2, 3),
+// linear in both parameters over [0, 1], as a flat bilinear patch (a plane) and as a spline of
+// degree 2 in u: a face bounded by the surface's own range, bare or trimmed with N1 = 0, covers
+// only that part; a range that is reversed or reaches past the knots is the whole; trimming curves
+// keep the parameters of the whole spline.
+TEST_F(IGESImport, RationalSplineSurfaceSpansItsOwnParameterRange) {
+    const char* const nets[] = {"1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,"
+                                "0.,0.,0.,2.,0.,0.,0.,3.,0.,2.,3.,0.,",
+                                "2,1,2,1,0,0,1,0,0,0.,0.,0.,1.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,1.,1.,"
+                                "0.,0.,0.,1.,0.,0.,2.,0.,0.,0.,3.,0.,1.,3.,0.,2.,3.,0.,"};
+    const struct {
+        double u0, u1, v0, v1;
+        double area; // of the face on the surface's own range
+    } ranges[] = {{0, 1, 0, 1, 6},
+                  {0.25, 0.75, 0, 1, 3},
+                  {0.25, 0.75, 0.5, 1, 1.5},
+                  {0.75, 0.25, 0, 1, 6},
+                  {-1, 2, 0, 1, 6}};
+    for (const char* net : nets)
+        for (const auto& r : ranges)
+            for (const int form : {0, 1, 2}) { // bare, trimmed with N1 = 0, trimmed by curves
+                SCOPED_TRACE(std::string(net).substr(0, 8) + Reals({r.u0, r.u1, r.v0, r.v1}) +
+                             std::to_string(form));
+                IGESFileBuilder b;
+                const int patch = b.Add(128, net + Reals({r.u0, r.u1, r.v0, r.v1}));
+                if (form == 1) b.Add(144, std::to_string(patch) + ",0,0,0");
+                if (form == 2) {
+                    const int boundary = ParameterRectangle(b, patch, 0.1, 0.9, 0.1, 0.9);
+                    b.Add(144, std::to_string(patch) + ",1,0," + std::to_string(boundary));
+                }
+                Imported imported;
+                Import(b.Build(), imported);
+                EXPECT_TRUE(imported.result) << imported.log;
+                ASSERT_EQ(imported.lumps.count, 1u);
+                EXPECT_NEAR(imported.Area(), form == 2 ? 6 * 0.64 : r.area, 1e-9);
+            }
+}
+
 TEST_F(IGESImport, PatchWhoseParametersSpanNothingIsRefused) {
     // Knots with an empty middle span leave no parameter to map onto the patch: no surface, the
     // trimmed face on it dropped, the import false with a line naming it.
