@@ -83,6 +83,9 @@ bool IGESConverter::ReadRecords() {
         case 110:
             node = new IGSIfLineSegIGES(entity);
             break;
+        case 112:
+            node = new IGSIfSplineIGES(entity);
+            break;
         case 114:
             node = new IGSIfParametricSplineSurfaceIGES(entity);
             break;

@@ -57,6 +57,62 @@ void IGSIfLineSegIGES::CreateModel(GConverter&) {
                              MbCartPoint3D(e->GetX2(), e->GetY2(), e->GetZ2())));
 }
 
+void IGSIfSplineIGES::CreateModel(GConverter&) {
+    if (curve) return;
+    auto* e = dynamic_cast<IfSplineIGES*>(entity);
+    if (!e) return;
+    // Per coordinate the coefficients A, B, C, D of the cubic A + B s + C s^2 + D s^3 of each
+    // segment, s running from 0 at the segment's break point.
+    using List = double (IfSplineIGES::*)(std::int32_t);
+    using Count = std::int32_t (IfSplineIGES::*)();
+    static const List lists[3][4] = {
+        {&IfSplineIGES::GetAX, &IfSplineIGES::GetBX, &IfSplineIGES::GetCX, &IfSplineIGES::GetDX},
+        {&IfSplineIGES::GetAY, &IfSplineIGES::GetBY, &IfSplineIGES::GetCY, &IfSplineIGES::GetDY},
+        {&IfSplineIGES::GetAZ, &IfSplineIGES::GetBZ, &IfSplineIGES::GetCZ, &IfSplineIGES::GetDZ}};
+    static const Count counts[] = {
+        &IfSplineIGES::GetAXCount, &IfSplineIGES::GetBXCount, &IfSplineIGES::GetCXCount,
+        &IfSplineIGES::GetDXCount, &IfSplineIGES::GetAYCount, &IfSplineIGES::GetBYCount,
+        &IfSplineIGES::GetCYCount, &IfSplineIGES::GetDYCount, &IfSplineIGES::GetAZCount,
+        &IfSplineIGES::GetBZCount, &IfSplineIGES::GetCZCount, &IfSplineIGES::GetDZCount};
+    const std::int32_t n = e->GetTCount() - 1;
+    if (n < 1) return;
+    for (const Count count : counts)
+        if ((e->*count)() < n) return;
+    // Each segment as a cubic Bezier piece over its own span of the parameter, which the curve
+    // keeps: consecutive pieces share their joint, the knots stand three times at each break.
+    SArray<MbCartPoint3D> points;
+    SArray<double> weights, knots;
+    double size = 0.0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const double h = e->GetT(i + 1) - e->GetT(i);
+        if (!(h > 0.0)) return;
+        double b[4][3];
+        for (int c = 0; c < 3; ++c) {
+            const double a0 = (e->*lists[c][0])(i), a1 = (e->*lists[c][1])(i)*h,
+                         a2 = (e->*lists[c][2])(i)*h * h, a3 = (e->*lists[c][3])(i)*h * h * h;
+            b[0][c] = a0, b[1][c] = a0 + a1 / 3.0, b[2][c] = a0 + (2.0 * a1 + a2) / 3.0,
+            b[3][c] = a0 + a1 + a2 + a3;
+        }
+        if (i == 0) points.Add(MbCartPoint3D(b[0][0], b[0][1], b[0][2]));
+        // The segments meet where the file's six or so digits put them; farther apart the curve breaks.
+        MbCartPoint3D& joint = points[points.count - 1];
+        const MbCartPoint3D start(b[0][0], b[0][1], b[0][2]);
+        for (int k = 1; k < 4; ++k) {
+            const MbCartPoint3D p(b[k][0], b[k][1], b[k][2]);
+            size = std::max(size, p.DistanceToPoint(points[0]));
+        }
+        if (joint.DistanceToPoint(start) > 1.0e-5 * size + Math3D::lengthEpsilon) return;
+        joint =
+            MbCartPoint3D((joint.x + start.x) * 0.5, (joint.y + start.y) * 0.5, (joint.z + start.z) * 0.5);
+        for (int k = 1; k < 4; ++k) points.Add(MbCartPoint3D(b[k][0], b[k][1], b[k][2]));
+        for (int r = 0; r < (i == 0 ? 4 : 3); ++r) knots.Add(e->GetT(i));
+    }
+    for (int r = 0; r < 4; ++r) knots.Add(e->GetT(n));
+    for (std::uint32_t i = 0; i < points.count; ++i) weights.Add(1.0);
+    MbRef<MbNurbs3D> built(new MbNurbs3D());
+    if (built->Init(4, false, points, weights, knots)) Keep(built.get());
+}
+
 void IGSIfRationalBSplineCurveIGES::CreateModel(GConverter&) {
     if (curve) return;
     auto* e = dynamic_cast<IfRationalBSplineCurveIGES*>(entity);

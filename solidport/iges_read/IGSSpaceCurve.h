@@ -1,7 +1,7 @@
 #pragma once
 
-// The curve nodes: circular arc (100), line (110), rational B-spline curve (126), and the
-// composite curve (102), a list of its members' curves.
+// The curve nodes: circular arc (100), line (110), parametric spline curve (112), rational
+// B-spline curve (126), and the composite curve (102), a list of its members' curves.
 
 #include "solidport/iges_read/IGSBaseNode.h"
 
@@ -18,14 +18,15 @@ protected:
     void Keep(MbCurve3D* built);
 };
 
-#define IGES_CURVE_NODE(Name)                                                                            \
-    class Name : public IGSSpaceCurve {                                                                  \
-    public:                                                                                              \
-        using IGSSpaceCurve::IGSSpaceCurve;                                                              \
-        void CreateModel(GConverter& converter) override;                                                \
+#define IGES_CURVE_NODE(Name)                                                                                \
+    class Name : public IGSSpaceCurve {                                                                      \
+    public:                                                                                                  \
+        using IGSSpaceCurve::IGSSpaceCurve;                                                                  \
+        void CreateModel(GConverter& converter) override;                                                    \
     };
 IGES_CURVE_NODE(IGSIfArcOrCircleIGES)
 IGES_CURVE_NODE(IGSIfLineSegIGES)
+IGES_CURVE_NODE(IGSIfSplineIGES)
 IGES_CURVE_NODE(IGSIfRationalBSplineCurveIGES)
 #undef IGES_CURVE_NODE
 

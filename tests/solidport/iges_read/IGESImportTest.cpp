@@ -701,6 +701,38 @@ TEST_F(IGESImport, FlatPatchTakesTrimmingCurvesInItsOwnParameters) {
     }
 }
 
+// A parametric spline curve (112) of two cubic segments, [0, 1] and [1, 2], running along the top
+// of the rectangle (0, 0) to (2, 3) from (2, 3) to (0, 3) and dipping to y = 3 - x (2 - x): the face
+// it bounds with three lines has the area 6 - 4/3, given in a flat patch's parameters (which are
+// its lengths) or in model space on a plane.
+TEST_F(IGESImport, ParametricSplineCurveBoundsAFace) {
+    const std::string spline = "3,1,2,2,0.,1.,2.,"
+                               "2.,-1.,0.,0.,3.,-2.,1.,0.,0.,0.,0.,0.,"
+                               "1.,-1.,0.,0.,2.,0.,1.,0.,0.,0.,0.,0.,"
+                               "0.,-1.,0.,0.,3.,2.,0.,0.,0.,0.,0.,0.";
+    for (const bool model : {false, true}) {
+        SCOPED_TRACE(model ? "model space" : "parameter space");
+        IGESFileBuilder b;
+        const int surface =
+            model ? b.Add(108, "0.,0.,1.,0.,0,0.,0.,0.,0.") : b.Add(128, FlatPatch(0, 2, 0, 3));
+        const int bottom = b.Add(110, "0.,0.,0.,2.,0.,0.");
+        const int right = b.Add(110, "2.,0.,0.,2.,3.,0.");
+        const int top = b.Add(112, spline);
+        const int left = b.Add(110, "0.,3.,0.,0.,0.,0.");
+        const int contour = b.Add(102, "4," + std::to_string(bottom) + "," + std::to_string(right) + "," +
+                                           std::to_string(top) + "," + std::to_string(left));
+        const std::string curves = model ? "0," + std::to_string(contour) : std::to_string(contour) + ",0";
+        const int boundary = b.Add(142, "1," + std::to_string(surface) + "," + curves + ",1");
+        b.Add(144, std::to_string(surface) + ",1,0," + std::to_string(boundary));
+        Imported imported;
+        Import(b.Build(), imported);
+        EXPECT_TRUE(imported.result) << imported.log;
+        ASSERT_EQ(imported.lumps.count, 1u);
+        ASSERT_EQ(imported.lumps[0].solid->GetShell()->GetFace(0)->GetLoop(0)->GetEdgesCount(), 4u);
+        EXPECT_NEAR(imported.Area(), 6.0 - 4.0 / 3.0, 1e-9);
+    }
+}
+
 // A 128 is the part U0..U1 by V0..V1 of its spline. The rectangle of corners (0, 0) and (2, 3),
 // linear in both parameters over [0, 1], as a flat bilinear patch (a plane) and as a spline of
 // degree 2 in u: a face bounded by the surface's own range, bare or trimmed with N1 = 0, covers
