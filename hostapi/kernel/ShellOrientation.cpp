@@ -138,11 +138,82 @@ std::size_t OrientShells(MbSolid& solid) {
     return turned;
 }
 
+namespace {
+
+// A box around a closed shell, from points of its edges and of its faces' surfaces over the
+// parameters their loops reach, widened by a tenth of its size for what the samples miss between
+// them; an empty box (low above high) for an open shell.
+struct Box {
+    MbCartPoint3D low{HUGE_VAL, HUGE_VAL, HUGE_VAL}, high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    void Add(const MbCartPoint3D& p) {
+        low = MbCartPoint3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = MbCartPoint3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    bool Within(const Box& other) const {
+        return low.x >= other.low.x && low.y >= other.low.y && low.z >= other.low.z &&
+               high.x <= other.high.x && high.y <= other.high.y && high.z <= other.high.z;
+    }
+};
+
+Box ShellBox(const MbFaceShell& shell) {
+    Box box;
+    if (!shell.IsClosed()) return box;
+    constexpr int samples = 8;
+    for (std::size_t f = 0; f < shell.GetFacesCount(); ++f) {
+        const MbFace& face = *shell.GetFace(f);
+        double u[2] = {HUGE_VAL, -HUGE_VAL}, v[2] = {HUGE_VAL, -HUGE_VAL};
+        for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+            for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+                const MbOrientedEdge& use = *face.GetLoop(l)->GetOrientedEdge(e);
+                const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
+                const MbCurve* curve2D = use.GetCurve2D();
+                for (int k = 0; k <= samples; ++k) {
+                    MbCartPoint3D p;
+                    curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / samples, p);
+                    box.Add(p);
+                    if (!curve2D) continue;
+                    MbCartPoint q;
+                    curve2D->PointOn(
+                        curve2D->GetTMin() + (curve2D->GetTMax() - curve2D->GetTMin()) * k / samples, q);
+                    u[0] = std::min(u[0], q.x), u[1] = std::max(u[1], q.x);
+                    v[0] = std::min(v[0], q.y), v[1] = std::max(v[1], q.y);
+                }
+            }
+        if (!(u[0] <= u[1] && v[0] <= v[1])) continue;
+        for (int i = 0; i <= samples; ++i)
+            for (int j = 0; j <= samples; ++j) {
+                MbCartPoint3D p;
+                face.GetSurface().PointOn(u[0] + (u[1] - u[0]) * i / samples,
+                                          v[0] + (v[1] - v[0]) * j / samples, p);
+                box.Add(p);
+            }
+    }
+    const MbVector3D margin = (box.high - box.low) * 0.1;
+    box.low = box.low - margin, box.high = box.high + margin;
+    return box;
+}
+
+} // namespace
+
 void GatherCavities(std::vector<MbRef<MbSolid>>& bodies) {
     if (bodies.size() < 2) return;
+    // Only bodies whose boxes lie in another's are worth classifying.
+    std::vector<Box> boxes;
+    for (const MbRef<MbSolid>& body : bodies) boxes.push_back(ShellBox(*body->GetShell()));
+    std::vector<bool> involved(bodies.size(), false);
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        for (std::size_t j = 0; j < bodies.size(); ++j)
+            if (i != j && boxes[i].low.x <= boxes[i].high.x && boxes[i].Within(boxes[j]))
+                involved[i] = involved[j] = true;
     std::vector<const MbSolid*> solids;
-    for (const MbRef<MbSolid>& body : bodies) solids.push_back(body.get());
-    const std::vector<int> parent = OcctBridge::EnclosingSolids(solids);
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        if (involved[i]) solids.push_back(bodies[i].get()), at.push_back(i);
+    if (solids.empty()) return;
+    const std::vector<int> enclosing = OcctBridge::EnclosingSolids(solids);
+    std::vector<int> parent(bodies.size(), -1);
+    for (std::size_t k = 0; k < at.size(); ++k)
+        if (enclosing[k] >= 0) parent[at[k]] = int(at[std::size_t(enclosing[k])]);
     // Depth: how many shells lie around a body's. An odd depth is a cavity of its parent.
     std::vector<int> depth(bodies.size(), -1);
     const auto depthOf = [&](std::size_t i) {
