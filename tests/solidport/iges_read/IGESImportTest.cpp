@@ -128,8 +128,10 @@ OcctReading ReadWithOcct(const fs::path& path) {
     reader.TransferRoots();
     BRepBuilderAPI_Sewing sewing(1.0e-4);
     for (TopExp_Explorer it(reader.OneShape(), TopAbs_FACE); it.More(); it.Next()) {
+        // Integrated to a bound: the fixed rule misses faces of dense boundaries or degenerate
+        // patches by up to a few percent.
         GProp_GProps props;
-        BRepGProp::SurfaceProperties(it.Current(), props);
+        BRepGProp::SurfaceProperties(it.Current(), props, 1.0e-9);
         out.area += props.Mass();
         ++out.faces;
         sewing.Add(it.Current());
@@ -141,7 +143,7 @@ OcctReading ReadWithOcct(const fs::path& path) {
         if (!BRep_Tool::IsClosed(shell)) continue;
         BRepBuilderAPI_MakeSolid maker(shell);
         GProp_GProps props;
-        BRepGProp::VolumeProperties(maker.Solid(), props);
+        BRepGProp::VolumeProperties(maker.Solid(), props, 1.0e-9);
         out.volume += std::fabs(props.Mass());
     }
     return out;
@@ -856,11 +858,12 @@ fs::path Sample(const char* name) {
 }
 
 // The further trimmed faces of other systems that come in as Open CASCADE reads them.
-const char* const moreSamples[] = {"PRO20359-L15.igs", "PRO20538-W13.igs"};
+const char* const moreSamples[] = {"PRO20359-L15.igs", "PRO20538-W13.igs", "OCC17026-1.igs",
+                                   "PRO20360-T5.igs", "bug24012_face.igs"};
 
-// Manifold solid B-rep files that do not come in as Open CASCADE reads them yet: a cone whose
-// faces lose 0.2% of their area, and a spring of swept B-spline faces that fails the check.
-const char* const pendingSamples[] = {"OCC8842_cone_Ideas.igs", "bug22869_Spring.igs"};
+// A manifold solid B-rep file that does not come in as Open CASCADE reads it yet: a spring of
+// swept B-spline faces that fails the check (as Open CASCADE's own solid does).
+const char* const pendingSamples[] = {"bug22869_Spring.igs"};
 
 // Every IGES sample: the faces and their area as Open CASCADE reads them, and where its sewing
 // closes them into a solid, our stitched solid (or the solid of a manifold solid B-rep object)
