@@ -192,6 +192,28 @@ bool SpcDescription::CalcPositionZoneMass() {
     return changed;
 }
 
+bool SpcDescription::CheckPutColumns() {
+    const std::unique_ptr<SpcStyle> style = LoadDescriptionStyle(*this);
+    if (!style) return false;
+    bool added = false;
+    for (SpcObject& o : objects) {
+        const SpcStyleSection* section = o.comment ? nullptr : style->GetSpcStyleSection(unsigned(o.section));
+        for (uint32_t i = 0; section && i < section->addColumns.count; ++i) {
+            const SpcStyleColumn& c = *section->addColumns[i];
+            const std::uint32_t key = std::uint32_t(c.type) * 65536u + std::uint16_t(c.number);
+            if (o.params.columns._GetColumn(key)) continue;
+            SpcDescriptionColumn column(key);
+            column.values.push_back({c.valueType == svt_String ? cvt_String
+                                     : c.valueType == svt_Real ? cvt_Double
+                                                               : cvt_Long,
+                                     0, ""});
+            o.params.columns.columns.push_back(column);
+            added = true;
+        }
+    }
+    return added;
+}
+
 unsigned char SpcDescription::GetParentBlockNumb(int row) const {
     return row >= 0 && size_t(row) < objects.size() ? objects[size_t(row)].block : 0;
 }

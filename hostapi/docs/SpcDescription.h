@@ -140,6 +140,9 @@ public:
     // head the sum of its block's masses times their quantities, while one of them has a mass;
     // true when a position or a mass changed. Zones come from the drawings (CalcZones).
     bool CalcPositionZoneMass();
+    // Every object takes a column, with one empty value of the column's type, for each additional
+    // column of its section in the style that it lacks; true when one was added.
+    bool CheckPutColumns();
     // The block of a table row's line; 0 for no row.
     unsigned char GetParentBlockNumb(int row) const;
     // The object of that unique number (linked with the source document when both name one)

@@ -50,6 +50,7 @@ void SpcDocumentEditor::_InfoSynchronizationGrtoSP(CmSpcDescription& drawing, bo
     if (!style) return;
     const int mode = style->tuning.SynchronisationMode();
     if (mode == 0 && !force) return;
+    description.CheckPutColumns();
     int index = description.CheckSheetInWork(name.c_str());
     if (index == -1 && description.AddSheetAt(name.c_str(), drawing.document->DocType()))
         index = description.CheckSheetInWork(name.c_str());
@@ -92,6 +93,7 @@ bool SpcDocumentEditor::_InfoSynchronizationGrtoSpAfterRead() {
         document->SetAutoModified(true);
         document->changeBits |= 1;
     }
+    description.CheckPutColumns();
     descriptionEditor->InfoSynchronizationGrtoSpAfterRead(oldLibrary.get(), oldNumber);
     return true;
 }
@@ -164,7 +166,8 @@ void SpcDocumentEditor::DetachPrevious(std::string& fileName) {
     delete previous;
 }
 
-void SpcDocumentEditor::ChangeDrawTable(int mode, int, int& row, CmSpcDescription* changed, bool clear) {
+void SpcDocumentEditor::ChangeDrawTable(int mode, int columnsChanged, int& row, CmSpcDescription* changed,
+                                        bool clear) {
     DocSpcDescription& description = document->description;
     if (ApSpcEdit* window = description.editWindow) {
         const double number = changed ? 0.0 : description.FindNumb(row);
@@ -172,6 +175,7 @@ void SpcDocumentEditor::ChangeDrawTable(int mode, int, int& row, CmSpcDescriptio
         if (mode == 2 || mode == 3) description.SetUnSornedNumb(true);
         if (mode == 1 || mode == 3) description.Sort();
         if (clear) description.ClearPosAndZone();
+        if (columnsChanged) description.CheckPutColumns();
         description.FillCommonArray();
         if (!changed) row = description.FindRow(number);
         window->Refill();
@@ -184,6 +188,7 @@ void SpcDocumentEditor::ChangeDrawTable(int mode, int, int& row, CmSpcDescriptio
         if (mode == 2 || mode == 3) linked->SetUnSornedNumb(true);
         if (mode == 1 || mode == 3) linked->Sort();
         if (clear) linked->ClearPosAndZone();
+        if (columnsChanged && linked->CheckPutColumns() && editor) editor->SetModified(true);
         if (!editor) continue;
         SpcBlindArr::WillActivate(editor);
         if (linked->SetPositionOnLeader()) editor->SetModified(true);

@@ -34,8 +34,9 @@ public:
     // Pushes the parts list into its linked documents, then writes it; true when written. Under a
     // new name with linked sheets the user may detach the document under the previous name.
     bool CheckAndSaveAs(const char* fileName, const char* secondName);
-    // After an edit of the table: sorts (mode bit 0), clears positions and zones, and rebuilds the
-    // table, in the parts list and in its linked sheets' descriptions; row follows the current
+    // After an edit of the table: sorts (mode bit 0), clears positions and zones, gives the objects
+    // the style's additional columns when they changed, and rebuilds the table, in the parts list
+    // and in its linked sheets' descriptions; row follows the current
     // object of the parts list, or of the changed description when one is given.
     void ChangeDrawTable(int mode, int columnsChanged, int& row, CmSpcDescription* changed, bool clear);
     // Closes the editors of the linked documents and empties the item list.

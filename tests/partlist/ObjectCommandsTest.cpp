@@ -484,3 +484,37 @@ object 3 30 "" "Washer 4" 1 attr "" 2
         EXPECT_EQ(d.objects.size(), lines) << bad;
     }
 }
+
+// The style's section 20 gets an additional column while the parts list is open: re-sorting with
+// the columns-changed flag gives its objects the column, in the list and in the drawing.
+TEST_F(ObjectCommands, ChangedColumnsReachTheObjectsOfTheListAndItsDrawings) {
+    std::string path = Write("list.vdoc", Styled(R"(velmar-document 1
+type partlist
+style "LIB" 1
+linked "a.vdoc"
+)"));
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    SpcDocumentEditor* companion = SpcBlindArr::spcArr[0];
+    std::vector<std::unique_ptr<SpcStyle>> styles;
+    ASSERT_TRUE(ReadSpcStyles(library, styles));
+    styles[0]->GetSpcStyleSection(20)->addColumns.Add(new SpcStyleColumn("Масса детали", 8, 2, svt_Real));
+    ASSERT_TRUE(WriteSpcStyles(library, styles));
+    const std::uint32_t key = 8 * 65536u + 2;
+    const auto columns = [key](SpcDescription& d) {
+        std::vector<bool> has;
+        for (SpcObject& o : d.objects) has.push_back(o.params.columns._GetColumn(key) != nullptr);
+        return has;
+    };
+    int row = 0;
+    companion->ChangeDrawTable(1, 0, row, nullptr, false);
+    EXPECT_EQ(columns(doc->description), (std::vector<bool>{false, false}));
+    companion->ChangeDrawTable(1, 1, row, nullptr, false);
+    // The body of section 15 has no such column; the bolt of section 20 has it, with no value yet.
+    EXPECT_EQ(columns(doc->description), (std::vector<bool>{false, true}));
+    EXPECT_EQ(doc->description.objects[1].params.columns._GetColumn(key)->values.size(), 1u);
+    BlindEditor* sheet = SpcBlindArr::GetDocumentEditor(false, file, nullptr, 0, 0, 0, nullptr);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(columns(*sheet->GetSpcContainer(false)->GetDescription(library, 1)),
+              (std::vector<bool>{false, true}));
+}
