@@ -6,6 +6,7 @@
 
 #include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/ExchangeGeometry.h"
+#include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine3D.h"
@@ -299,15 +300,37 @@ MbRef<MbCurve> IGESWriter::ParameterCurveOf(const MbFace& face, const MbOriented
     return nullptr;
 }
 
+bool IGESWriter::FitArc(const MbArc& arc, double t1, double t2, MbNurbs& result) {
+    // The fit is linear in the fitted points, so the unit arc's fit over the span, moved onto the
+    // arc by its affine map, is the arc's own; solids repeat a few spans many times.
+    const double span = t2 - t1;
+    auto found = unitArcFits_.find(span);
+    if (found == unitArcFits_.end()) {
+        const MbArc unit(MbCartPoint(0.0, 0.0), 1.0, 0.0, span);
+        MbNurbs fit;
+        if (!NurbsFitOf(unit, 0.0, span, kAngularFit * CurveExtent(unit, 0.0, span), fit)) return false;
+        found = unitArcFits_.emplace(span, fit).first;
+    }
+    result.SetData() = found->second.GetData();
+    // P(t1 + s) = centre + cos(s) A' + sin(s) B', with A' and B' the arc's axes turned by t1.
+    const double c = std::cos(t1), s = std::sin(t1);
+    const MbVector a = arc.GetAxisA() * c + arc.GetAxisB() * s, b = arc.GetAxisB() * c - arc.GetAxisA() * s;
+    const MbCartPoint& centre = arc.GetCentre();
+    result.Transform(ParameterMap(a.x, b.x, centre.x, a.y, b.y, centre.y));
+    return result.SetLimitParam(t1, t2);
+}
+
 int IGESWriter::WriteParameterNurbs(const MbCurve& curve, double t1, double t2, const MbMatrix& parameters,
                                     bool reverse, const CurveRange* along) {
     MbNurbs nurbs;
     // Along an arc the 2D curve must run by the angle as the arc does: a reader pairs the two by
     // their parameters, and a rational conic form runs off the angle between its pieces.
     const bool fitted = along && along->angular && curve.IsA() == pt_Arc;
-    if (!(fitted ? NurbsFitOf(curve, t1, t2, kAngularFit * CurveExtent(curve, t1, t2), nurbs)
-                 : NurbsCurveOf(curve, t1, t2, nurbs)))
+    if (fitted) {
+        if (!FitArc(static_cast<const MbArc&>(curve), t1, t2, nurbs)) return 0;
+    } else if (!NurbsCurveOf(curve, t1, t2, nurbs)) {
         return 0;
+    }
     nurbs.UnClamped(false);
     if (reverse) nurbs.Inverse();
     nurbs.Transform(parameters);

@@ -7,9 +7,11 @@
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbMatrix.h"
+#include "hostapi/kernel/MbNurbs.h"
 #include "solidport/frame/BinaryObj.h"
 #include "solidport/iges_write/IGESData.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@ class CompositeCurveIGES;
 class IExportContext;
 class IFileNameSource;
 class IProgressIndicator;
+class MbArc;
 class MbCartPoint3D;
 class MbVector3D;
 class MbCurve3D;
@@ -104,6 +107,8 @@ private:
     // written along it; 0 when it has no NURBS form.
     int WriteParameterNurbs(const MbCurve& curve, double t1, double t2, const MbMatrix& parameters,
                             bool reverse, const CurveRange* along = nullptr);
+    // The arc over [t1, t2] as a cubic run by its angle, fitted to a tiny part of its size.
+    bool FitArc(const MbArc& arc, double t1, double t2, MbNurbs& result);
 
     IFileNameSource& source_;
     IProgressIndicator* progress_;
@@ -117,6 +122,8 @@ private:
     SSArray<BinaryObj> vertexTable_, edgeTable_;
     // The parameter ranges of the shell's edge curves as written, by list position.
     std::vector<CurveRange> edgeRanges_;
+    // Fits of the unit arc from angle 0, by their spans.
+    std::map<double, MbNurbs> unitArcFits_;
     bool cancelled_ = false;
     bool failed_ = false;
 };
