@@ -124,7 +124,9 @@ int RunPreview(int argc, char** argv) {
     app.add_option("FILES", files, "documents in the velmar text format, then OUT (.png or .pdf)")
         ->required()
         ->expected(2, -1);
-    app.add_option("--do", actions, "an action in the preview window (repeatable, run in order)");
+    // One action a --do, so that the documents may follow the last one.
+    app.add_option("--do", actions, "an action in the preview window (repeatable, run in order)")
+        ->allow_extra_args(false);
     app.add_option("--page", page, "the page in mm, WxH, when no printer is installed (default 210x297)");
     app.add_option("--window", window, "the preview window in pixels, WxH (default 800x600)");
     DescribeCommand(app, "velmar preview --do rotate-cw drawing.vdoc preview.png");

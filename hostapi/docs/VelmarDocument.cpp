@@ -127,7 +127,25 @@ void GrDocument::GraphicRestoreState(State& state) const {
     state.words[0] = 0;
 }
 
+void GrDocument::SheetFrames(int sheet, const GrFilter* filter, bool whileDrawing,
+                             std::vector<Frame>& out) const {
+    if (type_ != sdt_Drawing || sheet < 0 || sheet >= int(sheets.size())) return;
+    auto on = [filter](std::uint16_t bit) { return !filter || filter->Switch(bit); };
+    const MbRect s = SheetRect(sheet);
+    if (on(GrFilter::OutsideFrame) && (!whileDrawing || EnableDrawOutsideFrame())) out.push_back({s, 2});
+    // The inner frame keeps the binding margin on the left.
+    if (on(GrFilter::InsideFrame) && (!whileDrawing || EnableDrawInsideFrame()))
+        out.push_back({MbRect(s.x1 + 20, s.y1 + 5, s.x2 - 5, s.y2 - 5), 1});
+    if (on(GrFilter::Stamp) && (!whileDrawing || EnableDrawStamp()) && s.GetWidth() > 200 &&
+        s.GetHeight() > 70)
+        out.push_back({MbRect(s.x2 - 190, s.y1 + 5, s.x2 - 5, s.y1 + 60), 1});
+}
+
 void GrDocument::FilteredBounds(MbRect& r, const GrFilter* filter, int sheet) const {
+    std::vector<Frame> frames;
+    for (int i = 0; i < int(sheets.size()); ++i)
+        if (sheet < 0 || sheet == i) SheetFrames(i, filter, false, frames);
+    for (const Frame& f : frames) r.Include(f.rect);
     for (const GrObject& o : objects)
         if ((sheet < 0 || o.sheet == sheet) && Passes(o, filter)) r.Include(o.Bounds());
 }
@@ -143,17 +161,10 @@ void GrDocument::DocDrawByTool() {
     if (!tool) return;
     const GrFilter* filter = tool->GetFilter();
     const MbRect& area = tool->DrawRect();
-    auto on = [filter](std::uint16_t bit) { return !filter || filter->Switch(bit); };
-    for (int i = 0; i < int(sheets.size()); ++i) {
-        const MbRect s = SheetRect(i);
-        if (!area.Overlaps(s)) continue;
-        if (on(GrFilter::OutsideFrame) && EnableDrawOutsideFrame()) tool->DrawRectangle(s, 2, false, 0);
-        // The inner frame keeps the binding margin on the left.
-        if (on(GrFilter::InsideFrame) && EnableDrawInsideFrame())
-            tool->DrawRectangle(MbRect(s.x1 + 20, s.y1 + 5, s.x2 - 5, s.y2 - 5), 1, false, 0);
-        if (on(GrFilter::Stamp) && EnableDrawStamp() && s.GetWidth() > 200 && s.GetHeight() > 70)
-            tool->DrawRectangle(MbRect(s.x2 - 190, s.y1 + 5, s.x2 - 5, s.y1 + 60), 1, false, 0);
-    }
+    std::vector<Frame> frames;
+    for (int i = 0; i < int(sheets.size()); ++i)
+        if (area.Overlaps(SheetRect(i))) SheetFrames(i, filter, true, frames);
+    for (const Frame& f : frames) tool->DrawRectangle(f.rect, f.pen, false, 0);
     const bool rasterAsFrame = filter && filter->Switch(GrFilter::RasterAsFrame) && filter->offState == 0;
     for (const GrObject& o : objects) {
         if (!Passes(o, filter) || !area.Overlaps(o.Bounds())) continue;

@@ -171,7 +171,16 @@ public:
     };
     void GraphicSaveState(State& state) const;
     void GraphicRestoreState(State& state) const;
-    // The extent of the objects that pass the filter (all without one); empty when none does.
+    // A drawing's frames of a sheet that the filter lets through (the outer frame, the inner
+    // one and the title block's), each with its pen; fragments have none. While drawing, the host's
+    // frame switches of the moment count too.
+    struct Frame {
+        MbRect rect;
+        int pen;
+    };
+    void SheetFrames(int sheet, const GrFilter* filter, bool whileDrawing, std::vector<Frame>& out) const;
+    // The extent of the objects that pass the filter (all without one), the frames among them;
+    // empty when none does.
     // With a sheet index only the objects of that sheet count.
     void FilteredBounds(MbRect& r, const GrFilter* filter, int sheet = -1) const;
     // The whole document: every sheet.

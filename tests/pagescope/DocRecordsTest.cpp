@@ -51,7 +51,8 @@ TEST(PBMap, AssignmentKeepsTheCommonPart) {
 
 class Doc : public GrDocument {
 public:
-    explicit Doc(int sheets) {
+    // A fragment by default: its sheets have no frames, so its objects alone make its extent.
+    explicit Doc(int sheets, SysDocumentType type = sdt_Fragment) : GrDocument(type) {
         for (int i = 0; i < sheets; ++i) AddSheet(210, 297);
         name = "Plate";
     }
@@ -189,6 +190,43 @@ TEST(DocRecords, GraphicBoundsFollowTheFilter) {
     noLines.EnableType(2, false);
     record.calcGab(&noLines, 0, 1.0);
     EXPECT_DOUBLE_EQ(record.bounds.x2, 210); // nothing passes: the stored extent
+}
+
+TEST(DocRecords, ADrawingsFramesCountAsItsObjects) {
+    // An A3 sheet (420 x 297) with one short line: the outer frame is the sheet, the inner one
+    // keeps a 20 mm margin on the left and 5 mm elsewhere, the title block stands at the lower
+    // right; each is let through by its own switch of the filter.
+    Doc doc(1, sdt_Drawing);
+    doc.sheets[0].width = 420;
+    GrObject line;
+    line.p1 = {100, 100}, line.p2 = {110, 100};
+    doc.objects.push_back(line);
+    GrFilter inner, stamp, none;
+    for (GrFilter* f : {&inner, &stamp, &none}) {
+        f->SetSwitch(GrFilter::OutsideFrame, false);
+        f->SetSwitch(GrFilter::InsideFrame, false);
+        f->SetSwitch(GrFilter::Stamp, false);
+    }
+    inner.SetSwitch(GrFilter::InsideFrame, true);
+    stamp.SetSwitch(GrFilter::Stamp, true);
+    const struct {
+        GrFilter* filter;
+        MbRect expected;
+    } cases[] = {
+        {nullptr, MbRect(0, 0, 420, 297)},
+        {&inner, MbRect(20, 5, 415, 292)},
+        {&stamp, MbRect(100, 5, 415, 100)},
+        {&none, MbRect(100, 100, 110, 100)},
+    };
+    for (const auto& c : cases) {
+        MbRect start;
+        DocChars record(&doc, nullptr, 0, start, 1.0, nullptr, false);
+        record.calcGab(c.filter, 0, 1.0);
+        EXPECT_DOUBLE_EQ(record.bounds.x1, c.expected.x1);
+        EXPECT_DOUBLE_EQ(record.bounds.y1, c.expected.y1);
+        EXPECT_DOUBLE_EQ(record.bounds.x2, c.expected.x2);
+        EXPECT_DOUBLE_EQ(record.bounds.y2, c.expected.y2);
+    }
 }
 
 TEST(DocRecords, SheetRecordsTakeTheirOwnSheetsObjects) {

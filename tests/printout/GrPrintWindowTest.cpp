@@ -395,9 +395,10 @@ TEST_F(GrPrintWindowTest, PopupMenusOverADocumentAndOverPaper) {
 TEST_F(GrPrintWindowTest, AddedFilesGoRightOfTheDocumentsBelowAndEmptyOnesAreNamedTogether) {
     AddDoc(100, 100);
     auto w = Open();
+    // Fragments: a drawing's sheet always has its frame.
     const auto file = [&](const char* name, const char* body) {
         const std::string path = Path(name);
-        std::ofstream(path) << "velmar-document 1\ntype drawing\nname \"" << name << "\"\n" << body;
+        std::ofstream(path) << "velmar-document 1\ntype fragment\nname \"" << name << "\"\n" << body;
         return path;
     };
     const std::string a = file("a.vdoc", "sheet 100 100\n"), b = file("b.vdoc", "sheet 100 100\n"),

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -173,6 +174,63 @@ TEST_F(PreviewCommandTest, EndsCleanlyWithAPrinterCurrent) {
     const std::string env = "VELMAR_HOME=" + home.string() + " " + VELMAR_BINARY;
     ASSERT_EQ(std::system((env + " print --add-printer Office --default >/dev/null 2>&1").c_str()), 0);
     EXPECT_EQ(std::system((env + " preview " + plate + " " + (home / "p.png").string() + " >/dev/null 2>&1").c_str()), 0);
+}
+
+TEST_F(PreviewCommandTest, TwoDrawingsStandSideBySideWithTheirFrames) {
+    // An A4 and an A5 drawing on A4 pages: A4 at x 0-210, A5 5 mm to its right (the guaranteed
+    // distance) at 215-363, both on the bottom row of a grid of two sheets across. The actions come
+    // first: each --do takes one action, the documents follow.
+    const std::string a4 = (home / "a4.vdoc").string(), a5 = (home / "a5.vdoc").string();
+    std::ofstream(a4) << "velmar-document 1\ntype drawing\nsheet A4\nline 30 30 100 100\n";
+    std::ofstream(a5) << "velmar-document 1\ntype drawing\nsheet A5\ncircle 50 50 30\n";
+    const std::string out = (home / "p.png").string();
+    const std::string shown =
+        Preview("--do right --do esc " + a4 + " " + a5 + " " + out + " --window 800x600");
+    EXPECT_NE(shown.find(velmar::platform::Cp1251ToUtf8("Требуется страниц : 2")), std::string::npos)
+        << shown;
+    Png png(out);
+    ASSERT_TRUE(png.Ok());
+    // The paper is what is not the grey around it: two sheets, 420 x 297 mm.
+    int x0 = png.Width(), y0 = png.Height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < png.Height(); ++y)
+        for (int x = 0; x < png.Width(); ++x)
+            if ((png.Pixel(x, y) & 0xFFFFFF) != 0xC0C0C0)
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    ASSERT_GT(x1, x0);
+    const double k = (x1 - x0 + 1) / 420.0;
+    EXPECT_NEAR((y1 - y0 + 1) / k, 297.0, 2.0);
+    // Within 2 dots (about 1 mm) of where it should be.
+    const auto dark = [&](int x, int y) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            const unsigned p = png.Pixel(x + dx, y);
+            if (((p >> 16) & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100) return true;
+        }
+        return false;
+    };
+    // A vertical frame side at x mm from the paper's left, from y mm to y2 mm above its bottom;
+    // the share of its rows that show it.
+    const auto side = [&](double x, double ya, double yb) {
+        const int px = int(std::lround(x0 + x * k));
+        int hit = 0, rows = 0;
+        for (int y = int(std::lround(y1 - yb * k)) + 3; y <= int(std::lround(y1 - ya * k)) - 3; ++y, ++rows)
+            hit += dark(px, y);
+        return rows ? double(hit) / rows : 0.0;
+    };
+    EXPECT_GT(side(215, 0, 210), 0.9);      // the A5's outer frame, left
+    EXPECT_GT(side(363, 0, 210), 0.9);      // and right
+    EXPECT_GT(side(215 + 20, 5, 205), 0.9); // its inner frame, 20 mm in
+    EXPECT_GT(side(20, 5, 292), 0.9);       // the A4's inner frame
+    EXPECT_LT(side(300, 230, 290), 0.1);    // above the A5: paper only
+    // The A5's top, 210 mm up, runs from its left side to its right one.
+    int hit = 0, columns = 0;
+    const int top = int(std::lround(y1 - 210 * k));
+    for (int x = int(std::lround(x0 + 215 * k)) + 3; x <= int(std::lround(x0 + 363 * k)) - 3; ++x, ++columns)
+        for (int dy = -2; dy <= 2; ++dy)
+            if (const unsigned p = png.Pixel(x, top + dy); (p & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100) {
+                ++hit;
+                break;
+            }
+    EXPECT_GT(double(hit) / columns, 0.9);
 }
 
 TEST_F(PreviewCommandTest, BadArgumentsAreRefused) {
