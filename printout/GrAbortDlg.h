@@ -10,19 +10,19 @@
 
 class Abort : public SiDialog {
 public:
-    Abort(TWindow* parent, HDC jobDC, const char* output);
+    // textWidth: the widest text the dialog shows (a name of the job, the device, the output).
+    Abort(TWindow* parent, HDC jobDC, const char* output, const char* device, int textWidth);
 
     void SetupWindow() override;
     bool Find(TEventInfo& info) override;
 
     void ShowPage(int number);
     void ShowDocument(const char* name);
-    // The device's caption line.
-    void ShowDevice(const char* name);
 
 private:
     HDC jobDC_;
-    std::string output_;
+    std::string output_, device_name_;
+    int textWidth_;
     TStatic* page_;
     TStatic* document_;
     TStatic* device_;
@@ -34,7 +34,7 @@ private:
 // Owns the progress dialog of one job: the owner is disabled while it is shown.
 class GrAbortDlg {
 public:
-    GrAbortDlg(TWindow* owner, HDC jobDC, const char* output, const char* device);
+    GrAbortDlg(TWindow* owner, HDC jobDC, const char* output, const char* device, int textWidth);
     ~GrAbortDlg();
     GrAbortDlg(const GrAbortDlg&) = delete;
     GrAbortDlg& operator=(const GrAbortDlg&) = delete;

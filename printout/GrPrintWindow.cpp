@@ -633,10 +633,7 @@ bool GrPrintWindow::Find(TEventInfo& info) {
         EvMouse(WM_LBUTTONUP, &W::EvLButtonUp),
         {WM_NCHITTEST, 0, 0,
          [](W& w, WPARAM, LPARAM l) {
-             POINT p{short(LOWORD(l)), short(HIWORD(l))};
-             ScreenToClient(w.GetHandle(), &p);
-             w.EvNCHitTest(TPoint(p.x, p.y));
-             return LRESULT(HTCLIENT);
+             return LRESULT(w.EvNCHitTest(TPoint(short(LOWORD(l)), short(HIWORD(l)))));
          }},
         velmar::owl::EvKeyDown(&W::EvKeyDown),
         {WM_GETDLGCODE, 0, 0, [](W&, WPARAM, LPARAM) { return LRESULT(4); }},

@@ -57,6 +57,17 @@ public:
     // Runs the process unless it may not run; the window takes the activation first.
     bool RunProcess();
     void DeactivateProcessEnviron(PrProcess* next) override;
+    // The host's events leave the preview as it is: none of them touches a layout.
+    void CancelProcess() override {}
+    void UndoProcess() override {}
+    void RedoProcess() override {}
+    void SelectionChanged() override {}
+    void DocumentChanged() override {}
+    void ViewChanged() override {}
+    void LayerChanged() override {}
+    void CurveStyleChanged() override {}
+    void SnapChanged() override {}
+    void OptionsChanged() override {}
 
     // The commit protocol: index -1 keeps the current record, -2 leaves none; commit false
     // throws work's edits away.
@@ -93,9 +104,10 @@ public:
     void EvLButtonUp(UINT keys, const TPoint& point);
     void EvMouseMove(UINT keys, const TPoint& point);
     void EvRButtonDown(UINT keys, const TPoint& point);
-    // The cursor code for the point (device units), as the hit test sets it: 0-22 or -1 when the
-    // host's cursor stays.
-    int EvNCHitTest(const TPoint& point);
+    // The host's answer for the screen point; over the client area in document mode the window
+    // first shows the cursor of what a press would grab (CursorCode: 0-22, or -1 when the host's
+    // cursor stays).
+    UINT EvNCHitTest(const TPoint& screenPoint);
     int CursorCode() const { return cursorCode_; }
 
     void CmPrint();

@@ -34,10 +34,16 @@ MbRect GrPrintWindow::CursorBox(const TPoint& point) const {
     return box;
 }
 
-int GrPrintWindow::EvNCHitTest(const TPoint& point) {
-    if (!docMode || curDoc < 0) return cursorCode_ = -1;
-    if (dragging && !IsCorner(ownCorner)) return cursorCode_;
-    const MbRect box = CursorBox(point);
+UINT GrPrintWindow::EvNCHitTest(const TPoint& screenPoint) {
+    const UINT hit = ItChildClient::EvNCHitTest(screenPoint);
+    if (hit != HTCLIENT || !docMode || curDoc < 0) {
+        cursorCode_ = -1;
+        return hit;
+    }
+    if (dragging && !IsCorner(ownCorner)) return hit;
+    POINT client{screenPoint.x, screenPoint.y};
+    ScreenToClient(GetHandle(), &client);
+    const MbRect box = CursorBox(TPoint(client.x, client.y));
     int code;
     if (dragging) {
         targetDoc = -1, targetCorner = 4;
@@ -60,7 +66,8 @@ int GrPrintWindow::EvNCHitTest(const TPoint& point) {
     POINT at;
     GetCursorPos(&at);
     SetCursorPos(at.x, at.y);
-    return cursorCode_ = code;
+    cursorCode_ = code;
+    return hit;
 }
 
 void GrPrintWindow::EvLButtonDown(UINT, const TPoint& point) {

@@ -32,6 +32,11 @@ char* Copy(const char* text) {
     return copy;
 }
 
+// A text's width in the dialog font, 0 for none.
+int TextWidth(const char* text) {
+    return text && *text ? int(GetTextSize(text, nullptr, nullptr).cx) : 0;
+}
+
 LONG Round(double v) {
     return LONG(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
 }
@@ -213,6 +218,7 @@ bool PrintInfo::MakeContext() {
 
 bool PrintInfo::Begin(const char* outputFile, bool askFile, bool trueTypeWarning, bool fillWarning) {
     if (state < 0 || !printer) return false;
+    int textWidth = 0;
     if (view) {
         if (view->docs.count == 0) {
             state = 0;
@@ -231,6 +237,8 @@ bool PrintInfo::Begin(const char* outputFile, bool askFile, bool trueTypeWarning
             state = 0;
             return false;
         }
+        for (unsigned i = 0; i < view->docs.count; ++i)
+            textWidth = std::max(textWidth, TextWidth(view->docs[i].name));
     } else {
         const auto ask = [this](unsigned id) {
             return SysMessageBoxStr(caption, id, PrintModule(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
@@ -239,6 +247,7 @@ bool PrintInfo::Begin(const char* outputFile, bool askFile, bool trueTypeWarning
             state = -2;
             return false;
         }
+        textWidth = TextWidth(caption);
     }
     if (!ChooseOutput(outputFile, askFile)) {
         state = 0;
@@ -250,7 +259,9 @@ bool PrintInfo::Begin(const char* outputFile, bool askFile, bool trueTypeWarning
     }
     dc->Save();
     if (view) view->SetDrawDC(dc, false);
-    abortDialog = new GrAbortDlg(GetMainWindow(), dc->GetHDC(), outputName, printer->data->Device().c_str());
+    const std::string device = printer->data->Device();
+    textWidth = std::max({textWidth, TextWidth(device.c_str()), TextWidth(outputName)});
+    abortDialog = new GrAbortDlg(GetMainWindow(), dc->GetHDC(), outputName, device.c_str(), textWidth);
     GetApplicationObject()->EnableModeless(false, 0);
     dc->SetAbortProc(AbortProcedure);
     banding = (dc->GetDeviceCaps(RASTERCAPS) & RC_BANDING) != 0;

@@ -80,18 +80,24 @@ DialogTemplate ChangeDialog() {
              {7453, "BUTTON", "&Удалить", BS_PUSHBUTTON}}};
 }
 
+// Sized in the dialog font's dots: the job widens the name fields to its longest name.
 DialogTemplate AbortDialog() {
     return {7250,
             "Вывод на печать",
-            {{NoId, "STATIC", "Страница номер"},
-             {7251, "STATIC", ""},
-             {NoId, "STATIC", "Документ"},
-             {7252, "STATIC", ""},
-             {NoId, "STATIC", "Устройство вывода"},
-             {7253, "STATIC", ""},
-             {NoId, "STATIC", "Порт вывода"},
-             {7254, "STATIC", ""},
-             {2, "BUTTON", "Отмена", BS_DEFPUSHBUTTON}}};
+            {{NoId, "STATIC", "Страница номер", 0, 8, 8, 84, 14},
+             {7251, "STATIC", "", 0, 96, 8, 136, 14},
+             {NoId, "STATIC", "Документ", 0, 8, 24, 84, 14},
+             {7252, "STATIC", "", 0, 96, 24, 136, 14},
+             {NoId, "STATIC", "Устройство вывода", 0, 8, 40, 84, 14},
+             {7253, "STATIC", "", 0, 96, 40, 136, 14},
+             {NoId, "STATIC", "Порт вывода", 0, 8, 56, 84, 14},
+             {7254, "STATIC", "", 0, 96, 56, 136, 14},
+             {2, "BUTTON", "Отмена", BS_DEFPUSHBUTTON, 90, 76, 60, 18}},
+            0,
+            0,
+            0,
+            240,
+            102};
 }
 
 DialogTemplate TextPrintDialog() {

@@ -1,5 +1,8 @@
 #include "hostapi/owl/ItChildClient.h"
 
+#include "hostapi/owl/Cursors.h"
+#include "hostapi/owl/ItFrame.h"
+#include "hostapi/owl/Keyboard.h"
 #include "hostapi/win/Gdi.h"
 
 ItChildClient::ItChildClient(TWindow* parent, const char* title, unsigned id, TModule* module)
@@ -16,6 +19,13 @@ bool ItChildClient::EvEraseBkgnd(HDC dc) {
     SelectObject(dc, old);
     DeleteObject(brush);
     return painted;
+}
+
+UINT ItChildClient::EvNCHitTest(const TPoint& screenPoint) {
+    POINT p{screenPoint.x, screenPoint.y};
+    ScreenToClient(GetHandle(), &p);
+    if (!GetClientRect().Contains(TPoint(p.x, p.y))) return HTNOWHERE;
+    return ItFrame::WalkHelpMode() ? HTHELP : HTCLIENT;
 }
 
 bool ItChildClient::Find(TEventInfo& info) {

@@ -26,6 +26,9 @@ public:
     COLORREF GetBkgndColor() const { return bkgndColor_; }
     // Fills the client area with the background colour (white when transparent).
     bool EvEraseBkgnd(HDC dc);
+    // The host's hit test of a screen point: during the help walk the whole window is the help
+    // cursor's (HTHELP), else the client area answers HTCLIENT and any other point HTNOWHERE.
+    UINT EvNCHitTest(const TPoint& screenPoint);
     bool Find(TEventInfo& info) override;
 
 private:

@@ -29,6 +29,7 @@ constexpr UINT MK_CONTROL = 0x0008;
 // Hit-test answers.
 constexpr UINT HTNOWHERE = 0;
 constexpr UINT HTCLIENT = 1;
+constexpr UINT HTHELP = 21;
 
 // The high bit set while the key is held.
 short GetKeyState(int key);

@@ -29,9 +29,26 @@ struct ItEnvironParam {
     void Release(bool show);
 };
 
+// What the host tells the process of the active work window. A process that does not answer an
+// event itself is interrupted by it (Interrupt): the host's command processes end when the user
+// cancels, undoes, or changes the selection, the document, its view or the current settings.
 class PrProcess {
 public:
     virtual ~PrProcess() = default;
+
+    virtual void CancelProcess() { Interrupt(); }
+    virtual void UndoProcess() { Interrupt(); }
+    virtual void RedoProcess() { Interrupt(); }
+    virtual void SelectionChanged() { Interrupt(); }
+    virtual void DocumentChanged() { Interrupt(); }
+    virtual void ViewChanged() { Interrupt(); }
+    virtual void LayerChanged() { Interrupt(); }
+    virtual void CurveStyleChanged() { Interrupt(); }
+    virtual void SnapChanged() { Interrupt(); }
+    virtual void OptionsChanged() { Interrupt(); }
+
+protected:
+    virtual void Interrupt() {}
 };
 
 class PrMasterProcess : public PrProcess {
@@ -62,6 +79,10 @@ public:
     void LookCurrentTreeState(bool deactivate, PrMasterProcess* other);
     // Hides what the next process does not show too.
     virtual void DeactivateProcessEnviron(PrProcess* next);
+
+protected:
+    // The process stops and its environment goes.
+    void Interrupt() override { LookCurrentTreeState(true, nullptr); }
 
 private:
     unsigned id_;

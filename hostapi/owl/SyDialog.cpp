@@ -10,6 +10,14 @@ void SiDialog::SetDialogPosition(bool centre) {
     Attr.Y = p.top + (p.Height() - Attr.H) / 2;
 }
 
+void SetCentreDlgPos(TWindow* window) {
+    const TWindow* main = GetMainWindow();
+    if (!window || !main) return;
+    const TRect m = main->GetWindowRect();
+    window->MoveWindow(m.left + (m.Width() - window->Attr.W) / 2, m.top + (m.Height() - window->Attr.H) / 2,
+                       window->Attr.W, window->Attr.H);
+}
+
 void SiDialog::EnableDlgItem(int id, bool enable) {
     if (TWindow* control = GetControl(id)) control->EnableWindow(enable);
 }

@@ -24,6 +24,9 @@ public:
     void CheckDlgButton(int id, bool on);
 };
 
+// Centres a window over the host's main window (a window without a main window stays).
+void SetCentreDlgPos(TWindow* window);
+
 class SyDialog : public SiDialog {
 public:
     using SiDialog::SiDialog;

@@ -158,6 +158,10 @@ LRESULT TDialog::DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) {
         CmCancel();
         return 0;
     }
+    if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+        if (systemMenu_.IsMenuItemEnabled(SC_CLOSE)) CmCancel();
+        return 0;
+    }
     return TWindow::DefaultProcessing(msg, wParam, lParam);
 }
 

@@ -2,7 +2,9 @@
 
 // Dialogs made from a module's dialog template, run modally by a scripted user: the test or the
 // host program says what the user types, ticks, selects and presses.
+#include "hostapi/owl/Messages.h"
 #include "hostapi/owl/TControl.h"
+#include "hostapi/owl/TMenu.h"
 
 #include <functional>
 #include <string>
@@ -25,8 +27,9 @@ public:
     // A modal dialog ends with the result.
     void Destroy(int retVal = 0) override;
     bool Find(TEventInfo& info) override;
-    // WM_CLOSE is Cancel.
+    // WM_CLOSE is Cancel, and so is the system menu's Close while it is not grey.
     LRESULT DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    TMenu& GetSystemMenu() { return systemMenu_; }
 
     void CmOk();
     void CmCancel();
@@ -41,6 +44,7 @@ public:
 
 private:
     unsigned resId_;
+    TMenu systemMenu_{{{SC_MOVE, "&Move"}, {SC_CLOSE, "&Close"}}};
     bool modal_ = false;
     bool ended_ = false;
     int result_ = 0;

@@ -69,6 +69,18 @@ bool TMenu::AppendMenu(UINT flags, UINT id, const char* text) {
     return true;
 }
 
+int TMenu::EnableMenuItem(UINT id, UINT flags) {
+    bool found = false;
+    for (const MenuItemTemplate& item : items_) found = found || item.id == id;
+    if (!found) return -1;
+    const int previous = IsMenuItemEnabled(id) ? 0 : int(MF_GRAYED);
+    if (flags & MF_GRAYED)
+        grayed_.insert(id);
+    else
+        grayed_.erase(id);
+    return previous;
+}
+
 namespace velmar::owl {
 
 void QueueMenuChoices(std::initializer_list<UINT> commands) {

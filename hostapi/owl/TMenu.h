@@ -5,6 +5,7 @@
 #include "hostapi/owl/TWindow.h"
 
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,15 @@ public:
     // Removes an item by command (searched in popups too) or by position; false when none.
     bool DeleteMenu(UINT item, UINT flags);
     bool AppendMenu(UINT flags, UINT id, const char* text);
+    // Greys an item by command (MF_GRAYED) or enables it again; the item's previous state, or -1
+    // when the menu has no such item. A grey item cannot be chosen.
+    int EnableMenuItem(UINT id, UINT flags);
+    bool IsMenuItemEnabled(UINT id) const { return grayed_.count(id) == 0; }
     const std::vector<MenuItemTemplate>& Items() const { return items_; }
 
 private:
     std::vector<MenuItemTemplate> items_;
+    std::set<UINT> grayed_;
 };
 
 namespace velmar::owl {

@@ -214,6 +214,24 @@ TEST_F(GrPrintWindowTest, DraggingTheBodySnapsTheNearestCornerToASheetNode) {
     EXPECT_FALSE(w->dragging);
 }
 
+TEST_F(GrPrintWindowTest, TheHostsHitTestComesFirst) {
+    AddDoc(100, 100);
+    auto w = Open();
+    const LPARAM body = At(Device(*w, 50, 50));
+    // The help walk keeps the host's cursor: the window says so and shows none of its own.
+    ItFrame::SetWalkHelpMode(true);
+    EXPECT_EQ(w->HandleMessage(WM_NCHITTEST, 0, body), LRESULT(HTHELP));
+    EXPECT_EQ(w->CursorCode(), -1);
+    EXPECT_EQ(ClassCursor(*w), 0u);
+    ItFrame::SetWalkHelpMode(false);
+    // Outside the window nothing is hit.
+    EXPECT_EQ(w->HandleMessage(WM_NCHITTEST, 0, MAKELPARAM(900, 700)), LRESULT(HTNOWHERE));
+    EXPECT_EQ(ClassCursor(*w), 0u);
+    // Over the document the window's own cursor, the client area answered.
+    EXPECT_EQ(w->HandleMessage(WM_NCHITTEST, 0, body), LRESULT(HTCLIENT));
+    EXPECT_EQ(ClassCursor(*w), 7535u);
+}
+
 TEST_F(GrPrintWindowTest, ADragFarFromAnyNodeIsAnOrdinaryMove) {
     AddDoc(50, 50);
     auto w = Open();

@@ -314,6 +314,34 @@ TEST_F(PreviewEntryTest, BarsStayForTheNextWindowOnlyWhenTheyStandAtTheBottomWit
     }
 }
 
+TEST_F(PreviewEntryTest, TheHostsEventsInterruptOtherProcessesButNotThePreview) {
+    velmar::host::QueueFileSelection({Drawing("one.vdoc", 1, 100, 50)});
+    PRINTPREVIEWDOCUMENT();
+    ASSERT_NE(Frame(), nullptr);
+    GrPrintWindow* w = Frame()->Preview();
+    velmar::owl::PumpMessages();
+    // A work window's process of the host's own, showing a bar of its own.
+    TWindow bar(nullptr, "bar");
+    PrMainProcess host(nullptr, 1, nullptr);
+    host.CreateMasterProcessParams(1);
+    host.EnvironParams()[0].object = &bar;
+    using Event = void (PrProcess::*)();
+    for (Event event : {&PrProcess::CancelProcess, &PrProcess::UndoProcess, &PrProcess::RedoProcess,
+                        &PrProcess::SelectionChanged, &PrProcess::DocumentChanged, &PrProcess::ViewChanged,
+                        &PrProcess::LayerChanged, &PrProcess::CurveStyleChanged, &PrProcess::SnapChanged,
+                        &PrProcess::OptionsChanged}) {
+        host.Run();
+        (host.*event)();
+        EXPECT_FALSE(host.Start());
+        EXPECT_FALSE(bar.IsWindowVisible());
+        PrProcess& preview = *w;
+        (preview.*event)();
+        EXPECT_TRUE(w->Start());
+        EXPECT_TRUE(w->statBar->IsWindowVisible());
+        EXPECT_TRUE(w->dynaBar->IsWindowVisible());
+    }
+}
+
 // An MDI client that notes the windows it is asked to restore.
 class RestoreRecorder : public TMDIClient {
 public:

@@ -319,9 +319,49 @@ TEST_F(PrintJobTest, RefusalsAndFailuresAreReportedByMessage) {
     EXPECT_EQ(Boxes(7325), 1);
 }
 
+TEST_F(PrintJobTest, TheProgressDialogGrowsToTheLongestNameAndStandsInTheMiddle) {
+    // The dialog is 240 x 102 dots with its name fields 136 wide and Cancel 60 wide at 90.
+    TWindow main(nullptr, "main");
+    main.MoveWindow(0, 0, 1000, 800);
+    GetApplicationObject()->SetMainWindow(&main);
+    HDC job = velmar::win::CreateRecordingDC(velmar::win::DeviceKind::Printer, 100, 100, 10, 10);
+    const struct {
+        int textWidth, fieldWidth, dialogWidth, cancelX;
+    } cases[] = {{100, 136, 240, 90}, {200, 200, 304, 122}};
+    for (const auto& c : cases) {
+        GrAbortDlg progress(nullptr, job, "LPT1:", "Office", c.textWidth);
+        Abort& d = progress.Dialog();
+        for (int id : {7252, 7253, 7254}) EXPECT_EQ(d.GetControl(id)->Attr.W, c.fieldWidth) << id;
+        EXPECT_EQ(d.GetControl(7251)->Attr.W, 136); // the page number stays
+        EXPECT_EQ(d.Attr.W, c.dialogWidth);
+        EXPECT_EQ(d.GetControl(IDCANCEL)->Attr.X, c.cancelX);
+        EXPECT_EQ(d.Attr.X, (1000 - c.dialogWidth) / 2);
+        EXPECT_EQ(d.Attr.Y, (800 - 102) / 2);
+        // The system menu's Close is grey: only Cancel stops the job.
+        d.HandleMessage(WM_SYSCOMMAND, SC_CLOSE);
+        EXPECT_TRUE(d.IsCreated());
+        EXPECT_EQ(GrPrinter::abortedHDC, nullptr);
+    }
+    // A job measures its longest name: here the document's, wider than the device's and the port's.
+    InstallSmall();
+    documents.push_back(std::make_unique<Sheet>("Sheet1", log));
+    documents.back()->name = "a document whose name is longer than the progress dialog's fields";
+    std::unique_ptr<PrView> view = Layout({documents.back().get()});
+    {
+        PrintInfo info(view.get(), nullptr);
+        ASSERT_TRUE(info.Begin(nullptr, false, false, false));
+        const int wide = int(GetTextSize(documents.back()->name.c_str(), nullptr, nullptr).cx);
+        EXPECT_GT(wide, 136);
+        EXPECT_EQ(info.abortDialog->Dialog().GetControl(7252)->Attr.W, wide);
+        info.End();
+    }
+    GetApplicationObject()->SetMainWindow(nullptr);
+    DeleteDC(job);
+}
+
 TEST_F(PrintJobTest, TheProgressDialogCancelsItsOwnJob) {
     HDC job = velmar::win::CreateRecordingDC(velmar::win::DeviceKind::Printer, 100, 100, 10, 10);
-    GrAbortDlg progress(nullptr, job, "LPT1:", "Office");
+    GrAbortDlg progress(nullptr, job, "LPT1:", "Office", 0);
     progress.Dialog().ShowPage(3);
     DialogUser user(progress.Dialog());
     EXPECT_EQ(user.Text(7251), "3");
