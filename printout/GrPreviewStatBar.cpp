@@ -13,33 +13,6 @@ double cursorStep = 5.0;
 
 namespace {
 
-std::string Formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-double NumberOf(const std::string& text) {
-    double v = 0;
-    return ItLowRangeValidator::ParseNumber(text.c_str(), v) ? v : 0;
-}
-
-TComboBox* MakeCombo(TWindow* parent, unsigned id, DWORD style, int width,
-                     const std::vector<const char*>* list) {
-    auto* box = new TComboBox(parent, int(id), 0, PrintModule());
-    box->Attr.Style = (box->Attr.Style & ~DWORD(3)) | style;
-    box->Attr.W = GetParamWidth(width);
-    if (list)
-        for (const char* entry : *list) box->AddString(entry);
-    return box;
-}
-
-TEdit* MakeEdit(TWindow* parent, unsigned id, int width) {
-    auto* edit = new TEdit(parent, int(id), nullptr, 0, PrintModule());
-    edit->Attr.W = GetParamWidth(width);
-    return edit;
-}
-
 // The label of a field: a text of the string table.
 std::string Label(unsigned id) {
     return ItResId(id, PrintModule()).c_str();
@@ -74,16 +47,12 @@ bool GrPreviewBar::FocusField(unsigned id) {
 }
 
 bool GrPreviewBar::Enter(unsigned id, const char* text) {
-    auto* control = dynamic_cast<TControl*>(ChildWithId(int(id)));
-    double value = 0;
-    if (!control || !text || !ItLowRangeValidator::ParseNumber(text, value)) return false;
-    if (TValidator* v = control->GetValidator(); v && !v->IsValid(text)) {
-        v->Error(this);
-        return false;
-    }
-    control->SetWindowText(text);
-    HandleMessage(WM_HOST_BARVALUE, id, reinterpret_cast<LPARAM>(&value));
-    return true;
+    auto* field = dynamic_cast<ItParam*>(ChildWithId(int(id)));
+    return field && field->Enter(text);
+}
+
+TModule* GrPreviewBar::BoxModule() const {
+    return Holder() && Holder()->GetModule() ? Holder()->GetModule() : PrintModule();
 }
 
 void GrPreviewBar::PassOn(unsigned id, double value) {
@@ -95,13 +64,21 @@ void GrPreviewBar::GiveBackActivation() {
 }
 
 GrPreviewStatBar::GrPreviewStatBar(ItControlBoxHolder* holder) : GrPreviewBar(holder, AliasId) {
-    docField = MakeCombo(this, preview::CmDocList, CBS_DROPDOWNLIST, 170, nullptr);
+    TModule* box = BoxModule();
+    docField = new ItParam(this, preview::CmDocList, 6, 170, nullptr, box);
     modeButton = new TButton(this, preview::CmOutputWhole, ItResId(7171, PrintModule()), PrintModule());
-    stepField = MakeCombo(this, preview::CmFieldStep, CBS_DROPDOWN, 55, &preview::StepList());
+    stepField = new ItParam(this, preview::CmFieldStep, 2, 55, "%.0f", box);
     stepField->SetValidator(new ItLowRangeValidator(0.001, 1000));
-    scaleField = MakeCombo(this, preview::CmFieldScale, CBS_DROPDOWN, 75, &preview::ScaleList());
+    scaleField = new ItParam(this, preview::CmFieldScale, 2, 75, "%.3f", box);
     scaleField->SetValidator(new ItLowRangeValidator(0.000001, 1000000));
     ShowStep();
+    scaleField->flags |= ItParam::KeepEntered;
+    // In a box of another module the lists are still printout's.
+    if (box != PrintModule())
+        for (ItParam* field : {stepField, scaleField}) {
+            field->SetEnvironModule(PrintModule(), false);
+            field->Rebuild(false, true);
+        }
 }
 
 void GrPreviewStatBar::CreateGadgets() {
@@ -138,15 +115,15 @@ bool GrPreviewStatBar::ChooseDoc(int index) {
 }
 
 void GrPreviewStatBar::SetScale(double scale) {
-    scaleField->SetText(Formatted("%.3f", scale).c_str());
+    scaleField->SetValue(scale);
 }
 
 double GrPreviewStatBar::GetScale() const {
-    return NumberOf(scaleField->GetText());
+    return scaleField->GetValue();
 }
 
 void GrPreviewStatBar::ShowStep() {
-    stepField->SetText(Formatted("%.0f", cursorStep).c_str());
+    stepField->SetValue(cursorStep);
 }
 
 void GrPreviewStatBar::SetOutputMode(bool enable, bool clipState) {
@@ -192,8 +169,8 @@ LRESULT GrPreviewStatBar::EvParamValue(WPARAM id, LPARAM valuePtr) {
 }
 
 GrPreviewDynaBar::GrPreviewDynaBar(ItControlBoxHolder* holder) : GrPreviewBar(holder, AliasId) {
-    xField = MakeEdit(this, preview::CmFieldX, 50);
-    yField = MakeEdit(this, preview::CmFieldY, 50);
+    xField = new ItNeighbourProtectParam(this, preview::CmFieldX, 0, 50, "%.0f", BoxModule());
+    yField = new ItNeighbourProtectParam(this, preview::CmFieldY, 0, 50, "%.0f", BoxModule());
 }
 
 void GrPreviewDynaBar::CreateGadgets() {
@@ -205,16 +182,16 @@ void GrPreviewDynaBar::CreateGadgets() {
 }
 
 double GrPreviewDynaBar::GetX() const {
-    return NumberOf(xField->GetText());
+    return xField->GetValue();
 }
 
 double GrPreviewDynaBar::GetY() const {
-    return NumberOf(yField->GetText());
+    return yField->GetValue();
 }
 
 void GrPreviewDynaBar::SetXY(double x, double y) {
-    xField->SetText(Formatted("%.0f", x).c_str());
-    yField->SetText(Formatted("%.0f", y).c_str());
+    xField->SetValue(x);
+    yField->SetValue(y);
 }
 
 bool GrPreviewDynaBar::Find(TEventInfo& info) {

@@ -6,6 +6,7 @@
 // enters goes back to the window as message 1557 (wParam the field id, lParam a pointer to the
 // value). The cursor step is module-wide and lives here.
 #include "hostapi/owl/ItEnvironment.h"
+#include "hostapi/owl/ItParam.h"
 #include "hostapi/owl/TControl.h"
 #include "hostapi/owl/TValidator.h"
 
@@ -21,14 +22,17 @@ public:
     ~GrPreviewBar() override;
 
     void DestroyGadgets() override;
+    // The preview's bars keep the order of their fields.
+    int CanCustomize() const override { return 0; }
     // The child of that id takes the activation; false when there is none.
     bool FocusField(unsigned id);
-    // The user types a number into field id and confirms it: refused with the validator's message
-    // when the field has a validator that rejects it, else the field shows it and the bar gets
-    // message 1557. False when refused or when the text is not a number.
+    // The user types a number into field id and confirms it (ItParam::Enter). False when there
+    // is no such field, or it refused the text.
     bool Enter(unsigned id, const char* text);
 
 protected:
+    // The module the fields take their resources from: the box's, printout's when it has none.
+    TModule* BoxModule() const;
     // Sends the value on to the receiver.
     void PassOn(unsigned id, double value);
     // The receiver takes the activation back.
@@ -42,10 +46,10 @@ public:
     static constexpr unsigned AliasId = 7103;
     explicit GrPreviewStatBar(ItControlBoxHolder* holder);
 
-    TComboBox* docField;
+    ItParam* docField;
     TButton* modeButton;
-    TComboBox* stepField;
-    TComboBox* scaleField;
+    ItParam* stepField;
+    ItParam* scaleField;
     bool clipped = true;
 
     // Document list, separator, output-mode button, separator, step, separator, scale, separator.
@@ -70,8 +74,8 @@ public:
     static constexpr unsigned AliasId = 7102;
     explicit GrPreviewDynaBar(ItControlBoxHolder* holder);
 
-    TEdit* xField;
-    TEdit* yField;
+    ItNeighbourProtectParam* xField;
+    ItNeighbourProtectParam* yField;
 
     // X, a separator of 2, Y.
     void CreateGadgets() override;

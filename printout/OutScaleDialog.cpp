@@ -134,7 +134,8 @@ void OutScaleDialog::SetupWindow() {
         scaleBox->SetSelIndex(barBox->GetSelIndex());
         scaleBox->SetText(barBox->GetText().c_str());
     } else {
-        for (const char* entry : preview::ScaleList()) scaleBox->AddString(entry);
+        for (const std::string& entry : PrintModule()->FindRcTexts(preview::CmFieldScale))
+            scaleBox->AddString(entry.c_str());
         scaleBox->SetText(Formatted("%.3f", *result).c_str());
     }
     acrossSpin->SetRange(1, 100);

@@ -239,6 +239,8 @@ void AddPreviewResources(TModule& module) {
                                          22070, 0xFFFD, 0, 24310, 0xFFFF});
     module.AddRcData(7110, {7141, 7142, 7143, 7144, 7148, 7149, 7147, 7146, 7152, 7150, 22070, 0xFFFD, 20057, 24310,
                             0xFFFF});
+    module.AddRcTexts(preview::CmFieldStep, preview::StepList());
+    module.AddRcTexts(preview::CmFieldScale, preview::ScaleList());
     module.AddRcData(7330, {7331, 12000, 7104, 7101, 1, 3, 2, 2, 0, 1, 0xFFFF});
     for (unsigned id = preview::CursorFirst; id <= preview::CursorLast; ++id)
         module.AddCursor({id, 8, 8, NumberedPicture(id)});

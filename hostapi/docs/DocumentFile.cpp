@@ -6,6 +6,7 @@
 #include "hostapi/docs/LineWords.h"
 #include "hostapi/docs/PartsListFile.h"
 #include "hostapi/docs/SpcDocument.h"
+#include "hostapi/win/Gdi.h"
 
 #include <cerrno>
 #include <charconv>
@@ -183,6 +184,35 @@ private:
         return true;
     }
 
+    // curve-style N WIDTH [color R G B] [solid|dash|dot]: a curve style of the user's and its pen.
+    bool CurveStyle(const std::vector<Word>& w) {
+        GrDocument* g = Graphic();
+        if (!g) return Fail("'curve-style' belongs to drawings and fragments");
+        GrUserCurveStyleDefinition style;
+        int id = 0;
+        if (w.size() < 3 || !Integer(w[1], id, 1, 0xFFFF) || !Number(w[2], style.pen.width) ||
+            style.pen.width <= 0 || style.pen.width > 100)
+            return Fail(
+                "'curve-style' takes the style's number and its pen's width in mm (above 0, up to 100)");
+        style.id = WsStyleId(id);
+        style.pen.style = PS_SOLID;
+        for (size_t i = 3; i < w.size(); ++i) {
+            int rgb[3];
+            if (w[i].text == "color" && i + 3 < w.size()) {
+                for (int& c : rgb)
+                    if (!Integer(w[++i], c, 0, 255)) return false;
+                style.pen.color = RGB(rgb[0], rgb[1], rgb[2]);
+            } else if (w[i].text == "solid" || w[i].text == "dash" || w[i].text == "dot") {
+                style.pen.style = w[i].text == "solid" ? PS_SOLID : w[i].text == "dash" ? PS_DASH : PS_DOT;
+            } else {
+                return Fail("unexpected '" + w[i].text + "'");
+            }
+        }
+        if (g->UserCurveStyle(style.id)) return Fail("curve style " + std::to_string(id) + " is given twice");
+        g->userCurveStyles.push_back(style);
+        return true;
+    }
+
     // view "model": the last sheet shows an associative view of a 3D model.
     bool View(const std::vector<Word>& w) {
         GrDocument* g = Graphic();
@@ -240,6 +270,7 @@ private:
         if (k == "line" && !Graphic() && dynamic_cast<TextDocument*>(doc_.get())) return Fail("text lines are written 'text \"...\"'");
         if (k == "line" || k == "arc" || k == "circle" || k == "raster" || k == "fill" || k == "leader") return Object(w);
         if (k == "zones") return Zones(w);
+        if (k == "curve-style") return CurveStyle(w);
         if (k == "view") return View(w);
         if (k == "text") {
             if (auto* t = dynamic_cast<TextDocument*>(doc_.get())) {
@@ -361,6 +392,16 @@ static std::string FormatDocumentFor(const VelmarDocument& doc, const std::strin
     if (!doc.name.empty()) out += "name " + Quoted(doc.name) + "\n";
     if (doc.firstSheet != 1) out += "first-sheet " + std::to_string(doc.firstSheet) + "\n";
     if (const auto* g = dynamic_cast<const GrDocument*>(&doc)) {
+        for (const GrUserCurveStyleDefinition& style : g->userCurveStyles) {
+            const COLORREF c = style.pen.color;
+            out += "curve-style " + std::to_string(style.id) + " " + Num(style.pen.width) + " color " +
+                   std::to_string(GetRValue(c)) + " " + std::to_string(GetGValue(c)) + " " +
+                   std::to_string(GetBValue(c)) +
+                   (style.pen.style == PS_DASH  ? " dash"
+                    : style.pen.style == PS_DOT ? " dot"
+                                                : "") +
+                   "\n";
+        }
         for (size_t s = 0; s < g->sheets.size(); ++s) {
             const GrSheet& sheet = g->sheets[s];
             out += "sheet " + (sheet.format.empty() ? Num(sheet.width) + " " + Num(sheet.height) : sheet.format) + "\n";

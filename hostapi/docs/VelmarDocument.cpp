@@ -156,6 +156,12 @@ MbRect GrDocument::storedExtent() const {
     return r;
 }
 
+const GrUserCurveStyleDefinition* GrDocument::UserCurveStyle(WsStyleId id) const {
+    for (const GrUserCurveStyleDefinition& style : userCurveStyles)
+        if (style.id == id) return &style;
+    return nullptr;
+}
+
 void GrDocument::DocDrawByTool() {
     auto* tool = dynamic_cast<GrDraw2D*>(GrDraw::Tool);
     if (!tool) return;
@@ -168,10 +174,19 @@ void GrDocument::DocDrawByTool() {
     const bool rasterAsFrame = filter && filter->Switch(GrFilter::RasterAsFrame) && filter->offState == 0;
     for (const GrObject& o : objects) {
         if (!Passes(o, filter) || !area.Overlaps(o.Bounds())) continue;
+        // A curve of a user's style is drawn with that style's pen.
+        const GrUserCurveStyleDefinition* own = UserCurveStyle(o.style);
+        const ObjsOpt::Pen& pen = own ? own->GetPen() : ObjsOpt::opt.GetPen(o.pen);
         switch (o.kind) {
-        case GrObject::Line: tool->DrawLine(o.p1, o.p2, o.pen); break;
-        case GrObject::Arc: tool->DrawArc(o.p1, o.radius, o.a1, o.a2, o.pen); break;
-        case GrObject::Circle: tool->DrawCircle(o.p1, o.radius, o.pen); break;
+        case GrObject::Line:
+            tool->DrawLine(o.p1, o.p2, pen);
+            break;
+        case GrObject::Arc:
+            tool->DrawArc(o.p1, o.radius, o.a1, o.a2, pen);
+            break;
+        case GrObject::Circle:
+            tool->DrawCircle(o.p1, o.radius, pen);
+            break;
         case GrObject::Text: tool->DrawText(o.p1, o.height, o.angle, o.text, o.pen); break;
         case GrObject::Leader:
             tool->DrawLine(o.p1, o.p2, o.pen);

@@ -150,6 +150,8 @@ public:
     std::vector<GrSheet> sheets;
     std::vector<GrObject> objects;
     std::vector<GrUserCurveStyleDefinition> userCurveStyles;
+    // The user's curve style of that number, or null (a standard style).
+    const GrUserCurveStyleDefinition* UserCurveStyle(WsStyleId id) const;
 
     SysDocumentType DocType() const override { return type_; }
     int DocSheetCount() const override { return int(sheets.size()); }

@@ -57,6 +57,20 @@ void ItControlBoxAlias::LayoutSession() {
     }
 }
 
+bool ItControlBoxAlias::Customize(const std::vector<std::size_t>& order) {
+    if (!CanCustomize() || order.size() != gadgets_.size()) return false;
+    std::vector<Gadget> arranged;
+    std::vector<bool> taken(gadgets_.size(), false);
+    for (std::size_t i : order) {
+        if (i >= gadgets_.size() || taken[i]) return false;
+        taken[i] = true;
+        arranged.push_back(gadgets_[i]);
+    }
+    gadgets_ = std::move(arranged);
+    LayoutSession();
+    return true;
+}
+
 ItControlBoxAlias* ItAliasList::Find(unsigned aliasId) const {
     for (ItControlBoxAlias* a : aliases_)
         if (a->AliasId() == aliasId) return a;

@@ -52,6 +52,11 @@ public:
     // Made and destroyed as the environment shows and drops the alias.
     virtual void CreateGadgets() {}
     virtual void DestroyGadgets() {}
+    // Whether the user may rearrange the gadgets (0: the alias keeps its own order).
+    virtual int CanCustomize() const { return 1; }
+    // The user's rearranging: the gadgets in the order of their present indexes given; false
+    // when the alias refuses, or the order is not one of all its gadgets.
+    bool Customize(const std::vector<std::size_t>& order);
 
     // Starts a layout whose gadgets take their resources from the module.
     void InitLayout(TModule* module);

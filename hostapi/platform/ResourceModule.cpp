@@ -61,6 +61,16 @@ void HINSTANCE__::AddAccelerators(AcceleratorTable table) { Put(accelerators_, s
 void HINSTANCE__::AddRcData(unsigned id, std::vector<std::uint16_t> words) {
     rcData_.insert_or_assign(id, std::move(words));
 }
+void HINSTANCE__::AddRcTexts(unsigned id, const std::vector<const char*>& texts) {
+    std::string bytes;
+    for (const char* t : texts) bytes.append(t).push_back('\0');
+    bytes.push_back('\0');
+    if (bytes.size() % 2) bytes.push_back('\0');
+    std::vector<std::uint16_t> words;
+    for (std::size_t i = 0; i < bytes.size(); i += 2)
+        words.push_back(std::uint16_t(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8));
+    AddRcData(id, std::move(words));
+}
 void HINSTANCE__::AddBitmap(BitmapResource bitmap) { Put(bitmaps_, std::move(bitmap)); }
 void HINSTANCE__::AddIcon(BitmapResource icon) { Put(icons_, std::move(icon)); }
 void HINSTANCE__::AddCursor(CursorResource cursor) { Put(cursors_, std::move(cursor)); }
@@ -73,6 +83,23 @@ const DialogTemplate* HINSTANCE__::FindDialog(unsigned id) const { return FindIn
 const MenuTemplate* HINSTANCE__::FindMenu(unsigned id) const { return FindIn(menus_, id); }
 const AcceleratorTable* HINSTANCE__::FindAccelerators(unsigned id) const { return FindIn(accelerators_, id); }
 const std::vector<std::uint16_t>* HINSTANCE__::FindRcData(unsigned id) const { return FindIn(rcData_, id); }
+std::vector<std::string> HINSTANCE__::FindRcTexts(unsigned id) const {
+    std::vector<std::string> texts;
+    const std::vector<std::uint16_t>* words = FindRcData(id);
+    if (!words) return texts;
+    std::string text;
+    for (std::uint16_t w : *words)
+        for (char c : {char(w & 0xFF), char(w >> 8)}) {
+            if (c != '\0') {
+                text.push_back(c);
+                continue;
+            }
+            if (text.empty()) return texts;
+            texts.push_back(std::move(text));
+            text.clear();
+        }
+    return texts;
+}
 const BitmapResource* HINSTANCE__::FindBitmap(unsigned id) const { return FindIn(bitmaps_, id); }
 const BitmapResource* HINSTANCE__::FindIcon(unsigned id) const { return FindIn(icons_, id); }
 const CursorResource* HINSTANCE__::FindCursor(unsigned id) const { return FindIn(cursors_, id); }

@@ -101,6 +101,8 @@ struct HINSTANCE__ {
     void AddMenu(MenuTemplate menu);
     void AddAccelerators(AcceleratorTable table);
     void AddRcData(unsigned id, std::vector<std::uint16_t> words);
+    // An RCDATA of zero-terminated texts ended by an empty one, its bytes kept two to a word.
+    void AddRcTexts(unsigned id, const std::vector<const char*>& texts);
     void AddBitmap(BitmapResource bitmap);
     void AddIcon(BitmapResource icon);
     void AddCursor(CursorResource cursor);
@@ -111,6 +113,9 @@ struct HINSTANCE__ {
     const MenuTemplate* FindMenu(unsigned id) const;
     const AcceleratorTable* FindAccelerators(unsigned id) const;
     const std::vector<std::uint16_t>* FindRcData(unsigned id) const;
+    // The texts of such an RCDATA; none when the module has no RCDATA of that number. Reading
+    // stops at the empty text or the end of the data.
+    std::vector<std::string> FindRcTexts(unsigned id) const;
     const BitmapResource* FindBitmap(unsigned id) const;
     const BitmapResource* FindIcon(unsigned id) const;
     const CursorResource* FindCursor(unsigned id) const;

@@ -147,17 +147,16 @@ void GrDraw2D::CalcCurrentGeoMatrix() {
     currentGeo_ = geoStack.back() * placement_.toDevice;
 }
 
-COLORREF GrDraw2D::PenColor(int pen) const {
+COLORREF GrDraw2D::PenColor(const ObjsOpt::Pen& pen) const {
     if (CacheStrictColor() != NoStrictColor) return CacheStrictColor();
     if (SyVars::colorType == 0) return RGB(0, 0, 0);
-    return ObjsOpt::opt.GetPen(pen).color;
+    return pen.color;
 }
 
 class GrDraw2D::PenScope {
 public:
-    PenScope(HDC dc, const GrDraw2D& tool, int pen) : dc_(dc) {
-        const ObjsOpt::Pen& p = ObjsOpt::opt.GetPen(pen);
-        pen_ = CreatePen(p.style, ObjsOpt::opt.DeviceWidth(pen), tool.PenColor(pen));
+    PenScope(HDC dc, const GrDraw2D& tool, const ObjsOpt::Pen& pen) : dc_(dc) {
+        pen_ = CreatePen(pen.style, ObjsOpt::opt.DeviceWidth(pen), tool.PenColor(pen));
         previous_ = SelectObject(dc_, pen_);
     }
     ~PenScope() {
@@ -183,6 +182,10 @@ POINT Device(const MbMatrix& m, const MbCartPoint& p) {
 } // namespace
 
 void GrDraw2D::DrawLine(const MbCartPoint& p1, const MbCartPoint& p2, int pen) {
+    DrawLine(p1, p2, ObjsOpt::opt.GetPen(pen));
+}
+
+void GrDraw2D::DrawLine(const MbCartPoint& p1, const MbCartPoint& p2, const ObjsOpt::Pen& pen) {
     HDC dc = GetHDC();
     if (!dc || PenHidden()) return;
     PenScope scope(dc, *this, pen);
@@ -192,6 +195,11 @@ void GrDraw2D::DrawLine(const MbCartPoint& p1, const MbCartPoint& p2, int pen) {
 }
 
 void GrDraw2D::DrawArc(const MbCartPoint& centre, double radius, double a1, double a2, int pen) {
+    DrawArc(centre, radius, a1, a2, ObjsOpt::opt.GetPen(pen));
+}
+
+void GrDraw2D::DrawArc(const MbCartPoint& centre, double radius, double a1, double a2,
+                       const ObjsOpt::Pen& pen) {
     HDC dc = GetHDC();
     if (!dc || PenHidden()) return;
     PenScope scope(dc, *this, pen);
@@ -209,6 +217,10 @@ void GrDraw2D::DrawArc(const MbCartPoint& centre, double radius, double a1, doub
 }
 
 void GrDraw2D::DrawCircle(const MbCartPoint& centre, double radius, int pen) {
+    DrawArc(centre, radius, 0.0, 0.0, ObjsOpt::opt.GetPen(pen));
+}
+
+void GrDraw2D::DrawCircle(const MbCartPoint& centre, double radius, const ObjsOpt::Pen& pen) {
     DrawArc(centre, radius, 0.0, 0.0, pen);
 }
 
@@ -229,7 +241,7 @@ void GrDraw2D::DrawRectangle(const MbRect& r, int pen, bool filled, COLORREF fil
         DeleteObject(brush);
     }
     if (PenHidden()) return;
-    PenScope scope(dc, *this, pen);
+    PenScope scope(dc, *this, ObjsOpt::opt.GetPen(pen));
     Polyline(dc, p, 5);
 }
 
@@ -252,7 +264,7 @@ void GrDraw2D::DrawText(const MbCartPoint& pos, double height, double angle, con
                              RUSSIAN_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
     HGDIOBJ previous = SelectObject(dc, font);
     const int previousMode = SetBkMode(dc, TRANSPARENT);
-    const COLORREF previousColor = SetTextColor(dc, PenColor(pen));
+    const COLORREF previousColor = SetTextColor(dc, PenColor(ObjsOpt::opt.GetPen(pen)));
     TextOutA(dc, velmar::win::RoundHalfAway(topLeft.x), velmar::win::RoundHalfAway(topLeft.y), text.c_str(),
              int(text.size()));
     SetTextColor(dc, previousColor);

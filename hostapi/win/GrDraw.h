@@ -8,6 +8,7 @@
 #include "hostapi/kernel/MbRect.h"
 #include "hostapi/win/GDC.h"
 #include "hostapi/win/GrFilter.h"
+#include "hostapi/win/SyVars.h"
 
 #include <memory>
 #include <string>
@@ -112,11 +113,15 @@ public:
     // Plane to device through the geometry stack.
     const MbMatrix& CurrentGeoMatrix() const { return currentGeo_; }
 
-    // Drawing through the current geometry matrix with one of the standard pens (1-10).
+    // Drawing through the current geometry matrix with one of the standard pens (1-10), or with
+    // a pen of one's own (a user's curve style).
     void DrawLine(const MbCartPoint& p1, const MbCartPoint& p2, int pen);
+    void DrawLine(const MbCartPoint& p1, const MbCartPoint& p2, const ObjsOpt::Pen& pen);
     // Counter-clockwise from angle a1 to a2 (radians) in the plane.
     void DrawArc(const MbCartPoint& centre, double radius, double a1, double a2, int pen);
+    void DrawArc(const MbCartPoint& centre, double radius, double a1, double a2, const ObjsOpt::Pen& pen);
     void DrawCircle(const MbCartPoint& centre, double radius, int pen);
+    void DrawCircle(const MbCartPoint& centre, double radius, const ObjsOpt::Pen& pen);
     // Text (CP1251) with its lower left corner at pos, height in mm, angle in radians.
     void DrawText(const MbCartPoint& pos, double height, double angle, const std::string& text, int pen);
     void DrawRectangle(const MbRect& r, int pen, bool filled, COLORREF fill);
@@ -127,7 +132,7 @@ protected:
     MbMatrix currentGeo_, currentAnn_;
 
     void SetDeviceMatrix(const MbMatrix& toDevice);
-    COLORREF PenColor(int pen) const;
+    COLORREF PenColor(const ObjsOpt::Pen& pen) const;
     // Selects a pen on the device for one drawing call; the previous one comes back after.
     class PenScope;
 };

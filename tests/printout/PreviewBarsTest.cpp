@@ -4,6 +4,7 @@
 #include "hostapi/OwlFixture.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/platform/MessageBox.h"
+#include "printout/PrintResources.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,73 @@ TEST_F(PreviewBarsTest, DynamicBarShowsWholeMillimetresAndPassesValuesOn) {
     EXPECT_TRUE(bar.FocusField(7113));
     EXPECT_TRUE(bar.yField->HasFocus());
     EXPECT_FALSE(bar.FocusField(7111));
+}
+
+TEST_F(PreviewBarsTest, FieldsTakePrintoutsListsInABoxOfAnotherModule) {
+    TModule host("hostDLL");
+    ItControlBoxHolder box(EnvStatusBox, nullptr);
+    box.SetModule(&host);
+    GrPreviewStatBar bar(&box);
+    // The step and scale fields are made again with printout's resources; the document list is
+    // the box's.
+    EXPECT_EQ(bar.stepField->EnvironModule(), PrintModule());
+    EXPECT_EQ(bar.scaleField->EnvironModule(), PrintModule());
+    EXPECT_EQ(bar.docField->EnvironModule(), &host);
+    ASSERT_EQ(bar.stepField->GetCount(), 7);
+    EXPECT_EQ(bar.stepField->GetString(0), "1");
+    ASSERT_EQ(bar.scaleField->GetCount(), 15);
+    EXPECT_EQ(bar.scaleField->GetString(14), "50.000");
+    EXPECT_EQ(bar.stepField->GetText(), "5"); // the step survives the rebuild
+    // A field left with the box's module has no list.
+    ItParam plain(nullptr, 7114, 2, 55, "%.0f", &host);
+    EXPECT_EQ(plain.GetCount(), 0);
+}
+
+TEST_F(PreviewBarsTest, TheScaleFieldKeepsTheScalesEnteredInOrder) {
+    GrPreviewStatBar bar(nullptr);
+    bar.receiver = &receiver;
+    EXPECT_EQ(bar.scaleField->flags & 0x20, 0x20u);
+    EXPECT_EQ(bar.stepField->flags & 0x20, 0u);
+    EXPECT_TRUE(bar.Enter(7120, "1.5"));
+    ASSERT_EQ(bar.scaleField->GetCount(), 16);
+    EXPECT_EQ(bar.scaleField->GetString(5), "1.000");
+    EXPECT_EQ(bar.scaleField->GetString(6), "1.500");
+    EXPECT_EQ(bar.scaleField->GetSelIndex(), 6);
+    EXPECT_TRUE(bar.Enter(7120, "1.5")); // once only
+    EXPECT_TRUE(bar.Enter(7120, "100"));
+    EXPECT_EQ(bar.scaleField->GetCount(), 17);
+    EXPECT_EQ(bar.scaleField->GetString(16), "100.000");
+    EXPECT_TRUE(bar.Enter(7114, "12"));
+    EXPECT_EQ(bar.stepField->GetCount(), 7);
+}
+
+TEST_F(PreviewBarsTest, XAndYAreEnabledEachOnItsOwn) {
+    GrPreviewDynaBar dyna(nullptr);
+    dyna.CreateGadgets();
+    dyna.xField->EnableWindow(false);
+    EXPECT_FALSE(dyna.xField->IsWindowEnabled());
+    EXPECT_TRUE(dyna.yField->IsWindowEnabled());
+    // The host's plain fields go in pairs: the step takes the scale beside it along.
+    GrPreviewStatBar stat(nullptr);
+    stat.CreateGadgets();
+    stat.stepField->EnableWindow(false);
+    EXPECT_FALSE(stat.scaleField->IsWindowEnabled());
+}
+
+TEST_F(PreviewBarsTest, TheBarsKeepTheirOrder) {
+    GrPreviewDynaBar dyna(nullptr);
+    dyna.CreateGadgets();
+    EXPECT_FALSE(dyna.Customize({2, 1, 0}));
+    EXPECT_EQ(dyna.Gadgets()[0].control, dyna.xField);
+    // A bar of the host's own is rearranged.
+    ItControlBoxAlias other(nullptr, 1);
+    auto* a = new TEdit(&other, 1);
+    auto* b = new TEdit(&other, 2);
+    other.AddControlGadget(a);
+    other.AddControlGadget(b);
+    EXPECT_TRUE(other.Customize({1, 0}));
+    EXPECT_EQ(other.Gadgets()[0].control, b);
+    EXPECT_FALSE(other.Customize({0, 0}));
 }
 
 } // namespace

@@ -128,6 +128,33 @@ TEST_F(PrintCommandTest, PicturesShowTheSheetWhereOutsideReadersPutIt) {
     EXPECT_NEAR(wline[3], box[5], 0.5);
 }
 
+TEST_F(PrintCommandTest, CurvesOfTheUsersStylesAreDrawnWithTheirOwnPen) {
+    // At 10 dots a mm: a line of the user's 2 mm style 10 mm above the sheet's bottom, one of the
+    // standard main pen (0.5 mm) 40 mm above it; poppler renders the page at the printer's
+    // resolution, and the lines are as thick as their pens.
+    ASSERT_EQ(Velmar("print --add-printer Office --page 100x50 --dpi 254 --default"), 0);
+    const std::string doc = File("pens.vdoc");
+    std::ofstream(doc) << "velmar-document 1\ntype fragment\ncurve-style 101 2\nsheet 100 50\n"
+                          "line 10 10 90 10 style 101\nline 10 40 90 40\n";
+    ASSERT_EQ(Velmar("print " + doc + " -o " + File("pens.pdf")), 0) << Said();
+    RunCommand("pdftoppm -r 254 -png -singlefile '" + File("pens.pdf") + "' '" + File("pens") + "'");
+    velmar::test::Png png(File("pens.png"));
+    ASSERT_TRUE(png.Ok());
+    // The dark runs down the middle column: (top, thickness).
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0, start = -1; y <= png.Height(); ++y) {
+        const unsigned p = y < png.Height() ? png.Pixel(png.Width() / 2, y) & 0xFFFFFF : 0xFFFFFF;
+        const bool dark = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 384;
+        if (dark && start < 0) start = y;
+        if (!dark && start >= 0) runs.emplace_back(start, y - start), start = -1;
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_NEAR(runs[0].first + runs[0].second / 2.0, 100, 2); // 40 mm up: 10 mm from the top
+    EXPECT_NEAR(runs[0].second, 5, 1.5);
+    EXPECT_NEAR(runs[1].first + runs[1].second / 2.0, 400, 2);
+    EXPECT_NEAR(runs[1].second, 20, 1.5);
+}
+
 TEST_F(PrintCommandTest, AStoreThatCannotBeWrittenAddsNoPrinter) {
     // The store's folder is a file: nothing can be saved in it.
     std::ofstream(File("store")) << "not a folder\n";

@@ -14,6 +14,7 @@ class DocumentTest : public velmar::test::GdiFixture {};
 const char* const drawingText = u8R"(velmar-document 1
 type drawing
 name "Вал \"ступенчатый\""
+curve-style 101 1.4 color 200 0 0 dash
 sheet 100 80
 line 10 10 90 10 pen 2
 line 10 10 10 70
@@ -43,6 +44,15 @@ TEST_F(DocumentTest, DrawingReadWrittenAndReadAgain) {
     ASSERT_EQ(g->objects.size(), 8u);
     EXPECT_DOUBLE_EQ(g->objects[7].p2.x, 397);
     EXPECT_NEAR(g->objects[2].a2, M_PI / 2, 1e-15);
+
+    ASSERT_EQ(g->userCurveStyles.size(), 1u);
+    const ObjsOpt::Pen& pen = g->userCurveStyles[0].GetPen();
+    EXPECT_EQ(g->userCurveStyles[0].id, 101);
+    EXPECT_DOUBLE_EQ(pen.width, 1.4);
+    EXPECT_EQ(pen.color, RGB(200, 0, 0));
+    EXPECT_EQ(pen.style, PS_DASH);
+    EXPECT_EQ(g->UserCurveStyle(101), &g->userCurveStyles[0]);
+    EXPECT_EQ(g->UserCurveStyle(3), nullptr);
 
     ASSERT_TRUE(WriteDocument(*doc, File("shaft.vdoc")));
     std::unique_ptr<VelmarDocument> again = ReadDocument(File("shaft.vdoc"), error);
@@ -99,6 +109,11 @@ TEST_F(DocumentTest, BadFilesGiveAClearMessage) {
         {"velmar-document 1\ntype part\nsize 0 5\n", "above zero"},
         {"velmar-document 1\ntype drawing\nsheet 0 5\n", "above zero"},
         {"velmar-document 1\ntype drawing\nbogus\n", "unknown statement 'bogus'"},
+        {"velmar-document 1\ntype drawing\ncurve-style 101 0\n", "pen's width in mm"},
+        {"velmar-document 1\ntype drawing\ncurve-style 101 1 color 300 0 0\n", "from 0 to 255"},
+        {"velmar-document 1\ntype drawing\ncurve-style 101 1 wavy\n", "unexpected 'wavy'"},
+        {"velmar-document 1\ntype drawing\ncurve-style 7 1\ncurve-style 7 2\n", "given twice"},
+        {"velmar-document 1\ntype text\ncurve-style 7 1\n", "belongs to drawings"},
     };
     for (const Case& c : cases) {
         std::string error;
