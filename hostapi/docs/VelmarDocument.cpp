@@ -77,7 +77,7 @@ MbRect GrObject::Bounds() const {
 
 GrSheet& GrDocument::AddSheet(double width, double height, const std::string& format) {
     const double x = sheets.empty() ? 0.0 : sheets.back().x + sheets.back().width;
-    sheets.push_back({format, width, height, x, {}, {}});
+    sheets.push_back({format, width, height, x, {}, {}, {}});
     return sheets.back();
 }
 

@@ -225,7 +225,7 @@ void BuildProductData(STEPProductDefinition& definition, STEPConverter& c, STEPR
 void FillOccurrence(STEPNextAssemblyUsageOccurrence& usage, STEPConverter& c, STEPRepresentation& rep,
                     IfSomething* component) {
     if (usage.STEPProductDefinitionRelationship::id) return;
-    char number[11];
+    char number[12];
     std::snprintf(number, sizeof number, "%d", ++c.DefaultData().usageCounter);
     usage.STEPProductDefinitionRelationship::id.Assign(number);
     if (component) {
