@@ -1,5 +1,6 @@
 #include "solidport/sat/ACISBody.h"
 
+#include "hostapi/kernel/FaceParameterCurves.h"
 #include "hostapi/kernel/Math3D.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
@@ -241,11 +242,14 @@ void ACISSell::CreateModel(GConverter& converter) {
     VisitedRecords visited(converter);
     visited.Visit(face);
     while (record) {
-        if (record->face) {
-            shell->AddFace(*record->face);
-            if (shell->IsClosed() && record->face->IsBoundaryFace()) shell->SetClosed(false);
-        }
+        if (record->face) shell->AddFace(*record->face);
         const std::int32_t at = record->next;
         record = visited.Visit(at) ? BuildRecord<ACISFace>(converter, at) : nullptr;
     }
+    // Seams go in once every face holds its loops: a seam may cut an edge of the next face, and
+    // the cut must reach that face's use of it.
+    for (std::size_t i = 0; i < shell->GetFacesCount(); ++i)
+        CompleteClosedSurfaceFace(*shell->GetFace(i), SAT(converter).seamPlanes);
+    for (std::size_t i = 0; i < shell->GetFacesCount() && shell->IsClosed(); ++i)
+        if (shell->GetFace(i)->IsBoundaryFace()) shell->SetClosed(false);
 }

@@ -131,9 +131,7 @@ void ACISFace::CreateModel(GConverter& converter) {
         face->Release();
         face = nullptr;
         LogNotImported(converter, index);
-        return;
     }
-    CompleteClosedSurfaceFace(*face, SAT(converter).seamPlanes);
 }
 
 // ---------------------------------------------------------------------------------------------

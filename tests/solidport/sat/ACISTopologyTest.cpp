@@ -137,6 +137,38 @@ TEST(ACISTopology, ClosedFaceWithoutSeam) {
     }
 }
 
+// A face record appended to the shell names the loop of the cylinder face, whose two circles
+// need a seam. Records are built from the last one, so the appended face takes the loops and the
+// cylinder face copies them; the seams, which drop the loops a face was given, come after. Each
+// face ends as one loop of both circles and its seam used twice.
+TEST(ACISTopology, LoopMergedAtASeamIsCopiedByASecondFace) {
+    std::string text = SatFile::Fixture("hole_without_seam.sat");
+    const std::string face = "-8 face $-1 $-1 ";
+    text.replace(text.find(face), face.size(), "-8 face $-1 $30 ");
+    text.replace(text.find("End-of-ACIS-data"), std::string::npos,
+                 "-30 face $-1 $-1 $6 $3 $-1 $7 forward single #\nEnd-of-ACIS-data");
+    SatFile file(text);
+    file.Import();
+    ASSERT_EQ(file.lumps.count, 1u);
+    const MbSolid& solid = *file.lumps[0].solid;
+    ASSERT_EQ(solid.GetFacesCount(), 4u);
+    int round = 0;
+    for (std::size_t f = 0; f < solid.GetFacesCount(); ++f) {
+        const MbFace& kernelFace = *solid.GetFace(f);
+        if (kernelFace.GetSurface().IsA() == st_Plane) continue;
+        ++round;
+        ASSERT_EQ(kernelFace.GetLoopsCount(), 1u);
+        const MbLoop& loop = *kernelFace.GetLoop(0);
+        ASSERT_EQ(loop.GetEdgesCount(), 4u);
+        int circles = 0;
+        for (std::size_t e = 0; e < 4; ++e)
+            circles += loop.GetOrientedEdge(e)->GetCurveEdge().GetBegVertex().GetCartPoint() ==
+                       loop.GetOrientedEdge(e)->GetCurveEdge().GetEndVertex().GetCartPoint();
+        EXPECT_EQ(circles, 2) << "face " << f;
+    }
+    EXPECT_EQ(round, 2);
+}
+
 // Half a cylinder of radius 5 and height 10 whose round face is bounded by two arcs and two lines,
 // the arcs' vertices a rounding away from their circles' seams, on either side (the edges' file
 // parameters -6.97e-17 and 6.97e-17): the arcs stay half turns, and the solid comes in valid with
