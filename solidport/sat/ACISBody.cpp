@@ -247,9 +247,11 @@ void ACISSell::CreateModel(GConverter& converter) {
         record = visited.Visit(at) ? BuildRecord<ACISFace>(converter, at) : nullptr;
     }
     // Seams go in once every face holds its loops: a seam may cut an edge of the next face, and
-    // the cut must reach that face's use of it.
-    for (std::size_t i = 0; i < shell->GetFacesCount(); ++i)
-        CompleteClosedSurfaceFace(*shell->GetFace(i), SAT(converter).seamPlanes);
+    // the cut must reach that face's use of it. A face completed before the cut has the pieces
+    // without 2D curves; the second round, where every seam is in place, gives them theirs.
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < shell->GetFacesCount(); ++i)
+            CompleteClosedSurfaceFace(*shell->GetFace(i), SAT(converter).seamPlanes);
     for (std::size_t i = 0; i < shell->GetFacesCount() && shell->IsClosed(); ++i)
         if (shell->GetFace(i)->IsBoundaryFace()) shell->SetClosed(false);
 }
