@@ -251,10 +251,14 @@ int IGESWriter::ExportCurve(const MbCurve3D& curve, bool sense, CurveRange* rang
         break;
     }
     case st_PlaneCurve: {
-        // 2D segments, circles and arcs as their kinds of space; other 2D kinds as splines.
+        // 2D segments, circles and arcs as their kinds of space, and so offsets that are such
+        // curves: readers measure an extrusion of a rational arc short (0.8% of its area).
+        // Other 2D kinds as splines.
         const auto& flat = static_cast<const MbPlaneCurve&>(curve);
         const MbePlaneType kind = flat.GetCurve().IsA();
-        const MbRef<MbCurve3D> same(kind == pt_LineSegment || kind == pt_Arc ? flat.SpaceCurve() : nullptr);
+        const bool conic = kind == pt_LineSegment || kind == pt_Arc || kind == pt_OffsetCurve ||
+                           kind == pt_TrimmedOffsetCurve;
+        const MbRef<MbCurve3D> same(conic ? flat.SpaceCurve() : nullptr);
         if (!same) break;
         if (same->IsA() == st_LineSegment3D || (flat.IsClosed() && flat.GetTMin() == 0.0))
             return ExportCurve(*same, sense, range);

@@ -51,29 +51,25 @@ struct Read {
 };
 
 // Relative accuracy of Open CASCADE's adaptive integration: its fixed rule misses by up to 1e-4 on
-// faces bounded by 2D splines of many pieces, and hides losses of that size. 0 takes the fixed rule.
+// faces bounded by 2D splines of many pieces, and hides losses of that size.
 constexpr double kIntegration = 1.0e-10;
 
 // The shape's volume properties, or with surface set its area's.
-GProp_GProps Measure(const TopoDS_Shape& shape, bool surface, double integration) {
+GProp_GProps Measure(const TopoDS_Shape& shape, bool surface) {
     GProp_GProps props;
-    if (surface && integration > 0)
-        BRepGProp::SurfaceProperties(shape, props, integration, Standard_True);
-    else if (surface)
-        BRepGProp::SurfaceProperties(shape, props);
-    else if (integration > 0)
-        BRepGProp::VolumeProperties(shape, props, integration, Standard_True);
+    if (surface)
+        BRepGProp::SurfaceProperties(shape, props, kIntegration, Standard_True);
     else
-        BRepGProp::VolumeProperties(shape, props);
+        BRepGProp::VolumeProperties(shape, props, kIntegration, Standard_True);
     return props;
 }
 
-double Area(const TopoDS_Shape& shape, double integration) {
-    return Measure(shape, true, integration).Mass();
+double Area(const TopoDS_Shape& shape) {
+    return Measure(shape, true).Mass();
 }
 
 // Sews the faces read and measures each closed solid made of them.
-Read ReadShapes(const fs::path& path, double integration) {
+Read ReadShapes(const fs::path& path) {
     Read read;
     IGESControl_Reader reader;
     if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return read;
@@ -85,7 +81,7 @@ Read ReadShapes(const fs::path& path, double integration) {
     reader.TransferRoots();
     const TopoDS_Shape shape = reader.OneShape();
     for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
-        read.faceAreas.push_back(Area(it.Current(), integration));
+        read.faceAreas.push_back(Area(it.Current()));
     // Ten times the resolution the file gives.
     const TopoDS_Compound sewn = SewnShells(shape, 1.0e-5);
     for (TopExp_Explorer it(sewn, TopAbs_SHELL); it.More(); it.Next()) {
@@ -94,7 +90,7 @@ Read ReadShapes(const fs::path& path, double integration) {
         fix.Perform();
         const TopoDS_Shape solid = fix.Solid();
         read.valid = read.valid && BRepCheck_Analyzer(solid).IsValid();
-        const GProp_GProps props = Measure(solid, false, integration);
+        const GProp_GProps props = Measure(solid, false);
         read.solidVolumes.push_back(std::fabs(props.Mass()));
         read.centres.push_back(props.CentreOfMass());
     }
@@ -102,9 +98,9 @@ Read ReadShapes(const fs::path& path, double integration) {
     return read;
 }
 
-Read ReadWithOcct(const fs::path& path, double integration = kIntegration) {
+Read ReadWithOcct(const fs::path& path) {
     try {
-        return ReadShapes(path, integration);
+        return ReadShapes(path);
     } catch (const Standard_Failure& failure) {
         std::cerr << "Open CASCADE: " << failure.GetMessageString() << "\n";
         return Read();
@@ -161,7 +157,7 @@ protected:
             FileNameSource source(path_.string(), mode.surfaces, mode.subfigures);
             std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
             ASSERT_TRUE(converter->ExportIGES(&source, lumps, nullptr));
-            Read read = ReadWithOcct(path_, integration_);
+            Read read = ReadWithOcct(path_);
             ASSERT_TRUE(read.ok);
             EXPECT_EQ(read.faceAreas.size(), faces + (mode.surfaces ? closedOneFaceSolids : 0));
             double readArea = 0;
@@ -200,7 +196,6 @@ protected:
     }
 
     fs::path path_;
-    double integration_ = kIntegration;
 };
 
 TEST_F(IGESExportOcct, Box) {
@@ -276,11 +271,10 @@ TEST_F(IGESExportOcct, WholeFacesAreWrittenAsBRepSolids) {
 }
 
 // Sides on extrusions and revolutions of plane curves: 2D segments and half circles on the
-// profile's placement (written as lines and arcs), and offsets of such curves (written as
-// rational splines), these measured by Open CASCADE's fixed rule within 1e-3 only: integrated
-// finely, the slot of offsets reads 0.2% short in area and 0.5% in volume. The slot is read in
-// B-rep mode only: in surface mode Open CASCADE does not read back a slot's half-cylinder faces
-// whole, whatever curves they are swept from.
+// profile's placement, and offsets of such curves, all written as lines and arcs (an extrusion of
+// the offset arc's rational form is read 0.8% short in area, 0.5% in the slot's volume). The slot
+// is read in B-rep mode only: in surface mode Open CASCADE does not read back a slot's
+// half-cylinder faces whole, whatever curves they are swept from.
 TEST_F(IGESExportOcct, ProfilesOfPlaneCurves) {
     const double pi = Math::PI;
     const std::vector<ProfileCorner> slot = {
@@ -290,13 +284,11 @@ TEST_F(IGESExportOcct, ProfilesOfPlaneCurves) {
     const MbPlacement3D place(MbCartPoint3D(3, -2, 7), MbVector3D(1, 2, 2), MbVector3D(2, -1, 0));
     for (const ProfileCurves curves : {ProfileCurves::Plane, ProfileCurves::PlaneOffset}) {
         SCOPED_TRACE(curves == ProfileCurves::Plane ? "plane curves" : "offsets");
-        const double tolerance = curves == ProfileCurves::Plane ? 1e-6 : 1e-3;
-        integration_ = curves == ProfileCurves::Plane ? kIntegration : 0.0;
         Lumps extruded, revolved;
         extruded.Add(CreateExtrudedSolid(place, slot, 8, curves), MbMatrix3D());
         revolved.Add(CreateRevolvedSolid(place, bulged, pi / 2, curves), MbMatrix3D());
-        CheckLumps(extruded.list, 0, {}, tolerance, false);
-        CheckLumps(revolved.list, 0, {}, tolerance);
+        CheckLumps(extruded.list, 0, {}, 1e-6, false);
+        CheckLumps(revolved.list, 0);
     }
 }
 
@@ -322,11 +314,10 @@ TEST_F(IGESExportOcct, PlaneFacesBoundedByArcsKeepTheirArea) {
         const TopoDS_Shape shape = WriteBRepAndRead(lumps.list);
         TopExp_Explorer solid(shape, TopAbs_SOLID);
         ASSERT_TRUE(solid.More());
-        EXPECT_NEAR(Measure(solid.Current(), false, kIntegration).Mass(), c.cap * c.height,
-                    1e-8 * c.cap * c.height);
+        EXPECT_NEAR(Measure(solid.Current(), false).Mass(), c.cap * c.height, 1e-8 * c.cap * c.height);
         int caps = 0;
         for (TopExp_Explorer face(solid.Current(), TopAbs_FACE); face.More(); face.Next())
-            caps += std::fabs(Area(face.Current(), kIntegration) - c.cap) < 1e-8 * c.cap;
+            caps += std::fabs(Area(face.Current()) - c.cap) < 1e-8 * c.cap;
         EXPECT_EQ(caps, 2);
     }
 }
