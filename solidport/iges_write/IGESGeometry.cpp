@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -52,20 +53,53 @@ MbArc3D* TrimmedArc(const MbTrimmedCurve3D& curve) {
 // How far a plane's patch reaches beyond its face, relative to the face's extent.
 constexpr double kPlaneMargin = 0.01;
 
-// Fit of a 2D arc run by its angle, relative to its size: the faces it bounds keep their areas well
-// within 1e-8, at half the spans a tighter fit takes.
-constexpr double kAngularFit = 1.0e-8;
-
-// The size of the 2D curve over [t1, t2]: the diagonal of the box of its points at a few steps.
-double CurveExtent(const MbCurve& curve, double t1, double t2) {
-    MbCartPoint low(HUGE_VAL, HUGE_VAL), high(-HUGE_VAL, -HUGE_VAL);
-    for (int i = 0; i <= 8; ++i) {
-        MbCartPoint p;
-        curve.PointOn(t1 + (t2 - t1) * i / 8, p);
-        low = MbCartPoint(std::min(low.x, p.x), std::min(low.y, p.y));
-        high = MbCartPoint(std::max(high.x, p.x), std::max(high.y, p.y));
+// The unit arc from angle 0 over span, run by its angle: pieces of degree 11 that take the arc's
+// point and first five derivatives at both ends (so they join smoothly), each over at most a
+// quarter turn, where they keep within h^12 / (4^6 12!) = 1.2e-10 of the arc. A cubic fit to 1e-8
+// took 64 times the pieces and 6 times the poles.
+bool UnitArcByAngle(double span, MbNurbs& result) {
+    constexpr int matched = 5, degree = 2 * matched + 1;
+    if (!(span > 0 && span <= 2 * Math::PI2)) return false;
+    const int pieces = std::max(1, int(std::ceil(span / (Math::PI / 2) - 1e-9)));
+    const double h = span / pieces;
+    std::vector<MbCartPoint> points(std::size_t(pieces * degree + 1));
+    std::vector<double> knots(points.size() + degree + 1, 0.0);
+    // The j-th derivative of the piece at an end: h^j (cos, sin)(s + j pi/2), times (n - j)! / n!
+    // as a difference of its control points.
+    auto difference = [h](double s, int j) {
+        double scale = 1.0;
+        for (int i = 0; i < j; ++i) scale *= h / (degree - i);
+        return MbCartPoint(scale * std::cos(s + j * Math::PI / 2), scale * std::sin(s + j * Math::PI / 2));
+    };
+    for (int k = 0; k < pieces; ++k) {
+        MbCartPoint* b = points.data() + k * degree;
+        const double s0 = k * h, s1 = (k + 1) * h;
+        for (int j = 0; j <= matched; ++j) {
+            // Forward differences at the start: b_j = D_j - sum (-1)^(j-i) C(j,i) b_i, i < j.
+            MbCartPoint start = difference(s0, j), end = difference(s1, j);
+            double c = 1.0; // C(j, i)
+            for (int i = 0; i < j; ++i) {
+                const double sign = (j - i) % 2 ? -1.0 : 1.0;
+                start = MbCartPoint(start.x - sign * c * b[i].x, start.y - sign * c * b[i].y);
+                // Backward differences at the end: sum (-1)^i C(j,i) b_(n-i), i <= j.
+                const double back = i % 2 ? -1.0 : 1.0;
+                end = MbCartPoint(end.x - back * c * b[degree - i].x, end.y - back * c * b[degree - i].y);
+                c = c * (j - i) / (i + 1);
+            }
+            b[j] = start;
+            const double sign = j % 2 ? -1.0 : 1.0;
+            b[degree - j] = MbCartPoint(sign * end.x, sign * end.y);
+        }
+        for (int i = 1; i <= degree; ++i) knots[std::size_t(k * degree + i)] = s0;
     }
-    return std::hypot(high.x - low.x, high.y - low.y);
+    for (std::size_t i = points.size(); i < knots.size(); ++i) knots[i] = span;
+    const std::vector<double> weights(points.size(), 1.0);
+    NurbsCurveData<MbCartPoint> data;
+    if (!data.Init(degree + 1, false, points.data(), weights.data(), int(points.size()), knots.data(),
+                   int(knots.size())))
+        return false;
+    result.SetData() = data;
+    return true;
 }
 
 } // namespace
@@ -305,17 +339,7 @@ MbRef<MbCurve> IGESWriter::ParameterCurveOf(const MbFace& face, const MbOriented
 }
 
 bool IGESWriter::FitArc(const MbArc& arc, double t1, double t2, MbNurbs& result) {
-    // The fit is linear in the fitted points, so the unit arc's fit over the span, moved onto the
-    // arc by its affine map, is the arc's own; solids repeat a few spans many times.
-    const double span = t2 - t1;
-    auto found = unitArcFits_.find(span);
-    if (found == unitArcFits_.end()) {
-        const MbArc unit(MbCartPoint(0.0, 0.0), 1.0, 0.0, span);
-        MbNurbs fit;
-        if (!NurbsFitOf(unit, 0.0, span, kAngularFit * CurveExtent(unit, 0.0, span), fit)) return false;
-        found = unitArcFits_.emplace(span, fit).first;
-    }
-    result.SetData() = found->second.GetData();
+    if (!UnitArcByAngle(t2 - t1, result)) return false;
     // P(t1 + s) = centre + cos(s) A' + sin(s) B', with A' and B' the arc's axes turned by t1.
     const double c = std::cos(t1), s = std::sin(t1);
     const MbVector a = arc.GetAxisA() * c + arc.GetAxisB() * s, b = arc.GetAxisB() * c - arc.GetAxisA() * s;

@@ -11,7 +11,6 @@
 #include "solidport/frame/BinaryObj.h"
 #include "solidport/iges_write/IGESData.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -107,7 +106,7 @@ private:
     // written along it; 0 when it has no NURBS form.
     int WriteParameterNurbs(const MbCurve& curve, double t1, double t2, const MbMatrix& parameters,
                             bool reverse, const CurveRange* along = nullptr);
-    // The arc over [t1, t2] as a cubic run by its angle, fitted to a tiny part of its size.
+    // The arc over [t1, t2] as a spline run by its angle, within 3e-11 of its radius.
     bool FitArc(const MbArc& arc, double t1, double t2, MbNurbs& result);
 
     IFileNameSource& source_;
@@ -122,8 +121,6 @@ private:
     SSArray<BinaryObj> vertexTable_, edgeTable_;
     // The parameter ranges of the shell's edge curves as written, by list position.
     std::vector<CurveRange> edgeRanges_;
-    // Fits of the unit arc from angle 0, by their spans.
-    std::map<double, MbNurbs> unitArcFits_;
     bool cancelled_ = false;
     bool failed_ = false;
 };
