@@ -153,7 +153,7 @@ IGESWriter::SurfaceResult IGESWriter::ExportSurface(const MbFace& face) {
         // The directrix along u, moved along the extrusion over the part of v the face uses.
         const auto& extrusion = static_cast<const MbExtrusionSurface&>(basis);
         MbRef<MbCurve3D> directrix(IsolineU(basis, v[0], u[0], u[1]));
-        const int curve = directrix ? ExportCurve(*directrix, true, &range) : 0;
+        const int curve = directrix ? ExportCurve(*directrix, true) : 0;
         if (curve <= 0) return result;
         MbCartPoint3D start;
         directrix->GetLimitPoint(1, start);
@@ -164,9 +164,10 @@ IGESWriter::SurfaceResult IGESWriter::ExportSurface(const MbFace& face) {
         tabulated->sourceSurfaceType = surfaceType_;
         tabulated->basisSurfaceType = basisType_;
         result.number = data_.WriteUnique(&IGESData::WriteTabCylinder, tabulated);
-        const double k = (range.t1 - range.t0) / (u[1] - u[0]);
-        result.parameters =
-            ParameterMap(k, 0, range.t0 - u[0] * k, 0, 1 / (v[1] - v[0]), -v[0] / (v[1] - v[0]));
+        // A tabulated cylinder runs u over [0, 1] along its whole directrix, whatever the
+        // directrix's own parameters (an arc's angle), as readers take it.
+        result.parameters = ParameterMap(1 / (u[1] - u[0]), 0, -u[0] / (u[1] - u[0]), 0, 1 / (v[1] - v[0]),
+                                         -v[0] / (v[1] - v[0]));
         result.pcurves = true;
         return result;
     }

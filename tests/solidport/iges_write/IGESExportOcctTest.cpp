@@ -219,8 +219,7 @@ TEST_F(IGESExportOcct, Torus) {
 
 // Caps bounded by an arc of 300 degrees whose widest points fall between any eight even steps
 // along it: the patch a cap is written on reaches them, so the cap keeps its whole area, the
-// circle's segment r^2 (a - sin a) / 2. In surface mode Open CASCADE does not read the arc's
-// side whole (as the slot's above), so there only the caps are measured.
+// circle's segment r^2 (a - sin a) / 2.
 TEST_F(IGESExportOcct, CapOfAnArcReachesItsWidestPoints) {
     const double a0 = 10.0 * Math::PI / 180.0, turn = 300.0 * Math::PI / 180.0;
     const std::vector<ProfileCorner> cut = {
@@ -228,7 +227,7 @@ TEST_F(IGESExportOcct, CapOfAnArcReachesItsWidestPoints) {
         {MbCartPoint(10 * std::cos(a0 + turn), 10 * std::sin(a0 + turn))}};
     Lumps lumps;
     lumps.Add(CreateExtrudedSolid(MbPlacement3D(), cut, 5), MbMatrix3D());
-    CheckLumps(lumps.list, 0, {}, 1e-6, false);
+    CheckLumps(lumps.list, 0);
     const double cap = 50.0 * (turn - std::sin(turn));
     FileNameSource source(path_.string(), true, false);
     std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
@@ -272,9 +271,9 @@ TEST_F(IGESExportOcct, WholeFacesAreWrittenAsBRepSolids) {
 
 // Sides on extrusions and revolutions of plane curves: 2D segments and half circles on the
 // profile's placement, and offsets of such curves, all written as lines and arcs (an extrusion of
-// the offset arc's rational form is read 0.8% short in area, 0.5% in the slot's volume). The slot
-// is read in B-rep mode only: in surface mode Open CASCADE does not read back a slot's
-// half-cylinder faces whole, whatever curves they are swept from.
+// the offset arc's rational form is read 0.8% short in area, 0.5% in the slot's volume). The
+// slot's half cylinders are tabulated cylinders of arcs, whose boundaries run u over [0, 1]
+// (with the arc's angle, readers put them a factor pi too far).
 TEST_F(IGESExportOcct, ProfilesOfPlaneCurves) {
     const double pi = Math::PI;
     const std::vector<ProfileCorner> slot = {
@@ -287,7 +286,7 @@ TEST_F(IGESExportOcct, ProfilesOfPlaneCurves) {
         Lumps extruded, revolved;
         extruded.Add(CreateExtrudedSolid(place, slot, 8, curves), MbMatrix3D());
         revolved.Add(CreateRevolvedSolid(place, bulged, pi / 2, curves), MbMatrix3D());
-        CheckLumps(extruded.list, 0, {}, 1e-6, false);
+        CheckLumps(extruded.list, 0);
         CheckLumps(revolved.list, 0);
     }
 }
