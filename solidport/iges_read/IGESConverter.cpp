@@ -170,6 +170,12 @@ double UnitsByName(std::string name) {
 
 } // namespace
 
+double IGESConverter::Resolution() const {
+    auto* info = dynamic_cast<IfGetInfoIGES*>(store);
+    const double resolution = info ? info->GetMinResolution() : 0.0;
+    return resolution > 0.0 ? resolution : 0.0;
+}
+
 double IGESConverter::LengthFactor() const {
     auto* info = dynamic_cast<IfGetInfoIGES*>(store);
     if (!info) return 1.0;

@@ -32,6 +32,8 @@ public:
 
     // Millimetres per model-space unit of the file: its units and model scale.
     double LengthFactor() const;
+    // The smallest distance the file's writer tells apart, in model-space units (0 when not given).
+    double Resolution() const;
 
     IfStoreIGES* store = nullptr;
     // The surfaces of the faces of manifold solid B-rep objects: they are claimed, so that they do

@@ -1,17 +1,23 @@
 #include "solidport/iges_read/IGSIfManifoldSolidBRepIGES.h"
 
+#include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbMatrix3D.h"
 #include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/ShellOrientation.h"
 #include "solidport/frame/GConverter.h"
+#include "solidport/iges_read/IGESConverter.h"
 #include "solidport/iges_read/IGESRecords.h"
+#include "solidport/iges_read/IGSIfTrimmedParametricSurfaceIGES.h"
 #include "solidport/iges_read/IGSSpaceCurve.h"
 #include "solidport/iges_read/IGSSurface.h"
 #include "solidport/step_model/STEPTopology.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -53,6 +59,59 @@ public:
         }
     }
 
+    // The parameter-space curves the uses of an edge took from the file run at the pace of the
+    // edge's curve. Where the model-space curve leaves a surface farther than the tolerance and
+    // every use has its curve, the edge's curve becomes the one the first use's curve gives on its
+    // surface: the faces then meet where the loops bound them. A curve that does not follow the
+    // edge's curve within the tolerance is dropped (the edge's projection serves).
+    void CurvesFromLoops(MbFaceShell& shell) const {
+        struct Side {
+            const MbSurface* surface;
+            MbOrientedEdge* use;
+        };
+        std::map<MbCurveEdge*, std::vector<Side>> sides;
+        std::vector<MbCurveEdge*> order;
+        for (std::size_t f = 0; f < shell.GetFacesCount(); ++f) {
+            const MbFace& face = *shell.GetFace(f);
+            for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+                for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+                    MbOrientedEdge* use = face.GetLoop(l)->GetOrientedEdge(e);
+                    std::vector<Side>& list = sides[&use->GetCurveEdge()];
+                    if (list.empty()) order.push_back(&use->GetCurveEdge());
+                    list.push_back({&face.GetSurface(), use});
+                }
+        }
+        const double tolerance = Tolerance();
+        for (MbCurveEdge* edge : order) {
+            const std::vector<Side>& list = sides[edge];
+            std::vector<MbRef<MbNurbs>> images;
+            for (const Side& side : list)
+                images.emplace_back(side.use->GetCurve2D() ? NurbsCurveOf(*side.use->GetCurve2D()) : nullptr);
+            const auto retime = [&]() {
+                std::vector<MbRef<MbNurbs>> along;
+                for (std::size_t i = 0; i < list.size(); ++i)
+                    along.emplace_back(
+                        images[i] ? CurveAlongImage(*list[i].surface, *images[i], edge->GetCurve(), tolerance)
+                                  : nullptr);
+                return along;
+            };
+            std::vector<MbRef<MbNurbs>> along = retime();
+            const bool all =
+                list.size() == edge->GetUsesCount() && !edge->IsPole() &&
+                std::all_of(images.begin(), images.end(), [](const auto& image) { return bool(image); });
+            if (all &&
+                !std::all_of(along.begin(), along.end(), [](const auto& curve) { return bool(curve); })) {
+                const MbRef<MbCurve3D> onSurface(
+                    new MbSurfaceCurve(*list.front().surface, *images.front(), true));
+                if (MbNurbs3D* curve = NurbsCurveOf(*onSurface)) {
+                    edge->ChangeCurve(*curve);
+                    along = retime();
+                }
+            }
+            for (std::size_t i = 0; i < list.size(); ++i) list[i].use->SetCurve2D(along[i].get());
+        }
+    }
+
     std::size_t lost = 0;
 
 private:
@@ -63,17 +122,24 @@ private:
         if (!entity) return nullptr;
         auto* base = dynamic_cast<IGSSurface*>(IGSBaseNode::Built(converter_, entity->GetSURF()));
         if (!base || !base->surface) return nullptr;
+        std::vector<MbLoop*> loops;
+        std::vector<std::vector<MbRef<MbCurve>>> params;
+        for (std::int32_t i = 0; i < entity->GetLOOPCount(); ++i)
+            if (MbLoop* loop = Loop(entity->GetLOOP(i), params)) loops.push_back(loop);
+        if (base->hasParamSpace) PlaceParamCurves(*base, params);
         auto* face = new MbFace(*base->surface, along == base->sameSense);
         // Loops run about the surface's normal: on a face against it the other way about the face's.
-        for (std::int32_t i = 0; i < entity->GetLOOPCount(); ++i)
-            if (MbLoop* loop = Loop(entity->GetLOOP(i))) {
-                if (!along) loop->Reverse();
-                face->AddLoop(*loop);
-            }
+        for (std::size_t i = 0; i < loops.size(); ++i) {
+            if (base->hasParamSpace) TakeParamCurves(*base->surface, *loops[i], params[i]);
+            if (!along) loops[i]->Reverse();
+            face->AddLoop(*loops[i]);
+        }
         return face;
     }
 
-    MbLoop* Loop(IfBasicIGES* record) {
+    // A loop and, in params, the parameter-space curve the loop gives for each of its edges (null
+    // where it gives none), as the file gives it: running along the loop.
+    MbLoop* Loop(IfBasicIGES* record, std::vector<std::vector<MbRef<MbCurve>>>& params) {
         auto* entity = dynamic_cast<IfLoopIGES*>(record);
         const std::int32_t n = entity ? entity->GetTYPECount() : 0;
         if (!entity || entity->GetEDGECount() != n || entity->GetNDXCount() != n ||
@@ -82,20 +148,68 @@ private:
             return nullptr;
         }
         auto* loop = new MbLoop;
+        std::vector<MbRef<MbCurve>> curves;
         for (std::int32_t i = 0; i < n; ++i) {
             // A vertex in a loop is a pole, whose edge of no length the face gets with its 2D curves.
             if (entity->GetTYPE(i) != 0) continue;
             MbCurveEdge* edge = Edge(entity->GetEDGE(i), entity->GetNDX(i));
-            if (edge)
-                loop->AddEdge(*new MbOrientedEdge(*edge, entity->GetOF(i) != 0));
-            else
+            if (!edge) {
                 ++lost;
+                continue;
+            }
+            loop->AddEdge(*new MbOrientedEdge(*edge, entity->GetOF(i) != 0));
+            curves.push_back(ParamCurve(*entity, i));
         }
         if (loop->GetEdgesCount() == 0) {
             delete loop;
             return nullptr;
         }
+        params.push_back(std::move(curves));
         return loop;
+    }
+
+    // The first parameter-space curve the loop gives for its edge i; null when it gives none or
+    // one of several pieces.
+    MbRef<MbCurve> ParamCurve(IfLoopIGES& loop, std::int32_t i) {
+        if (loop.GetCURVCount(i) < 1) return {};
+        PArray<MbCurve3D> curves{1, 1, false};
+        CurvesOf(IGSBaseNode::Built(converter_, loop.GetCURV(i, 0)), curves);
+        MbRef<MbCurve> param(curves.count == 1 ? ToParamCurve(*curves[0]) : nullptr);
+        ReleaseAll(curves);
+        return param;
+    }
+
+    // Each edge of the loop takes its parameter-space curve, turned to run with the edge's curve,
+    // where that curve joins the edge's vertices on the surface within the file's resolution: a
+    // writer's model-space curve may leave the surface, its parameter-space curve bounds the face
+    // as the writer meant. A curve that misses its vertices (parameters the surface does not
+    // share) is left out, and the edge's projection serves.
+    void TakeParamCurves(const MbSurface& surface, MbLoop& loop, const std::vector<MbRef<MbCurve>>& params) {
+        for (std::size_t e = 0; e < loop.GetEdgesCount() && e < params.size(); ++e) {
+            if (!params[e]) continue;
+            MbOrientedEdge& use = *loop.GetOrientedEdge(e);
+            const MbRef<MbCurve> curve(params[e]->Duplicate());
+            if (!use.IsAlongCurve()) curve->Inverse();
+            if (JoinsVertices(surface, *curve, use.GetCurveEdge())) use.SetCurve2D(curve.get());
+        }
+    }
+
+    bool JoinsVertices(const MbSurface& surface, const MbCurve& curve, const MbCurveEdge& edge) const {
+        const double tolerance = Tolerance();
+        MbCartPoint uv;
+        MbCartPoint3D p;
+        curve.PointOn(curve.GetTMin(), uv);
+        surface.PointOn(uv.x, uv.y, p);
+        if (!(p.DistanceToPoint(edge.GetBegVertex().GetCartPoint()) <= tolerance)) return false;
+        curve.PointOn(curve.GetTMax(), uv);
+        surface.PointOn(uv.x, uv.y, p);
+        return p.DistanceToPoint(edge.GetEndVertex().GetCartPoint()) <= tolerance;
+    }
+
+    // How far the file's parameter-space curves may stray from their edges: its resolution.
+    double Tolerance() const {
+        const auto* iges = dynamic_cast<const IGESConverter*>(&converter_);
+        return std::max(iges ? iges->Resolution() : 0.0, kOntoSurfaceTolerance);
     }
 
     // Edge n of an edge list: the part of its curve from its start vertex to its terminal vertex.
@@ -164,6 +278,7 @@ void IGSIfManifoldSolidBRepIGES::CreateModel(GConverter& converter) {
         delete shell;
         return;
     }
+    builder.CurvesFromLoops(*shell);
     // The kernel takes an edge's curve on its faces from the 2D curves of its uses: seams and poles
     // get theirs here, as for faces read from STEP.
     std::vector<SeamPlane> seamPlanes;

@@ -1,6 +1,7 @@
 #include "solidport/iges_read/IGSIfTrimmedParametricSurfaceIGES.h"
 
 #include "hostapi/kernel/CurveOnSurface.h"
+#include "hostapi/kernel/FaceParameterCurves.h"
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbLine.h"
@@ -186,7 +187,75 @@ public:
         return true;
     }
 
+    // A band between two loops that each go once round a closed surface, the other way from each
+    // other, is bounded in the surface's parameters only together with a seam between them: the
+    // other loop is moved by whole periods to start on the generator where this one ends and
+    // joined to this one there, running along the seam to it and back. False (nothing changed)
+    // when the two are not such rings or do not start on one generator.
+    bool JoinRing(LoopEdges& other, const MbSurface& surface) {
+        int along = 0;
+        double turn = 0.0, otherTurn = 0.0;
+        if (!IsRing(surface, along, turn) || !other.IsRing(surface, along, otherTurn) ||
+            std::fabs(turn + otherTurn) > kRingSlack * std::fabs(turn))
+            return false;
+        const MbCartPoint end = End(Last(), true);
+        MbCartPoint start = End(other.First(), false);
+        const double period = std::fabs(turn);
+        const double move =
+            std::round(((along ? end.y : end.x) - (along ? start.y : start.x)) / period) * period;
+        (along ? start.y : start.x) += move;
+        if (std::fabs(along ? end.y - start.y : end.x - start.x) > kRingSlack * period) return false;
+        MbMatrix shift;
+        shift.SetEl(2, along, move);
+        for (MbOrientedEdge* use : other.edges_) use->GetCurve2D()->Transform(shift);
+        // The seam runs from this ring's vertex to the other's; its second use lies a turn back.
+        const MbRef<MbCurve> there(new MbLineSegment(end, start));
+        MbMatrix back;
+        back.SetEl(2, along, -turn);
+        const MbRef<MbCurve> back2D(there->Duplicate());
+        back2D->Transform(back);
+        auto* curve = new MbSurfaceIntersectionCurve(surface, *there, surface, *there, -1, true, true);
+        auto* seam = new MbCurveEdge(Last().GetEndVertex(), other.First().GetBegVertex(), *curve, true);
+        auto* forth = new MbOrientedEdge(*seam, true);
+        forth->SetCurve2D(there.get());
+        auto* backward = new MbOrientedEdge(*seam, false);
+        backward->SetCurve2D(back2D.get());
+        edges_.push_back(forth);
+        edges_.insert(edges_.end(), other.edges_.begin(), other.edges_.end());
+        edges_.push_back(backward);
+        other.edges_.clear();
+        return true;
+    }
+
+    bool IsRing(const MbSurface& surface) const {
+        int along = 0;
+        double turn = 0.0;
+        return IsRing(surface, along, turn);
+    }
+
 private:
+    // How far a ring's ends may part from a whole turn, as a share of the period.
+    static constexpr double kRingSlack = 1.0e-7;
+
+    // Whether the loop goes once round a closed direction of the surface in its parameters:
+    // its ends a period apart in that coordinate (along: 0 for u, 1 for v) and together in the
+    // other; turn is the signed period it goes.
+    bool IsRing(const MbSurface& surface, int& along, double& turn) const {
+        if (edges_.empty()) return false;
+        for (const MbOrientedEdge* use : edges_)
+            if (!use->GetCurve2D()) return false;
+        const MbCartPoint start = End(First(), false), end = End(Last(), true);
+        const double period[2] = {surface.GetUPeriod(), surface.GetVPeriod()};
+        const double gap[2] = {end.x - start.x, end.y - start.y};
+        for (int d = 0; d < 2; ++d)
+            if (period[d] > 0.0 && std::fabs(std::fabs(gap[d]) - period[d]) <= kRingSlack * period[d] &&
+                std::fabs(gap[1 - d]) <= kRingSlack * period[d] && (turn == 0.0 || along == d)) {
+                along = d, turn = gap[d];
+                return true;
+            }
+        return false;
+    }
+
     // The start or end of a use in the surface's parameters (its 2D curve runs with the edge's
     // curve).
     static MbCartPoint End(const MbOrientedEdge& use, bool atEnd) {
@@ -199,14 +268,11 @@ private:
     std::deque<MbOrientedEdge*> edges_;
 };
 
-// The parameter-space curves of a boundary as the kernel surface takes them: copies, since a curve
-// may be shared by the boundaries of several faces, mapped by the surface's parameter map.
-std::vector<MbRef<MbCurve>> KernelParamCurves(const IGSSurface& base, const PArray<MbCurve>& params) {
+// The parameter-space curves of a boundary: copies, since a curve may be shared by the boundaries
+// of several faces.
+std::vector<MbRef<MbCurve>> CopiedParamCurves(const PArray<MbCurve>& params) {
     std::vector<MbRef<MbCurve>> curves;
-    for (std::uint32_t i = 0; i < params.count; ++i) {
-        curves.emplace_back(params[i]->Duplicate());
-        if (base.paramMap) curves.back()->Transform(*base.paramMap);
-    }
+    for (std::uint32_t i = 0; i < params.count; ++i) curves.emplace_back(params[i]->Duplicate());
     return curves;
 }
 
@@ -216,7 +282,7 @@ void ParamExtent(const std::vector<std::vector<MbRef<MbCurve>>>& boundaries, int
     low = HUGE_VAL, high = -HUGE_VAL;
     for (const auto& curves : boundaries)
         for (const MbRef<MbCurve>& curve : curves)
-            for (int k = 0; k <= 16; ++k) {
+            for (int k = 0; curve && k <= 16; ++k) {
                 MbCartPoint p;
                 curve->PointOn(curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * k / 16, p);
                 low = std::min(low, d ? p.y : p.x), high = std::max(high, d ? p.y : p.x);
@@ -238,7 +304,8 @@ void ShiftIntoRange(const MbSurface& surface, int d, double period,
     MbMatrix shift;
     shift.SetEl(2, d, turns * period);
     for (auto& curves : boundaries)
-        for (MbRef<MbCurve>& curve : curves) curve->Transform(shift);
+        for (MbRef<MbCurve>& curve : curves)
+            if (curve) curve->Transform(shift);
 }
 
 // Writers count angles from different starts: a generatrix cut from a circle (a 100) has the angle
@@ -265,6 +332,18 @@ void ShiftOntoAngles(const MbSurface& surface, std::vector<std::vector<MbRef<MbC
     }
 }
 
+} // namespace
+
+void PlaceParamCurves(const IGSSurface& base, std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
+    if (base.paramMap)
+        for (auto& curves : boundaries)
+            for (MbRef<MbCurve>& curve : curves)
+                if (curve) curve->Transform(*base.paramMap);
+    ShiftOntoAngles(*base.surface, boundaries);
+}
+
+namespace {
+
 // Where the boundaries of a face reach in the parameters of a closed spline surface, its
 // carrier is the piece of one period from their lowest point, so that the face keeps within
 // the range of its surface (files give a face across the seam with parameters below the start).
@@ -278,7 +357,7 @@ MbSurface* FaceCarrier(const IGSSurface& base, const std::vector<std::vector<MbR
     bool outside = false;
     for (const auto& curves : boundaries)
         for (const MbRef<MbCurve>& curve : curves)
-            for (int k = 0; k <= 16; ++k) {
+            for (int k = 0; curve && k <= 16; ++k) {
                 MbCartPoint p;
                 curve->PointOn(curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * k / 16, p);
                 const double at[2] = {p.x, p.y};
@@ -397,10 +476,10 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
         if (auto* boundary =
                 dynamic_cast<IGSIfCurveOnParametricSurfaceIGES*>(Built(converter, e->GetBoundary(i)))) {
             boundaries.push_back(boundary);
-            params.push_back(base->hasParamSpace ? KernelParamCurves(*base, boundary->paramCurves)
+            params.push_back(base->hasParamSpace ? CopiedParamCurves(boundary->paramCurves)
                                                  : std::vector<MbRef<MbCurve>>());
         }
-    ShiftOntoAngles(*base->surface, params);
+    PlaceParamCurves(*base, params);
     // N1 = 0: the outer boundary is the surface's own, the rectangle of its parameters.
     const bool ownBoundary = e->GetN1() == 0 && base->hasParamSpace;
     MbRef<MbSurface> carrier(ownBoundary && base->domain ? base->domain : FaceCarrier(*base, params));
@@ -410,6 +489,7 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
     for (std::size_t i = 0; i < boundaries.size(); ++i)
         loops.push_back(!params[i].empty() ? ParamLoop(*carrier, params[i])
                                            : ModelLoop(*carrier, boundaries[i]->modelCurves));
+    if (loops.size() == 2 && loops[0].JoinRing(loops[1], *carrier)) loops.pop_back();
     // The first boundary is the outer one when the file gives one (N1 = 1), unless another encloses
     // more of the surface's parameters: writers do not all put the outer one first.
     std::size_t outer = e->GetN1() != 0 ? 0 : loops.size();
@@ -422,5 +502,11 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
         }
         if (std::fabs(area) > largest) largest = std::fabs(area), outer = i;
     }
+    const bool rings =
+        std::any_of(loops.begin(), loops.end(), [&](const LoopEdges& loop) { return loop.IsRing(*carrier); });
     for (std::size_t i = 0; i < loops.size(); ++i) loops[i].AddTo(*face, i == outer);
+    // A loop that goes round a closed surface alone (a cap round a pole) closes in its parameters
+    // only with a seam to the pole and an edge of no length there.
+    std::vector<SeamPlane> seamPlanes;
+    if (rings) CompleteClosedSurfaceFace(*face, seamPlanes);
 }

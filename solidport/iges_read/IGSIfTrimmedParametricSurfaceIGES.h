@@ -2,7 +2,12 @@
 
 // Trimmed parametric surfaces (144) and their boundaries, curves on parametric surfaces (142).
 
+#include "hostapi/kernel/RefItem.h"
 #include "solidport/iges_read/IGSBaseNode.h"
+
+#include <vector>
+
+class IGSSurface;
 
 // 142: curve on a parametric surface: its model-space curves and its parameter-space curves.
 class IGSIfCurveOnParametricSurfaceIGES : public IGSBaseNode {
@@ -30,3 +35,8 @@ public:
 
 // A curve given in a parameter space (x for u, y for v) as a 2D curve, or null.
 MbCurve* ToParamCurve(const MbCurve3D& curve);
+
+// A face's boundary curves, given in its entity's parameter space (null where a curve is missing),
+// brought into its kernel surface's parameters: mapped by the surface's parameter map and moved by
+// whole turns onto its angles.
+void PlaceParamCurves(const IGSSurface& base, std::vector<std::vector<MbRef<MbCurve>>>& boundaries);

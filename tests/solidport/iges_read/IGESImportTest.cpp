@@ -857,7 +857,12 @@ fs::path Sample(const char* name) {
     return fs::path(VELMAR_SAMPLES_DIR) / "iges" / name;
 }
 
-// The further trimmed faces of other systems that come in as Open CASCADE reads them.
+// The further trimmed faces of other systems that come in as Open CASCADE reads them. Left out:
+// CTS17806-38038, whose boundary doubles back on itself, where Open CASCADE leaves a gap and our
+// area is that of a strip integration of the file's loop; OCC131-1, whose parameter-space and
+// model-space curves disagree by 2.5 µm, where we follow the curve the file prefers (PREF of 142)
+// and Open CASCADE the other; PRO19800, fuzzy data (a "point" that is a 0.034 mm circle) whose
+// boundary line's projection swings half a turn at the top.
 const char* const moreSamples[] = {"PRO20359-L15.igs", "PRO20538-W13.igs", "OCC17026-1.igs",
                                    "PRO20360-T5.igs", "bug24012_face.igs"};
 
@@ -924,6 +929,171 @@ TEST_F(IGESImport, ManifoldSolidBRepGivesOneSolidOfSharedEdges) {
     ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
     EXPECT_NEAR(volume, 1000.0, 1e-9 * 1000.0);
     EXPECT_NEAR(area, 600.0, 1e-9 * 600.0);
+}
+
+// Trimmed faces on a sphere (radius 5) and a torus (radii 10 and 3), surfaces of revolution about
+// the x axis, bounded by curves in the entity's parameters (t of the generatrix, the angle of the
+// turn) alone: loops across the seams, round a pole and once round the surface. Each face has the
+// closed-form area of the part of the surface that lies left of its loops.
+TEST_F(IGESImport, TrimmedFacesAcrossSeamsAndRoundPolesHaveTheirAreas) {
+    const double pi = std::acos(-1.0);
+    struct Segment {
+        double t0, a0, t1, a1;
+    };
+    const struct {
+        const char* name;
+        bool torus;
+        std::vector<std::vector<Segment>> boundaries;
+        double area;
+    } cases[] = {
+        {"sphere, across the seam",
+         false,
+         {{{pi / 3, -pi / 4, 2 * pi / 3, -pi / 4},
+           {2 * pi / 3, -pi / 4, 2 * pi / 3, pi / 4},
+           {2 * pi / 3, pi / 4, pi / 3, pi / 4},
+           {pi / 3, pi / 4, pi / 3, -pi / 4}}},
+         12.5 * pi},
+        {"sphere, a turn past the seam",
+         false,
+         {{{pi / 3, 7 * pi / 4, 2 * pi / 3, 7 * pi / 4},
+           {2 * pi / 3, 7 * pi / 4, 2 * pi / 3, 9 * pi / 4},
+           {2 * pi / 3, 9 * pi / 4, pi / 3, 9 * pi / 4},
+           {pi / 3, 9 * pi / 4, pi / 3, 7 * pi / 4}}},
+         12.5 * pi},
+        {"sphere, round the pole it encloses", false, {{{pi / 3, 0, pi / 3, 2 * pi}}}, 25 * pi},
+        {"sphere, round the other pole", false, {{{pi / 3, 2 * pi, pi / 3, 0}}}, 75 * pi},
+        {"sphere, round the pole from half a turn back", false, {{{pi / 3, -pi, pi / 3, pi}}}, 25 * pi},
+        {"torus, across both seams",
+         true,
+         {{{-pi / 4, -pi / 4, pi / 4, -pi / 4},
+           {pi / 4, -pi / 4, pi / 4, pi / 4},
+           {pi / 4, pi / 4, -pi / 4, pi / 4},
+           {-pi / 4, pi / 4, -pi / 4, -pi / 4}}},
+         7.5 * pi * pi},
+        {"sphere, a band round the axis",
+         false,
+         {{{pi / 3, 2 * pi, pi / 3, 0}}, {{2 * pi / 3, 0, 2 * pi / 3, 2 * pi}}},
+         50 * pi},
+        {"torus, a band round the axis across the seam",
+         true,
+         {{{-pi / 2, 2 * pi, -pi / 2, 0}}, {{pi / 2, 0, pi / 2, 2 * pi}}},
+         60 * pi * pi},
+        {"torus, a band round the tube",
+         true,
+         {{{0, pi / 2, 2 * pi, pi / 2}}, {{2 * pi, pi, 0, pi}}},
+         30 * pi * pi},
+    };
+    const auto n = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        return std::string(text);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IGESFileBuilder b;
+        const int axis = b.Add(110, "0.,0.,0.,1.,0.,0.");
+        const int generatrix = b.Add(100, c.torus ? "0.,0.,10.,3.,10.,3.,10." : "0.,0.,0.,5.,0.,-5.,0.");
+        const int surface =
+            b.Add(120, std::to_string(axis) + "," + std::to_string(generatrix) + ",0.," + n(2 * pi));
+        std::string list;
+        for (const auto& segments : c.boundaries) {
+            std::string members = std::to_string(segments.size());
+            for (const Segment& g : segments)
+                members += "," + std::to_string(b.Add(110, n(g.t0) + "," + n(g.a0) + ",0.," + n(g.t1) + "," +
+                                                               n(g.a1) + ",0."));
+            const int curve = segments.size() == 1 ? std::stoi(members.substr(2)) : b.Add(102, members);
+            list += "," + std::to_string(b.Add(142, "1," + std::to_string(surface) + "," +
+                                                        std::to_string(curve) + ",0,1"));
+        }
+        b.Add(144, std::to_string(surface) + ",1," + std::to_string(c.boundaries.size() - 1) + list);
+        Imported imported;
+        Import(b.Build(), imported);
+        EXPECT_TRUE(imported.result) << imported.log;
+        ASSERT_EQ(imported.lumps.count, 1u);
+        EXPECT_EQ(imported.Faces(), 1u);
+        EXPECT_NEAR(imported.Area(), c.area, 1e-6 * c.area);
+    }
+}
+
+// A frustum as a manifold solid B-rep object: a rational cone patch and two flat patches, whose
+// loops give every edge's curve in their surfaces' parameters. The bottom circle's model-space
+// curve is a little wider than the surfaces meet (as writers' approximations are); the faces are
+// bounded where the parameter curves put them, so the solid has the closed-form volume and area.
+TEST_F(IGESImport, BRepLoopsBoundFacesByTheirParameterCurves) {
+    const double r1 = 10.0, r2 = 5.0, h = 8.0, w = std::sqrt(0.5);
+    const auto n = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        return std::string(text);
+    };
+    // A ring of radius r at height z as the nine control points of a quadratic rational circle.
+    const auto ring = [&](double r, double z) {
+        const double xy[9][2] = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
+                                 {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+        std::string points;
+        for (const auto& p : xy) points += "," + n(r * p[0]) + "," + n(r * p[1]) + "," + n(z);
+        return points;
+    };
+    std::string weights;
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 9; ++i) weights += "," + n(i % 2 ? w : 1.0);
+    const auto patch = [&](double r, double z) {
+        return "1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.," + n(-r) + "," + n(-r) + "," + n(z) +
+               "," + n(r) + "," + n(-r) + "," + n(z) + "," + n(-r) + "," + n(r) + "," + n(z) + "," + n(r) +
+               "," + n(r) + "," + n(z) + ",0.,1.,0.,1.";
+    };
+    IGESFileBuilder b;
+    const auto d = [](int pointer) { return std::to_string(pointer); };
+    const int cone = b.Add(128, "8,1,2,1,0,0,1,0,0,0.,0.,0.,1.,1.,2.,2.,3.,3.,4.,4.,4.,0.,0.,1.,1." +
+                                    weights + ring(r1, 0.0) + ring(r2, h) + ",0.,4.,0.,1.");
+    const int bottom = b.Add(128, patch(r1, 0.0));
+    const int top = b.Add(128, patch(r2, h));
+    const int vertices = b.Add(502, "2," + n(r1) + ",0.,0.," + n(r2) + ",0.," + n(h), 1);
+    const double wide = r1 + 0.02;
+    const int bottomCircle = b.Add(100, "0.,0.,0.," + n(wide) + ",0.," + n(wide) + ",0.");
+    const int topCircle = b.Add(100, n(h) + ",0.,0.," + n(r2) + ",0.," + n(r2) + ",0.");
+    const int side = b.Add(110, n(r1) + ",0.,0.," + n(r2) + ",0.," + n(h));
+    const std::string v = d(vertices);
+    const int edges = b.Add(504,
+                            "3," + d(bottomCircle) + "," + v + ",1," + v + ",1," + d(topCircle) + "," + v +
+                                ",2," + v + ",2," + d(side) + "," + v + ",1," + v + ",2",
+                            1);
+    const auto line = [&](double u0, double v0, double u1, double v1) {
+        return b.Add(110, n(u0) + "," + n(v0) + ",0.," + n(u1) + "," + n(v1) + ",0.");
+    };
+    const int onBottom = line(0, 0, 4, 0), up = line(4, 0, 4, 1), onTop = line(4, 1, 0, 1),
+              down = line(0, 1, 0, 0);
+    const int unitCircle = b.Add(100, "0.,0.5,0.5,1.,0.5,1.,0.5");
+    const std::string e = d(edges);
+    // TYPE, EDGE, NDX, OF, K, ISOP, CURV per edge.
+    const auto use = [&](int index, int sense, int curve) {
+        return ",0," + e + "," + d(index) + "," + d(sense) + ",1,0," + d(curve);
+    };
+    const int coneLoop =
+        b.Add(508, "4" + use(1, 1, onBottom) + use(3, 1, up) + use(2, 0, onTop) + use(3, 0, down), 1);
+    const int bottomLoop = b.Add(508, "1" + use(1, 1, unitCircle), 1);
+    const int topLoop = b.Add(508, "1" + use(2, 1, unitCircle), 1);
+    const int coneFace = b.Add(510, d(cone) + ",1,1," + d(coneLoop), 1);
+    const int bottomFace = b.Add(510, d(bottom) + ",1,1," + d(bottomLoop), 1);
+    const int topFace = b.Add(510, d(top) + ",1,1," + d(topLoop), 1);
+    // The bottom patch's normal points into the solid.
+    const int shell = b.Add(514, "3," + d(coneFace) + ",1," + d(bottomFace) + ",0," + d(topFace) + ",1", 1);
+    b.Add(186, d(shell) + ",1,0");
+    Imported imported;
+    Import(b.Build(), imported);
+    EXPECT_TRUE(imported.result) << imported.log;
+    ASSERT_EQ(imported.lumps.count, 1u);
+    const MbSolid& solid = *imported.lumps[0].solid;
+    EXPECT_EQ(solid.GetFacesCount(), 3u);
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+    double volume = 0.0, area = 0.0;
+    ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+    const double pi = std::acos(-1.0);
+    const double expectedVolume = pi * h / 3.0 * (r1 * r1 + r1 * r2 + r2 * r2);
+    const double expectedArea = pi * (r1 + r2) * std::hypot(r1 - r2, h) + pi * (r1 * r1 + r2 * r2);
+    EXPECT_NEAR(volume, expectedVolume, 1e-6 * expectedVolume);
+    EXPECT_NEAR(area, expectedArea, 1e-6 * expectedArea);
 }
 
 } // namespace
