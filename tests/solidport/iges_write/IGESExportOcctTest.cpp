@@ -15,7 +15,11 @@
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Surface.hxx>
 #include <IGESControl_Reader.hxx>
 #include <Interface_CheckIterator.hxx>
 #include <Message.hxx>
@@ -26,6 +30,8 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shell.hxx>
 #include <XSControl_WorkSession.hxx>
 #include <gtest/gtest.h>
@@ -295,7 +301,8 @@ TEST_F(IGESExportOcct, ProfilesOfPlaneCurves) {
 // images, running with the written edge curves (an arc's by its angle), so Open CASCADE neither
 // projects the edges itself (a fit of its own, 1e-6 off in a cylinder's volume) nor pairs curves
 // of other parametrisations. Its solid, integrated finely, holds the closed forms' volume and cap
-// areas.
+// areas, and each arc's 2D curve on a cap lies on the arc at the arc's own parameters, within
+// 1e-9 of the radius.
 TEST_F(IGESExportOcct, PlaneFacesBoundedByArcsKeepTheirArea) {
     const double pi = Math::PI;
     const std::vector<ProfileCorner> slot = {
@@ -314,10 +321,32 @@ TEST_F(IGESExportOcct, PlaneFacesBoundedByArcsKeepTheirArea) {
         TopExp_Explorer solid(shape, TopAbs_SOLID);
         ASSERT_TRUE(solid.More());
         EXPECT_NEAR(Measure(solid.Current(), false).Mass(), c.cap * c.height, 1e-8 * c.cap * c.height);
-        int caps = 0;
-        for (TopExp_Explorer face(solid.Current(), TopAbs_FACE); face.More(); face.Next())
-            caps += std::fabs(Area(face.Current()) - c.cap) < 1e-8 * c.cap;
+        int caps = 0, arcs = 0;
+        for (TopExp_Explorer face(solid.Current(), TopAbs_FACE); face.More(); face.Next()) {
+            if (std::fabs(Area(face.Current()) - c.cap) >= 1e-8 * c.cap) continue;
+            ++caps;
+            const TopoDS_Face& cap = TopoDS::Face(face.Current());
+            const Handle(Geom_Surface) surface = BRep_Tool::Surface(cap);
+            for (TopExp_Explorer edge(cap, TopAbs_EDGE); edge.More(); edge.Next()) {
+                double t1, t2, s1, s2;
+                const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(edge.Current()), t1, t2);
+                const auto circle = Handle(Geom_Circle)::DownCast(curve);
+                if (circle.IsNull()) continue;
+                ++arcs;
+                const Handle(Geom2d_Curve) curve2D =
+                    BRep_Tool::CurveOnSurface(TopoDS::Edge(edge.Current()), cap, s1, s2);
+                ASSERT_FALSE(curve2D.IsNull());
+                double off = 0;
+                for (int i = 0; i <= 64; ++i) {
+                    const double t = t1 + (t2 - t1) * i / 64;
+                    const gp_Pnt2d uv = curve2D->Value(t);
+                    off = std::max(off, surface->Value(uv.X(), uv.Y()).Distance(circle->Value(t)));
+                }
+                EXPECT_LT(off, 1e-9 * circle->Radius());
+            }
+        }
         EXPECT_EQ(caps, 2);
+        EXPECT_GT(arcs, 0);
     }
 }
 
