@@ -411,3 +411,19 @@ MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const M
     }
     return along.release();
 }
+bool RunsAlong(const MbCurve& onSurface, const MbSurface& surface, const MbCurve3D& curve, double gap) {
+    constexpr int samples = 16;
+    const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
+    if (onSurface.GetTMin() > t0 + Math3D::paramEpsilon || onSurface.GetTMax() < t1 - Math3D::paramEpsilon)
+        return false;
+    for (int i = 0; i <= samples; ++i) {
+        const double t = t0 + (t1 - t0) * i / samples;
+        MbCartPoint uv;
+        onSurface.PointOn(t, uv);
+        MbCartPoint3D p, q;
+        surface.PointOn(uv.x, uv.y, p);
+        curve.PointOn(t, q);
+        if (!(p.DistanceToPoint(q) <= gap)) return false;
+    }
+    return true;
+}

@@ -84,28 +84,34 @@ public:
         const double tolerance = Tolerance();
         for (MbCurveEdge* edge : order) {
             const std::vector<Side>& list = sides[edge];
-            std::vector<MbRef<MbNurbs>> images;
-            for (const Side& side : list)
-                images.emplace_back(side.use->GetCurve2D() ? NurbsCurveOf(*side.use->GetCurve2D()) : nullptr);
-            const auto retime = [&]() {
-                std::vector<MbRef<MbNurbs>> along;
-                for (std::size_t i = 0; i < list.size(); ++i)
-                    along.emplace_back(
-                        images[i] ? CurveAlongImage(*list[i].surface, *images[i], edge->GetCurve(), tolerance)
-                                  : nullptr);
-                return along;
+            // Most writers give the curves at the pace of the edge's curve already.
+            std::vector<MbRef<MbCurve>> along;
+            for (const Side& side : list) {
+                const MbCurve* curve = side.use->GetCurve2D();
+                along.emplace_back(curve && RunsAlong(*curve, *side.surface, edge->GetCurve(), tolerance)
+                                       ? const_cast<MbCurve*>(curve)
+                                       : nullptr);
+            }
+            const auto retime = [&](bool all) {
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    const MbCurve* curve = list[i].use->GetCurve2D();
+                    if (!curve || (along[i] && !all)) continue;
+                    const MbRef<MbNurbs> image(NurbsCurveOf(*curve));
+                    along[i] = image ? CurveAlongImage(*list[i].surface, *image, edge->GetCurve(), tolerance)
+                                     : nullptr;
+                }
             };
-            std::vector<MbRef<MbNurbs>> along = retime();
-            const bool all =
-                list.size() == edge->GetUsesCount() && !edge->IsPole() &&
-                std::all_of(images.begin(), images.end(), [](const auto& image) { return bool(image); });
-            if (all &&
+            retime(false);
+            const bool given = list.size() == edge->GetUsesCount() && !edge->IsPole() &&
+                               std::all_of(list.begin(), list.end(),
+                                           [](const Side& side) { return side.use->GetCurve2D(); });
+            if (given &&
                 !std::all_of(along.begin(), along.end(), [](const auto& curve) { return bool(curve); })) {
                 const MbRef<MbCurve3D> onSurface(
-                    new MbSurfaceCurve(*list.front().surface, *images.front(), true));
+                    new MbSurfaceCurve(*list.front().surface, *list.front().use->GetCurve2D(), false));
                 if (MbNurbs3D* curve = NurbsCurveOf(*onSurface)) {
                     edge->ChangeCurve(*curve);
-                    along = retime();
+                    retime(true);
                 }
             }
             for (std::size_t i = 0; i < list.size(); ++i) list[i].use->SetCurve2D(along[i].get());

@@ -528,22 +528,6 @@ MbNurbs* PlaneSpline(STEPConverter& converter, STEPItem& item) {
 // states no wider uncertainty of its geometry.
 constexpr double kEdgeCurveGap = 1.0e-5;
 
-// Whether the 2D curve on the surface runs along the curve at the same parameters, within gap.
-bool RunsAlong(const MbCurve& onSurface, const MbSurface& surface, const MbCurve3D& curve, double gap) {
-    const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
-    if (onSurface.GetTMin() > t0 + Math3D::paramEpsilon || onSurface.GetTMax() < t1 - Math3D::paramEpsilon) return false;
-    for (int i = 0; i <= kCheckedPoints; ++i) {
-        const double t = t0 + (t1 - t0) * i / kCheckedPoints;
-        MbCartPoint uv;
-        onSurface.PointOn(t, uv);
-        MbCartPoint3D p, q;
-        surface.PointOn(uv.x, uv.y, p);
-        curve.PointOn(t, q);
-        if (!(p.DistanceToPoint(q) <= gap)) return false;
-    }
-    return true;
-}
-
 // The 2D curve of a PCURVE on the surface entity, in the file's parameters; null without one.
 MbNurbs* PCurveOn(STEPConverter& converter, const STEPSurfaceCurve& onSurfaces, int32_t surface) {
     for (uint32_t i = 0; i < onSurfaces.associated_geometry.count; ++i) {
