@@ -430,6 +430,7 @@ HDC__* NewMetafileDevice(HDC reference, const char* file, const RECT* frame, boo
     HDC__* d = NewDevice(DeviceKind::Metafile, dpiX, dpiY, std::max(width, 1), std::max(height, 1));
     d->metafilePath = file ? file : "";
     d->enhanced = enhanced;
+    d->frameFromDrawing = !frame;
     return d;
 }
 
@@ -437,7 +438,7 @@ HDC__* NewMetafileDevice(HDC reference, const char* file, const RECT* frame, boo
 template <class Handle> Handle CloseMetafile(HDC dc, bool enhanced) {
     HDC__* d = Device(dc);
     if (!d || d->kind != DeviceKind::Metafile || d->enhanced != enhanced) return nullptr;
-    const Page page{d->dpiX, d->dpiY, d->width, d->height};
+    const Page page{d->dpiX, d->dpiY, d->width, d->height, d->frameFromDrawing};
     const bool written = d->metafilePath.empty() ||
                          (enhanced ? WriteEmf(d->calls, page, d->metafilePath) : WriteWmf(d->calls, page, d->metafilePath));
     DeleteDC(dc);

@@ -18,9 +18,11 @@ struct HDC__ {
     HWND window = nullptr;
     velmar::win::GdiMachine machine;
     std::vector<velmar::win::GdiCall> calls;
-    // Metafile devices: the file written at close, and whether it is an enhanced one.
+    // Metafile devices: the file written at close, whether it is an enhanced one, and whether
+    // its maker gave no frame, so that the picture is what was drawn.
     std::string metafilePath;
     bool enhanced = false;
+    bool frameFromDrawing = false;
     // Printer devices: RASTERCAPS, and the printer with its job.
     int rasterCaps = 0;
     std::shared_ptr<velmar::win::PrinterDevice> printer;
@@ -29,9 +31,11 @@ struct HDC__ {
 
 namespace velmar::win {
 
-// The page a recording is played on: the device's size and resolution.
+// The page a recording is played on: the device's size and resolution; the EMF picture of a
+// metafile made without a frame starts at the bounds of its drawing.
 struct Page {
     int dpiX, dpiY, width, height;
+    bool frameFromDrawing = false;
 };
 
 // One page of a PDF: the calls played on it.

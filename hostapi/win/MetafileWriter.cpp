@@ -2,7 +2,8 @@
 // call, objects are created where they are first selected, and the header carries the device
 // bounds of everything drawn. Coordinates are written on the device, the mapping already applied:
 // readers honour the mapping records unevenly (a scaled viewport is commonly ignored), so the files
-// carry none.
+// carry none. An EMF picture made without a frame is moved so that its bounds start at the
+// origin.
 #include "hostapi/win/GdiDevice.h"
 
 #include <algorithm>
@@ -70,6 +71,11 @@ bool Touched(const GdiState& s, const GdiCall& call, const POINT& last, const Pa
         const LONG h = std::abs(s.font.height ? s.font.height : 13);
         out = s.ToDevice(a[0], a[1], a[0] + LONG(call.text.size()) * h * 6 / 10, a[1] + h);
     } else return false;
+    // A line reaches half its pen's width beyond its path.
+    if (n != "PatBlt" && n != "TextOutA" && s.pen.style != PS_NULL) {
+        const LONG half = RoundHalfAway(double(s.pen.width) * std::fabs(s.ScaleX())) / 2;
+        out = {out.left - half, out.top - half, out.right + half, out.bottom + half};
+    }
     if (s.clip) {
         out = {std::max(out.left, s.clip->left), std::max(out.top, s.clip->top), std::min(out.right, s.clip->right),
                std::min(out.bottom, s.clip->bottom)};
@@ -127,6 +133,26 @@ GdiCall OnDevice(const GdiCall& call, const GdiState& s) {
     return out;
 }
 
+// A call on the device moved by -origin.
+GdiCall Shifted(GdiCall call, const POINT& origin) {
+    std::vector<LONG>& a = call.args;
+    const std::string& n = call.name;
+    const auto move = [&](size_t from, size_t to) {
+        for (size_t i = from; i + 1 < to && i + 1 < a.size(); i += 2) a[i] -= origin.x, a[i + 1] -= origin.y;
+    };
+    if (n == "MoveToEx" || n == "LineTo" || n == "TextOutA" || n == "PatBlt")
+        move(0, 2);
+    else if (n == "Polyline" || n == "Rectangle" || n == "Ellipse" || n == "Arc" || n == "IntersectClipRect")
+        move(0, a.size());
+    else if (n == "SelectClipRgn" && !a.empty() && a[0])
+        move(1, 5);
+    return call;
+}
+
+RECT Shifted(const RECT& r, const POINT& origin) {
+    return {r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
+}
+
 // One key per distinct object description, so each is created once in the file.
 std::string ObjectKey(const GdiCall& call) {
     return call.ToString();
@@ -178,8 +204,11 @@ enum EmfType : unsigned {
     EMR_EXTSELECTCLIPRGN = 75,
     EMR_BITBLT = 76,
     EMR_EXTCREATEFONTINDIRECTW = 82,
-    EMR_EXTTEXTOUTW = 84
+    EMR_EXTTEXTOUTW = 84,
+    EMR_EXTCREATEPEN = 95
 };
+
+constexpr unsigned PS_GEOMETRIC = 0x10000;
 
 class EmfWriter {
 public:
@@ -187,14 +216,19 @@ public:
 
     std::string Write(const std::vector<GdiCall>& calls) {
         const Survey survey = SurveyCalls(calls, page_);
-        Header(survey);
+        // A picture without a frame of its maker's is what was drawn. Readers differ in whether
+        // they take the frame's corner as the picture's origin; with the drawing's bounds at the
+        // origin they all show the same.
+        const POINT origin =
+            survey.any && page_.frameFromDrawing ? POINT{survey.bounds.left, survey.bounds.top} : POINT{0, 0};
+        Header(survey, origin);
         GdiMachine machine;
         for (const GdiCall& call : calls) {
             const POINT last = machine.state.position;
             if (!machine.Apply(call) || IsMapping(call.name)) continue;
             RECT touched{0, 0, -1, -1};
-            Touched(machine.state, call, last, page_, touched);
-            Record(OnDevice(call, machine.state), touched);
+            if (Touched(machine.state, call, last, page_, touched)) touched = Shifted(touched, origin);
+            Record(Shifted(OnDevice(call, machine.state), origin), touched);
         }
         Begin(EMR_EOF);
         out_.U32(0), out_.U32(16), out_.U32(20);
@@ -229,9 +263,9 @@ private:
         End();
     }
 
-    void Header(const Survey& survey) {
+    void Header(const Survey& survey, const POINT& origin) {
         const double mmX = page_.width * 25.4 / page_.dpiX, mmY = page_.height * 25.4 / page_.dpiY;
-        const RECT b = survey.any ? survey.bounds : RECT{0, 0, -1, -1};
+        const RECT b = survey.any ? Shifted(survey.bounds, origin) : RECT{0, 0, -1, -1};
         Begin(EMR_HEADER);
         Rect(b);
         // The frame is the picture's bounds in 0.01 mm, inclusive: readers size the picture by it.
@@ -260,7 +294,14 @@ private:
             const unsigned index = unsigned(objects_.size() + 1);
             found = objects_.emplace(key, index).first;
             const std::vector<LONG>& a = call.args;
-            if (a[0] == PenObject) {
+            if (a[0] == PenObject && a[2] > 1) {
+                // A pen wider than a dot is geometric, as the window system makes it; readers draw
+                // a cosmetic pen one unit wide whatever width it names.
+                Begin(EMR_EXTCREATEPEN);
+                out_.U32(index), out_.U32(0), out_.U32(0), out_.U32(0), out_.U32(0);
+                out_.U32(PS_GEOMETRIC | unsigned(a[1])), out_.I32(a[2]);
+                out_.U32(0), out_.U32(unsigned(a[3])), out_.U32(0), out_.U32(0); // solid brush, no dashes
+            } else if (a[0] == PenObject) {
                 Begin(EMR_CREATEPEN);
                 out_.U32(index), out_.U32(unsigned(a[1])), out_.I32(a[2]), out_.I32(0), out_.U32(unsigned(a[3]));
             } else if (a[0] == BrushObject) {

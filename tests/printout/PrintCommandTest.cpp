@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,7 +78,8 @@ std::vector<double> Numbers(const std::string& text, const std::string& pattern)
 TEST_F(PrintCommandTest, PicturesShowTheSheetWhereOutsideReadersPutIt) {
     ASSERT_EQ(Velmar("print --add-printer Office --default"), 0);
     // A 100 x 50 sheet (its outline drawn at its edges) with a diagonal: fitted into 63.5 mm, the
-    // picture is 63.5 x 31.75 mm, 1 mm in from the left and the top; at 96 dpi 240 x 120 dots from 4.
+    // picture is 63.5 x 31.75 mm, at 96 dpi 240 x 120 dots and the outline's pen, and fills the
+    // reader's picture.
     const std::string diag = File("diag.vdoc");
     std::ofstream(diag) << "velmar-document 1\ntype drawing\nname \"Diag\"\nsheet 100 50\nline 0 0 100 50\n";
     const std::string num = R"((-?[0-9.]+))";
@@ -86,13 +88,13 @@ TEST_F(PrintCommandTest, PicturesShowTheSheetWhereOutsideReadersPutIt) {
     const std::string emf = RunCommand("cat '" + File("d.svg") + "'");
     const std::vector<double> size = Numbers(emf, "<svg[^>]*width=\"" + num + "\" height=\"" + num + "\"");
     ASSERT_EQ(size.size(), 2u) << emf;
-    EXPECT_NEAR(size[0], 63.5 / 25.4 * 96, 1);
-    EXPECT_NEAR(size[1], 31.75 / 25.4 * 96, 1);
+    EXPECT_NEAR(size[0], 63.5 / 25.4 * 96 + 2, 2);
+    EXPECT_NEAR(size[1], 31.75 / 25.4 * 96 + 2, 2);
     // The outline: lower left, lower right, upper right, upper left.
     const std::string pt = num + "," + num;
     const std::vector<double> outline = Numbers(emf, "M " + pt + " L " + pt + " L " + pt + " L " + pt);
     ASSERT_EQ(outline.size(), 8u) << emf;
-    const double x0 = 1 / 25.4 * 96, y0 = x0, x1 = x0 + 240, y1 = y0 + 120;
+    const double x0 = (size[0] - 240) / 2, y0 = (size[1] - 120) / 2, x1 = x0 + 240, y1 = y0 + 120;
     const double corners[] = {x0, y1, x1, y1, x1, y0, x0, y0};
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(outline[std::size_t(i)], corners[i], 1) << i;
     // The diagonal runs from the lower left corner to the upper right one.
@@ -153,6 +155,35 @@ TEST_F(PrintCommandTest, CurvesOfTheUsersStylesAreDrawnWithTheirOwnPen) {
     EXPECT_NEAR(runs[0].second, 5, 1.5);
     EXPECT_NEAR(runs[1].first + runs[1].second / 2.0, 400, 2);
     EXPECT_NEAR(runs[1].second, 20, 1.5);
+
+    // The picture draws the same pens at their widths on paper: the sheet fitted into 63.5 mm, the
+    // lines 80 mm long become 50.8 mm; at the reader's dots per mm the strokes are 2 and 0.5 mm.
+    ASSERT_EQ(Velmar("print " + doc + " -o " + File("pens.emf")), 0) << Said();
+    RunCommand("emf2svg-conv -i '" + File("pens.emf") + "' -o '" + File("pens.svg") + "'");
+    const std::string svg = RunCommand("cat '" + File("pens.svg") + "'");
+    const std::string num = R"((-?[0-9.]+))";
+    const std::string stroke = "M " + num + "," + num + " L " + num + "," + num +
+                               R"( " stroke="#000000" stroke-width=")" + num + "\"";
+    std::vector<std::vector<double>> strokes;
+    const std::regex pattern(stroke);
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), pattern); it != std::sregex_iterator();
+         ++it) {
+        std::vector<double> v;
+        for (std::size_t i = 1; i < it->size(); ++i) v.push_back(std::stod((*it)[int(i)]));
+        strokes.push_back(v);
+    }
+    ASSERT_EQ(strokes.size(), 2u) << svg;
+    std::sort(strokes.begin(), strokes.end(), [](const auto& a, const auto& b) { return a[1] > b[1]; });
+    const double dotsPerMm = (strokes[0][2] - strokes[0][0]) / 50.8;
+    EXPECT_NEAR(dotsPerMm, 96 / 25.4, 0.05);
+    EXPECT_NEAR(strokes[0][4], 2 * dotsPerMm, 0.6);   // the user's style, the lower line
+    EXPECT_NEAR(strokes[1][4], 0.5 * dotsPerMm, 0.6); // the main pen
+    // Both lines whole inside the picture, their pens included.
+    const std::vector<double> size = Numbers(svg, "<svg[^>]*width=\"" + num + "\" height=\"" + num + "\"");
+    ASSERT_EQ(size.size(), 2u) << svg;
+    EXPECT_GE(strokes[0][1] - strokes[0][4] / 2, -0.5);
+    EXPECT_LE(strokes[0][1] + strokes[0][4] / 2, size[1] + 0.5);
+    EXPECT_GE(strokes[1][1] - strokes[1][4] / 2, -0.5);
 }
 
 TEST_F(PrintCommandTest, AStoreThatCannotBeWrittenAddsNoPrinter) {
@@ -170,7 +201,8 @@ TEST_F(PrintCommandTest, TextDocumentsPageByPage) {
     std::ofstream(notes) << "velmar-document 1\ntype text\nname \"notes\"\nfirst-sheet 3\npage 100 60\n"
                             "text \"First\"\npage\ntext \"Second\"\npage\ntext \"Third\"\n";
     const std::string pdf = File("text.pdf");
-    ASSERT_EQ(Velmar("print --text " + notes + " --pages 4-9 --scale 0.5 --origin 10,0 -o " + pdf), 0) << Said();
+    ASSERT_EQ(Velmar("print --text " + notes + " --pages 4-9 --scale 0.5 --origin 10,0 -o " + pdf), 0)
+        << Said();
     EXPECT_EQ(Pages(pdf), 2);
     EXPECT_EQ(RunCommand("pdftotext '" + pdf + "' - | tr -s '\\n\\f' ' '"), "Second Third ");
     // The even printed numbers: page 4 alone, spooled.
