@@ -1,5 +1,9 @@
 #include "hostapi/owl/ItEnvironment.h"
 
+#include "hostapi/owl/ItApplication.h"
+#include "hostapi/owl/ItCommandEnabler.h"
+#include "hostapi/owl/TMenu.h"
+
 #include <algorithm>
 
 namespace {
@@ -20,6 +24,23 @@ Environment& Env() {
 ItControlBoxHolder::ItControlBoxHolder(unsigned id, TWindow* where)
     : TWindow(nullptr), id_(id), where_(where) {
     Attr.Id = int(id);
+}
+
+void ItControlBoxHolder::UpdateCommands() {
+    ItCommandEnabler* asked = enabler ? enabler : ItApplication::ToolBoxEnabler();
+    if (!asked) return;
+    for (TWindow* child : Children()) {
+        const auto* bar = dynamic_cast<ItControlBoxAlias*>(child);
+        if (!bar) continue;
+        // In the bar's order: a field whose enabling reaches its neighbour is followed by the
+        // neighbour's own answer.
+        for (const ItControlBoxAlias::Gadget& gadget : bar->Gadgets()) {
+            if (!gadget.control) continue;
+            TCommandEnabler item(UINT(gadget.control->GetId()));
+            velmar::owl::AskCommandState(*asked, item);
+            if (item.WasHandled()) gadget.control->EnableWindow(item.IsEnabled());
+        }
+    }
 }
 
 ItControlBoxAlias::ItControlBoxAlias(ItControlBoxHolder* holder, unsigned aliasId)
@@ -101,6 +122,10 @@ void ItEnvironLocation::Clear() {
     boxes_.clear();
 }
 
+void ItEnvironLocation::UpdateCommands() {
+    for (const auto& box : boxes_) box->UpdateCommands();
+}
+
 ItEnvironLocation& GetStatusBarLocationEnv() {
     return Env().statusEnv;
 }
@@ -131,6 +156,11 @@ ItControlBoxHolder* CreateApDynamicShowBox(TWindow* where) {
 
 ItControlBoxHolder* CreateApProcessPlaceHolder(TWindow* where) {
     return Env().processEnv.Add(std::make_unique<ItControlBoxHolder>(EnvProcessPlaceHolder, where));
+}
+
+void UpdateEnvironCommands() {
+    Env().statusEnv.UpdateCommands();
+    Env().processEnv.UpdateCommands();
 }
 
 int GetStatusBarLocation() {

@@ -27,6 +27,10 @@ public:
     TWindow* window = nullptr;
     ItCommandEnabler* enabler = nullptr;
 
+    // Enables the fields of its bars as its enabler (else the tool boxes' one) answers for their
+    // ids; fields the enabler has no entry for are left as they are.
+    void UpdateCommands();
+
 private:
     unsigned id_;
     TWindow* where_;
@@ -94,6 +98,7 @@ public:
     ItControlBoxHolder* Find(unsigned id) const;
     ItControlBoxHolder* Add(std::unique_ptr<ItControlBoxHolder> box);
     void Clear();
+    void UpdateCommands();
 
 private:
     std::vector<std::unique_ptr<ItControlBoxHolder>> boxes_;
@@ -109,6 +114,9 @@ TWindow* GetProcessBarLocationWin();
 ItControlBoxHolder* CreateApStatusBox(TWindow* where);
 ItControlBoxHolder* CreateApDynamicShowBox(TWindow* where);
 ItControlBoxHolder* CreateApProcessPlaceHolder(TWindow* where);
+
+// The host's idle work on its environment: the bars' fields follow their enablers.
+void UpdateEnvironCommands();
 
 // Where the user put the status bar (0 none, 1 bottom, 2 top) and the control bars (0 none,
 // 1 docked); the user's choice, set by the host program or a test.

@@ -1,5 +1,7 @@
 #include "hostapi/owl/MessageBus.h"
 
+#include "hostapi/owl/ItEnvironment.h"
+
 #include <deque>
 #include <map>
 #include <vector>
@@ -90,6 +92,8 @@ int PumpMessages() {
         DispatchMessageA(&msg);
         ++count;
     }
+    // Idle: the host brings its bars up to date.
+    if (TheBus().queue.empty()) UpdateEnvironCommands();
     return count;
 }
 

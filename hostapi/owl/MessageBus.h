@@ -88,7 +88,8 @@ Record* MessageRecord() {
     return record && record->Type() == typeid(Record) ? static_cast<Record*>(record->Address()) : nullptr;
 }
 
-// Dispatches queued messages until the queue is empty or WM_QUIT is next (it stays queued).
+// Dispatches queued messages until the queue is empty or WM_QUIT is next (it stays queued); an
+// empty queue is the host's idle time, in which its bars' fields follow their enablers.
 // Returns the number dispatched.
 int PumpMessages();
 int QueuedMessageCount();

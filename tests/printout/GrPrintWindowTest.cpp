@@ -11,6 +11,7 @@
 #include "hostapi/owl/Messages.h"
 #include "hostapi/owl/TMenu.h"
 #include "hostapi/textkit/DocumentChoice.h"
+#include "printout/GrPreviewStatBar.h"
 #include "printout/PrintEnabler.h"
 #include "printout/PrintOpt.h"
 
@@ -524,6 +525,36 @@ TEST_F(GrPrintWindowTest, TheEnablerAnswersConditions701To708OfThePreviewWindow)
     EXPECT_EQ(ItApplication::SpeedBarCommandEnabler(12000), nullptr);
     EXPECT_TRUE(ItApplication::AccReceivers().empty());
     EXPECT_FALSE(Holds(705));
+}
+
+TEST_F(GrPrintWindowTest, TheBarsFieldsFollowTheEnablerWhenTheHostIsIdle) {
+    AddDoc(100, 100);
+    AddDoc(300, 100);
+    auto w = Open();
+    ASSERT_NE(w->statBar, nullptr);
+    ASSERT_NE(w->dynaBar, nullptr);
+    const GrPreviewStatBar& s = *w->statBar;
+    const GrPreviewDynaBar& d = *w->dynaBar;
+    // Document list, output mode, step, scale, X, Y.
+    const auto enabled = [&] {
+        return std::vector<bool>{s.docField->IsWindowEnabled(),  s.modeButton->IsWindowEnabled(),
+                                 s.stepField->IsWindowEnabled(), s.scaleField->IsWindowEnabled(),
+                                 d.xField->IsWindowEnabled(),    d.yField->IsWindowEnabled()};
+    };
+    // Document mode: every field, but the output mode of a document without a window area (704).
+    const std::vector<bool> documentMode{true, false, true, true, true, true};
+    EXPECT_EQ(enabled(), documentMode);
+    // Sheet mode (705 no longer holds): nothing to edit once the host has handled its messages.
+    Command(*w, 7152);
+    velmar::owl::PumpMessages();
+    EXPECT_EQ(enabled(), std::vector<bool>(6, false));
+    Command(*w, 7152);
+    velmar::owl::PumpMessages();
+    EXPECT_EQ(enabled(), documentMode);
+    // A document with a window area may be output by it.
+    w->work.clip = MbRect(10, 10, 50, 50);
+    velmar::owl::PumpMessages();
+    EXPECT_TRUE(s.modeButton->IsWindowEnabled());
 }
 
 TEST_F(GrPrintWindowTest, OneSheetLeavesSheetModeAndOneDocumentCannotBeRemoved) {
