@@ -1,5 +1,6 @@
 #include "printout/OutScaleDialog.h"
 
+#include "hostapi/owl/FileDialog.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/platform/MessageBox.h"
 #include "printout/PreviewLayout.h"
@@ -127,7 +128,7 @@ void OutScaleDialog::ShowTotal() {
 
 void OutScaleDialog::SetupWindow() {
     SiDialog::SetupWindow();
-    nameText->SetText(rec->name ? rec->name : "");
+    CompressPath(rec->name, nameText, true);
     live = false;
     if (barBox) {
         for (int i = 0; i < barBox->GetCount(); ++i) scaleBox->AddString(barBox->GetString(i).c_str());

@@ -113,7 +113,8 @@ DialogTemplate OutputSettingsDialog() {
 DialogTemplate FitScaleDialog() {
     return {preview::DialogFitScale,
             "Подгонка масштаба документа",
-            {{101, "STATIC", ""},
+            // The document's name is shortened to its field's width, in the dialog font's dots.
+            {{101, "STATIC", "", 0, 8, 8, 220, 14},
              {NoId, "STATIC", "Количество страниц по &горизонтали"},
              {111, "EDIT", ""},
              {112, "msctls_updown32", ""},

@@ -168,8 +168,13 @@ void GrDocument::DocDrawByTool() {
     const GrFilter* filter = tool->GetFilter();
     const MbRect& area = tool->DrawRect();
     std::vector<Frame> frames;
-    for (int i = 0; i < int(sheets.size()); ++i)
-        if (area.Overlaps(SheetRect(i))) SheetFrames(i, filter, true, frames);
+    // A sheet that only touches the area along an edge is a neighbour: its frames are not drawn
+    // where nothing clips them (pictures).
+    for (int i = 0; i < int(sheets.size()); ++i) {
+        const MbRect common = MbRect::Common(area, SheetRect(i));
+        if (common.x2 - common.x1 > Math::LengthEps && common.y2 - common.y1 > Math::LengthEps)
+            SheetFrames(i, filter, true, frames);
+    }
     for (const Frame& f : frames) tool->DrawRectangle(f.rect, f.pen, false, 0);
     const bool rasterAsFrame = filter && filter->Switch(GrFilter::RasterAsFrame) && filter->offState == 0;
     for (const GrObject& o : objects) {

@@ -1,5 +1,8 @@
 #include "hostapi/owl/FileDialog.h"
 
+#include "hostapi/owl/TWindow.h"
+#include "hostapi/win/Gdi.h"
+
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
@@ -49,6 +52,31 @@ const char* GetTextFileFilter(int type) {
 
 int FileNameCompare(const char* a, const char* b) {
     return strcasecmp(a ? a : "", b ? b : "");
+}
+
+std::string CompressPath(const char* name, TWindow* control, bool show) {
+    std::string text = name ? name : "";
+    if (!control) return text;
+    // Controls are drawn in the window system's font here.
+    const auto fits = [&](const std::string& t) {
+        return GetTextSize(t.c_str(), nullptr, nullptr).cx <= control->Attr.W;
+    };
+    const char* separators = "/\\";
+    const std::size_t first = text.find_first_of(separators, 1), last = text.find_last_of(separators);
+    if (!fits(text) && first != std::string::npos) {
+        // The head up to the first folder's end stays; the folders after it go from the left.
+        const std::string head = text.substr(0, first + 1);
+        std::string shortened = "..." + text.substr(last);
+        for (std::size_t at = text.find_first_of(separators, first + 1);
+             at != std::string::npos && at <= last; at = text.find_first_of(separators, at + 1))
+            if (fits(head + "..." + text.substr(at))) {
+                shortened = head + "..." + text.substr(at);
+                break;
+            }
+        text = shortened;
+    }
+    if (show) control->SetWindowText(text.c_str());
+    return text;
 }
 
 bool SelectFileName(char* buffer, unsigned size, const char*, const char*) {

@@ -7,6 +7,7 @@
 #include "hostapi/win/GdiDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -151,6 +152,19 @@ GdiCall Shifted(GdiCall call, const POINT& origin) {
 
 RECT Shifted(const RECT& r, const POINT& origin) {
     return {r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
+}
+
+// An arc's box, start and end point.
+using ArcArgs = std::array<LONG, 8>;
+
+// An arc back to its start is the whole ellipse; readers draw it as nothing or wrongly, so it
+// goes as two halves, the second from the start mirrored through the centre.
+std::vector<ArcArgs> ArcPieces(const std::vector<LONG>& a) {
+    if (a.size() < 8) return {};
+    const ArcArgs arc{a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]};
+    if (a[4] != a[6] || a[5] != a[7]) return {arc};
+    const LONG x = a[0] + a[2] - a[4], y = a[1] + a[3] - a[5];
+    return {{a[0], a[1], a[2], a[3], a[4], a[5], x, y}, {a[0], a[1], a[2], a[3], x, y, a[4], a[5]}};
 }
 
 // One key per distinct object description, so each is created once in the file.
@@ -371,8 +385,10 @@ private:
             End();
         } else if (n == "Rectangle") Simple(EMR_RECTANGLE, {a[0], a[1], a[2], a[3]});
         else if (n == "Ellipse") Simple(EMR_ELLIPSE, {a[0], a[1], a[2], a[3]});
-        else if (n == "Arc") Simple(EMR_ARC, {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]});
-        else if (n == "TextOutA")
+        else if (n == "Arc") {
+            for (const ArcArgs& p : ArcPieces(a))
+                Simple(EMR_ARC, {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]});
+        } else if (n == "TextOutA")
             Text(call, touched);
         else if (n == "PatBlt") {
             Begin(EMR_BITBLT);
@@ -526,8 +542,10 @@ private:
             Emit(META_POLYLINE, p.data);
         } else if (n == "Rectangle") Function(META_RECTANGLE, {a[3], a[2], a[1], a[0]});
         else if (n == "Ellipse") Function(META_ELLIPSE, {a[3], a[2], a[1], a[0]});
-        else if (n == "Arc") Function(META_ARC, {a[7], a[6], a[5], a[4], a[3], a[2], a[1], a[0]});
-        else if (n == "TextOutA") {
+        else if (n == "Arc") {
+            for (const ArcArgs& p : ArcPieces(a))
+                Function(META_ARC, {p[7], p[6], p[5], p[4], p[3], p[2], p[1], p[0]});
+        } else if (n == "TextOutA") {
             Bytes p;
             p.I16(LONG(call.text.size()));
             p.Raw(call.text);
@@ -538,7 +556,8 @@ private:
             Bytes p;
             p.U32(unsigned(a[4])), p.I16(a[3]), p.I16(a[2]), p.I16(a[1]), p.I16(a[0]);
             Emit(META_PATBLT, p.data);
-        } else if (n == "SetBkMode") Function(META_SETBKMODE, {a[0], 0});
+        } else if (n == "SetBkMode")
+            Function(META_SETBKMODE, {a[0], 0});
         else if (n == "SetTextColor") {
             Bytes p;
             p.U32(unsigned(a[0]));

@@ -3,6 +3,7 @@
 
 #include "hostapi/OwlFixture.h"
 #include "hostapi/owl/TDialog.h"
+#include "hostapi/win/Gdi.h"
 #include "printout/PreviewResources.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,49 @@ TEST_F(FitScaleDialogTest, SheetsAcrossGiveTheScaleAndTheSheetsDown) {
     EXPECT_EQ(after[1], "2.00");
     EXPECT_EQ(after[2], "2 x 2 = 4");
     EXPECT_DOUBLE_EQ(scale, 2);
+}
+
+TEST_F(FitScaleDialogTest, TheNameIsShortenedToItsFieldFromTheLeftKeepingTheFile) {
+    // The name field is 220 dots wide.
+    const auto width = [](const std::string& t) { return GetTextSize(t.c_str(), nullptr, nullptr).cx; };
+    struct Case {
+        std::string name, head, tail;
+    } cases[] = {
+        {"/home/user/projects/velmar/drawings/assemblies/gearbox/housing.vdoc", "/home/", "/housing.vdoc"},
+        {"C:\\Work\\Velmar\\Drawings\\Assemblies\\Gearbox\\Housing\\cover.cdw", "C:\\", "\\cover.cdw"},
+        {"/a/" + std::string(80, 'x') + ".vdoc", "...", "/" + std::string(80, 'x') + ".vdoc"},
+        {"/home/short.vdoc", "/home/short.vdoc", ""},
+    };
+    for (const Case& c : cases) {
+        DocInfo named;
+        MbRect b(0, 0, 100, 100);
+        named.Set(nullptr, nullptr, 0, b, 1, c.name.c_str(), nullptr, false, 1);
+        std::string shown;
+        velmar::owl::QueueDialogScript([&](DialogUser& u) {
+            shown = u.Text(101);
+            u.Press(2);
+        });
+        double scale = 0;
+        RunFitScale(&scale, &named, nullptr, 210, 297);
+        named.destroy();
+        EXPECT_EQ(shown.rfind(c.head, 0), 0u) << shown;
+        EXPECT_EQ(shown.size() - c.tail.size(), shown.rfind(c.tail)) << shown;
+        if (width(c.name) <= 220) {
+            EXPECT_EQ(shown, c.name);
+            continue;
+        }
+        EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+        // The most of the path that fits: one folder more would not.
+        if (width(shown) <= 220) {
+            const std::size_t dots = shown.find("...");
+            const std::string kept = shown.substr(dots + 3);
+            const std::size_t at = c.name.rfind(kept);
+            const std::size_t before = c.name.find_last_of("/\\", at - 1);
+            if (c.head != "..." && before != std::string::npos && before >= c.head.size()) {
+                EXPECT_GT(width(c.head + "..." + c.name.substr(before)), 220) << shown;
+            }
+        }
+    }
 }
 
 TEST_F(FitScaleDialogTest, SheetsDownAndCancel) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -184,6 +185,46 @@ TEST_F(PrintCommandTest, CurvesOfTheUsersStylesAreDrawnWithTheirOwnPen) {
     EXPECT_GE(strokes[0][1] - strokes[0][4] / 2, -0.5);
     EXPECT_LE(strokes[0][1] + strokes[0][4] / 2, size[1] + 0.5);
     EXPECT_GE(strokes[1][1] - strokes[1][4] / 2, -0.5);
+}
+
+TEST_F(PrintCommandTest, APictureShowsEachSheetOnceAndWholeCircles) {
+    // The plate's two sheets side by side, each with its outer and inner frame, and the bolt's
+    // circle of radius 10 mm: pictures are not clipped, so neither sheet may bring its
+    // neighbour's frames, and the whole circle must reach the reader.
+    ASSERT_EQ(Velmar("print --add-printer Office --default"), 0);
+    ASSERT_EQ(Velmar("print " + plate + " " + bolt + " -o " + File("both.emf")), 0) << Said();
+    RunCommand("emf2svg-conv -i '" + File("both.emf") + "' -o '" + File("both.svg") + "'");
+    const std::string svg = RunCommand("cat '" + File("both.svg") + "'");
+    const std::string num = R"((-?[0-9.]+))", pt = num + "," + num;
+    const std::regex rectangle("M " + pt + " L " + pt + " L " + pt + " L " + pt + " L " + pt + " \"");
+    std::vector<double> widths;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rectangle); it != std::sregex_iterator();
+         ++it)
+        widths.push_back(std::abs(std::stod((*it)[3]) - std::stod((*it)[1])));
+    ASSERT_EQ(widths.size(), 4u) << svg;
+    std::sort(widths.begin(), widths.end());
+    // The outer frames are the sheets, 100 mm wide; the inner ones 25 mm narrower.
+    const double dotsPerMm = widths[3] / 100;
+    EXPECT_NEAR(widths[2], widths[3], 1);
+    EXPECT_NEAR(widths[0], 75 * dotsPerMm, 1.5);
+    EXPECT_NEAR(widths[1], 75 * dotsPerMm, 1.5);
+    // The circle: arcs of its radius that together go round it.
+    const std::regex arc("M " + pt + " A " + num + "," + num + " 0 [01] [01] " + pt);
+    std::vector<std::vector<double>> arcs;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), arc); it != std::sregex_iterator(); ++it) {
+        std::vector<double> v;
+        for (std::size_t i = 1; i < it->size(); ++i) v.push_back(std::stod((*it)[int(i)]));
+        arcs.push_back(v);
+    }
+    ASSERT_EQ(arcs.size(), 2u) << svg;
+    for (const auto& a : arcs) {
+        EXPECT_NEAR(a[2], 10 * dotsPerMm, 1);
+        EXPECT_NEAR(std::hypot(a[4] - a[0], a[5] - a[1]), 20 * dotsPerMm, 1.5); // half the way round
+    }
+    EXPECT_NEAR(arcs[0][4], arcs[1][0], 0.5);
+    EXPECT_NEAR(arcs[0][5], arcs[1][1], 0.5);
+    EXPECT_NEAR(arcs[1][4], arcs[0][0], 0.5);
+    EXPECT_NEAR(arcs[1][5], arcs[0][1], 0.5);
 }
 
 TEST_F(PrintCommandTest, AStoreThatCannotBeWrittenAddsNoPrinter) {
