@@ -1,4 +1,4 @@
 #pragma once
 
 // velmar draw: the standard views of a model laid out on a drawing sheet and rendered.
-int RunDraw(int argc, char** argv);
+extern "C" int RunDraw(int argc, char** argv);

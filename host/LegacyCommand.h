@@ -2,4 +2,4 @@
 
 // velmar legacy SCRIPT: runs a script of the older drawing interface's calls through liblegacyapi
 // as an old add-on program would, drawing into the host's current drawing.
-int RunLegacy(int argc, char** argv);
+extern "C" int RunLegacy(int argc, char** argv);

@@ -17,8 +17,10 @@ std::string ExecutableFolder() {
     return exe.substr(0, exe.rfind('/'));
 }
 
+// Functions are bound on their first call: binding every one of a library and its dependencies at
+// load took a large part of a short command's time.
 void* Open(const std::string& path) {
-    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
 }
 
 } // namespace
@@ -32,6 +34,13 @@ void* LoadModule(const char* name) {
         if (void* module = Open(folder + "/" + file)) return module;
         if (void* module = Open(folder + "/../" + name + "/" + file)) return module;
     }
+    std::fprintf(stderr, "velmar: cannot load %s: %s\n", file.c_str(), dlerror());
+    return nullptr;
+}
+
+void* LoadCommandLibrary(const char* name) {
+    const std::string file = ExecutableFolder() + "/lib" + name + ".so";
+    if (void* library = Open(file)) return library;
     std::fprintf(stderr, "velmar: cannot load %s: %s\n", file.c_str(), dlerror());
     return nullptr;
 }

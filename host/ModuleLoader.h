@@ -8,6 +8,11 @@
 // for the life of the process.
 void* LoadModule(const char* name);
 
+// dlopen handle of one of the host program's own command libraries, lib<name>.so beside the velmar
+// binary, or null after a message on standard error. Each command's code and the libraries it links
+// are loaded only when that command runs, so a command pays no start-up for the others'.
+void* LoadCommandLibrary(const char* name);
+
 // Address of an exported symbol, or null after a message on standard error.
 void* FindSymbol(void* module, const char* symbol);
 

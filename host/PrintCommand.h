@@ -2,4 +2,4 @@
 
 // velmar print: prints documents through the printing module to the current printer, a printer
 // file or a WMF/EMF picture, and keeps the printers of the profile store.
-int RunPrint(int argc, char** argv);
+extern "C" int RunPrint(int argc, char** argv);

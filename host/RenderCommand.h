@@ -5,6 +5,6 @@
 
 class VelmarDocument;
 
-int RunRender(int argc, char** argv);
+extern "C" int RunRender(int argc, char** argv);
 // Draws one sheet at full size into a .png, .pdf, .emf or .wmf file.
 bool RenderDocumentSheet(VelmarDocument& doc, int sheet, const std::string& path, int dpi);

@@ -2,4 +2,4 @@
 
 // velmar styles LIBRARY [--answers FILE]: lists the parts-list styles of a style library, or edits
 // the library through libpartlist's style dialogs answered from a file.
-int RunStyles(int argc, char** argv);
+extern "C" int RunStyles(int argc, char** argv);

@@ -2,4 +2,4 @@
 
 // velmar tab FILE STATEMENT [--types LETTERS]: runs a statement of the text-table language on a
 // table file through libtabquery and prints the selected records, one per line.
-int RunTab(int argc, char** argv);
+extern "C" int RunTab(int argc, char** argv);

@@ -1,4 +1,4 @@
 #pragma once
 
 // velmar vault: the open and save provider of libvaultlink against a document vault.
-int RunVault(int argc, char** argv);
+extern "C" int RunVault(int argc, char** argv);

@@ -1,18 +1,9 @@
 // velmar: a small command-line stand-in for the host application. It loads the module libraries
-// with dlopen and calls their exported entry points as the host does.
-#include "host/DrawCommand.h"
-#include "host/EvalCommand.h"
-#include "host/LayoutCommand.h"
-#include "host/LegacyCommand.h"
-#include "host/ModelCommands.h"
-#include "host/PartlistCommand.h"
-#include "host/PreviewCommand.h"
-#include "host/PrintCommand.h"
-#include "host/RenderCommand.h"
-#include "host/StylesCommand.h"
-#include "host/TabCommand.h"
+// with dlopen and calls their exported entry points as the host does. The commands themselves live
+// in three libraries of the program, loaded by the command that runs: model exchange, the light
+// add-on tools, and the documents with their windows, pictures and printing.
+#include "host/ModuleLoader.h"
 #include "host/TerminalProgress.h"
-#include "host/VaultCommand.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,51 +15,59 @@ struct Command {
     const char* name;
     const char* usage;
     const char* help;
-    int (*run)(int argc, char** argv);
+    const char* library; // lib<library>.so beside velmar
+    const char* entry;   // its entry point, declared extern "C" in the command's header
 };
 
+const char* const exchange = "velmar_exchange";
+const char* const tools = "velmar_tools";
+const char* const documents = "velmar_documents";
+
 const Command commands[] = {
-    {"demo", "demo [DIR]", "write the built-in model to every format, read it back, print a table", RunDemo},
+    {"demo", "demo [DIR]", "write the built-in model to every format, read it back, print a table", exchange,
+     "RunDemo"},
     {"convert", "convert [OPTIONS] IN OUT",
-     "convert a model by the files' extensions (IN may be --demo; --text, --brep, --subfigures)", RunConvert},
+     "convert a model by the files' extensions (IN may be --demo; --text, --brep, --subfigures)", exchange,
+     "RunConvert"},
     {"info", "info IN [--records]",
      "faces, edges, validity and volume of each solid (IN may be --demo); --records: a transmit file's "
      "header and node counts, an IGES file's Global section and entities read and refused per type",
-     RunInfo},
-    {"eval", "eval EXPR [X]", "evaluate an expression with libevalline", RunEval},
+     exchange, "RunInfo"},
+    {"eval", "eval EXPR [X]", "evaluate an expression with libevalline", tools, "RunEval"},
     {"draw", "draw MODEL OUT [OPTIONS]",
      "lay a model's standard views on a drawing sheet, hidden lines dashed, "
      "and draw it into a .pdf, .png, .emf or .wmf picture",
-     RunDraw},
+     documents, "RunDraw"},
     {"legacy", "legacy SCRIPT",
-     "run a script of older drawing-interface calls with liblegacyapi (see legacy --help)", RunLegacy},
-    {"render", "render DOC OUT", "draw a document's sheets into .png, .pdf, .emf or .wmf pictures",
-     RunRender},
+     "run a script of older drawing-interface calls with liblegacyapi (see legacy --help)", documents,
+     "RunLegacy"},
+    {"render", "render DOC OUT", "draw a document's sheets into .png, .pdf, .emf or .wmf pictures", documents,
+     "RunRender"},
     {"layout", "layout DOC... OUT",
      "lay documents out on a grid of paper sheets and write every sheet into .pdf, "
      ".png or .emf pictures, or a preview of the whole layout (see layout --help)",
-     RunLayout},
+     documents, "RunLayout"},
     {"preview", "preview DOC... OUT",
      "open the print preview on documents, run actions in it (rotate, move, drag, "
      "switch sheets) and write the preview window's picture into .png or .pdf (see preview --help)",
-     RunPreview},
+     documents, "RunPreview"},
     {"partlist", "partlist FILE [OPTIONS]",
      "open a parts list against its linked drawings, print its table and "
      "save it back into them with libpartlist (see partlist --help)",
-     RunPartlist},
+     documents, "RunPartlist"},
     {"print", "print DOC... [-o OUT]",
      "print documents to the printer, a printer file (.pdf) or a picture (.emf, "
      ".wmf) with libprintout, a text document page by page (--text); keep the printers (see print --help)",
-     RunPrint},
+     documents, "RunPrint"},
     {"styles", "styles LIBRARY [--answers FILE]",
      "list the parts-list styles of a library, or edit it in libpartlist's dialogs (see styles --help)",
-     RunStyles},
-    {"tab", "tab FILE STATEMENT", "run a statement on a text table with libtabquery (see tab --help)",
-     RunTab},
+     documents, "RunStyles"},
+    {"tab", "tab FILE STATEMENT", "run a statement on a text table with libtabquery (see tab --help)", tools,
+     "RunTab"},
     {"vault", "vault register|product|save|open|attr",
      "open and save documents through a document vault with "
      "libvaultlink (see vault --help)",
-     RunVault},
+     tools, "RunVault"},
 };
 
 void PrintHelp(FILE* to) {
@@ -84,6 +83,14 @@ const Command* Find(const char* name) {
         if (!std::strcmp(name, c.name)) return &c;
     std::fprintf(stderr, "velmar: unknown command '%s' (see velmar --help)\n", name);
     return nullptr;
+}
+
+int Run(const Command& command, int argc, char** argv) {
+    void* library = LoadCommandLibrary(command.library);
+    if (!library) return 1;
+    auto run = FindFunction<int (*)(int, char**)>(library, command.entry);
+    if (!run) return 1;
+    return run(argc, argv);
 }
 
 } // namespace
@@ -111,10 +118,10 @@ int main(int argc, char** argv) {
         if (!command) return 2;
         char help[] = "--help";
         char* args[] = {help, nullptr};
-        return command->run(1, args);
+        return Run(*command, 1, args);
     }
     const Command* command = Find(argv[1]);
     if (!command) return 2;
     InstallInterrupt();
-    return command->run(argc - 2, argv + 2);
+    return Run(*command, argc - 2, argv + 2);
 }

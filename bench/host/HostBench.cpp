@@ -1,9 +1,10 @@
 // Whole runs of the host program on STEP samples beside Open CASCADE doing the same job: "velmar
 // info" against reading, checking and integrating every solid; "velmar convert FILE.stl" against
-// reading, meshing at the same deflection and writing binary STL. The host's time includes its
-// process start. Times are processor time (user and system), which a loaded machine does not
-// stretch as it does the wall clock; ratio is the host's time over Open CASCADE's, triangles what
-// each wrote.
+// reading, meshing at the same deflection and writing binary STL. Start shows the program's start
+// alone: its help, and a model command's help, which loads what the model commands link. The
+// host's time includes its process start. Times are processor time (user and system), which a
+// loaded machine does not stretch as it does the wall clock; ratio is the host's time over Open
+// CASCADE's, triangles what each wrote.
 
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
@@ -19,12 +20,14 @@
 #include <TopoDS.hxx>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -120,6 +123,16 @@ void ToSTL(benchmark::State& state) {
     fs::remove_all(folder);
 }
 
+void Start(benchmark::State& state) {
+    const char* const args[] = {"--help", "info --help"};
+    std::vector<double> times;
+    for (auto _ : state) times.push_back(RunHost(args[state.range(0)]));
+    std::sort(times.begin(), times.end());
+    state.SetLabel(args[state.range(0)]);
+    state.counters["host_median_ms"] = 1000 * times[times.size() / 2];
+}
+
+BENCHMARK(Start)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(Info)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ToSTL)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
