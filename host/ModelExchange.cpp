@@ -222,7 +222,7 @@ bool TriangulateModel(const Model& model, double deflection, double angle, IProg
     return true;
 }
 
-SolidReport InspectSolid(const MbSolid& solid) {
+SolidReport InspectSolid(const MbSolid& solid, bool measure) {
     SolidReport report;
     report.faces = solid.GetFacesCount();
     const MbFaceShell* shell = solid.GetShell();
@@ -231,7 +231,9 @@ SolidReport InspectSolid(const MbSolid& solid) {
         shell->GetEdgesArray(edges);
         report.edges = edges.count;
     }
-    const bool checked = OcctBridge::CheckAndMeasure(solid, &report.reason, report.volume, report.area);
+    const bool checked = measure
+                             ? OcctBridge::CheckAndMeasure(solid, &report.reason, report.volume, report.area)
+                             : OcctBridge::CheckAndRoughVolume(solid, &report.reason, report.volume);
     // The B-rep check takes an open shell, or one turned inside out, for a valid one.
     if (!shell || !shell->CheckClosed())
         report.reason = "the shell is open: an edge does not join two faces";

@@ -88,7 +88,9 @@ struct SolidReport {
     std::string reason;
     double volume = 0, area = 0;
 };
-SolidReport InspectSolid(const MbSolid& solid);
+// With measure the exact volume and area; without, the volume only by a rule enough for its sign,
+// for a command that asks only whether the solid is valid.
+SolidReport InspectSolid(const MbSolid& solid, bool measure = true);
 
 // What reading a model gave.
 enum class LoadResult {

@@ -93,6 +93,12 @@ std::string FirstCheckFault(const BRepCheck_Analyzer& analyzer, const TopoDS_Sha
     return "part the check does not name";
 }
 
+double FixedRuleVolume(const TopoDS_Shape& solid) {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(solid, props, Standard_True);
+    return props.Mass();
+}
+
 bool PassesCheck(const OcctSolid& shape, std::string& why) {
     const BRepCheck_Analyzer analyzer(shape.solid);
     if (analyzer.IsValid()) return true;
@@ -119,10 +125,18 @@ bool CheckAndMeasure(const MbSolid& solid, std::string* reason, double& volume, 
 
 bool RoughVolume(const MbSolid& solid, double& volume) {
     return WithShape(solid, nullptr, [&](const OcctSolid& shape, std::string&) {
-        GProp_GProps props;
-        BRepGProp::VolumeProperties(shape.solid, props, Standard_True);
-        volume = props.Mass();
+        volume = FixedRuleVolume(shape.solid);
         return true;
+    });
+}
+
+bool CheckAndRoughVolume(const MbSolid& solid, std::string* reason, double& volume) {
+    return WithShape(solid, reason, [&](const OcctSolid& shape, std::string& why) {
+        try {
+            volume = FixedRuleVolume(shape.solid);
+        } catch (const Standard_Failure&) {
+        }
+        return PassesCheck(shape, why);
     });
 }
 

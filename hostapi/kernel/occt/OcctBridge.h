@@ -25,6 +25,10 @@ bool CheckAndMeasure(const MbSolid& solid, std::string* reason, double& volume, 
 // point) at a fraction of the cost; false when it does not convert.
 bool RoughVolume(const MbSolid& solid, double& volume);
 
+// CheckSolid and RoughVolume on one conversion of the solid: whether it is valid and which way its
+// shells point, without the cost of measuring it.
+bool CheckAndRoughVolume(const MbSolid& solid, std::string* reason, double& volume);
+
 // Volume and area of the solid; false when it does not convert.
 bool MassProperties(const MbSolid& solid, double& volume, double& area);
 

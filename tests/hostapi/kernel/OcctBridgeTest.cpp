@@ -196,6 +196,30 @@ TEST(OcctBridgeTest, TurnedOverSolidHasNegativeVolume) {
     EXPECT_TRUE(OcctBridge::CheckSolid(*h.solid));
 }
 
+// The check with the rough volume judges as the check alone, and its volume points as the shells
+// do: near the exact one, negative once they are turned over.
+TEST(OcctBridgeTest, CheckWithRoughVolumeGivesTheCheckAndTheSign) {
+    for (const Exact& ex : ExactSolids()) {
+        for (const bool turned : {false, true}) {
+            SCOPED_TRACE(ex.name + (turned ? ", turned over" : ""));
+            Held h(ex.make());
+            if (turned) h.solid->GetShell()->Reverse();
+            std::string reason;
+            double volume = 0;
+            EXPECT_EQ(OcctBridge::CheckAndRoughVolume(*h.solid, &reason, volume),
+                      OcctBridge::CheckSolid(*h.solid));
+            EXPECT_NEAR(volume, turned ? -ex.volume : ex.volume, 1e-3 * ex.volume);
+        }
+    }
+    Held open(CreateBoxSolid(MbPlacement3D(), 2, 3, 4));
+    ASSERT_TRUE(open.solid->GetShell()->DeleteFace(0));
+    std::string reason, alone;
+    double volume = 0;
+    EXPECT_FALSE(OcctBridge::CheckAndRoughVolume(*open.solid, &reason, volume));
+    EXPECT_FALSE(OcctBridge::CheckSolid(*open.solid, &alone));
+    EXPECT_EQ(reason, alone);
+}
+
 // The solid's faces, each with edges and vertices of its own, as a file without topology gives them.
 MbSolid* Exploded(const MbSolid& solid) {
     auto* shell = new MbFaceShell();
