@@ -213,6 +213,16 @@ private:
         return true;
     }
 
+    // component "file" mass M: a component of a 3D model and its mass in kilograms.
+    bool Component(const std::vector<Word>& w, ModelDocument& m) {
+        ModelComponent c;
+        if (w.size() != 4 || !Text(w, 1, c.file) || w[2].text != "mass" || w[2].quoted ||
+            !Number(w[3], c.mass) || c.mass < 0)
+            return Fail("'component' takes a file name, 'mass' and a mass of at least zero");
+        m.components.push_back(std::move(c));
+        return true;
+    }
+
     // view "model": the last sheet shows an associative view of a 3D model.
     bool View(const std::vector<Word>& w) {
         GrDocument* g = Graphic();
@@ -296,10 +306,11 @@ private:
             t->pages.emplace_back();
             return true;
         }
-        if (k == "model" || k == "size") {
+        if (k == "model" || k == "size" || k == "component") {
             auto* m = dynamic_cast<ModelDocument*>(doc_.get());
             if (!m) return Fail("'" + k + "' belongs to 3D model documents");
             if (k == "model") return Text(w, 1, m->modelFile);
+            if (k == "component") return Component(w, *m);
             double v[2];
             if (w.size() != 3 || !Numbers(w, 1, 2, v) || v[0] <= 0 || v[1] <= 0)
                 return Fail("'size' takes a width and a height above zero");
@@ -445,6 +456,8 @@ static std::string FormatDocumentFor(const VelmarDocument& doc, const std::strin
         }
     } else if (const auto* m = dynamic_cast<const ModelDocument*>(&doc)) {
         out += "model " + Quoted(m->modelFile) + "\nsize " + Num(m->width) + " " + Num(m->height) + "\n";
+        for (const ModelComponent& c : m->components)
+            out += "component " + Quoted(c.file) + " mass " + Num(c.mass) + "\n";
     }
     return out + FormatPartsLists(doc, path);
 }

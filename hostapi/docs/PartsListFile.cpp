@@ -146,7 +146,7 @@ private:
         d.editedSheets.push_back({name, 0, nullptr});
         return true;
     }
-    // partlist "library" NUMBER [owner "file"] [dropped]
+    // partlist "library" NUMBER [owner "file"] [dropped] [current]
     bool Description() {
         std::string library;
         double number;
@@ -160,9 +160,17 @@ private:
             if (!Text(at + 1, d->ownerName)) return false;
             at += 2;
         }
-        if (w_.size() == at + 1 && w_[at].text == "dropped" && !w_[at].quoted) d->dropped = true, ++at;
+        for (; at < w_.size() && !w_[at].quoted; ++at) {
+            if (w_[at].text == "dropped")
+                d->dropped = true;
+            else if (w_[at].text == "current")
+                c.current = d;
+            else
+                break;
+        }
         if (w_.size() == at) return true;
-        return Fail("'partlist' takes a library, a number and optionally 'owner \"file\"' and 'dropped'");
+        return Fail(
+            "'partlist' takes a library, a number and optionally 'owner \"file\"', 'dropped' and 'current'");
     }
     // object NUMBER SECTION "designation" "name" QUANTITY [position P] [zone "..."] [note "..."]
     //        [format "..."] [document "file"] [cell CELL "text"]... [mass M] [attr "name" R]...
@@ -338,7 +346,8 @@ std::string FormatPartsLists(const VelmarDocument& doc, const std::string& path)
     for (const auto& d : doc.partsLists->descriptions) {
         out += "partlist " + DocQuoted(d->styleLibrary) + " " + DocNumber(d->styleNumber);
         if (!d->ownerName.empty()) out += " owner " + DocQuoted(Relative(d->ownerName, path));
-        out += d->dropped ? " dropped\n" : "\n";
+        if (d->dropped) out += " dropped";
+        out += d.get() == doc.partsLists->current ? " current\n" : "\n";
         for (const SpcObject& o : d->objects) out += Line(o, false, path);
     }
     if (const CmSpcDescription* changes = doc.partsLists->changeList.get()) {

@@ -356,7 +356,26 @@ CmSpcDescription* CmSpcDescriptionsContainer::GetChangeListDescr(bool create) {
     return changeList.get();
 }
 
+CmSpcDescription* CmSpcDescriptionsContainer::GetCurrentDescription(bool refresh, bool* changed) {
+    if (changed) *changed = false;
+    CmSpcDescription* d = current ? current : descriptions.empty() ? nullptr : descriptions.front().get();
+    const auto* model = dynamic_cast<const ModelDocument*>(document);
+    if (!refresh || !d || !model) return d;
+    bool any = false;
+    for (SpcObject& o : d->objects) {
+        const ModelComponent* component = o.comment || o.model.empty() ? nullptr : model->Component(o.model);
+        if (component && o.mass != component->mass) o.mass = component->mass, any = true;
+    }
+    if (any) {
+        d->SetDescrChanged(true);
+        document->flags |= VelmarDocument::Modified;
+    }
+    if (changed) *changed = any;
+    return d;
+}
+
 void CmSpcDescriptionsContainer::RemoveObj(const CmSpcDescription* description) {
+    if (current == description) current = nullptr;
     descriptions.erase(std::remove_if(descriptions.begin(), descriptions.end(),
                                       [description](const auto& d) { return d.get() == description; }),
                        descriptions.end());

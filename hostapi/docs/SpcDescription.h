@@ -202,6 +202,13 @@ public:
     // The objects of a drawing sheet's change list (kept apart from the parts lists), or null.
     std::unique_ptr<CmSpcDescription> changeList;
 
+    // The description a 3D model's window shows; the first while none is chosen.
+    CmSpcDescription* current = nullptr;
+    // The current description. Taken with refresh in a 3D model, its objects that stand for a
+    // component of the model take the component's mass; when one changed, the description is
+    // marked changed, the model modified and changed (when given) set.
+    CmSpcDescription* GetCurrentDescription(bool refresh, bool* changed);
+
     CmSpcDescription* GetDescription(const std::string& library, double number) const;
     CmSpcDescription* AddDescription(const std::string& library, double number);
     void RemoveObj(const CmSpcDescription* description);

@@ -233,6 +233,12 @@ void TextDocument::DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurn
     });
 }
 
+const ModelComponent* ModelDocument::Component(const std::string& file) const {
+    for (const ModelComponent& c : components)
+        if (c.file == file) return &c;
+    return nullptr;
+}
+
 void ModelDocument::DocSheetBounds(int, double& x1, double& y2, double& x2, double& y1, void*) const {
     x1 = 0, y1 = 0, x2 = width, y2 = height;
 }

@@ -207,12 +207,23 @@ public:
     void DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurns, const TPoint* origin, void* view) override;
 };
 
+// A component of a 3D model (the part itself, or a part or unit of an assembly): the model file
+// it stands for, as the model's parts-list objects name it, and the mass of one piece in
+// kilograms.
+struct ModelComponent {
+    std::string file;
+    double mass = 0;
+};
+
 // A 3D model document: the model file it shows, drawn as a framed placeholder picture.
 class ModelDocument : public VelmarDocument {
 public:
     explicit ModelDocument(SysDocumentType type = sdt_Part) : type_(type) {}
     std::string modelFile;
     double width = 100, height = 100;
+    std::vector<ModelComponent> components;
+    // The component standing for that model file, or null.
+    const ModelComponent* Component(const std::string& file) const;
 
     SysDocumentType DocType() const override { return type_; }
     void DocSheetBounds(int sheet, double& x1, double& y2, double& x2, double& y1, void* view) const override;

@@ -130,6 +130,12 @@ bool BlindEditor::CheckIdleAction() {
     return stay;
 }
 
+void BlindEditor::ShakeDocData() {
+    // A drawing's associative views keep nothing of their models here: only a model's current
+    // description has data to bring up to date (its components' masses).
+    if (Is3D() && container) container->GetCurrentDescription(true, nullptr);
+}
+
 void BlindEditorsContainer::Add(BlindEditor* editor) {
     if (!editor) return;
     PArray<BlindEditor>::Add(editor);

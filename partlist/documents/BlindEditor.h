@@ -35,6 +35,8 @@ public:
     bool SelectGroupIsEmpty();
     // Deletes the object from the document's descriptions; its geometry stays.
     void DeleteSpcObject(SpcObject& object);
+    // Brings data the document derives from elsewhere up to date.
+    void ShakeDocData();
     // Drawings: the selection becomes part of the object's geometry.
     void AnalyzeSelectedForSpesific(SpcObject& object, bool positions, bool geometry);
 

@@ -153,15 +153,18 @@ int SpcBlindArr::CheckDocEditorInWork(const char* fileName, unsigned char kind) 
     return -1;
 }
 
-BlindEditor* SpcBlindArr::GetDocumentEditor(bool, std::string& fileName, SpcDocumentEditor* owner,
-                                            unsigned char messageMode, unsigned char openMode, unsigned char kind,
-                                            bool* openedNow) {
+BlindEditor* SpcBlindArr::GetDocumentEditor(bool refresh, std::string& fileName, SpcDocumentEditor* owner,
+                                            unsigned char messageMode, unsigned char openMode,
+                                            unsigned char kind, bool* openedNow) {
     if (openedNow) *openedNow = false;
     if (openMode <= 2) {
         const int index = CheckDocEditorInWork(fileName.c_str(), kind);
         if (index >= 0) {
             BlindEditor* found = editArr[uint32_t(index)];
-            if (openMode == 0 || found->visible) return found;
+            if (openMode == 0 || found->visible) {
+                if (refresh) found->ShakeDocData();
+                return found;
+            }
             found->SaveEdit(false);
             CloseBlindEdit(*found);
         }
@@ -209,6 +212,7 @@ BlindEditor* SpcBlindArr::GetDocumentEditor(bool, std::string& fileName, SpcDocu
     if (owner) owner->Add(item);
     auto* blind = new BlindEditor(*item, editor, container, owner == nullptr, visible);
     editArr.Add(blind);
+    if (refresh) blind->ShakeDocData();
     return blind;
 }
 

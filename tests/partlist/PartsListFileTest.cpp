@@ -82,13 +82,36 @@ TEST_F(PartsListFile, DrawingsCarryOneDescriptionPerStyleWithItsOwner) {
     EXPECT_EQ(FormatDocument(*again), FormatDocument(*doc));
 }
 
+TEST_F(PartsListFile, ModelsKeepTheirComponentsAndCurrentDescription) {
+    const std::string text = "velmar-document 1\ntype assembly\nmodel \"u.stp\"\nsize 100 100\n"
+                             "component \"u.stp\" mass 0\ncomponent \"b.stp\" mass 0.125\n"
+                             "partlist \"s.lyt\" 1\npartlist \"s.lyt\" 2 dropped current\n";
+    std::string error;
+    auto doc = ParseDocument(text, error);
+    ASSERT_TRUE(doc) << error;
+    auto& model = dynamic_cast<ModelDocument&>(*doc);
+    ASSERT_EQ(model.components.size(), 2u);
+    ASSERT_TRUE(model.Component("b.stp"));
+    EXPECT_EQ(model.Component("b.stp")->mass, 0.125);
+    EXPECT_FALSE(model.Component("c.stp"));
+    EXPECT_EQ(model.partsLists->GetCurrentDescription(false, nullptr),
+              model.partsLists->GetDescription("s.lyt", 2));
+    EXPECT_TRUE(model.partsLists->current->dropped);
+    EXPECT_EQ(FormatDocument(model), text);
+    // Without a chosen one the first is current; removing the current one leaves the first.
+    model.partsLists->RemoveObj(model.partsLists->current);
+    EXPECT_EQ(model.partsLists->GetCurrentDescription(false, nullptr),
+              model.partsLists->GetDescription("s.lyt", 1));
+}
+
 TEST_F(PartsListFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
     struct Case {
         const char* text;
         const char* reason;
     } cases[] = {
         {"type drawing\nsheet A4\nobject 1 15 \"A\" \"B\" 1\n", "before the first 'partlist'"},
-        {"type drawing\npartlist \"s\" 1\nobject 1 15 \"A\" \"B\" 1\nobject 1 15 \"C\" \"D\" 1\n", "given twice"},
+        {"type drawing\npartlist \"s\" 1\nobject 1 15 \"A\" \"B\" 1\nobject 1 15 \"C\" \"D\" 1\n",
+         "given twice"},
         {"type drawing\npartlist \"s\" 1\npartlist \"s\" 1\n", "second description"},
         {"type drawing\npartlist \"s\" 0\n", "other than 0"},
         {"type partlist\nstyle \"s\" 1 mode 2\n", "a library and a number"},
@@ -111,6 +134,10 @@ TEST_F(PartsListFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
         {"type partlist\nobject 1 15 \"A\" \"B\" 1 block 256\n", "from 1 to 255"},
         {"type partlist\ncomment 1 15 \"A\" mass 2\n", "unexpected 'mass'"},
         {"type partlist\nobject 1 15 \"A\" \"B\" 1 mass -1\n", "not a number"},
+        {"type drawing\ncomponent \"a.stp\" mass 1\n", "belongs to 3D model documents"},
+        {"type part\ncomponent \"a.stp\" mass -1\n", "at least zero"},
+        {"type part\ncomponent \"a.stp\" 1\n", "'component' takes"},
+        {"type part\npartlist \"s\" 1 current now\n", "'current'"},
     };
     for (const Case& c : cases) {
         std::string error;

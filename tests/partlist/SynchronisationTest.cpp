@@ -502,3 +502,39 @@ TEST_F(Synchronisation, LinesTakeTheZonesTheirLeadersPointAtWhenTheStyleHasZones
     doc->description.ClearPosAndZone();
     EXPECT_EQ(Zones(*doc), (std::vector<std::string>{"", "", ""}));
 }
+
+TEST_F(Synchronisation, LinesOfAModelTakeTheMassesOfItsComponents) {
+    // The model's current description holds masses of an older state of its components; the
+    // description of style 2 is not the current one and keeps its own.
+    const std::string m = Write("m.vdoc", R"(velmar-document 1
+type assembly
+model "unit.stp"
+component "unit.stp" mass 0
+component "shaft.stp" mass 1.25
+component "pin.stp" mass 0.004
+partlist "eskd.lyt" 2
+object 1 20 "B.1" "Shaft" 1 model "shaft.stp" mass 9
+partlist "eskd.lyt" 1 owner "list.vdoc" current
+object 5 15 "U.00" "Unit" 1 model "unit.stp" block 1 head
+object 6 20 "B.1" "Shaft" 2 model "shaft.stp" mass 1 block 1
+object 7 20 "GOST 3128" "Pin" 6 model "pin.stp" block 1
+object 8 20 "GOST 1" "Washer" 3 block 1
+)");
+    std::string path =
+        Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"m.vdoc\"\n");
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(Line(*doc, "B.1") && Line(*doc, "GOST 3128") && Line(*doc, "GOST 1") && Line(*doc, "U.00"));
+    EXPECT_DOUBLE_EQ(Line(*doc, "B.1")->mass, 1.25);
+    EXPECT_DOUBLE_EQ(Line(*doc, "GOST 3128")->mass, 0.004);
+    // A line of no component keeps what it had.
+    EXPECT_DOUBLE_EQ(Line(*doc, "GOST 1")->mass, 0);
+    // The unit's mass is its block's: 2 shafts and 6 pins.
+    doc->description.CalcPositionZoneMass();
+    EXPECT_DOUBLE_EQ(Line(*doc, "U.00")->mass, 2 * 1.25 + 6 * 0.004);
+    // The model's own description took the masses; the other description kept its own.
+    ModelDocument& model = *main_->models.Open().at(0);
+    EXPECT_DOUBLE_EQ(Description(model)->FindObj(6, true)->mass, 1.25);
+    EXPECT_DOUBLE_EQ(model.partsLists->GetDescription("eskd.lyt", 2)->FindObj(1, true)->mass, 9);
+    EXPECT_TRUE(model.flags & VelmarDocument::Modified);
+}
