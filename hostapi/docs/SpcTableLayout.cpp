@@ -100,6 +100,27 @@ SpcTableLayout::SpcTableLayout(const SpcStyle& style, const SpcDescription& desc
         x += c.Width();
     }
     const bool headings = style.IsDivided() && (style.tuning.options[0] & SpcTuningStyle::HeadingsBit);
+    // The lines of no block first, then each block under a heading naming its head.
+    std::vector<unsigned char> blocks{0};
+    for (const SpcObject& o : description.objects)
+        if (std::find(blocks.begin(), blocks.end(), o.block) == blocks.end()) blocks.push_back(o.block);
+    std::sort(blocks.begin() + 1, blocks.end());
+    for (unsigned char block : blocks) {
+        const auto head =
+            std::find_if(description.objects.begin(), description.objects.end(),
+                         [block](const SpcObject& o) { return o.block == block && o.blockHead; });
+        if (block != 0 && head != description.objects.end()) {
+            if (!rows_.empty()) rows_.push_back({Row::Blank, {}});
+            rows_.push_back(
+                {Row::Heading,
+                 {head->designation.empty() ? head->name : head->designation + " " + head->name}});
+        }
+        AddSections(style, description, block, headings);
+    }
+}
+
+void SpcTableLayout::AddSections(const SpcStyle& style, const SpcDescription& description,
+                                 unsigned char block, bool headings) {
     // The style's sections in their order, then lines of sections the style does not know.
     std::vector<int> order;
     for (uint32_t i = 0; i < style.sections.count; ++i) order.push_back(style.sections[i]->number);
@@ -108,7 +129,7 @@ SpcTableLayout::SpcTableLayout(const SpcStyle& style, const SpcDescription& desc
     for (int section : order) {
         bool first = true;
         for (const SpcObject& o : description.objects) {
-            if (o.section != section) continue;
+            if (o.section != section || o.block != block) continue;
             if (first && headings) {
                 const SpcStyleSection* s = style.GetSpcStyleSection(unsigned(section));
                 if (s && !s->IsSystem()) {

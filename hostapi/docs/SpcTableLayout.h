@@ -1,8 +1,9 @@
 #pragma once
 
 // The printed table of a parts list as its style lays it out: the style's columns side by side
-// with their widths and heads, the lines grouped by the style's sections under their headings when
-// the style divides into sections and shows headings, cut into the style's sheets. A sheet whose
+// with their widths and heads, the lines of no block first and then each block under a heading
+// naming its head, a block's lines grouped by the style's sections under their headings when the
+// style divides into sections and shows headings, cut into the style's sheets. A sheet whose
 // layout in the style carries a title block gets one: form 2 (185 x 40 mm) on the first sheet,
 // form 2a (185 x 15 mm) on the following ones, filled from the document's title block.
 #include "hostapi/docs/SpcDescription.h"
@@ -55,6 +56,9 @@ private:
     bool firstBlock_ = false, nextBlock_ = false;
     TitleBlock stamp_;
 
+    // The rows of one block's lines (0: the lines of no block), section by section.
+    void AddSections(const SpcStyle& style, const SpcDescription& description, unsigned char block,
+                     bool headings);
     size_t HeadingsColumn() const;
     void DrawTitleBlock(GrDraw2D& tool, int sheet) const;
 };

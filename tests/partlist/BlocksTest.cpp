@@ -125,3 +125,66 @@ style "LIB" 1
     source.model.clear();
     EXPECT_FALSE(editor.CheckEqualObjects(&source));
 }
+
+TEST_F(Blocks, APrintedListShowsEachBlockUnderItsHeadsHeading) {
+    SpcStyle style;
+    style.kind = SpcStyle::Divided;
+    style.tuning.options[0] = SpcTuningStyle::HeadingsBit;
+    style.columns.Add(new SpcStyleColumn("Обозначение", 4, 1, svt_String));
+    style.columns.Add(new SpcStyleColumn("Наименование", sct_Name, 1, svt_String));
+    style.sections.Add(new SpcStyleSection("Сборочные единицы", 15));
+    style.sections.Add(new SpcStyleSection("Детали", 20));
+    DocSpcDescription d;
+    struct Given {
+        int section;
+        const char* designation;
+        const char* name;
+        unsigned char block;
+        bool head;
+    } given[] = {
+        {20, "B.2", "Pin", 3, false},   {20, "C.1", "Cap", 0, false}, {15, "A.3", "Case", 3, true},
+        {20, "B.1", "Shaft", 1, false}, {15, "A.1", "Unit", 1, true}, {15, "A.0", "Frame", 0, false},
+    };
+    for (const Given& g : given) {
+        SpcObject o;
+        o.section = g.section, o.designation = g.designation, o.name = g.name, o.block = g.block,
+        o.blockHead = g.head;
+        d.objects.push_back(o);
+    }
+    const SpcTableLayout layout(style, d);
+    using R = SpcTableLayout::Row;
+    const std::vector<std::pair<R::Kind, std::string>> expected = {
+        // The lines of no block come first, section by section.
+        {R::Heading, "Сборочные единицы"},
+        {R::Blank, ""},
+        {R::Object, "A.0"},
+        {R::Blank, ""},
+        {R::Heading, "Детали"},
+        {R::Blank, ""},
+        {R::Object, "C.1"},
+        {R::Blank, ""},
+        // Then each block by its number under its head's heading, its head among its lines.
+        {R::Heading, "A.1 Unit"},
+        {R::Blank, ""},
+        {R::Heading, "Сборочные единицы"},
+        {R::Blank, ""},
+        {R::Object, "A.1"},
+        {R::Blank, ""},
+        {R::Heading, "Детали"},
+        {R::Blank, ""},
+        {R::Object, "B.1"},
+        {R::Blank, ""},
+        {R::Heading, "A.3 Case"},
+        {R::Blank, ""},
+        {R::Heading, "Сборочные единицы"},
+        {R::Blank, ""},
+        {R::Object, "A.3"},
+        {R::Blank, ""},
+        {R::Heading, "Детали"},
+        {R::Blank, ""},
+        {R::Object, "B.2"},
+    };
+    std::vector<std::pair<R::Kind, std::string>> rows;
+    for (const R& row : layout.Rows()) rows.emplace_back(row.kind, row.cells.empty() ? "" : row.cells[0]);
+    EXPECT_EQ(rows, expected);
+}
