@@ -465,7 +465,7 @@ void DocSpcDescription::SwapSheet(unsigned short first, unsigned short second) {
     objectsChanged = true;
 }
 
-bool DocSpcDescription::FillCommonArray() {
+bool SpcDescription::FillCommonArray() {
     if (!HasStyle()) return false;
     SetUnSornedNumb(false);
     Sort();

@@ -101,9 +101,17 @@ public:
     unsigned short numberedObjects = 0, numberedComments = 0;
     // The state of the table a window shows: current line, selection, zone, commands.
     SpcVisualState visual;
+    ApSpcEdit* editWindow = nullptr; // the window that shows the table, or null
     bool changeTable = false;
 
     bool HasStyle() const { return !styleLibrary.empty() && styleNumber != 0; }
+    // Builds the table an editing window shows; false when it cannot be shown (no style).
+    bool FillCommonArray();
+    // The object number of a table row (0 for no row), and the row of an object (0 when none).
+    double FindNumb(int row) const;
+    int FindRow(double number) const;
+    // The lines of the table as an editing window lists them.
+    std::vector<std::string> TableRows() const;
     // The file of the document holding the description; empty while it has none.
     virtual std::string DocumentFileName() const { return std::string(); }
     // Whether the description is a drawing's change table (its change list) rather than a parts
@@ -233,7 +241,6 @@ public:
     std::string previousLibrary;
     double previousNumber = 0;
     SpcDocument* document = nullptr; // the document the description belongs to
-    ApSpcEdit* editWindow = nullptr; // the window that shows the table, or null
 
     std::string DocumentFileName() const override;
 
@@ -241,12 +248,6 @@ public:
     enum : unsigned char { SaveCopy = 1, SaveAsNew = 2, SaveThird = 4 };
     unsigned char saveMode = 0;
     bool saveResult = false; // the result of the last save with checks
-
-    // Builds the table the editing window shows; false when it cannot be shown (no style).
-    bool FillCommonArray();
-    // The object number of a table row (0 for no row), and the row of an object (0 when none).
-    double FindNumb(int row) const;
-    int FindRow(double number) const;
 
     // Saving under a new name while sheets are linked: whether the document under the previous
     // name gives up its links (1), keeps them (2), or the save is cancelled (0). The copy form

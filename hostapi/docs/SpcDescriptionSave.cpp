@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-double DocSpcDescription::FindNumb(int row) const {
+double SpcDescription::FindNumb(int row) const {
     return row >= 0 && size_t(row) < objects.size() ? objects[size_t(row)].number : 0.0;
 }
 
-int DocSpcDescription::FindRow(double number) const {
+int SpcDescription::FindRow(double number) const {
     const auto found = std::find_if(objects.begin(), objects.end(), [number](const SpcObject& o) { return o.number == number; });
     return found == objects.end() ? 0 : int(found - objects.begin());
 }

@@ -103,8 +103,12 @@ bool SpcDocument::SaveAs(const char* newName, bool asCopy) {
 }
 
 std::vector<std::string> SpcDocument::TableRows() const {
+    return description.TableRows();
+}
+
+std::vector<std::string> SpcDescription::TableRows() const {
     std::vector<std::string> rows;
-    for (const SpcObject& o : description.objects) {
+    for (const SpcObject& o : objects) {
         if (o.comment) {
             rows.push_back(o.name);
             continue;

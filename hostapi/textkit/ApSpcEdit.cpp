@@ -2,7 +2,7 @@
 
 #include "hostapi/owl/Messages.h"
 
-ApSpcEdit::ApSpcEdit(TWindow* parent, unsigned id, DocSpcDescription* container, TeeExecuteStatus, float)
+ApSpcEdit::ApSpcEdit(TWindow* parent, unsigned id, SpcDescription* container, TeeExecuteStatus, float)
     : ItDocClient(parent, "", id, nullptr), container_(container) {
     if (IsBuilt()) container_->editWindow = this, Refill();
 }
@@ -10,20 +10,27 @@ ApSpcEdit::ApSpcEdit(TWindow* parent, unsigned id, DocSpcDescription* container,
 ApSpcEdit::~ApSpcEdit() {
     if (!IsBuilt() || container_->editWindow != this) return;
     container_->editWindow = nullptr;
-    SpcDocument& document = *container_->document;
-    if (SpcDocument::closeHandler) SpcDocument::closeHandler(document);
+    DocSpcDescription* spc = GetElmContainer();
+    if (spc && SpcDocument::closeHandler) SpcDocument::closeHandler(*spc->document);
+}
+
+bool ApSpcEdit::IsBuilt() const {
+    if (const DocSpcDescription* spc = GetElmContainer()) return spc->document != nullptr;
+    const auto* linked = dynamic_cast<const CmSpcDescription*>(container_);
+    return linked && linked->document;
 }
 
 bool ApSpcEdit::IsMyDocument(const void* buffer) const {
-    return buffer && IsBuilt() && container_->document->catalog == buffer;
+    const DocSpcDescription* spc = GetElmContainer();
+    return buffer && IsBuilt() && spc && spc->document->catalog == buffer;
 }
 
 void ApSpcEdit::Refill() {
-    rows_ = IsBuilt() ? container_->document->TableRows() : std::vector<std::string>();
+    rows_ = IsBuilt() ? container_->TableRows() : std::vector<std::string>();
 }
 
 std::string ApSpcEdit::DocumentFileName() const {
-    return IsBuilt() ? container_->document->fileName : std::string();
+    return IsBuilt() ? container_->DocumentFileName() : std::string();
 }
 
 LRESULT ApSpcEdit::DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -11,12 +11,15 @@ enum TeeChildType { tctNone = 0, tctText = 1, tctSpecification = 2 };
 
 class ApSpcEdit : public ItDocClient {
 public:
-    ApSpcEdit(TWindow* parent, unsigned id, DocSpcDescription* container, TeeExecuteStatus status, float scale);
+    // The window of a parts list's description, or of a drawing's or model's description.
+    ApSpcEdit(TWindow* parent, unsigned id, SpcDescription* container, TeeExecuteStatus status, float scale);
     ~ApSpcEdit() override;
 
-    // Whether the window could be built on its container.
-    bool IsBuilt() const { return container_ && container_->document; }
-    DocSpcDescription* GetElmContainer() const { return container_; }
+    // Whether the window could be built on its container: a description of a document.
+    bool IsBuilt() const;
+    SpcDescription* GetDescription() const { return container_; }
+    // The parts list's description shown, null for a drawing's or a model's.
+    DocSpcDescription* GetElmContainer() const { return dynamic_cast<DocSpcDescription*>(container_); }
     // The document goes before the window: the window forgets it.
     void Detach() { container_ = nullptr; }
     bool IsMyDocument(const void* buffer) const;
@@ -37,7 +40,7 @@ protected:
     LRESULT DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    DocSpcDescription* container_;
+    SpcDescription* container_;
     bool readOnly_ = false;
     int nonameNumber_ = 0;
     std::vector<std::string> rows_;

@@ -221,6 +221,8 @@ void DocSpcDescriptionEditor::InfoSynchronizationSPtoGR(const char* specName, st
             d->SetOwnerName(specName);
             sheetChanged = true;
         }
+        // A window that shows the sheet's description shows its lines as they now are.
+        if (sheetChanged && d && d->editWindow && d->FillCommonArray()) d->editWindow->Refill();
         if (d) d->SetDescrChanged(false);
         if (sheetChanged && editor) editor->SetModified(true);
         if (sheetChanged && !editor && d && d->document) d->document->flags |= VelmarDocument::Modified;
@@ -327,6 +329,19 @@ void DocSpcDescriptionEditor::ChangePartner(SArray<unsigned short>* indices) {
     }
 }
 
+namespace {
+
+// A description about to go takes its window's frame with it.
+void CloseWindowOf(CmSpcDescription& description) {
+    ApSpcEdit* window = description.editWindow;
+    if (!window) return;
+    window->Detach();
+    description.editWindow = nullptr;
+    if (TWindow* frame = window->GetParentO()) PostMessageA(frame->GetHandle(), WM_CLOSE, 0, 0);
+}
+
+} // namespace
+
 void DocSpcDescriptionEditor::OptionsChanged(int skip) {
     DocSpcDescription& d = *description;
     const std::string& specName = owner->document->fileName;
@@ -349,7 +364,8 @@ void DocSpcDescriptionEditor::OptionsChanged(int skip) {
             old->SetStyle(d.styleLibrary, d.styleNumber);
             old->changedStyle = true;
             old->SetDescrChanged(true);
-            if (fresh) container->RemoveObj(fresh);
+            if (old->editWindow && old->FillCommonArray()) old->editWindow->Refill();
+            if (fresh) CloseWindowOf(*fresh), container->RemoveObj(fresh);
             editor->editor->SetModified(true);
             SpcBlindArr::SaveBlindEdit(sheet.fileName.c_str(), false);
             continue;

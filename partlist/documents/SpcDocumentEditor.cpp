@@ -185,14 +185,22 @@ void SpcDocumentEditor::ChangeDrawTable(int mode, int columnsChanged, int& row, 
         CmSpcDescription* linked = SpcBlindArr::GetDocDescription(false, description.styleLibrary, description.styleNumber,
                                                                   sheet, *this, true, &editor, nullptr);
         if (!linked) continue;
+        // The row the user works in is one of the changed description's own table.
+        const double number = linked == changed ? linked->FindNumb(row) : 0.0;
         if (mode == 2 || mode == 3) linked->SetUnSornedNumb(true);
         if (mode == 1 || mode == 3) linked->Sort();
         if (clear) linked->ClearPosAndZone();
+        if (editor) {
+            SpcBlindArr::WillActivate(editor);
+            if (linked->SetPositionOnLeader()) editor->SetModified(true);
+            SpcBlindArr::WillDeactivate(editor);
+        }
         if (columnsChanged && linked->CheckPutColumns() && editor) editor->SetModified(true);
-        if (!editor) continue;
-        SpcBlindArr::WillActivate(editor);
-        if (linked->SetPositionOnLeader()) editor->SetModified(true);
-        SpcBlindArr::WillDeactivate(editor);
+        if (ApSpcEdit* window = linked->editWindow) {
+            linked->FillCommonArray();
+            if (linked == changed) row = linked->FindRow(number);
+            window->Refill();
+        }
     }
 }
 

@@ -123,8 +123,9 @@ TEST_F(SaveAs, AFileOpenInAnotherWindowIsNotWritten) {
 TEST_F(SaveAs, ChangeDrawTableSortsTheListAndTheDrawingsAndFollowsTheCurrentLine) {
     struct Case {
         int mode;
-        bool clear, changedGiven;
-    } cases[] = {{0, false, false}, {1, true, false}, {3, true, true}};
+        bool clear, changedGiven, window;
+    } cases[] = {
+        {0, false, false, false}, {1, true, false, false}, {3, true, true, false}, {1, false, true, true}};
     for (const Case& c : cases) {
         SpcDocument* doc = OpenSaved();
         ASSERT_TRUE(doc);
@@ -146,10 +147,25 @@ TEST_F(SaveAs, ChangeDrawTableSortsTheListAndTheDrawingsAndFollowsTheCurrentLine
         sheet.objects.push_back(leader);
         drawing->objects[0].geometry.Add(unsigned(sheet.objects.size() - 1));
         const double edited = list.objects[0].number;
+        // The drawing's description may be shown in a window of its own, where the user edited.
+        std::unique_ptr<ApSpcEdit> window(c.window ? new ApSpcEdit(nullptr, 17491, drawing, tesChild, 1)
+                                                   : nullptr);
         int row = 0;
         companion.ChangeDrawTable(c.mode, 0, row, c.changedGiven ? drawing : nullptr, c.clear);
+        if (window) {
+            // Its current row follows the edited line in its own table, which it shows sorted.
+            EXPECT_EQ(row, 1);
+            EXPECT_EQ(drawing->objects[1].designation, "AB.09");
+            ASSERT_EQ(window->Rows().size(), 2u);
+            EXPECT_NE(window->Rows()[1].find("AB.09"), std::string::npos) << window->Rows()[1];
+            window.reset();
+            EXPECT_FALSE(drawing->editWindow);
+            CloseAll();
+            SpcBlindArr::editArr.Flush(DeleteItem);
+            continue;
+        }
         // The table is always shown sorted; the current row follows the edited line unless the
-        // edit happened in a drawing.
+        // edit happened in a drawing without a window.
         std::vector<std::string> order;
         for (const SpcObject& o : list.objects) order.push_back(o.designation);
         EXPECT_EQ(order, (std::vector<std::string>{"AB.02", "AB.09", "GOST 7798"}));

@@ -3,6 +3,7 @@
 #include "PartsListFixture.h"
 
 #include "hostapi/docs/SpcTableLayout.h"
+#include "hostapi/textkit/ApSpcEdit.h"
 #include "partlist/documents/DocSpcDescriptionEditor.h"
 #include "partlist/partlist.h"
 
@@ -65,7 +66,17 @@ TEST_F(Synchronisation, SavingPushesTheUsersEditsIntoTheDrawingFiles) {
     const_cast<SpcObject*>(Line(*doc, "AB.01"))->name = "Housing";
     const_cast<SpcObject*>(Line(*doc, "GOST 7798"))->quantity = 6;
     doc->description.objectsChanged = true;
+    // Drawing a's description is shown in a window of its own.
+    const int open = SpcBlindArr::CheckDocEditorInWork(a.c_str(), 1);
+    ASSERT_GE(open, 0);
+    ApSpcEdit window(nullptr, 17491,
+                     Description(*SpcBlindArr::editArr[uint32_t(open)]->editor->GetDocument()), tesChild, 1);
+    ASSERT_EQ(window.Rows().size(), 2u);
+    EXPECT_EQ(window.Rows()[0].find("Housing"), std::string::npos);
     ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+    // The window shows the drawing's lines as the parts list gave them.
+    ASSERT_EQ(window.Rows().size(), 2u);
+    EXPECT_NE(window.Rows()[0].find("Housing"), std::string::npos) << window.Rows()[0];
 
     auto drawingA = Read(a), drawingB = Read(b);
     CmSpcDescription* da = Description(*drawingA);
@@ -403,11 +414,31 @@ TEST_F(Synchronisation, AStyleChangeAsksOnceWhetherOldDescriptionsAreRebuilt) {
         DocSpcDescription& d = doc->description;
         d.previousLibrary = d.styleLibrary, d.previousNumber = d.styleNumber;
         d.SetStyle("new.lyt", 2);
+        // Sheet a's two descriptions are shown in windows of their own.
+        GrDocument& sheet = *SpcBlindArr::editArr[uint32_t(SpcBlindArr::CheckDocEditorInWork(a.c_str(), 1))]
+                                 ->editor->GetDocument();
+        const auto show = [this](CmSpcDescription* description) {
+            auto* window = new ApSpcEdit(nullptr, 17491, description, tesChild, 1);
+            (new SpcFrame(Client(), window, tctSpecification))->Create();
+            return window;
+        };
+        ApSpcEdit* oldWindow = show(Description(sheet));
+        ApSpcEdit* newWindow = show(sheet.partsLists->GetDescription("new.lyt", 2));
+        ASSERT_EQ(newWindow->Rows().size(), 1u);
         velmar::platform::QueueMessageBoxAnswers({answer});
         SpcBlindArr::spcArr[0]->descriptionEditor->OptionsChanged(-1);
         EXPECT_EQ(BoxIds(), std::vector<unsigned>{8032});
         auto drawingA = Read(a), drawingB = Read(b);
+        MSG closing{};
+        const bool newClosing =
+            PeekMessageA(&closing, newWindow->GetParentO()->GetHandle(), WM_CLOSE, WM_CLOSE, PM_NOREMOVE);
         if (answer == IDYES) {
+            // The rebuilt description's window shows it in its new style; the window of the one
+            // that gave way forgets it and its frame is asked to close.
+            EXPECT_EQ(oldWindow->GetDescription(), sheet.partsLists->GetDescription("new.lyt", 2));
+            EXPECT_EQ(oldWindow->Rows().size(), 2u);
+            EXPECT_FALSE(newWindow->GetDescription());
+            EXPECT_TRUE(newClosing);
             // The old descriptions take the new style; the new one of sheet a gives way.
             ASSERT_EQ(drawingA->partsLists->descriptions.size(), 1u);
             EXPECT_EQ(drawingA->partsLists->GetDescription("new.lyt", 2)->objects.size(), 2u);
@@ -419,7 +450,12 @@ TEST_F(Synchronisation, AStyleChangeAsksOnceWhetherOldDescriptionsAreRebuilt) {
             ASSERT_EQ(d.objects.size(), 1u);
             EXPECT_EQ(d.objects[0].name, "New");
             EXPECT_EQ(d.objects[0].links[0].sheet, 0);
+            EXPECT_FALSE(newClosing);
+            EXPECT_EQ(newWindow->Rows().size(), 1u);
         }
+        // The windows go before the drawing.
+        delete oldWindow->GetParentO();
+        delete newWindow->GetParentO();
         CloseAll();
         SpcBlindArr::editArr.Flush(DeleteItem);
     }
