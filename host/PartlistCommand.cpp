@@ -133,6 +133,9 @@ bool RunLineCommand(DocSpcDescription& d, const std::vector<std::string>& c) {
     if (what == "--delete") {
         SpcObject* o = Line(d, c[1]);
         if (!o) return false;
+        // Its copies in the linked drawings go with it, or reading them would bring it back.
+        if (DocSpcDescriptionEditor* editor = SpcBlindArr::GetSpcDescriptionEditor(&d))
+            editor->DeleteCopies(*o);
         d.objects.erase(d.objects.begin() + (o - d.objects.data()));
         d.SetDescrChanged(true);
         d.objectsChanged = true;

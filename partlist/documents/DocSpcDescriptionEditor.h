@@ -64,6 +64,9 @@ public:
     void EditList(int& row);
     // Gives the row's line the geometry selected in a linked document.
     void ChangeGeometry(int row);
+    // Takes a line off its linked sheets, the last first: each sheet's copy of it is deleted from
+    // the sheet's document (opened without a window when it is not open).
+    void DeleteCopies(SpcObject& line);
     void RegulatePosLeaders(bool vertical);
     // Zone numbering on every linked drawing sheet, numbers going on from sheet to sheet.
     void SetEnableZone(bool on);

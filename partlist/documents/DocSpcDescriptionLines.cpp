@@ -200,16 +200,7 @@ void DocSpcDescriptionEditor::ChangeGeometry(int row) {
         }
         if (!sheetDescription) return;
         // The line leaves its other sheets when its geometry is replaced by this sheet's.
-        if (!onSheet && action == ga_Replace && !OnSheet(*line, InPartsList))
-            for (size_t i = line->links.size(); i-- > 0;) {
-                const SpcSheetLink other = line->links[i];
-                if (other.sheet >= description->editedSheets.size()) continue;
-                BlindEditor* otherEditor = SpcBlindArr::GetDocumentEditor(
-                    false, description->editedSheets[other.sheet].fileName, owner, 1, 0, 0, nullptr);
-                if (SpcObject* gone = otherEditor ? Find(*otherEditor, other.number, !line->comment) : nullptr)
-                    otherEditor->DeleteSpcObject(*gone);
-                line->links.erase(line->links.begin() + std::ptrdiff_t(i));
-            }
+        if (!onSheet && action == ga_Replace && !OnSheet(*line, InPartsList)) DeleteCopies(*line);
         SpcObject made = *line;
         made.number = sheetDescription->NextNumber();
         made.links.clear();
@@ -327,4 +318,16 @@ void DocSpcDescriptionEditor::EditList(int& row) {
             if (objects[i].number == number && !objects[i].comment) row = int(i);
     }
     description->visual.result = 3;
+}
+
+void DocSpcDescriptionEditor::DeleteCopies(SpcObject& line) {
+    for (size_t i = line.links.size(); i-- > 0;) {
+        const SpcSheetLink other = line.links[i];
+        if (other.sheet >= description->editedSheets.size()) continue;
+        BlindEditor* editor = SpcBlindArr::GetDocumentEditor(
+            false, description->editedSheets[other.sheet].fileName, owner, 1, 0, 0, nullptr);
+        if (SpcObject* gone = editor ? Find(*editor, other.number, !line.comment) : nullptr)
+            editor->DeleteSpcObject(*gone);
+        line.links.erase(line.links.begin() + std::ptrdiff_t(i));
+    }
 }

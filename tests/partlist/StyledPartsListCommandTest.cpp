@@ -243,6 +243,13 @@ TEST_F(StyledPartsList, MissingStylesAndDryRunsWriteNothing) {
     said = Velmar("partlist " + list + " --delete 2");
     EXPECT_EQ(said.find("Washer"), std::string::npos) << said;
     EXPECT_EQ(Slurp(list).find("Washer"), std::string::npos) << Slurp(list);
+    // A line of the drawing leaves the drawing with it, so that reading the drawing again does not
+    // bring it back.
+    said = Velmar("partlist " + list + " --delete 1");
+    EXPECT_EQ(said.find("Lid"), std::string::npos) << said;
+    EXPECT_EQ(Slurp(Path("a.vdoc")).find("Lid"), std::string::npos) << Slurp(Path("a.vdoc"));
+    said = Velmar("partlist " + list);
+    EXPECT_EQ(said.find("Lid"), std::string::npos) << said;
     said = Velmar("partlist " + list + " --add 9 X Y 1", 1);
     EXPECT_NE(said.find("--add 9: the style has no such section"), std::string::npos) << said;
     // A parts list whose library went away no longer opens quietly.
