@@ -604,8 +604,17 @@ bool CutAt(MbCurveEdge& edge, const MbCartPoint3D& p) {
 constexpr int kCrossingSamples = 32;
 constexpr int kCrossingHalvings = 50;
 
-// Cuts an edge of the loop where it crosses the generator at the turn; whether one was cut.
-bool CutAtGenerator(const MbSurface& surface, const Turning& turning, const MbLoop& loop, double turn) {
+// Cuts an edge of the loop where it crosses the generator through the point; whether one was cut.
+bool CutAtGenerator(const MbSurface& surface, const Turning& turning, const MbLoop& loop,
+                    const MbCartPoint3D& through) {
+    MbCartPoint uvThrough;
+    if (!surface.NearPointProjection(through, uvThrough.x, uvThrough.y, false)) return false;
+    const double turn = turning.Ordered(uvThrough).x;
+    // The generators of a surface about an axis lie in half-planes through it: the crossing is
+    // narrowed by the distance from that plane, which does not wait on a projection's accuracy.
+    const bool aboutAxis = surface.IsA() != st_ExtrusionSurface;
+    MbVector3D normal = turning.axis | FromAxis(turning, through);
+    normal.Normalize();
     for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
         MbCurveEdge& edge = loop.GetOrientedEdge(e)->GetCurveEdge();
         const MbCurve3D& curve = edge.GetCurve();
@@ -626,14 +635,25 @@ bool CutAtGenerator(const MbSurface& surface, const Turning& turning, const MbLo
             if (!off(b, db)) break;
             // A change of sign across the generator, not across the opposite one.
             if ((da < 0) != (db < 0) && std::fabs(da - db) < 0.5 * turning.period) {
+                const auto side = [&](double t) {
+                    MbCartPoint3D p;
+                    curve.PointOn(t, p);
+                    return (p - turning.origin) * normal;
+                };
+                // The plane brackets the crossing unless a sample lies on it within a rounding.
+                const bool byPlane = aboutAxis && (side(a) < 0) != (side(b) < 0);
+                const bool below = byPlane ? side(a) < 0 : da < 0;
                 for (int h = 0; h < kCrossingHalvings; ++h) {
                     const double m = 0.5 * (a + b);
                     double dm = 0;
-                    if (!off(m, dm)) break;
-                    if ((dm < 0) == (da < 0))
-                        a = m, da = dm;
+                    if (byPlane)
+                        dm = side(m);
+                    else if (!off(m, dm))
+                        break;
+                    if ((dm < 0) == below)
+                        a = m;
                     else
-                        b = m, db = dm;
+                        b = m;
                 }
                 MbCartPoint3D p;
                 curve.PointOn(0.5 * (a + b), p);
@@ -676,8 +696,7 @@ void JoinAtCommonGenerator(MbFace& face, const Turning& turning, std::size_t loo
         }
     }
     if (!found) {
-        double turn = 0;
-        if (!cut && turnOf(b, 0, turn) && CutAtGenerator(surface, turning, a, turn))
+        if (!cut && CutAtGenerator(surface, turning, a, b.GetOrientedEdge(0)->GetBegVertex().GetCartPoint()))
             JoinAtCommonGenerator(face, turning, loopA, loopB, seamPlanes, true);
         return;
     }

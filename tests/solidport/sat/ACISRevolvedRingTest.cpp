@@ -262,7 +262,8 @@ void ExpectValidRings(const std::vector<ProfilePoint>& profile, const std::vecto
 // The ring in each version and unit, with whole circles and with circles of two half arcs meeting
 // a rounding off the seam. Where each circle starts further round than the one below, the two
 // loops of a face have no vertices on one generator: its seam cuts an arc that the next face
-// shares, whichever way round the circles run.
+// shares, whichever way round the circles run. Where circles start a quarter turn apart, the cut
+// falls on a generator through the surface's parameter start and the seam must run along it.
 TEST(ACISRevolvedRing, FacesBetweenCirclesComeInValid) {
     ExpectValidRings(ringProfile, {
                                       {106, 1, false},
@@ -277,6 +278,8 @@ TEST(ACISRevolvedRing, FacesBetweenCirclesComeInValid) {
                                       {106, 1, true, 0.3, false, 1},
                                       {106, 1, true, 0.3, true},
                                       {600, 1000, true, 0.3, true, 1},
+                                      {106, 1, true, -Math::PI / 2},
+                                      {600, 1000, true, -Math::PI / 2, true},
                                   });
 }
 
