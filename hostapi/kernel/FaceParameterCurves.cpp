@@ -874,13 +874,88 @@ MbCurve* ProjectedWithin(const MbSurface& surface, const MbCurve3D& curve, const
     return image;
 }
 
+// The periods of the surface's closed parameters (0 for an open one).
+struct Periods {
+    double u = 0, v = 0;
+};
+
+Periods ClosedPeriods(const MbSurface& surface) {
+    const double u = surface.GetUMax() - surface.GetUMin(), v = surface.GetVMax() - surface.GetVMin();
+    return {surface.IsUClosed() && u > 0 ? u : 0.0, surface.IsVClosed() && v > 0 ? v : 0.0};
+}
+
+// Whether StartingAt turns the surface.
+bool Turnable(const MbSurface& surface) {
+    switch (surface.IsA()) {
+    case st_ExtrusionSurface:
+    case st_RevolutionSurface:
+    case st_CylinderSurface:
+    case st_ConeSurface:
+    case st_SphereSurface:
+    case st_TorusSurface:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The distance from the start to a value of a closed parameter, within one period (a rounding
+// short of the start counts as the start).
+double FromStart(double value, double start, double period) {
+    return value - start - period * std::floor((value - start) / period + Math3D::paramRegion / period);
+}
+
+// Points along a curve that no parameter line carries, for the stretch of the turns it covers.
+constexpr int kSpanSamples = 16;
+
+// The stretches (start, width) in u and in v that a curve covers on a surface, its points followed
+// across the seams. False where a point does not project.
+bool SampledSpans(const MbSurface& surface, const MbCurve3D& curve, std::pair<double, double>& u,
+                  std::pair<double, double>& v) {
+    const Periods periods = ClosedPeriods(surface);
+    MbCartPoint last, low, high;
+    for (int k = 0; k <= kSpanSamples; ++k) {
+        MbCartPoint3D p;
+        curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / kSpanSamples, p);
+        MbCartPoint uv;
+        if (!surface.NearPointProjection(p, uv.x, uv.y, false)) return false;
+        if (k > 0) {
+            uv.x = last.x + Wrapped(uv.x - last.x, periods.u > 0, periods.u);
+            uv.y = last.y + Wrapped(uv.y - last.y, periods.v > 0, periods.v);
+        }
+        low = k ? MbCartPoint(std::min(low.x, uv.x), std::min(low.y, uv.y)) : uv;
+        high = k ? MbCartPoint(std::max(high.x, uv.x), std::max(high.y, uv.y)) : uv;
+        last = uv;
+    }
+    u = {low.x, high.x - low.x};
+    v = {low.y, high.y - low.y};
+    return true;
+}
+
+// Where a face that covers part of a closed parameter's turn starts it: at the start of one of its
+// edges' stretches such that every stretch then fits in one turn; the given start where none does.
+double StartOfTurn(const std::vector<std::pair<double, double>>& spans, double low, double period,
+                   double start) {
+    for (const auto& candidate : spans) {
+        const bool fits = std::all_of(spans.begin(), spans.end(), [&](const auto& span) {
+            return FromStart(span.first, candidate.first, period) + span.second <=
+                   period + Math3D::paramRegion;
+        });
+        if (!fits) continue;
+        const double first = low + FromStart(candidate.first, low, period);
+        return OnBoundary(first, low, low + period) ? start : first;
+    }
+    return start;
+}
+
 // Gives the edges of a face on a closed surface that run along a parameter line their 2D
 // curves, so that each loop closes in the surface's parameters. A line on the parameter
 // boundary (a seam, used twice) lies on the high u or low v side when the face, keeping the
 // surface's sense, runs up the other coordinate there. A ring on an elementary surface that runs
 // along no such line (a circle fitted through points, whose parameter does not run with the
 // surface's) gets its projection (in closed form there) within the range. The surface is first
-// turned so that its seams lie on the boundary, wherever the file put them.
+// turned so that its seams lie on the boundary, wherever the file put them, and a face on part of a
+// turn within one period.
 void SetIsoCurves(MbFace& face) {
     const MbSurface& carrier = face.GetSurface();
     if (!carrier.IsUClosed() && !carrier.IsVClosed()) return;
@@ -893,48 +968,52 @@ void SetIsoCurves(MbFace& face) {
             if (++uses[&face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge()] == 1)
                 edges.push_back(&face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge());
     double u0 = carrier.GetUMin(), v0 = carrier.GetVMin();
-    bool seamInU = false;
-    std::vector<std::pair<double, double>> spans; // start and width in u of edges running along u
-    std::vector<double> sides;                    // u of edges running along v, used once
+    bool seamInU = false, seamInV = false;
+    std::vector<std::pair<double, double>> uSpans, vSpans; // start and width of the edges in u and in v
+    std::vector<double> sides;                             // u of edges running along v, used once
+    std::vector<const MbCurveEdge*> crooked;               // edges along no parameter line
     for (const MbCurveEdge* edge : edges) {
         const int count = uses[edge];
         IsoLine line;
-        if (!FindIsoLine(carrier, edge->GetCurve(), line)) continue;
+        if (!FindIsoLine(carrier, edge->GetCurve(), line)) {
+            crooked.push_back(edge);
+            continue;
+        }
         if (count == 1 && line.alongV) sides.push_back(line.constant);
         if (count == 2 && line.alongV && carrier.IsUClosed()) {
             seamInU = true;
             if (!OnBoundary(line.constant, carrier.GetUMin(), carrier.GetUMax())) u0 = line.constant;
         }
-        if (count == 2 && !line.alongV && carrier.IsVClosed() &&
-            !OnBoundary(line.constant, carrier.GetVMin(), carrier.GetVMax()))
-            v0 = line.constant;
-        if (!line.alongV) {
-            const MbCurve3D& curve = edge->GetCurve();
-            const double a = line.start + line.slope * curve.GetTMin(),
-                         b = line.start + line.slope * curve.GetTMax();
-            spans.emplace_back(std::min(a, b), std::fabs(b - a));
+        if (count == 2 && !line.alongV && carrier.IsVClosed()) {
+            seamInV = true;
+            if (!OnBoundary(line.constant, carrier.GetVMin(), carrier.GetVMax())) v0 = line.constant;
         }
+        const MbCurve3D& curve = edge->GetCurve();
+        const double a = line.start + line.slope * curve.GetTMin(),
+                     b = line.start + line.slope * curve.GetTMax();
+        (line.alongV ? vSpans : uSpans).emplace_back(std::min(a, b), std::fabs(b - a));
     }
-    // A face that covers part of a turn is turned so that it does not cross the parameter boundary:
-    // it starts where an edge along u starts and every such edge then fits in one turn.
     const double uPeriod = carrier.GetUMax() - carrier.GetUMin();
-    const auto fromStart = [&](double u, double start) {
-        return u - start - uPeriod * std::floor((u - start) / uPeriod + Math3D::paramRegion / uPeriod);
-    };
-    if (!seamInU && carrier.IsUClosed() && uPeriod > 0)
-        for (const auto& candidate : spans) {
-            const bool fits = std::all_of(spans.begin(), spans.end(), [&](const auto& span) {
-                return fromStart(span.first, candidate.first) + span.second <= uPeriod + Math3D::paramRegion;
-            });
-            if (!fits) continue;
-            const double first = carrier.GetUMin() + fromStart(candidate.first, carrier.GetUMin());
-            if (!OnBoundary(first, carrier.GetUMin(), carrier.GetUMax())) u0 = first;
-            break;
+    const double vPeriod = carrier.GetVMax() - carrier.GetVMin();
+    const bool turnU = !seamInU && carrier.IsUClosed() && uPeriod > 0;
+    const bool turnV = !seamInV && carrier.IsVClosed() && vPeriod > 0;
+    // The other edges cover their own stretch of a turn: a face may reach beyond its edges along
+    // parameter lines (a B-spline edge that runs round part of a cylinder).
+    if ((turnU || turnV) && !crooked.empty() && Turnable(carrier))
+        for (const MbCurveEdge* edge : crooked) {
+            std::pair<double, double> u, v;
+            if (!SampledSpans(carrier, edge->GetCurve(), u, v)) continue;
+            uSpans.push_back(u);
+            vSpans.push_back(v);
         }
+    // A face that covers part of a turn is turned so that it does not cross the parameter boundary:
+    // it starts where an edge starts and every edge then fits in one turn.
+    if (turnU) u0 = StartOfTurn(uSpans, carrier.GetUMin(), uPeriod, u0);
+    if (turnV) v0 = StartOfTurn(vSpans, carrier.GetVMin(), vPeriod, v0);
     // A face between edges along v alone (a lune of a sphere between two meridians) starts at one
     // of them: the face lies on one side of it within the turn.
-    if (!seamInU && carrier.IsUClosed() && uPeriod > 0 && !sides.empty() && sides.size() == edges.size()) {
-        const double first = carrier.GetUMin() + fromStart(sides.front(), carrier.GetUMin());
+    if (turnU && !sides.empty() && sides.size() == edges.size()) {
+        const double first = carrier.GetUMin() + FromStart(sides.front(), carrier.GetUMin(), uPeriod);
         if (!OnBoundary(first, carrier.GetUMin(), carrier.GetUMax())) u0 = first;
     }
     if (u0 != carrier.GetUMin() || v0 != carrier.GetVMin())
@@ -979,16 +1058,6 @@ void SetIsoCurves(MbFace& face) {
                 use.SetCurve2D(new MbLine(MbCartPoint(start, constant), MbVector(line.slope, 0)));
         }
     for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) ClosePoles(surface, *face.GetLoop(l));
-}
-
-// The periods of the surface's closed parameters (0 for an open one).
-struct Periods {
-    double u = 0, v = 0;
-};
-
-Periods ClosedPeriods(const MbSurface& surface) {
-    const double u = surface.GetUMax() - surface.GetUMin(), v = surface.GetVMax() - surface.GetVMin();
-    return {surface.IsUClosed() && u > 0 ? u : 0.0, surface.IsVClosed() && v > 0 ? v : 0.0};
 }
 
 // The whole periods that bring a point of the parameters nearest to the target; none in a

@@ -31,7 +31,8 @@ struct SeamPlane {
 // line of a closed surface get their 2D curves, a seam used twice lying on the high u or low v side when the
 // face, keeping the surface's sense, runs up the other coordinate there, and the other rings on elementary
 // surfaces their projections within the surface's range. The surface is first turned so that its seams lie on
-// the boundary of its parameters, wherever the file put them.
+// the boundary of its parameters, wherever the file put them, and so that a face on part of a turn (in either
+// closed direction) does not cross that boundary, by the stretch every edge covers.
 void CompleteClosedSurfaceFace(MbFace& face, std::vector<SeamPlane>& seamPlanes);
 
 class MbFaceShell;

@@ -1,8 +1,9 @@
 // Faces on closed surfaces as other systems bound them: spheres bounded by full circles alone,
 // with no seam and no pole (a hemisphere bounded by its equator, a spherical zone bounded by two
-// circles of latitude), and a cylinder face on half a turn whose edges are all B-spline curves.
-// Each solid is written by hand, with its vertices on the surface's seam and away from it, and
-// must come in valid and of its closed-form volume.
+// circles of latitude), a cylinder face on half a turn whose edges are all B-spline curves, faces on
+// part of a turn across the start of the surface's parameters (a notched half cylinder, the bands of
+// a torus's tube). Each solid is written by hand, with its vertices on the surface's seam and away from it,
+// and must come in valid and of its closed-form volume.
 
 #include "tests/solidport/step_model/StepImport.h"
 
@@ -37,10 +38,10 @@ public:
     int Direction(double x, double y, double z) {
         return Add("DIRECTION('',(" + Number(x) + "," + Number(y) + "," + Number(z) + "))");
     }
-    // A placement at height z with the z axis and x as its reference direction.
-    int Placement(double z, double refX = 1.0) {
+    // A placement at height z with the z axis and (refX, refY, 0) as its reference direction.
+    int Placement(double z, double refX = 1.0, double refY = 0.0) {
         return Add("AXIS2_PLACEMENT_3D(''," + Ref(Point(0, 0, z)) + "," + Ref(Direction(0, 0, 1)) + "," +
-                   Ref(Direction(refX, 0, 0)) + ")");
+                   Ref(Direction(refX, refY, 0)) + ")");
     }
     int Vertex(double x, double y, double z) { return Add("VERTEX_POINT(''," + Ref(Point(x, y, z)) + ")"); }
     int Edge(int from, int to, int curve) {
@@ -87,8 +88,8 @@ public:
         const int profile = Spline(1, {{radius, 0, 0, 1}, {radius, 0, height, 1}}, {2, 2}, {0, 1});
         return Add("SURFACE_OF_REVOLUTION(''," + Ref(profile) + "," + Ref(axis) + ")");
     }
-    int Cylinder(double radius, double refX) {
-        return Add("CYLINDRICAL_SURFACE(''," + Ref(Placement(0, refX)) + "," + Number(radius) + ")");
+    int Cylinder(double radius, double refX, double refY = 0.0) {
+        return Add("CYLINDRICAL_SURFACE(''," + Ref(Placement(0, refX, refY)) + "," + Number(radius) + ")");
     }
     // A face of one loop of edges, each used along its curve (true) or against it.
     int LoopFace(int surface, bool sameSense, const std::vector<std::pair<int, bool>>& uses) {
@@ -307,6 +308,12 @@ struct HalfCylinderDetail {
     // while its 2D curve on the top plane is straight and passes its middle at that fraction of its
     // parameter (none at 0); the file's uncertainty is written with it.
     double topBow = 0.0, topPace = 0.0, uncertainty = 0.0;
+    // The y of the cylinder's reference direction beside refX: (0.6, -0.8) points into the face, whose
+    // turn then crosses the start of the surface's parameters.
+    double refY = 0.0;
+    // The bottom's quarter at x > 0 is an arc of a true circle, an edge along a parameter line that
+    // covers part of the face's turn only; the rest of the bottom stays a B-spline quarter.
+    bool circleQuarter = false;
 };
 
 std::string SplineHalfCylinder(double refX, double knotShift, const HalfCylinderDetail& detail = {}) {
@@ -339,15 +346,28 @@ std::string SplineHalfCylinder(double refX, double knotShift, const HalfCylinder
     };
     const int v1 = t.Vertex(r, 0, 0), v2 = t.Vertex(-r, 0, 0), v3 = t.Vertex(r, 0, h),
               v4 = t.Vertex(-r, 0, h);
-    const int bottomArc = t.Edge(v2, v1, halfCircle(0, -1)), topArc = t.Edge(v3, v4, halfCircle(h, 1));
+    const int topArc = t.Edge(v3, v4, halfCircle(h, 1));
+    std::vector<std::pair<int, bool>> bottomUses{{t.Edge(v2, v1, halfCircle(0, -1)), true}};
+    if (detail.circleQuarter) {
+        const int middle = t.Vertex(0, -r, 0);
+        const int spline = t.Spline(2, {{-r, 0, 0, 1}, {-r, -r, 0, w}, {0, -r, 0, 1}}, {3, 3}, {0, 1});
+        const int circle =
+            t.Add("CIRCLE(''," + RoundSolidText::Ref(t.Placement(0)) + "," + RoundSolidText::Number(r) + ")");
+        bottomUses = {{t.Edge(v2, middle, spline), true}, {t.Edge(middle, v1, circle), true}};
+    }
+    std::vector<std::pair<int, bool>> roundUses = bottomUses, bottomFace;
+    for (auto use = bottomUses.rbegin(); use != bottomUses.rend(); ++use)
+        bottomFace.push_back({use->first, false});
     const int rightSide = t.Edge(v1, v3, side(r, 0, h, detail.sideBow)),
               leftSide = t.Edge(v4, v2, side(-r, h, 0, 0));
     const int bottomLine = t.Edge(v1, v2, line(r, -r, 0)), topEdge = t.Edge(v4, v3, topLine());
-    const int round = t.LoopFace(refX == 0 ? t.Revolution(r, h) : t.Cylinder(r, refX), true,
-                                 {{bottomArc, true}, {rightSide, true}, {topArc, true}, {leftSide, true}});
+    roundUses.insert(roundUses.end(), {{rightSide, true}, {topArc, true}, {leftSide, true}});
+    bottomFace.push_back({bottomLine, false});
+    const int round =
+        t.LoopFace(refX == 0 ? t.Revolution(r, h) : t.Cylinder(r, refX, detail.refY), true, roundUses);
     const int flat = t.LoopFace(t.PlaneXZ(), true,
                                 {{bottomLine, true}, {leftSide, false}, {topEdge, true}, {rightSide, false}});
-    const int bottom = t.LoopFace(t.Plane(0), false, {{bottomArc, false}, {bottomLine, false}});
+    const int bottom = t.LoopFace(t.Plane(0), false, bottomFace);
     const int top = t.LoopFace(topPlane, true, {{topArc, false}, {topEdge, false}});
     return t.File({round, flat, bottom, top}, detail.uncertainty);
 }
@@ -366,6 +386,194 @@ TEST(StepRingFaces, SplineEdgesOfAFaceOnHalfATurn) {
 // An edge between a cylinder and a plane whose curve bends 5e-7 mm off the plane, five times the
 // precision, and stays on the cylinder: the edge takes the distance its curve really keeps as its
 // tolerance, and the solid is valid (the bow changes the volume by about 1e-5 mm3).
+// Half a cylinder (radius 10, height 20, the side y < 0) with a notch 5 deep cut into its top between
+// the angles -1.5 and -1, its flat walls meeting at 2 from the axis: the notch's floor meets the
+// cylinder in an arc of a true circle, the only edge of the round face along a parameter line that
+// covers part of its turn, and its upright edges come with their 2D curves on the cylinder; the top's arcs
+// beside the notch and the bottom are rational B-spline arcs, whose parameter does not run with the angle,
+// and the side lines run at an uneven pace.
+// The bottom is tilted, z = 0.3 y, so that its edge on the cylinder runs along no parameter line (it
+// adds the volume 0.3 times the integral of -y over the half disc, 2 r^3 / 3). The round face lies on
+// both sides of the notch's arc. refX: the cylinder's reference direction.
+std::array<double, 2> NotchCorner() {
+    return {2 * std::cos(-1.25), 2 * std::sin(-1.25)};
+}
+
+// The notch's cross-section: the sector between its angles less the two triangles of the axis, the
+// corner and the ends of its arc.
+double NotchArea() {
+    const double r = 10;
+    const std::array<double, 2> c = NotchCorner();
+    const auto triangle = [&](double angle) {
+        return 0.5 * std::fabs(c[0] * r * std::sin(angle) - c[1] * r * std::cos(angle));
+    };
+    return 0.5 * 0.5 * r * r - triangle(-1.0) - triangle(-1.5);
+}
+
+double NotchBottomSlope() {
+    return 0.3;
+}
+
+std::string NotchedHalfCylinder(double refX) {
+    RoundSolidText t;
+    const double r = 10, h = 20, d = 5, right = -1.0, left = -1.5;
+    const auto at = [&](double angle, double z) -> std::array<double, 3> {
+        return {r * std::cos(angle), r * std::sin(angle), z};
+    };
+    const auto vertex = [&](std::array<double, 3> p) { return t.Vertex(p[0], p[1], p[2]); };
+    // A rational quadratic arc of the circle at height z from one angle to another.
+    const auto arc = [&](double from, double to, double z) {
+        const double half = 0.5 * (to - from), w = std::cos(half), k = r / w;
+        return t.Spline(2,
+                        {{r * std::cos(from), r * std::sin(from), z, 1},
+                         {k * std::cos(from + half), k * std::sin(from + half), z, w},
+                         {r * std::cos(to), r * std::sin(to), z, 1}},
+                        {3, 3}, {0, 1});
+    };
+    const auto straight = [&](std::array<double, 3> a, std::array<double, 3> b) {
+        return t.Spline(1, {{a[0], a[1], a[2], 1}, {b[0], b[1], b[2], 1}}, {2, 2}, {0, 1});
+    };
+    const int v1 = vertex(at(0, 0)), v2 = vertex(at(-M_PI, 0)), v3 = vertex(at(0, h)),
+              v4 = vertex(at(-M_PI, h));
+    const int n1 = vertex(at(right, h)), n2 = vertex(at(right, h - d)), n3 = vertex(at(left, h - d)),
+              n4 = vertex(at(left, h));
+    const std::array<double, 2> c = NotchCorner();
+    const int c1 = t.Vertex(c[0], c[1], h), c2 = t.Vertex(c[0], c[1], h - d);
+    // The bottom is the plane z = slope y: its edge on the cylinder is half an ellipse, a rational
+    // B-spline that runs along no parameter line.
+    const double w = std::sqrt(0.5), slope = NotchBottomSlope();
+    std::vector<std::array<double, 4>> ellipse{
+        {-r, 0, 0, 1}, {-r, -r, 0, w}, {0, -r, 0, 1}, {r, -r, 0, w}, {r, 0, 0, 1}};
+    for (auto& pole : ellipse) pole[2] = slope * pole[1];
+    const int bottomArc = t.Edge(v2, v1, t.Spline(2, ellipse, {3, 2, 3}, {0, 0.5, 1}));
+    // The side lines at an uneven pace: they too lie on no parameter line at the surface's pace.
+    const auto uneven = [&](double angle, double from, double to) {
+        const std::array<double, 3> a = at(angle, from), m = at(angle, from + 0.2 * (to - from)),
+                                    b = at(angle, to);
+        return t.Spline(2, {{a[0], a[1], a[2], 1}, {m[0], m[1], m[2], 1}, {b[0], b[1], b[2], 1}}, {3, 3},
+                        {0, 1});
+    };
+    const int rightSide = t.Edge(v1, v3, uneven(0, 0, h));
+    const int leftSide = t.Edge(v4, v2, uneven(-M_PI, h, 0));
+    const int bottomLine = t.Edge(v1, v2, straight(at(0, 0), at(-M_PI, 0)));
+    const int topLine = t.Edge(v4, v3, straight(at(-M_PI, h), at(0, h)));
+    const int topRight = t.Edge(v3, n1, arc(0, right, h)), topLeft = t.Edge(n4, v4, arc(left, -M_PI, h));
+    // The notch's upright edges carry their lines in the cylinder's parameters, as writers give them.
+    const int cylinder = t.Cylinder(r, refX);
+    const auto turn = [&](double angle) {
+        const double u = angle - std::atan2(0.0, refX);
+        return u - 2 * M_PI * std::floor(u / (2 * M_PI));
+    };
+    const auto upright = [&](double angle, double from, double to) {
+        const double u = turn(angle);
+        return t.CurveOnSurface(straight(at(angle, from), at(angle, to)), cylinder,
+                                {u, from, u, 0.5 * (from + to), u, to});
+    };
+    const int wallRight = t.Edge(n1, n2, upright(right, h, h - d));
+    const int wallLeft = t.Edge(n3, n4, upright(left, h - d, h));
+    const int floorArc = t.Edge(n3, n2,
+                                t.Add("CIRCLE(''," + RoundSolidText::Ref(t.Placement(h - d)) + "," +
+                                      RoundSolidText::Number(r) + ")"));
+    const int axis = t.Edge(c2, c1, straight({c[0], c[1], h - d}, {c[0], c[1], h}));
+    const int topToRight = t.Edge(c1, n1, straight({c[0], c[1], h}, at(right, h)));
+    const int topToLeft = t.Edge(c1, n4, straight({c[0], c[1], h}, at(left, h)));
+    const int floorToRight = t.Edge(c2, n2, straight({c[0], c[1], h - d}, at(right, h - d)));
+    const int floorToLeft = t.Edge(c2, n3, straight({c[0], c[1], h - d}, at(left, h - d)));
+    // The upright plane through the corner and the cylinder's point at the angle, facing toward lower
+    // angles (side -1) or higher ones.
+    const auto wall = [&](double angle, double side) {
+        const double dx = r * std::cos(angle) - c[0], dy = r * std::sin(angle) - c[1], l = std::hypot(dx, dy);
+        const int placement = t.Add("AXIS2_PLACEMENT_3D(''," + RoundSolidText::Ref(t.Point(c[0], c[1], 0)) +
+                                    "," + RoundSolidText::Ref(t.Direction(-side * dy / l, side * dx / l, 0)) +
+                                    "," + RoundSolidText::Ref(t.Direction(dx / l, dy / l, 0)) + ")");
+        return t.Add("PLANE(''," + RoundSolidText::Ref(placement) + ")");
+    };
+    const int round = t.LoopFace(cylinder, true,
+                                 {{bottomArc, true},
+                                  {rightSide, true},
+                                  {topRight, true},
+                                  {wallRight, true},
+                                  {floorArc, false},
+                                  {wallLeft, true},
+                                  {topLeft, true},
+                                  {leftSide, true}});
+    const int flat = t.LoopFace(t.PlaneXZ(), true,
+                                {{bottomLine, true}, {leftSide, false}, {topLine, true}, {rightSide, false}});
+    const double n = std::hypot(slope, 1.0);
+    const int tilted =
+        t.Add("PLANE(''," +
+              RoundSolidText::Ref(t.Add("AXIS2_PLACEMENT_3D(''," + RoundSolidText::Ref(t.Point(0, 0, 0)) +
+                                        "," + RoundSolidText::Ref(t.Direction(0, -slope / n, 1 / n)) + "," +
+                                        RoundSolidText::Ref(t.Direction(1, 0, 0)) + ")")) +
+              ")");
+    const int bottom = t.LoopFace(tilted, false, {{bottomArc, false}, {bottomLine, false}});
+    const int top = t.LoopFace(
+        t.Plane(h), true,
+        {{topLeft, false}, {topToLeft, false}, {topToRight, true}, {topRight, false}, {topLine, false}});
+    const int floor =
+        t.LoopFace(t.Plane(h - d), true, {{floorToLeft, true}, {floorArc, true}, {floorToRight, false}});
+    const int rightWall =
+        t.LoopFace(wall(right, -1), true,
+                   {{floorToRight, true}, {wallRight, false}, {topToRight, false}, {axis, false}});
+    const int leftWall = t.LoopFace(
+        wall(left, 1), true, {{axis, true}, {topToLeft, true}, {wallLeft, false}, {floorToLeft, false}});
+    return t.File({round, flat, bottom, top, floor, rightWall, leftWall});
+}
+
+// The surface's parameters start inside the face, or its edges along parameter lines cover only part of
+// its turn: the face is placed on the surface by the extent of all its edges, the B-spline ones too.
+TEST(StepRingFaces, FaceOnPartOfATurnAcrossTheParameterStart) {
+    for (double refX : {1.0, -1.0}) {
+        SCOPED_TRACE("notched, reference x " + std::to_string(refX));
+        ExpectValidSolid(NotchedHalfCylinder(refX), "notched",
+                         M_PI * 100 * 20 / 2 - NotchArea() * 5 + 2.0 / 3.0 * NotchBottomSlope() * 1000, 1e-6);
+    }
+    const struct {
+        const char* name;
+        double refX, refY;
+        bool circleQuarter;
+    } cases[] = {
+        {"start inside the face", 0.6, -0.8, false},
+        {"start inside, a circle's quarter", 0.6, -0.8, true},
+        {"a circle's quarter, start beside", 1.0, 0.0, true},
+        {"a circle's quarter, start at the other side", -1.0, 0.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HalfCylinderDetail detail;
+        detail.refY = c.refY, detail.circleQuarter = c.circleQuarter;
+        ExpectValidSolid(SplineHalfCylinder(c.refX, 0.0, detail), "half_across", M_PI * 100 * 20 / 2, 1e-6);
+    }
+}
+
+// The slab |z| <= 3 of the solid torus of radii 20 and 5 about the z axis: the outer band of the tube,
+// across the tube's parameter start, and the inner one, each between two full circles with their
+// vertices at the angles given, and the flat rings at z = 3 and z = -3.
+std::string TorusSlab(double lowAngle, double highAngle) {
+    RoundSolidText t;
+    const double major = 20, minor = 5, h = 3, reach = 4; // reach = sqrt(minor^2 - h^2)
+    const int torus = t.Add("TOROIDAL_SURFACE(''," + RoundSolidText::Ref(t.Placement(0)) + "," +
+                            RoundSolidText::Number(major) + "," + RoundSolidText::Number(minor) + ")");
+    const int outerLow = t.Ring(major + reach, -h, lowAngle), outerHigh = t.Ring(major + reach, h, highAngle);
+    const int innerLow = t.Ring(major - reach, -h, highAngle), innerHigh = t.Ring(major - reach, h, lowAngle);
+    const int outer = t.Face(torus, true, {{outerLow, true}, {outerHigh, false}});
+    const int inner = t.Face(torus, true, {{innerHigh, true}, {innerLow, false}});
+    const int top = t.Face(t.Plane(h), true, {{outerHigh, true}, {innerHigh, false}});
+    const int bottom = t.Face(t.Plane(-h), false, {{outerLow, false}, {innerLow, true}});
+    return t.File({outer, inner, top, bottom});
+}
+
+// Faces on the tube of a torus between two full circles about its axis, one of them across the tube's
+// parameter start (the outer equator): the volume of the slab is 4 pi R (h sqrt(r^2 - h^2) + r^2 asin(h /
+// r)).
+TEST(StepRingFaces, TorusBandsAcrossTheTubesStart) {
+    const double volume = 4 * M_PI * 20 * (3 * 4 + 25 * std::asin(0.6));
+    for (const auto& [low, high] : std::vector<std::pair<double, double>>{{0, 0}, {0.5, 2.5}, {-2, 1}}) {
+        SCOPED_TRACE("vertices at " + std::to_string(low) + " and " + std::to_string(high));
+        ExpectValidSolid(TorusSlab(low, high), "torus_slab", volume, 1e-6);
+    }
+}
+
 TEST(StepRingFaces, PlaneEdgeOffItsPlaneByMoreThanThePrecision) {
     HalfCylinderDetail detail;
     detail.sideBow = 5e-7;

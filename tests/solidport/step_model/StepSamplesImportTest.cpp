@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 // says why); every other file there is held to the same test.
 const char* const kStillDiffering[] = {
     "ec_exhaust-A.stp",
-    "trj4_s1-ug-214.stp",
 };
 
 std::vector<fs::path> SampleFiles() {
