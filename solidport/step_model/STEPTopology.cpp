@@ -4,6 +4,7 @@
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbModshSolids.h"
+#include "hostapi/kernel/NearPoint.h"
 #include "hostapi/kernel/ShellOrientation.h"
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/Resources.h"
@@ -34,8 +35,9 @@ void FitSurfaceRange(MbFace& face) {
     if (surface.IsA() != st_CylinderSurface && surface.IsA() != st_ConeSurface) return;
     auto& elementary = static_cast<MbElementarySurface&>(surface);
     const MbPlacement3D& placement = elementary.GetPlacement();
-    const double h = surface.IsA() == st_CylinderSurface ? static_cast<MbCylinderSurface&>(surface).GetHeight()
-                                                         : static_cast<MbConeSurface&>(surface).GetHeight();
+    const double h = surface.IsA() == st_CylinderSurface
+                         ? static_cast<MbCylinderSurface&>(surface).GetHeight()
+                         : static_cast<MbConeSurface&>(surface).GetHeight();
     const double axis2 = placement.axisZ.Length2();
     if (!(h > 0.0) || !(axis2 > 0.0)) return;
     double low = surface.GetVMin(), high = surface.GetVMax();
@@ -65,10 +67,15 @@ void FitSurfaceRange(MbFace& face) {
     if (low < high) elementary.SetLimitParam(surface.GetUMin(), surface.GetUMax(), low, high);
 }
 
+// A sample of a loop this near its surface, reached by Newton steps from the foot of the sample
+// before, lies there: its foot is the one the global search finds.
+constexpr double kNearSample = 1.0e3 * Math3D::lengthEpsilon;
+
 // Twice the area a loop encloses in its face's parameters, positive when it runs anticlockwise
 // seen from the side the face points to; false when a point does not project onto the surface.
 bool LoopArea(const MbFace& face, const MbLoop& loop, double& area) {
     constexpr int kSamples = 8;
+    const MbSurface& surface = face.GetSurface();
     std::vector<MbCartPoint> points;
     for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
         const MbOrientedEdge& use = *loop.GetOrientedEdge(e);
@@ -78,8 +85,12 @@ bool LoopArea(const MbFace& face, const MbLoop& loop, double& area) {
             const double s = double(i) / kSamples;
             MbCartPoint3D p;
             curve.PointOn(use.IsAlongCurve() ? t0 + (t1 - t0) * s : t1 - (t1 - t0) * s, p);
-            double u = 0.0, v = 0.0;
-            if (!face.GetSurface().NearPointProjection(p, u, v, true)) return false;
+            double u = points.empty() ? 0.0 : points.back().x, v = points.empty() ? 0.0 : points.back().y;
+            double distance = 0.0;
+            if (!(!points.empty() && NearestPointFrom(surface, p, u, v, true, distance) &&
+                  distance < kNearSample) &&
+                !surface.NearPointProjection(p, u, v, true))
+                return false;
             points.emplace_back(u, v);
         }
     }
@@ -180,7 +191,8 @@ void STEPConnectedFaceSet::CreateModel(GConverter& converter) {
 void STEPOrientedClosedShell::CreateModel(GConverter& converter) {
     auto& c = static_cast<STEPConverter&>(converter);
     if (!c.currentRepresentation || closed_shell_element < 0 || shell) return;
-    auto* element = static_cast<STEPConnectedFaceSet*>(c.FindItem(closed_shell_element, StepType::CONNECTED_FACE_SET));
+    auto* element =
+        static_cast<STEPConnectedFaceSet*>(c.FindItem(closed_shell_element, StepType::CONNECTED_FACE_SET));
     if (element && element->shell) shell = element->shell;
 }
 
@@ -249,7 +261,8 @@ void STEPEdgeLoop::CreateModel(GConverter& converter) {
     // The chain must close: each edge ends where the next begins.
     const std::size_t n = built->GetEdgesCount();
     for (std::size_t i = 0; whole && i < n; ++i)
-        whole = &built->GetOrientedEdge(i)->GetEndVertex() == &built->GetOrientedEdge((i + 1) % n)->GetBegVertex();
+        whole = &built->GetOrientedEdge(i)->GetEndVertex() ==
+                &built->GetOrientedEdge((i + 1) % n)->GetBegVertex();
     if (!whole) return;
     loop = built;
     ownsModel = 1;
@@ -268,7 +281,8 @@ MbCurve3D* TrimEdgeCurve(const MbCurve3D& curve, const MbCartPoint3D& first, con
                          bool sameVertex) {
     if (curve.IsA() == st_Line3D || curve.IsA() == st_LineSegment3D) {
         double t1 = 0.0, t2 = 0.0;
-        if (!curve.NearPointProjection(first, t1, true) || !curve.NearPointProjection(second, t2, true)) return nullptr;
+        if (!curve.NearPointProjection(first, t1, true) || !curve.NearPointProjection(second, t2, true))
+            return nullptr;
         MbCartPoint3D p1, p2;
         curve.PointOn(t1, p1);
         curve.PointOn(t2, p2);
@@ -334,7 +348,8 @@ bool FinishReadSolids(STEPConverter& converter) {
     bool going = !(progress && progress->IsCancelled());
     if (converter.solids.count && going && converter.sharedSolids) {
         int32_t total = 0;
-        for (uint32_t i = 0; i < converter.solids.count; ++i) total += int32_t(converter.solids[i]->GetFacesCount());
+        for (uint32_t i = 0; i < converter.solids.count; ++i)
+            total += int32_t(converter.solids[i]->GetFacesCount());
         if (progress) {
             progress->Start(100, 1, SolidportText(textStepSurfaces).c_str());
             progress->Step(40);
@@ -423,7 +438,8 @@ void STEPOrientedClosedShell::CreateFromModel(GConverter& converter) {
     // A cavity is written turned over at once, so the driver's later calls keep it so.
     element->CreateFromModel(c);
     for (uint32_t i = 0; i < element->cfs_faces.count; ++i) {
-        auto* face = static_cast<STEPFaceSurface*>(Exported(c, element->cfs_faces[i], StepType::FACE_SURFACE));
+        auto* face =
+            static_cast<STEPFaceSurface*>(Exported(c, element->cfs_faces[i], StepType::FACE_SURFACE));
         if (!face) continue;
         face->CreateFromModel(c);
         ReverseFaceSurface(*face, c);
@@ -526,7 +542,8 @@ void ReverseFaceSurface(STEPFaceSurface& face, STEPConverter& converter) {
     face.same_sense = !face.same_sense;
     auto* whole = static_cast<STEPFace*>(face.GetPart(StepType::FACE));
     for (uint32_t i = 0; whole && i < whole->bounds.count; ++i) {
-        auto* bound = static_cast<STEPFaceBound*>(Exported(converter, whole->bounds[i], StepType::FACE_BOUND));
+        auto* bound =
+            static_cast<STEPFaceBound*>(Exported(converter, whole->bounds[i], StepType::FACE_BOUND));
         if (!bound) continue;
         auto* loop = static_cast<STEPEdgeLoop*>(Exported(converter, bound->bound, StepType::EDGE_LOOP));
         if (!loop) continue;

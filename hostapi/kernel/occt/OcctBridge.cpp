@@ -40,12 +40,13 @@ void SilencePrinters() {
 }
 
 // Runs a job on the converted solid, turning Open CASCADE's exceptions into failures.
-template <class Job> bool WithShape(const MbSolid& solid, std::string* reason, Job job) {
+template <class Job>
+bool WithShape(const MbSolid& solid, std::string* reason, Job job, bool tolerances = true) {
     SilencePrinters();
     std::string why;
     OcctSolid shape;
     bool ok = false;
-    if (MakeSolid(solid, shape, why)) {
+    if (MakeSolid(solid, shape, why, tolerances)) {
         try {
             ok = job(shape, why);
         } catch (const Standard_Failure& failure) {
@@ -124,10 +125,13 @@ bool CheckAndMeasure(const MbSolid& solid, std::string* reason, double& volume, 
 }
 
 bool RoughVolume(const MbSolid& solid, double& volume) {
-    return WithShape(solid, nullptr, [&](const OcctSolid& shape, std::string&) {
-        volume = FixedRuleVolume(shape.solid);
-        return true;
-    });
+    return WithShape(
+        solid, nullptr,
+        [&](const OcctSolid& shape, std::string&) {
+            volume = FixedRuleVolume(shape.solid);
+            return true;
+        },
+        false);
 }
 
 bool CheckAndRoughVolume(const MbSolid& solid, std::string* reason, double& volume) {

@@ -343,7 +343,7 @@ class SolidMaker {
 public:
     explicit SolidMaker(std::string& reason) : reason_(reason) {}
 
-    bool Make(const MbSolid& solid, OcctSolid& out) {
+    bool Make(const MbSolid& solid, OcctSolid& out, bool tolerances) {
         const MbFaceShell* shell = solid.GetShell();
         if (!shell || shell->GetFacesCount() == 0) return Fail("the solid has no faces");
         std::map<const MbFace*, TopoDS_Face> made;
@@ -375,7 +375,7 @@ public:
         // Edges take the tolerance their curves keep on their faces (a file's approximated
         // intersection curves lie near, not on, both surfaces).
         BRepLib::SameParameter(out.solid, Precision::Confusion(), Standard_True);
-        ReachPlanes(out.solid);
+        if (tolerances) ReachPlanes(out.solid);
         return true;
     }
 
@@ -512,8 +512,8 @@ private:
                 if (c.IsNull() && !Handle(OcctSurfaceOf)::DownCast(surface->surface).IsNull()) {
                     // Open CASCADE sees our own surfaces only through their points, over their
                     // whole (perhaps unbounded) range: the kernel projects onto them instead.
-                    const MbRef<MbCurve> own(CurveOntoSurface(face.GetSurface(), edge->GetCurve(),
-                                                              Math3D::lengthEpsilon, 1));
+                    const MbRef<MbCurve> own(
+                        CurveOntoSurface(face.GetSurface(), edge->GetCurve(), Math3D::lengthEpsilon, 1));
                     if (own) c = MakeCurve2D(*own, data.map, *surface, data.s0, data.s1);
                 }
                 if (c.IsNull())
@@ -538,9 +538,9 @@ private:
 
 } // namespace
 
-bool MakeSolid(const MbSolid& solid, OcctSolid& out, std::string& reason) {
+bool MakeSolid(const MbSolid& solid, OcctSolid& out, std::string& reason, bool tolerances) {
     try {
-        return SolidMaker(reason).Make(solid, out);
+        return SolidMaker(reason).Make(solid, out, tolerances);
     } catch (const Standard_Failure& failure) {
         reason = FailureText(failure);
     } catch (const std::exception& error) {

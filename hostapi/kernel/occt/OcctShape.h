@@ -80,7 +80,9 @@ struct OcctSolid {
 };
 
 // Converts a solid; false with a reason when a kind has no conversion or the data is inconsistent.
-bool MakeSolid(const MbSolid& solid, OcctSolid& out, std::string& reason);
+// tolerances: each edge on a plane takes the distance its curve keeps off the plane, as the check
+// wants it; a volume alone does not depend on the tolerances, and the search costs.
+bool MakeSolid(const MbSolid& solid, OcctSolid& out, std::string& reason, bool tolerances = true);
 
 // What an exception of Open CASCADE says: its text, or its kind where it has none.
 std::string FailureText(const Standard_Failure& failure);

@@ -574,6 +574,65 @@ TEST(StepRingFaces, TorusBandsAcrossTheTubesStart) {
     }
 }
 
+// A circle about the z axis at height z split into arcs at the angles (ascending, within one turn);
+// one angle gives the full circle with its one vertex there. The edges run counterclockwise.
+std::vector<int> SplitCircle(RoundSolidText& t, double radius, double z, const std::vector<double>& angles) {
+    const int circle = t.Add("CIRCLE(''," + RoundSolidText::Ref(t.Placement(z)) + "," +
+                             RoundSolidText::Number(radius) + ")");
+    std::vector<int> vertices, edges;
+    for (double a : angles) vertices.push_back(t.Vertex(radius * std::cos(a), radius * std::sin(a), z));
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        edges.push_back(t.Edge(vertices[i], vertices[(i + 1) % vertices.size()], circle));
+    return edges;
+}
+
+// The solid between z = 0 and z = 10 bounded by a cylinder of radius 10 (or the cone from radius 8 at
+// z = 0 to 10 at z = 10) whose round face lies between two loops that go round it with no seam: the
+// circles split into arcs at the angles given for each.
+std::string RoundBand(bool cone, const std::vector<double>& low, const std::vector<double>& high) {
+    RoundSolidText t;
+    const double h = 10, r0 = cone ? 8 : 10, r1 = 10;
+    const int surface =
+        cone ? t.Add("CONICAL_SURFACE(''," +
+                     RoundSolidText::Ref(t.Placement(0, std::cos(0.3), std::sin(0.3))) + "," +
+                     RoundSolidText::Number(r0) + "," + RoundSolidText::Number(std::atan2(r1 - r0, h)) + ")")
+             : t.Cylinder(r0, std::cos(0.3), std::sin(0.3));
+    const std::vector<int> bottom = SplitCircle(t, r0, 0, low), top = SplitCircle(t, r1, h, high);
+    std::vector<std::pair<int, bool>> up, down, base, lid;
+    for (int e : bottom) up.push_back({e, true});
+    for (auto e = top.rbegin(); e != top.rend(); ++e) down.push_back({*e, false});
+    for (auto e = bottom.rbegin(); e != bottom.rend(); ++e) base.push_back({*e, false});
+    for (int e : top) lid.push_back({e, true});
+    const int side = t.LoopsFace(surface, true, {up, down});
+    return t.File({side, t.LoopsFace(t.Plane(0), false, {base}), t.LoopsFace(t.Plane(h), true, {lid})});
+}
+
+// Two loops round a cylinder or a cone with their vertices anywhere: full circles with their vertices on
+// one generator or apart, on the surface's seam or not, a full circle against a loop of arcs, loops of
+// arcs that share a generator or share none.
+TEST(StepRingFaces, RoundFacesBetweenTwoLoopsWithVerticesAnywhere) {
+    const struct {
+        const char* name;
+        std::vector<double> low, high;
+    } cases[] = {
+        {"circles on one generator", {1.0}, {1.0}},
+        {"circles apart", {0.3}, {2.5}},
+        {"circles at the seam and across it", {0.3}, {0.3 + M_PI}},
+        {"a circle and four arcs", {2.0}, {0.1, 1.2, 3.0, 4.5}},
+        {"four arcs and a circle", {-2.5, -1.0, 0.5, 2.0}, {0.3}},
+        {"a circle and arcs with a vertex on its generator", {1.2}, {0.1, 1.2, 3.0}},
+        {"arcs sharing a generator", {0.1, 2.0, 4.0}, {-1.0, 2.0}},
+        {"arcs sharing none", {0.2, 2.2, 4.2}, {1.1, 3.3, 5.5}},
+    };
+    for (bool cone : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(cone ? "cone, " : "cylinder, ") + c.name);
+            // pi h (r0^2 + r0 r1 + r1^2) / 3
+            const double volume = cone ? M_PI * 10 * (64 + 80 + 100) / 3 : M_PI * 100 * 10;
+            ExpectValidSolid(RoundBand(cone, c.low, c.high), "round_band", volume, 1e-6);
+        }
+}
+
 TEST(StepRingFaces, PlaneEdgeOffItsPlaneByMoreThanThePrecision) {
     HalfCylinderDetail detail;
     detail.sideBow = 5e-7;
