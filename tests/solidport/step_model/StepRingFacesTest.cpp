@@ -633,6 +633,59 @@ TEST(StepRingFaces, RoundFacesBetweenTwoLoopsWithVerticesAnywhere) {
         }
 }
 
+// The eighth of a ball of radius 10 above z = 0 between the angles a and a + pi / 2: its face on the
+// sphere is bounded by a quarter of the equator and two meridians that meet at the pole, a loop that
+// touches the pole at a vertex; refAngle: the direction of the sphere's parameter start.
+std::string BallOctant(double a, double refAngle) {
+    RoundSolidText t;
+    const double r = 10, b = a + M_PI / 2;
+    const auto placement = [&](std::array<double, 3> axis, std::array<double, 3> ref) {
+        return t.Add("AXIS2_PLACEMENT_3D(''," + RoundSolidText::Ref(t.Point(0, 0, 0)) + "," +
+                     RoundSolidText::Ref(t.Direction(axis[0], axis[1], axis[2])) + "," +
+                     RoundSolidText::Ref(t.Direction(ref[0], ref[1], ref[2])) + ")");
+    };
+    const auto circle = [&](int at) {
+        return t.Add("CIRCLE(''," + RoundSolidText::Ref(at) + "," + RoundSolidText::Number(r) + ")");
+    };
+    const auto line = [&](std::array<double, 3> from, std::array<double, 3> to) {
+        return t.Spline(1, {{from[0], from[1], from[2], 1}, {to[0], to[1], to[2], 1}}, {2, 2}, {0, 1});
+    };
+    const std::array<double, 3> o{0, 0, 0}, pa{r * std::cos(a), r * std::sin(a), 0},
+        pb{r * std::cos(b), r * std::sin(b), 0}, pn{0, 0, r};
+    const int vo = t.Vertex(0, 0, 0), va = t.Vertex(pa[0], pa[1], 0), vb = t.Vertex(pb[0], pb[1], 0),
+              vn = t.Vertex(0, 0, r);
+    const int equator = t.Edge(va, vb, circle(t.Placement(0)));
+    const int meridianA =
+        t.Edge(va, vn, circle(placement({std::sin(a), -std::cos(a), 0}, {std::cos(a), std::sin(a), 0})));
+    const int meridianB =
+        t.Edge(vb, vn, circle(placement({std::sin(b), -std::cos(b), 0}, {std::cos(b), std::sin(b), 0})));
+    const int toA = t.Edge(vo, va, line(o, pa)), toB = t.Edge(vo, vb, line(o, pb)),
+              up = t.Edge(vo, vn, line(o, pn));
+    const int sphere = t.Add("SPHERICAL_SURFACE(''," +
+                             RoundSolidText::Ref(t.Placement(0, std::cos(refAngle), std::sin(refAngle))) +
+                             "," + RoundSolidText::Number(r) + ")");
+    const auto plane = [&](std::array<double, 3> normal, std::array<double, 3> ref) {
+        return t.Add("PLANE(''," + RoundSolidText::Ref(placement(normal, ref)) + ")");
+    };
+    const int round = t.LoopFace(sphere, true, {{equator, true}, {meridianB, true}, {meridianA, false}});
+    const int bottom = t.LoopFace(t.Plane(0), false, {{toB, true}, {equator, false}, {toA, false}});
+    const int sideA = t.LoopFace(plane({std::sin(a), -std::cos(a), 0}, {std::cos(a), std::sin(a), 0}), true,
+                                 {{toA, true}, {meridianA, true}, {up, false}});
+    const int sideB = t.LoopFace(plane({-std::sin(b), std::cos(b), 0}, {std::cos(b), std::sin(b), 0}), true,
+                                 {{up, true}, {meridianB, false}, {toB, false}});
+    return t.File({round, bottom, sideA, sideB});
+}
+
+// A face on a sphere whose loop touches the pole at a vertex where two meridians meet, on either side
+// of the sphere's parameter start or across it.
+TEST(StepRingFaces, SphereFaceTouchingThePole) {
+    for (const auto& [a, ref] :
+         std::vector<std::pair<double, double>>{{0.3, 0.0}, {-M_PI / 4, 0.0}, {0.3, 1.0}, {2.0, 2.5}}) {
+        SCOPED_TRACE("from " + std::to_string(a) + ", parameters from " + std::to_string(ref));
+        ExpectValidSolid(BallOctant(a, ref), "octant", M_PI * 1000 / 6, 1e-6);
+    }
+}
+
 TEST(StepRingFaces, PlaneEdgeOffItsPlaneByMoreThanThePrecision) {
     HalfCylinderDetail detail;
     detail.sideBow = 5e-7;
