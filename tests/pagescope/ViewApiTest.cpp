@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -178,7 +179,7 @@ TEST_F(ViewApiTest, QueriesTurnsScaleAndOrigin) {
     double scale = 0;
     ASSERT_TRUE(View_GetScale(view, scale));
     EXPECT_FALSE(View_SetScale(view, scale, nullptr, ScaleKeepPoint)); // factor 1 is refused
-    EXPECT_FALSE(View_ReCalc(view));                                    // nothing left to change
+    EXPECT_FALSE(View_ReCalc(view));                                   // nothing left to change
     TRect whole;
     EXPECT_TRUE(View_GetHoleDocArea(view, whole));
     EXPECT_NEAR(whole.Width(), 202, 1);
@@ -209,16 +210,21 @@ TEST_F(ViewApiTest, QueriesTurnsScaleAndOrigin) {
 }
 
 TEST_F(ViewApiTest, DocumentTypesOfFiles) {
-    const std::string path = (std::filesystem::temp_directory_path() / "velmar-viewapi-doc.vdoc").string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("velmar-viewapi-doc-" + std::to_string(::getpid()) + ".vdoc"))
+                                 .string();
     const struct {
         SysDocumentType type;
         bool graphic;
     } cases[] = {{sdt_Drawing, true}, {sdt_Fragment, true}, {sdt_Text, false}, {sdt_Part, false}};
     for (const auto& c : cases) {
         std::unique_ptr<VelmarDocument> d;
-        if (c.type == sdt_Text) d = std::make_unique<TextDocument>();
-        else if (c.type == sdt_Part) d = std::make_unique<ModelDocument>(sdt_Part);
-        else d = std::make_unique<GrDocument>(c.type);
+        if (c.type == sdt_Text)
+            d = std::make_unique<TextDocument>();
+        else if (c.type == sdt_Part)
+            d = std::make_unique<ModelDocument>(sdt_Part);
+        else
+            d = std::make_unique<GrDocument>(c.type);
         ASSERT_TRUE(WriteDocument(*d, path));
         SysDocumentType type = sdt_None;
         EXPECT_EQ(Docs_GetNameDocType(type, path.c_str()), c.graphic);

@@ -9,19 +9,23 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 TEST(StylesCommand, AnswersMakeAStyleInTheLibrary) {
-    const auto folder = std::filesystem::temp_directory_path() / "velmar-styles-command";
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("velmar-styles-command-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string library = (folder / "spc.lyt").string(), answers = (folder / "answers.txt").string();
     std::filesystem::remove(library);
     // The answer file and the listing are UTF-8; the library holds CP1251.
     std::ofstream(answers) << "dialog 8101\n  press 212\n  press 227\ndialog 8107\n"
-                           << u8"  type 550 Групповая\n" << "  tick 600 on\n  tick 617 on\n  press 1\n";
+                           << u8"  type 550 Групповая\n"
+                           << "  tick 600 on\n  tick 617 on\n  press 1\n";
     int status = -1;
-    const std::string said = CommandOutput(std::string(VELMAR_BINARY) + " styles " + library + " --answers " + answers, status);
+    const std::string said =
+        CommandOutput(std::string(VELMAR_BINARY) + " styles " + library + " --answers " + answers, status);
     EXPECT_EQ(status, 0) << said;
     EXPECT_NE(said.find(u8"1  Групповая  group B, divided into sections"), std::string::npos) << said;
     std::vector<std::unique_ptr<SpcStyle>> styles;
@@ -38,8 +42,8 @@ TEST(StylesCommand, AnswersMakeAStyleInTheLibrary) {
     // Answers for another dialog than the one that opens, and an action on no control: the same.
     for (const char* script : {"dialog 8107\n  press 1\n", "dialog 8101\n  press 9999\n  press 227\n"}) {
         std::ofstream(answers) << script;
-        const std::string mismatch =
-            CommandOutput(std::string(VELMAR_BINARY) + " styles " + library + " --answers " + answers, status);
+        const std::string mismatch = CommandOutput(
+            std::string(VELMAR_BINARY) + " styles " + library + " --answers " + answers, status);
         EXPECT_EQ(WEXITSTATUS(status), 1) << script << mismatch;
     }
     // A library that does not exist is not an empty one.
