@@ -104,14 +104,15 @@ bool IsMapping(const std::string& name) {
            name == "SetViewportOrgEx" || name == "SetViewportExtEx" || name == "ScaleViewportExtEx";
 }
 
-// A drawing or object call with its logical values put on the device; other calls unchanged.
-GdiCall OnDevice(const GdiCall& call, const GdiState& s) {
+// A drawing or object call with its logical values put on the device and moved by -origin; other
+// calls unchanged. A clip region stands on the device already and is only moved.
+GdiCall OnDevice(const GdiCall& call, const GdiState& s, const POINT& origin = {0, 0}) {
     GdiCall out = call;
     std::vector<LONG>& a = out.args;
     const std::string& n = call.name;
     const auto point = [&](size_t i) {
-        a[i] = RoundHalfAway(s.ToDeviceX(double(call.args[i])));
-        a[i + 1] = RoundHalfAway(s.ToDeviceY(double(call.args[i + 1])));
+        a[i] = RoundHalfAway(s.ToDeviceX(double(call.args[i]))) - origin.x;
+        a[i + 1] = RoundHalfAway(s.ToDeviceY(double(call.args[i + 1]))) - origin.y;
     };
     const auto points = [&](size_t from, size_t to) {
         for (size_t i = from; i + 1 < to && i + 1 < a.size(); i += 2) point(i);
@@ -122,8 +123,10 @@ GdiCall OnDevice(const GdiCall& call, const GdiState& s) {
         points(0, a.size());
     else if (n == "PatBlt" && a.size() >= 4) {
         point(0);
-        a[2] = RoundHalfAway(s.ToDeviceX(double(call.args[0] + call.args[2]))) - a[0];
-        a[3] = RoundHalfAway(s.ToDeviceY(double(call.args[1] + call.args[3]))) - a[1];
+        a[2] = RoundHalfAway(s.ToDeviceX(double(call.args[0] + call.args[2]))) - origin.x - a[0];
+        a[3] = RoundHalfAway(s.ToDeviceY(double(call.args[1] + call.args[3]))) - origin.y - a[1];
+    } else if (n == "SelectClipRgn" && a.size() >= 5 && a[0]) {
+        a[1] -= origin.x, a[2] -= origin.y, a[3] -= origin.x, a[4] -= origin.y;
     } else if (n == "SelectObject" && a.size() >= 3) {
         // Pen widths and font heights are logical lengths too.
         if (a[0] == PenObject)
@@ -132,22 +135,6 @@ GdiCall OnDevice(const GdiCall& call, const GdiState& s) {
             a[1] = RoundHalfAway(double(a[1]) * std::fabs(s.ScaleY()));
     }
     return out;
-}
-
-// A call on the device moved by -origin.
-GdiCall Shifted(GdiCall call, const POINT& origin) {
-    std::vector<LONG>& a = call.args;
-    const std::string& n = call.name;
-    const auto move = [&](size_t from, size_t to) {
-        for (size_t i = from; i + 1 < to && i + 1 < a.size(); i += 2) a[i] -= origin.x, a[i + 1] -= origin.y;
-    };
-    if (n == "MoveToEx" || n == "LineTo" || n == "TextOutA" || n == "PatBlt")
-        move(0, 2);
-    else if (n == "Polyline" || n == "Rectangle" || n == "Ellipse" || n == "Arc" || n == "IntersectClipRect")
-        move(0, a.size());
-    else if (n == "SelectClipRgn" && !a.empty() && a[0])
-        move(1, 5);
-    return call;
 }
 
 RECT Shifted(const RECT& r, const POINT& origin) {
@@ -242,7 +229,7 @@ public:
             if (!machine.Apply(call) || IsMapping(call.name)) continue;
             RECT touched{0, 0, -1, -1};
             if (Touched(machine.state, call, last, page_, touched)) touched = Shifted(touched, origin);
-            Record(Shifted(OnDevice(call, machine.state), origin), touched);
+            Record(OnDevice(call, machine.state, origin), touched);
         }
         Begin(EMR_EOF);
         out_.U32(0), out_.U32(16), out_.U32(20);
