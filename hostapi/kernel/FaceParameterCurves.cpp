@@ -30,6 +30,21 @@ MbLoop* CopyLoop(const MbLoop& loop) {
 
 namespace {
 
+// Whether StartingAt can turn the surface.
+bool Turnable(const MbSurface& surface) {
+    switch (surface.IsA()) {
+    case st_ExtrusionSurface:
+    case st_RevolutionSurface:
+    case st_CylinderSurface:
+    case st_ConeSurface:
+    case st_SphereSurface:
+    case st_TorusSurface:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A closed surface of the same shape whose parameters start at (u0, v0): the kernel wants a
 // seam on the boundary of the parameter range, wherever the file put it.
 MbSurface* StartingAt(const MbSurface& surface, double u0, double v0) {
@@ -47,9 +62,7 @@ MbSurface* StartingAt(const MbSurface& surface, double u0, double v0) {
         return new MbRevolutionSurface(turned ? *turned : profile, revolution.GetAxis(), v0,
                                        v0 + revolution.GetAngle(), turned != nullptr);
     }
-    if (type != st_CylinderSurface && type != st_ConeSurface && type != st_SphereSurface &&
-        type != st_TorusSurface)
-        return nullptr;
+    if (!Turnable(surface)) return nullptr;
     MbPlacement3D placement = static_cast<const MbElementarySurface&>(surface).GetPlacement();
     placement.RotateAboutZ(u0 - surface.GetUMin());
     switch (type) {
@@ -882,21 +895,6 @@ struct Periods {
 Periods ClosedPeriods(const MbSurface& surface) {
     const double u = surface.GetUMax() - surface.GetUMin(), v = surface.GetVMax() - surface.GetVMin();
     return {surface.IsUClosed() && u > 0 ? u : 0.0, surface.IsVClosed() && v > 0 ? v : 0.0};
-}
-
-// Whether StartingAt turns the surface.
-bool Turnable(const MbSurface& surface) {
-    switch (surface.IsA()) {
-    case st_ExtrusionSurface:
-    case st_RevolutionSurface:
-    case st_CylinderSurface:
-    case st_ConeSurface:
-    case st_SphereSurface:
-    case st_TorusSurface:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // The distance from the start to a value of a closed parameter, within one period (a rounding
