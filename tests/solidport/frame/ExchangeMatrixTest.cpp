@@ -9,12 +9,13 @@
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "solidport/frame/Convertor3D.h"
+#include "tests/solidport/OcctSewnShells.h"
 #include "tests/solidport/SampleName.h"
 
 #include <BRepBuilderAPI_MakeSolid.hxx>
-#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <IGESControl_Reader.hxx>
 #include <Message.hxx>
@@ -70,12 +71,8 @@ struct KnownCell {
 const std::vector<KnownCell> kKnown = {
     {"BUC50025.igs", "read", "ours", "untrimmed surfaces only: the reader gives an open shell, no solid"},
     {"OCC26138_Torus.igs", "read", "ours", "one trimmed surface of a torus: the reader gives an open shell"},
-    {"OCC8842_cone_CATIA.igs", "IGES-surf", "occt",
-     "Open CASCADE sews the IGES written into another number of closed shells (0 solids of 1)"},
     {"OCC8842_cone_Ideas.igs", "IGES-brep", "occt",
      "the IGES written changes the volume by 2e-06 (volume 128281.981 for 128281.7)"},
-    {"OCC8842_cone_Ideas.igs", "IGES-surf", "occt",
-     "Open CASCADE sews the IGES written into another number of closed shells (0 solids of 1)"},
     {"OCC8842_cone_Ideas.igs", "STL", "occt",
      "the STL writer fails on the solid read from the file's B-rep object"},
     {"Part1.x_t", "read", "ours",
@@ -85,8 +82,6 @@ const std::vector<KnownCell> kKnown = {
     {"bug22869_Spring.igs", "read", "ours",
      "the solid of the file's B-rep object (swept B-spline faces) fails the check "
      "(BRepCheck_UnorientableShape)"},
-    {"bug24283_spheres.stp", "IGES-surf", "occt",
-     "Open CASCADE sews the IGES written into another number of closed shells (0 solids of 2)"},
     {"bug27333_simple.stp", "read", "ours", "the file holds no solid, only a curve set"},
     {"cube777.sat", "read", "ours", "SAT version 7.0 is above what the SAT reader takes"},
     {"cylinder.stp", "IGES-surf", "occt",
@@ -112,7 +107,7 @@ const std::vector<KnownCell> kKnown = {
      "Open CASCADE's sewing of the trimmed surfaces written gives a smaller volume in some runs of the "
      "whole suite (the same file read alone gives the right one)"},
     {"pr1sy.stp", "IGES-surf", "occt",
-     "Open CASCADE sews the IGES written into another number of closed shells (3 solids of 4)"},
+     "the IGES written changes the volume by 2e-06 (volume 1047409.5 for 1047407.03)"},
     {"seeker_screw1.sat", "IGES-surf", "occt",
      "Open CASCADE's sewing of the trimmed surfaces written gives a smaller volume in some runs of the "
      "whole suite (the same file read alone gives the right one)"},
@@ -122,13 +117,13 @@ const std::vector<KnownCell> kKnown = {
     {"shaft_62_back.stp", "IGES-surf", "occt",
      "Open CASCADE's sewing of the trimmed surfaces written gives a smaller volume in some runs of the "
      "whole suite (the same file read alone gives the right one)"},
-    {"sphere.stp", "IGES-surf", "occt",
-     "Open CASCADE sews the IGES written into another number of closed shells (0 solids of 1)"},
     {"stock.xmt_txt", "read", "ours", "the transmit reader refuses schema 5059"},
     {"tr8_bv1_ct.stp", "IGES-surf", "occt",
-     "Open CASCADE sews the IGES written into another number of closed shells (3 solids of 1)"},
+     "a box with two cavities: trimmed surfaces carry no shells, so the cavities' faces are sewn into "
+     "closed shells of their own (3 solids of 1)"},
     {"trj6_as1-pe-203.stp", "IGES-surf", "occt",
-     "Open CASCADE sews the IGES written into another number of closed shells (6 solids of 18)"},
+     "the assembly's solids meet at edges, and the sewing of all the file's trimmed surfaces at once "
+     "joins them (6 solids of 18)"},
 };
 
 const KnownCell* Known(const std::string& sample, const std::string& column, const std::string& reader) {
@@ -210,12 +205,12 @@ Solids Occt(const std::string& path) {
     if (solids.More()) {
         for (; solids.More(); solids.Next()) AddOcctSolid(solids.Current(), result);
     } else {
-        // Trimmed surfaces: sewn, each closed shell a solid.
-        BRepBuilderAPI_Sewing sewing(1.0e-4);
-        for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) sewing.Add(f.Current());
-        sewing.Perform();
-        for (TopExp_Explorer s(sewing.SewedShape(), TopAbs_SHELL); s.More(); s.Next()) {
-            if (!s.Current().Closed()) continue;
+        // Trimmed surfaces: sewn, each closed shell a solid. Closed as Open CASCADE's topology
+        // query finds it: the sewing's own flag counts an apex's degenerate edge as a free edge,
+        // and so leaves open a cone of Open CASCADE's own making.
+        const TopoDS_Compound shells = SewnShells(shape, 1.0e-4);
+        for (TopExp_Explorer s(shells, TopAbs_SHELL); s.More(); s.Next()) {
+            if (!BRep_Tool::IsClosed(s.Current())) continue;
             ShapeFix_Solid fix;
             AddOcctSolid(fix.SolidFromShell(TopoDS::Shell(s.Current())), result);
         }
