@@ -1,7 +1,7 @@
 // IGES import of closed solids: Convertor3D::ImportIGES beside Open CASCADE's ReadFile and
-// TransferRoots on the same file, timed in turn in one run, with their ratio. The files: a plant of
-// 100 primitives and a free-form part (the largest SAT sample) written by our export, as trimmed
-// surfaces and as manifold solid B-rep objects.
+// TransferRoots on the same file, timed in turn in one run, with their ratio. The files: plants of
+// 20, 100 and 300 primitives and a free-form part (the largest SAT sample) written by our export, as
+// trimmed surfaces and as manifold solid B-rep objects.
 #include "bench/SolidPlant.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/frame/Convertor3D.h"
@@ -32,9 +32,10 @@ bool Write(SArray<MbLump>& lumps, const fs::path& path, bool surfaces) {
     return converter.ExportIGES(&source, lumps, nullptr);
 }
 
-template <bool surfaces> fs::path PlantFile() {
-    const fs::path path = Temp(surfaces ? "plant" : "plant_brep");
-    SolidPlant plant(20);
+// Five primitives a row.
+template <bool surfaces, int rows> fs::path PlantFile() {
+    const fs::path path = Temp((surfaces ? "plant" : "plant_brep") + std::to_string(rows));
+    SolidPlant plant(rows);
     return Write(plant.lumps, path, surfaces) ? path : fs::path();
 }
 
@@ -93,21 +94,16 @@ void Import(benchmark::State& state, fs::path (*make)()) {
     fs::remove(path);
 }
 
+// Each timed by hand in turn with Open CASCADE, median of three.
+void InTurn(benchmark::internal::Benchmark* bench) {
+    bench->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
+}
+
 } // namespace
 
-BENCHMARK_CAPTURE(Import, Plant100, PlantFile<true>)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3);
-BENCHMARK_CAPTURE(Import, FreeForm, FreeFormFile<true>)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3);
-BENCHMARK_CAPTURE(Import, Plant100BRep, PlantFile<false>)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3);
-BENCHMARK_CAPTURE(Import, FreeFormBRep, FreeFormFile<false>)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3);
+BENCHMARK_CAPTURE(Import, Plant20, PlantFile<true, 4>)->Apply(InTurn);
+BENCHMARK_CAPTURE(Import, Plant100, PlantFile<true, 20>)->Apply(InTurn);
+BENCHMARK_CAPTURE(Import, Plant300, PlantFile<true, 60>)->Apply(InTurn);
+BENCHMARK_CAPTURE(Import, FreeForm, FreeFormFile<true>)->Apply(InTurn);
+BENCHMARK_CAPTURE(Import, Plant100BRep, PlantFile<false, 20>)->Apply(InTurn);
+BENCHMARK_CAPTURE(Import, FreeFormBRep, FreeFormFile<false>)->Apply(InTurn);

@@ -152,11 +152,16 @@ bool MassProperties(const MbSolid& solid, double& volume, double& area) {
 }
 
 bool IsInsideOut(const MbSolid& solid) {
-    return WithShape(solid, nullptr, [](const OcctSolid& shape, std::string&) {
-        BRepClass3d_SolidClassifier classifier(shape.solid);
-        classifier.PerformInfinitePoint(Precision::Confusion());
-        return classifier.State() == TopAbs_IN;
-    });
+    // A ray through a face's inner point needs no edge tolerances measured against the planes,
+    // which would cost nine tenths of an import.
+    return WithShape(
+        solid, nullptr,
+        [](const OcctSolid& shape, std::string&) {
+            BRepClass3d_SolidClassifier classifier(shape.solid);
+            classifier.PerformInfinitePoint(Precision::Confusion());
+            return classifier.State() == TopAbs_IN;
+        },
+        false);
 }
 
 std::vector<int> EnclosingSolids(const std::vector<const MbSolid*>& solids) {
