@@ -189,9 +189,10 @@ public:
 
     // A band between two loops that each go once round a closed surface, the other way from each
     // other, is bounded in the surface's parameters only together with a seam between them: the
-    // other loop is moved by whole periods to start on the generator where this one ends and
-    // joined to this one there, running along the seam to it and back. False (nothing changed)
-    // when the two are not such rings or do not start on one generator.
+    // other loop is moved by whole periods to start within half a turn of where this one ends and
+    // joined to this one there, running along the seam to it and back. The loops may start on
+    // different generators: the seam then runs aslant, and its second use lies a turn back all
+    // the same. False (nothing changed) when the two are not such rings.
     bool JoinRing(LoopEdges& other, const MbSurface& surface) {
         int along = 0;
         double turn = 0.0, otherTurn = 0.0;
@@ -204,11 +205,9 @@ public:
         const double move =
             std::round(((along ? end.y : end.x) - (along ? start.y : start.x)) / period) * period;
         (along ? start.y : start.x) += move;
-        if (std::fabs(along ? end.y - start.y : end.x - start.x) > kRingSlack * period) return false;
         MbMatrix shift;
         shift.SetEl(2, along, move);
         for (MbOrientedEdge* use : other.edges_) use->GetCurve2D()->Transform(shift);
-        // The seam runs from this ring's vertex to the other's; its second use lies a turn back.
         const MbRef<MbCurve> there(new MbLineSegment(end, start));
         MbMatrix back;
         back.SetEl(2, along, -turn);

@@ -935,15 +935,46 @@ TEST_F(IGESImport, ManifoldSolidBRepGivesOneSolidOfSharedEdges) {
 // the x axis, bounded by curves in the entity's parameters (t of the generatrix, the angle of the
 // turn) alone: loops across the seams, round a pole and once round the surface. Each face has the
 // closed-form area of the part of the surface that lies left of its loops.
+// A line in the parameters of a surface of revolution: from (t0, a0) to (t1, a1), t the
+// generatrix's parameter and a the angle of the turn.
+struct ParamSegment {
+    double t0, a0, t1, a1;
+};
+
+// A whole turn of a generatrix about the x axis, trimmed by boundaries given as chains of lines
+// in its parameters only.
+std::string TrimmedRevolution(int generatrixType, const std::string& generatrix,
+                              const std::vector<std::vector<ParamSegment>>& boundaries) {
+    IGESFileBuilder b;
+    const int axis = b.Add(110, "0.,0.,0.,1.,0.,0.");
+    const int profile = b.Add(generatrixType, generatrix);
+    const int surface =
+        b.Add(120, std::to_string(axis) + "," + std::to_string(profile) + ",0.," + Real(2 * M_PI));
+    std::string list;
+    for (const auto& segments : boundaries) {
+        std::string members = std::to_string(segments.size());
+        for (const ParamSegment& g : segments)
+            members += "," + std::to_string(b.Add(110, Real(g.t0) + "," + Real(g.a0) + ",0.," + Real(g.t1) +
+                                                           "," + Real(g.a1) + ",0."));
+        const int curve = segments.size() == 1 ? std::stoi(members.substr(2)) : b.Add(102, members);
+        list += "," + std::to_string(
+                          b.Add(142, "1," + std::to_string(surface) + "," + std::to_string(curve) + ",0,1"));
+    }
+    b.Add(144, std::to_string(surface) + ",1," + std::to_string(boundaries.size() - 1) + list);
+    return b.Build();
+}
+
+// Generatrices about the x axis: a half circle of radius 5 about the origin (a sphere) and a
+// circle of radius 3 about (0, 10) (a torus).
+const char* sphereArc = "0.,0.,0.,5.,0.,-5.,0.";
+const char* torusCircle = "0.,0.,10.,3.,10.,3.,10.";
+
 TEST_F(IGESImport, TrimmedFacesAcrossSeamsAndRoundPolesHaveTheirAreas) {
     const double pi = std::acos(-1.0);
-    struct Segment {
-        double t0, a0, t1, a1;
-    };
     const struct {
         const char* name;
         bool torus;
-        std::vector<std::vector<Segment>> boundaries;
+        std::vector<std::vector<ParamSegment>> boundaries;
         double area;
     } cases[] = {
         {"sphere, across the seam",
@@ -983,31 +1014,77 @@ TEST_F(IGESImport, TrimmedFacesAcrossSeamsAndRoundPolesHaveTheirAreas) {
          {{{0, pi / 2, 2 * pi, pi / 2}}, {{2 * pi, pi, 0, pi}}},
          30 * pi * pi},
     };
-    const auto n = [](double value) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.17g", value);
-        return std::string(text);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Imported imported;
+        Import(TrimmedRevolution(100, c.torus ? torusCircle : sphereArc, c.boundaries), imported);
+        EXPECT_TRUE(imported.result) << imported.log;
+        ASSERT_EQ(imported.lumps.count, 1u);
+        EXPECT_EQ(imported.Faces(), 1u);
+        EXPECT_NEAR(imported.Area(), c.area, 1e-6 * c.area);
+    }
+}
+
+TEST_F(IGESImport, BandsWhoseLoopsStartOnDifferentGeneratorsHaveTheirAreas) {
+    // Each band lies between two loops that go once round the surface the other way from each
+    // other, each starting where the file chose, not on one generator.
+    const double pi = M_PI;
+    const double slant = std::sqrt(116.0); // of the cone's generatrix, (0, 2) to (10, 6)
+    // The paraboloid x = y^2 / 4 of the quadratic generatrix (4s^2, 4s), s in [0.3, 0.8].
+    const auto paraboloid = [](double s) { return 8 * M_PI / 3 * std::pow(1 + 4 * s * s, 1.5); };
+    const struct {
+        const char* name;
+        int type;
+        const char* generatrix;
+        std::vector<std::vector<ParamSegment>> boundaries;
+        double area;
+    } cases[] = {
+        {"sphere",
+         100,
+         sphereArc,
+         {{{pi / 3, 1 + 2 * pi, pi / 3, 1}}, {{2 * pi / 3, 2.5, 2 * pi / 3, 2.5 + 2 * pi}}},
+         50 * pi},
+        {"sphere, loops of two lines each",
+         100,
+         sphereArc,
+         {{{pi / 3, 4, pi / 3, 2}, {pi / 3, 2, pi / 3, 4 - 2 * pi}},
+          {{2 * pi / 3, 0.5, 2 * pi / 3, 3}, {2 * pi / 3, 3, 2 * pi / 3, 0.5 + 2 * pi}}},
+         50 * pi},
+        {"sphere, the loops half a turn apart",
+         100,
+         sphereArc,
+         {{{pi / 3, 2 * pi, pi / 3, 0}}, {{2 * pi / 3, pi, 2 * pi / 3, 3 * pi}}},
+         50 * pi},
+        {"torus, round the axis",
+         100,
+         torusCircle,
+         {{{-pi / 2, 2 * pi + 0.5, -pi / 2, 0.5}}, {{pi / 2, 4, pi / 2, 4 + 2 * pi}}},
+         60 * pi * pi},
+        {"torus, round the tube",
+         100,
+         torusCircle,
+         {{{1, pi / 2, 1 + 2 * pi, pi / 2}}, {{2 * pi + 2.5, pi, 2.5, pi}}},
+         30 * pi * pi},
+        {"cylinder",
+         110,
+         "0.,4.,0.,10.,4.,0.",
+         {{{0.2, 2 * pi + 1, 0.2, 1}}, {{0.7, 3, 0.7, 3 + 2 * pi}}},
+         40 * pi},
+        {"cone",
+         110,
+         "0.,2.,0.,10.,6.,0.",
+         {{{0.25, 2 * pi + 5, 0.25, 5}}, {{0.75, 2, 0.75, 2 + 2 * pi}}},
+         4 * pi * slant},
+        {"general revolution",
+         126,
+         "2,2,1,0,1,0,0.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,0.,2.,0.,4.,4.,0.,0.,1.,0.,0.,1.",
+         {{{0.3, 2 * pi + 2, 0.3, 2}}, {{0.8, 6, 0.8, 6 + 2 * pi}}},
+         paraboloid(0.8) - paraboloid(0.3)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        IGESFileBuilder b;
-        const int axis = b.Add(110, "0.,0.,0.,1.,0.,0.");
-        const int generatrix = b.Add(100, c.torus ? "0.,0.,10.,3.,10.,3.,10." : "0.,0.,0.,5.,0.,-5.,0.");
-        const int surface =
-            b.Add(120, std::to_string(axis) + "," + std::to_string(generatrix) + ",0.," + n(2 * pi));
-        std::string list;
-        for (const auto& segments : c.boundaries) {
-            std::string members = std::to_string(segments.size());
-            for (const Segment& g : segments)
-                members += "," + std::to_string(b.Add(110, n(g.t0) + "," + n(g.a0) + ",0.," + n(g.t1) + "," +
-                                                               n(g.a1) + ",0."));
-            const int curve = segments.size() == 1 ? std::stoi(members.substr(2)) : b.Add(102, members);
-            list += "," + std::to_string(b.Add(142, "1," + std::to_string(surface) + "," +
-                                                        std::to_string(curve) + ",0,1"));
-        }
-        b.Add(144, std::to_string(surface) + ",1," + std::to_string(c.boundaries.size() - 1) + list);
         Imported imported;
-        Import(b.Build(), imported);
+        Import(TrimmedRevolution(c.type, c.generatrix, c.boundaries), imported);
         EXPECT_TRUE(imported.result) << imported.log;
         ASSERT_EQ(imported.lumps.count, 1u);
         EXPECT_EQ(imported.Faces(), 1u);
