@@ -1,5 +1,7 @@
 #include "solidport/xt/ParaSolidBase.h"
 
+#include "solidport/xt/ParaSolidSchema.h"
+
 #include <cstring>
 
 namespace {
@@ -179,5 +181,8 @@ void ParaSolidBase::Build(ParaSolidConverter&) {}
 void ParaSolidBase::ReadFields(ParaSolidConverter& converter) {
     FieldReader reader(converter);
     reader.count = elementCount;
-    VisitFields(reader, converter.Schema());
+    if (const XtNodeLayout* layout = converter.Layout(Code()))
+        layout->ReadFields(*this, reader, converter);
+    else
+        VisitFields(reader, converter.Schema());
 }

@@ -13,6 +13,8 @@
 class XtFieldVisitor {
 public:
     virtual ~XtFieldVisitor() = default;
+    // Opens the next field, by its name in the transmit schema; its values follow.
+    virtual void Field(const char* /*name*/) {}
     virtual void Int(std::int32_t& value) = 0;
     // A node index; 0 for none.
     virtual void Ref(std::int32_t& value) { Int(value); }

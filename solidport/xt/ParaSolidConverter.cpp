@@ -9,6 +9,7 @@
 #include "solidport/xt/ParaSolidBase.h"
 #include "solidport/xt/ParaSolidHeader.h"
 #include "solidport/xt/ParaSolidNodes.h"
+#include "solidport/xt/ParaSolidSchema.h"
 #include "solidport/xt/ParaSolidTopology.h"
 
 #include <algorithm>
@@ -492,6 +493,11 @@ bool ParaSolidConverter::ReadRecords() {
             Fail();
             break;
         }
+        if (version && version->OwnSchema() && layouts.find(code) == layouts.end()) {
+            auto layout = std::make_unique<XtNodeLayout>();
+            if (!layout->Read(*this)) break;
+            layouts.emplace(code, std::move(layout));
+        }
         ParaSolidBase* node = CreateNode(code, *this);
         if (!node) {
             Fail();
@@ -506,6 +512,11 @@ bool ParaSolidConverter::ReadRecords() {
     }
     Log(textXtBadStructure);
     return false;
+}
+
+const XtNodeLayout* ParaSolidConverter::Layout(std::int32_t code) const {
+    const auto found = layouts.find(code);
+    return found == layouts.end() || found->second->unchanged ? nullptr : found->second.get();
 }
 
 bool ParaSolidConverter::AddNode(ParaSolidBase* node) {

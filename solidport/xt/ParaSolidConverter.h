@@ -6,12 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class ParaSolidBase;
 class ParaSolidHeaderVersion;
+class XtNodeLayout;
 
 // A pair of reals of a node (low, high); both null when the file gives a single "?".
 struct XtInterval {
@@ -86,6 +88,10 @@ public:
     void Fail();
     bool Good() const;
 
+    // The file's own layout of a node type, when it describes one that differs from its base
+    // schema; null otherwise.
+    const XtNodeLayout* Layout(std::int32_t code) const;
+
     // Registry of the nodes read: false (and log line 1503) for an index already taken.
     bool AddNode(ParaSolidBase* node);
     // The node of an index when it answers the expected type (1006 any surface, 1008 any curve).
@@ -116,6 +122,9 @@ private:
     bool GetChar(char& c);
 
     std::unique_ptr<ParaSolidHeaderVersion> version;
+    // Files with a schema of their own describe each node type where it first appears: the
+    // descriptions read so far, by type code.
+    std::map<std::int32_t, std::unique_ptr<XtNodeLayout>> layouts;
     // Bytes of the data file, the bound of every count read from it.
     std::int64_t fileSize;
 };

@@ -64,7 +64,10 @@
 
 #define XT_DECLARE_FIELD(kind, name, present, init) XT_DECL_##kind(name, init)
 #define XT_VISIT_FIELD(kind, name, present, init)                                                  \
-    if (present) XT_VISIT_##kind(name)
+    if (present) {                                                                                 \
+        v.Field(#name);                                                                            \
+        XT_VISIT_##kind(name)                                                                      \
+    }
 #define XT_FIELDS(Struct, LIST)                                                                    \
     struct Struct {                                                                                \
         LIST(XT_DECLARE_FIELD)                                                                     \

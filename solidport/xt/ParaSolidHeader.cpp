@@ -39,12 +39,18 @@ bool IsSchemaAccepted(std::int32_t version, std::int32_t schema) {
     return false;
 }
 
-bool ParseSchemaText(const std::string& text, std::int32_t& version, std::int32_t& schema) {
+bool ParseSchemaText(const std::string& text, std::int32_t& version, std::int32_t& schema,
+                     std::int32_t& writerSchema) {
     const std::size_t first = text.find('_');
     if (first == std::string::npos || text.compare(0, first, "SCH") != 0) return false;
     const std::size_t second = text.find('_', first + 1);
     if (second == std::string::npos) return false;
     const std::size_t last = text.rfind('_');
+    writerSchema = 0;
+    if (last != second) {
+        const std::size_t third = text.find('_', second + 1);
+        if (!ParseNumber(text.substr(second + 1, third - second - 1), writerSchema)) writerSchema = 0;
+    }
     return ParseNumber(text.substr(first + 1, second - first - 1), version) &&
            ParseNumber(text.substr(last + 1), schema);
 }
@@ -116,10 +122,14 @@ ParaSolidHeaderVersion::ParaSolidHeaderVersion(ParaSolidConverter& converter)
         segment = converter.pending == '_' ? 0 : segment + 1;
         if (segment >= static_cast<std::size_t>(ParaSolidConverter::lineLength)) converter.Fail();
     }
-    if (!converter.Good() || !ParseSchemaText(text, version, schema)) {
+    if (!converter.Good() || !ParseSchemaText(text, version, schema, writerSchema)) {
         converter.Fail();
         return;
     }
+    // A file with a schema of its own gives one more integer first, a size of the writer's node
+    // tables that reading does not need.
+    std::int32_t tableSize = 0;
+    if (OwnSchema()) converter.ReadInteger(tableSize);
     converter.ReadInteger(userFieldSize);
     if (!converter.Good()) return;
     if (!IsSchemaAccepted(version, schema)) {
@@ -130,7 +140,10 @@ ParaSolidHeaderVersion::ParaSolidHeaderVersion(ParaSolidConverter& converter)
 
 std::string ParaSolidHeaderVersion::SchemaText() const {
     char text[64];
-    std::snprintf(text, sizeof text, "%s_%d_%d", "SCH", version, schema);
+    if (writerSchema != 0)
+        std::snprintf(text, sizeof text, "%s_%d_%d_%d", "SCH", version, writerSchema, schema);
+    else
+        std::snprintf(text, sizeof text, "%s_%d_%d", "SCH", version, schema);
     return text;
 }
 

@@ -41,17 +41,26 @@ public:
     explicit ParaSolidHeaderVersion(ParaSolidConverter& converter);
     void WriteRecordData(GConverter& converter) override;
 
-    // "SCH_<version>_<schema>".
+    // "SCH_<version>_<schema>", with the writer's schema before the last when there is one.
     std::string SchemaText() const;
+    // Whether the file was written in a later schema than the one its nodes are based on: it then
+    // describes every node type where it first appears.
+    bool OwnSchema() const { return writerSchema > schema; }
 
     std::int32_t version;
+    // The schema the nodes are based on: the last number of the schema text.
     std::int32_t schema;
+    // The schema of the modeller that wrote the file, when the text names one before the last;
+    // 0 otherwise.
+    std::int32_t writerSchema = 0;
     std::int32_t userFieldSize;
 };
 
 // Whether nodes of a schema, written by a modeller of a version, can be read.
 bool IsSchemaAccepted(std::int32_t version, std::int32_t schema);
 
-// Parses a schema text: "SCH", a version and a schema number, separated by "_"; numbers between
-// the version and the last one are dropped. False for any other text.
-bool ParseSchemaText(const std::string& text, std::int32_t& version, std::int32_t& schema);
+// Parses a schema text: "SCH", a version and a schema number, separated by "_"; of numbers
+// between the version and the last one, the first is the writer's schema (0 when there is none).
+// False for any other text.
+bool ParseSchemaText(const std::string& text, std::int32_t& version, std::int32_t& schema,
+                     std::int32_t& writerSchema);

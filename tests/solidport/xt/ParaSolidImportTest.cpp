@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -76,6 +77,33 @@ TEST(ParaSolidImport, Samples) {
     EXPECT_EQ(ring.lumps[0].solid->GetShell()->GetFacesCount(), 12u);
     EXPECT_TRUE(OcctBridge::CheckSolid(*ring.lumps[0].solid));
     EXPECT_GT(Volume(*ring.lumps[0].solid), 0);
+
+    // A file with a schema of its own: a cylinder between two planes across its axis, whose
+    // volume is pi r^2 h of the cylinder's radius and the planes' distance along the axis.
+    XtFile rod(XtFile::Sample("Part1.x_t"));
+    ASSERT_TRUE(rod.Import()) << rod.LogText();
+    ASSERT_EQ(rod.lumps.count, 1u);
+    const MbSolid& solid = *rod.lumps[0].solid;
+    EXPECT_EQ(solid.GetShell()->GetFacesCount(), 3u);
+    EXPECT_TRUE(OcctBridge::CheckSolid(solid));
+    const ParaSolidCylinder* cylinder = nullptr;
+    std::vector<const ParaSolidPlane*> planes;
+    for (std::uint32_t i = 0; i < rod.converter->records.count; ++i) {
+        auto* node = static_cast<ParaSolidBase*>(rod.converter->records[i]);
+        if (node->Code() == ParaSolidCylinder::code) cylinder = static_cast<ParaSolidCylinder*>(node);
+        if (node->Code() == ParaSolidPlane::code) planes.push_back(static_cast<ParaSolidPlane*>(node));
+    }
+    ASSERT_NE(cylinder, nullptr);
+    ASSERT_EQ(planes.size(), 2u);
+    const auto along = [&](const ParaSolidPlane* plane) {
+        const MbVector3D& a = cylinder->axis;
+        return ((plane->pvec.x - cylinder->pvec.x) * a.x + (plane->pvec.y - cylinder->pvec.y) * a.y +
+                (plane->pvec.z - cylinder->pvec.z) * a.z) *
+               1000;
+    };
+    const double r = cylinder->radius * 1000, h = std::fabs(along(planes[0]) - along(planes[1]));
+    EXPECT_GT(h, 100.0);
+    EXPECT_NEAR(Volume(solid), pi * r * r * h, 1e-6 * pi * r * r * h);
 }
 
 // Hand-made files: a torus body; assemblies of it; bodies that give no solid.

@@ -4,10 +4,12 @@
 #include "XtFile.h"
 
 #include "solidport/frame/Resources.h"
+#include "solidport/xt/ParaSolidAttribute.h"
 #include "solidport/xt/ParaSolidBase.h"
 #include "solidport/xt/ParaSolidHeader.h"
 #include "solidport/xt/ParaSolidNodes.h"
 #include "solidport/xt/ParaSolidSurfaces.h"
+#include "solidport/xt/ParaSolidTopology.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,16 +38,50 @@ const SampleCase samples[] = {
     {"stock.xmt_txt", 5059, false, 0},
 };
 
-// SCH_3301255_33103_13006 names 13006, so the header is accepted; the nodes carry field
-// descriptions of a later schema, which this reader does not take: line 1504.
-TEST(ParaSolidSamples, LaterSchemaNodesRefused) {
+// A file written in a later schema than its nodes' base (SCH_3301255_33103_13006) describes each
+// node type where it first appears; its nodes are read by those descriptions to the terminator.
+// The fields below are the file's own numbers, read off its text.
+TEST(ParaSolidSamples, OwnSchemaNodes) {
     if (!HaveSamples()) GTEST_SKIP() << "no sample files in " << VELMAR_SAMPLES_DIR;
     XtFile file(XtFile::Sample("Part1.x_t"));
     ASSERT_TRUE(file.ReadHeader());
     EXPECT_EQ(file.converter->Version()->version, 3301255);
     EXPECT_EQ(file.converter->Schema(), 13006);
-    EXPECT_FALSE(file.ReadRecords());
-    EXPECT_EQ(file.LogText(), SolidportText(textXtBadStructure) + "\n");
+    EXPECT_EQ(file.converter->Version()->SchemaText(), "SCH_3301255_33103_13006");
+    ASSERT_TRUE(file.ReadRecords());
+    EXPECT_EQ(file.LogText(), "");
+    EXPECT_EQ(file.converter->records.count, 64u);
+
+    // The body: 35 fields where the base schema has 23, its owner dropped and given again.
+    auto* body = static_cast<ParaSolidBody*>(file.converter->FindNode(1, ParaSolidBody::code));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->highest_node_id, 78);
+    EXPECT_EQ(body->attributes_features, 2);
+    EXPECT_EQ(body->attribute_chains, 3);
+    EXPECT_EQ(body->res_size, 1000.0);
+    EXPECT_EQ(body->res_linear, 1e-8);
+    EXPECT_EQ(body->body_type, 1);
+    EXPECT_EQ(body->shell, 5);
+    EXPECT_EQ(body->region, 8);
+    EXPECT_EQ(body->edge, 9);
+    EXPECT_EQ(body->vertex, 0);
+    // The list: two new fields before its owner, two base fields dropped, the rest left out.
+    auto* list = static_cast<ParaSolidList*>(file.converter->FindNode(3, ParaSolidList::code));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->owner, 1);
+    EXPECT_EQ(list->used, 8);
+    EXPECT_EQ(list->block_length, 20);
+    EXPECT_EQ(list->block, 13);
+    // A node type the file gives unchanged (255): the cylinder.
+    auto* cylinder = static_cast<ParaSolidCylinder*>(file.converter->FindNode(6, 1006));
+    ASSERT_NE(cylinder, nullptr);
+    EXPECT_EQ(cylinder->Code(), ParaSolidCylinder::code);
+    EXPECT_EQ(cylinder->node_id, 30);
+    EXPECT_EQ(cylinder->sense, '-');
+    EXPECT_DOUBLE_EQ(cylinder->pvec.y, .1524);
+    EXPECT_DOUBLE_EQ(cylinder->axis.y, -1);
+    EXPECT_DOUBLE_EQ(cylinder->radius, .0253295448106685);
+    EXPECT_DOUBLE_EQ(cylinder->x_axis.z, -1);
 }
 
 // The node stream of a file: its text after the end line with the line ends taken out.

@@ -11,15 +11,6 @@
 
 namespace {
 
-const char firstLine[] = "**ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz**************************";
-const char endLine[] = "**END_OF_HEADER*****************************************************************";
-
-// A header (first line, a key, end line) and the three opening records of a schema text.
-std::string Header(const std::string& schemaText, const std::string& letter = "T") {
-    return std::string(firstLine) + "\n**PART1;\nKEY=test;\n" + endLine + "\n" + letter + "3 abc" +
-           std::to_string(schemaText.size()) + " " + schemaText + "0 ";
-}
-
 std::string Formatted(unsigned id, int value) {
     char line[200];
     std::snprintf(line, sizeof line, SolidportText(id).c_str(), value);
@@ -255,30 +246,32 @@ TEST(ParaSolidText, SchemaTable) {
     const struct {
         const char* text;
         bool parsed;
-        std::int32_t version, schema;
+        std::int32_t version, schema, writerSchema;
         bool accepted;
     } cases[] = {
-        {"SCH_1000000_10004", true, 1000000, 10004, true},
-        {"SCH_999999_10004", true, 999999, 10004, false},
-        {"SCH_1300000_13007", true, 1300000, 13007, false},
-        {"SCH_1300000_12006_13006", true, 1300000, 13006, true},
-        {"SCH_1200000_12006_13006", true, 1200000, 13006, false},
-        {"SCH_901297_9008", true, 901297, 9008, true},
-        {"SCH_700000_7002", true, 700000, 7002, true},
-        {"SCH_699999_7002", true, 699999, 7002, false},
-        {"SCH_504068_5059", true, 504068, 5059, false},
-        {"SCH_3301255_33103", true, 3301255, 33103, false},
-        {"SCX_1000000_10004", false, 0, 0, false},
-        {"SCH_1000000", false, 0, 0, false},
-        {"SCH_10x_10004", false, 0, 0, false},
+        {"SCH_1000000_10004", true, 1000000, 10004, 0, true},
+        {"SCH_999999_10004", true, 999999, 10004, 0, false},
+        {"SCH_1300000_13007", true, 1300000, 13007, 0, false},
+        {"SCH_1300000_12006_13006", true, 1300000, 13006, 12006, true},
+        {"SCH_1200000_12006_13006", true, 1200000, 13006, 12006, false},
+        {"SCH_3301255_33103_13006", true, 3301255, 13006, 33103, true},
+        {"SCH_901297_9008", true, 901297, 9008, 0, true},
+        {"SCH_700000_7002", true, 700000, 7002, 0, true},
+        {"SCH_699999_7002", true, 699999, 7002, 0, false},
+        {"SCH_504068_5059", true, 504068, 5059, 0, false},
+        {"SCH_3301255_33103", true, 3301255, 33103, 0, false},
+        {"SCX_1000000_10004", false, 0, 0, 0, false},
+        {"SCH_1000000", false, 0, 0, 0, false},
+        {"SCH_10x_10004", false, 0, 0, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        std::int32_t version = 0, schema = 0;
-        ASSERT_EQ(ParseSchemaText(c.text, version, schema), c.parsed);
+        std::int32_t version = 0, schema = 0, writerSchema = -1;
+        ASSERT_EQ(ParseSchemaText(c.text, version, schema, writerSchema), c.parsed);
         if (!c.parsed) continue;
         EXPECT_EQ(version, c.version);
         EXPECT_EQ(schema, c.schema);
+        EXPECT_EQ(writerSchema, c.writerSchema);
         EXPECT_EQ(IsSchemaAccepted(version, schema), c.accepted);
     }
     // Every accepted schema at its least version and one below it.

@@ -26,6 +26,19 @@ public:
     }
 };
 
+inline const char firstLine[] =
+    "**ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz**************************";
+inline const char endLine[] =
+    "**END_OF_HEADER*****************************************************************";
+
+// A header (first line, a key, end line) and the three opening records of a schema text; a file
+// with a schema of its own gives more before the user-field size.
+inline std::string Header(const std::string& schemaText, const std::string& letter = "T",
+                          const std::string& beforeUserFields = "") {
+    return std::string(firstLine) + "\n**PART1;\nKEY=test;\n" + endLine + "\n" + letter + "3 abc" +
+           std::to_string(schemaText.size()) + " " + schemaText + beforeUserFields + "0 ";
+}
+
 // What a converter writes, in a schema, with line ends as LF.
 inline std::string WrittenText(const std::function<void(ParaSolidConverter&)>& write, std::int32_t schema = 10004,
                                const std::string& name = "written.x_t") {
