@@ -4,6 +4,7 @@
 #include "hostapi/kernel/CurveRoots.h"
 #include "hostapi/kernel/MbBlendBound.h"
 #include "hostapi/kernel/MbBlendedEdge.h"
+#include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbSweptSurface.h"
@@ -61,6 +62,105 @@ bool OffsetRange(const MbRevolutionSurface& revolution, double distance, double&
     return e - s > Math3D::paramEpsilon;
 }
 
+// Whether a surface keeps to an offset at the same parameters, on a grid inside the offset's range
+// (on the boundary a pole leaves the offset's normal to a limit).
+bool SameSurface(const MbSurface& candidate, const MbSurface& offset) {
+    constexpr int steps = 6;
+    const double u0 = offset.GetUMin(), u1 = offset.GetUMax(), v0 = offset.GetVMin(), v1 = offset.GetVMax();
+    for (int i = 0; i < steps; ++i)
+        for (int j = 0; j < steps; ++j) {
+            const double u = u0 + (u1 - u0) * (i + 0.5) / steps, v = v0 + (v1 - v0) * (j + 0.5) / steps;
+            MbCartPoint3D p, q;
+            offset.PointOn(u, v, p);
+            candidate.PointOn(u, v, q);
+            if (p.DistanceToPoint(q) > Math3D::lengthEpsilon * (1.0 + MbVector3D(p).Length())) return false;
+        }
+    return true;
+}
+
+// The revolutions of a profile moved to its offset as it would be were it straight (along the
+// surface normal, which is the same all along it) and were it a circular arc (grown about the
+// centre of the circle through its ends and middle).
+std::vector<MbRef<MbSurface>> OffsetRevolutions(const MbRevolutionSurface& revolution, double distance) {
+    const MbCurve3D& profile = revolution.GetProfile();
+    const double t0 = profile.GetTMin(), t1 = profile.GetTMax(), t = 0.5 * (t0 + t1);
+    MbCartPoint3D p, a, c;
+    MbVector3D n;
+    profile.PointOn(t, p);
+    // Points a third of the range to either side: the ends of a closed profile are one point.
+    profile.PointOn(t - (t1 - t0) / 3, a);
+    profile.PointOn(t + (t1 - t0) / 3, c);
+    revolution.Normal(t, 0.0, n);
+    const MbCartPoint3D q = p + n * distance;
+    std::vector<MbMatrix3D> moves(1);
+    moves[0].Move(MbVector3D(p, q));
+    const MbVector3D ca(c, a), cp(c, p), normal = ca | cp;
+    if (normal.Length() > Math3D::lengthEpsilon * (ca.Length() + cp.Length())) {
+        const MbVector3D toCentre = ((cp * (ca * ca) - ca * (cp * cp)) | normal) * (0.5 / (normal * normal));
+        const MbCartPoint3D centre = c + toCentre;
+        const double radius = centre.DistanceToPoint(p), grown = centre.DistanceToPoint(q);
+        if (grown > Math3D::lengthEpsilon) {
+            moves.emplace_back();
+            moves.back().Move(-MbVector3D(centre)).Scale(grown / radius).Move(MbVector3D(centre));
+        }
+    }
+    std::vector<MbRef<MbSurface>> surfaces;
+    for (const MbMatrix3D& move : moves) {
+        MbRef<MbCurve3D> moved(profile.Duplicate());
+        moved->Transform(move);
+        surfaces.emplace_back(new MbRevolutionSurface(*moved, revolution.GetAxis(), revolution.GetVMin(),
+                                                      revolution.GetVMax(), true));
+    }
+    return surfaces;
+}
+
+// The offset of a surface that goes round an axis as a surface of its basis' kind, with the same
+// parameters: the kernel cuts the seams that faces on such surfaces need only into its own closed
+// surfaces. Null where the basis is of another kind, does not go all round or its offset is no
+// surface of that kind.
+MbRef<MbSurface> ClosedOffset(const MbSurface& base, double distance) {
+    MbRef<MbSurface> offset(new MbOffsetSurface(base, distance, true));
+    std::vector<MbRef<MbSurface>> candidates;
+    const auto add = [&](MbSurface* surface) {
+        if (surface) candidates.emplace_back(surface);
+    };
+    switch (base.IsA()) {
+    case st_CylinderSurface: {
+        if (!base.IsUClosed()) break;
+        const auto& cylinder = static_cast<const MbCylinderSurface&>(base);
+        for (double radius : {cylinder.GetRadius() + distance, cylinder.GetRadius() - distance})
+            if (radius > Math3D::lengthEpsilon)
+                add(new MbCylinderSurface(radius, cylinder.GetHeight(), cylinder.GetPlacement()));
+        break;
+    }
+    case st_SphereSurface: {
+        if (!base.IsUClosed()) break;
+        const auto& sphere = static_cast<const MbSphereSurface&>(base);
+        for (double radius : {sphere.GetRadius() + distance, sphere.GetRadius() - distance})
+            if (radius > Math3D::lengthEpsilon) add(new MbSphereSurface(radius, sphere.GetPlacement()));
+        break;
+    }
+    case st_TorusSurface: {
+        if (!base.IsUClosed()) break;
+        const auto& torus = static_cast<const MbTorusSurface&>(base);
+        for (double radius : {torus.GetMinorRadius() + distance, torus.GetMinorRadius() - distance})
+            if (radius > Math3D::lengthEpsilon)
+                add(new MbTorusSurface(torus.GetMajorRadius(), radius, torus.GetPlacement(), base.GetVMin(),
+                                       base.GetVMax()));
+        break;
+    }
+    case st_RevolutionSurface:
+        if (base.IsVClosed())
+            candidates = OffsetRevolutions(static_cast<const MbRevolutionSurface&>(base), distance);
+        break;
+    default:
+        break;
+    }
+    for (const MbRef<MbSurface>& candidate : candidates)
+        if (SameSurface(*candidate, *offset)) return candidate;
+    return {};
+}
+
 } // namespace
 
 void ParaSolidOffsetSurf::Build(ParaSolidConverter& converter) {
@@ -83,7 +183,8 @@ void ParaSolidOffsetSurf::Build(ParaSolidConverter& converter) {
             base = trimmed.get();
         }
     }
-    SetSurface(new MbOffsetSurface(*base, distance, true));
+    const MbRef<MbSurface> closed = ClosedOffset(*base, distance);
+    SetSurface(closed ? closed.get() : new MbOffsetSurface(*base, distance, true));
 }
 
 void ParaSolidSweptSurf::Build(ParaSolidConverter& converter) {

@@ -373,9 +373,10 @@ TEST(ParaSolidDerived, Intersections) {
     }
 }
 
-// Solids bounded by one face on a derived surface: a spun circle (a torus) and an offset of it;
-// Open CASCADE finds them valid with the volumes of their closed forms, and again after they are
-// written (as spun and offset surfaces) and read back.
+// Solids bounded by one face on a derived surface: a spun circle (a torus) and offsets of it, at
+// 2 mm and at 0 (which come in as the spun circle grown by the offset); Open CASCADE finds them
+// valid with the volumes of their closed forms, and again after they are written (as spun
+// surfaces) and read back.
 TEST(ParaSolidDerived, Solids) {
     const struct {
         const char* file;
@@ -383,11 +384,18 @@ TEST(ParaSolidDerived, Solids) {
         std::int32_t written;
     } cases[] = {
         {"spun_torus.x_t", 2 * pi * pi * 30 * 10 * 10, ParaSolidSpunSurf::code},
-        {"offset_torus.x_t", 2 * pi * pi * 30 * 12 * 12, ParaSolidOffsetSurf::code},
+        {"offset_torus.x_t", 2 * pi * pi * 30 * 12 * 12, ParaSolidSpunSurf::code},
+        {"offset_torus.x_t at distance 0", 2 * pi * pi * 30 * 10 * 10, ParaSolidSpunSurf::code},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        XtFile file(XtFile::Fixture(c.file));
+        std::string text = XtFile::Fixture(std::string(c.file).substr(0, std::string(c.file).find(' ')));
+        if (std::string(c.file).find("distance 0") != std::string::npos) {
+            const std::size_t at = text.find("+VT5 .002 ");
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, 10, "+VT5 0 ");
+        }
+        XtFile file(text);
         ASSERT_TRUE(file.Import()) << file.LogText();
         ASSERT_EQ(file.lumps.count, 1u);
         RoundTrip trip(file.lumps);
@@ -417,9 +425,9 @@ TEST(ParaSolidDerived, Solids) {
     EXPECT_NE(static_cast<ParaSolidCurve*>(file.converter->FindNode(33, 1008))->kernelCurve, nullptr);
 }
 
-// The nut's tube with its cylinders as circles swept along their axes and as lines spun about
-// them: valid solids of the same volume as the nut read with its cylinders, and again after they
-// are written (with their swept and spun surfaces) and read back.
+// The nut's tube with its cylinders as circles swept along their axes, as lines spun about them
+// and as offsets of cylinders (at 0 and 1 mm): valid solids of the same volume as the nut read
+// with its cylinders, and again after they are written and read back.
 TEST(ParaSolidDerived, NutOfSweptAndSpunFaces) {
     if (!std::filesystem::is_directory(std::string(VELMAR_SAMPLES_DIR) + "/xt"))
         GTEST_SKIP() << "no sample files in " << VELMAR_SAMPLES_DIR;
@@ -443,8 +451,23 @@ TEST(ParaSolidDerived, NutOfSweptAndSpunFaces) {
         return "68 " + std::to_string(index) + " " + header + profile + " " + Reals({f[0], f[1], f[2], f[3], f[4], f[5]}) +
                "?????0 ";
     };
-    for (const CylinderAs* make : {&swept, &spun}) {
-        SCOPED_TRACE(make == &swept ? "swept" : "spun");
+    // Offsets of a cylinder of the same radius (at distance 0) and of one a millimetre thinner.
+    const auto offset = [](double distance) {
+        return [distance](int index, const std::string& header, const std::vector<double>& f,
+                          std::string& added) {
+            const std::string basis = std::to_string(900 + index);
+            added += "51 " + basis + " 0 0 0 0 0 0 +" +
+                     Reals({f[0], f[1], f[2], f[3], f[4], f[5], f[6] - distance, f[7], f[8], f[9]});
+            return "60 " + std::to_string(index) + " " + header + "VT" + basis + " " + Reals({distance}) +
+                   "0 ";
+        };
+    };
+    const CylinderAs offsetZero = offset(0), offsetOne = offset(.001);
+    for (const CylinderAs* make : {&swept, &spun, &offsetZero, &offsetOne}) {
+        SCOPED_TRACE(make == &swept        ? "swept"
+                     : make == &spun       ? "spun"
+                     : make == &offsetZero ? "offset 0"
+                                           : "offset 1");
         XtFile file(NutWith(*make));
         ASSERT_TRUE(file.Import()) << file.LogText();
         ASSERT_EQ(file.lumps.count, 1u);
@@ -459,7 +482,11 @@ TEST(ParaSolidDerived, NutOfSweptAndSpunFaces) {
         RoundTrip trip(file.lumps);
         ASSERT_TRUE(trip.written);
         ASSERT_TRUE(trip.imported) << trip.text;
-        EXPECT_EQ(CountNodes(*trip.back, make == &swept ? ParaSolidSweptSurf::code : ParaSolidSpunSurf::code), 2u);
+        // The offsets came in as cylinders of the offset radius.
+        EXPECT_EQ(CountNodes(*trip.back, make == &swept  ? ParaSolidSweptSurf::code
+                                         : make == &spun ? ParaSolidSpunSurf::code
+                                                         : ParaSolidCylinder::code),
+                  2u);
         ASSERT_EQ(trip.back->lumps.count, 1u);
         const MbSolid& again = *trip.back->lumps[0].solid;
         EXPECT_TRUE(OcctBridge::CheckSolid(again, &reason)) << reason;

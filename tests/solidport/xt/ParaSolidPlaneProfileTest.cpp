@@ -74,6 +74,10 @@ TEST(ParaSolidPlaneProfile, SweptAndSpunPlaneCurvesAndOffsets) {
          bulgedVolume, ParaSolidSpunSurf::code},
         {"bulged profile of offsets, a quarter turn", bulged, true, pi / 2, ProfileCurves::PlaneOffset,
          bulgedVolume, ParaSolidSpunSurf::code},
+        {"bulged profile of plane curves, a whole turn", bulged, true, 2 * pi, ProfileCurves::Plane,
+         4 * bulgedVolume, ParaSolidSpunSurf::code},
+        {"bulged profile of offsets, a whole turn", bulged, true, 2 * pi, ProfileCurves::PlaneOffset,
+         4 * bulgedVolume, ParaSolidSpunSurf::code},
     };
     const MbPlacement3D frame(place.GetOrigin(), place.GetAxisZ(), place.GetAxisX());
     for (const Case& k : cases) {
@@ -127,9 +131,10 @@ TEST(ParaSolidPlaneProfile, SweptAndSpunPlaneCurvesAndOffsets) {
             if (s.IsA() == st_Plane) continue;
             double u[2], v[2];
             NormalizeParamRegSrf(*again.GetShell()->GetFace(i), u, v);
-            EXPECT_EQ(s.IsA(), offsets    ? st_OffsetSurface
-                               : k.turned ? st_RevolutionSurface
-                                          : st_ExtrusionSurface);
+            // An offset of a spun line or circle comes in as the spun line moved or circle grown.
+            EXPECT_EQ(s.IsA(), k.turned  ? st_RevolutionSurface
+                               : offsets ? st_OffsetSurface
+                                         : st_ExtrusionSurface);
             for (int m = 0; m <= 6; ++m)
                 for (int n = 0; n <= 6; ++n) {
                     MbCartPoint3D p;
