@@ -1,65 +1,95 @@
-// Whole runs of the host program on STEP samples beside Open CASCADE doing the same job: "velmar
-// info" against reading, checking and integrating every solid; "velmar convert FILE.stl" against
-// reading, meshing at the same deflection and writing binary STL. Start shows the program's start
-// alone: its help, and a model command's help, which loads what the model commands link. The
-// host's time includes its process start. Times are processor time (user and system), which a
-// loaded machine does not stretch as it does the wall clock; ratio is the host's time over Open
-// CASCADE's, triangles what each wrote.
+// Whole runs of the host program on STEP samples beside Open CASCADE's reference program doing the
+// same job, each as a process of its own: "velmar info" against reading, checking and integrating
+// every solid; "velmar convert FILE.stl" against reading, meshing at the same deflection and angle
+// and writing binary STL. The two sides run in turn, and each figure is the median of the runs.
+// Start shows the program's start alone: its help, and a model command's help, which loads what
+// the model commands link. Times are processor time (user and system) of the process, which a
+// loaded machine does not stretch as it does the wall clock; the wall clock is shown beside.
+// ratio is the host's processor time over Open CASCADE's; triangles what each wrote.
 
-#include <BRepCheck_Analyzer.hxx>
-#include <BRepGProp.hxx>
-#include <BRepMesh_IncrementalMesh.hxx>
-#include <BRep_Tool.hxx>
-#include <GProp_GProps.hxx>
-#include <Message.hxx>
-#include <Message_Messenger.hxx>
-#include <Message_PrinterOStream.hxx>
-#include <STEPControl_Reader.hxx>
-#include <StlAPI_Writer.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const samples[] = {"pr1sy.stp", "bug3883_xr2-ct-214_l-bracket.stp", "trj6_c1-ct-203.stp"};
-// The deflection both sides mesh with, mm.
-constexpr double deflection = 0.05;
+const char* const samples[] = {"pr1sy.stp", "bug3883_xr2-ct-214_l-bracket.stp", "trj6_c1-ct-203.stp",
+                               "trj6_as1-pe-203.stp", "bug24283_spheres.stp"};
+// The deflection (mm) and angle (degrees) both sides mesh with.
+constexpr const char* deflection = "0.05";
+constexpr const char* angle = "15";
 
 fs::path Sample(int index) {
     return fs::path(VELMAR_SAMPLES_DIR) / "step" / samples[index];
 }
 
-double ProcessorSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+struct Times {
+    double processor = 0, wall = 0;
+};
+
+// Runs the program to its end with its output thrown away. A sample with an invalid solid makes
+// velmar exit 1 after its whole report, so the status is not asked.
+Times Run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    Times times;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        times.processor = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                          1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    }
+    times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    return times;
 }
 
-double RunHost(const std::string& args) {
-    const double before = ProcessorSeconds(RUSAGE_CHILDREN);
-    const int status = std::system((std::string(VELMAR_BINARY) + " " + args + " >/dev/null 2>&1").c_str());
-    (void)status; // a sample with an invalid solid exits 1 after its whole report
-    return ProcessorSeconds(RUSAGE_CHILDREN) - before;
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
-TopoDS_Shape ReadOcct(const fs::path& path) {
-    STEPControl_Reader reader;
-    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return {};
-    reader.TransferRoots();
-    return reader.OneShape();
+// Runs both sides in turn once per iteration and reports the medians.
+template <class Host, class Reference>
+void Compare(benchmark::State& state, const Host& host, const Reference& reference) {
+    std::vector<double> hostTimes, hostWall, occtTimes, occtWall;
+    for (auto _ : state) {
+        const Times h = Run(host()), o = Run(reference());
+        hostTimes.push_back(h.processor);
+        hostWall.push_back(h.wall);
+        occtTimes.push_back(o.processor);
+        occtWall.push_back(o.wall);
+    }
+    state.SetLabel(samples[state.range(0)]);
+    state.counters["host_ms"] = 1000 * Median(hostTimes);
+    state.counters["occt_ms"] = 1000 * Median(occtTimes);
+    state.counters["ratio"] = Median(hostTimes) / Median(occtTimes);
+    state.counters["host_wall_ms"] = 1000 * Median(hostWall);
+    state.counters["occt_wall_ms"] = 1000 * Median(occtWall);
 }
 
 std::uint32_t StlTriangles(const fs::path& path) {
@@ -71,70 +101,52 @@ std::uint32_t StlTriangles(const fs::path& path) {
 }
 
 void Info(benchmark::State& state) {
-    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
-    const fs::path path = Sample(int(state.range(0)));
+    const std::string path = Sample(int(state.range(0))).string();
     if (!fs::exists(path)) return state.SkipWithError("sample missing");
-    double host = 0, occt = 0;
-    for (auto _ : state) {
-        host += RunHost("info '" + path.string() + "'");
-        const double start = ProcessorSeconds(RUSAGE_SELF);
-        const TopoDS_Shape shape = ReadOcct(path);
-        for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
-            benchmark::DoNotOptimize(BRepCheck_Analyzer(it.Current()).IsValid());
-            GProp_GProps volume, area;
-            BRepGProp::VolumeProperties(it.Current(), volume);
-            BRepGProp::SurfaceProperties(it.Current(), area);
-            benchmark::DoNotOptimize(volume.Mass() + area.Mass());
-        }
-        occt += ProcessorSeconds(RUSAGE_SELF) - start;
-    }
-    state.SetLabel(samples[state.range(0)]);
-    state.counters["host_ms"] = 1000 * host / double(state.iterations());
-    state.counters["occt_ms"] = 1000 * occt / double(state.iterations());
-    state.counters["ratio"] = host / occt;
+    Compare(
+        state,
+        [&] {
+            return std::vector<std::string>{VELMAR_BINARY, "info", path};
+        },
+        [&] {
+            return std::vector<std::string>{OCCT_REFERENCE, "info", path};
+        });
 }
 
 void ToSTL(benchmark::State& state) {
-    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
-    const fs::path path = Sample(int(state.range(0)));
+    const std::string path = Sample(int(state.range(0))).string();
     if (!fs::exists(path)) return state.SkipWithError("sample missing");
     const fs::path folder = fs::temp_directory_path() / ("velmar_host_bench_" + std::to_string(getpid()));
     fs::create_directories(folder);
-    char value[32];
-    std::snprintf(value, sizeof value, "%g", deflection);
-    double host = 0, occt = 0;
-    for (auto _ : state) {
-        host += RunHost(std::string("convert --deflection ") + value + " '" + path.string() + "' '" +
-                        (folder / "host.stl").string() + "'");
-        const double start = ProcessorSeconds(RUSAGE_SELF);
-        const TopoDS_Shape shape = ReadOcct(path);
-        BRepMesh_IncrementalMesh mesh(shape, deflection, Standard_False, 15 * M_PI / 180, Standard_True);
-        StlAPI_Writer writer;
-        writer.ASCIIMode() = Standard_False;
-        writer.Write(shape, (folder / "occt.stl").c_str());
-        occt += ProcessorSeconds(RUSAGE_SELF) - start;
-    }
-    state.SetLabel(samples[state.range(0)]);
-    state.counters["host_ms"] = 1000 * host / double(state.iterations());
-    state.counters["occt_ms"] = 1000 * occt / double(state.iterations());
-    state.counters["ratio"] = host / occt;
-    state.counters["host_triangles"] = StlTriangles(folder / "host.stl");
-    state.counters["occt_triangles"] = StlTriangles(folder / "occt.stl");
+    const std::string ours = (folder / "host.stl").string(), theirs = (folder / "occt.stl").string();
+    Compare(
+        state,
+        [&] {
+            return std::vector<std::string>{VELMAR_BINARY, "convert", "--deflection", deflection,
+                                            "--angle",     angle,     path,           ours};
+        },
+        [&] { return std::vector<std::string>{OCCT_REFERENCE, "stl", path, theirs, deflection, angle}; });
+    state.counters["host_triangles"] = StlTriangles(ours);
+    state.counters["occt_triangles"] = StlTriangles(theirs);
     fs::remove_all(folder);
 }
 
 void Start(benchmark::State& state) {
     const char* const args[] = {"--help", "info --help"};
     std::vector<double> times;
-    for (auto _ : state) times.push_back(RunHost(args[state.range(0)]));
-    std::sort(times.begin(), times.end());
+    for (auto _ : state) {
+        std::vector<std::string> argv{VELMAR_BINARY};
+        if (state.range(0) == 1) argv.push_back("info");
+        argv.push_back("--help");
+        times.push_back(Run(argv).processor);
+    }
     state.SetLabel(args[state.range(0)]);
-    state.counters["host_median_ms"] = 1000 * times[times.size() / 2];
+    state.counters["host_median_ms"] = 1000 * Median(times);
 }
 
 BENCHMARK(Start)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(21);
-BENCHMARK(Info)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ToSTL)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Info)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(ToSTL)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace
 
