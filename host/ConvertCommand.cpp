@@ -99,7 +99,7 @@ int RunConvert(int argc, char** argv) {
     for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
         const MbSolid* solid = model.lumps[i].solid;
         if (!solid || !checked.insert(solid).second) continue;
-        const SolidReport report = InspectSolid(*solid, false);
+        const SolidReport report = InspectSolid(*solid, Measure::sign);
         if (!report.valid)
             std::fprintf(stderr, "velmar convert: warning: body %u is not a valid solid: %s\n", i,
                          report.reason.c_str());

@@ -77,7 +77,7 @@ Summary Summarize(const Model& model) {
     summary.solids = model.lumps.count;
     for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
         if (!model.lumps[i].solid) continue;
-        const SolidReport report = InspectSolid(*model.lumps[i].solid);
+        const SolidReport report = InspectSolid(*model.lumps[i].solid, Measure::volumeAndArea);
         const double s = model.lumps[i].placement.GetScale();
         summary.volume += report.volume * s * s * s;
         summary.area += report.area * s * s;

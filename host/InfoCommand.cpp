@@ -44,7 +44,7 @@ class Reports {
 public:
     const SolidReport& Of(const MbSolid& solid) {
         auto [at, added] = reports_.try_emplace(&solid);
-        if (added) at->second = InspectSolid(solid);
+        if (added) at->second = InspectSolid(solid, Measure::volume);
         return at->second;
     }
 

@@ -222,7 +222,7 @@ bool TriangulateModel(const Model& model, double deflection, double angle, IProg
     return true;
 }
 
-SolidReport InspectSolid(const MbSolid& solid, bool measure) {
+SolidReport InspectSolid(const MbSolid& solid, Measure measure) {
     SolidReport report;
     report.faces = solid.GetFacesCount();
     const MbFaceShell* shell = solid.GetShell();
@@ -231,9 +231,11 @@ SolidReport InspectSolid(const MbSolid& solid, bool measure) {
         shell->GetEdgesArray(edges);
         report.edges = edges.count;
     }
-    const bool checked = measure
-                             ? OcctBridge::CheckAndMeasure(solid, &report.reason, report.volume, report.area)
-                             : OcctBridge::CheckAndRoughVolume(solid, &report.reason, report.volume);
+    const bool checked =
+        measure == Measure::sign
+            ? OcctBridge::CheckAndRoughVolume(solid, &report.reason, report.volume)
+            : OcctBridge::CheckAndMeasure(solid, &report.reason, report.volume,
+                                          measure == Measure::volumeAndArea ? &report.area : nullptr);
     // The B-rep check takes an open shell, or one turned inside out, for a valid one.
     if (!shell || !shell->CheckClosed())
         report.reason = "the shell is open: an edge does not join two faces";

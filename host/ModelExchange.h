@@ -88,9 +88,10 @@ struct SolidReport {
     std::string reason;
     double volume = 0, area = 0;
 };
-// With measure the exact volume and area; without, the volume only by a rule enough for its sign,
-// for a command that asks only whether the solid is valid.
-SolidReport InspectSolid(const MbSolid& solid, bool measure = true);
+// What InspectSolid measures beside the check: the volume only by a rule enough for its sign, for a
+// command that asks only whether the solid is valid; the exact volume; the exact volume and area.
+enum class Measure { sign, volume, volumeAndArea };
+SolidReport InspectSolid(const MbSolid& solid, Measure measure);
 
 // What reading a model gave.
 enum class LoadResult {

@@ -113,7 +113,7 @@ bool CheckSolid(const MbSolid& solid, std::string* reason) {
     return WithShape(solid, reason, PassesCheck);
 }
 
-bool CheckAndMeasure(const MbSolid& solid, std::string* reason, double& volume, double& area) {
+bool CheckAndMeasure(const MbSolid& solid, std::string* reason, double& volume, double* area) {
     return WithShape(solid, reason, [&](const OcctSolid& shape, std::string& why) {
         // A solid whose integration fails is still checked, as it is on its own.
         try {
@@ -146,7 +146,7 @@ bool CheckAndRoughVolume(const MbSolid& solid, std::string* reason, double& volu
 
 bool MassProperties(const MbSolid& solid, double& volume, double& area) {
     return WithShape(solid, nullptr, [&](const OcctSolid& shape, std::string&) {
-        ShapeMass(shape.solid, volume, area);
+        ShapeMass(shape.solid, volume, &area);
         return true;
     });
 }

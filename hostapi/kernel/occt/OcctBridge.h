@@ -18,8 +18,8 @@ namespace OcctBridge {
 bool CheckSolid(const MbSolid& solid, std::string* reason = nullptr);
 
 // CheckSolid and MassProperties on one conversion of the solid: the check's result; the volume
-// and area are set whenever the solid converts, valid or not.
-bool CheckAndMeasure(const MbSolid& solid, std::string* reason, double& volume, double& area);
+// and, unless area is null, the area are set whenever the solid converts, valid or not.
+bool CheckAndMeasure(const MbSolid& solid, std::string* reason, double& volume, double* area);
 
 // The volume of the solid by a fixed integration rule, enough for its sign (the way its shells
 // point) at a fraction of the cost; false when it does not convert.

@@ -28,7 +28,7 @@ template <class Adaptive, class Fixed> double Integrate(Adaptive adaptive, Fixed
 
 } // namespace
 
-void ShapeMass(const TopoDS_Shape& shape, double& volume, double& area) {
+void ShapeMass(const TopoDS_Shape& shape, double& volume, double* area) {
     volume = Integrate(
         [&shape](double accuracy) {
             GProp_GProps props;
@@ -40,7 +40,8 @@ void ShapeMass(const TopoDS_Shape& shape, double& volume, double& area) {
             BRepGProp::VolumeProperties(shape, props, Standard_True);
             return props.Mass();
         });
-    area = Integrate(
+    if (!area) return;
+    *area = Integrate(
         [&shape](double accuracy) {
             GProp_GProps props;
             BRepGProp::SurfaceProperties(shape, props, accuracy);

@@ -6,7 +6,7 @@
 
 namespace OcctBridge {
 
-// The volume bounded by the shape's closed shells and the area of all its faces.
-void ShapeMass(const TopoDS_Shape& shape, double& volume, double& area);
+// The volume bounded by the shape's closed shells and, unless area is null, the area of all its faces.
+void ShapeMass(const TopoDS_Shape& shape, double& volume, double* area);
 
 } // namespace OcctBridge

@@ -268,7 +268,7 @@ Measures Measure(const TopoDS_Shape& shape) {
     TopExp::MapShapes(shape, TopAbs_FACE, faces);
     out.solids = std::size_t(solids.Extent());
     out.faces = std::size_t(faces.Extent());
-    OcctBridge::ShapeMass(shape, out.volume, out.area);
+    OcctBridge::ShapeMass(shape, out.volume, &out.area);
     out.volume = std::abs(out.volume);
     return out;
 }
