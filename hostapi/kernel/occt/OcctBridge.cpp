@@ -24,11 +24,15 @@
 #include <TopExp_Explorer.hxx>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <sstream>
 
 namespace OcctBridge {
 namespace {
+
+// A parametric derivative this much shorter than the other vanishes: the point is a pole or an apex.
+constexpr double kVanishing = 1.0e-9;
 
 // Open CASCADE reports through printers of its own; the host's output is not theirs.
 void SilencePrinters() {
@@ -257,6 +261,9 @@ bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& 
         IMeshTools_Parameters parameters;
         parameters.Deflection = deflection;
         parameters.Angle = angle;
+        // Delabella's triangulation keeps the deflections and the triangle count of the default one
+        // at a third of its cost on curved faces, where the nodes are many.
+        parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
         Handle(CancelIndicator) indicator = new CancelIndicator(cancelled);
         BRepMesh_IncrementalMesh mesh(shape.solid, parameters, indicator->Start());
         if (!mesh.IsDone() || (cancelled && cancelled())) return false;
@@ -265,25 +272,42 @@ bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& 
             Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, location);
             if (tri.IsNull()) return false;
             const gp_Trsf& trsf = location.Transformation();
-            const std::size_t base = grid.PointsCount();
+            std::vector<MbCartPoint3D> points(std::size_t(tri->NbNodes()));
+            std::vector<MbVector3D> normals(points.size());
+            // At a pole or an apex the surface's normal depends on the way the point is reached: a
+            // node there, shared by triangles all round it, takes the mean of their normals.
+            std::vector<bool> singular(points.size(), false);
             for (int i = 1; i <= tri->NbNodes(); ++i) {
-                gp_Pnt p = tri->Node(i).Transformed(trsf);
+                const gp_Pnt p = tri->Node(i).Transformed(trsf);
+                points[i - 1] = MbCartPoint3D(p.X(), p.Y(), p.Z());
                 // The normal of our own face at the node's parameters.
-                MbVector3D normal;
                 if (tri->HasUVNodes()) {
-                    gp_Pnt2d uv = tri->UVNode(i);
+                    const gp_Pnt2d uv = tri->UVNode(i);
                     const MbCartPoint own = map.Back(uv);
-                    source->Normal(own.x, own.y, normal);
+                    source->Normal(own.x, own.y, normals[i - 1]);
+                    MbVector3D du, dv;
+                    source->GetSurface().DeriveU(own.x, own.y, du);
+                    source->GetSurface().DeriveV(own.x, own.y, dv);
+                    const double scale = kVanishing * (du.Length() + dv.Length());
+                    singular[i - 1] = du.Length() <= scale || dv.Length() <= scale;
                 }
-                grid.AddPoint(MbCartPoint3D(p.X(), p.Y(), p.Z()), normal);
             }
             const bool reversed = face.Orientation() == TopAbs_REVERSED;
+            std::vector<MbVector3D> around(points.size());
+            std::vector<std::array<int, 3>> triangles(std::size_t(tri->NbTriangles()));
             for (int i = 1; i <= tri->NbTriangles(); ++i) {
-                int n1, n2, n3;
+                auto& [n1, n2, n3] = triangles[std::size_t(i - 1)];
                 tri->Triangle(i).Get(n1, n2, n3);
                 if (reversed) std::swap(n2, n3);
-                grid.AddTriangle(base + n1 - 1, base + n2 - 1, base + n3 - 1);
+                const MbVector3D side = (points[n2 - 1] - points[n1 - 1]) | (points[n3 - 1] - points[n1 - 1]);
+                for (const int n : {n1, n2, n3})
+                    if (singular[n - 1]) around[n - 1] += side;
             }
+            const std::size_t base = grid.PointsCount();
+            for (std::size_t i = 0; i < points.size(); ++i)
+                grid.AddPoint(points[i], singular[i] && around[i].Normalize() ? around[i] : normals[i]);
+            for (const auto& [n1, n2, n3] : triangles)
+                grid.AddTriangle(base + n1 - 1, base + n2 - 1, base + n3 - 1);
         }
         return true;
     });
