@@ -262,8 +262,11 @@ double Deviation(const MbSurface& s, const MbCurve3D& curve, const MbCurve& imag
 
 bool IsPoleAt(const MbSurface& s, double u, double v) {
     const double du = (s.GetUMax() - s.GetUMin()) * 1e-9, dv = (s.GetVMax() - s.GetVMin()) * 1e-9;
-    return (s.GetPoleVMin() && std::fabs(v - s.GetVMin()) <= dv) || (s.GetPoleVMax() && std::fabs(v - s.GetVMax()) <= dv) ||
-           (s.GetPoleUMin() && std::fabs(u - s.GetUMin()) <= du) || (s.GetPoleUMax() && std::fabs(u - s.GetUMax()) <= du);
+    // Whether an edge collapses costs samples along it: asked only of the edge the point is on.
+    return (std::fabs(v - s.GetVMin()) <= dv && s.GetPoleVMin()) ||
+           (std::fabs(v - s.GetVMax()) <= dv && s.GetPoleVMax()) ||
+           (std::fabs(u - s.GetUMin()) <= du && s.GetPoleUMin()) ||
+           (std::fabs(u - s.GetUMax()) <= du && s.GetPoleUMax());
 }
 
 MbCurve* GetPlanarImage(const MbCurve3D& curve, const MbPlacement3D& placement) {

@@ -113,8 +113,12 @@ bool FindIsoLine(const MbSurface& surface, const MbCurve3D& curve, IsoLine& line
     MbCartPoint3D pa, pb;
     curve.PointOn(ta, pa);
     curve.PointOn(tb, pb);
-    double ua = 0, va = 0, ub = 0, vb = 0;
-    if (!surface.NearPointProjection(pa, ua, va, true) || !surface.NearPointProjection(pb, ub, vb, true))
+    double ua = 0, va = 0;
+    if (!surface.NearPointProjection(pa, ua, va, true)) return false;
+    // The second point from the first one's foot: on the surface it is its own foot.
+    double ub = ua, vb = va, distance = 0;
+    if (!(NearestPointFrom(surface, pb, ub, vb, true, distance) && distance < kNearLine) &&
+        !surface.NearPointProjection(pb, ub, vb, true))
         return false;
     const double du = Wrapped(ub - ua, surface.IsUClosed(), surface.GetUMax() - surface.GetUMin());
     const double dv = Wrapped(vb - va, surface.IsVClosed(), surface.GetVMax() - surface.GetVMin());
@@ -136,7 +140,6 @@ bool FindIsoLine(const MbSurface& surface, const MbCurve3D& curve, IsoLine& line
         surface.PointOn(u, v, on);
         // From the line's point: a point of the curve that lies there is its own foot; any other
         // goes to the global search.
-        double distance = 0;
         if (!(NearestPointFrom(surface, p, u, v, true, distance) && distance < kNearLine) &&
             !surface.NearPointProjection(p, u, v, true))
             return false;
@@ -302,8 +305,13 @@ std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop
             const double at = double(k) / perEdge;
             MbCartPoint3D p;
             curve.PointOn(use.IsAlongCurve() ? t0 + (t1 - t0) * at : t1 - (t1 - t0) * at, p);
-            MbCartPoint uv;
-            if (surface.NearPointProjection(p, uv.x, uv.y, false)) points.push_back(uv);
+            // From the foot before: a point of the loop is its own foot there.
+            MbCartPoint uv = points.empty() ? MbCartPoint() : points.back();
+            double distance = 0;
+            if ((!points.empty() && NearestPointFrom(surface, p, uv.x, uv.y, false, distance) &&
+                 distance < kNearLine) ||
+                surface.NearPointProjection(p, uv.x, uv.y, false))
+                points.push_back(uv);
         }
     }
     return points;
@@ -970,6 +978,7 @@ void SetIsoCurves(MbFace& face) {
     std::vector<std::pair<double, double>> uSpans, vSpans; // start and width of the edges in u and in v
     std::vector<double> sides;                             // u of edges running along v, used once
     std::vector<const MbCurveEdge*> crooked;               // edges along no parameter line
+    std::map<const MbCurveEdge*, IsoLine> lines;           // the others
     for (const MbCurveEdge* edge : edges) {
         const int count = uses[edge];
         IsoLine line;
@@ -977,6 +986,7 @@ void SetIsoCurves(MbFace& face) {
             crooked.push_back(edge);
             continue;
         }
+        lines[edge] = line;
         if (count == 1 && line.alongV) sides.push_back(line.constant);
         if (count == 2 && line.alongV && carrier.IsUClosed()) {
             seamInU = true;
@@ -1014,11 +1024,14 @@ void SetIsoCurves(MbFace& face) {
         const double first = carrier.GetUMin() + FromStart(sides.front(), carrier.GetUMin(), uPeriod);
         if (!OnBoundary(first, carrier.GetUMin(), carrier.GetUMax())) u0 = first;
     }
+    // On the carrier as it was, the lines found above hold.
+    bool unturned = true;
     if (u0 != carrier.GetUMin() || v0 != carrier.GetVMin())
         if (MbSurface* turned = StartingAt(carrier, u0, v0)) {
             const MbRef<const MbSurface> before(&carrier);
             face.ChangeCarrier(carrier, *turned);
             CarryCurves2D(face, *before);
+            unturned = false;
         }
     const MbSurface& surface = face.GetSurface();
     const Range u{surface.GetUMin(), surface.GetUMax(), surface.IsUClosed()};
@@ -1029,7 +1042,10 @@ void SetIsoCurves(MbFace& face) {
             const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
             IsoLine line;
             if (use.GetCurve2D()) continue;
-            if (!FindIsoLine(surface, curve, line)) {
+            const auto known = lines.find(&use.GetCurveEdge());
+            const bool found = unturned ? known != lines.end() : FindIsoLine(surface, curve, line);
+            if (unturned && found) line = known->second;
+            if (!found) {
                 if (IsRing(use.GetCurveEdge()) && dynamic_cast<const MbElementarySurface*>(&surface))
                     use.SetCurve2D(ProjectedWithin(surface, curve, u, v));
                 continue;

@@ -123,9 +123,9 @@ void MbSplineSurface::Evaluate(double u, double v, int nDer, MbCartPoint3D& p, M
     const int pu = uDegree_, pv = vDegree_;
     const int su = BSpline::FindSpan(uKnots_, pu, USpanCount(), u);
     const int sv = BSpline::FindSpan(vKnots_, pv, VSpanCount(), v);
-    thread_local std::vector<double> nu, nv;
-    BSpline::BasisDerivatives(uKnots_, su, pu, u, nDer, nu);
-    BSpline::BasisDerivatives(vKnots_, sv, pv, v, nDer, nv);
+    thread_local BSpline::BasisCache uBasis, vBasis;
+    const std::vector<double>& nu = uBasis.Get(uKnots_, su, pu, u, nDer);
+    const std::vector<double>& nv = vBasis.Get(vKnots_, sv, pv, v, nDer);
     // Homogeneous sums: a[k][l] the k-th u and l-th v derivative.
     double a[3][3][3] = {}, w[3][3] = {};
     for (int j = 0; j <= pv; ++j) {
@@ -221,6 +221,17 @@ bool MbSplineSurface::IsRational() const {
     for (double w : weights_)
         if (w != weights_[0]) return true;
     return false;
+}
+
+bool MbSplineSurface::SameNet(const MbSplineSurface& other) const {
+    const auto samePoint = [](const MbCartPoint3D& a, const MbCartPoint3D& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    };
+    return valid_ == other.valid_ && uDegree_ == other.uDegree_ && vDegree_ == other.vDegree_ &&
+           uClosed_ == other.uClosed_ && vClosed_ == other.vClosed_ && rows_ == other.rows_ &&
+           columns_ == other.columns_ && uKnots_ == other.uKnots_ && vKnots_ == other.vKnots_ &&
+           weights_ == other.weights_ &&
+           std::equal(points_.begin(), points_.end(), other.points_.begin(), other.points_.end(), samePoint);
 }
 
 NurbsBundle MbSplineSurface::ToBundle(bool uDir) const {

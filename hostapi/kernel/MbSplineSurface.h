@@ -86,6 +86,8 @@ public:
     const std::vector<double>& UKnots() const { return uKnots_; }
     const std::vector<double>& VKnots() const { return vKnots_; }
     bool IsRational() const;
+    // The same surface: degrees, forms, knots, points and weights all equal.
+    bool SameNet(const MbSplineSurface& other) const;
 
     // false: the clamped open form of that direction; true: the closed form when its opposite
     // edges coincide.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -269,6 +270,67 @@ void Thin(std::vector<double>& breaks) {
     breaks.swap(out);
 }
 
+// The cells of a surface's global search: its breaks, the points at their crossings, and each
+// cell's centre with the farthest of its corners from there.
+struct SearchGrid {
+    struct Cell {
+        MbCartPoint3D centre;
+        double reach;
+        std::size_t i, j;
+    };
+    std::vector<double> us, vs;
+    std::vector<MbCartPoint3D> corners;
+    std::vector<Cell> cells;
+    double size = 0.0; // how far the cells reach from the first corner
+};
+
+std::shared_ptr<const SearchGrid> MakeGrid(const MbSurface& surface) {
+    auto grid = std::make_shared<SearchGrid>();
+    std::vector<double>&us = grid->us, &vs = grid->vs;
+    us = ParameterBreaks(surface, true), vs = ParameterBreaks(surface, false);
+    while ((us.size() - 1) * (vs.size() - 1) > kMostCells) Thin(us.size() >= vs.size() ? us : vs);
+    const std::size_t nu = us.size(), nv = vs.size();
+    std::vector<MbCartPoint3D>& corners = grid->corners;
+    corners.resize(nu * nv);
+    for (std::size_t i = 0; i < nu; ++i)
+        for (std::size_t j = 0; j < nv; ++j) surface.PointOn(us[i], vs[j], corners[i * nv + j]);
+    for (std::size_t i = 0; i + 1 < nu; ++i)
+        for (std::size_t j = 0; j + 1 < nv; ++j) {
+            MbCartPoint3D centre;
+            surface.PointOn(0.5 * (us[i] + us[i + 1]), 0.5 * (vs[j] + vs[j + 1]), centre);
+            double reach = 0.0;
+            for (std::size_t k : {i * nv + j, (i + 1) * nv + j, i * nv + j + 1, (i + 1) * nv + j + 1})
+                reach = std::max(reach, std::sqrt(Distance2(corners[k], centre)));
+            grid->size = std::max(grid->size, std::sqrt(Distance2(centre, corners[0])) + reach);
+            grid->cells.push_back({centre, reach, i, j});
+        }
+    return grid;
+}
+
+// A spline surface's grid serves every search on the same net: the readers project many points of
+// one face's loops in turn, and sampling the whole net again for each costs more than its search.
+// The grids of the last few nets are kept with copies of the nets, which a later search compares
+// whole, so no change to a surface, nor a new one at a freed one's address, can find a stale grid.
+std::shared_ptr<const SearchGrid> KeptGrid(const MbSurface& surface) {
+    if (surface.IsA() != st_SplineSurface) return MakeGrid(surface);
+    const auto& spline = static_cast<const MbSplineSurface&>(surface);
+    struct Kept {
+        MbRef<MbSplineSurface> net;
+        std::shared_ptr<const SearchGrid> grid;
+    };
+    constexpr std::size_t kKeptNets = 4;
+    thread_local std::vector<Kept> kept;
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        if (kept[k].net->SameNet(spline)) {
+            std::rotate(kept.begin(), kept.begin() + std::ptrdiff_t(k), kept.begin() + std::ptrdiff_t(k) + 1);
+            return kept.front().grid;
+        }
+    std::shared_ptr<const SearchGrid> grid = MakeGrid(surface);
+    if (kept.size() == kKeptNets) kept.pop_back();
+    kept.insert(kept.begin(), Kept{MbRef<MbSplineSurface>(new MbSplineSurface(spline)), grid});
+    return grid;
+}
+
 } // namespace
 
 std::vector<double> ParameterBreaks(const MbCurve3D& curve, double t1, double t2) {
@@ -385,31 +447,23 @@ bool NearestPointOn(const MbSurface& surface, const MbCartPoint3D& p, double& u,
     for (double x : {ulo, uhi, vlo, vhi})
         if (!std::isfinite(x)) return false;
     if (!(uhi > ulo) || !(vhi > vlo)) return false;
-    std::vector<double> us = ParameterBreaks(surface, true), vs = ParameterBreaks(surface, false);
-    while ((us.size() - 1) * (vs.size() - 1) > kMostCells) Thin(us.size() >= vs.size() ? us : vs);
-    const std::size_t nu = us.size(), nv = vs.size();
-    std::vector<MbCartPoint3D> corners(nu * nv);
-    for (std::size_t i = 0; i < nu; ++i)
-        for (std::size_t j = 0; j < nv; ++j) surface.PointOn(us[i], vs[j], corners[i * nv + j]);
-    // Each cell: its centre and a bound below which none of its points can come.
+    std::shared_ptr<const SearchGrid> kept = KeptGrid(surface);
+    const SearchGrid& grid = *kept;
+    const std::vector<double>&us = grid.us, &vs = grid.vs;
+    const std::vector<MbCartPoint3D>& corners = grid.corners;
+    // Each cell: a bound below which none of its points can come.
     struct Cell {
         double lower;
         std::size_t i, j;
     };
     std::vector<Cell> cells;
-    double size = 0.0;
-    for (std::size_t i = 0; i + 1 < nu; ++i)
-        for (std::size_t j = 0; j + 1 < nv; ++j) {
-            MbCartPoint3D centre;
-            surface.PointOn(0.5 * (us[i] + us[i + 1]), 0.5 * (vs[j] + vs[j + 1]), centre);
-            double reach = 0.0;
-            for (std::size_t k : {i * nv + j, (i + 1) * nv + j, i * nv + j + 1, (i + 1) * nv + j + 1})
-                reach = std::max(reach, std::sqrt(Distance2(corners[k], centre)));
-            size = std::max(size, std::sqrt(Distance2(centre, corners[0])) + reach);
-            const double d = std::sqrt(Distance2(centre, p));
-            if (!std::isfinite(d)) return false;
-            cells.push_back({std::max(0.0, d - kBulge * reach), i, j});
-        }
+    cells.reserve(grid.cells.size());
+    for (const SearchGrid::Cell& cell : grid.cells) {
+        const double d = std::sqrt(Distance2(cell.centre, p));
+        if (!std::isfinite(d)) return false;
+        cells.push_back({std::max(0.0, d - kBulge * cell.reach), cell.i, cell.j});
+    }
+    const double size = grid.size;
     std::sort(cells.begin(), cells.end(), [](const Cell& x, const Cell& y) { return x.lower < y.lower; });
     SurfaceSearch search =
         Search(surface, p, ext, kRelativeStep * (1.0 + size + std::sqrt(Distance2(p, corners[0]))));

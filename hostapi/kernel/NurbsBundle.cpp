@@ -86,6 +86,19 @@ void BasisDerivatives(const std::vector<double>& knots, int span, int p, double 
     }
 }
 
+const std::vector<double>& BasisCache::Get(const std::vector<double>& knots, int span, int p, double t,
+                                           int nDer) {
+    const auto first = knots.begin() + (span - p + 1), last = knots.begin() + (span + p + 1);
+    const bool same =
+        p == p_ && nDer <= nDer_ && t == t_ && std::equal(first, last, around_.begin(), around_.end());
+    if (!same) {
+        BasisDerivatives(knots, span, p, t, nDer, ders_);
+        p_ = p, nDer_ = nDer, t_ = t;
+        around_.assign(first, last);
+    }
+    return ders_;
+}
+
 bool ValidKnots(const std::vector<double>& knots, int p, int count, int extra) {
     if (p < 1 || count < 2 || static_cast<long>(knots.size()) != long(count) + p + 1 + extra) return false;
     for (double k : knots)

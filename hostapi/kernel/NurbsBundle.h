@@ -23,6 +23,22 @@ int FindSpan(const std::vector<double>& knots, int p, int count, double t);
 void BasisDerivatives(const std::vector<double>& knots, int span, int p, double t, int nDer,
                       std::vector<double>& ders);
 
+// The basis of the last parameter asked, kept for the next request at the same parameter on the
+// same knots about its span (the only knots the basis depends on): a surface sampled along lines of
+// one parameter computes that direction's basis once per line, not once per point. A table with
+// more derivatives than asked serves too, its rows being the same numbers.
+class BasisCache {
+public:
+    // As BasisDerivatives' ders.
+    const std::vector<double>& Get(const std::vector<double>& knots, int span, int p, double t, int nDer);
+
+private:
+    int p_ = -1, nDer_ = -1;
+    double t_ = 0.0;
+    std::vector<double> around_; // knots[span - p + 1 .. span + p]
+    std::vector<double> ders_;
+};
+
 // Knots that are valid for an open (count + p + 1) or, with extra = p, a closed (count + 2p + 1)
 // net: finite, non-decreasing, no value repeated more than p + 1 times and none inside the
 // parameter range more than p times, and a range of positive length.

@@ -414,3 +414,33 @@ TEST(CurveOntoSurface, LongCurvesOnEverySurface) {
 }
 
 } // namespace
+
+// A spline surface moved in place between searches is searched as it now lies: points moved with it
+// come back to the same parameters, although the surface is the same object with the same knots.
+TEST(NearPoint, SplineMovedBetweenSearchesIsSearchedWhereItLies) {
+    auto net = Own(Net(12, false));
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> along(0.0, 12.0), off(-0.8, 0.8);
+    std::vector<MbCartPoint3D> points;
+    std::vector<std::pair<double, double>> before;
+    for (int k = 0; k < 40; ++k) {
+        MbCartPoint3D on;
+        MbVector3D normal;
+        const double u = along(random), v = along(random);
+        net->PointOn(u, v, on);
+        net->Normal(u, v, normal);
+        points.push_back(on + normal * off(random));
+        double pu = 0, pv = 0;
+        ASSERT_TRUE(net->NearPointProjection(points.back(), pu, pv, false));
+        before.emplace_back(pu, pv);
+    }
+    MbMatrix3D move;
+    move.Rotate(MbVector3D(1, 2, 3), 2.0).Move(MbVector3D(400, -250, 90));
+    net->Transform(move);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        double pu = 0, pv = 0;
+        ASSERT_TRUE(net->NearPointProjection(move.TransformPoint(points[k]), pu, pv, false));
+        EXPECT_NEAR(pu, before[k].first, 1e-7) << k;
+        EXPECT_NEAR(pv, before[k].second, 1e-7) << k;
+    }
+}

@@ -216,6 +216,61 @@ TEST(NurbsSurface, EvaluationEqualsOpenCascade) {
     }
 }
 
+// Surfaces that share their parameters and net but not all their knots, evaluated in turn at the
+// same points, each with fewer and then more derivatives: each answers by its own knots.
+TEST(NurbsSurface, SurfacesSharingParametersEvaluateOnTheirOwnKnots) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> coord(-20.0, 20.0);
+    constexpr int n = 6, p = 3;
+    Array2<MbCartPoint3D> net;
+    Array2<double> w;
+    net.SetSize(n, n);
+    w.SetSize(n, n);
+    TColgp_Array2OfPnt poles(1, n, 1, n);
+    TColStd_Array2OfReal weights(1, n, 1, n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            net(r, c) = MbCartPoint3D(coord(rng), coord(rng), coord(rng));
+            w(r, c) = 1.0 + 0.1 * ((r + c) % 3);
+            poles.SetValue(c + 1, r + 1, gp_Pnt(net(r, c).x, net(r, c).y, net(r, c).z));
+            weights.SetValue(c + 1, r + 1, w(r, c));
+        }
+    const std::vector<std::vector<double>> knotSets = {
+        {0, 0, 0, 0, 1, 2, 3, 3, 3, 3}, {0, 0, 0, 0, 0.5, 2, 3, 3, 3, 3}, {0, 0, 0, 0, 1, 2.5, 3, 3, 3, 3}};
+    std::vector<MbRef<MbSplineSurface>> ours;
+    std::vector<Handle(Geom_BSplineSurface)> theirs;
+    for (const std::vector<double>& k : knotSets) {
+        SArray<double> knots;
+        for (double x : k) knots.Add(x);
+        ours.emplace_back(new MbSplineSurface(p + 1, p + 1, false, false, net, w, knots, knots));
+        ASSERT_TRUE(ours.back()->IsValid());
+        TColStd_Array1OfReal* values = nullptr;
+        TColStd_Array1OfInteger* mults = nullptr;
+        Runs(k, values, mults);
+        theirs.push_back(new Geom_BSplineSurface(poles, weights, *values, *values, *mults, *mults, p, p));
+        delete values, delete mults;
+    }
+    for (int i = 0; i <= 12; ++i)
+        for (int j = 0; j <= 12; ++j) {
+            const double u = 0.25 * i, v = 0.25 * j;
+            for (std::size_t s = 0; s < ours.size(); ++s) {
+                MbCartPoint3D at;
+                MbVector3D du, duv, dvv;
+                ours[s]->PointOn(u, v, at);
+                ours[s]->DeriveU(u, v, du);
+                ours[s]->DeriveUV(u, v, duv);
+                ours[s]->DeriveVV(u, v, dvv);
+                gp_Pnt q;
+                gp_Vec eu, ev, euu, evv, euv;
+                theirs[s]->D2(u, v, q, eu, ev, euu, evv, euv);
+                ExpectNear(at, q, kEvalTolerance);
+                ExpectNear(du, eu, kEvalTolerance);
+                ExpectNear(duv, euv, kEvalTolerance);
+                ExpectNear(dvv, evv, kEvalTolerance);
+            }
+        }
+}
+
 TEST(NurbsCurve, ShapeKeepingOperations) {
     std::mt19937 rng(3);
     for (int trial = 0; trial < 30; ++trial) {
