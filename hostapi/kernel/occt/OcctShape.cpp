@@ -27,6 +27,7 @@
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Precision.hxx>
+#include <ShapeAnalysis_Surface.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -356,7 +357,14 @@ public:
         }
         for (auto& [edge, data] : edges_) builder_.Range(data.edge, data.s0, data.s1);
         ShapeFix_Edge fixer;
-        for (const auto& [edge, face] : missing2D_) fixer.FixAddPCurve(edge, face, Standard_False);
+        // One analysis per surface: its search grid and poles serve every edge on it.
+        std::map<const Geom_Surface*, Handle(ShapeAnalysis_Surface)> analyses;
+        for (const auto& [edge, face] : missing2D_) {
+            const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face);
+            Handle(ShapeAnalysis_Surface)& analysis = analyses[surface.get()];
+            if (analysis.IsNull()) analysis = new ShapeAnalysis_Surface(surface);
+            fixer.FixAddPCurve(edge, face, Standard_False, analysis);
+        }
         // The outer boundary and each cavity are shells of their own: the edge-connected parts.
         MbRef<MbFaceShell> outer(new MbFaceShell());
         for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) outer->AddFace(*shell->GetFace(i));
