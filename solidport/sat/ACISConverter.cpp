@@ -251,10 +251,8 @@ void ACISConverter::AddRecord(PseudoObj* record, bool hadIndex) {
         return;
     }
     const auto index = std::uint32_t(currentIndex);
-    if (records.count <= index) {
-        records.Reserve(index + 1 - records.count);
-        while (records.count <= index) records.Add(nullptr);
-    }
+    // The list doubles when full: reserving just the gap would copy it at every numbered record.
+    while (records.count <= index) records.Add(nullptr);
     if (!records[index]) {
         records[index] = record;
         return;
