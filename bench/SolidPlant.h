@@ -80,6 +80,9 @@ inline void TimePlantExport(benchmark::State& state, const char* extension,
     const std::string path = TempFile("velmar_bench_", extension);
     FileNameSource source(path);
     Convertor3D convertor;
+    // One export first: the largest plant runs a single timed export, and without this it alone would
+    // pay the first touch of the heap's memory that the smaller plants pay once over many exports.
+    (convertor.*exportTo)(&source, plant.lumps, nullptr);
     for (auto _ : state)
         if (!(convertor.*exportTo)(&source, plant.lumps, nullptr)) state.SkipWithError("export failed");
     ReportWritten(state, path, plant.lumps.count);

@@ -159,6 +159,13 @@ void Parse(benchmark::State& state) {
 void Build(benchmark::State& state) {
     const fs::path& path = FileOf(state);
     if (!Parses(path)) return state.SkipWithError(("not read: " + path.filename().string()).c_str());
+    // One build first, as the exports do: a large file is built once, and would alone pay the first
+    // touch of the memory its solids take.
+    {
+        SatRead read(path);
+        read.Parse();
+        read.Build();
+    }
     std::uint32_t lumps = 0;
     for (auto _ : state) {
         state.PauseTiming();
