@@ -163,6 +163,9 @@ template <void (*Read)(const fs::path&, benchmark::State&)> void Samples(benchma
 template <void (*Read)(const fs::path&, benchmark::State&)> void RepeatedFile(benchmark::State& state) {
     if (Files().repeated.empty()) return state.SkipWithError("no IGES samples");
     const fs::path& path = Files().repeated[std::size_t(state.range(0))];
+    // One untimed read first: the largest file is read once in the time given, and would alone pay
+    // the first touch of the memory it takes, which the smaller ones spread over many reads.
+    Read(path, state);
     for (auto _ : state) Read(path, state);
     state.SetBytesProcessed(int64_t(state.iterations() * fs::file_size(path)));
     state.SetLabel(path.filename().string());
