@@ -13,9 +13,33 @@
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/iges_write/BasicIGES.h"
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 constexpr unsigned grey = ColorIGES::Rgb(128, 128, 128);
+
+// The area a loop's 2D curves enclose as they run along it, by a polygon through points on them:
+// positive counter-clockwise. The sign is all that is asked of it.
+double EnclosedArea(const MbLoop& loop, const std::vector<MbRef<MbCurve>>& curves2D) {
+    constexpr int steps = 16;
+    double twice = 0;
+    for (std::size_t i = 0; i < curves2D.size(); ++i) {
+        const MbOrientedEdge& coedge = *loop.GetOrientedEdge(i);
+        const MbCurve3D& curve = coedge.GetCurveEdge().GetCurve();
+        const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
+        MbCartPoint a, b;
+        for (int k = 0; k < steps; ++k) {
+            const double s0 = coedge.IsAlongCurve() ? double(k) / steps : 1.0 - double(k) / steps;
+            const double s1 = coedge.IsAlongCurve() ? double(k + 1) / steps : 1.0 - double(k + 1) / steps;
+            curves2D[i]->PointOn(t1 + (t2 - t1) * s0, a);
+            curves2D[i]->PointOn(t1 + (t2 - t1) * s1, b);
+            twice += a.x * b.y - b.x * a.y;
+        }
+    }
+    return twice / 2;
+}
 
 } // namespace
 
@@ -45,7 +69,24 @@ int IGESWriter::ExportTrimmedFace(const MbFace& face) {
     ResetSurfaceTypes();
     // A face without its surface would be a trimmed surface of entity 0.
     if (surface.number <= 0) return 0;
-    for (std::size_t i = 0; i < face.GetLoopsCount(); ++i) {
+    // Readers take the first boundary as the outer one, and the face's loops need not come in
+    // that order: on a plane the loop that encloses the most goes first.
+    const std::size_t loops = face.GetLoopsCount();
+    std::size_t outer = 0;
+    if (face.GetSurface().GetBasisSurface().IsA() == st_Plane) {
+        double largest = 0;
+        for (std::size_t i = 0; i < loops; ++i) {
+            const MbLoop& loop = *face.GetLoop(i);
+            std::vector<MbRef<MbCurve>> images(loop.GetEdgesCount());
+            bool whole = true;
+            for (std::size_t k = 0; k < images.size() && whole; ++k)
+                whole = bool(images[k] = ParameterCurveOf(face, *loop.GetOrientedEdge(k), false, true));
+            const double area = whole ? std::fabs(EnclosedArea(loop, images)) : 0.0;
+            if (area > largest) largest = area, outer = i;
+        }
+    }
+    for (std::size_t k = 0; k < loops; ++k) {
+        const std::size_t i = k == 0 ? outer : k <= outer ? k - 1 : k;
         const int boundary = ExportBoundary(face, surface, *face.GetLoop(i));
         if (boundary > 0) trimmed.boundaries.Add(boundary);
     }
@@ -55,11 +96,28 @@ int IGESWriter::ExportTrimmedFace(const MbFace& face) {
 }
 
 int IGESWriter::ExportBoundary(const MbFace& face, const SurfaceResult& surface, const MbLoop& loop) {
+    // The parameter-space composite gives readers the seams and poles exactly; a loop with a gap
+    // has none.
+    const std::size_t n = loop.GetEdgesCount();
+    std::vector<MbRef<MbCurve>> curves2D(n);
+    bool pcurves = surface.pcurves && n != 0;
+    for (std::size_t i = 0; i < n && pcurves; ++i) {
+        curves2D[i] = ParameterCurveOf(face, *loop.GetOrientedEdge(i), true, false);
+        pcurves = bool(curves2D[i]);
+    }
+    // A loop on a plane without 2D curves of its own gets the edges' exact images (readers' own
+    // projections of circles are fits that take 5e-6 of a disc's area).
+    if (!pcurves && surface.pcurves && n != 0 && face.GetSurface().GetBasisSurface().IsA() == st_Plane) {
+        pcurves = true;
+        for (std::size_t i = 0; i < n && pcurves; ++i) {
+            curves2D[i] = ParameterCurveOf(face, *loop.GetOrientedEdge(i), false, true);
+            pcurves = bool(curves2D[i]);
+        }
+    }
     CompositeCurveIGES parameterCurves, modelCurves;
-    bool pcurves = surface.pcurves;
-    for (std::size_t i = 0; i < loop.GetEdgesCount(); ++i)
-        AddCoedge(face, surface, *loop.GetOrientedEdge(i), parameterCurves, modelCurves, pcurves);
-    if (parameterCurves.members.count == 0) pcurves = false;
+    for (std::size_t i = 0; i < n; ++i)
+        AddCoedge(surface, *loop.GetOrientedEdge(i), pcurves ? curves2D[i].get() : nullptr, parameterCurves,
+                  modelCurves, pcurves);
     CurveOnAParametricSurfaceIGES boundary;
     boundary.crtn = pcurves ? 1 : 0;
     boundary.surface = surface.number;
@@ -71,35 +129,51 @@ int IGESWriter::ExportBoundary(const MbFace& face, const SurfaceResult& surface,
     return data_.WriteEntity(&IGESData::WriteCurveOnSurface, &boundary);
 }
 
-void IGESWriter::AddCoedge(const MbFace& face, const SurfaceResult& surface, const MbOrientedEdge& coedge,
+void IGESWriter::AddCoedge(const SurfaceResult& surface, const MbOrientedEdge& coedge, const MbCurve* curve2D,
                            CompositeCurveIGES& parameterCurves, CompositeCurveIGES& modelCurves,
                            bool& pcurves) {
     const MbCurveEdge& edge = coedge.GetCurveEdge();
     const MbCurve3D& curve = edge.GetCurve();
-    if (pcurves) {
-        // The parameter-space composite runs along the loop, giving readers the seams and poles
-        // exactly; a loop with a gap has none.
-        const MbRef<MbCurve> curve2D = ParameterCurveOf(face, coedge, true, false);
-        const int number = curve2D ? WriteParameterNurbs(*curve2D, curve.GetTMin(), curve.GetTMax(),
-                                                         surface.parameters, !coedge.IsAlongCurve())
-                                   : 0;
-        if (number > 0)
-            parameterCurves.members.Add(number);
-        else
-            pcurves = false;
+    if (edge.IsPole()) {
+        // A pole has no model-space curve; its 2D curve runs along the pole's side of the patch.
+        if (curve2D && pcurves)
+            pcurves =
+                AddParameterCurve(*curve2D, curve, surface, !coedge.IsAlongCurve(), nullptr, parameterCurves);
+        return;
     }
-    if (edge.IsPole()) return;
-    const int32_t found = objects_.FindSorted(BinaryObj(0, &edge));
-    int number = 0;
+    // Readers chain a boundary's model-space curves as they run and pair each with the 2D curve
+    // in its place by their parameters: where the boundary has 2D curves, each model-space curve
+    // runs the way the loop does (a circle paired the other way round is off by its diameter). The
+    // edge's curve is written once each way, and the faces on either side of the edge use it so.
+    // Without 2D curves, the edge's one curve serves both faces.
+    const bool along = coedge.IsAlongCurve() || !(curve2D && pcurves);
+    SSArray<BinaryObj>& written = along ? edgeCurves_ : reversedEdgeCurves_;
+    const int32_t found = written.FindSorted(BinaryObj(0, &edge));
+    std::size_t position = 0;
     if (found >= 0) {
-        number = objects_[uint32_t(found)].value;
+        position = std::size_t(written[uint32_t(found)].value);
     } else {
-        number = ExportCurve(curve, true);
+        ModelCurve model;
+        model.number = ExportCurve(curve, along, &model.range);
+        position = modelCurves_.size();
+        modelCurves_.push_back(model);
         uint32_t index;
-        objects_.AddSorted(BinaryObj(number, &edge), index);
+        written.AddSorted(BinaryObj(int32_t(position), &edge), index);
     }
+    const ModelCurve& model = modelCurves_[position];
+    if (curve2D && pcurves)
+        pcurves = AddParameterCurve(*curve2D, curve, surface, !along, &model.range, parameterCurves);
     // A curve that could not be written is left out rather than entered as entity 0.
-    if (number > 0) modelCurves.members.Add(number);
+    if (model.number > 0) modelCurves.members.Add(model.number);
+}
+
+bool IGESWriter::AddParameterCurve(const MbCurve& curve2D, const MbCurve3D& curve,
+                                   const SurfaceResult& surface, bool reverse, const CurveRange* along,
+                                   CompositeCurveIGES& parameterCurves) {
+    const int number =
+        WriteParameterNurbs(curve2D, curve.GetTMin(), curve.GetTMax(), surface.parameters, reverse, along);
+    if (number > 0) parameterCurves.members.Add(number);
+    return number > 0;
 }
 
 void IGESWriter::ExportClosedFace(const MbSurface& basis, SArray<long>& list) {

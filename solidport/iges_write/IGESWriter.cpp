@@ -32,8 +32,8 @@ std::string ProgressText(const std::string& part, uint32_t count, uint32_t index
 } // namespace
 
 IGESWriter::IGESWriter(IFileNameSource& source, IProgressIndicator* progress, IWIGES& handle)
-    : source_(source), progress_(progress), data_(*handle.data), objects_(0, 1000), vertexTable_(0, 1),
-      edgeTable_(0, 1) {}
+    : source_(source), progress_(progress), data_(*handle.data), objects_(0, 1000), edgeCurves_(0, 1000),
+      reversedEdgeCurves_(0, 1000), vertexTable_(0, 1), edgeTable_(0, 1) {}
 
 int IGESWriter::WriteHeader(double maxCoordinate, const std::string& author) {
     return data_.WriteStartAndGlobal(source_.GetFullPath(), maxCoordinate, author);

@@ -75,8 +75,14 @@ private:
     void ExportSurfaceSolid(const MbSolid& solid, SArray<long>& list, const std::string& progressText);
     int ExportTrimmedFace(const MbFace& face);
     int ExportBoundary(const MbFace& face, const SurfaceResult& surface, const MbLoop& loop);
-    void AddCoedge(const MbFace& face, const SurfaceResult& surface, const MbOrientedEdge& coedge,
+    // The coedge's curves added to the boundary's composites: its 2D curve (where given) and its
+    // edge's curve, both run the way the loop runs.
+    void AddCoedge(const SurfaceResult& surface, const MbOrientedEdge& coedge, const MbCurve* curve2D,
                    CompositeCurveIGES& parameterCurves, CompositeCurveIGES& modelCurves, bool& pcurves);
+    // The 2D curve of an edge's curve added to a parameter-space composite; false when it has no
+    // NURBS form.
+    bool AddParameterCurve(const MbCurve& curve2D, const MbCurve3D& curve, const SurfaceResult& surface,
+                           bool reverse, const CurveRange* along, CompositeCurveIGES& parameterCurves);
     void ExportClosedFace(const MbSurface& basis, SArray<long>& list);
 
     // B-rep mode.
@@ -112,7 +118,15 @@ private:
     IFileNameSource& source_;
     IProgressIndicator* progress_;
     IGESData& data_;
-    SSArray<BinaryObj> objects_; // solid -> its 308; edge -> its model-space curve (surface mode)
+    SSArray<BinaryObj> objects_; // solid -> its 308
+    // Surface mode: the model-space curves written, each with its parameter range; an edge's
+    // position among them for its curve written along it and against it.
+    struct ModelCurve {
+        int number = 0;
+        CurveRange range;
+    };
+    std::vector<ModelCurve> modelCurves_;
+    SSArray<BinaryObj> edgeCurves_, reversedEdgeCurves_;
     int partCounter_ = 0;
     int surfaceType_ = 0, basisType_ = 0;
     // The placement every top entity of the lump carries when subfigures are not written.

@@ -84,8 +84,6 @@ const std::vector<KnownCell> kKnown = {
      "(BRepCheck_UnorientableShape)"},
     {"bug27333_simple.stp", "read", "ours", "the file holds no solid, only a curve set"},
     {"cube777.sat", "read", "ours", "SAT version 7.0 is above what the SAT reader takes"},
-    {"cylinder.stp", "IGES-surf", "occt",
-     "the IGES written changes the volume by 1e-06 (volume 6087.79277 for 6087.78442)"},
     {"mallet.sat", "IGES-brep", "occt",
      "the IGES written changes the volume by 4e-05 (volume 290747.005 for 290757.711)"},
     {"mallet.sat", "IGES-surf", "occt",
@@ -94,36 +92,24 @@ const std::vector<KnownCell> kKnown = {
      "the IGES written changes the volume by 4e-05 (volume 290747.005 for 290757.711)"},
     {"mallet.v106.sat", "IGES-surf", "occt",
      "the IGES written changes the volume by 1e-06 (volume 290758.007 for 290757.711)"},
-    {"nut.x_t", "IGES-surf", "occt",
-     "the IGES written changes the volume by 2e-06 (volume 38611.1706 for 38611.1099)"},
     {"part.xmt_txt", "read", "ours", "the transmit reader refuses schema 5059"},
     {"part01.sat", "IGES-surf", "occt", "Open CASCADE finds the solid it makes of the IGES written invalid"},
     {"part01.step", "read", "ours",
      "our STEP import builds no solid of its FACE_SURFACE faces without a representation context"},
-    {"potentiometer.sat", "IGES-surf", "occt",
-     "Open CASCADE's sewing of the trimmed surfaces written gives a smaller volume in some runs of the "
-     "whole suite (the same file read alone gives the right one)"},
-    {"potentiometer.stp", "IGES-surf", "occt",
-     "Open CASCADE's sewing of the trimmed surfaces written gives a smaller volume in some runs of the "
-     "whole suite (the same file read alone gives the right one)"},
-    {"pr1sy.stp", "IGES-surf", "occt",
-     "the IGES written changes the volume by 2e-06 (volume 1047409.5 for 1047407.03)"},
-    {"seeker_screw1.sat", "IGES-surf", "occt",
-     "Open CASCADE's sewing of the trimmed surfaces written gives a smaller volume in some runs of the "
-     "whole suite (the same file read alone gives the right one)"},
     {"shaft_62_back.sat", "IGES-surf", "occt",
-     "Open CASCADE's sewing of the trimmed surfaces written gives a smaller volume in some runs of the "
-     "whole suite (the same file read alone gives the right one)"},
-    {"shaft_62_back.stp", "IGES-surf", "occt",
-     "Open CASCADE's sewing of the trimmed surfaces written gives a smaller volume in some runs of the "
-     "whole suite (the same file read alone gives the right one)"},
+     "the IGES written changes the volume by 1e-06 (volume 0.231494121 for 0.231493816): the part is "
+     "0.3 mm across, and the file's 2D curves on its cones, fits of 1e-5 mm, miss the exact ones of "
+     "its plane faces"},
+    {"shaft_62_back.v201.sat", "IGES-surf", "occt",
+     "the IGES written changes the volume by 1e-06 (volume 0.231494084 for 0.231493816), as the "
+     "other version of the part"},
     {"stock.xmt_txt", "read", "ours", "the transmit reader refuses schema 5059"},
     {"tr8_bv1_ct.stp", "IGES-surf", "occt",
      "a box with two cavities: trimmed surfaces carry no shells, so the cavities' faces are sewn into "
      "closed shells of their own (3 solids of 1)"},
     {"trj6_as1-pe-203.stp", "IGES-surf", "occt",
      "the assembly's solids meet at edges, and the sewing of all the file's trimmed surfaces at once "
-     "joins them (6 solids of 18)"},
+     "joins them (2 solids of 18)"},
 };
 
 const KnownCell* Known(const std::string& sample, const std::string& column, const std::string& reader) {

@@ -201,6 +201,25 @@ protected:
         return reader.OneShape();
     }
 
+    // Open CASCADE's solids of the lumps written as trimmed surfaces, one per closed shell its sewing
+    // makes of them; none when not written or read.
+    std::vector<TopoDS_Shape> WriteSurfacesAndSew(SArray<MbLump>& lumps) {
+        FileNameSource source(path_.string(), true, false);
+        std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+        IGESControl_Reader reader;
+        std::vector<TopoDS_Shape> solids;
+        if (!converter->ExportIGES(&source, lumps, nullptr) ||
+            reader.ReadFile(path_.c_str()) != IFSelect_RetDone)
+            return solids;
+        reader.TransferRoots();
+        for (TopExp_Explorer it(SewnShells(reader.OneShape(), 1.0e-5), TopAbs_SHELL); it.More(); it.Next()) {
+            ShapeFix_Solid fix(BRepBuilderAPI_MakeSolid(TopoDS::Shell(it.Current())).Solid());
+            fix.Perform();
+            solids.push_back(fix.Solid());
+        }
+        return solids;
+    }
+
     fs::path path_;
 };
 
@@ -297,12 +316,16 @@ TEST_F(IGESExportOcct, ProfilesOfPlaneCurves) {
     }
 }
 
-// Plane faces bounded by circles and arcs, in B-rep mode: the loops carry the plane curves' exact
-// images, running with the written edge curves (an arc's by its angle), so Open CASCADE neither
-// projects the edges itself (a fit of its own, 1e-6 off in a cylinder's volume) nor pairs curves
-// of other parametrisations. Its solid, integrated finely, holds the closed forms' volume and cap
-// areas, and each arc's 2D curve on a cap lies on the arc at the arc's own parameters, within
-// 1e-9 of the radius.
+// Plane faces bounded by circles and arcs: the loops (B-rep mode) and the boundaries (surface mode)
+// carry the plane curves' exact images, so Open CASCADE does not project the edges itself (a fit
+// of its own, 1e-6 off in a cylinder's volume, 5e-6 in its caps' areas). Its solid, integrated
+// finely, holds the closed forms' volume and cap areas. In B-rep mode the 2D curves run with the
+// written edge curves (an arc's by its angle), so that Open CASCADE pairs no curves of other
+// parametrisations: each arc's 2D curve on a cap lies on the arc at the arc's own parameters,
+// within 1e-9 of the radius. In surface mode each edge's model-space curve runs the way its
+// boundary does, so that Open CASCADE pairs it with the 2D curve in its place (a circle paired the
+// other way round is off by its diameter: the cylinder came back a third short). The caps' edges
+// carry no 2D curves of their own, as read from a STEP file.
 TEST_F(IGESExportOcct, PlaneFacesBoundedByArcsKeepTheirArea) {
     const double pi = Math::PI;
     const std::vector<ProfileCorner> slot = {
@@ -315,8 +338,32 @@ TEST_F(IGESExportOcct, PlaneFacesBoundedByArcsKeepTheirArea) {
                  {"slot", CreateExtrudedSolid(MbPlacement3D(), slot, 8), 200 + pi * 25, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        for (std::size_t f = 0; f < c.solid->GetFacesCount(); ++f) {
+            const MbFace& face = *c.solid->GetFace(f);
+            if (face.GetSurface().IsA() != st_Plane) continue;
+            for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+                for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e)
+                    face.GetLoop(l)->GetOrientedEdge(e)->SetCurve2D(nullptr);
+        }
         Lumps lumps;
         lumps.Add(c.solid, MbMatrix3D());
+        {
+            SCOPED_TRACE("surfaces");
+            const std::vector<TopoDS_Shape> solids = WriteSurfacesAndSew(lumps.list);
+            ASSERT_EQ(solids.size(), 1u);
+            EXPECT_NEAR(std::fabs(Measure(solids[0], false).Mass()), c.cap * c.height,
+                        1e-8 * c.cap * c.height);
+            int caps = 0;
+            for (TopExp_Explorer face(solids[0], TopAbs_FACE); face.More(); face.Next())
+                caps += std::fabs(Area(face.Current()) - c.cap) < 1e-8 * c.cap;
+            EXPECT_EQ(caps, 2);
+            // Each edge's 2D and model-space curves agree at their parameters: a circle paired the
+            // other way round is off by its diameter, and the edge takes that as its tolerance.
+            double tolerance = 0;
+            for (TopExp_Explorer edge(solids[0], TopAbs_EDGE); edge.More(); edge.Next())
+                tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Edge(edge.Current())));
+            EXPECT_LT(tolerance, 1e-4);
+        }
         const TopoDS_Shape shape = WriteBRepAndRead(lumps.list);
         TopExp_Explorer solid(shape, TopAbs_SOLID);
         ASSERT_TRUE(solid.More());
