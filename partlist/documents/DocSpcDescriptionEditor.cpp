@@ -187,6 +187,8 @@ void DocSpcDescriptionEditor::InfoSynchronizationSPtoGR(const char* specName, st
     KeepActiveDocument keep;
     const int cleared = ClearArrSheet(specName, names, full);
     description->AssignEditedToLinked();
+    // Under a new name the documents linked with the lines follow the parts list there.
+    SpcBlindArr::RefreshLinker(*description, owner->document->fileName, specName);
     std::vector<std::string> changed;
     AddGrSpcDescription(full ? report : nullptr);
     const bool objects = description->objectsChanged, positions = description->positionsChanged;

@@ -79,6 +79,12 @@ public:
     // Makes the document new: a drawing sheet (sized from the object's format, with the owner
     // drawing's group copied in), a text document (".ZRT" in the name) or a parts list (".SPW").
     static void CreateDocument(SpcLinkerStruct& request, PArray<TeBaseElmText>& texts);
+    // The documents linked with the description's objects name the file that now holds them: a
+    // back link naming the previous file takes the new name; when the holder had no name yet
+    // (its links were dropped at once), each document takes a back link anew, carrying the cells
+    // whose texts the object holds.
+    static void RefreshLinker(SpcDescription& description, const std::string& previous,
+                              const std::string& name);
 
     // The window that observes the files of the windowless drawings (null is ignored).
     static void RegisterObservedFiles(TWindow* window);

@@ -153,7 +153,48 @@ void CreateSheet(SpcLinkerStruct& request, PArray<TeBaseElmText>& texts) {
     request.state = 1;
 }
 
+// The cells a link carries for an object whose link is made anew: name and designation, and
+// every further cell whose text the object keeps.
+SArray<unsigned int> ObjectCells(const SpcObject& object) {
+    SArray<unsigned int> cells;
+    cells.Add(StampName), cells.Add(StampDesignation);
+    for (const auto& cell : object.cells) cells.Add(cell.first);
+    return cells;
+}
+
 } // namespace
+
+void SpcBlindArr::RefreshLinker(SpcDescription& description, const std::string& previous,
+                                const std::string& name) {
+    if (name.empty() || (!previous.empty() && SameFileName(previous.c_str(), name.c_str()))) return;
+    for (SpcObject& object : description.objects) {
+        if (object.comment || object.document.empty() || !IsFileExist(object.document.c_str())) continue;
+        std::string fileName = object.document;
+        const SysDocumentType kind = GetDocType(fileName.c_str(), false);
+        if (kind == sdt_Part || kind == sdt_Assembly) {
+            // The host keeps a model's links: it renews the one of the object's key.
+            SpcLinkerStruct request;
+            request.object = &object, request.document = fileName, request.owner = name;
+            request.cells = ObjectCells(object), request.keep = true;
+            SendModelOperation(moLinker, &request);
+            continue;
+        }
+        LinkedDocument document(fileName, kind, 0);
+        VelmarDocument* linked = document.Document();
+        if (!linked) continue;
+        const BaseDocumentLinker* link = linked->linkers ? linked->linkers->Find(object.number) : nullptr;
+        if (previous.empty() ? link != nullptr
+                             : !link || !SameFileName(link->fileName.c_str(), previous.c_str()))
+            continue;
+        SArray<unsigned int> cells = link ? link->cells : ObjectCells(object);
+        std::string owner = name;
+        linked->AddDocLinker(object.number, owner, cells);
+        if (document.OpenedNow())
+            document.WriteBack();
+        else if (document.Editor())
+            SaveBlindEdit(fileName.c_str(), false);
+    }
+}
 
 void SpcBlindArr::LinkerDocuments(SpcLinkerStruct& request) {
     if (!request.object) return;

@@ -135,8 +135,10 @@ bool SpcDocumentEditor::CheckAndSaveAs(const char* fileName, const char* secondN
         return false;
     }
     std::string previous = document->fileName;
-    // The linked documents take the parts list first, also when the write then fails.
-    descriptionEditor->InfoSynchronizationSPtoGR(target.c_str(), nullptr, true);
+    // The linked documents take the parts list first, also when the write then fails. A copy
+    // leaves them with the document under its own name, which it keeps.
+    const std::string holder = copy && !previous.empty() ? previous : target;
+    descriptionEditor->InfoSynchronizationSPtoGR(holder.c_str(), nullptr, true);
     // A file under a new name is none of the title blocks' documents: it is written without their
     // links. The open document gives them up only once it has become that file; a copy never does.
     std::shared_ptr<BaseDocumentLinkerContainer> links;

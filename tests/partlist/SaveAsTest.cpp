@@ -228,3 +228,76 @@ TEST_F(SaveAs, TheTitleBlocksLinksStayUnlessTheDocumentTookTheNewName) {
         velmar::docs::ResetFileSelection();
     }
 }
+
+TEST_F(SaveAs, TheDocumentsLinkedWithTheLinesNameTheFileThatHoldsThem) {
+    // A drawing and a text document linked with the first two lines hold back links naming the
+    // parts list; a third document's link names another holder and stays.
+    const char* const linkedTo = "linker 1 \"list.vdoc\" cells 1 2 3\n";
+    struct Case {
+        const char* what;
+        bool copy;
+        const char* holder;
+    } cases[] = {{"new name", false, "new.vdoc"}, {"copy", true, "list.vdoc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("a.vdoc", sheetA), Write("b.vdoc", sheetB);
+        Write("det.vdoc", std::string("velmar-document 1\ntype drawing\nsheet A4\n") + linkedTo);
+        Write("tt.vdoc", std::string("velmar-document 1\ntype text\npage\n") + linkedTo);
+        Write("other.vdoc", "velmar-document 1\ntype text\npage\nlinker 1 \"elsewhere.vdoc\"\n");
+        std::string path =
+            Write("list.vdoc", std::string(partsList) +
+                                   "object 1 15 \"AB.05\" \"Shaft\" 1 document \"det.vdoc\"\n"
+                                   "object 2 15 \"AB.06\" \"Notes\" 1 document \"tt.vdoc\"\n"
+                                   "object 3 15 \"AB.07\" \"Other\" 1 document \"other.vdoc\"\n");
+        SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+        ASSERT_TRUE(doc);
+        // The lines' numbers as the parts list gave them, which are the links' keys.
+        std::map<std::string, double> keys;
+        for (const SpcObject& o : doc->description.objects) keys[o.document] = o.number;
+        for (const char* name : {"det.vdoc", "tt.vdoc", "other.vdoc"}) {
+            auto linked = Read(Path(name));
+            auto& links = *linked->GetLinkerContainer(true);
+            for (uint32_t i = 0; i < links.linkers.count; ++i) links.linkers[i]->key = keys[Path(name)];
+            ASSERT_TRUE(WriteDocument(*linked, Path(name)));
+        }
+        std::filesystem::remove(Path("new.vdoc"));
+        if (!c.copy) velmar::platform::QueueMessageBoxAnswers({IDNO});
+        ASSERT_TRUE(doc->SaveAs(Path("new.vdoc").c_str(), c.copy));
+        for (const char* name : {"det.vdoc", "tt.vdoc"}) {
+            auto linked = Read(Path(name));
+            const BaseDocumentLinker* link =
+                linked->linkers ? linked->linkers->Find(keys[Path(name)]) : nullptr;
+            ASSERT_TRUE(link) << name;
+            EXPECT_EQ(link->fileName, Path(c.holder)) << name;
+            EXPECT_EQ(link->cells.count, 3u) << name;
+        }
+        auto other = Read(Path("other.vdoc"));
+        ASSERT_TRUE(other->linkers && other->linkers->linkers.count == 1);
+        EXPECT_EQ(other->linkers->linkers[0]->fileName, Path("elsewhere.vdoc"));
+        // The drawings of the sheets follow the parts list the same way.
+        EXPECT_EQ(Owner(*Read(Path("a.vdoc"))), Path(c.holder));
+        CloseAll();
+        SpcBlindArr::editArr.Flush(DeleteItem);
+        velmar::platform::ClearMessageBoxes();
+        velmar::docs::ResetFileSelection();
+    }
+}
+
+TEST_F(SaveAs, APartsListWithoutANameLinksItsDocumentsWhenItTakesOne) {
+    // Linked while the parts list had no name, the document kept no back link.
+    Write("det.vdoc", "velmar-document 1\ntype drawing\nsheet A4\nstamp 1 \"Вал\"\n");
+    SpcDocument* doc = NEWSPECIFICATIONDOCUMENT(false, false);
+    ASSERT_TRUE(doc);
+    doc->description.SetStyle(Path("eskd.lyt"), 1);
+    SpcObject line;
+    line.number = 4, line.name = "Вал", line.document = Path("det.vdoc"), line.cells[3] = "Сталь";
+    doc->description.objects.push_back(line);
+    ASSERT_TRUE(doc->SaveAs(Path("new.vdoc").c_str(), false));
+    auto linked = Read(Path("det.vdoc"));
+    const BaseDocumentLinker* link = linked->linkers ? linked->linkers->Find(4) : nullptr;
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->fileName, Path("new.vdoc"));
+    std::vector<unsigned> cells;
+    for (uint32_t i = 0; i < link->cells.count; ++i) cells.push_back(link->cells[i]);
+    EXPECT_EQ(cells, (std::vector<unsigned>{1, 2, 3}));
+}
