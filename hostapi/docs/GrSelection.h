@@ -72,6 +72,7 @@ public:
     static constexpr double ZoneSide = 50;
 
     explicit GrSheetEditor(GrDocument& document) : document_(document) {}
+    GrDocument& GetDocument() const { return document_; }
 
     // Switches zone numbering on every sheet on or off.
     void SetEnableZone(bool on, bool);

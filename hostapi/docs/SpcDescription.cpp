@@ -250,9 +250,11 @@ const SpcObject* SpcDescription::FindLinked(unsigned short sheet, double number)
     return nullptr;
 }
 
-std::vector<std::string> CmSpcDescription::AssociatedModels() const {
+namespace {
+
+// The 3D models a drawing's associative views show, each once, in sheet order.
+std::vector<std::string> ViewModels(const GrDocument* drawing) {
     std::vector<std::string> models;
-    const auto* drawing = dynamic_cast<const GrDocument*>(document);
     for (size_t i = 0; drawing && i < drawing->sheets.size(); ++i)
         for (const MdView& view : drawing->sheets[i].views.views) {
             if (!view.IsAssociative() || !view.GetAssociation3D()) continue;
@@ -260,6 +262,38 @@ std::vector<std::string> CmSpcDescription::AssociatedModels() const {
             if (std::find(models.begin(), models.end(), model) == models.end()) models.push_back(model);
         }
     return models;
+}
+
+} // namespace
+
+std::vector<std::string> CmSpcDescription::AssociatedModels() const {
+    return ViewModels(dynamic_cast<const GrDocument*>(document));
+}
+
+bool CmSpcDescription::TakeComponentMasses(const ModelDocument& model) {
+    bool changed = false;
+    for (SpcObject& o : objects) {
+        const ModelComponent* component = o.comment || o.model.empty() ? nullptr : model.Component(o.model);
+        if (component && o.mass != component->mass) o.mass = component->mass, changed = true;
+    }
+    if (changed) SetDescrChanged(true);
+    return changed;
+}
+
+bool CheckRebuild3DViewAssociations(GrSheetEditor& sheet, bool) {
+    GrDocument& drawing = sheet.GetDocument();
+    if (!drawing.partsLists || drawing.partsLists->locked) return false;
+    bool changed = false;
+    for (const std::string& file : ViewModels(&drawing)) {
+        std::string error;
+        const std::unique_ptr<VelmarDocument> doc = ReadDocument(file, error);
+        const auto* model = dynamic_cast<const ModelDocument*>(doc.get());
+        if (!model) continue;
+        for (const auto& d : drawing.partsLists->descriptions)
+            changed = d->TakeComponentMasses(*model) || changed;
+    }
+    if (changed) drawing.flags |= VelmarDocument::Modified;
+    return changed;
 }
 
 bool CmSpcDescription::AssignArrSpcTo3D(CmSpcDescription& model) const {
@@ -361,15 +395,8 @@ CmSpcDescription* CmSpcDescriptionsContainer::GetCurrentDescription(bool refresh
     CmSpcDescription* d = current ? current : descriptions.empty() ? nullptr : descriptions.front().get();
     const auto* model = dynamic_cast<const ModelDocument*>(document);
     if (!refresh || !d || !model) return d;
-    bool any = false;
-    for (SpcObject& o : d->objects) {
-        const ModelComponent* component = o.comment || o.model.empty() ? nullptr : model->Component(o.model);
-        if (component && o.mass != component->mass) o.mass = component->mass, any = true;
-    }
-    if (any) {
-        d->SetDescrChanged(true);
-        document->flags |= VelmarDocument::Modified;
-    }
+    const bool any = d->TakeComponentMasses(*model);
+    if (any) document->flags |= VelmarDocument::Modified;
     if (changed) *changed = any;
     return d;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class VelmarDocument;
+class ModelDocument;
 class SpcDocument;
 class ApSpcEdit;
 
@@ -185,6 +186,9 @@ public:
     // The objects of a 3D model's description that stand for the same components as this
     // description's objects take their values; true when one changed.
     bool AssignArrSpcTo3D(CmSpcDescription& model) const;
+    // Objects that stand for a component of the model take the mass of one piece of it; true
+    // when one changed (the description is then marked changed).
+    bool TakeComponentMasses(const ModelDocument& model);
     // A drawing's position leaders (the leaders in its objects' geometry) show their objects'
     // positions, nothing for none; true when a leader's text changed.
     bool SetPositionOnLeader();
@@ -192,6 +196,12 @@ public:
     // none without a leader or outside the zones of a sheet; true when a zone changed.
     bool CalcZones();
 };
+
+// A drawing's associative views brought up to date with their 3D models: the drawing's
+// parts-list objects that stand for a component of a model its views show take the component's
+// mass. A model that cannot be read leaves its views as they were, and a drawing locked against
+// its parts lists is left alone. True when something changed; the drawing is then modified.
+bool CheckRebuild3DViewAssociations(GrSheetEditor& sheet, bool);
 
 // The parts-list descriptions of one document, one per style.
 class CmSpcDescriptionsContainer {

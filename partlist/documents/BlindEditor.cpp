@@ -131,9 +131,12 @@ bool BlindEditor::CheckIdleAction() {
 }
 
 void BlindEditor::ShakeDocData() {
-    // A drawing's associative views keep nothing of their models here: only a model's current
-    // description has data to bring up to date (its components' masses).
-    if (Is3D() && container) container->GetCurrentDescription(true, nullptr);
+    if (Is2D() && item->docType == sdt_Drawing) {
+        GrSheetEditor sheet(*editor->GetDocument());
+        CheckRebuild3DViewAssociations(sheet, true);
+    } else if (Is3D() && container) {
+        container->GetCurrentDescription(true, nullptr);
+    }
 }
 
 void BlindEditorsContainer::Add(BlindEditor* editor) {

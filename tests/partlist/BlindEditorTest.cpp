@@ -122,3 +122,44 @@ TEST_F(BlindEditors, WillDeactivateKeepsTheRememberedWindowsDocumentCurrent) {
     EXPECT_EQ(window->commands, std::vector<unsigned>{20028});
     SpcBlindArr::activeWind = nullptr;
 }
+
+TEST_F(BlindEditors, ARefreshedDrawingTakesWhatItsViewsShowOfTheirModels) {
+    // The drawing shows the assembly in a view; its shaft line stands for a component whose mass
+    // the model gives, its bolt line for none. Locked, it is left alone.
+    const auto model = [this](const char* mass) {
+        Write("asm.vdoc", std::string("velmar-document 1\ntype assembly\nmodel \"asm.stp\"\n"
+                                      "component \"shaft.stp\" mass ") +
+                              mass + "\n");
+    };
+    for (bool locked : {false, true}) {
+        SCOPED_TRACE(locked);
+        model("2.5");
+        std::string a =
+            Write("a.vdoc", std::string("velmar-document 1\ntype drawing\nsheet A4\nview \"asm.vdoc\"\n"
+                                        "partlist \"eskd.lyt\" 1 owner \"list.vdoc\"\n"
+                                        "object 1 15 \"AB.01\" \"Shaft\" 1 model \"shaft.stp\" mass 1\n"
+                                        "object 2 20 \"GOST 7798\" \"Bolt\" 4 mass 0.5\n") +
+                                (locked ? "partlist-locked\n" : ""));
+        std::string path =
+            Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"a.vdoc\"\n");
+        SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+        ASSERT_TRUE(doc);
+        const auto masses = [doc] {
+            std::map<std::string, double> by;
+            for (const SpcObject& o : doc->description.objects) by[o.name] = o.mass;
+            return by;
+        };
+        EXPECT_EQ(masses(), (std::map<std::string, double>{{"Shaft", locked ? 1 : 2.5}, {"Bolt", 0.5}}));
+        // The model changes while the drawing stays open without a window: a refreshed request
+        // for the drawing brings its views up to date again, an unrefreshed one does not.
+        model("3");
+        BlindEditor* editor = SpcBlindArr::GetDocumentEditor(false, a, nullptr, 0, 0, 1, nullptr);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(Description(*editor->editor->GetDocument())->objects[0].mass, locked ? 1 : 2.5);
+        EXPECT_EQ(SpcBlindArr::GetDocumentEditor(true, a, nullptr, 0, 0, 1, nullptr), editor);
+        EXPECT_EQ(Description(*editor->editor->GetDocument())->objects[0].mass, locked ? 1 : 3);
+        EXPECT_EQ(editor->editor->IsModified(), !locked);
+        CloseAll();
+        SpcBlindArr::editArr.Flush(DeleteItem);
+    }
+}
