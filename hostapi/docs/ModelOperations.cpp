@@ -103,6 +103,17 @@ std::intptr_t ModelDocumentService::Serve(unsigned operation, const void* record
         Release(*model, readNow);
         return 1;
     }
+    case moDeleteGeometry: {
+        // The object leaves the description of the open model that holds it, so that reading the
+        // model again does not bring its line back.
+        const auto* r = static_cast<const ModelDeleteRecord*>(record);
+        for (const auto& m : open_)
+            if (r && r->object && m->partsLists && m->partsLists->RemoveObject(*r->object)) {
+                m->flags |= VelmarDocument::Modified;
+                return 1;
+            }
+        return 0;
+    }
     case moSave: {
         ModelDocument* model = Find(record);
         if (!model || !(model->flags & VelmarDocument::Modified)) return 0;

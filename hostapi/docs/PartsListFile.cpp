@@ -23,6 +23,7 @@ public:
         auto* spc = dynamic_cast<SpcDocument*>(&doc_);
         if (spc && k == "style") return Done(Style(spc->description));
         if (spc && k == "linked") return Done(Linked(spc->description));
+        if (spc && k == "tuning") return Done(Tuning(*spc));
         if (!spc && k == "partlist")
             return Done(doc_.partsLists && doc_.partsLists->changeList ? Fail("'partlist' after 'change-list'") : Description());
         if (!spc && k == "change-list") return Done(ChangeList());
@@ -136,6 +137,19 @@ private:
         if (w_.size() != 3) return Fail("'style' takes a library and a number");
         if (!Text(1, library) || !Number(2, number)) return false;
         d.SetStyle(library, number);
+        return true;
+    }
+    // tuning OPTIONS0 OPTIONS1 OPTIONS2 EXECUTIONS
+    bool Tuning(SpcDocument& doc) {
+        if (w_.size() != 5) return Fail("'tuning' takes three option bytes and a number of executions");
+        if (doc.tuning) return Fail("a second 'tuning'");
+        int options[3], executions;
+        for (size_t i = 0; i < 3; ++i)
+            if (!Whole(i + 1, options[i], 0, 255)) return false;
+        if (!Whole(4, executions, 1, 255)) return false;
+        doc.tuning = std::make_unique<SpcTuningStyle>();
+        for (size_t i = 0; i < 3; ++i) doc.tuning->options[i] = static_cast<std::uint8_t>(options[i]);
+        doc.tuning->executions = static_cast<std::uint8_t>(executions);
         return true;
     }
     // linked "file"
@@ -336,6 +350,9 @@ std::string FormatPartsLists(const VelmarDocument& doc, const std::string& path)
         const DocSpcDescription& d = spc->description;
         if (!d.styleLibrary.empty() || d.styleNumber != 0)
             out += "style " + DocQuoted(d.styleLibrary) + " " + DocNumber(d.styleNumber) + "\n";
+        if (const SpcTuningStyle* t = spc->tuning.get())
+            out += "tuning " + std::to_string(t->options[0]) + " " + std::to_string(t->options[1]) + " " +
+                   std::to_string(t->options[2]) + " " + std::to_string(t->executions) + "\n";
         for (const SpcDocumentItem& item : d.editedSheets) out += "linked " + DocQuoted(Relative(item.fileName, path)) + "\n";
         for (const SpcObject& o : d.objects) out += Line(o, true, path);
         return out;

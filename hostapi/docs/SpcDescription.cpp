@@ -3,6 +3,7 @@
 #include "hostapi/docs/DocFiles.h"
 #include "hostapi/docs/SpcDocument.h"
 #include "hostapi/docs/SpcTableLayout.h"
+#include "hostapi/styles/SpcStyleFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -408,11 +409,31 @@ void CmSpcDescriptionsContainer::RemoveObj(const CmSpcDescription* description) 
                        descriptions.end());
 }
 
+bool CmSpcDescriptionsContainer::RemoveObject(const SpcObject& object) {
+    for (const auto& d : descriptions) {
+        auto& objects = d->objects;
+        const auto at = std::find_if(objects.begin(), objects.end(),
+                                     [&object](const SpcObject& o) { return &o == &object; });
+        if (at == objects.end()) continue;
+        objects.erase(at);
+        d->SetDescrChanged(true);
+        return true;
+    }
+    return false;
+}
+
 bool CmSpcDescriptionsContainer::FilesChanged(const std::string& fileName, bool) {
     bool changed = false;
     for (const auto& d : descriptions)
         if (SameFileName(d->styleLibrary.c_str(), fileName.c_str())) d->changedStyle = true, changed = true;
     return changed;
+}
+
+std::unique_ptr<SpcStyle> DocSpcDescription::GetDefSpsStyle(SpcTuningStyle& tuning) const {
+    std::unique_ptr<SpcStyle> style =
+        HasStyle() ? FindSpcStyle(DescriptionStyleLibrary(*this), styleNumber) : nullptr;
+    if (style) tuning.Assign(style->tuning);
+    return style;
 }
 
 int DocSpcDescription::CheckSheetInWork(const char* fileName) const {

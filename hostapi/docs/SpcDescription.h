@@ -15,6 +15,8 @@
 
 class VelmarDocument;
 class ModelDocument;
+class SpcStyle;
+class SpcTuningStyle;
 class SpcDocument;
 class ApSpcEdit;
 
@@ -230,6 +232,9 @@ public:
     CmSpcDescription* GetDescription(const std::string& library, double number) const;
     CmSpcDescription* AddDescription(const std::string& library, double number);
     void RemoveObj(const CmSpcDescription* description);
+    // Removes that object (or comment) from the description holding it, which is marked changed;
+    // false when none holds it.
+    bool RemoveObject(const SpcObject& object);
     // The first description holding the object takes the texts; true when one did.
     bool RefreshValueFromStamp(double key, PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells,
                                const std::string* source);
@@ -268,6 +273,10 @@ public:
     void ExchangeUniqueNumber();
     // Turns the description into a plain parts list: no linked sheets, no links of its lines.
     void SwapToSpc();
+
+    // The style as its library has it, the tuning given taking the style's own; null (the tuning
+    // left as it is) when the style cannot be found.
+    std::unique_ptr<SpcStyle> GetDefSpsStyle(SpcTuningStyle& tuning) const;
 
     // The index of the edited sheet of that file, -1 when none.
     int CheckSheetInWork(const char* fileName) const;

@@ -32,6 +32,10 @@ public:
     unsigned char linkFlag = 1;   // non-zero: kept in step with the linked documents
     bool readOnly = false, autoModified = false, autoRecovered = false;
     std::unique_ptr<SpcOptionsParts> options;
+    // The parts list's own tuning of its style, taken from the style when the parts list changes
+    // its style: the document keeps its option bytes (the synchronisation mode among them) and its
+    // number of executions, which stand in for the style's. Null while the library's tuning holds.
+    std::unique_ptr<SpcTuningStyle> tuning;
 
     // The module that keeps parts lists in step with their drawings saves them itself; the host
     // asks it through this hook when it is set.
@@ -51,8 +55,8 @@ public:
     bool IsReadOnly() const { return readOnly; }
     void SetAutoModified(bool value) { autoModified = value; }
     void SetAutoRecovered(bool value) { autoRecovered = value; }
-    // The style with its tuning read from the library; null when the library or the style is
-    // missing.
+    // The style read from the library with the document's own tuning when it has one; null when
+    // the library or the style is missing.
     std::unique_ptr<SpcStyle> GetSpcStyleWithTuning() const;
     // Writes the document under that name (its own when null); true when written.
     bool Save(const char* fileName, bool asCopy);

@@ -1,6 +1,7 @@
 #include "hostapi/docs/SpcTableLayout.h"
 
 #include "hostapi/docs/LineWords.h"
+#include "hostapi/docs/SpcDocument.h"
 #include "hostapi/styles/SpcStyleFile.h"
 #include "hostapi/styles/StyleServices.h"
 #include "hostapi/win/GrDraw.h"
@@ -74,9 +75,17 @@ std::string DescriptionStyleLibrary(const SpcDescription& description) {
 }
 
 std::unique_ptr<SpcStyle> LoadDescriptionStyle(const SpcDescription& description) {
-    return description.HasStyle()
-               ? FindSpcStyle(DescriptionStyleLibrary(description), description.styleNumber)
-               : nullptr;
+    std::unique_ptr<SpcStyle> style =
+        description.HasStyle() ? FindSpcStyle(DescriptionStyleLibrary(description), description.styleNumber)
+                               : nullptr;
+    // A parts list's own tuning stands in for the style's in what the document keeps of it.
+    const auto* list = dynamic_cast<const DocSpcDescription*>(&description);
+    const SpcTuningStyle* own = list && list->document ? list->document->tuning.get() : nullptr;
+    if (style && own) {
+        std::copy(std::begin(own->options), std::end(own->options), std::begin(style->tuning.options));
+        style->tuning.executions = own->executions;
+    }
+    return style;
 }
 
 SpcTableLayout::SpcTableLayout(const SpcStyle& style, const SpcDescription& description,

@@ -346,6 +346,13 @@ void CloseWindowOf(CmSpcDescription& description) {
 
 void DocSpcDescriptionEditor::OptionsChanged(int skip) {
     DocSpcDescription& d = *description;
+    // The parts list takes the new style's tuning; a style without variants is made once.
+    auto tuning = std::make_unique<SpcTuningStyle>();
+    if (const std::unique_ptr<SpcStyle> style = d.GetDefSpsStyle(*tuning)) {
+        if (style->Variant() == 0) tuning->executions = 1;
+        owner->document->tuning = std::move(tuning);
+    }
+    d.CheckPutColumns();
     const std::string& specName = owner->document->fileName;
     bool asked = false, rebuild = true;
     for (size_t i = 0; i < d.editedSheets.size(); ++i) {

@@ -138,6 +138,10 @@ TEST_F(PartsListFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
         {"type part\ncomponent \"a.stp\" mass -1\n", "at least zero"},
         {"type part\ncomponent \"a.stp\" 1\n", "'component' takes"},
         {"type part\npartlist \"s\" 1 current now\n", "'current'"},
+        {"type partlist\ntuning 1 0 0\n", "'tuning' takes"},
+        {"type partlist\ntuning 1 0 256 1\n", "from 0 to 255"},
+        {"type partlist\ntuning 1 0 0 0\n", "from 1 to 255"},
+        {"type partlist\ntuning 1 0 0 1\ntuning 2 0 0 1\n", "a second 'tuning'"},
     };
     for (const Case& c : cases) {
         std::string error;

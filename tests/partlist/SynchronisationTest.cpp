@@ -7,6 +7,8 @@
 #include "partlist/documents/DocSpcDescriptionEditor.h"
 #include "partlist/partlist.h"
 
+#include <tuple>
+
 using Synchronisation = PartsListFixture;
 
 namespace {
@@ -314,6 +316,39 @@ object 5 10 "U.00" "Unit" 1
     EXPECT_EQ(SpcBlindArr::editArr.count, 0u);
 }
 
+TEST_F(Synchronisation, ALineDeletedFromThePartsListLeavesTheModelThatHadIt) {
+    const std::string a = Write("a.vdoc", sheetA);
+    const std::string m = Write("m.vdoc", R"(velmar-document 1
+type assembly
+model "unit.stp"
+partlist "eskd.lyt" 1 owner "list.vdoc"
+object 5 10 "U.00" "Unit" 1 model "unit.stp"
+object 6 10 "U.01" "Frame" 1 model "frame.stp"
+)");
+    std::string path = Write(
+        "list.vdoc",
+        "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"a.vdoc\"\nlinked \"m.vdoc\"\n");
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    DocSpcDescription& d = doc->description;
+    auto* line = const_cast<SpcObject*>(Line(*doc, "U.00"));
+    ASSERT_TRUE(line);
+    SpcBlindArr::spcArr[0]->descriptionEditor->DeleteCopies(*line);
+    d.objects.erase(d.objects.begin() + (line - d.objects.data()));
+    d.objectsChanged = true;
+    ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+    auto model = Read(m);
+    EXPECT_FALSE(Description(*model)->FindObj(5, true));
+    EXPECT_TRUE(Description(*model)->FindObj(6, true));
+    // Read again, the parts list does not get the line back from the model.
+    CloseAll();
+    SpcBlindArr::editArr.Flush(DeleteItem);
+    doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(Line(*doc, "U.00"));
+    EXPECT_TRUE(Line(*doc, "U.01"));
+}
+
 TEST_F(Synchronisation, AnAssemblyIsReadWithTheHostsMessageWhenThe3DApplicationIsMissing) {
     Write("a.vdoc", sheetA);
     std::string m = Write("m.vdoc", "velmar-document 1\ntype assembly\nmodel \"unit.stp\"\npartlist \"eskd.lyt\" 1\n"
@@ -573,4 +608,51 @@ object 8 20 "GOST 1" "Washer" 3 block 1
     EXPECT_DOUBLE_EQ(Description(model)->FindObj(6, true)->mass, 1.25);
     EXPECT_DOUBLE_EQ(model.partsLists->GetDescription("eskd.lyt", 2)->FindObj(1, true)->mass, 9);
     EXPECT_TRUE(model.flags & VelmarDocument::Modified);
+}
+
+TEST_F(Synchronisation, AStyleChangeGivesThePartsListTheNewStylesTuningWhichItKeeps) {
+    // Style 2 is a simple document whose tuning counts three executions, style 3 a group
+    // document of variant "А"; each keeps its parts lists in step in its own mode.
+    const auto library = [this](int mode2, int mode3) {
+        std::vector<std::unique_ptr<SpcStyle>> styles;
+        for (const auto& [number, kind, mode] : {std::tuple{2, 0, mode2}, std::tuple{3, 1, mode3}}) {
+            styles.push_back(std::make_unique<SpcStyle>());
+            styles.back()->number = number, styles.back()->kind = std::uint8_t(kind);
+            styles.back()->tuning.options[0] = std::uint8_t(mode);
+            styles.back()->tuning.executions = 3;
+        }
+        ASSERT_TRUE(WriteSpcStyles(Path("two.lyt"), styles));
+    };
+    struct Case {
+        double style;
+        int executions, mode;
+    } cases[] = {{2, 1, 2}, {3, 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        library(2, 0);
+        Write("a.vdoc", sheetA), Write("b.vdoc", sheetB);
+        std::string path = Write("list.vdoc", partsList);
+        SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+        ASSERT_TRUE(doc);
+        EXPECT_FALSE(doc->tuning);
+        DocSpcDescription& d = doc->description;
+        d.previousLibrary = d.styleLibrary, d.previousNumber = d.styleNumber;
+        d.SetStyle(Path("two.lyt"), c.style);
+        SpcBlindArr::spcArr[0]->descriptionEditor->OptionsChanged(-1);
+        ASSERT_TRUE(doc->tuning);
+        EXPECT_EQ(doc->tuning->executions, c.executions);
+        EXPECT_EQ(doc->GetSpcStyleWithTuning()->tuning.SynchronisationMode(), c.mode);
+        ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+        CloseAll();
+        SpcBlindArr::editArr.Flush(DeleteItem);
+        // The library's tuning changes; the parts list read again keeps its own.
+        library(1, 1);
+        auto read = Read(path);
+        auto& again = static_cast<SpcDocument&>(*read);
+        ASSERT_TRUE(again.tuning);
+        const std::unique_ptr<SpcStyle> style = again.GetSpcStyleWithTuning();
+        ASSERT_TRUE(style);
+        EXPECT_EQ(style->tuning.SynchronisationMode(), c.mode);
+        EXPECT_EQ(style->tuning.executions, c.executions);
+    }
 }
