@@ -271,6 +271,8 @@ protected:
         Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
         dir_ = fs::temp_directory_path() /
                ("velmar_matrix_" + std::to_string(getpid()) + "_" + GetParam().stem().string());
+        // A run killed before its tear-down leaves its folder, and a later process may get its pid.
+        fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
