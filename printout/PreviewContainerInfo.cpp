@@ -2,6 +2,7 @@
 
 #include "hostapi/docs/DocumentLibrary.h"
 #include "hostapi/docs/GrDocumentQuietReader.h"
+#include "hostapi/owl/Cursors.h"
 #include "hostapi/owl/FileDialog.h"
 #include "hostapi/owl/ItChildClient.h"
 #include "hostapi/win/Gdi.h"
@@ -149,17 +150,27 @@ char DrawVelmarDocument(HWND window, char* fileName) {
     DeleteObject(brush);
     ReleaseDC(window, dc);
     area.Inflate(-2, -2);
+    // Reading a file takes a while: the box the picture stands in waits meanwhile.
+    TWindow* parent = target->GetParentO();
+    if (parent) parent->SetCursor(nullptr, IDC_WAIT);
+    char result = false;
     // A name with a double quote is no file name of the host's.
-    if (std::strchr(fileName, '"')) return false;
-    OpPreviewInfo request;
-    request.window = target;
-    request.area = area;
-    request.fileName = new char[std::strlen(fileName) + 1];
-    std::strcpy(request.fileName, fileName);
-    const char result = PREVIEWFILEONOSDIALOG(&request);
-    OpPreviewInfo drop;
-    drop.cacheHandle = request.cacheHandle;
-    drop.kind = OpPreviewInfo::DropContainer;
-    PREVIEWFILEONOSDIALOG(&drop);
+    if (!std::strchr(fileName, '"')) {
+        OpPreviewInfo request;
+        request.window = target;
+        request.area = area;
+        request.fileName = new char[std::strlen(fileName) + 1];
+        std::strcpy(request.fileName, fileName);
+        result = PREVIEWFILEONOSDIALOG(&request);
+        OpPreviewInfo drop;
+        drop.cacheHandle = request.cacheHandle;
+        drop.kind = OpPreviewInfo::DropContainer;
+        PREVIEWFILEONOSDIALOG(&drop);
+    }
+    if (parent) parent->SetCursor(nullptr, 0);
+    // Moving the cursor where it is shows the shape of the window under it again.
+    POINT at;
+    GetCursorPos(&at);
+    SetCursorPos(at.x, at.y);
     return result;
 }

@@ -5,10 +5,24 @@
 
 namespace {
 
+// The system's cursors: plain pictures of their own size, told apart by their numbers.
+const CursorResource* SystemCursor(unsigned id) {
+    static const CursorResource arrow{
+        IDC_ARROW, 0, 0, {IDC_ARROW, 32, 32, std::vector<std::uint32_t>(32 * 32)}};
+    static const CursorResource wait{
+        IDC_WAIT, 16, 16, {IDC_WAIT, 32, 32, std::vector<std::uint32_t>(32 * 32)}};
+    return id == IDC_ARROW ? &arrow : id == IDC_WAIT ? &wait : nullptr;
+}
+
+HCURSOR Handle(const CursorResource* cursor) {
+    return reinterpret_cast<HCURSOR>(const_cast<CursorResource*>(cursor));
+}
+
 struct CursorState {
     std::map<std::type_index, HCURSOR> classCursors;
     POINT position{0, 0};
     std::vector<HCURSOR> shown;
+    HCURSOR current = Handle(SystemCursor(IDC_ARROW));
     HWND under = nullptr; // the window the last cursor change was for
 };
 
@@ -17,11 +31,18 @@ CursorState& State() {
     return state;
 }
 
+// What a window shows when the cursor comes over it.
+HCURSOR WantedCursor(HWND window) {
+    const TWindow* w = GetWindowPtr(window);
+    if (w && w->GetCursor()) return w->GetCursor();
+    const HCURSOR cursor = GetClassCursor(window);
+    return cursor ? cursor : Handle(SystemCursor(IDC_ARROW));
+}
+
 } // namespace
 
 HCURSOR LoadCursorA(HINSTANCE__* module, unsigned id) {
-    const CursorResource* found = module ? module->FindCursor(id) : nullptr;
-    return reinterpret_cast<HCURSOR>(const_cast<CursorResource*>(found));
+    return Handle(module ? module->FindCursor(id) : SystemCursor(id));
 }
 
 const CursorResource* CursorResourceOf(HCURSOR cursor) {
@@ -45,6 +66,30 @@ HCURSOR GetClassCursor(HWND window) {
     return found == State().classCursors.end() ? nullptr : found->second;
 }
 
+HCURSOR SetCursor(HCURSOR cursor) {
+    const HCURSOR previous = State().current;
+    State().current = cursor;
+    State().shown.push_back(cursor);
+    return previous;
+}
+
+HCURSOR GetCursor() {
+    return State().current;
+}
+
+bool TWindow::SetCursor(TModule* module, unsigned resId) {
+    const HCURSOR cursor = resId ? LoadCursorA(module, resId) : nullptr;
+    if (cursor == cursor_) return false;
+    cursor_ = cursor;
+    POINT at;
+    GetCursorPos(&at);
+    if (IsCreated() && ScreenToClient(GetHandle(), &at) && GetClientRect().Contains(TPoint(at.x, at.y))) {
+        State().under = GetHandle();
+        ::SetCursor(WantedCursor(GetHandle()));
+    }
+    return true;
+}
+
 BOOL GetCursorPos(POINT* point) {
     if (!point) return 0;
     *point = State().position;
@@ -53,7 +98,7 @@ BOOL GetCursorPos(POINT* point) {
 
 BOOL SetCursorPos(int x, int y) {
     State().position = POINT{x, y};
-    State().shown.push_back(GetClassCursor(State().under));
+    ::SetCursor(WantedCursor(State().under));
     return 1;
 }
 

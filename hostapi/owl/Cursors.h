@@ -1,12 +1,16 @@
 #pragma once
 
-// Mouse cursors: a module's cursor resources, the cursor of a window class (shown over every
-// window of that class) and the cursor's position on the screen.
+// Mouse cursors: a module's cursor resources and the system's own, the cursor of a window class
+// (shown over every window of that class), a window's own cursor, the cursor shown now and the
+// cursor's position on the screen.
 #include "hostapi/owl/TWindow.h"
 
 constexpr int GCL_HCURSOR = -12;
+constexpr unsigned IDC_ARROW = 32512;
+constexpr unsigned IDC_WAIT = 32514;
 
-// The module's cursor of that number; null when it has none.
+// The module's cursor of that number (a null module: the system's arrow or wait cursor); null
+// when there is none.
 HCURSOR LoadCursorA(HINSTANCE__* module, unsigned id);
 // The resource behind a loaded cursor, or null.
 const CursorResource* CursorResourceOf(HCURSOR cursor);
@@ -15,14 +19,19 @@ const CursorResource* CursorResourceOf(HCURSOR cursor);
 std::uintptr_t SetClassLongA(HWND window, int index, std::uintptr_t value);
 // The cursor of the window's class, or null.
 HCURSOR GetClassCursor(HWND window);
+// Shows the cursor; the one shown before comes back.
+HCURSOR SetCursor(HCURSOR cursor);
+// The cursor shown now (the arrow at start).
+HCURSOR GetCursor();
 BOOL GetCursorPos(POINT* point);
-// Moving the cursor (also to where it is) shows the class cursor of the window under it.
+// Moving the cursor (also to where it is) shows the cursor of the window under it: its own, else
+// its class's, else the arrow.
 BOOL SetCursorPos(int x, int y);
 // Screen and client coordinates of a window are the same in the stand-in: no window has an offset.
 BOOL ScreenToClient(HWND window, POINT* point);
 
 namespace velmar::owl {
-// The cursors shown, one for every SetCursorPos, in order.
+// The cursors shown, one for every SetCursor and SetCursorPos, in order.
 const std::vector<HCURSOR>& ShownCursors();
 // Forgets the class cursors, the position and the cursors shown (test fixtures).
 void ResetCursors();

@@ -91,6 +91,11 @@ public:
     void SetFocus();
     bool HasFocus() const;
 
+    // The window's own cursor (null module: a system cursor; id 0: none, the class cursor shows
+    // again); shown at once when the cursor is over the window. False when it was that already.
+    bool SetCursor(TModule* module, unsigned resId);
+    HCURSOR GetCursor() const { return cursor_; }
+
     TRect GetClientRect() const { return TRect(0, 0, Attr.W, Attr.H); }
     TRect GetWindowRect() const { return TRect(Attr.X, Attr.Y, Attr.X + Attr.W, Attr.Y + Attr.H); }
     // Moves and sizes; a created window gets WM_SIZE when its size changed.
@@ -146,6 +151,7 @@ private:
     bool invalid_ = false;
     bool eraseOnPaint_ = false;
     TRect invalidArea_;
+    HCURSOR cursor_ = nullptr;
 };
 
 // The window behind a handle, or null.

@@ -402,6 +402,8 @@ enum WmfFunction : unsigned {
     META_SELECTCLIPREGION = 0x012C,
     META_SELECTOBJECT = 0x012D,
     META_SETTEXTCOLOR = 0x0209,
+    META_SETWINDOWORG = 0x020B,
+    META_SETWINDOWEXT = 0x020C,
     META_LINETO = 0x0213,
     META_MOVETO = 0x0214,
     META_CREATEPENINDIRECT = 0x02FA,
@@ -439,6 +441,13 @@ public:
             Record(OnDevice(call, s));
         }
         Function(0, {});
+        // The frame again as the window, for readers that take no placeable header: the
+        // coordinates are the frame's dots.
+        const std::string drawing = std::move(body_.data);
+        body_.data.clear();
+        Function(META_SETWINDOWORG, {frame.top, frame.left});
+        Function(META_SETWINDOWEXT, {frame.bottom - frame.top, frame.right - frame.left});
+        body_.data += drawing;
         Bytes file;
         // The placeable header: the frame in device dots at the device's resolution.
         file.U32(0x9AC6CDD7), file.U16(0);

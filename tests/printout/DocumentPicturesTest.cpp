@@ -5,6 +5,7 @@
 #include "printout/PreviewContainerInfo.h"
 
 #include "hostapi/docs/DocumentLibrary.h"
+#include "hostapi/owl/Cursors.h"
 
 #include <cstring>
 #include <fstream>
@@ -97,20 +98,36 @@ TEST_F(DocumentPicturesTest, FilesOfNoKnownTypeGetNoEntry) {
     EXPECT_EQ(handle, 1);
 }
 
-TEST_F(DocumentPicturesTest, OneShotPicturesLeaveNoCache) {
-    auto* window = new TWindow(nullptr);
+TEST_F(DocumentPicturesTest, OneShotPicturesLeaveNoCacheAndWaitWhileTheyRead) {
+    // The picture's box in a dialog: the dialog shows the wait cursor while the file is read and
+    // its own cursor again after, also when the name is refused.
+    auto* dialog = new TWindow(nullptr);
+    dialog->Attr.W = 300, dialog->Attr.H = 200;
+    auto* window = new TWindow(dialog);
     window->Attr.W = 200, window->Attr.H = 100;
-    window->Create();
+    dialog->Create();
+    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW), wait = LoadCursorA(nullptr, IDC_WAIT);
+    ASSERT_NE(wait, arrow);
+    const std::vector<HCURSOR> waitedAndBack = {wait, arrow, arrow};
     const std::string a = Drawing("a");
     std::vector<char> name(a.begin(), a.end());
     name.push_back('\0');
-    EXPECT_EQ(DrawVelmarDocument(window->GetHandle(), name.data()), 1);
+    char quoted[] = "a\"b.vdoc";
+    for (char* file : {name.data(), quoted}) {
+        velmar::owl::ResetCursors();
+        EXPECT_EQ(DrawVelmarDocument(window->GetHandle(), file), file == quoted ? 0 : 1);
+        EXPECT_EQ(velmar::owl::ShownCursors(), waitedAndBack) << file;
+        EXPECT_EQ(GetCursor(), arrow);
+        EXPECT_EQ(dialog->GetCursor(), nullptr);
+    }
     EXPECT_EQ(PictureCache().containers.count, 0u);
     EXPECT_EQ(PictureCache().handles.count, 0u);
-    char quoted[] = "a\"b.vdoc";
-    EXPECT_EQ(DrawVelmarDocument(window->GetHandle(), quoted), 0);
+    // A window without a parent has none to show the wait on.
+    velmar::owl::ResetCursors();
+    EXPECT_EQ(DrawVelmarDocument(dialog->GetHandle(), name.data()), 1);
+    EXPECT_EQ(velmar::owl::ShownCursors(), std::vector<HCURSOR>{arrow});
     EXPECT_EQ(DrawVelmarDocument(nullptr, name.data()), 0);
-    delete window;
+    delete dialog;
 }
 
 TEST_F(DocumentPicturesTest, LibraryElementsAreReadThroughTheirLibrary) {

@@ -2,6 +2,7 @@
 
 #include "hostapi/win/GdiFixture.h"
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 
@@ -184,3 +185,118 @@ TEST_F(GdiTest, WmfReadBackByAnOutsideReader) {
 }
 
 } // namespace
+
+namespace {
+
+// The 16-bit words of a WMF file after its placeable header, and its header's frame.
+struct WmfFile {
+    std::vector<std::int16_t> frame; // left, top, right, bottom
+    int inch = 0;
+    // Parameters of every record of one function, in file order.
+    std::vector<std::vector<std::int16_t>> Records(unsigned function) const {
+        std::vector<std::vector<std::int16_t>> found;
+        std::size_t at = 22 + 18;
+        while (at + 6 <= bytes.size()) {
+            const std::uint32_t size = Word(at) | std::uint32_t(Word(at + 2)) << 16;
+            if (size < 3 || at + size * 2 > bytes.size()) break;
+            if (Word(at + 4) == function) {
+                std::vector<std::int16_t> params;
+                for (std::size_t i = 6; i < size * 2; i += 2) params.push_back(std::int16_t(Word(at + i)));
+                found.push_back(params);
+            }
+            at += size * 2;
+        }
+        return found;
+    }
+    explicit WmfFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (bytes.size() < 40) return;
+        for (std::size_t i = 6; i < 14; i += 2) frame.push_back(std::int16_t(Word(i)));
+        inch = Word(14);
+    }
+
+private:
+    std::string bytes;
+    std::uint16_t Word(std::size_t at) const {
+        return std::uint16_t(std::uint8_t(bytes[at]) | std::uint8_t(bytes[at + 1]) << 8);
+    }
+};
+
+} // namespace
+
+TEST_F(GdiTest, WmfArcsAndPensAsLibwmfDrawsThem) {
+    // A 400 x 300 dot picture at 96 dpi: a one-dot frame round it, a line of a pen 9 dots wide and
+    // a quarter arc of a 6-dot pen, counter-clockwise from the right of its box to the top.
+    HDC dc = CreateMetaFileA(File("arc.wmf").c_str());
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetWindowExtEx(dc, 400, 300, nullptr);
+    SetViewportExtEx(dc, 400, 300, nullptr);
+    HPEN thin = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HPEN wide = CreatePen(PS_SOLID, 9, RGB(0, 0, 255));
+    HPEN arcPen = CreatePen(PS_SOLID, 6, RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(dc, thin);
+    const POINT border[] = {{0, 0}, {399, 0}, {399, 299}, {0, 299}, {0, 0}};
+    Polyline(dc, border, 5);
+    SelectObject(dc, wide);
+    MoveToEx(dc, 40, 250, nullptr);
+    LineTo(dc, 140, 250);
+    SelectObject(dc, arcPen);
+    Arc(dc, 200, 60, 360, 220, 360, 140, 280, 60);
+    SelectObject(dc, old);
+    for (HPEN p : {thin, wide, arcPen}) DeleteObject(p);
+    DeleteMetaFile(CloseMetaFile(dc));
+
+    // The records as the format gives them: the frame in the placeable header and, for readers that
+    // take no placeable header, the same window set at the start.
+    const WmfFile wmf(File("arc.wmf"));
+    ASSERT_EQ(wmf.frame, (std::vector<std::int16_t>{0, 0, 400, 300}));
+    EXPECT_EQ(wmf.inch, 96);
+    const auto org = wmf.Records(0x020B), ext = wmf.Records(0x020C);
+    ASSERT_EQ(org.size(), 1u);
+    ASSERT_EQ(ext.size(), 1u);
+    EXPECT_EQ(org[0], (std::vector<std::int16_t>{0, 0}));     // y, x
+    EXPECT_EQ(ext[0], (std::vector<std::int16_t>{300, 400})); // height, width
+    const auto arcs = wmf.Records(0x0817);
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_EQ(arcs[0], (std::vector<std::int16_t>{60, 280, 140, 360, 220, 360, 60, 200}));
+    const auto pens = wmf.Records(0x02FA);
+    ASSERT_GE(pens.size(), 3u); // and the stock pen selected back
+    EXPECT_EQ(pens[1][1], 9);   // the width, as a point's x
+
+    // libwmf's own player draws the picture pixel for pixel at its frame's size.
+    RunCommand("wmf2gd --maxwidth=400 --maxheight=300 --maxpect -t png -o '" + File("arc.png") + "' '" +
+               File("arc.wmf") + "'");
+    const Png png(File("arc.png"));
+    ASSERT_TRUE(png.Ok());
+    ASSERT_EQ(png.Width(), 400);
+    ASSERT_EQ(png.Height(), 300);
+    const unsigned red = 0xFF0000, blue = 0x0000FF, white = 0xFFFFFF;
+    // The arc: its ends on the box's right and top, the way between them through the upper right,
+    // nothing of the rest of the ellipse.
+    EXPECT_EQ(png.Pixel(360, 140), red);
+    EXPECT_EQ(png.Pixel(280, 60), red);
+    EXPECT_EQ(png.Pixel(337, 83), red); // at 45 degrees: 280 + 80 cos 45, 140 - 80 sin 45
+    for (const auto& p : {std::pair{200, 140}, std::pair{280, 220}, std::pair{223, 197}, std::pair{337, 197}})
+        EXPECT_EQ(png.Pixel(p.first, p.second), white) << p.first << "," << p.second;
+    // The arc's pen across its ring at 45 degrees, and the wide pen across its line.
+    int arcWidth = 0;
+    for (int d = -10; d <= 10; ++d) arcWidth += png.Pixel(337 + d, 83 - d) == red;
+    EXPECT_NEAR(arcWidth * std::sqrt(2.0), 6, 1.5);
+    int lineWidth = 0;
+    for (int y = 235; y < 265; ++y) lineWidth += png.Pixel(90, y) == blue;
+    EXPECT_NEAR(lineWidth, 9, 1);
+
+    // The SVG writer of libwmf takes the pens at their width (its arcs lose their place: it does not
+    // add the centre of the box to their ends, whatever the file says).
+    RunCommand("wmf2svg -o '" + File("arc.svg") + "' '" + File("arc.wmf") + "'");
+    std::ifstream in(File("arc.svg"));
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(svg, m, std::regex(R"re(<svg width="([0-9.]+)")re"))) << svg;
+    const double scale = std::stod(m[1]) / 400;
+    ASSERT_TRUE(std::regex_search(svg, m, std::regex(R"(<line[^>]*stroke-width:([0-9.]+);[^>]*stroke:blue)")))
+        << svg;
+    EXPECT_NEAR(std::stod(m[1]) / scale, 9, 0.5);
+}
