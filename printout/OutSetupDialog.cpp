@@ -1,5 +1,6 @@
 #include "printout/OutSetupDialog.h"
 
+#include "hostapi/owl/Cursors.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/platform/MessageBox.h"
 #include "pagescope/ViewOpt.h"
@@ -14,8 +15,8 @@
 namespace {
 
 constexpr int FileId = 201, ColourId = 205, CopiesId = 209, CopiesSpinId = 210, CollateId = 211, ThinId = 212,
-              SnapId = 220, SnapSpinId = 221, SnapNodesId = 222, GapId = 223, GapSpinId = 224, SnapCornersId = 225,
-              AccuracyId = 226;
+              SnapId = 220, SnapSpinId = 221, SnapNodesId = 222, GapId = 223, GapSpinId = 224,
+              SnapCornersId = 225, AccuracyId = 226, AccurateIconId = 227, RoughIconId = 228;
 
 } // namespace
 
@@ -37,6 +38,8 @@ OutSetupDialog::OutSetupDialog(TWindow* parent, GrPrinter* printer, bool* nodes,
     gapEdit = new ItUpDownEdit(this, GapId, GapSpinId, 0, 50, PrintModule());
     snapCornersBox = new TCheckBox(this, SnapCornersId, nullptr, PrintModule());
     accuracySlider = new THSlider(this, AccuracyId, 32000, PrintModule());
+    accurateIcon = new TStatic(this, AccurateIconId, nullptr, PrintModule());
+    roughIcon = new TStatic(this, RoughIconId, nullptr, PrintModule());
 }
 
 void OutSetupDialog::SetupWindow() {
@@ -61,6 +64,8 @@ void OutSetupDialog::SetupWindow() {
     accuracySlider->SetRange(1, 20);
     accuracySlider->SetRuler(1);
     accuracySlider->SetPosition(accuracy);
+    accurateIcon->SetIcon(LoadIconA(PrintModule(), AccurateIconId));
+    roughIcon->SetIcon(LoadIconA(PrintModule(), RoughIconId));
 }
 
 void OutSetupDialog::CopiesChanged() {

@@ -36,6 +36,8 @@ private:
     ItUpDownEdit* gapEdit;
     TComboBox* colourBox;
     THSlider* accuracySlider;
+    TStatic* accurateIcon;
+    TStatic* roughIcon;
 
     void CopiesChanged();
     void SnapNodesClicked();

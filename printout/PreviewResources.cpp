@@ -245,5 +245,8 @@ void AddPreviewResources(TModule& module) {
     module.AddRcData(7330, {7331, 12000, 7104, 7101, 1, 3, 2, 2, 0, 1, 0xFFFF});
     for (unsigned id = preview::CursorFirst; id <= preview::CursorLast; ++id)
         module.AddCursor({id, 8, 8, NumberedPicture(id)});
-    module.AddIcon(NumberedPicture(preview::IconFrame));
+    // The frame's icon, the accuracy slider's ends (output settings) and the orientations of the
+    // defaults dialog.
+    for (unsigned id : {unsigned(preview::IconFrame), 227u, 228u, 7487u, 7488u})
+        module.AddIcon(NumberedPicture(id));
 }

@@ -72,6 +72,9 @@ void PrintVarsSet(void* p) {
         SyVars::outIC = job->infoDC;
         SyVars::maxClipInt = 0x7FFF;
         SyVars::minClipInt = -0x7FFF;
+        // Pens kept for a device would keep widths of other variables (the tenfold resolution of a
+        // picture's first record among them).
+        DisablePenCache();
         const GrFilter* filter = job->view ? job->view->GetFilter() : nullptr;
         const bool frames = filter && (filter->flags & GrFilter::TextAsFrame);
         SetFlagTextOnlyAsRectangle(frames);
@@ -81,6 +84,7 @@ void PrintVarsSet(void* p) {
 }
 
 void PrintVarsRelease(void*) {
+    if (SyVars::mode == 2) EnablePenCache();
     SetFlagTextOnlyAsRectangle(false);
     SetFlagDisableTextAsRectangle(false);
     ObjsOpt::opt.SetScreenPenMode();

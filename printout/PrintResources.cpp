@@ -65,8 +65,8 @@ DialogTemplate DefModeDialog() {
              {7476, "BUTTON", "&Альбомная", BS_AUTORADIOBUTTON},
              {7477, "BUTTON", "&Векторное", BS_AUTORADIOBUTTON | WS_GROUP},
              {7478, "BUTTON", "&Растровое", BS_AUTORADIOBUTTON},
-             {7481, "STATIC", ""},
-             {7482, "STATIC", ""},
+             {7481, "STATIC", "#7487", SS_ICON},
+             {7482, "STATIC", "#7488", SS_ICON},
              {1, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_GROUP},
              {2, "BUTTON", "Отмена", BS_PUSHBUTTON}}};
 }

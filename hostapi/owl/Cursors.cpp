@@ -49,6 +49,14 @@ const CursorResource* CursorResourceOf(HCURSOR cursor) {
     return reinterpret_cast<const CursorResource*>(cursor);
 }
 
+HICON LoadIconA(HINSTANCE__* module, unsigned id) {
+    return reinterpret_cast<HICON>(const_cast<BitmapResource*>(module ? module->FindIcon(id) : nullptr));
+}
+
+const BitmapResource* IconResourceOf(HICON icon) {
+    return reinterpret_cast<const BitmapResource*>(icon);
+}
+
 std::uintptr_t SetClassLongA(HWND window, int index, std::uintptr_t value) {
     TWindow* w = GetWindowPtr(window);
     if (!w || index != GCL_HCURSOR) return 0;

@@ -1,8 +1,8 @@
 #pragma once
 
-// Mouse cursors: a module's cursor resources and the system's own, the cursor of a window class
-// (shown over every window of that class), a window's own cursor, the cursor shown now and the
-// cursor's position on the screen.
+// Mouse cursors and icons: a module's cursor and icon resources, the system's own cursors, the
+// cursor of a window class (shown over every window of that class), a window's own cursor, the
+// cursor shown now and the cursor's position on the screen.
 #include "hostapi/owl/TWindow.h"
 
 constexpr int GCL_HCURSOR = -12;
@@ -14,6 +14,9 @@ constexpr unsigned IDC_WAIT = 32514;
 HCURSOR LoadCursorA(HINSTANCE__* module, unsigned id);
 // The resource behind a loaded cursor, or null.
 const CursorResource* CursorResourceOf(HCURSOR cursor);
+// The module's icon of that number, null when it has none; and the picture behind one.
+HICON LoadIconA(HINSTANCE__* module, unsigned id);
+const BitmapResource* IconResourceOf(HICON icon);
 // GCL_HCURSOR: the class of the window shows this cursor from now on; the previous one comes
 // back. Other indexes are not kept and give 0.
 std::uintptr_t SetClassLongA(HWND window, int index, std::uintptr_t value);

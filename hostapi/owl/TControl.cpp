@@ -1,8 +1,10 @@
 #include "hostapi/owl/TControl.h"
 
+#include "hostapi/owl/Cursors.h"
 #include "hostapi/owl/Messages.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -57,6 +59,24 @@ LRESULT TControl::NotifyRecord(NMHDR& header, int code) {
 
 TStatic::TStatic(TWindow* parent, int id, const char* text, TModule* module) : TControl(parent, id, text, module) {
     Attr.Style &= ~WS_TABSTOP;
+}
+
+HICON TStatic::SetIcon(HICON icon) {
+    const HICON previous = icon_;
+    icon_ = icon;
+    Invalidate();
+    return previous;
+}
+
+void TStatic::ApplyTemplate(const DialogItemTemplate& item) {
+    const bool picture = (item.style & 0x1F) == SS_ICON && item.text.size() > 1 && item.text[0] == '#';
+    if (!picture) return TControl::ApplyTemplate(item);
+    DialogItemTemplate plain = item;
+    plain.text.clear();
+    TControl::ApplyTemplate(plain);
+    const TWindow* dialog = GetParentO();
+    SetIcon(LoadIconA(dialog ? dialog->GetModule() : nullptr,
+                      unsigned(std::strtoul(item.text.c_str() + 1, nullptr, 10))));
 }
 
 TButton::TButton(TWindow* parent, int id, const char* text, TModule* module) : TControl(parent, id, text, module) {}

@@ -19,6 +19,7 @@ constexpr DWORD BS_3STATE = 5;
 constexpr DWORD BS_AUTO3STATE = 6;
 constexpr DWORD BS_GROUPBOX = 7;
 constexpr DWORD BS_AUTORADIOBUTTON = 9;
+constexpr DWORD SS_ICON = 3;
 constexpr DWORD BS_TYPEMASK = 0x0F;
 
 // Check states.
@@ -76,6 +77,14 @@ public:
     TStatic(TWindow* parent, int id, const char* text = nullptr, TModule* module = nullptr);
     std::string GetText() const { return GetWindowText(); }
     void SetText(const char* text) { SetWindowText(text); }
+    // The icon a picture static shows (STM_SETICON); the previous one is returned.
+    HICON SetIcon(HICON icon);
+    HICON GetIcon() const { return icon_; }
+    // A template's picture static (SS_ICON) names its icon "#number" in the dialog's module.
+    void ApplyTemplate(const DialogItemTemplate& item) override;
+
+private:
+    HICON icon_ = nullptr;
 };
 
 class TButton : public TControl {

@@ -153,15 +153,22 @@ COLORREF GrDraw2D::PenColor(const ObjsOpt::Pen& pen) const {
     return pen.color;
 }
 
+// A standard pen (number 1-10) comes from the host's pen cache when the device keeps one; a pen
+// of one's own (number 0) is made for the call.
 class GrDraw2D::PenScope {
 public:
-    PenScope(HDC dc, const GrDraw2D& tool, const ObjsOpt::Pen& pen) : dc_(dc) {
-        pen_ = CreatePen(pen.style, ObjsOpt::opt.DeviceWidth(pen), tool.PenColor(pen));
+    PenScope(HDC dc, const GrDraw2D& tool, const ObjsOpt::Pen& pen, int number) : dc_(dc) {
+        pen_ = number ? CachedPen(dc, number) : nullptr;
+        kept_ = pen_ != nullptr;
+        if (!pen_) {
+            pen_ = CreatePen(pen.style, ObjsOpt::opt.DeviceWidth(pen), tool.PenColor(pen));
+            kept_ = number && KeepPen(dc, number, pen_);
+        }
         previous_ = SelectObject(dc_, pen_);
     }
     ~PenScope() {
         SelectObject(dc_, previous_);
-        DeleteObject(pen_);
+        if (!kept_) DeleteObject(pen_);
     }
     PenScope(const PenScope&) = delete;
     PenScope& operator=(const PenScope&) = delete;
@@ -169,6 +176,7 @@ public:
 private:
     HDC dc_;
     HPEN pen_;
+    bool kept_;
     HGDIOBJ previous_;
 };
 
@@ -182,27 +190,36 @@ POINT Device(const MbMatrix& m, const MbCartPoint& p) {
 } // namespace
 
 void GrDraw2D::DrawLine(const MbCartPoint& p1, const MbCartPoint& p2, int pen) {
-    DrawLine(p1, p2, ObjsOpt::opt.GetPen(pen));
+    Line(p1, p2, ObjsOpt::opt.GetPen(pen), pen);
 }
 
 void GrDraw2D::DrawLine(const MbCartPoint& p1, const MbCartPoint& p2, const ObjsOpt::Pen& pen) {
+    Line(p1, p2, pen, 0);
+}
+
+void GrDraw2D::Line(const MbCartPoint& p1, const MbCartPoint& p2, const ObjsOpt::Pen& pen, int number) {
     HDC dc = GetHDC();
     if (!dc || PenHidden()) return;
-    PenScope scope(dc, *this, pen);
+    PenScope scope(dc, *this, pen, number);
     const POINT a = Device(currentGeo_, p1), b = Device(currentGeo_, p2);
     MoveToEx(dc, a.x, a.y, nullptr);
     LineTo(dc, b.x, b.y);
 }
 
 void GrDraw2D::DrawArc(const MbCartPoint& centre, double radius, double a1, double a2, int pen) {
-    DrawArc(centre, radius, a1, a2, ObjsOpt::opt.GetPen(pen));
+    ArcOf(centre, radius, a1, a2, ObjsOpt::opt.GetPen(pen), pen);
 }
 
 void GrDraw2D::DrawArc(const MbCartPoint& centre, double radius, double a1, double a2,
                        const ObjsOpt::Pen& pen) {
+    ArcOf(centre, radius, a1, a2, pen, 0);
+}
+
+void GrDraw2D::ArcOf(const MbCartPoint& centre, double radius, double a1, double a2, const ObjsOpt::Pen& pen,
+                     int number) {
     HDC dc = GetHDC();
     if (!dc || PenHidden()) return;
-    PenScope scope(dc, *this, pen);
+    PenScope scope(dc, *this, pen, number);
     const MbCartPoint c = currentGeo_.TransformPoint(centre);
     const double r = currentGeo_.TransformVector({radius, 0}).Length();
     const POINT s = Device(currentGeo_, centre + MbVector(std::cos(a1), std::sin(a1)) * radius);
@@ -217,7 +234,7 @@ void GrDraw2D::DrawArc(const MbCartPoint& centre, double radius, double a1, doub
 }
 
 void GrDraw2D::DrawCircle(const MbCartPoint& centre, double radius, int pen) {
-    DrawArc(centre, radius, 0.0, 0.0, ObjsOpt::opt.GetPen(pen));
+    DrawArc(centre, radius, 0.0, 0.0, pen);
 }
 
 void GrDraw2D::DrawCircle(const MbCartPoint& centre, double radius, const ObjsOpt::Pen& pen) {
@@ -241,7 +258,7 @@ void GrDraw2D::DrawRectangle(const MbRect& r, int pen, bool filled, COLORREF fil
         DeleteObject(brush);
     }
     if (PenHidden()) return;
-    PenScope scope(dc, *this, ObjsOpt::opt.GetPen(pen));
+    PenScope scope(dc, *this, ObjsOpt::opt.GetPen(pen), pen);
     Polyline(dc, p, 5);
 }
 

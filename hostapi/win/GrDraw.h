@@ -135,4 +135,8 @@ protected:
     COLORREF PenColor(const ObjsOpt::Pen& pen) const;
     // Selects a pen on the device for one drawing call; the previous one comes back after.
     class PenScope;
+    // The drawing calls with the pen's standard number, 0 for a pen of one's own.
+    void Line(const MbCartPoint& p1, const MbCartPoint& p2, const ObjsOpt::Pen& pen, int number);
+    void ArcOf(const MbCartPoint& centre, double radius, double a1, double a2, const ObjsOpt::Pen& pen,
+               int number);
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct Globals {
     HDC printerIC = nullptr;
     HDC current = nullptr;
     std::set<HDC> cache;
+    bool penCache = true;
+    std::map<std::pair<HDC, int>, HPEN> pens;
     COLORREF strictColor = NoStrictColor;
     bool penHidden = false;
     bool textAsRectangle = false, textAsRectangleDisabled = false;
@@ -123,9 +126,48 @@ void SwitchDrawTo(HDC dc) {
 bool IsDCInCache(HDC dc) {
     return G().cache.count(dc) != 0;
 }
+namespace {
+
+// Frees the kept pens of one device, or of all with none.
+void FreePens(HDC dc) {
+    auto& pens = G().pens;
+    for (auto i = pens.begin(); i != pens.end();)
+        if (!dc || i->first.first == dc) {
+            DeleteObject(i->second);
+            i = pens.erase(i);
+        } else {
+            ++i;
+        }
+}
+
+} // namespace
+
 void DetachCacheItem(HDC dc) {
     G().cache.erase(dc);
     if (G().current == dc) G().current = nullptr;
+    FreePens(dc);
+}
+
+void DisablePenCache() {
+    G().penCache = false;
+    FreePens(nullptr);
+}
+void EnablePenCache() {
+    G().penCache = true;
+}
+bool PenCacheEnabled() {
+    return G().penCache;
+}
+
+HPEN CachedPen(HDC dc, int n) {
+    const auto found = G().pens.find({dc, n});
+    return found == G().pens.end() ? nullptr : found->second;
+}
+
+bool KeepPen(HDC dc, int n, HPEN pen) {
+    if (!G().penCache || !IsDCInCache(dc)) return false;
+    G().pens[{dc, n}] = pen;
+    return true;
 }
 
 void WantStrictColor(COLORREF color) {
@@ -207,6 +249,7 @@ int ObjsOpt::MaxDeviceWidth() const {
 
 void ResetDrawingGlobals() {
     SyVars::Reset();
+    FreePens(nullptr);
     G() = Globals();
     ObjsOpt::opt.Reset();
 }

@@ -47,6 +47,18 @@ void SwitchDrawTo(HDC dc);
 bool IsDCInCache(HDC dc);
 void DetachCacheItem(HDC dc);
 
+// The host's pen cache: the standard pens a device in the device cache was given are kept with
+// it and given again by number, as made (width and colour of the drawing variables then), until
+// the device leaves the cache. Printing turns the cache off, so that every pen is made for the
+// variables it is drawn under; turning it off frees the kept pens.
+void DisablePenCache();
+void EnablePenCache();
+bool PenCacheEnabled();
+// The kept pen of that number for the device, or null; Keep hands a pen to the cache (false when
+// the cache is off or the device is not in the device cache: the caller keeps it).
+HPEN CachedPen(HDC dc, int n);
+bool KeepPen(HDC dc, int n, HPEN pen);
+
 // Colour and pen requests of the drawing: a strict colour overrides every object's own
 // (0xff000000 = none), a hidden pen draws nothing.
 constexpr COLORREF NoStrictColor = 0xff000000;

@@ -3,6 +3,7 @@
 #include "printout/PrintoutFixture.h"
 
 #include "hostapi/owl/ActivationReceivers.h"
+#include "hostapi/owl/Cursors.h"
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/MessageBus.h"
 #include "hostapi/owl/TFrameWindow.h"
@@ -80,6 +81,13 @@ TEST_F(GrPrinterTest, WithoutPrintersThePageIsTypedInAndCancelAsksAgainNextTime)
         EXPECT_EQ(u.Text(7474), "300");
         EXPECT_EQ(static_cast<TCheckBox*>(u.Dialog().GetControl(7475))->GetCheck(), UINT(BF_CHECKED));
         EXPECT_EQ(static_cast<TCheckBox*>(u.Dialog().GetControl(7477))->GetCheck(), UINT(BF_CHECKED));
+        // The orientation pair's pictures: the module's icons 7487 and 7488.
+        for (const auto& [control, icon] : {std::pair{7481, 7487u}, std::pair{7482, 7488u}}) {
+            const auto* picture = dynamic_cast<TStatic*>(u.Dialog().GetControl(control));
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(IconResourceOf(picture->GetIcon()), PrintModule()->FindIcon(icon));
+            EXPECT_NE(PrintModule()->FindIcon(icon), nullptr);
+        }
         u.Type(7471, "297");
         u.Type(7472, "210");
         u.Type(7473, "200");

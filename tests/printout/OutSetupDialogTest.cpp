@@ -3,8 +3,10 @@
 #include "printout/OutSetupDialog.h"
 
 #include "PrintoutFixture.h"
+#include "hostapi/owl/Cursors.h"
 #include "pagescope/ViewOpt.h"
 #include "printout/PrintOpt.h"
+#include "printout/PrintResources.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,25 @@ TEST_F(OutSetupDialogTest, APrinterOnTheFilePortTicksAndLocksFileOutput) {
         EXPECT_FALSE(OutputSettings(view, snapNodes, snapPercent));
         EXPECT_FALSE(GrPrinter::Get()->toFile); // cancelled: nothing written
     }
+}
+
+TEST_F(OutSetupDialogTest, TheAccuracySliderShowsItsEndsAsIcons) {
+    InstallOffice();
+    ASSERT_NE(GrPrinter::Get(), nullptr);
+    const BitmapResource* shown[2] = {};
+    velmar::owl::QueueDialogScript([&](DialogUser& u) {
+        for (int i = 0; i < 2; ++i)
+            if (const auto* picture = dynamic_cast<TStatic*>(u.Dialog().GetControl(227 + i)))
+                shown[i] = IconResourceOf(picture->GetIcon());
+        u.Press(2);
+    });
+    OutputSettings(view, snapNodes, snapPercent);
+    // "Точно" and "Грубо": the module's icons 227 and 228, pictures of their own.
+    ASSERT_NE(shown[0], nullptr);
+    ASSERT_NE(shown[1], nullptr);
+    EXPECT_EQ(shown[0], PrintModule()->FindIcon(227));
+    EXPECT_EQ(shown[1], PrintModule()->FindIcon(228));
+    EXPECT_NE(shown[0]->pixels, shown[1]->pixels);
 }
 
 TEST_F(OutSetupDialogTest, CollatingIsOfferedOnlyForMoreThanOneCopy) {

@@ -27,6 +27,7 @@ struct Draw {
     RECT clip;
     TPoint corner;
     double scale;
+    bool penCache;
 };
 
 class Sheet : public VelmarDocument {
@@ -42,7 +43,7 @@ public:
     void DocDrawOnDevice(int, GDC* dc, double s, int, const TPoint* o, void*) override {
         RECT box;
         GetClipBox(dc->GetHDC(), &box);
-        log_->push_back({label, box, TPoint(-o->x, -o->y), s});
+        log_->push_back({label, box, TPoint(-o->x, -o->y), s, PenCacheEnabled()});
         const int dots = GetDeviceCaps(dc->GetHDC(), LOGPIXELSX) * 2 * 10 / 254;
         const POINT at{-o->x + dots, -o->y + dots};
         if (at.x >= box.left && at.x < box.right && at.y >= box.top && at.y < box.bottom)
@@ -132,6 +133,9 @@ TEST_F(PrintJobTest, SheetsSwitchedOffAreSkippedAndCollatedCopiesFollowEachOther
     EXPECT_EQ(modeless, (std::vector<bool>{false, true}));
     EXPECT_EQ(Pages(out), 4);
     EXPECT_EQ(Labels(out), (std::vector<std::string>{"Sheet1", "Sheet3", "Sheet1", "Sheet3"}));
+    // The documents are drawn with the host's pen cache off; it is on again after the job.
+    for (const Draw& d : log) EXPECT_FALSE(d.penCache) << d.label;
+    EXPECT_TRUE(PenCacheEnabled());
     // Each sheet shows its own document at the page's corner, clipped to the page.
     const auto first = DrawsOf("Sheet1");
     ASSERT_FALSE(first.empty());

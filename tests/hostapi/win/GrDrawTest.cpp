@@ -76,6 +76,46 @@ TEST_F(GrDrawTest, DrawingVariablesComeBackInPairs) {
     EXPECT_EQ(SyVars::Depth(), 0);
 }
 
+TEST_F(GrDrawTest, ADeviceOfTheDeviceCacheKeepsItsStandardPensWhileTheCacheIsOn) {
+    HDC dc = velmar::win::CreateRecordingDC(velmar::win::DeviceKind::Printer, 254, 254, 1000, 1000);
+    GDC gdc(dc, GDC::NoAutoDelete);
+    GrDraw2D tool;
+    tool.SetDrawDC(&gdc, false);
+    tool.InitPlacement(0, 1000);
+    ObjsOpt::opt.SetPaperPenMode(1.0f, false, false);
+    SyVars::SetResolution(254, 254);
+    const auto widths = [dc] {
+        std::vector<std::string> selected = velmar::win::RecordedCalls(dc, "SelectObject");
+        velmar::win::ClearRecordedCalls(dc);
+        return selected;
+    };
+    // Pen 7 (1 mm) is made at 10 dots to the mm and kept: the next line, drawn at 20 dots to the
+    // mm, still gets the kept pen, as made.
+    SwitchDrawTo(dc);
+    tool.DrawLine({0, 0}, {10, 0}, 7);
+    EXPECT_EQ(velmar::win::LiveObjectCount(), 1);
+    SyVars::SetResolution(508, 508);
+    tool.DrawLine({0, 0}, {10, 0}, 7);
+    EXPECT_EQ(velmar::win::LiveObjectCount(), 1);
+    EXPECT_EQ(widths(), (std::vector<std::string>{"SelectObject(1, 0, 10, 0)", "SelectObject(1, 0, 0, 0)",
+                                                  "SelectObject(1, 0, 10, 0)", "SelectObject(1, 0, 0, 0)"}));
+    // Turned off, the cache gives its pens back and every line gets a pen of the variables it is
+    // drawn under, freed after the line.
+    DisablePenCache();
+    EXPECT_EQ(velmar::win::LiveObjectCount(), 0);
+    tool.DrawLine({0, 0}, {10, 0}, 7);
+    EXPECT_EQ(velmar::win::LiveObjectCount(), 0);
+    EXPECT_EQ(widths(), (std::vector<std::string>{"SelectObject(1, 0, 20, 0)", "SelectObject(1, 0, 0, 0)"}));
+    // On again: kept until the device leaves the device cache.
+    EnablePenCache();
+    tool.DrawLine({0, 0}, {10, 0}, 7);
+    EXPECT_EQ(velmar::win::LiveObjectCount(), 1);
+    DetachCacheItem(dc);
+    EXPECT_EQ(velmar::win::LiveObjectCount(), 0);
+    tool.ShutDownDrawTool();
+    DeleteDC(dc);
+}
+
 TEST_F(GrDrawTest, ToolDrawsLinesArcsAndTextsOnItsDevice) {
     HDC dc = velmar::win::CreateRecordingDC(velmar::win::DeviceKind::Display, 96, 96, 400, 400);
     GDC gdc(dc, GDC::AutoDelete);
