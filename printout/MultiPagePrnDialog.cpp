@@ -122,8 +122,8 @@ MultiPagePrnDialog::MultiPagePrnDialog(TWindow* parent, ApTextEdit& e, char* fil
     listedPages = new TRadioButton(this, ListedPagesId, nullptr, PrintModule());
     pageList = new TEdit(this, PageListId, nullptr, 0, PrintModule());
     parityBox = new TComboBox(this, ParityId, 0, PrintModule());
-    originXEdit = new TEdit(this, OriginXId, nullptr, 0, PrintModule());
-    originYEdit = new TEdit(this, OriginYId, nullptr, 0, PrintModule());
+    originXEdit = new PValEdit(this, OriginXId, nullptr, 0, PrintModule());
+    originYEdit = new PValEdit(this, OriginYId, nullptr, 0, PrintModule());
 }
 
 void MultiPagePrnDialog::SetupWindow() {

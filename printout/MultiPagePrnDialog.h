@@ -4,6 +4,7 @@
 // output file, the pages and their parity, copies, colour, thin lines, scale and the place of the
 // document's origin on the paper, and the host's entry point that runs it and prints.
 #include "hostapi/owl/SyDialog.h"
+#include "printout/PValEdit.h"
 #include "shared/containers/SArray.h"
 #include "shared/export.h"
 
@@ -44,8 +45,8 @@ private:
     TRadioButton* listedPages;
     TEdit* pageList;
     TComboBox* parityBox;
-    TEdit* originXEdit;
-    TEdit* originYEdit;
+    PValEdit* originXEdit;
+    PValEdit* originYEdit;
     bool* preview_;
     double pageW_ = 210, pageH_ = 297; // the printer's page
 

@@ -1,7 +1,9 @@
 #include "hostapi/owl/TControl.h"
 
+#include "hostapi/owl/Clipboard.h"
 #include "hostapi/owl/Cursors.h"
 #include "hostapi/owl/Messages.h"
+#include "hostapi/platform/MessageBox.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -172,9 +174,78 @@ bool TEdit::UserType(const std::string& text) {
     return true;
 }
 
+void TEdit::GetSelection(int& start, int& end) {
+    HandleMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+}
+
+void TEdit::SetSelection(int start, int end) {
+    HandleMessage(EM_SETSEL, WPARAM(start), LPARAM(end));
+}
+
+void TEdit::TextChanged() {
+    selStart_ = selEnd_ = GetWindowText().size();
+}
+
+bool TEdit::PastedText(std::string& text) const {
+    if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(GetHandle())) return false;
+    std::string line = velmar::owl::ClipboardText();
+    CloseClipboard();
+    line = line.substr(0, line.find_first_of("\r\n"));
+    text = GetWindowText();
+    text.replace(selStart_, selEnd_ - selStart_, line);
+    return true;
+}
+
+void TEdit::ReplaceSelection(const std::string& text) {
+    // The caret goes after what came in: what followed the selection stays behind it.
+    const std::size_t after = GetWindowText().size() - selEnd_;
+    SetWindowText(text.c_str());
+    selStart_ = selEnd_ = text.size() - std::min(after, text.size());
+    Notify(EN_CHANGE);
+}
+
+void TEdit::Paste() {
+    std::string text;
+    if (IsReadOnly() || !PastedText(text) || !AcceptTyped(text, limit_)) {
+        MessageBeep(0);
+        return;
+    }
+    ReplaceSelection(text);
+}
+
 LRESULT TEdit::DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_SETFOCUS) Notify(EN_SETFOCUS);
     if (msg == WM_KILLFOCUS) Notify(EN_KILLFOCUS);
+    const std::string text = GetWindowText();
+    selEnd_ = std::min(selEnd_, text.size()), selStart_ = std::min(selStart_, selEnd_);
+    if (msg == EM_GETSEL) {
+        if (wParam) *reinterpret_cast<int*>(wParam) = int(selStart_);
+        if (lParam) *reinterpret_cast<int*>(lParam) = int(selEnd_);
+        return LRESULT(selEnd_ << 16 | selStart_);
+    }
+    if (msg == EM_SETSEL) {
+        // -1 as the start takes the selection away; an end of -1 or beyond is the text's end.
+        const int start = int(wParam), end = int(lParam);
+        const std::size_t e = end < 0 ? text.size() : std::min(std::size_t(end), text.size());
+        selStart_ = start < 0 ? e : std::min(std::size_t(start), e);
+        selEnd_ = start < 0 ? selStart_ : e;
+        return 0;
+    }
+    if (msg == WM_COPY || msg == WM_CUT) {
+        if (selEnd_ == selStart_ ||
+            !velmar::owl::SetClipboardText(text.substr(selStart_, selEnd_ - selStart_), GetHandle()))
+            return 0;
+        if (msg == WM_CUT && !IsReadOnly())
+            ReplaceSelection(std::string(text).erase(selStart_, selEnd_ - selStart_));
+        return 0;
+    }
+    if (msg == WM_PASTE) {
+        std::string pasted;
+        if (IsReadOnly() || !PastedText(pasted)) return 0;
+        if (limit_ && pasted.size() > limit_) pasted.resize(limit_);
+        ReplaceSelection(pasted);
+        return 0;
+    }
     return TControl::DefaultProcessing(msg, wParam, lParam);
 }
 

@@ -141,12 +141,30 @@ public:
     // does not let it be typed; EN_CHANGE to the parent.
     bool UserType(const std::string& text) override;
 
+    // The selection, from its first character to the one after it (EM_GETSEL, EM_SETSEL); a new
+    // text leaves none at its end.
+    void GetSelection(int& start, int& end);
+    void SetSelection(int start, int end);
+    // The clipboard's text in place of the selection as typed: refused as typing is. The control
+    // itself (WM_PASTE) takes the clipboard's first line, cut to the limit, and knows nothing of
+    // validators.
+    virtual void Paste();
+    void Copy() { HandleMessage(WM_COPY); }
+    void Cut() { HandleMessage(WM_CUT); }
+
 protected:
-    // Taking and losing the focus: EN_SETFOCUS and EN_KILLFOCUS to the parent.
+    // Taking and losing the focus: EN_SETFOCUS and EN_KILLFOCUS to the parent; the selection and
+    // clipboard messages.
     LRESULT DefaultProcessing(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void TextChanged() override;
 
 private:
     unsigned limit_;
+    std::size_t selStart_ = 0, selEnd_ = 0;
+
+    // The text with the clipboard's first line in place of the selection, or false without one.
+    bool PastedText(std::string& text) const;
+    void ReplaceSelection(const std::string& text);
 };
 
 // The items of a list box or combo box.

@@ -1,5 +1,6 @@
 #include "hostapi/owl/TWindow.h"
 
+#include "hostapi/owl/Clipboard.h"
 #include "hostapi/owl/Cursors.h"
 #include "hostapi/owl/ItApplication.h"
 #include "hostapi/owl/ItEnvironment.h"
@@ -399,6 +400,7 @@ void ResetWindows() {
     ItApplication::Reset();
     ResetEnvironment();
     ResetCursors();
+    ResetClipboard();
     ItFrame::SetWalkHelpMode(false);
     ReleaseKeys();
     State().focus = nullptr;

@@ -4,6 +4,7 @@
 #include "printout/MultiPagePrnDialog.h"
 
 #include "PrintoutFixture.h"
+#include "hostapi/owl/Clipboard.h"
 #include "hostapi/owl/FileDialog.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/textkit/ApTextEdit.h"
@@ -429,6 +430,50 @@ TEST_F(TextPrintTest, TheDialogFollowsTheDeviceAndKeepsTheOriginOnThePaper) {
         EXPECT_EQ(y, "30.00");
         EXPECT_DOUBLE_EQ(dialog.originX, 60);
     }
+}
+
+TEST_F(TextPrintTest, OriginsGoThroughTheClipboard) {
+    // A value copied with its line end is pasted over the whole of X; part of X copied is pasted
+    // over Y, cut from there and pasted back; a digit pasted in place of Y's second; OK reads both.
+    InstallSmall();
+    auto editor = Editor(2);
+    char file[260] = {};
+    bool preview = false;
+    MultiPagePrnDialog dialog(main.get(), *editor, file, &preview);
+    velmar::owl::SetClipboardText("12,5\r\n7\r\n");
+    std::string copied, cut;
+    QueueDialogScript([&](DialogUser& u) {
+        auto* x = dynamic_cast<TEdit*>(u.Dialog().GetControl(120));
+        auto* y = dynamic_cast<TEdit*>(u.Dialog().GetControl(121));
+        ASSERT_NE(x, nullptr);
+        ASSERT_NE(y, nullptr);
+        x->SetSelection(0, -1);
+        x->Paste();
+        EXPECT_EQ(u.Text(120), "12,5");
+        x->SetSelection(0, 2);
+        x->Copy();
+        copied = velmar::owl::ClipboardText();
+        y->SetSelection(0, -1);
+        y->Paste();
+        int start = -1, end = -1;
+        y->GetSelection(start, end);
+        EXPECT_EQ(start, 2); // after what came in
+        EXPECT_EQ(end, 2);
+        y->SetSelection(0, -1);
+        y->Cut();
+        EXPECT_EQ(u.Text(121), "");
+        cut = velmar::owl::ClipboardText();
+        y->Paste();
+        y->SetSelection(1, 2);
+        velmar::owl::SetClipboardText("0");
+        y->Paste();
+        u.Press(IDOK);
+    });
+    ASSERT_EQ(dialog.Execute(), IDOK);
+    EXPECT_EQ(copied, "12");
+    EXPECT_EQ(cut, "12");
+    EXPECT_DOUBLE_EQ(dialog.originX, 12.5);
+    EXPECT_DOUBLE_EQ(dialog.originY, 10);
 }
 
 TEST_F(TextPrintTest, PreviewMissingPrinterAndVectorWarnings) {

@@ -1,4 +1,6 @@
 #include "hostapi/OwlFixture.h"
+#include "hostapi/owl/Clipboard.h"
+#include "hostapi/owl/Messages.h"
 #include "hostapi/owl/TDialog.h"
 #include "hostapi/owl/TListWindow.h"
 #include "hostapi/owl/TMenu.h"
@@ -6,6 +8,8 @@
 #include "hostapi/owl/TTreeWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -204,6 +208,50 @@ TEST_F(Controls, UpDownAndSliderStayInRange) {
     EXPECT_EQ(slider->GetPosition(), 20);
     EXPECT_EQ(parent.log, (std::vector<std::string>{"notify 112 -722", "vscroll 4 7", "notify 112 -722",
                                                    "hscroll 4 20", "hscroll 8 0"}));
+}
+
+TEST_F(Controls, EditsPasteTheClipboardsFirstLineAndTheWindowLibraryPastesAsTyped) {
+    auto* edit = new TEdit(&parent, 120, nullptr, 6);
+    edit->SetValidator(new TFilterValidator("0123456789.,"));
+    parent.Create();
+    edit->SetText("12");
+    // No text on the clipboard: nothing comes in.
+    edit->HandleMessage(WM_PASTE);
+    EXPECT_EQ(edit->GetText(), "12");
+    // The control takes the first line in place of the selection, cut to its limit, whatever the
+    // validator would let be typed.
+    velmar::owl::SetClipboardText("3 mm\r\n4");
+    edit->SetSelection(1, 2);
+    edit->HandleMessage(WM_PASTE);
+    EXPECT_EQ(edit->GetText(), "13 mm");
+    edit->SetSelection(0, -1);
+    velmar::owl::SetClipboardText("1234567890");
+    edit->HandleMessage(WM_PASTE);
+    EXPECT_EQ(edit->GetText(), "123456");
+    // The window library's paste is typing: letters this validator refuses keep the text.
+    velmar::owl::SetClipboardText("7 mm");
+    edit->SetSelection(0, -1);
+    edit->Paste();
+    EXPECT_EQ(edit->GetText(), "123456");
+    // Copying needs a selection; cutting takes it out.
+    velmar::owl::SetClipboardText("kept");
+    edit->SetSelection(2, 2);
+    edit->Copy();
+    EXPECT_EQ(velmar::owl::ClipboardText(), "kept");
+    edit->SetSelection(2, 4);
+    edit->Cut();
+    EXPECT_EQ(velmar::owl::ClipboardText(), "34");
+    EXPECT_EQ(edit->GetText(), "1256");
+    int start = -1, end = -1;
+    edit->GetSelection(start, end);
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 2);
+    // A clipboard another window keeps open is not read.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    edit->HandleMessage(WM_PASTE);
+    EXPECT_EQ(edit->GetText(), "1256");
+    CloseClipboard();
+    EXPECT_EQ(std::count(parent.log.begin(), parent.log.end(), "command 120 768"), 3);
 }
 
 TEST_F(Controls, ValidatorsTable) {
