@@ -4,11 +4,7 @@
 
 #include "host/CommandLine.h"
 #include "hostapi/docs/VelmarDocument.h"
-#include "hostapi/win/Gdi.h"
-#include "hostapi/win/SyVars.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -22,36 +18,6 @@ std::string SheetFile(const std::string& out, int sheet, int count) {
 }
 
 } // namespace
-
-bool RenderDocumentSheet(VelmarDocument& doc, int sheet, const std::string& path, int dpi) {
-    const MbRect r = doc.SheetRect(sheet);
-    const int width = std::max(1, int(std::lround(r.GetWidth() * dpi / 25.4)));
-    const int height = std::max(1, int(std::lround(r.GetHeight() * dpi / 25.4)));
-    const std::string ext = std::filesystem::path(path).extension().string();
-    HDC dc = nullptr;
-    if (ext == ".emf") {
-        const RECT frame{0, 0, LONG(std::lround(r.GetWidth() * 100)), LONG(std::lround(r.GetHeight() * 100))};
-        dc = CreateEnhMetaFileA(nullptr, path.c_str(), &frame, nullptr);
-    } else if (ext == ".wmf") {
-        dc = CreateMetaFileA(path.c_str());
-    } else {
-        dc = velmar::win::CreateRecordingDC(velmar::win::DeviceKind::Printer, dpi, dpi, width, height);
-    }
-    // Printing variables at the device's resolution, with the pens' widths on paper.
-    const int devDpi = GetDeviceCaps(dc, LOGPIXELSX);
-    SyVars::mode = 2;
-    SyVars::SetResolution(devDpi, devDpi);
-    ObjsOpt::opt.SetPaperPenMode(1.0f, false, false);
-    GDC gdc(dc, GDC::NoAutoDelete);
-    const TPoint origin(0, 0);
-    doc.DocDrawOnDevice(sheet, &gdc, 1.0, 0, &origin, nullptr);
-    ObjsOpt::opt.SetScreenPenMode();
-    if (ext == ".emf") return DeleteEnhMetaFile(CloseEnhMetaFile(dc));
-    if (ext == ".wmf") return DeleteMetaFile(CloseMetaFile(dc));
-    const bool written = velmar::win::WriteRecording(dc, path);
-    DeleteDC(dc);
-    return written;
-}
 
 int RunRender(int argc, char** argv) {
     CLI::App app("Draw every sheet of a document into pictures: one file per sheet, OUT-1, OUT-2, ... "

@@ -181,6 +181,7 @@ private:
         if (w.size() != 3 || !Integer(w[1], sheet.zoneColumn, 1, 100000) || !Integer(w[2], sheet.zoneRow, 1, 1000))
             return Fail("'zones' takes the first column number and the first row letter's place");
         sheet.zones = true;
+        sheet.layout.Refresh(sheet, TeOptionsCommonTextProperty(), false);
         return true;
     }
 

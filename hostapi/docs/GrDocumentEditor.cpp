@@ -65,6 +65,10 @@ void GrDocumentEditor::DeleteSpcObject(SpcObject& object, const void*, unsigned 
     }
 }
 
+void GrDocumentVisualEditor::Redraw() {
+    if (window) window->Invalidate(false);
+}
+
 void GrDocumentVisualEditor::RegulatePosLeaders(const MbCartPoint& point, bool vertical) {
     bool moved = false;
     for (unsigned index : GetSelectGroup().members) {

@@ -52,6 +52,8 @@ public:
     void DeleteSpcObject(SpcObject& object, const void* style, unsigned char, bool);
     // A point of the window's view in sheet coordinates.
     void CVtoPP(MbCartPoint&, bool) const {}
+    // Draws the document anew where it is shown; a windowless editor shows it nowhere.
+    virtual void Redraw() {}
 
     static GrDocument* Current() { return current_; }
     int stops = 0;
@@ -73,6 +75,7 @@ public:
     void RegulatePosLeaders(const MbCartPoint& point, bool vertical);
     // The window that shows the document.
     TWindow* window = nullptr;
+    void Redraw() override;
     // Registers the document's files with the host's file observer for the window, replacing what
     // the window observed; the number registered (0 without a window).
     int RegisterObservedFiles();

@@ -47,6 +47,13 @@ int GrSheetEditor::Rows(const GrSheet& sheet) {
     return Count(sheet.height);
 }
 
+std::string GrSheetEditor::RowName(const GrSheet& sheet, int row) {
+    const size_t letters = std::strlen(rowLetters);
+    const size_t letter = size_t(sheet.zoneRow - 1 + row);
+    return letter < letters ? std::string(1, rowLetters[letter])
+                            : std::string(1, rowLetters[letter % letters]) + std::to_string(letter / letters);
+}
+
 void GrSheetEditor::SetEnableZone(bool on, bool) {
     for (GrSheet& sheet : document_.sheets) sheet.zones = on;
 }
@@ -86,6 +93,7 @@ void GrSheetEditor::SetFormat(GrSheet& sheet, unsigned int format, unsigned int 
     const bool upright = format == 4 && multiplicity == 1;
     sheet.format =
         multiplicity == 1 ? std::string(names[format]) + (upright ? "" : " landscape") : std::string();
+    sheet.layout.Refresh(sheet, TeOptionsCommonTextProperty(), true);
 }
 
 bool GrSheetEditor::ArrangeViews(bool fitFormat, bool, double, double) {
@@ -122,11 +130,7 @@ std::string GrSheetEditor::GetNameZone(double x, double y) const {
         const int columns = Columns(sheet), rows = Rows(sheet);
         const int column = std::min(columns - 1, int((sheet.x + sheet.width - x) / (sheet.width / columns)));
         const int row = std::min(rows - 1, int((sheet.height - y) / (sheet.height / rows)));
-        const size_t letters = std::strlen(rowLetters);
-        const size_t letter = size_t(sheet.zoneRow - 1 + row);
-        const std::string name = letter < letters ? std::string(1, rowLetters[letter])
-                                                  : std::string(1, rowLetters[letter % letters]) + std::to_string(letter / letters);
-        return name + std::to_string(sheet.zoneColumn + column);
+        return RowName(sheet, row) + std::to_string(sheet.zoneColumn + column);
     }
     return {};
 }

@@ -83,9 +83,11 @@ public:
     // The zone at a point of the document, "" outside the sheets or without zones.
     std::string GetNameZone(double x, double y) const;
 
-    // Columns and rows of one sheet.
+    // Columns and rows of one sheet, and the letter of a row (from 0 at the top); past the last
+    // letter the letters start again with the round's number after them.
     static int Columns(const GrSheet& sheet);
     static int Rows(const GrSheet& sheet);
+    static std::string RowName(const GrSheet& sheet, int row);
 
     // The paper of a format (0 for A0 ... 5 for A5) and multiplicity: the short side is
     // multiplied; only A4 of multiplicity 1 stands upright.

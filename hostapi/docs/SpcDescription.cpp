@@ -25,6 +25,27 @@ void SpcObject::TakeValues(const SpcObject& o) {
     block = o.block, blockHead = o.blockHead, mass = o.mass, attributes = o.attributes;
 }
 
+void SpcObject::RestoreText(int mode) {
+    params.RestoreText(mode);
+    for (const SpcDescriptionColumn& column : params.fragmentColumns) {
+        if ((column.key & 0xFFFF) != 1 || column.ValueType() != cvt_String) continue;
+        const std::string& text = column.values[0].text;
+        switch (column.ColumnType()) {
+        case 4:
+            designation = text;
+            break;
+        case 5:
+            name = text;
+            break;
+        case 7:
+            note = text;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 bool SpcObject::CreateAttr(const std::string& attribute, double value) {
     if (!(value >= 1 && value <= 1e9) || value != std::floor(value) || attributes.count(attribute)) return false;
     attributes.emplace(attribute, value);

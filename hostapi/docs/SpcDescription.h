@@ -87,6 +87,10 @@ struct SpcObject {
     // The paper format (0 for A0 ... 5 for A5) and its multiplicity from the format column; false
     // when the column holds none.
     bool GetFormat(unsigned int& format, unsigned int& multiplicity) const;
+    // Brings the text part of an object from an inserted fragment back to the fragment's: its
+    // columns, and the designation, name and note the table shows (the first columns of types 4,
+    // 5 and 7).
+    void RestoreText(int);
 };
 
 // The host's name of a line when it is the subject of a document link.

@@ -1,9 +1,12 @@
 #include "hostapi/docs/VelmarDocument.h"
 
+#include "hostapi/win/Gdi.h"
 #include "hostapi/win/GrDraw.h"
 #include "hostapi/win/SyVars.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -168,14 +171,21 @@ void GrDocument::DocDrawByTool() {
     const GrFilter* filter = tool->GetFilter();
     const MbRect& area = tool->DrawRect();
     std::vector<Frame> frames;
+    std::vector<const MdSheetLayout*> layouts;
+    // The zone marks go with the inner frame.
+    const bool marks =
+        type_ == sdt_Drawing && (!filter || filter->Switch(GrFilter::InsideFrame)) && EnableDrawInsideFrame();
     // A sheet that only touches the area along an edge is a neighbour: its frames are not drawn
     // where nothing clips them (pictures).
     for (int i = 0; i < int(sheets.size()); ++i) {
         const MbRect common = MbRect::Common(area, SheetRect(i));
-        if (common.x2 - common.x1 > Math::LengthEps && common.y2 - common.y1 > Math::LengthEps)
+        if (common.x2 - common.x1 > Math::LengthEps && common.y2 - common.y1 > Math::LengthEps) {
             SheetFrames(i, filter, true, frames);
+            if (marks) layouts.push_back(&sheets[size_t(i)].layout);
+        }
     }
     for (const Frame& f : frames) tool->DrawRectangle(f.rect, f.pen, false, 0);
+    for (const MdSheetLayout* layout : layouts) layout->Draw(*tool);
     const bool rasterAsFrame = filter && filter->Switch(GrFilter::RasterAsFrame) && filter->offState == 0;
     for (const GrObject& o : objects) {
         if (!Passes(o, filter) || !area.Overlaps(o.Bounds())) continue;
@@ -256,4 +266,34 @@ void ModelDocument::DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTur
         tool.DrawLine({r.x1, r.y2}, {r.x2, r.y1}, 2);
         tool.DrawText({r.x1 + 3, r.y1 + 3}, 5, 0, modelFile, 1);
     });
+}
+
+bool RenderDocumentSheet(VelmarDocument& doc, int sheet, const std::string& path, int dpi) {
+    const MbRect r = doc.SheetRect(sheet);
+    const int width = std::max(1, int(std::lround(r.GetWidth() * dpi / 25.4)));
+    const int height = std::max(1, int(std::lround(r.GetHeight() * dpi / 25.4)));
+    const std::string ext = std::filesystem::path(path).extension().string();
+    HDC dc = nullptr;
+    if (ext == ".emf") {
+        const RECT frame{0, 0, LONG(std::lround(r.GetWidth() * 100)), LONG(std::lround(r.GetHeight() * 100))};
+        dc = CreateEnhMetaFileA(nullptr, path.c_str(), &frame, nullptr);
+    } else if (ext == ".wmf") {
+        dc = CreateMetaFileA(path.c_str());
+    } else {
+        dc = velmar::win::CreateRecordingDC(velmar::win::DeviceKind::Printer, dpi, dpi, width, height);
+    }
+    // Printing variables at the device's resolution, with the pens' widths on paper.
+    const int devDpi = GetDeviceCaps(dc, LOGPIXELSX);
+    SyVars::mode = 2;
+    SyVars::SetResolution(devDpi, devDpi);
+    ObjsOpt::opt.SetPaperPenMode(1.0f, false, false);
+    GDC gdc(dc, GDC::NoAutoDelete);
+    const TPoint origin(0, 0);
+    doc.DocDrawOnDevice(sheet, &gdc, 1.0, 0, &origin, nullptr);
+    ObjsOpt::opt.SetScreenPenMode();
+    if (ext == ".emf") return DeleteEnhMetaFile(CloseEnhMetaFile(dc));
+    if (ext == ".wmf") return DeleteMetaFile(CloseMetaFile(dc));
+    const bool written = velmar::win::WriteRecording(dc, path);
+    DeleteDC(dc);
+    return written;
 }

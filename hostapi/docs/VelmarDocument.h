@@ -4,6 +4,7 @@
 // fragments (GrDocument: sheets of a paper format with lines, arcs, circles, texts, raster
 // images and fills), text documents (pages of lines) and 3D model documents (a placeholder
 // picture of the model file). Stored in the text format of DocumentFormat.md.
+#include "hostapi/docs/MdSheetLayout.h"
 #include "hostapi/docs/StampAdditionalParam.h"
 #include "hostapi/kernel/MbRect.h"
 #include "hostapi/win/GDC.h"
@@ -132,6 +133,8 @@ struct GrSheet {
     // rows lettered from the top starting at the zoneRow-th letter.
     bool zones = false;
     int zoneColumn = 1, zoneRow = 1;
+    // What is drawn around the drawing; it follows the parameters above when refreshed.
+    MdSheetLayout layout{};
 };
 
 // A curve style the user defined in a drawing, beside the host's standard ones: its number and
@@ -241,4 +244,6 @@ std::unique_ptr<VelmarDocument> ParseDocument(const std::string& text, std::stri
 // The type a document file's header names (the rest is not read); sdt_None when it names none.
 SysDocumentType GetDocType(const char* fileName, bool);
 bool WriteDocument(const VelmarDocument& doc, const std::string& path);
+// Draws one sheet at full size into a .png, .pdf, .emf or .wmf file.
+bool RenderDocumentSheet(VelmarDocument& doc, int sheet, const std::string& path, int dpi);
 std::string FormatDocument(const VelmarDocument& doc);

@@ -179,7 +179,11 @@ void DocSpcDescriptionEditor::ChangeGeometry(int row) {
         information = SpcObjectText(IDS_SELECTION_INTO_OBJECT);
         if (component || (line->flagByte & AddOnlyBit)) action = ga_Add;
     } else if (component) {
-        information = SpcObjectText(IDS_SELECTION_INTO_OBJECT), action = ga_Add;
+        CmSpcDescriptionsContainer* models = editor->GetSpcContainer(false);
+        information = ComponentSelectionInformation(
+            models ? models->GetDescription(description->styleLibrary, description->styleNumber) : nullptr,
+            fileName);
+        action = ga_Add;
     } else {
         return SpcObjectMessage(IDS_OTHER_COMPONENT);
     }
@@ -250,6 +254,9 @@ void DocSpcDescriptionEditor::SetEnableZone(bool on) {
             zones.SetStartPos(false, columns + 1);
             columns += zones.GetCountZone(false);
         }
+        TeOptionsCommonTextProperty text;
+        for (GrSheet& s : editor->editor->GetDocument()->sheets) s.layout.Refresh(s, text, true);
+        editor->editor->Redraw();
         MarkModified(*editor->editor);
         v.result = 1;
     }

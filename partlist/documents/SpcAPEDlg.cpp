@@ -420,7 +420,7 @@ void SpcAPEDlg::CmOk() {
     if (readOnly_ || !HasEnded()) return;
     StoreItems();
     if (IsDlgButtonChecked(IDC_RESTORE_TEXT)) {
-        p.RestoreText(0);
+        object_.RestoreText(0);
         return;
     }
     if (!p.owners.empty() && !p.owners[0].passChanges && (!firstOwner_ || !p.owners[0].Compare(*firstOwner_, true)))

@@ -145,6 +145,14 @@ std::string GetObjCommonStr(const SpcObject& object) {
     return object.name.empty() ? object.designation : object.designation + " " + object.name;
 }
 
+std::string ComponentSelectionInformation(SpcDescription* description, std::string& model) {
+    std::string information = SpcObjectText(IDS_SELECTION_INTO_OBJECT);
+    ModelComponentRecord asked{description, &model, 0};
+    if (SendModelOperation(moComponentHasObjects, &asked))
+        information += "\n" + SpcObjectText(IDS_COMPONENT_HAS_OBJECTS);
+    return information;
+}
+
 void MarkModified(GrDocumentEditor& editor) {
     editor.SetModified(true);
     GrDocument& doc = *editor.GetDocument();
@@ -272,9 +280,7 @@ void Change3DGeometry(SpcObject* object, CmSpcDescription* description) {
         SpcObjectMessage(IDS_OTHER_COMPONENT);
         return;
     }
-    std::string information = SpcObjectText(IDS_SELECTION_INTO_OBJECT);
-    ModelComponentRecord asked{description, &model, 0};
-    if (SendModelOperation(moComponentHasObjects, &asked)) information += "\n" + SpcObjectText(IDS_COMPONENT_HAS_OBJECTS);
+    std::string information = ComponentSelectionInformation(description, model);
     unsigned char action = ga_Add;
     std::string text = GetObjCommonStr(*object);
     SpcChoiceGeometryDlg dialog(nullptr, &text, &action, &information);

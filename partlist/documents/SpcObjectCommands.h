@@ -31,5 +31,9 @@ VELMAR_EXPORT void EditAdditionalParam(SpcUniqueObject* object);
 
 // The text a line shows of its object.
 std::string GetObjCommonStr(const SpcObject& object);
+// What the geometry dialog tells when a model's selection goes into an object of a component:
+// 8332, with 8337 on a line of its own when the host says the component carries parts-list
+// objects already.
+std::string ComponentSelectionInformation(SpcDescription* description, std::string& model);
 // A drawing's editor and document marked modified.
 void MarkModified(GrDocumentEditor& editor);

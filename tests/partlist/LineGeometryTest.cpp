@@ -2,16 +2,42 @@
 // drawings open in windows, the selection given to a line, the line's documents opened, position
 // leaders regulated, zone numbering switched on and the zone of a line. Results are judged from
 // the drawings' selections and from the drawings written back and read again.
+#include "CommandOutput.h"
 #include "StyledPartsListFixture.h"
 
 #include "partlist/documents/DocSpcDescriptionEditor.h"
 #include "partlist/documents/SpcObjectCommands.h"
 #include "partlist/partlist.h"
 
+#include <algorithm>
+#include <cctype>
+#include <regex>
+
 using velmar::owl::DialogUser;
 using velmar::owl::QueueDialogScript;
 
 namespace {
+
+// A word poppler reads in the picture of a sheet: its middle in millimetres from the sheet's
+// bottom left corner.
+struct PrintedWord {
+    std::string text;
+    double x, y;
+};
+
+std::vector<PrintedWord> PrintedWords(VelmarDocument& doc, int sheet, const std::string& pdf) {
+    EXPECT_TRUE(RenderDocumentSheet(doc, sheet, pdf, 96));
+    int status = 0;
+    const std::string xml = CommandOutput("pdftotext -bbox '" + pdf + "' -", status);
+    const std::regex item(
+        R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+    const double mm = 25.4 / 72, height = doc.SheetRect(sheet).GetHeight();
+    std::vector<PrintedWord> words;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), item); it != std::sregex_iterator(); ++it)
+        words.push_back({(*it)[5], (std::stod((*it)[1]) + std::stod((*it)[3])) / 2 * mm,
+                         height - (std::stod((*it)[2]) + std::stod((*it)[4])) / 2 * mm});
+    return words;
+}
 
 // Objects 0-2 are lines, 3 a position leader.
 const char* const drawingA = R"(velmar-document 1
@@ -251,6 +277,44 @@ TEST_F(LineGeometry, TheAssemblyDialogLeavesTheActiveWindowInFront) {
     EXPECT_EQ(Client().GetActiveMDIChild(), before);
 }
 
+// A line of a component in a linked assembly: the model's selection is offered as added
+// geometry, the dialog saying so and, when the host says the component carries parts-list
+// objects already, that too.
+TEST_F(LineGeometry, AModelsSelectionIsOfferedWithWhatItsComponentAlreadyHolds) {
+    const std::string model =
+        Write("m.vdoc", Styled("velmar-document 1\ntype assembly\nmodel \"m.x_t\"\n"
+                               "partlist \"LIB\" 1 owner \"list.vdoc\"\n"
+                               "object 1 15 \"AB.01\" \"Body\" 1 model \"body.stp\"\n"));
+    list =
+        Write("list.vdoc", Styled("velmar-document 1\ntype partlist\nstyle \"LIB\" 1\nlinked \"m.vdoc\"\n"));
+    doc = EDITSPECIFICATIONDOCUMENT(list.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    DocSpcDescriptionEditor& editor = *SpcBlindArr::spcArr[0]->descriptionEditor;
+    const int row = Row("AB.01", 0);
+    ASSERT_GE(row, 0);
+    Description().objects[size_t(row)].model = "body.stp";
+    for (LRESULT holds : {0, 1}) {
+        std::vector<unsigned> asked;
+        main_->modelAnswers = [&](unsigned operation, const void* record) -> LRESULT {
+            asked.push_back(operation);
+            if (operation == moNothingSelected) return 0;
+            if (operation == moComponentHasObjects) return holds;
+            return main_->models.Serve(operation, record);
+        };
+        QueueDialogScript([holds](DialogUser& u) {
+            EXPECT_EQ(u.ResourceId(), 8309u);
+            EXPECT_EQ(u.Text(415), holds ? "Состав из группы селектирования переносится в объект\n"
+                                           "Компонент уже имеет объекты спецификации"
+                                         : "Состав из группы селектирования переносится в объект");
+            u.Press(2);
+        });
+        editor.ChangeGeometry(row);
+        EXPECT_NE(std::find(asked.begin(), asked.end(), unsigned(moComponentHasObjects)), asked.end())
+            << holds;
+    }
+    main_->modelAnswers = nullptr;
+}
+
 TEST_F(LineGeometry, ALineWhoseSectionTakesNoGeometryIsRefused) {
     DocSpcDescriptionEditor& editor = Open({"a.vdoc"});
     editor.ChangeGeometry(Row("GOST 7798", 0));
@@ -305,6 +369,51 @@ TEST_F(LineGeometry, ZoneNumbersGoOnFromSheetToSheet) {
     char compute = 1;
     editor.GetNameZone(&compute);
     EXPECT_EQ(d.visual.zoneName, "");
+}
+
+// The sheets' layouts follow the switch at once: a drawing shown in a window shows its zones'
+// marks in the margins outside its inner frame, numbered on from the sheet before it, and loses
+// them when the zones go off.
+TEST_F(LineGeometry, AWindowShowsTheZoneMarksAsTheZonesAreSwitched) {
+    DocSpcDescriptionEditor& editor = Open({"a.vdoc", "b.vdoc"});
+    ApGraphWindow* w = OpenWindow(Client(), b);
+    // The windowless copy the parts list read gives way to the window.
+    SPECIFICATIONIDLEACTION(true);
+    GrDocument& shown = *w->GetEditor()->GetDocument();
+    const auto digits = [](const std::vector<PrintedWord>& words) {
+        return std::count_if(words.begin(), words.end(),
+                             [](const PrintedWord& w) { return std::isdigit(w.text[0]); });
+    };
+    EXPECT_EQ(digits(PrintedWords(shown, 0, Path("off.pdf"))), 0);
+    editor.SetEnableZone(true);
+    // A3 across: eight columns of 52.5 mm numbered 5 to 12 from the right edge, above and below
+    // the inner frame; six rows of 49.5 mm lettered from the top, left and right of it.
+    const std::vector<PrintedWord> words = PrintedWords(shown, 0, Path("on.pdf"));
+    const std::string rows = "АБВГДЕ";
+    for (int column = 0; column < 8; ++column) {
+        const std::string number = std::to_string(5 + column);
+        int found = 0;
+        for (const PrintedWord& word : words) {
+            if (word.text != number) continue;
+            EXPECT_NEAR(word.x, 420 - 52.5 * (column + 0.5), 2) << number;
+            EXPECT_TRUE(word.y < 5 || word.y > 292) << number << " at " << word.y;
+            ++found;
+        }
+        EXPECT_EQ(found, 2) << number;
+    }
+    for (int row = 0; row < 6; ++row) {
+        const std::string letter = velmar::platform::Cp1251ToUtf8(rows.substr(size_t(row), 1));
+        int found = 0;
+        for (const PrintedWord& word : words) {
+            if (word.text != letter) continue;
+            EXPECT_NEAR(word.y, 297 - 49.5 * (row + 0.5), 2) << letter;
+            EXPECT_TRUE((word.x > 15 && word.x < 20) || word.x > 415) << letter << " at " << word.x;
+            ++found;
+        }
+        EXPECT_EQ(found, 2) << letter;
+    }
+    editor.SetEnableZone(false);
+    EXPECT_EQ(digits(PrintedWords(shown, 0, Path("off-again.pdf"))), 0);
 }
 
 TEST_F(LineGeometry, TheModelOfALineIsTheOneOfItsFirstSheet) {

@@ -196,11 +196,13 @@ TEST_F(ObjectParamsDialog, AdditionalColumnsAreEditedWithinTheirTypesRanges) {
 }
 
 // An object of an inserted fragment that was edited in the document: with 357 ticked OK brings
-// its text part back to the fragment's; unticked, the edits stay.
+// its text part back to the fragment's, the texts the table shows with it; unticked, the edits
+// stay.
 TEST_F(ObjectParamsDialog, TheTextPartComesBackToTheFragmentsWhenAsked) {
     WriteStyle();
     for (bool restore : {true, false}) {
         SpcObject o = Object();
+        o.designation = "АБВ", o.name = "Крышка";
         o.params.fragmentState = 2;
         SpcDescriptionColumn material(sct_User * 65536u + cvt_String), designation(4 * 65536u + 1);
         material.ChangeValue(1, "Чугун");
@@ -214,6 +216,10 @@ TEST_F(ObjectParamsDialog, TheTextPartComesBackToTheFragmentsWhenAsked) {
         EXPECT_EQ(text(sct_User * 65536u + cvt_String), restore ? "Чугун" : "Сталь") << restore;
         EXPECT_EQ(text(4 * 65536u + 1), restore ? "ОРИГ" : "АБВ") << restore;
         EXPECT_EQ(o.params.fragmentState, restore ? 1 : 2) << restore;
+        // The table's designation comes back with its column; the name, which the fragment does
+        // not give, stays.
+        EXPECT_EQ(o.designation, restore ? "ОРИГ" : "АБВ") << restore;
+        EXPECT_EQ(o.name, "Крышка") << restore;
         // The numbers the fragment does not give stay as they were.
         EXPECT_EQ(Stored(o, cvt_Float), 2.5) << restore;
     }
