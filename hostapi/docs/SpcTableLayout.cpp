@@ -14,9 +14,16 @@ namespace {
 
 constexpr double TextHeight = 3.5;
 
-// What a line shows in a column of that type; the style's own columns show nothing yet.
-std::string CellText(const SpcObject& o, int type) {
-    switch (type) {
+// A number as a column shows it: whole numbers without a decimal point.
+std::string ValueText(const SpcColumnValue& value) {
+    return value.type == cvt_String ? value.text : DocNumber(value.number);
+}
+
+// What a line shows in a column: the values the line keeps for the columns of types 1 to 8; for
+// the others the title-block text of the document the line is linked with when the column is
+// linked with that cell, else the line's own value of that column.
+std::string CellText(const SpcObject& o, const SpcStyleColumn& column) {
+    switch (column.type) {
     case 1:
         return o.format;
     case 2:
@@ -34,8 +41,22 @@ std::string CellText(const SpcObject& o, int type) {
     case 8:
         return o.mass > 0 ? DocNumber(o.mass) : std::string();
     default:
-        return std::string();
+        break;
     }
+    const auto cell = o.cells.find(column.link);
+    if (column.link != 0 && cell != o.cells.end()) return cell->second;
+    const std::uint32_t key = std::uint32_t(column.type) * 65536u + std::uint16_t(column.number);
+    for (const SpcDescriptionColumn& c : o.params.columns.columns)
+        if (c.key == key && !c.values.empty()) return ValueText(c.values[0]);
+    return std::string();
+}
+
+// A text style's font within a row: its first size is the letters' height, up to what the row
+// holds.
+SpcTableLayout::Font RowFont(const TeTsMod& style) {
+    const double height =
+        style.size1 > 0 ? std::min(double(style.size1), SpcTableLayout::RowHeight - 2) : TextHeight;
+    return {height, style.Alignment(), (style.flags & TeTsMod::Bold) != 0};
 }
 
 // A relative file name is looked for beside the file that names it first.
@@ -108,7 +129,12 @@ SpcTableLayout::SpcTableLayout(const SpcStyle& style, const SpcDescription& desc
         columns_.push_back({c.name, x, c.Width(), (c.flags & SpcStyleColumn::Headings) != 0});
         x += c.Width();
     }
-    const bool headings = style.IsDivided() && (style.tuning.options[0] & SpcTuningStyle::HeadingsBit);
+    constexpr std::uint8_t ownObjectFont = 0x02; // of the tuning's options[2]
+    const SpcTuningStyle& tuning = style.tuning;
+    lineFont_ = tuning.options[2] & ownObjectFont ? RowFont(tuning.objectFont) : Font{TextHeight, 0, false};
+    headingFont_ = RowFont(tuning.SectionTextStyle(1, true));
+    nextHeadingFont_ = RowFont(tuning.SectionTextStyle(1, false));
+    const bool headings = style.IsDivided() && (tuning.options[0] & SpcTuningStyle::HeadingsBit);
     // The lines of no block first, then each block under a heading naming its head.
     std::vector<unsigned char> blocks{0};
     for (const SpcObject& o : description.objects)
@@ -119,10 +145,8 @@ SpcTableLayout::SpcTableLayout(const SpcStyle& style, const SpcDescription& desc
             std::find_if(description.objects.begin(), description.objects.end(),
                          [block](const SpcObject& o) { return o.block == block && o.blockHead; });
         if (block != 0 && head != description.objects.end()) {
-            if (!rows_.empty()) rows_.push_back({Row::Blank, {}});
-            rows_.push_back(
-                {Row::Heading,
-                 {head->designation.empty() ? head->name : head->designation + " " + head->name}});
+            if (!rows_.empty()) rows_.push_back({Row::Blank, {}, lineFont_});
+            AddHeading(head->designation.empty() ? head->name : head->designation + " " + head->name);
         }
         AddSections(style, description, block, headings);
     }
@@ -142,21 +166,34 @@ void SpcTableLayout::AddSections(const SpcStyle& style, const SpcDescription& de
             if (first && headings) {
                 const SpcStyleSection* s = style.GetSpcStyleSection(unsigned(section));
                 if (s && !s->IsSystem()) {
-                    if (!rows_.empty()) rows_.push_back({Row::Blank, {}});
-                    rows_.push_back({Row::Heading, {s->name}});
-                    rows_.push_back({Row::Blank, {}});
+                    if (!rows_.empty()) rows_.push_back({Row::Blank, {}, lineFont_});
+                    AddHeading(s->name);
+                    rows_.push_back({Row::Blank, {}, lineFont_});
                 }
             }
             first = false;
             if (o.comment) {
-                rows_.push_back({Row::Text, {o.name}});
+                rows_.push_back({Row::Text, {o.name}, lineFont_});
                 continue;
             }
-            Row row{Row::Object, {}};
+            Row row{Row::Object, {}, lineFont_};
             for (uint32_t i = 0; i < style.columns.count; ++i)
-                row.cells.push_back(CellText(o, style.columns[i]->type));
+                row.cells.push_back(CellText(o, *style.columns[i]));
             rows_.push_back(std::move(row));
         }
+    }
+}
+
+void SpcTableLayout::AddHeading(const std::string& text) {
+    // Lines end at a line break, with or without a carriage return before it.
+    size_t start = 0;
+    for (bool first = true; start <= text.size(); first = false) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const size_t cut = end > start && text[end - 1] == '\r' ? end - 1 : end;
+        rows_.push_back(
+            {Row::Heading, {text.substr(start, cut - start)}, first ? headingFont_ : nextHeadingFont_});
+        start = end + 1;
     }
 }
 
@@ -217,18 +254,21 @@ void SpcTableLayout::Draw(int sheet, GDC* dc, double s, int quarterTurns, const 
         tool.DrawLine({Left, y}, {right, y}, 1);
         if (i >= count) continue;
         const Row& row = rows_[first + i];
-        const double textY = y + (RowHeight - TextHeight) / 2;
+        const Font& font = row.font;
+        const double textY = y + (RowHeight - font.height) / 2;
         if (row.kind == Row::Object) {
             for (size_t c = 0; c < columns_.size() && c < row.cells.size(); ++c)
                 if (!row.cells[c].empty())
-                    tool.DrawText({columns_[c].x + 1, textY}, TextHeight, 0, row.cells[c], 1);
+                    tool.DrawText({columns_[c].x + 1, textY}, font.height, 0, row.cells[c], 1, font.bold);
         } else if (!row.cells.empty() && !columns_.empty()) {
             const Column& c = columns_[headingsColumn];
-            // Headings stand in the middle of their column, text lines at its left.
-            const double textWidth = double(row.cells[0].size()) * TextHeight * 0.7;
-            const double x =
-                row.kind == Row::Heading ? c.x + std::max(1.0, (c.width - textWidth) / 2) : c.x + 1;
-            tool.DrawText({x, textY}, TextHeight, 0, row.cells[0], 1);
+            // Headings stand in their column as their text style aligns them, text lines at its left.
+            const double textWidth = double(row.cells[0].size()) * font.height * 0.7;
+            const int alignment = row.kind == Row::Heading ? font.alignment : 0;
+            const double x = alignment == 1   ? c.x + std::max(1.0, (c.width - textWidth) / 2)
+                             : alignment == 2 ? c.x + std::max(1.0, c.width - 1 - textWidth)
+                                              : c.x + 1;
+            tool.DrawText({x, textY}, font.height, 0, row.cells[0], 1, font.bold);
         }
     }
     if (TitleBlockHeight(sheet) > 0) DrawTitleBlock(tool, sheet);

@@ -3,7 +3,9 @@
 // The printed table of a parts list as its style lays it out: the style's columns side by side
 // with their widths and heads, the lines of no block first and then each block under a heading
 // naming its head, a block's lines grouped by the style's sections under their headings when the
-// style divides into sections and shows headings, cut into the style's sheets. A sheet whose
+// style divides into sections and shows headings, cut into the style's sheets. Texts take the
+// fonts of the style's tuning: the lines its object font when it has one of its own, the first
+// and the following lines of headings their text styles. A sheet whose
 // layout in the style carries a title block gets one: form 2 (185 x 40 mm) on the first sheet,
 // form 2a (185 x 15 mm) on the following ones, filled from the document's title block.
 #include "hostapi/docs/SpcDescription.h"
@@ -25,9 +27,17 @@ public:
         double x, width; // mm from the sheet's left edge
         bool headings;   // section headings and text lines go here
     };
+    // How a row's texts are drawn: their height in mm, their alignment in the column of headings
+    // (0 left, 1 centre, 2 right) and their weight.
+    struct Font {
+        double height;
+        int alignment;
+        bool bold;
+    };
     struct Row {
         enum Kind { Object, Text, Heading, Blank } kind;
         std::vector<std::string> cells; // one per column; headings and texts: one text
+        Font font;
     };
 
     SpcTableLayout(const SpcStyle& style, const SpcDescription& description,
@@ -56,9 +66,15 @@ private:
     bool firstBlock_ = false, nextBlock_ = false;
     TitleBlock stamp_;
 
+    // The fonts of the lines (the tuning's object font while it has one of its own, else the
+    // layout's) and of the first and the following lines of headings.
+    Font lineFont_, headingFont_, nextHeadingFont_;
+
     // The rows of one block's lines (0: the lines of no block), section by section.
     void AddSections(const SpcStyle& style, const SpcDescription& description, unsigned char block,
                      bool headings);
+    // A heading's rows, a row for each of its lines.
+    void AddHeading(const std::string& text);
     size_t HeadingsColumn() const;
     void DrawTitleBlock(GrDraw2D& tool, int sheet) const;
 };

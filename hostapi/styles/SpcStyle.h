@@ -13,9 +13,10 @@
 class TWindow;
 
 // A text style: the flag byte holds the alignment in bits 0-1 (0 left, 1 centre, 2 right) and three
-// font style flags in bits 2, 3 and 4; two sizes, the font name and the colour.
+// font style flags in bits 2, 3 and 4 (italic, bold, underline); two sizes (the letters' height in
+// mm first), the font name and the colour.
 struct TeTsMod {
-    static constexpr std::uint8_t AlignmentMask = 0x03;
+    static constexpr std::uint8_t AlignmentMask = 0x03, Italic = 0x04, Bold = 0x08, Underline = 0x10;
     std::uint8_t flags = 0;
     float size1 = 5.0f;
     float size2 = 1.0f;

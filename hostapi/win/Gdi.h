@@ -55,6 +55,7 @@ constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
 constexpr int RUSSIAN_CHARSET = 204;
 constexpr int FW_NORMAL = 400;
+constexpr int FW_BOLD = 700;
 
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);

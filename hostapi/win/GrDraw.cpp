@@ -262,7 +262,8 @@ void GrDraw2D::DrawRectangle(const MbRect& r, int pen, bool filled, COLORREF fil
     Polyline(dc, p, 5);
 }
 
-void GrDraw2D::DrawText(const MbCartPoint& pos, double height, double angle, const std::string& text, int pen) {
+void GrDraw2D::DrawText(const MbCartPoint& pos, double height, double angle, const std::string& text, int pen,
+                        bool bold) {
     HDC dc = GetHDC();
     if (!dc || text.empty()) return;
     const MbVector up(-std::sin(angle), std::cos(angle)), along(std::cos(angle), std::sin(angle));
@@ -277,8 +278,8 @@ void GrDraw2D::DrawText(const MbCartPoint& pos, double height, double angle, con
     const MbVector dir = currentGeo_.TransformVector(along);
     const double deviceHeight = currentGeo_.TransformVector(up * height).Length();
     const LONG escapement = velmar::win::RoundHalfAway(std::atan2(-dir.y, dir.x) * 1800.0 / M_PI);
-    HFONT font = CreateFontA(-velmar::win::RoundHalfAway(deviceHeight), 0, escapement, escapement, FW_NORMAL, 0, 0, 0,
-                             RUSSIAN_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    HFONT font = CreateFontA(-velmar::win::RoundHalfAway(deviceHeight), 0, escapement, escapement,
+                             bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
     HGDIOBJ previous = SelectObject(dc, font);
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF previousColor = SetTextColor(dc, PenColor(ObjsOpt::opt.GetPen(pen)));

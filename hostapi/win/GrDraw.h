@@ -123,7 +123,8 @@ public:
     void DrawCircle(const MbCartPoint& centre, double radius, int pen);
     void DrawCircle(const MbCartPoint& centre, double radius, const ObjsOpt::Pen& pen);
     // Text (CP1251) with its lower left corner at pos, height in mm, angle in radians.
-    void DrawText(const MbCartPoint& pos, double height, double angle, const std::string& text, int pen);
+    void DrawText(const MbCartPoint& pos, double height, double angle, const std::string& text, int pen,
+                  bool bold = false);
     void DrawRectangle(const MbRect& r, int pen, bool filled, COLORREF fill);
 
 protected:

@@ -210,6 +210,78 @@ TEST_F(StyledPartsList, PrintedSheetsCarryTheTitleBlocksOfTheStylesLayouts) {
     EXPECT_EQ(WordsIn(words, 0, 20, 0, 205, 45).find(u8"Листов"), std::string::npos);
 }
 
+// A library written by hand: position, designation, name (the headings' column), a material
+// column linked with the title block's cell 3 and 30 mm wide, and a user's code column; one
+// section whose name has two lines, its headings shown. The tuning's third options byte and its
+// object font and first and following heading lines' text styles (flags, size) are given.
+void WriteFontLibrary(const std::string& path, int options, const char* object, const char* first,
+                      const char* next) {
+    std::ofstream(path, std::ios::binary)
+        << "layout user style library\n1|Спецификация\n"
+        << " style\t\t0\t\t0\t0\t0\t4\t1\t210\t297\t16\n"
+        << " column\tПоз.\t3\t1\t5\t1\t0\t\t0\t0\t0\t1\t1000000\t0\n"
+        << " column\tОбозначение\t4\t1\t8\t1\t2\t\t0\t0\t0\t-1000000\t1000000\t0\n"
+        << " column\tНаименование\t5\t1\t8\t17\t1\t\t0\t0\t0\t-1000000\t1000000\t0\n"
+        << " column\tМатериал\t9\t1\t8\t1\t3\t\t0\t0\t0\t-1000000\t1000000\t30\n"
+        << " column\tКод\t11\t1\t8\t1\t0\t\t0\t0\t0\t-1000000\t1000000\t0\n"
+        << " section\tДетали\\r\\nсварные\t1\t0\t0\t0\n"
+        << " tuning\t8\t0\t" << options << "\t1\t\t1\n"
+        << " font\tobject\t" << object << "\tGOST type A\t0\n"
+        << " font\tfirst\t" << first << "\tGOST type A\t0\n"
+        << " font\tnext\t" << next << "\tGOST type A\t0\n"
+        << " tsection\t0\t0\t1\n";
+}
+
+// The first word poppler reads with that text.
+const Word* Find(const std::vector<Word>& words, const std::string& text) {
+    for (const Word& w : words)
+        if (w.text == text) return &w;
+    return nullptr;
+}
+
+// Every column of the style shows its values, and the texts take the tuning's fonts: the lines
+// the object font once the tuning has one of its own, the two lines of a section heading the
+// styles of the first and of the following lines, aligned in the headings' column as they say.
+TEST_F(StyledPartsList, ThePrintedTableTakesEveryColumnAndTheTuningsFonts) {
+    std::ofstream(Path("list.vdoc")) << "velmar-document 1\ntype partlist\nstyle \"styles.lyt\" 1\n"
+                                     << "object 1 1 \"AB.01\" \"Plate\" 2 cell 3 \"Steel45\"\n";
+    // Columns from 20 mm: position 14, designation 45, name 55 (79 to 134), material 30 (134 to
+    // 164), code 20.
+    WriteFontLibrary(Path("styles.lyt"), 0, "8\t6\t1", "0\t5\t1", "0\t3.5\t1");
+    Velmar("render " + Path("list.vdoc") + " " + Path("plain.pdf"));
+    WriteFontLibrary(Path("styles.lyt"), 2, "8\t6\t1", "10\t5\t1", "0\t3.5\t1");
+    Velmar("render " + Path("list.vdoc") + " " + Path("own.pdf"));
+    const std::vector<Word> plain = Words({Path("plain.pdf")}), own = Words({Path("own.pdf")});
+    for (const std::vector<Word>* words : {&plain, &own}) {
+        const Word* material = Find(*words, "Steel45");
+        ASSERT_TRUE(material);
+        EXPECT_GT(material->left, 134);
+        EXPECT_LT(material->right, 164);
+        ASSERT_TRUE(Find(*words, u8"Материал") && Find(*words, u8"Код"));
+        EXPECT_GT(Find(*words, u8"Код")->left, 164);
+    }
+    // The lines: the layout's 3.5 mm letters, then the object font's 6 mm ones in bold.
+    const Word *plainName = Find(plain, "Plate"), *ownName = Find(own, "Plate");
+    ASSERT_TRUE(plainName && ownName);
+    EXPECT_NEAR((ownName->bottom - ownName->top) / (plainName->bottom - plainName->top), 6 / 3.5, 0.15);
+    int status = 0;
+    EXPECT_EQ(CommandOutput("pdffonts '" + Path("plain.pdf") + "'", status).find("Bold"), std::string::npos);
+    EXPECT_NE(CommandOutput("pdffonts '" + Path("own.pdf") + "'", status).find("Bold"), std::string::npos);
+    // The heading's first line at the left of the name column, then at its right; its second line
+    // at the left in both, in smaller letters.
+    const Word *plainFirst = Find(plain, u8"Детали"), *ownFirst = Find(own, u8"Детали");
+    const Word *plainNext = Find(plain, u8"сварные"), *ownNext = Find(own, u8"сварные");
+    ASSERT_TRUE(plainFirst && ownFirst && plainNext && ownNext);
+    EXPECT_NEAR(plainFirst->left, 80, 0.5);
+    EXPECT_GT(ownFirst->left, (79 + 134) / 2.0);
+    EXPECT_LT(ownFirst->right, 134);
+    for (const Word* next : {plainNext, ownNext}) {
+        EXPECT_NEAR(next->left, 80, 0.5);
+        EXPECT_GT(next->top, ownFirst->bottom);
+        EXPECT_LT(next->bottom - next->top, ownFirst->bottom - ownFirst->top);
+    }
+}
+
 TEST_F(StyledPartsList, MissingStylesAndDryRunsWriteNothing) {
     MakeLibrary();
     const std::string list = Path("list.vdoc");
