@@ -9,6 +9,7 @@
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/NearPoint.h"
@@ -30,9 +31,17 @@ MbLoop* CopyLoop(const MbLoop& loop) {
 
 namespace {
 
+// The surface whose kind gives a closed surface its axis and its generators: an offset goes round
+// its basis' axis, along generators of the same kind.
+const MbSurface& Shape(const MbSurface& surface) {
+    return surface.IsA() == st_OffsetSurface
+               ? Shape(static_cast<const MbOffsetSurface&>(surface).GetBaseSurface())
+               : surface;
+}
+
 // Whether StartingAt can turn the surface.
 bool Turnable(const MbSurface& surface) {
-    switch (surface.IsA()) {
+    switch (Shape(surface).IsA()) {
     case st_ExtrusionSurface:
     case st_RevolutionSurface:
     case st_CylinderSurface:
@@ -49,6 +58,11 @@ bool Turnable(const MbSurface& surface) {
 // seam on the boundary of the parameter range, wherever the file put it.
 MbSurface* StartingAt(const MbSurface& surface, double u0, double v0) {
     const MbeSpaceType type = surface.IsA();
+    if (type == st_OffsetSurface) {
+        const auto& offset = static_cast<const MbOffsetSurface&>(surface);
+        MbSurface* base = StartingAt(offset.GetBaseSurface(), u0, v0);
+        return base ? new MbOffsetSurface(*base, offset.GetDistance(), true) : nullptr;
+    }
     if (type == st_ExtrusionSurface) {
         const auto& extrusion = static_cast<const MbExtrusionSurface&>(surface);
         MbCurve3D* section = extrusion.GetCurveA().Trimmed(u0, u0, 1);
@@ -221,23 +235,24 @@ struct Turning {
 };
 
 bool FindTurning(const MbSurface& surface, Turning& turning) {
-    switch (surface.IsA()) {
+    const MbSurface& shape = Shape(surface);
+    switch (shape.IsA()) {
     case st_CylinderSurface:
     case st_ConeSurface:
     case st_SphereSurface:
     case st_TorusSurface: {
-        const MbPlacement3D& placement = static_cast<const MbElementarySurface&>(surface).GetPlacement();
+        const MbPlacement3D& placement = static_cast<const MbElementarySurface&>(shape).GetPlacement();
         turning = {placement.origin, placement.axisZ, false, surface.GetUMax() - surface.GetUMin()};
         break;
     }
     case st_RevolutionSurface: {
-        const MbAxis3D& axis = static_cast<const MbRevolutionSurface&>(surface).GetAxis();
+        const MbAxis3D& axis = static_cast<const MbRevolutionSurface&>(shape).GetAxis();
         turning = {axis.GetOrigin(), axis.GetAxisZ(), true, surface.GetVMax() - surface.GetVMin()};
         break;
     }
     case st_ExtrusionSurface: {
         turning = {{},
-                   static_cast<const MbExtrusionSurface&>(surface).GetDirection(),
+                   static_cast<const MbExtrusionSurface&>(shape).GetDirection(),
                    false,
                    surface.GetUMax() - surface.GetUMin()};
         const double v = std::clamp(0.0, surface.GetVMin(), surface.GetVMax());
@@ -427,7 +442,8 @@ MbCurve3D* TubeArc(const MbTorusSurface& torus, const MbCartPoint3D& from, const
 
 // The seam between two vertices on one generator: a straight segment, on a sphere the meridian's
 // arc, on a torus the tube's arc, or on a revolution the profile's piece between them turned to
-// their angle. A closed profile holds two pieces between them: the one that leaves the first
+// their angle (on its offset the offset's line along the profile). A closed profile holds two
+// pieces between them: the one that leaves the first
 // vertex on the face's side (+1 toward the profile's higher parameters, -1 toward its lower ones).
 MbCurve3D* SeamCurve(const MbSurface& surface, const MbCartPoint3D& from, const MbCartPoint3D& to, int side) {
     if (surface.IsA() == st_TorusSurface)
@@ -454,6 +470,20 @@ MbCurve3D* SeamCurve(const MbSurface& surface, const MbCartPoint3D& from, const 
             }
         }
     }
+    if (surface.IsA() == st_OffsetSurface && Shape(surface).IsA() == st_RevolutionSurface) {
+        // The offset of the profile's piece: the offset's line along the profile at their angle.
+        double u1 = 0, v1 = 0, u2 = 0, v2 = 0;
+        if (surface.NearPointProjection(from, u1, v1, false) &&
+            surface.NearPointProjection(to, u2, v2, false)) {
+            if (surface.IsUClosed() && (u2 - u1) * side < 0)
+                u2 += side * (surface.GetUMax() - surface.GetUMin());
+            if (MbCurve3D* piece = IsolineU(surface, v1, std::min(u1, u2), std::max(u1, u2))) {
+                if (u1 > u2) piece->Inverse();
+                return piece;
+            }
+        }
+    }
+    // The generators of the other surfaces (and of their offsets) are straight.
     return new MbLineSegment3D(from, to);
 }
 
@@ -633,7 +663,7 @@ bool CutAtGenerator(const MbSurface& surface, const Turning& turning, const MbLo
     const double turn = turning.Ordered(uvThrough).x;
     // The generators of a surface about an axis lie in half-planes through it: the crossing is
     // narrowed by the distance from that plane, which does not wait on a projection's accuracy.
-    const bool aboutAxis = surface.IsA() != st_ExtrusionSurface;
+    const bool aboutAxis = Shape(surface).IsA() != st_ExtrusionSurface;
     MbVector3D normal = turning.axis | FromAxis(turning, through);
     normal.Normalize();
     for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -78,19 +79,20 @@ bool SameSurface(const MbSurface& candidate, const MbSurface& offset) {
     return true;
 }
 
-// The revolutions of a profile moved to its offset as it would be were it straight (along the
-// surface normal, which is the same all along it) and were it a circular arc (grown about the
-// centre of the circle through its ends and middle).
-std::vector<MbRef<MbSurface>> OffsetRevolutions(const MbRevolutionSurface& revolution, double distance) {
-    const MbCurve3D& profile = revolution.GetProfile();
-    const double t0 = profile.GetTMin(), t1 = profile.GetTMax(), t = 0.5 * (t0 + t1);
+// The sweeps of a curve (a revolution's profile, an extrusion's section, the surface's line at
+// v = 0) moved to its offset as it would be were it straight (along the surface normal, which is
+// the same all along it) and were it a circular arc (grown about the centre of the circle through
+// its ends and middle), each made by the sweep of the moved curve.
+std::vector<MbRef<MbSurface>> OffsetSweeps(const MbSurface& sweep, const MbCurve3D& curve, double distance,
+                                           const std::function<MbSurface*(const MbCurve3D&)>& make) {
+    const double t0 = curve.GetTMin(), t1 = curve.GetTMax(), t = 0.5 * (t0 + t1);
     MbCartPoint3D p, a, c;
     MbVector3D n;
-    profile.PointOn(t, p);
-    // Points a third of the range to either side: the ends of a closed profile are one point.
-    profile.PointOn(t - (t1 - t0) / 3, a);
-    profile.PointOn(t + (t1 - t0) / 3, c);
-    revolution.Normal(t, 0.0, n);
+    curve.PointOn(t, p);
+    // Points a third of the range to either side: the ends of a closed curve are one point.
+    curve.PointOn(t - (t1 - t0) / 3, a);
+    curve.PointOn(t + (t1 - t0) / 3, c);
+    sweep.Normal(t, 0.0, n);
     const MbCartPoint3D q = p + n * distance;
     std::vector<MbMatrix3D> moves(1);
     moves[0].Move(MbVector3D(p, q));
@@ -106,10 +108,9 @@ std::vector<MbRef<MbSurface>> OffsetRevolutions(const MbRevolutionSurface& revol
     }
     std::vector<MbRef<MbSurface>> surfaces;
     for (const MbMatrix3D& move : moves) {
-        MbRef<MbCurve3D> moved(profile.Duplicate());
+        MbRef<MbCurve3D> moved(curve.Duplicate());
         moved->Transform(move);
-        surfaces.emplace_back(new MbRevolutionSurface(*moved, revolution.GetAxis(), revolution.GetVMin(),
-                                                      revolution.GetVMax(), true));
+        surfaces.emplace_back(make(*moved));
     }
     return surfaces;
 }
@@ -149,10 +150,42 @@ MbRef<MbSurface> ClosedOffset(const MbSurface& base, double distance) {
                                        base.GetVMax()));
         break;
     }
-    case st_RevolutionSurface:
-        if (base.IsVClosed())
-            candidates = OffsetRevolutions(static_cast<const MbRevolutionSurface&>(base), distance);
+    case st_ConeSurface: {
+        if (!base.IsUClosed()) break;
+        // The normal leans from the radius against the axis by the half-angle: the offset moves
+        // the cone along its axis and widens it, keeping its angle.
+        const auto& cone = static_cast<const MbConeSurface&>(base);
+        const double rise = cone.GetHeight(), widening = cone.GetIncrement(),
+                     slant = std::hypot(rise, widening);
+        if (!(slant > 0)) break;
+        MbVector3D axis = cone.GetPlacement().axisZ;
+        axis.Normalize();
+        for (double d : {distance, -distance}) {
+            MbPlacement3D placement = cone.GetPlacement();
+            placement.origin = placement.origin - axis * (d * widening / slant);
+            add(new MbConeSurface(cone.GetRadius() + d * rise / slant, cone.GetAngle(), rise, placement,
+                                  base.GetVMin(), base.GetVMax()));
+        }
         break;
+    }
+    case st_RevolutionSurface: {
+        if (!base.IsVClosed()) break;
+        const auto& revolution = static_cast<const MbRevolutionSurface&>(base);
+        candidates =
+            OffsetSweeps(revolution, revolution.GetProfile(), distance, [&](const MbCurve3D& profile) {
+                return new MbRevolutionSurface(profile, revolution.GetAxis(), revolution.GetVMin(),
+                                               revolution.GetVMax(), true);
+            });
+        break;
+    }
+    case st_ExtrusionSurface: {
+        if (!base.IsUClosed()) break;
+        const auto& extrusion = static_cast<const MbExtrusionSurface&>(base);
+        candidates = OffsetSweeps(extrusion, extrusion.GetCurveA(), distance, [&](const MbCurve3D& section) {
+            return new MbExtrusionSurface(extrusion, section, true);
+        });
+        break;
+    }
     default:
         break;
     }
@@ -178,8 +211,8 @@ void ParaSolidOffsetSurf::Build(ParaSolidConverter& converter) {
         const auto& revolution = static_cast<const MbRevolutionSurface&>(*base);
         if (OffsetRange(revolution, distance, s, e)) {
             MbRef<MbCurve3D> part(new MbTrimmedCurve3D(revolution.GetProfile(), s, e, 1, true));
-            trimmed = MbRef<MbSurface>(new MbRevolutionSurface(*part, revolution.GetAxis(), revolution.GetVMin(),
-                                                               revolution.GetVMax(), true));
+            trimmed = MbRef<MbSurface>(new MbRevolutionSurface(
+                *part, revolution.GetAxis(), revolution.GetVMin(), revolution.GetVMax(), true));
             base = trimmed.get();
         }
     }
@@ -307,7 +340,8 @@ ProfileMap MapProfileParameter(const ParaSolidCurve& curve, double umin, double 
 
 } // namespace
 
-ParaSolidOffsetSurf::ParaSolidOffsetSurf(const MbOffsetSurface& surface, std::int32_t index, std::int32_t ownerIndex)
+ParaSolidOffsetSurf::ParaSolidOffsetSurf(const MbOffsetSurface& surface, std::int32_t index,
+                                         std::int32_t ownerIndex)
     : ParaSolidFieldNode(index) {
     owner = ownerIndex;
     SetSurface(const_cast<MbOffsetSurface*>(&surface));
@@ -322,7 +356,8 @@ void ParaSolidOffsetSurf::CreateFromModel(GConverter& base) {
     ParaSolidBody* body = OwningBody(converter, owner);
     if (!body) return;
     const MbSurface& carrier = kernel.GetBaseSurface();
-    ParaSolidSurface* basis = MakeSurfaceNode(converter, carrier, carrier.GetBasisSurface(), body->nodeIndex, nullptr);
+    ParaSolidSurface* basis =
+        MakeSurfaceNode(converter, carrier, carrier.GetBasisSurface(), body->nodeIndex, nullptr);
     basis->CreateFromModel(converter);
     exact = basis->exact;
     if (basis->parameterMatrix) Matrix() = *basis->parameterMatrix;
@@ -332,7 +367,8 @@ void ParaSolidOffsetSurf::CreateFromModel(GConverter& base) {
     if (basis->sense != sense) offset = -offset, sense = Toggled(sense);
 }
 
-ParaSolidSweptSurf::ParaSolidSweptSurf(const MbExtrusionSurface& surface, std::int32_t index, std::int32_t ownerIndex)
+ParaSolidSweptSurf::ParaSolidSweptSurf(const MbExtrusionSurface& surface, std::int32_t index,
+                                       std::int32_t ownerIndex)
     : ParaSolidFieldNode(index) {
     owner = ownerIndex;
     SetSurface(const_cast<MbExtrusionSurface*>(&surface));

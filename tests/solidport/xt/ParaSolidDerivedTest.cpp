@@ -8,10 +8,13 @@
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbFaceShell.h"
-#include "hostapi/kernel/PrimitiveSolids.h"
-#include "hostapi/kernel/ProfileSolids.h"
+#include "hostapi/kernel/MbGrid.h"
+#include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
+#include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/kernel/ProfileSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "solidport/xt/ParaSolidBSpline.h"
 #include "solidport/xt/ParaSolidCurves.h"
@@ -70,8 +73,8 @@ const std::string cylinderAndPlane =
 // lines joined and each cylinder node replaced by make(index, header, fields, added), header
 // being its header text up to the sense and fields its pvec, axis, radius and x_axis; the nodes
 // make adds go before the terminator.
-using CylinderAs =
-    std::function<std::string(int index, const std::string& header, const std::vector<double>& f, std::string& added)>;
+using CylinderAs = std::function<std::string(int index, const std::string& header,
+                                             const std::vector<double>& f, std::string& added)>;
 std::string NutWith(const CylinderAs& make) {
     const std::string text = XtFile::Sample("nut.x_t");
     // The lines after the transmit line (which the header reader takes as it is) are joined.
@@ -101,7 +104,8 @@ std::string NutWith(const CylinderAs& make) {
         std::vector<double> fields(10);
         for (double& f : fields) in >> f;
         // The replacement ends with its own blank: the one after the last field goes with it.
-        data.replace(at, key.size() + static_cast<std::size_t>(in.tellg()) + 1, make(index, header, fields, added));
+        data.replace(at, key.size() + static_cast<std::size_t>(in.tellg()) + 1,
+                     make(index, header, fields, added));
     }
     data.insert(data.rfind("1 0"), added);
     return text.substr(0, dataStart) + data;
@@ -109,7 +113,8 @@ std::string NutWith(const CylinderAs& make) {
 
 ParaSolidTrimmedCurve* FindTrimmed(ReadNodes& nodes) {
     for (std::uint32_t i = 0; i < nodes.file.converter->records.count; ++i)
-        if (auto* trimmed = dynamic_cast<ParaSolidTrimmedCurve*>(nodes.file.converter->records[i])) return trimmed;
+        if (auto* trimmed = dynamic_cast<ParaSolidTrimmedCurve*>(nodes.file.converter->records[i]))
+            return trimmed;
     return nullptr;
 }
 
@@ -158,7 +163,7 @@ TEST(ParaSolidDerived, SweptAndSpun) {
         // A line from (10, 0, 0) mm rising at 45 degrees towards the axis z spun about it: the
         // cone r = 10 - z; a line parallel to the axis: the cylinder r = 10.
         ReadNodes cone("68 1 " + header + "2 0 0 0 0 0 1 ?????0 30 2 " + header +
-                      ".01 0 0 -.707106781186548 0 .707106781186548 ");
+                       ".01 0 0 -.707106781186548 0 .707106781186548 ");
         ReadNodes cylinder("68 1 " + header + "2 0 0 0 0 0 1 ?????0 30 2 " + header + ".01 0 0 0 0 1 ");
         for (double u : {0.0, 0.003, 0.009})
             for (double v : {0.0, 2.0, 5.0}) {
@@ -172,7 +177,8 @@ TEST(ParaSolidDerived, SweptAndSpun) {
     {
         // A profile whose start lies on the axis, given as start and start_param with a null end:
         // a half circle from the pole (0, 0, 10) mm spun to a sphere.
-        ReadNodes n("68 1 " + header + "2 0 0 0 0 0 1 0 0 .01 ?0 ??0 31 2 " + header + "0 0 0 0 1 0 0 0 1 .01 ");
+        ReadNodes n("68 1 " + header + "2 0 0 0 0 0 1 0 0 .01 ?0 ??0 31 2 " + header +
+                    "0 0 0 0 1 0 0 0 1 .01 ");
         const MbSurface& s = *n.Get<ParaSolidSpunSurf>(1, 1006)->nodeSurface;
         EXPECT_NEAR(s.GetUMin(), 0, 1e-12);
         EXPECT_TRUE(s.GetPoleUMin());
@@ -196,10 +202,10 @@ TEST(ParaSolidDerived, Offsets) {
         int trimmed = 0;
         for (const char* distance : {".002", "-.002"}) {
             SCOPED_TRACE(distance);
-            ReadNodes n("60 1 " + header + "VT2 " + distance + " 0 68 2 " + header + "3 0 0 0 0 0 1 ?????0 133 3 " +
-                        header + "4 .01 0 0 " + Real(0.01 - 0.013 / std::sqrt(2.0)) + "0 " +
-                        Real(0.013 / std::sqrt(2.0)) + "??30 4 " + header +
-                        ".01 0 0 -.707106781186548 0 .707106781186548 ");
+            ReadNodes n("60 1 " + header + "VT2 " + distance + " 0 68 2 " + header +
+                        "3 0 0 0 0 0 1 ?????0 133 3 " + header + "4 .01 0 0 " +
+                        Real(0.01 - 0.013 / std::sqrt(2.0)) + "0 " + Real(0.013 / std::sqrt(2.0)) +
+                        "??30 4 " + header + ".01 0 0 -.707106781186548 0 .707106781186548 ");
             const MbSurface& s = *n.Get<ParaSolidOffsetSurf>(1, 1006)->nodeSurface;
             EXPECT_NEAR(s.GetUMin(), 0, 1e-12);
             if (s.GetUMax() < 1 - 1e-9) {
@@ -227,8 +233,8 @@ TEST(ParaSolidDerived, Offsets) {
 // floor and r1 off the wall, in metres.
 std::string FloorWallBlend(double r0, double r1) {
     return "56 1 " + header + "R2 3 4 " + Real(r0) + Real(r1) + "1 1 0 0 0 0 50 2 " + header +
-           "0 0 0 0 0 1 1 0 0 50 3 " + header + "0 0 0 1 0 0 0 1 0 30 4 " + header + Real(r1) + "0 " + Real(r0) +
-           "0 1 0 ";
+           "0 0 0 0 0 1 1 0 0 50 3 " + header + "0 0 0 1 0 0 0 1 0 30 4 " + header + Real(r1) + "0 " +
+           Real(r0) + "0 1 0 ";
 }
 
 // A rolling-ball blend of the floor z = 0 and the wall x = 0 with a line spine at (r, y, r): a
@@ -258,15 +264,16 @@ TEST(ParaSolidDerived, BlendedEdge) {
         ASSERT_NE(b, nullptr);
         for (double v : {-1.0, 0.0, 2.0}) {
             const MbCartPoint3D p = At(*b, 0.4, v);
-            const MbCartPoint3D expected = boundary == 0 ? MbCartPoint3D(r, 400, -v) : MbCartPoint3D(-v, 400, r);
+            const MbCartPoint3D expected =
+                boundary == 0 ? MbCartPoint3D(r, 400, -v) : MbCartPoint3D(-v, 400, r);
             EXPECT_LT(p.DistanceToPoint(expected), 1e-6) << boundary << " " << v;
         }
     }
     EXPECT_EQ(bounds.Get<ParaSolidBlendBound>(7, 1006)->nodeSurface, nullptr);
     // Limits at y = 2 mm and 8 mm cut the spine there.
-    ReadNodes limited("56 1 " + header + "R2 3 4 .003 .003 1 1 0 0 5 6 50 2 " + header + "0 0 0 0 0 1 1 0 0 50 3 " +
-                      header + "0 0 0 1 0 0 0 1 0 30 4 " + header + ".003 0 .003 0 1 0 41 1 5 L.003 .002 .003 " +
-                      "41 1 6 L.003 .008 .003 ");
+    ReadNodes limited("56 1 " + header + "R2 3 4 .003 .003 1 1 0 0 5 6 50 2 " + header +
+                      "0 0 0 0 0 1 1 0 0 50 3 " + header + "0 0 0 1 0 0 0 1 0 30 4 " + header +
+                      ".003 0 .003 0 1 0 41 1 5 L.003 .002 .003 " + "41 1 6 L.003 .008 .003 ");
     const MbSurface* cut = limited.Get<ParaSolidBlendedEdge>(1, 1006)->nodeSurface;
     ASSERT_NE(cut, nullptr);
     EXPECT_NEAR(At(*cut, cut->GetUMin(), cut->GetVMin()).y, 2, 1e-6);
@@ -284,7 +291,8 @@ TEST(ParaSolidDerived, BlendedEdge) {
         ASSERT_NE(ball, nullptr);
         EXPECT_NEAR(ball->GetUMax() - ball->GetUMin(), 2 * pi, 1e-9);
         for (int i = 0; i <= 8; ++i) {
-            const MbCartPoint3D p = At(*ball, ball->GetUMin() + (ball->GetUMax() - ball->GetUMin()) * i / 8, 0.5);
+            const MbCartPoint3D p =
+                At(*ball, ball->GetUMin() + (ball->GetUMax() - ball->GetUMin()) * i / 8, 0.5);
             EXPECT_NEAR(std::hypot(p.x - r, p.z - r), r, 1e-6);
         }
         const MbCartPoint3D contact = At(*ball, 0.0, 0.5);
@@ -325,7 +333,8 @@ TEST(ParaSolidDerived, BlendedEdgeOfUnequalRanges) {
 // share one parameter builds nothing; a trimmed curve on an intersection is its piece.
 TEST(ParaSolidDerived, Intersections) {
     {
-        ReadNodes n("38 1 " + header + "2 3 4 5 5 " + cylinderAndPlane + ChartText(4, 40, 1, true) + "41 1 5 H.01 0 .005 ");
+        ReadNodes n("38 1 " + header + "2 3 4 5 5 " + cylinderAndPlane + ChartText(4, 40, 1, true) +
+                    "41 1 5 H.01 0 .005 ");
         auto* node = n.Get<ParaSolidIntersection>(1, 1008);
         const MbCurve3D* c = node->kernelCurve;
         ASSERT_NE(c, nullptr);
@@ -339,7 +348,7 @@ TEST(ParaSolidDerived, Intersections) {
     }
     {
         ReadNodes n("38 1 " + header + "2 3 4 5 6 " + cylinderAndPlane + ChartText(4, 40, 50, false) +
-                   "41 2 5 T.00999 -.0005 .005 .01 0 .005 41 1 6 L0 .01 .005 ");
+                    "41 2 5 T.00999 -.0005 .005 .01 0 .005 41 1 6 L0 .01 .005 ");
         auto* node = n.Get<ParaSolidIntersection>(1, 1008);
         const MbCurve3D* c = node->kernelCurve;
         ASSERT_NE(c, nullptr);
@@ -354,12 +363,13 @@ TEST(ParaSolidDerived, Intersections) {
         EXPECT_NEAR(p.y, 10, 1e-9);
     }
     {
-        ReadNodes n("38 1 " + header + "2 3 4 5 5 " + cylinderAndPlane + ChartText(4, 40, 0, true) + "41 1 5 H.01 0 .005 ");
+        ReadNodes n("38 1 " + header + "2 3 4 5 5 " + cylinderAndPlane + ChartText(4, 40, 0, true) +
+                    "41 1 5 H.01 0 .005 ");
         EXPECT_EQ(n.Get<ParaSolidIntersection>(1, 1008)->kernelCurve, nullptr);
     }
     {
-        ReadNodes n("133 7 " + header + "1 0 .01 .005 -.01 0 .005 ??38 1 " + header + "2 3 4 5 5 " + cylinderAndPlane +
-                   ChartText(4, 40, 1, true) + "41 1 5 H.01 0 .005 ");
+        ReadNodes n("133 7 " + header + "1 0 .01 .005 -.01 0 .005 ??38 1 " + header + "2 3 4 5 5 " +
+                    cylinderAndPlane + ChartText(4, 40, 1, true) + "41 1 5 H.01 0 .005 ");
         const MbCurve3D* c = n.Get<ParaSolidTrimmedCurve>(7, 1008)->kernelCurve;
         ASSERT_NE(c, nullptr);
         MbCartPoint3D p;
@@ -403,7 +413,8 @@ TEST(ParaSolidDerived, Solids) {
         ASSERT_TRUE(trip.imported) << trip.text;
         bool found = false;
         for (std::uint32_t i = 0; i < trip.back->converter->records.count; ++i)
-            found = found || static_cast<ParaSolidBase*>(trip.back->converter->records[i])->Code() == c.written;
+            found =
+                found || static_cast<ParaSolidBase*>(trip.back->converter->records[i])->Code() == c.written;
         EXPECT_TRUE(found);
         for (const SArray<MbLump>* lumps : {&file.lumps, &trip.back->lumps}) {
             ASSERT_EQ(lumps->count, 1u);
@@ -425,9 +436,9 @@ TEST(ParaSolidDerived, Solids) {
     EXPECT_NE(static_cast<ParaSolidCurve*>(file.converter->FindNode(33, 1008))->kernelCurve, nullptr);
 }
 
-// The nut's tube with its cylinders as circles swept along their axes, as lines spun about them
-// and as offsets of cylinders (at 0 and 1 mm): valid solids of the same volume as the nut read
-// with its cylinders, and again after they are written and read back.
+// The nut's tube with its cylinders as circles swept along their axes, as lines spun about them,
+// as offsets of cylinders (at 0 and 1 mm) and as offsets of swept circles: valid solids of the
+// same volume as the nut read with its cylinders, and again after they are written and read back.
 TEST(ParaSolidDerived, NutOfSweptAndSpunFaces) {
     if (!std::filesystem::is_directory(std::string(VELMAR_SAMPLES_DIR) + "/xt"))
         GTEST_SKIP() << "no sample files in " << VELMAR_SAMPLES_DIR;
@@ -438,8 +449,10 @@ TEST(ParaSolidDerived, NutOfSweptAndSpunFaces) {
     const CylinderAs swept = [](int index, const std::string& header, const std::vector<double>& f,
                                 std::string& added) {
         const std::string section = std::to_string(900 + index);
-        added += "31 " + section + " 0 0 0 0 0 0 +" + Reals({f[0], f[1], f[2], f[3], f[4], f[5], f[7], f[8], f[9], f[6]});
-        return "67 " + std::to_string(index) + " " + header + section + " " + Reals({f[3], f[4], f[5]}) + "0 ";
+        added += "31 " + section + " 0 0 0 0 0 0 +" +
+                 Reals({f[0], f[1], f[2], f[3], f[4], f[5], f[7], f[8], f[9], f[6]});
+        return "67 " + std::to_string(index) + " " + header + section + " " + Reals({f[3], f[4], f[5]}) +
+               "0 ";
     };
     const CylinderAs spun = [](int index, const std::string& header, const std::vector<double>& f,
                                std::string& added) {
@@ -448,8 +461,8 @@ TEST(ParaSolidDerived, NutOfSweptAndSpunFaces) {
         const std::string profile = std::to_string(900 + index);
         added += "30 " + profile + " 0 0 0 0 0 0 +" +
                  Reals({f[0] + f[6] * f[7], f[1] + f[6] * f[8], f[2] + f[6] * f[9], -f[3], -f[4], -f[5]});
-        return "68 " + std::to_string(index) + " " + header + profile + " " + Reals({f[0], f[1], f[2], f[3], f[4], f[5]}) +
-               "?????0 ";
+        return "68 " + std::to_string(index) + " " + header + profile + " " +
+               Reals({f[0], f[1], f[2], f[3], f[4], f[5]}) + "?????0 ";
     };
     // Offsets of a cylinder of the same radius (at distance 0) and of one a millimetre thinner.
     const auto offset = [](double distance) {
@@ -462,13 +475,70 @@ TEST(ParaSolidDerived, NutOfSweptAndSpunFaces) {
                    "0 ";
         };
     };
-    const CylinderAs offsetZero = offset(0), offsetOne = offset(.001);
-    for (const CylinderAs* make : {&swept, &spun, &offsetZero, &offsetOne}) {
-        SCOPED_TRACE(make == &swept        ? "swept"
-                     : make == &spun       ? "spun"
-                     : make == &offsetZero ? "offset 0"
-                                           : "offset 1");
-        XtFile file(NutWith(*make));
+    // Offsets, a millimetre out, of a circle a millimetre thinner swept along the axis: the circle
+    // as a circle or as a closed rational B-curve (nine vertices on the square about it).
+    const auto offsetOfSwept = [](bool spline) {
+        return [spline](int index, const std::string& header, const std::vector<double>& f,
+                        std::string& added) {
+            const double d = .001, r = f[6] - d;
+            const std::string section = std::to_string(900 + index), sweep = std::to_string(800 + index);
+            if (!spline) {
+                added += "31 " + section + " 0 0 0 0 0 0 +" +
+                         Reals({f[0], f[1], f[2], f[3], f[4], f[5], f[7], f[8], f[9], r});
+            } else {
+                const MbVector3D axis(f[3], f[4], f[5]), x(f[7], f[8], f[9]), y = axis | x;
+                const double w = std::sqrt(0.5),
+                             corners[9][2] = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
+                                              {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+                std::string vertices;
+                for (int k = 0; k < 9; ++k) {
+                    const double weight = k % 2 ? w : 1.0;
+                    const MbVector3D p = (x * corners[k][0] + y * corners[k][1]) * r;
+                    vertices +=
+                        Reals({(f[0] + p.x) * weight, (f[1] + p.y) * weight, (f[2] + p.z) * weight, weight});
+                }
+                const std::string nurbs = std::to_string(700 + index), points = std::to_string(600 + index),
+                                  mult = std::to_string(500 + index), knots = std::to_string(400 + index);
+                added += "134 " + section + " 0 0 0 0 0 0 +" + nurbs + " 0 136 " + nurbs +
+                         " 2 9 4 5 1 FTT1 " + points + " " + mult + " " + knots + " 45 36 " + points + " " +
+                         vertices + "127 5 " + mult + " 3 2 2 2 3 128 5 " + knots + " 0 .25 .5 .75 1 ";
+            }
+            added += "67 " + sweep + " 0 0 0 0 0 0 +" + section + " " + Reals({f[3], f[4], f[5]}) + "0 ";
+            return "60 " + std::to_string(index) + " " + header + "VT" + sweep + " " + Reals({d}) + "0 ";
+        };
+    };
+    const struct {
+        const char* name;
+        CylinderAs make;
+        std::int32_t written; // the node the cylinders are written back as
+        // Measured on a fine triangulation: Open CASCADE's integration misses faces on rational
+        // B-spline sweeps by parts of a percent.
+        bool meshed;
+    } cases[] = {
+        {"swept", swept, ParaSolidSweptSurf::code, false},
+        {"spun", spun, ParaSolidSpunSurf::code, false},
+        // Offsets of cylinders come in as cylinders of the offset radius, of swept circles as the
+        // circles grown.
+        {"offset 0", offset(0), ParaSolidCylinder::code, false},
+        {"offset 1", offset(.001), ParaSolidCylinder::code, false},
+        {"offset of a swept circle", offsetOfSwept(false), ParaSolidSweptSurf::code, false},
+        {"offset of a swept B-curve circle", offsetOfSwept(true), ParaSolidSweptSurf::code, true},
+    };
+    // The volume enclosed by the triangles of a fine grid of the solid.
+    const auto meshVolume = [](const MbSolid& solid) {
+        MbGrid grid;
+        EXPECT_TRUE(OcctBridge::Triangulate(solid, 0.002, 0.05, grid));
+        double sum = 0;
+        for (std::size_t i = 0; i < grid.TrianglesCount(); ++i) {
+            const auto& t = grid.GetTriangle(i);
+            sum += MbVector3D(grid.GetPoint(t[0])) *
+                   (MbVector3D(grid.GetPoint(t[1])) | MbVector3D(grid.GetPoint(t[2])));
+        }
+        return std::fabs(sum) / 6;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XtFile file(NutWith(c.make));
         ASSERT_TRUE(file.Import()) << file.LogText();
         ASSERT_EQ(file.lumps.count, 1u);
         const MbSolid& solid = *file.lumps[0].solid;
@@ -477,22 +547,141 @@ TEST(ParaSolidDerived, NutOfSweptAndSpunFaces) {
         EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
         double volume = 0;
         ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
-        EXPECT_NEAR(volume, expected, 1e-5 * expected);
+        if (c.meshed) volume = meshVolume(solid);
+        EXPECT_NEAR(volume, expected, (c.meshed ? 1e-4 : 1e-5) * expected);
         // Written with its swept or spun surfaces and read again: the same solid.
         RoundTrip trip(file.lumps);
         ASSERT_TRUE(trip.written);
         ASSERT_TRUE(trip.imported) << trip.text;
-        // The offsets came in as cylinders of the offset radius.
-        EXPECT_EQ(CountNodes(*trip.back, make == &swept  ? ParaSolidSweptSurf::code
-                                         : make == &spun ? ParaSolidSpunSurf::code
-                                                         : ParaSolidCylinder::code),
-                  2u);
+        EXPECT_EQ(CountNodes(*trip.back, c.written), 2u);
         ASSERT_EQ(trip.back->lumps.count, 1u);
         const MbSolid& again = *trip.back->lumps[0].solid;
         EXPECT_TRUE(OcctBridge::CheckSolid(again, &reason)) << reason;
         double volumeAgain = 0;
         ASSERT_TRUE(OcctBridge::MassProperties(again, volumeAgain, area));
-        EXPECT_NEAR(volumeAgain, volume, 1e-6 * volume);
+        if (c.meshed) volumeAgain = meshVolume(again);
+        EXPECT_NEAR(volumeAgain, volume, (c.meshed ? 1e-4 : 1e-6) * volume);
+    }
+}
+
+// Solids whose face going round an axis lies on an offset surface: a truncated cone's side on the
+// offset of a cone, and the side of a ring turned from a profile with a free (cubic) side on the
+// offset of the revolution of that cubic. Each face is moved onto the offset through the same
+// points, written (an offset node over its basis) and read: a valid solid with the volume of its
+// closed form, the ring's summed along the offset cubic; the cone's face comes in on a cone.
+TEST(ParaSolidDerived, OffsetFacesGoingRound) {
+    const MbPlacement3D place(MbCartPoint3D(3, -2, 7), MbVector3D(1, 2, 2), MbVector3D(2, -1, 0));
+    // Truncated cone: radius 12 at the base, 5 at the top, 20 high; its side 2 mm off its basis.
+    const double r0 = 12, r1 = 5, h = 20, coneOffset = 2;
+    // Ring: from 4 off the axis to the side, 10 high; the side 1.5 mm out of the cubic from (9, 0)
+    // to (14, 10) whose inner vertices (9, 10/3) and (14, 20/3) make its ends upright and its
+    // height run with its parameter.
+    const double inner = 4, low = 9, high = 14, tall = 10, d = 1.5;
+    const auto offsetCubic = [&](double t) {
+        const double x = (1 - t) * (1 - t) * (1 + 2 * t) * low + t * t * (3 - 2 * t) * high,
+                     dx = 6 * t * (1 - t) * (high - low), length = std::hypot(dx, tall);
+        return MbCartPoint(x + d * tall / length, t * tall - d * dx / length);
+    };
+    // The ring as frusta between close points of the offset cubic, less the hole.
+    constexpr int pieces = 20000;
+    double ring = -pi * inner * inner * tall;
+    for (int k = 0; k < pieces; ++k) {
+        const MbCartPoint a = offsetCubic(double(k) / pieces), b = offsetCubic(double(k + 1) / pieces);
+        ring += pi * (a.x * a.x + a.x * b.x + b.x * b.x) / 3 * (b.y - a.y);
+    }
+    const std::vector<ProfileCorner> profile = {
+        {MbCartPoint(inner, 0)},
+        {MbCartPoint(low + d, 0), 0.0, {MbCartPoint(low + d, tall / 3), MbCartPoint(high + d, 2 * tall / 3)}},
+        {MbCartPoint(high + d, tall)},
+        {MbCartPoint(inner, tall)}};
+    // The distance of a point from the ring's axis (the placement's Y).
+    const auto fromAxis = [&](const MbCartPoint3D& p) {
+        double x = 0, y = 0, z = 0;
+        place.PointProjection(p, x, y, z);
+        return std::hypot(x, z);
+    };
+    // The offset of the basis, at the distance or against it, that runs through the carrier's points
+    // at its first u.
+    const auto throughCarrier = [](const MbSurface& carrier, const MbSurface& basis, double distance) {
+        for (double sign : {1.0, -1.0}) {
+            MbRef<MbSurface> offset(new MbOffsetSurface(basis, sign * distance, false));
+            bool same = true;
+            for (int k = 0; k <= 4; ++k) {
+                const double v = carrier.GetVMin() + (carrier.GetVMax() - carrier.GetVMin()) * k / 4;
+                same = same &&
+                       At(*offset, carrier.GetUMin(), v).DistanceToPoint(At(carrier, carrier.GetUMin(), v)) <
+                           1e-9;
+            }
+            if (same) return offset;
+        }
+        return MbRef<MbSurface>();
+    };
+    const struct {
+        const char* name;
+        MbSolid* solid;
+        double volume;
+        MbeSpaceType comesAs;
+    } cases[] = {
+        {"cone", CreateConeSolid(place, r0, r1, h), pi * h * (r0 * r0 + r0 * r1 + r1 * r1) / 3,
+         st_ConeSurface},
+        {"revolution of a cubic", CreateRevolvedSolid(place, profile, 2 * pi), ring, st_OffsetSurface},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.solid, nullptr);
+        MbRef<MbSolid> held(c.solid);
+        MbFace* face = nullptr;
+        MbRef<MbSurface> offset;
+        for (std::size_t i = 0; i < c.solid->GetShell()->GetFacesCount() && !face; ++i) {
+            MbFace& f = *c.solid->GetShell()->GetFace(i);
+            const MbSurface& carrier = f.GetSurface();
+            if (carrier.IsA() == st_ConeSurface) {
+                // The cone the offset leaves: moved along its axis and narrowed, by either sign.
+                const auto& cone = static_cast<const MbConeSurface&>(carrier);
+                const double slant = std::hypot(cone.GetHeight(), cone.GetIncrement());
+                MbVector3D axis = cone.GetPlacement().axisZ;
+                axis.Normalize();
+                for (double sign : {1.0, -1.0}) {
+                    MbPlacement3D moved = cone.GetPlacement();
+                    moved.origin = moved.origin + axis * (sign * coneOffset * cone.GetIncrement() / slant);
+                    const MbConeSurface basis(cone.GetRadius() - sign * coneOffset * cone.GetHeight() / slant,
+                                              cone.GetAngle(), cone.GetHeight(), moved, cone.GetVMin(),
+                                              cone.GetVMax());
+                    if (!offset) offset = throughCarrier(carrier, basis, coneOffset);
+                }
+            } else if (carrier.IsA() == st_RevolutionSurface &&
+                       fromAxis(At(carrier, carrier.GetUMin(), carrier.GetVMin())) > inner + 1) {
+                // The cubic on the profile's plane, moved in by the offset.
+                const auto& revolution = static_cast<const MbRevolutionSurface&>(carrier);
+                MbRef<MbCurve3D> cubicCurve(revolution.GetProfile().Duplicate());
+                MbVector3D out = place.GetAxisX();
+                out.Normalize();
+                cubicCurve->Move(out * -d);
+                const MbRevolutionSurface basis(*cubicCurve, revolution.GetAxis(), carrier.GetVMin(),
+                                                carrier.GetVMax(), false);
+                offset = throughCarrier(carrier, basis, d);
+            }
+            if (offset) face = &f;
+        }
+        ASSERT_NE(face, nullptr);
+        ASSERT_TRUE(face->ChangeCarrier(face->GetSurface(), *offset));
+        SArray<MbLump> lumps(1, 1);
+        lumps.Add(MbLump(nullptr, c.solid, MbMatrix3D()));
+        RoundTrip trip(lumps);
+        ASSERT_TRUE(trip.written);
+        ASSERT_TRUE(trip.imported) << trip.text;
+        EXPECT_EQ(CountNodes(*trip.back, ParaSolidOffsetSurf::code), 1u);
+        ASSERT_EQ(trip.back->lumps.count, 1u);
+        const MbSolid& again = *trip.back->lumps[0].solid;
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(again, &reason)) << reason;
+        double volume = 0, area = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(again, volume, area));
+        EXPECT_NEAR(volume, c.volume, 1e-6 * c.volume);
+        std::size_t on = 0;
+        for (std::size_t i = 0; i < again.GetShell()->GetFacesCount(); ++i)
+            on += again.GetShell()->GetFace(i)->GetSurface().IsA() == c.comesAs;
+        EXPECT_EQ(on, 1u);
     }
 }
 
@@ -501,7 +690,8 @@ TEST(ParaSolidDerived, NutOfSweptAndSpunFaces) {
 // repeated) or open ('L'), and with a special start ('T', two points) where the surfaces touch.
 TEST(ParaSolidDerived, IntersectionWrittenAndRead) {
     MbRef<MbSolid> box(CreateBoxSolid(MbPlacement3D(), 1, 1, 1));
-    const MbPlacement3D frame(MbCartPoint3D(), MbVector3D(1, 0, 0), MbVector3D(0, 1, 0), MbVector3D(0, 0, 1), false);
+    const MbPlacement3D frame(MbCartPoint3D(), MbVector3D(1, 0, 0), MbVector3D(0, 1, 0), MbVector3D(0, 0, 1),
+                              false);
     MbRef<MbSurface> cylinder(new MbCylinderSurface(10.0, 50.0, frame));
     MbRef<MbSurface> plane(new MbPlane(MbPlacement3D(MbCartPoint3D(0, 0, 5), MbVector3D(1, 0, 0),
                                                      MbVector3D(0, 1, 0), MbVector3D(0, 0, 1), false)));
@@ -536,7 +726,8 @@ TEST(ParaSolidDerived, IntersectionWrittenAndRead) {
             // A trimmed curve over the intersection ends at the ends of its chart.
             auto* trimmed = new ParaSolidTrimmedCurve(converter.GetCount(), body->nodeIndex);
             AppendNode(converter, trimmed);
-            trimmed->Complete(converter, *node, node->chartParams[0], node->chartParams[node->chartParams.count - 1]);
+            trimmed->Complete(converter, *node, node->chartParams[0],
+                              node->chartParams[node->chartParams.count - 1]);
             for (std::uint32_t i = 1; i < converter.records.count; ++i) {
                 converter.records[i]->WriteRecordName(converter);
                 converter.records[i]->WriteRecordData(converter);
@@ -595,7 +786,8 @@ TEST(ParaSolidDerived, IntersectionEdgesOfASolid) {
         const MbOrientedEdge* two = edge.GetUse(1);
         ASSERT_TRUE(one && two && one->GetCurve2D() && two->GetCurve2D());
         straight.emplace_back(&edge.GetCurve());
-        auto* curve = new MbSurfaceIntersectionCurve(one->GetFace()->GetSurface(), two->GetFace()->GetSurface());
+        auto* curve =
+            new MbSurfaceIntersectionCurve(one->GetFace()->GetSurface(), two->GetFace()->GetSurface());
         ASSERT_TRUE(curve->Init(one->GetCurve2D(), two->GetCurve2D(), 0));
         edge.ChangeCurve(*curve);
     }
@@ -673,14 +865,16 @@ TEST(ParaSolidDerived, SolidsOnDerivedSurfaces) {
         std::uint32_t count;
     };
     const Case cases[] = {
-        {"slot", CreateExtrudedSolid(place, slot, h), (2 * r * w + pi * r * r) * h, ParaSolidSweptSurf::code, 2},
+        {"slot", CreateExtrudedSolid(place, slot, h), (2 * r * w + pi * r * r) * h, ParaSolidSweptSurf::code,
+         2},
         {"quarter turn", CreateRevolvedSolid(place, bulged, pi / 2), pi / 2 * (1500 + 250 * pi + 250.0 / 3),
          ParaSolidSpunSurf::code, 4},
-        {"half circle, whole turn", CreateRevolvedSolid(place, bulged, 2 * pi), 2 * pi * (1500 + 250 * pi + 250.0 / 3),
+        {"half circle, whole turn", CreateRevolvedSolid(place, bulged, 2 * pi),
+         2 * pi * (1500 + 250 * pi + 250.0 / 3), ParaSolidSpunSurf::code, 4},
+        {"whole turn", CreateRevolvedSolid(place, trapezoid, 2 * pi), 2 * pi * 3125 / 3,
          ParaSolidSpunSurf::code, 4},
-        {"whole turn", CreateRevolvedSolid(place, trapezoid, 2 * pi), 2 * pi * 3125 / 3, ParaSolidSpunSurf::code, 4},
-        {"rounded box", CreateFilletedBoxSolid(MbPlacement3D(), a, b, c, f), a * b * c - (1 - pi / 4) * f * f * b,
-         ParaSolidBetaSurface::code, 1},
+        {"rounded box", CreateFilletedBoxSolid(MbPlacement3D(), a, b, c, f),
+         a * b * c - (1 - pi / 4) * f * f * b, ParaSolidBetaSurface::code, 1},
     };
     // A point of the rounded box's curved face: at f from the spine (a - f, y, c - f), inside the quarter.
     auto onRound = [&](const MbCartPoint3D& p, double tolerance) {

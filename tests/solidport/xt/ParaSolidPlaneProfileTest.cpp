@@ -126,15 +126,22 @@ TEST(ParaSolidPlaneProfile, SweptAndSpunPlaneCurvesAndOffsets) {
         }
         // The read side surfaces keep on the sweep of the outline: (x, y) of the frame for the
         // extrusions, (distance from the axis Y, y) for the revolutions.
+        std::size_t grownCircles = 0;
         for (std::size_t i = 0; i < again.GetShell()->GetFacesCount(); ++i) {
             const MbSurface& s = again.GetShell()->GetFace(i)->GetSurface();
             if (s.IsA() == st_Plane) continue;
             double u[2], v[2];
             NormalizeParamRegSrf(*again.GetShell()->GetFace(i), u, v);
-            // An offset of a spun line or circle comes in as the spun line moved or circle grown.
-            EXPECT_EQ(s.IsA(), k.turned  ? st_RevolutionSurface
-                               : offsets ? st_OffsetSurface
-                                         : st_ExtrusionSurface);
+            // An offset of a spun line or circle comes in as the spun line moved or circle grown,
+            // an offset of a swept circle (written whole) as the circle grown; an offset of a
+            // swept line stays one.
+            if (k.turned || !offsets) {
+                EXPECT_EQ(s.IsA(), k.turned ? st_RevolutionSurface : st_ExtrusionSurface);
+            } else if (s.IsA() == st_ExtrusionSurface) {
+                ++grownCircles;
+            } else {
+                EXPECT_EQ(s.IsA(), st_OffsetSurface);
+            }
             for (int m = 0; m <= 6; ++m)
                 for (int n = 0; n <= 6; ++n) {
                     MbCartPoint3D p;
@@ -144,6 +151,11 @@ TEST(ParaSolidPlaneProfile, SweptAndSpunPlaneCurvesAndOffsets) {
                     const MbCartPoint flat = k.turned ? MbCartPoint(std::hypot(x, z), y) : MbCartPoint(x, y);
                     EXPECT_LT(FromOutline(k.profile, flat), 1e-6) << i << " " << m << " " << n;
                 }
+        }
+        if (offsets && !k.turned) {
+            EXPECT_EQ(grownCircles,
+                      std::size_t(std::count_if(k.profile.begin(), k.profile.end(),
+                                                [](const ProfileCorner& c) { return c.turn != 0.0; })));
         }
         EXPECT_NEAR(volumes[1], volumes[0], 1e-6 * volumes[0]);
     }
