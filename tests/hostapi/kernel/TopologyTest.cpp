@@ -1,9 +1,20 @@
+#include "hostapi/kernel/FaceParameterCurves.h"
+#include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbModshSolids.h"
+#include "hostapi/kernel/MbOffsetCurve.h"
+#include "hostapi/kernel/MbOffsetSurface.h"
+#include "hostapi/kernel/MbPlaneCurve.h"
+#include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/kernel/occt/OcctBridge.h"
+#include "tests/hostapi/kernel/MeshVolume.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -227,3 +238,107 @@ TEST(TopologyTest, ShellNamesAndReverse) {
 }
 
 } // namespace
+
+namespace {
+
+// A solid as files give it: two plane caps (normals along -z and +z of the frame) bounded by one
+// ring each, and a side that goes round between the rings with no seam and no 2D curves. The rings
+// run counter-clockwise about the frame's z; the side's surface faces outwards.
+MbSolid* RingedSolid(MbSurface& side, const MbPlacement3D& bottomFrame, MbCurve3D& bottom,
+                     const MbPlacement3D& topFrame, MbCurve3D& top) {
+    MbCartPoint3D p, q;
+    bottom.PointOn(bottom.GetTMin(), p);
+    top.PointOn(top.GetTMin(), q);
+    auto* lowVertex = new MbVertex(p);
+    auto* highVertex = new MbVertex(q);
+    auto* low = new MbCurveEdge(*lowVertex, *lowVertex, bottom, true);
+    auto* high = new MbCurveEdge(*highVertex, *highVertex, top, true);
+    const auto loopOf = [](MbCurveEdge& edge, bool orientation) {
+        auto* loop = new MbLoop();
+        loop->AddEdge(*new MbOrientedEdge(edge, orientation));
+        return loop;
+    };
+    auto* shell = new MbFaceShell();
+    auto* floor = new MbFace(*new MbPlane(bottomFrame), false);
+    floor->AddLoop(*loopOf(*low, false));
+    auto* roof = new MbFace(*new MbPlane(topFrame), true);
+    roof->AddLoop(*loopOf(*high, true));
+    auto* wall = new MbFace(side, true);
+    wall->AddLoop(*loopOf(*low, true));
+    wall->AddLoop(*loopOf(*high, false));
+    std::vector<SeamPlane> seamPlanes;
+    for (MbFace* face : {floor, roof, wall}) {
+        CompleteClosedSurfaceFace(*face, seamPlanes);
+        shell->AddFace(*face);
+    }
+    shell->SetClosed(true);
+    return new MbSolid(shell, nullptr);
+}
+
+// The offset of the basis, at the distance or against it, whose point at (u, v) is the target.
+MbOffsetSurface* OffsetThrough(const MbSurface& basis, double distance, double u, double v,
+                               const MbCartPoint3D& target) {
+    for (double sign : {1.0, -1.0}) {
+        auto* offset = new MbOffsetSurface(basis, sign * distance, false);
+        MbCartPoint3D p;
+        offset->PointOn(u, v, p);
+        if (p.DistanceToPoint(target) < 1e-9) return offset;
+        delete offset;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Faces on offsets of closed surfaces between two rings, as files give them, get their seams:
+// the side of a truncated cone on the offset of a cone (2 mm out: radii 10 + 2 cos a and
+// 15 + 2 cos a, 20 apart along the axis) and the side of a prism on the offset of an extrusion of
+// an ellipse (semi-axes 8 and 5, 1.5 mm out, 12 high: the area grows by the perimeter times the
+// distance and a circle of that radius). Each solid is valid with the volume of its closed form.
+TEST(TopologyTest, FacesOnOffsetsGetTheirSeams) {
+    const double pi = 3.14159265358979323846;
+    const MbVector3D z = MbVector3D(1, 2, 2).Normalized(), x = MbVector3D(2, -1, 0).Normalized(), y = z | x;
+    const MbCartPoint3D origin(3, -2, 7);
+    const auto frameAt = [&](double height) { return MbPlacement3D(origin + z * height, x, y, z, false); };
+    const auto ring = [&](double height, double radius) { return new MbCircle3D(frameAt(height), radius); };
+    {
+        SCOPED_TRACE("cone");
+        const double angle = std::atan(0.25), d = 2, length = 20;
+        const MbConeSurface cone(10, angle, length, frameAt(0), 0, 1);
+        const double ra = 10 + d * std::cos(angle), rb = 15 + d * std::cos(angle),
+                     shift = -d * std::sin(angle);
+        MbOffsetSurface* side = OffsetThrough(cone, d, 0, 0, origin + z * shift + x * ra);
+        ASSERT_NE(side, nullptr);
+        MbRef<MbSolid> solid(RingedSolid(*side, frameAt(shift), *ring(shift, ra), frameAt(shift + length),
+                                         *ring(shift + length, rb)));
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(*solid, &reason)) << reason;
+        const double expected = pi * length * (ra * ra + ra * rb + rb * rb) / 3;
+        EXPECT_NEAR(MeshVolume(*solid), expected, 1e-4 * expected);
+    }
+    {
+        SCOPED_TRACE("extrusion of an ellipse");
+        const double a = 8, b = 5, d = 1.5, height = 12;
+        const MbArc ellipse(MbCartPoint(), MbVector(a, 0), MbVector(0, b), 0, 2 * pi);
+        const MbExtrusionSurface prism(*new MbPlaneCurve(frameAt(0), ellipse, false), z * height, true);
+        // The offset curve to the right of the ellipse, which runs counter-clockwise, is outside it.
+        const auto outline = [&](double at) {
+            return new MbPlaneCurve(frameAt(at), *new MbOffsetCurve(ellipse, -d, false), true);
+        };
+        MbOffsetSurface* side = OffsetThrough(prism, d, 0, 0, origin + x * (a + d));
+        ASSERT_NE(side, nullptr);
+        MbRef<MbSolid> solid(RingedSolid(*side, frameAt(0), *outline(0), frameAt(height), *outline(height)));
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(*solid, &reason)) << reason;
+        // The perimeter by Simpson's rule over a quarter.
+        constexpr int n = 2000;
+        double quarter = 0;
+        for (int k = 0; k <= n; ++k) {
+            const double t = pi / 2 * k / n, w = k == 0 || k == n ? 1 : k % 2 ? 4 : 2;
+            quarter += w * std::hypot(a * std::sin(t), b * std::cos(t));
+        }
+        const double perimeter = 4 * quarter * (pi / 2 / n) / 3;
+        const double expected = height * (pi * a * b + perimeter * d + pi * d * d);
+        EXPECT_NEAR(MeshVolume(*solid), expected, 1e-4 * expected);
+    }
+}

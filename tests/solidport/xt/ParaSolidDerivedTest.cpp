@@ -8,7 +8,6 @@
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbFaceShell.h"
-#include "hostapi/kernel/MbGrid.h"
 #include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
@@ -20,6 +19,7 @@
 #include "solidport/xt/ParaSolidCurves.h"
 #include "solidport/xt/ParaSolidSurfaces.h"
 #include "solidport/xt/ParaSolidTopology.h"
+#include "tests/hostapi/kernel/MeshVolume.h"
 
 #include <cmath>
 #include <cstdio>
@@ -511,9 +511,7 @@ TEST(ParaSolidDerived, NutOfSweptAndSpunFaces) {
         const char* name;
         CylinderAs make;
         std::int32_t written; // the node the cylinders are written back as
-        // Measured on a fine triangulation: Open CASCADE's integration misses faces on rational
-        // B-spline sweeps by parts of a percent.
-        bool meshed;
+        bool meshed;          // measured on a fine triangulation (rational B-spline sweeps)
     } cases[] = {
         {"swept", swept, ParaSolidSweptSurf::code, false},
         {"spun", spun, ParaSolidSpunSurf::code, false},
@@ -523,18 +521,6 @@ TEST(ParaSolidDerived, NutOfSweptAndSpunFaces) {
         {"offset 1", offset(.001), ParaSolidCylinder::code, false},
         {"offset of a swept circle", offsetOfSwept(false), ParaSolidSweptSurf::code, false},
         {"offset of a swept B-curve circle", offsetOfSwept(true), ParaSolidSweptSurf::code, true},
-    };
-    // The volume enclosed by the triangles of a fine grid of the solid.
-    const auto meshVolume = [](const MbSolid& solid) {
-        MbGrid grid;
-        EXPECT_TRUE(OcctBridge::Triangulate(solid, 0.002, 0.05, grid));
-        double sum = 0;
-        for (std::size_t i = 0; i < grid.TrianglesCount(); ++i) {
-            const auto& t = grid.GetTriangle(i);
-            sum += MbVector3D(grid.GetPoint(t[0])) *
-                   (MbVector3D(grid.GetPoint(t[1])) | MbVector3D(grid.GetPoint(t[2])));
-        }
-        return std::fabs(sum) / 6;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -547,7 +533,7 @@ TEST(ParaSolidDerived, NutOfSweptAndSpunFaces) {
         EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
         double volume = 0;
         ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
-        if (c.meshed) volume = meshVolume(solid);
+        if (c.meshed) volume = MeshVolume(solid, 0.002);
         EXPECT_NEAR(volume, expected, (c.meshed ? 1e-4 : 1e-5) * expected);
         // Written with its swept or spun surfaces and read again: the same solid.
         RoundTrip trip(file.lumps);
@@ -559,7 +545,7 @@ TEST(ParaSolidDerived, NutOfSweptAndSpunFaces) {
         EXPECT_TRUE(OcctBridge::CheckSolid(again, &reason)) << reason;
         double volumeAgain = 0;
         ASSERT_TRUE(OcctBridge::MassProperties(again, volumeAgain, area));
-        if (c.meshed) volumeAgain = meshVolume(again);
+        if (c.meshed) volumeAgain = MeshVolume(again, 0.002);
         EXPECT_NEAR(volumeAgain, volume, (c.meshed ? 1e-4 : 1e-6) * volume);
     }
 }
