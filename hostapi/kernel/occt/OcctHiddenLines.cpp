@@ -1,12 +1,15 @@
 #include "hostapi/kernel/HiddenLines.h"
 
 #include "hostapi/kernel/Math3D.h"
+#include "hostapi/kernel/MbArc.h"
+#include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbMatrix3D.h"
 #include "hostapi/kernel/MbRect.h"
 #include "hostapi/kernel/occt/OcctViewShapes.h"
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepLProp_SLProps.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
 #include <HLRAlgo_EdgeIterator.hxx>
@@ -21,9 +24,11 @@
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
-#include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Lin.hxx>
 
 #include <algorithm>
@@ -74,23 +79,25 @@ PArray<MbCurve>* ListOf(const std::vector<MbCurve*>& curves) {
 // Lists every piece of a curve vestige, visible and hidden, in order along its full projection.
 void Order(MbVestigeCurve& vestige) {
     vestige.curves.Flush(DeleteItem);
+    // The order along the curve from the nearest of its samples.
+    constexpr int kSamples = 64;
+    std::vector<std::pair<double, MbCartPoint>> samples;
+    if (const MbCurve* full = vestige.curve)
+        for (int k = 0; k <= kSamples; ++k) {
+            const double s = full->GetTMin() + (full->GetTMax() - full->GetTMin()) * k / kSamples;
+            MbCartPoint q;
+            full->PointOn(s, q);
+            samples.emplace_back(s, q);
+        }
     std::vector<std::pair<double, const MbCurve*>> ordered;
     for (const PArray<MbCurve>* list : {vestige.first, vestige.second})
         for (uint32_t i = 0; list && i < list->count; ++i) {
             const MbCurve* c = (*list)[i];
             MbCartPoint p;
             c->PointOn(0.5 * (c->GetTMin() + c->GetTMax()), p);
-            double t = 0;
-            if (const MbCurve* full = vestige.curve) {
-                // The order along the curve from the nearest of its samples.
-                double best = 1e300;
-                for (int k = 0; k <= 64; ++k) {
-                    const double s = full->GetTMin() + (full->GetTMax() - full->GetTMin()) * k / 64;
-                    MbCartPoint q;
-                    full->PointOn(s, q);
-                    if (q.DistanceToPoint(p) < best) best = q.DistanceToPoint(p), t = s;
-                }
-            }
+            double t = 0, best = 1e300;
+            for (const auto& [s, q] : samples)
+                if (q.DistanceToPoint(p) < best) best = q.DistanceToPoint(p), t = s;
             ordered.emplace_back(t, c);
         }
     std::stable_sort(ordered.begin(), ordered.end(),
@@ -115,37 +122,85 @@ struct Seen {
 
 constexpr int kCoverSamples = 64;
 
-// The distance from a point to a curve of the plane: the nearest of a few samples, refined by
-// Newton's steps on the square of the distance. A step that lands on another hollow only makes the
-// distance too long, which keeps a hidden line.
-double DistanceTo(const MbCurve& c, const MbCartPoint& p) {
+// The nearest of a few samples of a curve to a point, refined by Newton's steps on the square of
+// the distance; eval(t, q, d1, d2) gives the point and its derivatives. A step that lands on
+// another hollow only makes the distance too long, which keeps a hidden line. On a closed curve
+// a step over one end goes on from the other, where the nearest point lies past the seam.
+template <class Eval>
+double NearestDistance(double t0, double t1, bool closed, const MbCartPoint& p, const Eval& eval) {
     constexpr int samples = 16;
-    const double t0 = c.GetTMin(), t1 = c.GetTMax();
-    const auto square = [&p](const MbCartPoint& q) { return (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y); };
+    const auto square = [&p](const MbCartPoint& q) {
+        return (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
+    };
+    MbCartPoint q;
+    MbVector d1, d2;
     double t = t0, best = 1e300;
     for (int i = 0; i <= samples; ++i) {
         const double s = t0 + (t1 - t0) * i / samples;
-        MbCartPoint q;
-        c.PointOn(s, q);
+        eval(s, q, d1, d2);
         if (square(q) < best) best = square(q), t = s;
     }
+    eval(t, q, d1, d2);
     for (int k = 0; k < 8; ++k) {
-        MbCartPoint q;
-        MbVector d1, d2;
-        c.PointOn(t, q);
-        c.FirstDer(t, d1);
-        c.SecondDer(t, d2);
         const MbVector off(q.x - p.x, q.y - p.y);
         const double g = off.x * d1.x + off.y * d1.y;
         const double dg = d1.x * d1.x + d1.y * d1.y + off.x * d2.x + off.y * d2.y;
         if (!(dg > 0.0)) break;
-        const double next = std::clamp(t - g / dg, t0, t1);
-        c.PointOn(next, q);
+        double next = t - g / dg;
+        if (closed && (next < t0 || next > t1))
+            next = t0 + std::fmod(std::fmod(next - t0, t1 - t0) + (t1 - t0), t1 - t0);
+        next = std::clamp(next, t0, t1);
+        eval(next, q, d1, d2);
         best = std::min(best, square(q));
         if (next == t) break;
         t = next;
     }
     return std::sqrt(best);
+}
+
+// The distance from a point to a curve of the plane: closed forms for segments and circular
+// arcs, the most of a view's lines, a search on the others.
+double DistanceTo(const MbCurve& c, const MbCartPoint& p) {
+    if (c.IsA() == pt_LineSegment) {
+        const auto& segment = static_cast<const MbLineSegment&>(c);
+        const MbCartPoint& a = segment.GetPoint1();
+        const MbVector d = segment.GetPoint2() - a, off = p - a;
+        const double length2 = d.x * d.x + d.y * d.y;
+        const double t = length2 > 0.0 ? std::clamp((off.x * d.x + off.y * d.y) / length2, 0.0, 1.0) : 0.0;
+        return std::hypot(off.x - t * d.x, off.y - t * d.y);
+    }
+    if (c.IsA() == pt_Arc) {
+        const auto& arc = static_cast<const MbArc&>(c);
+        const MbCartPoint& centre = arc.GetCentre();
+        const MbVector &a = arc.GetAxisA(), &b = arc.GetAxisB();
+        const double t0 = arc.GetTMin(), t1 = arc.GetTMax();
+        const double aa = a.x * a.x + a.y * a.y, bb = b.x * b.x + b.y * b.y, ab = a.x * b.x + a.y * b.y;
+        if (std::fabs(aa - bb) <= 1.0e-12 * aa && std::fabs(ab) <= 1.0e-12 * aa && aa > 0.0) {
+            // A circle: the point's own angle when the arc holds it, else the nearer end.
+            const MbVector off = p - centre;
+            double t = std::atan2((off.x * b.x + off.y * b.y) / bb, (off.x * a.x + off.y * a.y) / aa);
+            t = t0 + std::fmod(std::fmod(t - t0, Math::PI2) + Math::PI2, Math::PI2);
+            if (t <= t1) return std::fabs(std::hypot(off.x, off.y) - std::sqrt(aa));
+            MbCartPoint start, end;
+            arc.PointOn(t0, start);
+            arc.PointOn(t1, end);
+            return std::min(p.DistanceToPoint(start), p.DistanceToPoint(end));
+        }
+        // One sine and cosine for the point and both derivatives.
+        return NearestDistance(t0, t1, arc.IsClosed(), p,
+                               [&](double t, MbCartPoint& q, MbVector& d1, MbVector& d2) {
+                                   const double cs = std::cos(t), sn = std::sin(t);
+                                   q = centre + a * cs + b * sn;
+                                   d1 = a * -sn + b * cs;
+                                   d2 = a * -cs - b * sn;
+                               });
+    }
+    return NearestDistance(c.GetTMin(), c.GetTMax(), c.IsPeriodic(), p,
+                           [&c](double t, MbCartPoint& q, MbVector& d1, MbVector& d2) {
+                               c.PointOn(t, q);
+                               c.FirstDer(t, d1);
+                               c.SecondDer(t, d2);
+                           });
 }
 
 // Hidden pieces are dropped where a visible piece of the view lies on them (the back edge of a
@@ -274,26 +329,61 @@ void AddEnds(const std::vector<MbCurve*>& curves, std::vector<MbCartPoint>& ends
     }
 }
 
-// Which face an outline edge belongs to: index in the lump's face map. The outliner keeps the
-// outlines under the faces of the lump, or of its own copy of them.
-TopTools_DataMapOfShapeInteger OutlineFaces(HLRTopoBRep_OutLiner& outliner, const ViewLump& lump) {
-    TopTools_DataMapOfShapeInteger owners;
-    HLRTopoBRep_Data& data = outliner.DataStructure();
-    TopTools_IndexedMapOfShape faces;
-    TopExp::MapShapes(outliner.OutLinedShape(), TopAbs_FACE, faces);
-    for (int i = 1; i <= lump.faces.Extent(); ++i) faces.Add(lump.faces(i));
-    for (int i = 1; i <= faces.Extent(); ++i) {
-        const TopoDS_Face& face = TopoDS::Face(faces(i));
-        const TopoDS_Shape old = data.NewSOldS(face);
-        int index = old.IsNull() ? 0 : lump.faces.FindIndex(old);
-        if (index == 0) index = lump.faces.FindIndex(face);
-        if (index == 0) continue;
-        if (data.FaceHasOutL(face))
-            for (const TopoDS_Shape& e : data.FaceOutL(face)) owners.Bind(e, index);
-        if (data.FaceHasIntL(face))
-            for (const TopoDS_Shape& e : data.FaceIntL(face)) owners.Bind(e, index);
+// The edges of the projection by what they stand for: the parts of each edge of the lumps (the
+// outliner splits some), and the outlines of each face, each list in the projection's order.
+using ProjectionEdges = NCollection_DataMap<TopoDS_Shape, std::vector<int>, TopTools_ShapeMapHasher>;
+struct Sources {
+    ProjectionEdges edgeParts, faceOutlines;
+};
+
+void Append(ProjectionEdges& map, const TopoDS_Shape& key, int e) {
+    if (std::vector<int>* list = map.ChangeSeek(key))
+        list->push_back(e);
+    else
+        map.Bind(key, std::vector<int>{e});
+}
+
+Sources SourcesOf(HLRBRep_Data& data, int e1, int e2, HLRTopoBRep_OutLiner& outliner,
+                  const std::vector<ViewLump>& lumps) {
+    TopTools_MapOfShape edges, faces;
+    for (const ViewLump& lump : lumps) {
+        for (int i = 1; i <= lump.edges.Extent(); ++i) edges.Add(lump.edges(i));
+        for (int i = 1; i <= lump.faces.Extent(); ++i) faces.Add(lump.faces(i));
     }
-    return owners;
+    // Which face an outline edge belongs to. The outliner keeps the outlines under the lumps'
+    // faces, or under its own copies of them.
+    HLRTopoBRep_Data& topology = outliner.DataStructure();
+    TopTools_DataMapOfShapeShape owners;
+    TopTools_IndexedMapOfShape outlined;
+    TopExp::MapShapes(outliner.OutLinedShape(), TopAbs_FACE, outlined);
+    for (const ViewLump& lump : lumps)
+        for (int i = 1; i <= lump.faces.Extent(); ++i) outlined.Add(lump.faces(i));
+    for (int i = 1; i <= outlined.Extent(); ++i) {
+        const TopoDS_Face& face = TopoDS::Face(outlined(i));
+        const TopoDS_Shape old = topology.NewSOldS(face);
+        const TopoDS_Shape& owner = !old.IsNull() && faces.Contains(old) ? old : face;
+        if (!faces.Contains(owner)) continue;
+        if (topology.FaceHasOutL(face))
+            for (const TopoDS_Shape& e : topology.FaceOutL(face)) owners.Bind(e, owner);
+        if (topology.FaceHasIntL(face))
+            for (const TopoDS_Shape& e : topology.FaceIntL(face)) owners.Bind(e, owner);
+    }
+    Sources sources;
+    for (int e = e1; e <= e2; ++e) {
+        HLRBRep_EdgeData& edge = data.EDataArray().ChangeValue(e);
+        if (!edge.Selected() || edge.Vertical()) continue;
+        const TopoDS_Shape& shape = data.EdgeMap()(e);
+        if (edges.Contains(shape)) {
+            Append(sources.edgeParts, shape, e);
+            continue;
+        }
+        const TopoDS_Shape old = topology.NewSOldS(shape);
+        if (!old.IsNull() && edges.Contains(old))
+            Append(sources.edgeParts, old, e);
+        else if (const TopoDS_Shape* owner = owners.Seek(shape))
+            Append(sources.faceOutlines, *owner, e);
+    }
+    return sources;
 }
 
 // Whether a seam or tangent edge lies along the silhouette, where it is drawn as a sharp one: the
@@ -310,77 +400,59 @@ bool OnSilhouette(const ViewLump& lump, int edgeIndex, const gp_Dir& sight) {
     for (double f : {0.25, 0.5, 0.75}) {
         const gp_Pnt2d p = uv->Value(t0 + f * (t1 - t0));
         BRepLProp_SLProps props(surface, p.X(), p.Y(), 1, Precision::Confusion());
-        if (!props.IsNormalDefined() || std::fabs(props.Normal().Dot(sight)) > Math3D::angleRegion) return false;
+        if (!props.IsNormalDefined() || std::fabs(props.Normal().Dot(sight)) > Math3D::angleRegion)
+            return false;
     }
     return true;
 }
 
-// The lump's edge an edge of the projection stands for (0 for a new one: an outline).
-int SourceEdge(const TopoDS_Shape& edge, HLRTopoBRep_OutLiner& outliner, const ViewLump& lump) {
-    if (const int e = lump.edges.FindIndex(edge)) return e;
-    const TopoDS_Shape old = outliner.DataStructure().NewSOldS(edge);
-    return old.IsNull() ? 0 : lump.edges.FindIndex(old);
-}
-
-void Project(const ViewLump& lump, Handle(HLRBRep_Algo)& algo, int index, const HLRAlgo_Projector& projector,
-             const gp_Dir& sight, MbVEFVestiges& out) {
-    const Handle(HLRBRep_Data) data = algo->DataStructure();
-    int v1, v2, e1, e2, f1, f2;
-    HLRBRep_ShapeBounds& bounds = algo->ShapeBounds(index);
-    bounds.Bounds(v1, v2, e1, e2, f1, f2);
-    Handle(HLRTopoBRep_OutLiner) outliner = bounds.Shape();
-    const TopTools_DataMapOfShapeInteger owners = OutlineFaces(*outliner, lump);
-
-    std::vector<MbVestigeEdge*> edges(lump.edges.Extent(), nullptr);
-    std::vector<MbVestigeFace*> faces(lump.faces.Extent(), nullptr);
+void Project(const ViewLump& lump, HLRBRep_Data& data, const Sources& sources,
+             const HLRAlgo_Projector& projector, const gp_Dir& sight, MbVEFVestiges& out) {
     std::vector<std::vector<MbCartPoint>> seen(lump.edges.Extent()); // ends of visible pieces by edge
-    for (int e = e1; e <= e2; ++e) {
-        HLRBRep_EdgeData& edge = data->EDataArray().ChangeValue(e);
-        if (!edge.Selected() || edge.Vertical()) continue;
-        const TopoDS_Shape& shape = data->EdgeMap()(e);
-        const int source = SourceEdge(shape, *outliner, lump);
-        const int* owner = source == 0 ? owners.Seek(shape) : nullptr;
-        if (source == 0 && !owner) continue;
-        Pieces pieces = ProjectEdge(edge);
-        if (source != 0) AddEnds(pieces.visible, seen[source - 1]);
-        if (source != 0) {
-            // An edge split by the outliner comes in parts; the first part makes the vestige and
-            // later ones add their pieces to its lists.
-            MbVestigeEdge*& vestige = edges[source - 1];
+    for (int source = 1; source <= lump.edges.Extent(); ++source) {
+        const std::vector<int>* parts = sources.edgeParts.Seek(lump.edges(source));
+        if (!parts) continue;
+        // The first part makes the vestige and later ones add their pieces to its lists.
+        MbVestigeEdge* vestige = nullptr;
+        for (const int e : *parts) {
+            HLRBRep_EdgeData& edge = data.EDataArray().ChangeValue(e);
+            Pieces pieces = ProjectEdge(edge);
+            AddEnds(pieces.visible, seen[source - 1]);
             if (!vestige) {
                 vestige = new MbVestigeEdge;
                 vestige->component = lump.component;
                 vestige->name = lump.edgeNames[source - 1];
                 vestige->type = edge.RgNLine() ? evt_Seam : edge.Rg1Line() ? evt_Smooth : evt_Sharp;
-                if (vestige->type != evt_Sharp && OnSilhouette(lump, source, sight)) vestige->type = evt_Sharp;
+                if (vestige->type != evt_Sharp && OnSilhouette(lump, source, sight))
+                    vestige->type = evt_Sharp;
                 Fill(vestige->curve, pieces);
-            } else {
-                MbVestigeCurve more;
-                Fill(more, pieces);
-                for (PArray<MbCurve>** list : {&vestige->curve.first, &vestige->curve.second}) {
-                    PArray<MbCurve>* extra = list == &vestige->curve.first ? more.first : more.second;
-                    if (!extra) continue;
-                    if (!*list) *list = new PArray<MbCurve>(0, 1, true);
-                    while (extra->count) (*list)->Add(extra->RemoveAt(0, KeepItem));
-                }
-                while (more.curves.count) vestige->curve.curves.Add(more.curves.RemoveAt(0, KeepItem));
+                continue;
             }
-        } else {
-            MbVestigeFace*& vestige = faces[*owner - 1];
-            if (!vestige) {
-                vestige = new MbVestigeFace;
-                vestige->component = lump.component;
-                vestige->name = lump.faceNames[*owner - 1];
+            MbVestigeCurve more;
+            Fill(more, pieces);
+            for (PArray<MbCurve>** list : {&vestige->curve.first, &vestige->curve.second}) {
+                PArray<MbCurve>* extra = list == &vestige->curve.first ? more.first : more.second;
+                if (!extra) continue;
+                if (!*list) *list = new PArray<MbCurve>(0, 1, true);
+                while (extra->count) (*list)->Add(extra->RemoveAt(0, KeepItem));
             }
+            while (more.curves.count) vestige->curve.curves.Add(more.curves.RemoveAt(0, KeepItem));
+        }
+        out.edges.Add(vestige);
+    }
+    for (int f = 1; f <= lump.faces.Extent(); ++f) {
+        const std::vector<int>* outlines = sources.faceOutlines.Seek(lump.faces(f));
+        if (!outlines) continue;
+        auto* vestige = new MbVestigeFace;
+        vestige->component = lump.component;
+        vestige->name = lump.faceNames[f - 1];
+        for (const int e : *outlines) {
             auto* curve = new MbVestigeCurve;
-            Fill(*curve, pieces);
+            Fill(*curve, ProjectEdge(data.EDataArray().ChangeValue(e)));
             vestige->outline.Add(curve);
         }
+        out.faces.Add(vestige);
     }
-    for (MbVestigeEdge* e : edges)
-        if (e) out.edges.Add(e);
-    for (MbVestigeFace* f : faces)
-        if (f) out.faces.Add(f);
 
     // Vertices: seen when a visible piece of one of their edges ends there.
     TopTools_IndexedDataMapOfShapeListOfShape vertexEdges;
@@ -405,19 +477,33 @@ void Project(const ViewLump& lump, Handle(HLRBRep_Algo)& algo, int index, const 
 
 namespace OcctBridge {
 
-bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& shapes, MbVEFVestiges& vestiges) {
+bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& shapes,
+                      MbVEFVestiges& vestiges) {
     if (shapes.empty()) return true;
     MbVEFVestiges found;
     try {
+        // One shape for all lumps: the algorithm hides every shape added on its own against every
+        // other, a cost that grows with the square of their number. A lump placed twice at the
+        // same place goes in once and finds its lines there.
+        TopoDS_Compound all;
+        BRep_Builder builder;
+        builder.MakeCompound(all);
+        TopTools_MapOfShape added;
+        for (const ViewLump& lump : shapes)
+            if (added.Add(lump.shape)) builder.Add(all, lump.shape);
         Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
-        for (const ViewLump& lump : shapes) algo->Add(lump.shape);
+        algo->Add(all);
         const gp_Ax2 frame = ViewFrame(place);
         const HLRAlgo_Projector projector(frame);
         algo->Projector(projector);
         algo->Update();
         algo->Hide();
-        for (std::size_t i = 0; i < shapes.size(); ++i)
-            Project(shapes[i], algo, int(i) + 1, projector, frame.Direction(), found);
+        HLRBRep_Data& data = *algo->DataStructure();
+        int v1, v2, e1, e2, f1, f2;
+        HLRBRep_ShapeBounds& bounds = algo->ShapeBounds(1);
+        bounds.Bounds(v1, v2, e1, e2, f1, f2);
+        const Sources sources = SourcesOf(data, e1, e2, *bounds.Shape(), shapes);
+        for (const ViewLump& lump : shapes) Project(lump, data, sources, projector, frame.Direction(), found);
         DropHiddenUnderVisible(found);
     } catch (const Standard_Failure&) {
         return false;
@@ -430,7 +516,8 @@ bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& s
 
 } // namespace OcctBridge
 
-bool DetachVisialLines(const MbPlacement3D& place, double, const SArray<MbLump>& lumps, MbVEFVestiges& vestiges) {
+bool DetachVisialLines(const MbPlacement3D& place, double, const SArray<MbLump>& lumps,
+                       MbVEFVestiges& vestiges) {
     std::vector<ViewLump> shapes;
     return MakeViewLumps(lumps, shapes) && ProjectViewLumps(place, shapes, vestiges);
 }

@@ -10,10 +10,10 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <HLRAlgo_Projector.hxx>
@@ -57,14 +57,13 @@ struct Scene {
     std::string name;
     SArray<MbLump> lumps{0, 1};
     TopoDS_Compound twin;
-    Scene() {
-        BRep_Builder().MakeCompound(twin);
-    }
+    Scene() { BRep_Builder().MakeCompound(twin); }
     Scene(const Scene&) = delete;
     ~Scene() {
         for (uint32_t i = 0; i < lumps.count; ++i) lumps[i].solid->Release();
     }
-    void Add(MbSolid* solid, const TopoDS_Shape& shape, const MbMatrix3D& m = MbMatrix3D(), const void* component = nullptr) {
+    void Add(MbSolid* solid, const TopoDS_Shape& shape, const MbMatrix3D& m = MbMatrix3D(),
+             const void* component = nullptr) {
         solid->AddRef();
         lumps.Add(MbLump(component, solid, m));
         BRep_Builder().Add(twin, shape);
@@ -95,7 +94,8 @@ void Fill(Scene& s, int which) {
         m.Rotate(MbVector3D(1, 0, 0), Math::PI / 2);
         m.Move(MbVector3D(20, -10, 20));
         gp_Ax2 placed(gp_Pnt(20, -10, 20), gp_Dir(0, -1, 0), gp_Dir(1, 0, 0));
-        s.Add(CreateCylinderSolid(MbPlacement3D(), 10, 70), BRepPrimAPI_MakeCylinder(placed, 10, 70).Shape(), m);
+        s.Add(CreateCylinderSolid(MbPlacement3D(), 10, 70), BRepPrimAPI_MakeCylinder(placed, 10, 70).Shape(),
+              m);
     }
     }
 }
@@ -129,8 +129,8 @@ TEST(HiddenLines, VisibleAndHiddenLinesAreThoseOfOpenCascadesModel) {
 
 TEST(HiddenLines, BoxSeenFromACornerShowsSevenVerticesAndThreeHiddenEdges) {
     Scene scene;
-    scene.Add(CreateBoxSolid(MbPlacement3D(), 10, 10, 10), BRepPrimAPI_MakeBox(10, 10, 10).Shape(), MbMatrix3D(),
-              &scene);
+    scene.Add(CreateBoxSolid(MbPlacement3D(), 10, 10, 10), BRepPrimAPI_MakeBox(10, 10, 10).Shape(),
+              MbMatrix3D(), &scene);
     MbVEFVestiges v;
     ASSERT_TRUE(DetachVisialLines(kViews[3], 0.0, scene.lumps, v));
     ASSERT_EQ(v.vertices.count, 8u);
@@ -166,6 +166,57 @@ TEST(HiddenLines, NoHiddenLineWhereAVisibleEdgeLiesOnIt) {
         for (uint32_t i = 0; i < v.edges.count; ++i) Length(v.edges[i]->curve.second, hidden);
         EXPECT_EQ(hidden, corner ? 3 : 0);
     }
+}
+
+// A cylinder seen along its axis: its bottom circle lies wholly under its top one, so the view has
+// no hidden line, wherever the cylinder stands (the point nearest a circle may lie past its seam).
+TEST(HiddenLines, NoHiddenLineUnderACircleSeenAlongItsAxis) {
+    const MbCartPoint3D centres[] = {{0, 0, 0}, {10, 40, 10}, {40, 10, 10}, {-25, 7, 3}, {70, 100, -20}};
+    for (const MbCartPoint3D& centre : centres) {
+        SCOPED_TRACE(std::to_string(centre.x) + " " + std::to_string(centre.y));
+        Scene scene;
+        const MbPlacement3D at(centre, MbVector3D(0, 0, 1), MbVector3D(1, 0, 0));
+        scene.Add(CreateCylinderSolid(at, 5, 15), BRepPrimAPI_MakeCylinder(Frame(at), 5, 15).Shape());
+        MbVEFVestiges v;
+        ASSERT_TRUE(DetachVisialLines(kViews[0], 0.0, scene.lumps, v));
+        int visible = 0, hidden = 0;
+        double seen = 0;
+        for (uint32_t i = 0; i < v.edges.count; ++i) {
+            seen += Length(v.edges[i]->curve.first, visible);
+            Length(v.edges[i]->curve.second, hidden);
+        }
+        EXPECT_EQ(hidden, 0);
+        // The top circle, and the seam seen end on.
+        EXPECT_NEAR(seen, 2 * Math::PI * 5, 1e-6);
+    }
+}
+
+// Two components of one part at one place: each shows the lines the part shows alone.
+TEST(HiddenLines, ComponentsAtOnePlaceShowTheLinesOfOne) {
+    MbSolid* box = CreateBoxSolid(MbPlacement3D(), 10, 20, 30);
+    box->AddRef();
+    const int first = 0, second = 0;
+    SArray<MbLump> one(0, 1), two(0, 1);
+    one.Add(MbLump(&first, box, MbMatrix3D()));
+    two.Add(MbLump(&first, box, MbMatrix3D()));
+    two.Add(MbLump(&second, box, MbMatrix3D()));
+    MbVEFVestiges alone, both;
+    ASSERT_TRUE(DetachVisialLines(kViews[3], 0.0, one, alone));
+    ASSERT_TRUE(DetachVisialLines(kViews[3], 0.0, two, both));
+    ASSERT_EQ(both.edges.count, 2 * alone.edges.count);
+    ASSERT_EQ(both.vertices.count, 2 * alone.vertices.count);
+    const Totals single = Measure(alone);
+    for (const int* component : {&first, &second}) {
+        MbVEFVestiges own;
+        for (uint32_t i = 0; i < both.edges.count; ++i)
+            if (both.edges[i]->component == component) own.edges.Add(both.edges.RemoveAt(i--, KeepItem));
+        const Totals t = Measure(own);
+        EXPECT_EQ(t.visibleCount, single.visibleCount);
+        EXPECT_EQ(t.hiddenCount, single.hiddenCount);
+        EXPECT_NEAR(t.visible, single.visible, 1e-9 * single.visible);
+        EXPECT_NEAR(t.hidden, single.hidden, 1e-9 * single.visible);
+    }
+    box->Release();
 }
 
 // Whatever a view shows lies over the part: a sphere, a torus given as one face without edges,
