@@ -11,6 +11,7 @@
 #include <BRepLProp_SLProps.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <ElCLib.hxx>
 #include <Geom2d_Curve.hxx>
 #include <HLRAlgo_EdgeIterator.hxx>
 #include <HLRAlgo_Projector.hxx>
@@ -48,6 +49,14 @@ struct Pieces {
 
 MbCurve* PieceOf(const HLRBRep_Curve& geometry, double start, double end) {
     if (std::fabs(end - start) <= Precision::PConfusion()) return nullptr;
+    // Lines, the most of a view's, straight from the projection; other curves through an edge.
+    if (geometry.GetType() == GeomAbs_Line) {
+        const gp_Lin2d line = geometry.Line();
+        const gp_Pnt2d a = ElCLib::Value(geometry.Parameter2d(start), line);
+        const gp_Pnt2d b = ElCLib::Value(geometry.Parameter2d(end), line);
+        if (a.Distance(b) <= Precision::Confusion()) return nullptr;
+        return new MbLineSegment(MbCartPoint(a.X(), a.Y()), MbCartPoint(b.X(), b.Y()));
+    }
     return PlaneCurve(HLRBRep::MakeEdge(geometry, start, end));
 }
 
@@ -79,27 +88,26 @@ PArray<MbCurve>* ListOf(const std::vector<MbCurve*>& curves) {
 // Lists every piece of a curve vestige, visible and hidden, in order along its full projection.
 void Order(MbVestigeCurve& vestige) {
     vestige.curves.Flush(DeleteItem);
+    std::vector<std::pair<double, const MbCurve*>> ordered;
+    for (const PArray<MbCurve>* list : {vestige.first, vestige.second})
+        for (uint32_t i = 0; list && i < list->count; ++i) ordered.emplace_back(0.0, (*list)[i]);
     // The order along the curve from the nearest of its samples.
     constexpr int kSamples = 64;
     std::vector<std::pair<double, MbCartPoint>> samples;
-    if (const MbCurve* full = vestige.curve)
+    if (const MbCurve* full = vestige.curve; full && ordered.size() > 1)
         for (int k = 0; k <= kSamples; ++k) {
             const double s = full->GetTMin() + (full->GetTMax() - full->GetTMin()) * k / kSamples;
             MbCartPoint q;
             full->PointOn(s, q);
             samples.emplace_back(s, q);
         }
-    std::vector<std::pair<double, const MbCurve*>> ordered;
-    for (const PArray<MbCurve>* list : {vestige.first, vestige.second})
-        for (uint32_t i = 0; list && i < list->count; ++i) {
-            const MbCurve* c = (*list)[i];
-            MbCartPoint p;
-            c->PointOn(0.5 * (c->GetTMin() + c->GetTMax()), p);
-            double t = 0, best = 1e300;
-            for (const auto& [s, q] : samples)
-                if (q.DistanceToPoint(p) < best) best = q.DistanceToPoint(p), t = s;
-            ordered.emplace_back(t, c);
-        }
+    for (auto& [t, c] : ordered) {
+        MbCartPoint p;
+        c->PointOn(0.5 * (c->GetTMin() + c->GetTMax()), p);
+        double best = 1e300;
+        for (const auto& [s, q] : samples)
+            if (q.DistanceToPoint(p) < best) best = q.DistanceToPoint(p), t = s;
+    }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [t, c] : ordered) vestige.curves.Add(c->Duplicate());
@@ -158,16 +166,16 @@ double NearestDistance(double t0, double t1, bool closed, const MbCartPoint& p, 
     return std::sqrt(best);
 }
 
-// The distance from a point to a curve of the plane: closed forms for segments and circular
-// arcs, the most of a view's lines, a search on the others.
-double DistanceTo(const MbCurve& c, const MbCartPoint& p) {
+// Whether a point lies within a tolerance of a curve of the plane: closed forms for segments and
+// circular arcs, the most of a view's lines, a search on the others.
+bool Within(const MbCurve& c, const MbCartPoint& p, double tolerance) {
     if (c.IsA() == pt_LineSegment) {
         const auto& segment = static_cast<const MbLineSegment&>(c);
         const MbCartPoint& a = segment.GetPoint1();
         const MbVector d = segment.GetPoint2() - a, off = p - a;
         const double length2 = d.x * d.x + d.y * d.y;
         const double t = length2 > 0.0 ? std::clamp((off.x * d.x + off.y * d.y) / length2, 0.0, 1.0) : 0.0;
-        return std::hypot(off.x - t * d.x, off.y - t * d.y);
+        return std::hypot(off.x - t * d.x, off.y - t * d.y) <= tolerance;
     }
     if (c.IsA() == pt_Arc) {
         const auto& arc = static_cast<const MbArc&>(c);
@@ -180,11 +188,20 @@ double DistanceTo(const MbCurve& c, const MbCartPoint& p) {
             const MbVector off = p - centre;
             double t = std::atan2((off.x * b.x + off.y * b.y) / bb, (off.x * a.x + off.y * a.y) / aa);
             t = t0 + std::fmod(std::fmod(t - t0, Math::PI2) + Math::PI2, Math::PI2);
-            if (t <= t1) return std::fabs(std::hypot(off.x, off.y) - std::sqrt(aa));
+            if (t <= t1) return std::fabs(std::hypot(off.x, off.y) - std::sqrt(aa)) <= tolerance;
             MbCartPoint start, end;
             arc.PointOn(t0, start);
             arc.PointOn(t1, end);
-            return std::min(p.DistanceToPoint(start), p.DistanceToPoint(end));
+            return std::min(p.DistanceToPoint(start), p.DistanceToPoint(end)) <= tolerance;
+        }
+        // Off the whole conic by more than the tolerance: p - centre = u A + v B lies at least
+        // |(u, v)| - 1 times the least stretch of (A, B) from every point of it.
+        const double det = a.x * b.y - a.y * b.x;
+        const double mean = 0.5 * (aa + bb), spread = std::hypot(0.5 * (aa - bb), ab);
+        if (std::fabs(det) > 1.0e-12 * aa && mean > spread) {
+            const MbVector off = p - centre;
+            const double u = (off.x * b.y - off.y * b.x) / det, v = (a.x * off.y - a.y * off.x) / det;
+            if (std::fabs(std::hypot(u, v) - 1.0) * std::sqrt(mean - spread) > tolerance) return false;
         }
         // One sine and cosine for the point and both derivatives.
         return NearestDistance(t0, t1, arc.IsClosed(), p,
@@ -193,14 +210,14 @@ double DistanceTo(const MbCurve& c, const MbCartPoint& p) {
                                    q = centre + a * cs + b * sn;
                                    d1 = a * -sn + b * cs;
                                    d2 = a * -cs - b * sn;
-                               });
+                               }) <= tolerance;
     }
     return NearestDistance(c.GetTMin(), c.GetTMax(), c.IsPeriodic(), p,
                            [&c](double t, MbCartPoint& q, MbVector& d1, MbVector& d2) {
                                c.PointOn(t, q);
                                c.FirstDer(t, d1);
                                c.SecondDer(t, d2);
-                           });
+                           }) <= tolerance;
 }
 
 // Hidden pieces are dropped where a visible piece of the view lies on them (the back edge of a
@@ -256,7 +273,7 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
         for (const uint32_t i : cells[cellOf(p.y, view.y1, cellY) * kCells + cellOf(p.x, view.x1, cellX)]) {
             const Seen& s = seen[i];
             if (p.x >= s.box.x1 - margin && p.x <= s.box.x2 + margin && p.y >= s.box.y1 - margin &&
-                p.y <= s.box.y2 + margin && DistanceTo(*s.curve, p) <= tolerance)
+                p.y <= s.box.y2 + margin && Within(*s.curve, p, tolerance))
                 return true;
         }
         return false;
@@ -455,8 +472,6 @@ void Project(const ViewLump& lump, HLRBRep_Data& data, const Sources& sources,
     }
 
     // Vertices: seen when a visible piece of one of their edges ends there.
-    TopTools_IndexedDataMapOfShapeListOfShape vertexEdges;
-    TopExp::MapShapesAndUniqueAncestors(lump.shape, TopAbs_VERTEX, TopAbs_EDGE, vertexEdges);
     for (int v = 1; v <= lump.vertices.Extent(); ++v) {
         gp_Pnt2d p;
         projector.Project(BRep_Tool::Pnt(TopoDS::Vertex(lump.vertices(v))), p);
@@ -465,7 +480,7 @@ void Project(const ViewLump& lump, HLRBRep_Data& data, const Sources& sources,
         vertex->name = lump.vertexNames[v - 1];
         vertex->point = MbCartPoint(p.X(), p.Y());
         const double tolerance = 1.0e-6 * std::max(1.0, std::hypot(p.X(), p.Y()));
-        if (const TopTools_ListOfShape* edgesAround = vertexEdges.Seek(lump.vertices(v)))
+        if (const TopTools_ListOfShape* edgesAround = lump.vertexEdges.Seek(lump.vertices(v)))
             for (const TopoDS_Shape& e : *edgesAround)
                 for (const MbCartPoint& q : seen[lump.edges.FindIndex(e) - 1])
                     if (q.DistanceToPoint(vertex->point) <= tolerance) vertex->flag = vvf_Visible;

@@ -85,6 +85,20 @@ MbCurve* BSpline(const Handle(Geom_BSplineCurve)& b) {
     return nurbs;
 }
 
+void Move(const TopTools_IndexedMapOfShape& items, const TopLoc_Location& at,
+          TopTools_IndexedMapOfShape& moved) {
+    for (int i = 1; i <= items.Extent(); ++i) moved.Add(items(i).Moved(at));
+}
+
+void Move(const TopTools_IndexedDataMapOfShapeListOfShape& items, const TopLoc_Location& at,
+          TopTools_IndexedDataMapOfShapeListOfShape& moved) {
+    for (int i = 1; i <= items.Extent(); ++i) {
+        TopTools_ListOfShape around;
+        for (const TopoDS_Shape& s : items(i)) around.Append(s.Moved(at));
+        moved.Add(items.FindKey(i).Moved(at), around);
+    }
+}
+
 } // namespace
 
 gp_Trsf Trsf(const MbMatrix3D& m) {
@@ -106,6 +120,7 @@ gp_Ax2 ViewFrame(const MbPlacement3D& place) {
 bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
     // A solid placed several times is converted and named once; its lumps share the shape.
     std::map<const MbSolid*, ViewLump> prepared;
+    out.reserve(out.size() + lumps.count);
     for (uint32_t i = 0; i < lumps.count; ++i) {
         const MbLump& lump = lumps[i];
         if (!lump.solid) return false;
@@ -123,17 +138,29 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
             for (const OcctFace& face : solid.faces)
                 if (const int f = own.faces.FindIndex(face.face)) own.faceNames[f - 1] = face.source->GetName();
             NameItems(own);
+            TopExp::MapShapesAndUniqueAncestors(own.shape, TopAbs_VERTEX, TopAbs_EDGE, own.vertexEdges);
             known = prepared.emplace(lump.solid, std::move(own)).first;
         }
         const ViewLump& own = known->second;
         ViewLump view;
         view.component = lump.component;
-        view.shape = lump.placement.IsSingle() ? own.shape : own.shape.Moved(TopLoc_Location(Trsf(lump.placement)));
-        // The maps of the moved shape list the items in the order of the solid's own.
-        TopExp::MapShapes(view.shape, TopAbs_FACE, view.faces);
-        TopExp::MapShapes(view.shape, TopAbs_EDGE, view.edges);
-        TopExp::MapShapes(view.shape, TopAbs_VERTEX, view.vertices);
-        TopExp::MapShapesAndUniqueAncestors(view.shape, TopAbs_EDGE, TopAbs_FACE, view.edgeFaces);
+        if (lump.placement.IsSingle()) {
+            view.shape = own.shape;
+            view.faces = own.faces;
+            view.edges = own.edges;
+            view.vertices = own.vertices;
+            view.edgeFaces = own.edgeFaces;
+            view.vertexEdges = own.vertexEdges;
+        } else {
+            // The items of the moved shape are the solid's own moved, in the same order.
+            const TopLoc_Location at(Trsf(lump.placement));
+            view.shape = own.shape.Moved(at);
+            Move(own.faces, at, view.faces);
+            Move(own.edges, at, view.edges);
+            Move(own.vertices, at, view.vertices);
+            Move(own.edgeFaces, at, view.edgeFaces);
+            Move(own.vertexEdges, at, view.vertexEdges);
+        }
         view.faceNames = own.faceNames;
         view.edgeNames = own.edgeNames;
         view.vertexNames = own.vertexNames;

@@ -34,6 +34,7 @@ struct ViewLump {
     TopTools_IndexedMapOfShape faces, edges, vertices;
     std::vector<MbName> faceNames, edgeNames, vertexNames; // by map index - 1
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    TopTools_IndexedDataMapOfShapeListOfShape vertexEdges; // filled by MakeViewLumps
 };
 
 // False when a lump's solid does not convert.
