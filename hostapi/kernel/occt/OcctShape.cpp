@@ -10,6 +10,7 @@
 #include "hostapi/kernel/occt/OcctAdaptors.h"
 #include "hostapi/kernel/occt/OcctFreeForm.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepLib.hxx>
 #include <BRepLib_CheckCurveOnSurface.hxx>
@@ -45,6 +46,7 @@
 #include <gp_Ax22d.hxx>
 #include <gp_Ax3.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -398,7 +400,7 @@ private:
             if (Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face)).IsNull()) continue;
             for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
                 const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
-                if (BRep_Tool::Degenerated(edge)) continue;
+                if (BRep_Tool::Degenerated(edge) || KeepsTolerance(edge, face)) continue;
                 BRepLib_CheckCurveOnSurface check(edge, face);
                 check.Perform();
                 if (!check.IsDone() || !(check.MaxDistance() > BRep_Tool::Tolerance(edge))) continue;
@@ -407,6 +409,24 @@ private:
             }
         }
         if (widened) BRepLib::UpdateTolerances(solid);
+    }
+
+    // Whether an edge's curve keeps within its tolerance of its curve on a plane, told without
+    // the search where both are lines or both circles: their difference then runs as d + u t, or
+    // d + u cos t + v sin t, and its values at two or three parameters bound it.
+    static bool KeepsTolerance(const TopoDS_Edge& edge, const TopoDS_Face& face) {
+        const BRepAdaptor_Curve space(edge), onFace(edge, face);
+        const double tolerance = BRep_Tool::Tolerance(edge);
+        const auto off = [&](double t) { return gp_Vec(onFace.Value(t), space.Value(t)); };
+        if (space.GetType() == GeomAbs_Line && onFace.GetType() == GeomAbs_Line)
+            return std::max(off(space.FirstParameter()).Magnitude(),
+                            off(space.LastParameter()).Magnitude()) <= tolerance;
+        if (space.GetType() == GeomAbs_Circle && onFace.GetType() == GeomAbs_Circle) {
+            const gp_Vec a = off(0.0), b = off(0.5 * M_PI), c = off(M_PI);
+            const gp_Vec d = 0.5 * (a + c);
+            return d.Magnitude() + 0.5 * (a - c).Magnitude() + (b - d).Magnitude() <= tolerance;
+        }
+        return false;
     }
 
     bool Fail(const std::string& why) {
