@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 // A copy of a loop that another face took already: new oriented edges on the same edges.
@@ -877,16 +878,23 @@ void AddPoleSeam(MbFace& face) {
     ring.AddEdge(*new MbOrientedEdge(*seam, !up));
 }
 
+void JoinLoop(const MbSurface& surface, MbLoop& loop, const std::vector<bool>& made);
+
 // The 2D curves the face's edges have already, carried from the carrier before onto the face's
 // turned one: each moves by the turn at its middle, which also brings it into the new range (a
 // copy, so that an edge's own curves on the surfaces stay as they are; one copy for uses that
-// share a curve).
+// share a curve). A curve whose middle lands on the boundary of a closed parameter (a line at the
+// new start of the turn) may land on either side of the range: its loop then places it where its
+// neighbours meet it.
 void CarryCurves2D(MbFace& face, const MbSurface& before) {
     const MbSurface& after = face.GetSurface();
     std::map<const MbCurve*, MbCurve*> carried;
-    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
-        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
-            MbOrientedEdge& use = *face.GetLoop(l)->GetOrientedEdge(e);
+    std::set<const MbCurve*> onBoundary;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
+        MbLoop& loop = *face.GetLoop(l);
+        std::vector<bool> unsure(loop.GetEdgesCount(), false);
+        for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
+            MbOrientedEdge& use = *loop.GetOrientedEdge(e);
             const MbCurve* curve = use.GetCurve2D();
             if (!curve) continue;
             auto [at, fresh] = carried.emplace(curve, nullptr);
@@ -898,10 +906,16 @@ void CarryCurves2D(MbFace& face, const MbSurface& before) {
                 if (after.NearPointProjection(p, moved.x, moved.y, true)) {
                     at->second = curve->Duplicate();
                     at->second->Move(moved - middle);
+                    if ((after.IsUClosed() && OnBoundary(moved.x, after.GetUMin(), after.GetUMax())) ||
+                        (after.IsVClosed() && OnBoundary(moved.y, after.GetVMin(), after.GetVMax())))
+                        onBoundary.insert(at->second);
                 }
             }
+            unsure[e] = onBoundary.count(at->second) != 0;
             use.SetCurve2D(at->second); // none where the curve has no place on the turned carrier
         }
+        if (std::find(unsure.begin(), unsure.end(), true) != unsure.end()) JoinLoop(after, loop, unsure);
+    }
 }
 
 // A closed edge of some length (a ring round a closed surface, a closed curve within it).

@@ -168,11 +168,12 @@ int IGESWriter::ExportLoop(const MbFace& face, const SurfaceResult& surface, con
         }
         node->orientation = coedge.IsAlongCurve() != turned ? 1 : 0;
         if (!surface.pcurves || edge.IsPole()) continue;
-        // An intersection curve's own 2D curve, and on a plane the edge curve's exact image, each
-        // running with the parameters of the edge curve as written (a reader pairs the two by
-        // them) and along the loop, as readers take a loop's 2D curves. Other curves readers
-        // project themselves.
-        const MbRef<MbCurve> curve2D = ParameterCurveOf(face, coedge, false, true);
+        // The coedge's own 2D curve (a reader's projection of a fitted edge curve need not meet
+        // its neighbours where the faces do), else an intersection curve's, else on a plane the
+        // edge curve's exact image, each running with the parameters of the edge curve as
+        // written (a reader pairs the two by them) and along the loop, as readers take a loop's
+        // 2D curves. Other curves readers project themselves.
+        const MbRef<MbCurve> curve2D = ParameterCurveOf(face, coedge, true, true);
         const MbCurve3D& curve = edge.GetCurve();
         const int number =
             curve2D ? WriteParameterNurbs(*curve2D, curve.GetTMin(), curve.GetTMax(), surface.parameters,

@@ -2,7 +2,11 @@
 // writes as faces, each against what the writer started from; solids read from IGES written as
 // SAT and read back.
 
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
@@ -165,6 +169,54 @@ OcctSolids ReadOcctSolids(const fs::path& path, bool sew) {
     return out;
 }
 
+// A solid of revolution about z from the circle of radius r0 at z = 0 to that of r1 at z = h (a
+// cylinder or a truncated cone) whose side is two half faces, each on its own copy of one whole
+// surface, joined along two lines; every edge has its 2D curve on the side. The second half's
+// arcs start 1e-10 past the angle of its first line, as in files whose curves are fitted: a
+// reader that moves the start of the surface's turn to where they start must keep that line on
+// the low side of the new range, where the loop runs on.
+MbSolid* CreateSplitRevolved(double r0, double r1, double h) {
+    const double pi = Math::PI, past = 1e-10;
+    const MbCartPoint3D o(0, 0, 0), top(0, 0, h);
+    const MbVector3D x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    const MbVector3D turned = -x * std::cos(past) - y * std::sin(past);
+    auto* a0 = new MbVertex(o + x * r0);
+    auto* a1 = new MbVertex(o - x * r0);
+    auto* b0 = new MbVertex(top + x * r1);
+    auto* b1 = new MbVertex(top - x * r1);
+    const auto arc = [&](MbVertex& from, MbVertex& to, const MbCartPoint3D& centre, const MbVector3D& start,
+                         double angle) {
+        const double radius = from.GetCartPoint().DistanceToPoint(centre);
+        return new MbCurveEdge(from, to, *new MbArc3D(MbPlacement3D(centre, z, start), radius, angle), true);
+    };
+    const auto line = [](MbVertex& from, MbVertex& to) {
+        return new MbCurveEdge(from, to, *new MbLineSegment3D(from.GetCartPoint(), to.GetCartPoint()), true);
+    };
+    const auto side = [&]() -> MbSurface& {
+        if (r0 == r1) return *new MbCylinderSurface(r0, h, MbPlacement3D(o, z, x));
+        return *new MbConeSurface(r0, std::atan((r1 - r0) / h), h, MbPlacement3D(o, z, x), 0.0, 1.0);
+    };
+    MbCurveEdge *bottom0 = arc(*a0, *a1, o, x, pi), *bottom1 = arc(*a1, *a0, o, turned, pi - past);
+    MbCurveEdge *top0 = arc(*b0, *b1, top, x, pi), *top1 = arc(*b1, *b0, top, turned, pi - past);
+    MbCurveEdge *line0 = line(*a0, *b0), *line1 = line(*a1, *b1);
+    // 2D curves run along the edges' curves: an arc's angle adds to u where it starts.
+    const auto along = [](double u, double v) { return new MbLine(MbCartPoint(u, v), MbVector(1, 0)); };
+    const auto up = [](double u) { return new MbLineSegment(MbCartPoint(u, 0), MbCartPoint(u, 1)); };
+    MbFace* half0 = MakeFace(side(), {{bottom0, true, along(0, 0)},
+                                      {line1, true, up(pi)},
+                                      {top0, false, along(0, 1)},
+                                      {line0, false, up(0)}});
+    MbFace* half1 = MakeFace(side(), {{bottom1, true, along(pi + past, 0)},
+                                      {line0, true, up(2 * pi)},
+                                      {top1, false, along(pi + past, 1)},
+                                      {line1, false, up(pi)}});
+    MbFace* base = MakeFace(*new MbPlane(MbPlacement3D(o, -z, x)),
+                            {{bottom1, false, nullptr}, {bottom0, false, nullptr}});
+    MbFace* cap =
+        MakeFace(*new MbPlane(MbPlacement3D(top, z, x)), {{top0, true, nullptr}, {top1, true, nullptr}});
+    return MakeSolid({half0, half1, base, cap});
+}
+
 // The solids of the exporter's own checks, each at the origin.
 const struct Primitive {
     const char* name;
@@ -175,6 +227,8 @@ const struct Primitive {
     {"cone", [] { return CreateConeSolid(MbPlacement3D(), 12, 5, 20); }},
     {"sphere", [] { return CreateSphereSolid(MbPlacement3D(), 15); }},
     {"torus", [] { return CreateTorusSolid(MbPlacement3D(), 20, 6); }},
+    {"split_cylinder", [] { return CreateSplitRevolved(10, 10, 25); }},
+    {"split_cone", [] { return CreateSplitRevolved(10, 6, 25); }},
 };
 
 // Volumes are integrated over the faces read back: surfaces of revolution (the files' 120s, where
@@ -186,7 +240,8 @@ constexpr double kChartAccuracy = 0.01;
 
 // Our export in every mode, read back by our import: one valid closed solid with the original's
 // area and volume, stitched from the trimmed surfaces or built from the manifold solid B-rep
-// object (with or without subfigures); Open CASCADE reads the B-rep object as the same solid.
+// object (with or without subfigures); Open CASCADE reads the B-rep object as the same solid. The
+// loops carry the edges' own 2D curves, which the import keeps on the faces.
 TEST_F(IGESRoundTrip, OwnExportReadsBack) {
     const struct { bool surfaces, subfigures; } modes[] = {{true, false}, {false, false}, {false, true}};
     for (const Primitive& primitive : primitives)
@@ -490,8 +545,13 @@ TEST_F(IGESRoundTrip, SolidsReadFromIgesGoOutAsSat) {
         double volume;
     };
     std::vector<File> files;
-    const double closedForms[] = {30 * 20 * 10, M_PI * 100 * 25, M_PI * 20 * (144 + 60 + 25) / 3,
-                                  4 * M_PI * 3375 / 3, 2 * M_PI * M_PI * 20 * 36};
+    const double closedForms[] = {30 * 20 * 10,
+                                  M_PI * 100 * 25,
+                                  M_PI * 20 * (144 + 60 + 25) / 3,
+                                  4 * M_PI * 3375 / 3,
+                                  2 * M_PI * M_PI * 20 * 36,
+                                  M_PI * 100 * 25,
+                                  M_PI * 25 * (100 + 60 + 36) / 3};
     for (const Primitive& primitive : primitives) {
         SArray<MbLump> lumps;
         lumps.Add(MbLump(nullptr, AddRefItem(primitive.make()), MbMatrix3D()));
