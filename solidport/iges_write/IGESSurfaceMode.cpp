@@ -9,6 +9,7 @@
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/PolygonArea.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/iges_write/BasicIGES.h"
@@ -24,21 +25,19 @@ constexpr unsigned grey = ColorIGES::Rgb(128, 128, 128);
 // positive counter-clockwise. The sign is all that is asked of it.
 double EnclosedArea(const MbLoop& loop, const std::vector<MbRef<MbCurve>>& curves2D) {
     constexpr int steps = 16;
-    double twice = 0;
+    std::vector<MbCartPoint> points;
     for (std::size_t i = 0; i < curves2D.size(); ++i) {
         const MbOrientedEdge& coedge = *loop.GetOrientedEdge(i);
         const MbCurve3D& curve = coedge.GetCurveEdge().GetCurve();
         const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
-        MbCartPoint a, b;
         for (int k = 0; k < steps; ++k) {
-            const double s0 = coedge.IsAlongCurve() ? double(k) / steps : 1.0 - double(k) / steps;
-            const double s1 = coedge.IsAlongCurve() ? double(k + 1) / steps : 1.0 - double(k + 1) / steps;
-            curves2D[i]->PointOn(t1 + (t2 - t1) * s0, a);
-            curves2D[i]->PointOn(t1 + (t2 - t1) * s1, b);
-            twice += a.x * b.y - b.x * a.y;
+            const double s = coedge.IsAlongCurve() ? double(k) / steps : 1.0 - double(k) / steps;
+            MbCartPoint p;
+            curves2D[i]->PointOn(t1 + (t2 - t1) * s, p);
+            points.push_back(p);
         }
     }
-    return twice / 2;
+    return PolygonArea(points);
 }
 
 } // namespace

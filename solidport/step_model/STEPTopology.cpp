@@ -5,6 +5,7 @@
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbModshSolids.h"
 #include "hostapi/kernel/NearPoint.h"
+#include "hostapi/kernel/PolygonArea.h"
 #include "hostapi/kernel/ShellOrientation.h"
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/Resources.h"
@@ -71,8 +72,8 @@ void FitSurfaceRange(MbFace& face) {
 // before, lies there: its foot is the one the global search finds.
 constexpr double kNearSample = 1.0e3 * Math3D::lengthEpsilon;
 
-// Twice the area a loop encloses in its face's parameters, positive when it runs anticlockwise
-// seen from the side the face points to; false when a point does not project onto the surface.
+// The area a loop encloses in its face's parameters, positive when it runs anticlockwise seen
+// from the side the face points to; false when a point does not project onto the surface.
 bool LoopArea(const MbFace& face, const MbLoop& loop, double& area) {
     constexpr int kSamples = 8;
     const MbSurface& surface = face.GetSurface();
@@ -94,13 +95,7 @@ bool LoopArea(const MbFace& face, const MbLoop& loop, double& area) {
             points.emplace_back(u, v);
         }
     }
-    area = 0.0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const MbCartPoint& a = points[i];
-        const MbCartPoint& b = points[(i + 1) % points.size()];
-        area += a.x * b.y - b.x * a.y;
-    }
-    if (!face.IsSameSense()) area = -area;
+    area = face.IsSameSense() ? PolygonArea(points) : -PolygonArea(points);
     return true;
 }
 
