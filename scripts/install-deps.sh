@@ -7,7 +7,7 @@ packages=(
     libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
     libocct-data-exchange-dev libtbb-dev
     libcairo2-dev unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql locales admesh
-    libcli11-dev poppler-utils libwmf-bin gsfonts emf2svg libffi-dev
+    libcli11-dev poppler-utils libwmf-bin gsfonts fonts-dejavu-core fonts-dejavu-extra emf2svg libffi-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -56,7 +56,9 @@ std::string CellText(const SpcObject& o, const SpcStyleColumn& column) {
 SpcTableLayout::Font RowFont(const TeTsMod& style) {
     const double height =
         style.size1 > 0 ? std::min(double(style.size1), SpcTableLayout::RowHeight - 2) : TextHeight;
-    return {height, style.Alignment(), (style.flags & TeTsMod::Bold) != 0};
+    const GrTextFont text{(style.flags & TeTsMod::Bold) != 0, (style.flags & TeTsMod::Italic) != 0,
+                          (style.flags & TeTsMod::Underline) != 0, style.fontName};
+    return {height, style.Alignment(), text};
 }
 
 // A relative file name is looked for beside the file that names it first.
@@ -131,7 +133,7 @@ SpcTableLayout::SpcTableLayout(const SpcStyle& style, const SpcDescription& desc
     }
     constexpr std::uint8_t ownObjectFont = 0x02; // of the tuning's options[2]
     const SpcTuningStyle& tuning = style.tuning;
-    lineFont_ = tuning.options[2] & ownObjectFont ? RowFont(tuning.objectFont) : Font{TextHeight, 0, false};
+    lineFont_ = tuning.options[2] & ownObjectFont ? RowFont(tuning.objectFont) : Font{TextHeight, 0, {}};
     headingFont_ = RowFont(tuning.SectionTextStyle(1, true));
     nextHeadingFont_ = RowFont(tuning.SectionTextStyle(1, false));
     const bool headings = style.IsDivided() && (tuning.options[0] & SpcTuningStyle::HeadingsBit);
@@ -259,7 +261,7 @@ void SpcTableLayout::Draw(int sheet, GDC* dc, double s, int quarterTurns, const 
         if (row.kind == Row::Object) {
             for (size_t c = 0; c < columns_.size() && c < row.cells.size(); ++c)
                 if (!row.cells[c].empty())
-                    tool.DrawText({columns_[c].x + 1, textY}, font.height, 0, row.cells[c], 1, font.bold);
+                    tool.DrawText({columns_[c].x + 1, textY}, font.height, 0, row.cells[c], 1, font.text);
         } else if (!row.cells.empty() && !columns_.empty()) {
             const Column& c = columns_[headingsColumn];
             // Headings stand in their column as their text style aligns them, text lines at its left.
@@ -268,7 +270,7 @@ void SpcTableLayout::Draw(int sheet, GDC* dc, double s, int quarterTurns, const 
             const double x = alignment == 1   ? c.x + std::max(1.0, (c.width - textWidth) / 2)
                              : alignment == 2 ? c.x + std::max(1.0, c.width - 1 - textWidth)
                                               : c.x + 1;
-            tool.DrawText({x, textY}, font.height, 0, row.cells[0], 1, font.bold);
+            tool.DrawText({x, textY}, font.height, 0, row.cells[0], 1, font.text);
         }
     }
     if (TitleBlockHeight(sheet) > 0) DrawTitleBlock(tool, sheet);

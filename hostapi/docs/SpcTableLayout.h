@@ -11,13 +11,13 @@
 #include "hostapi/docs/SpcDescription.h"
 #include "hostapi/docs/VelmarDocument.h"
 #include "hostapi/styles/SpcStyle.h"
+#include "hostapi/win/GrDraw.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 class GDC;
-class GrDraw2D;
 struct TPoint;
 
 class SpcTableLayout {
@@ -28,11 +28,11 @@ public:
         bool headings;   // section headings and text lines go here
     };
     // How a row's texts are drawn: their height in mm, their alignment in the column of headings
-    // (0 left, 1 centre, 2 right) and their weight.
+    // (0 left, 1 centre, 2 right), and their weight, slant, underline and typeface.
     struct Font {
         double height;
         int alignment;
-        bool bold;
+        GrTextFont text;
     };
     struct Row {
         enum Kind { Object, Text, Heading, Blank } kind;

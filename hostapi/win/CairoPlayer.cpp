@@ -14,9 +14,10 @@ namespace velmar::win {
 
 namespace {
 
-// The font's face and weight at a size in dots (0: the devices' default size).
+// The font's face, slant and weight at a size in dots (0: the devices' default size).
 void SelectFont(cairo_t* cr, const FontDesc& f, double size) {
-    cairo_select_font_face(cr, f.face.empty() ? "DejaVu Sans" : f.face.c_str(), CAIRO_FONT_SLANT_NORMAL,
+    cairo_select_font_face(cr, f.face.empty() ? "DejaVu Sans" : f.face.c_str(),
+                           f.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                            f.weight > 550 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size > 0 ? size : 13.0);
 }
@@ -139,6 +140,15 @@ private:
         SetColor(cr_, S().textColor);
         cairo_move_to(cr_, 0, fe.ascent);
         cairo_show_text(cr_, utf8.c_str());
+        if (f.underline) {
+            // The toy font interface knows no underline: a bar under the base line, as long as
+            // the text advances, a fifteenth of the size thick.
+            double x = 0, y = 0;
+            cairo_get_current_point(cr_, &x, &y);
+            const double thickness = std::max(1.0, fe.height / 15);
+            cairo_rectangle(cr_, 0, fe.ascent + fe.descent / 2 - thickness / 2, x, thickness);
+            cairo_fill(cr_);
+        }
     }
 
     void PatBlt(LONG x, LONG y, LONG w, LONG h, DWORD rop) {

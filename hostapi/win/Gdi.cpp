@@ -111,9 +111,10 @@ HBRUSH CreateSolidBrush(COLORREF color) {
     return As<HBRUSH>(NewObject({BrushObject, false, {}, {BrushSolid, color}, {}, {}}));
 }
 
-HFONT CreateFontA(int height, int, int escapement, int, int weight, DWORD, DWORD, DWORD, DWORD charSet, DWORD,
-                  DWORD, DWORD, DWORD, const char* face) {
-    FontDesc font{height, escapement, weight, LONG(charSet), face ? face : ""};
+HFONT CreateFontA(int height, int, int escapement, int, int weight, DWORD italic, DWORD underline, DWORD,
+                  DWORD charSet, DWORD, DWORD, DWORD, DWORD, const char* face) {
+    FontDesc font{height,           escapement,     weight,           LONG(charSet),
+                  face ? face : "", italic ? 1 : 0, underline ? 1 : 0};
     return As<HFONT>(NewObject({FontObject, false, {}, {}, font, {}}));
 }
 

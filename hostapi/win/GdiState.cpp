@@ -44,7 +44,8 @@ bool GdiMachine::Apply(const GdiCall& call) {
     if (n == "SelectObject") {
         if (arg(0) == PenObject) state.pen = {arg(1), arg(2), COLORREF(arg(3))};
         else if (arg(0) == BrushObject) state.brush = {arg(1), COLORREF(arg(2))};
-        else if (arg(0) == FontObject) state.font = {arg(1), arg(2), arg(3), arg(4), call.text};
+        else if (arg(0) == FontObject)
+            state.font = {arg(1), arg(2), arg(3), arg(4), call.text, arg(5), arg(6)};
     } else if (n == "SelectClipRgn") {
         if (arg(0)) state.clip = RECT{arg(1), arg(2), arg(3), arg(4)};
         else state.clip.reset();
@@ -106,7 +107,10 @@ GdiCall SelectCall(const BrushDesc& brush) {
     return {"SelectObject", {BrushObject, brush.style, LONG(brush.color)}, {}};
 }
 GdiCall SelectCall(const FontDesc& font) {
-    return {"SelectObject", {FontObject, font.height, font.escapement, font.weight, font.charSet}, font.face};
+    return {
+        "SelectObject",
+        {FontObject, font.height, font.escapement, font.weight, font.charSet, font.italic, font.underline},
+        font.face};
 }
 
 } // namespace velmar::win

@@ -31,6 +31,7 @@ struct FontDesc {
     LONG weight = FW_NORMAL;
     LONG charSet = RUSSIAN_CHARSET;
     std::string face;
+    LONG italic = 0, underline = 0;
 };
 
 struct GdiState {

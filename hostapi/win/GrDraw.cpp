@@ -263,7 +263,7 @@ void GrDraw2D::DrawRectangle(const MbRect& r, int pen, bool filled, COLORREF fil
 }
 
 void GrDraw2D::DrawText(const MbCartPoint& pos, double height, double angle, const std::string& text, int pen,
-                        bool bold) {
+                        const GrTextFont& font) {
     HDC dc = GetHDC();
     if (!dc || text.empty()) return;
     const MbVector up(-std::sin(angle), std::cos(angle)), along(std::cos(angle), std::sin(angle));
@@ -278,9 +278,11 @@ void GrDraw2D::DrawText(const MbCartPoint& pos, double height, double angle, con
     const MbVector dir = currentGeo_.TransformVector(along);
     const double deviceHeight = currentGeo_.TransformVector(up * height).Length();
     const LONG escapement = velmar::win::RoundHalfAway(std::atan2(-dir.y, dir.x) * 1800.0 / M_PI);
-    HFONT font = CreateFontA(-velmar::win::RoundHalfAway(deviceHeight), 0, escapement, escapement,
-                             bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
-    HGDIOBJ previous = SelectObject(dc, font);
+    HFONT handle =
+        CreateFontA(-velmar::win::RoundHalfAway(deviceHeight), 0, escapement, escapement,
+                    font.bold ? FW_BOLD : FW_NORMAL, font.italic, font.underline, 0, RUSSIAN_CHARSET, 0, 0, 0,
+                    0, font.face.empty() ? "DejaVu Sans" : font.face.c_str());
+    HGDIOBJ previous = SelectObject(dc, handle);
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF previousColor = SetTextColor(dc, PenColor(ObjsOpt::opt.GetPen(pen)));
     TextOutA(dc, velmar::win::RoundHalfAway(topLeft.x), velmar::win::RoundHalfAway(topLeft.y), text.c_str(),
@@ -288,5 +290,5 @@ void GrDraw2D::DrawText(const MbCartPoint& pos, double height, double angle, con
     SetTextColor(dc, previousColor);
     SetBkMode(dc, previousMode);
     SelectObject(dc, previous);
-    DeleteObject(font);
+    DeleteObject(handle);
 }

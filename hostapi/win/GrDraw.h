@@ -14,9 +14,14 @@
 #include <string>
 #include <vector>
 
-template <class T> struct Point_ {
-    T x = 0, y = 0;
+// What a text is drawn in besides its height: weight, slant, underline and typeface (empty: the
+// host's default).
+struct GrTextFont {
+    bool bold = false, italic = false, underline = false;
+    std::string face;
 };
+
+template <class T> struct Point_ { T x = 0, y = 0; };
 
 class GrDraw {
 public:
@@ -124,7 +129,7 @@ public:
     void DrawCircle(const MbCartPoint& centre, double radius, const ObjsOpt::Pen& pen);
     // Text (CP1251) with its lower left corner at pos, height in mm, angle in radians.
     void DrawText(const MbCartPoint& pos, double height, double angle, const std::string& text, int pen,
-                  bool bold = false);
+                  const GrTextFont& font = {});
     void DrawRectangle(const MbRect& r, int pen, bool filled, COLORREF fill);
 
 protected:

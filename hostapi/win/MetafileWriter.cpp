@@ -19,6 +19,11 @@ namespace velmar::win {
 
 namespace {
 
+// The italic (5) and underline (6) words of a font selection: 1 or 0.
+char FontFlag(const std::vector<LONG>& args, size_t i) {
+    return i < args.size() && args[i] ? 1 : 0;
+}
+
 // Little-endian record assembly.
 class Bytes {
 public:
@@ -312,7 +317,7 @@ private:
                 Begin(EMR_EXTCREATEFONTINDIRECTW);
                 out_.U32(index);
                 out_.I32(a[1]), out_.I32(0), out_.I32(a[2]), out_.I32(a[2]), out_.I32(a[3]);
-                out_.data.append({0, 0, 0, char(a[4]), 0, 0, 0, 0});
+                out_.data.append({FontFlag(a, 5), FontFlag(a, 6), 0, char(a[4]), 0, 0, 0, 0});
                 std::u16string face = Utf16(call.text.empty() ? "DejaVu Sans" : call.text);
                 face.resize(32, u'\0');
                 for (char16_t c : face) out_.U16(c);
@@ -498,7 +503,7 @@ private:
                 Emit(META_CREATEBRUSHINDIRECT, p.data);
             } else {
                 p.I16(a[1]), p.I16(0), p.I16(a[2]), p.I16(a[2]), p.I16(a[3]);
-                p.data.append({0, 0, 0, char(a[4]), 0, 0, 0, 0});
+                p.data.append({FontFlag(a, 5), FontFlag(a, 6), 0, char(a[4]), 0, 0, 0, 0});
                 std::string face = call.text.empty() ? "DejaVu Sans" : call.text;
                 face.resize(32, '\0');
                 face[31] = '\0';

@@ -213,9 +213,10 @@ TEST_F(StyledPartsList, PrintedSheetsCarryTheTitleBlocksOfTheStylesLayouts) {
 // A library written by hand: position, designation, name (the headings' column), a material
 // column linked with the title block's cell 3 and 30 mm wide, and a user's code column; one
 // section whose name has two lines, its headings shown. The tuning's third options byte and its
-// object font and first and following heading lines' text styles (flags, size) are given.
+// object font (flags, size, typeface) and first and following heading lines' text styles (flags,
+// size) are given.
 void WriteFontLibrary(const std::string& path, int options, const char* object, const char* first,
-                      const char* next) {
+                      const char* next, const char* objectFace = "GOST type A") {
     std::ofstream(path, std::ios::binary)
         << "layout user style library\n1|Спецификация\n"
         << " style\t\t0\t\t0\t0\t0\t4\t1\t210\t297\t16\n"
@@ -226,7 +227,7 @@ void WriteFontLibrary(const std::string& path, int options, const char* object, 
         << " column\tКод\t11\t1\t8\t1\t0\t\t0\t0\t0\t-1000000\t1000000\t0\n"
         << " section\tДетали\\r\\nсварные\t1\t0\t0\t0\n"
         << " tuning\t8\t0\t" << options << "\t1\t\t1\n"
-        << " font\tobject\t" << object << "\tGOST type A\t0\n"
+        << " font\tobject\t" << object << "\t" << objectFace << "\t0\n"
         << " font\tfirst\t" << first << "\tGOST type A\t0\n"
         << " font\tnext\t" << next << "\tGOST type A\t0\n"
         << " tsection\t0\t0\t1\n";
@@ -280,6 +281,78 @@ TEST_F(StyledPartsList, ThePrintedTableTakesEveryColumnAndTheTuningsFonts) {
         EXPECT_GT(next->top, ownFirst->bottom);
         EXPECT_LT(next->bottom - next->top, ownFirst->bottom - ownFirst->top);
     }
+}
+
+// A grey picture of a PDF's first page as poppler rasterises it: a dot per row and column.
+struct GreyPage {
+    int width = 0, height = 0;
+    double dotsPerMm = 0;
+    std::string dots;
+    bool Dark(double xMm, double yMm) const {
+        const int x = int(xMm * dotsPerMm), y = int(yMm * dotsPerMm);
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               (unsigned char)dots[size_t(y) * size_t(width) + size_t(x)] < 128;
+    }
+};
+
+GreyPage Rasterise(const std::string& pdf, const std::string& stem, int dpi) {
+    int status = 0;
+    CommandOutput("pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " '" + pdf + "' '" + stem + "'",
+                  status);
+    GreyPage page;
+    std::ifstream in(stem + ".pgm", std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    in >> magic >> page.width >> page.height >> maximum;
+    in.get();
+    if (magic != "P5" || maximum != 255 || page.width <= 0 || page.height <= 0) return {};
+    page.dots.resize(size_t(page.width) * size_t(page.height));
+    in.read(page.dots.data(), std::streamsize(page.dots.size()));
+    page.dotsPerMm = dpi / 25.4;
+    return page;
+}
+
+// Whether a word is underlined: within its box (and a millimetre below it) a dark line runs
+// under the whole word and stops after it, where a line of the table's grid would go on.
+bool Underlined(const GreyPage& page, const Word& word) {
+    const double step = 1 / page.dotsPerMm;
+    for (double y = word.top; y <= word.bottom + 1; y += step) {
+        int dark = 0, all = 0;
+        for (double x = word.left; x <= word.right; x += step) ++all, dark += page.Dark(x, y);
+        if (all && dark >= all * 9 / 10 && !page.Dark(word.right + 3, y)) return true;
+    }
+    return false;
+}
+
+// The object font's typeface and slant reach the PDF's fonts, its underline a line under each
+// text of the lines; a tuning without a font of its own draws the lines upright, plain and in the
+// default typeface.
+TEST_F(StyledPartsList, TheLinesTakeTheTypefaceSlantAndUnderlineOfTheObjectFont) {
+    std::ofstream(Path("list.vdoc")) << "velmar-document 1\ntype partlist\nstyle \"styles.lyt\" 1\n"
+                                     << "object 1 1 \"AB.01\" \"Plate\" 2\n";
+    // Flags 20: italic (4) and underline (16).
+    WriteFontLibrary(Path("styles.lyt"), 0, "20\t6\t1", "0\t5\t1", "0\t3.5\t1", "DejaVu Serif");
+    Velmar("render " + Path("list.vdoc") + " " + Path("plain.pdf"));
+    WriteFontLibrary(Path("styles.lyt"), 2, "20\t6\t1", "0\t5\t1", "0\t3.5\t1", "DejaVu Serif");
+    Velmar("render " + Path("list.vdoc") + " " + Path("own.pdf"));
+    int status = 0;
+    const std::string plainFonts = CommandOutput("pdffonts '" + Path("plain.pdf") + "'", status);
+    const std::string ownFonts = CommandOutput("pdffonts '" + Path("own.pdf") + "'", status);
+    EXPECT_EQ(plainFonts.find("Serif"), std::string::npos) << plainFonts;
+    EXPECT_EQ(plainFonts.find("Italic"), std::string::npos) << plainFonts;
+    EXPECT_NE(ownFonts.find("DejaVuSerif-Italic"), std::string::npos) << ownFonts;
+    const std::vector<Word> plain = Words({Path("plain.pdf")}), own = Words({Path("own.pdf")});
+    const Word *plainName = Find(plain, "Plate"), *ownName = Find(own, "Plate");
+    const Word *plainDesignation = Find(plain, "AB.01"), *ownDesignation = Find(own, "AB.01");
+    ASSERT_TRUE(plainName && ownName && plainDesignation && ownDesignation);
+    const GreyPage plainPage = Rasterise(Path("plain.pdf"), Path("plain"), 200);
+    const GreyPage ownPage = Rasterise(Path("own.pdf"), Path("own"), 200);
+    ASSERT_GT(plainPage.width, 0);
+    ASSERT_GT(ownPage.width, 0);
+    EXPECT_FALSE(Underlined(plainPage, *plainName));
+    EXPECT_FALSE(Underlined(plainPage, *plainDesignation));
+    EXPECT_TRUE(Underlined(ownPage, *ownName));
+    EXPECT_TRUE(Underlined(ownPage, *ownDesignation));
 }
 
 TEST_F(StyledPartsList, MissingStylesAndDryRunsWriteNothing) {
