@@ -45,6 +45,9 @@ void BaseDocumentLinkerContainer::GetStampTexts(double, PArray<TeBaseElmText>& t
 
 void BaseDocumentLinkerContainer::SetStampTexts(double, PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells) {
     if (!document) return;
+    // A drawing's title blocks are edited in their editing mode only.
+    if (const auto* drawing = dynamic_cast<const GrDocument*>(document); drawing && !drawing->stampEditing)
+        return;
     const std::vector<TitleBlock*> blocks = document->TitleBlocks();
     bool changed = false;
     for (size_t b = 0; b < blocks.size(); ++b) {

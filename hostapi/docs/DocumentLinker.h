@@ -54,7 +54,7 @@ public:
     // Every link of the document shows the same title block, whatever its key.
     void GetStampTexts(double key, PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells) const;
     // Writes the texts into the title blocks' cells, matched by position; sets the document's
-    // modified bit when a cell changed.
+    // modified bit when a cell changed. A drawing takes them only in its title-block editing mode.
     void SetStampTexts(double key, PArray<TeBaseElmText>& texts, SArray<unsigned int>& cells);
 
 private:

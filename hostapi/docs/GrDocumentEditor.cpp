@@ -65,6 +65,10 @@ void GrDocumentEditor::DeleteSpcObject(SpcObject& object, const void*, unsigned 
     }
 }
 
+void GrDocumentEditor::Command(unsigned code) {
+    if (code == StampEdited) Redraw();
+}
+
 void GrDocumentVisualEditor::Redraw() {
     if (window) window->Invalidate(false);
 }

@@ -54,6 +54,10 @@ public:
     void CVtoPP(MbCartPoint&, bool) const {}
     // Draws the document anew where it is shown; a windowless editor shows it nowhere.
     virtual void Redraw() {}
+    // The host's commands that others give an editor: StampEdited, after its sheet's title block
+    // was edited, shows the new title block (the document is drawn anew).
+    static constexpr unsigned StampEdited = 416;
+    void Command(unsigned code);
 
     static GrDocument* Current() { return current_; }
     int stops = 0;

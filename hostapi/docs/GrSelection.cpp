@@ -54,6 +54,12 @@ std::string GrSheetEditor::RowName(const GrSheet& sheet, int row) {
                             : std::string(1, rowLetters[letter % letters]) + std::to_string(letter / letters);
 }
 
+bool GrSheetEditor::EditStamp(int part, int leave) {
+    if (part != 1 || document_.stampEditing == (leave == 0)) return false;
+    document_.stampEditing = leave == 0;
+    return true;
+}
+
 void GrSheetEditor::SetEnableZone(bool on, bool) {
     for (GrSheet& sheet : document_.sheets) sheet.zones = on;
 }

@@ -153,6 +153,9 @@ public:
     std::vector<GrSheet> sheets;
     std::vector<GrObject> objects;
     std::vector<GrUserCurveStyleDefinition> userCurveStyles;
+    // A drawing's title blocks take texts only in the title-block editing mode that a sheet
+    // editor enters and leaves (GrSheetEditor::EditStamp).
+    bool stampEditing = false;
     // The user's curve style of that number, or null (a standard style).
     const GrUserCurveStyleDefinition* UserCurveStyle(WsStyleId id) const;
 

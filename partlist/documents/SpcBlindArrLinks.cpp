@@ -109,6 +109,20 @@ void Stamp(VelmarDocument& document, SpcLinkerStruct& request, PArray<TeBaseElmT
     if (document.linkers) document.linkers->SetStampTexts(Key(request), texts, request.cells);
 }
 
+// The same into a drawing, whose title block takes texts in the sheet editor's title-block
+// editing; the editor of a drawing that now carries the modified bit is told that its title block
+// was edited.
+void StampSheet(GrDocumentEditor& editor, SpcLinkerStruct& request, PArray<TeBaseElmText>& texts) {
+    GrDocument& drawing = *editor.GetDocument();
+    drawing.AddDocLinker(Key(request), request.owner, request.cells);
+    if (!drawing.linkers) return;
+    GrSheetEditor sheet(drawing);
+    sheet.EditStamp(1, 0);
+    drawing.linkers->SetStampTexts(Key(request), texts, request.cells);
+    sheet.EditStamp(1, 1);
+    if (drawing.flags & VelmarDocument::Modified) editor.Command(GrDocumentEditor::StampEdited);
+}
+
 void Unlink(VelmarDocument& document, SpcLinkerStruct& request) {
     if (request.owner.empty() || !request.keep) document.RemoveDocLinker(Key(request));
 }
@@ -138,7 +152,7 @@ void CreateSheet(SpcLinkerStruct& request, PArray<TeBaseElmText>& texts) {
     if (formatTaken) GrSheetEditor::SetFormat(sheet->sheets.front(), format, multiplicity);
     sheet->fileName = request.document;
     GrDocumentEditor editor(std::move(sheet));
-    Stamp(*editor.GetDocument(), request, texts);
+    StampSheet(editor, request, texts);
     if (request.group) {
         LinkedDocument owner(request.owner, sdt_Drawing, 2);
         // The copy is laid out on the new sheet, which takes a format of its size unless the
@@ -308,7 +322,10 @@ void SpcBlindArr::RefreshStamp(SpcLinkerStruct& request, PArray<TeBaseElmText>& 
     case sdt_Specification: {
         LinkedDocument document(request.document, kind, kind == sdt_Drawing ? 2 : 0);
         if (!document.Document()) return;
-        Stamp(*document.Document(), request, texts);
+        if (document.Editor())
+            StampSheet(*document.Editor(), request, texts);
+        else
+            Stamp(*document.Document(), request, texts);
         document.WriteBack();
         request.state = 1;
         return;

@@ -356,15 +356,25 @@ TEST_F(DocumentLinks, RefreshStampAndRemoveOnEachKind) {
     EXPECT_EQ(BoxIds(), (std::vector<unsigned>{8037, 8037}));
 }
 
-TEST_F(DocumentLinks, RefreshStampIntoAnOpenWindowMarksItModifiedAndWritesNothing) {
+// A drawing's title block takes texts only in the sheet editor's title-block editing, which the
+// refresh enters and leaves; the window's editor is then told that the title block was edited,
+// and shows it anew.
+TEST_F(DocumentLinks, RefreshStampIntoAnOpenWindowEditsItsTitleBlockAndWritesNothing) {
     const std::string drawing = Write("d.vdoc", Drawing());
     ApGraphWindow* window = OpenWindow(drawing);
+    GrDocument& shown = *window->GetEditor()->GetDocument();
     SpcLinkerStruct request = Request(drawing, 0, true);
     request.cells = Cells({1});
+    Texts outside{"Вне режима"};
+    shown.GetLinkerContainer(true)->SetStampTexts(5, outside, request.cells);
+    EXPECT_EQ(Cell(shown, 1), "Корпус");
+    window->ValidateRect(nullptr);
     Texts texts{"Кронштейн"};
     SpcBlindArr::RefreshStamp(request, texts);
-    EXPECT_EQ(Cell(*window->GetEditor()->GetDocument(), 1), "Кронштейн");
+    EXPECT_EQ(Cell(shown, 1), "Кронштейн");
+    EXPECT_FALSE(shown.stampEditing);
     EXPECT_TRUE(window->GetEditor()->IsModified());
+    EXPECT_TRUE(window->IsInvalid());
     EXPECT_EQ(Cell(*Read(drawing), 1), "Корпус");
     EXPECT_EQ(SpcBlindArr::editArr.count, 0u);
 }
