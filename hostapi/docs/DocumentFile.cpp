@@ -277,6 +277,7 @@ private:
         if (!doc_) return Fail("'type' must come before '" + k + "'");
         if (k == "name") return Text(w, 1, doc_->name);
         if (k == "first-sheet") return w.size() == 2 && Integer(w[1], doc_->firstSheet, -100000, 100000);
+        if (k == "prototype") return Text(w, 1, doc_->prototype);
         if (k == "sheet") return Sheet(w);
         if (k == "line" && !Graphic() && dynamic_cast<TextDocument*>(doc_.get())) return Fail("text lines are written 'text \"...\"'");
         if (k == "line" || k == "arc" || k == "circle" || k == "raster" || k == "fill" || k == "leader") return Object(w);
@@ -403,6 +404,7 @@ static std::string FormatDocumentFor(const VelmarDocument& doc, const std::strin
         if (t.type == doc.DocType()) out += std::string("type ") + t.word + "\n";
     if (!doc.name.empty()) out += "name " + Quoted(doc.name) + "\n";
     if (doc.firstSheet != 1) out += "first-sheet " + std::to_string(doc.firstSheet) + "\n";
+    if (!doc.prototype.empty()) out += "prototype " + Quoted(doc.prototype) + "\n";
     if (const auto* g = dynamic_cast<const GrDocument*>(&doc)) {
         for (const GrUserCurveStyleDefinition& style : g->userCurveStyles) {
             const COLORREF c = style.pen.color;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <strings.h>
 #include <tuple>
 
@@ -263,6 +264,73 @@ std::string CmSpcDescription::DocumentFileName() const {
 
 std::string DocSpcDescription::DocumentFileName() const {
     return document ? document->fileName : std::string();
+}
+
+const VelmarDocument* DocSpcDescription::HoldingDocument() const {
+    return document;
+}
+
+std::string SpcDescription::PrototypeFileName() const {
+    const VelmarDocument* holder = HoldingDocument();
+    if (!holder || holder->prototype.empty()) return std::string();
+    const std::filesystem::path prototype(holder->prototype), beside(holder->fileName);
+    return prototype.is_relative() && beside.has_parent_path() ? (beside.parent_path() / prototype).string()
+                                                               : holder->prototype;
+}
+
+bool SpcDescription::IsPrototypeItself() const {
+    const std::string prototype = PrototypeFileName(), own = DocumentFileName();
+    return !prototype.empty() && !own.empty() && SameFileName(prototype.c_str(), own.c_str());
+}
+
+bool SpcObject::HasPrototype() const {
+    return params.description && !params.description->PrototypeFileName().empty();
+}
+
+bool SpcObject::PassToPrototype() const {
+    const SpcDescription* holder = params.description;
+    if (!(params.objectFlags & SpcObjectParams::ToPrototype) || !holder || !holder->HasStyle()) return false;
+    const std::string file = holder->PrototypeFileName();
+    std::string error;
+    const std::unique_ptr<VelmarDocument> prototype = file.empty() ? nullptr : ReadDocument(file, error);
+    if (!prototype) return false;
+    // Styles are compared by their libraries' files, relative names taken beside each document.
+    const std::string library = DescriptionStyleLibrary(*holder);
+    const auto sameStyle = [&](const SpcDescription& d) {
+        return d.styleNumber == holder->styleNumber &&
+               SameFileName(DescriptionStyleLibrary(d).c_str(), library.c_str());
+    };
+    SpcDescription* target = nullptr;
+    if (auto* list = dynamic_cast<SpcDocument*>(prototype.get())) {
+        // A parts list has one style: a prototype of another style takes nothing.
+        if (!list->description.HasStyle()) list->description.SetStyle(library, holder->styleNumber);
+        if (sameStyle(list->description)) target = &list->description;
+    } else if (prototype->DocType() != sdt_Text) {
+        if (!prototype->partsLists)
+            prototype->partsLists = std::make_shared<CmSpcDescriptionsContainer>(prototype.get());
+        for (const auto& d : prototype->partsLists->descriptions)
+            if (!target && sameStyle(*d)) target = d.get();
+        if (!target) target = prototype->partsLists->AddDescription(library, holder->styleNumber);
+    }
+    if (!target) return false;
+    const auto same =
+        std::find_if(target->objects.begin(), target->objects.end(), [this](const SpcObject& o) {
+            return !o.comment && o.designation == designation && o.name == name;
+        });
+    // The prototype's object keeps its own document link: a link's back link names its holder.
+    if (same != target->objects.end()) {
+        const std::string linked = same->document;
+        same->TakeValues(*this);
+        same->document = linked;
+    } else {
+        SpcObject copy;
+        copy.TakeValues(*this);
+        copy.document.clear();
+        copy.number = target->NextNumber();
+        target->objects.push_back(std::move(copy));
+    }
+    target->SetDescrChanged(true);
+    return WriteDocument(*prototype, file);
 }
 
 const SpcObject* SpcDescription::FindLinked(unsigned short sheet, double number) const {

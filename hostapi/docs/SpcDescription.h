@@ -87,6 +87,14 @@ struct SpcObject {
     // The paper format (0 for A0 ... 5 for A5) and its multiplicity from the format column; false
     // when the column holds none.
     bool GetFormat(unsigned int& format, unsigned int& multiplicity) const;
+    // The prototype test: the document holding the object (its parameters' description's) names a
+    // prototype. The prototype operation: an object marked for it (object flag bit 3) is passed
+    // into the prototype's parts list of its description's style (made when the prototype has
+    // none), where the object of the same designation and name takes its values, else a copy of it
+    // is added; the prototype is written. False when nothing was passed or the prototype cannot
+    // be read or written.
+    bool HasPrototype() const;
+    bool PassToPrototype() const;
     // Brings the text part of an object from an inserted fragment back to the fragment's: its
     // columns, and the designation, name and note the table shows (the first columns of types 4,
     // 5 and 7).
@@ -121,6 +129,13 @@ public:
     std::vector<std::string> TableRows() const;
     // The file of the document holding the description; empty while it has none.
     virtual std::string DocumentFileName() const { return std::string(); }
+    // The document holding the description, or null.
+    virtual const VelmarDocument* HoldingDocument() const { return nullptr; }
+    // The file of that document's prototype (relative names resolved beside the document); empty
+    // while it names none.
+    std::string PrototypeFileName() const;
+    // A document that is its own prototype passes no objects into it.
+    bool IsPrototypeItself() const;
     // Whether the description is a drawing's change table (its change list) rather than a parts
     // list.
     bool IsChangeTable() const { return changeTable; }
@@ -181,6 +196,7 @@ public:
 
     bool Is2D() const;
     std::string DocumentFileName() const override;
+    const VelmarDocument* HoldingDocument() const override { return document; }
     void SetOwnerName(const char* name) { ownerName = name ? name : ""; }
     const std::string& OwnerName() const { return ownerName; }
     // Takes the values of the lines that the parts list links to this sheet; true when something
@@ -262,6 +278,7 @@ public:
     SpcDocument* document = nullptr; // the document the description belongs to
 
     std::string DocumentFileName() const override;
+    const VelmarDocument* HoldingDocument() const override;
 
     // Bits of the save mode the host's save commands set.
     enum : unsigned char { SaveCopy = 1, SaveAsNew = 2, SaveThird = 4 };

@@ -89,8 +89,6 @@ struct SpcObjectParams {
     std::uint8_t fragmentState = 0;
     // The columns of its text part as that fragment gives them.
     std::vector<SpcDescriptionColumn> fragmentColumns;
-    // Whether the object may go into the document's prototype.
-    bool prototypeOption = false;
     std::uint8_t ownerChange = 0;
     std::vector<SpcOwnerDocument> owners;
     // The owner document the object was last linked with as its source.

@@ -81,6 +81,9 @@ public:
     std::string name;     // CP1251
     std::string fileName; // where it was read from or written to
     int firstSheet = 1;
+    // The file of the document's prototype, which the user's objects marked for it are passed
+    // into (relative: beside the document); empty: none.
+    std::string prototype;
     // The host's flag byte; for drawings and models bit 1 is the modified bit.
     unsigned char flags = 0;
     static constexpr unsigned char Modified = 2;

@@ -60,7 +60,7 @@ SpcAPEDlg::SpcAPEDlg(TWindow* parent, SpcUniqueObject& object, PArray<PyPropItem
     : PyPropertyDialog(parent, IDD_OBJECT_PARAMS, items, SpcDialogModule()), object_(object),
       line_(object.comment ? nullptr : &object), readOnly_(readOnly),
       settingsChanged_(line_ && (line_->params.lineFlags & SpcObjectParams::SettingsChanged)),
-      style_(LoadSpcStyle(object)) {
+      prototype_(object.HasPrototype()), style_(LoadSpcStyle(object)) {
     if (style_) {
         section_ = style_->GetSpcStyleSection(unsigned(object.section));
         tuning_ = GetSpcTuningSection(*style_, unsigned(object.section));
@@ -149,7 +149,7 @@ void SpcAPEDlg::HideSettings() {
     }
     if (object_.params.fragmentState < 2)
         for (int id : {IDC_RESTORE_TEXT, IDC_RESTORE_TEXT_LABEL, IDC_RESTORE_FRAME}) Show(id, false);
-    if (!object_.params.prototypeOption) Show(IDC_TO_PROTOTYPE, false);
+    if (!prototype_) Show(IDC_TO_PROTOTYPE, false);
 }
 
 void SpcAPEDlg::EnablePassChanges() {
@@ -177,7 +177,7 @@ void SpcAPEDlg::SetupWindow() {
         if (VariantShown()) CheckDlgButton(IDC_IS_VARIANT, p.lineFlags & SpcObjectParams::Variant);
     }
     CheckDlgButton(IDC_RESTORE_TEXT, false);
-    if (p.prototypeOption) CheckDlgButton(IDC_TO_PROTOTYPE, p.objectFlags & SpcObjectParams::ToPrototype);
+    if (prototype_) CheckDlgButton(IDC_TO_PROTOTYPE, p.objectFlags & SpcObjectParams::ToPrototype);
     HideSettings();
     if (!p.owners.empty()) firstOwner_ = std::make_unique<SpcOwnerDocument>(p.owners[0]);
 
@@ -416,6 +416,7 @@ void SpcAPEDlg::CmOk() {
             p.lineFlags = flags;
         }
     }
+    if (prototype_ && !p.description->IsPrototypeItself()) object_.PassToPrototype();
     PyPropertyDialog::CmOk();
     if (readOnly_ || !HasEnded()) return;
     StoreItems();

@@ -31,6 +31,7 @@ private:
     bool readOnly_;
     bool setupDone_ = false;
     bool settingsChanged_;
+    bool prototype_; // the object's prototype test, as at construction
     std::unique_ptr<SpcStyle> style_;
     SpcStyleSection* section_ = nullptr;
     const SpcTuningSection* tuning_ = nullptr;

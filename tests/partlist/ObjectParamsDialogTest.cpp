@@ -419,3 +419,56 @@ TEST_F(ObjectParamsDialog, ReadOnlyOnlyReorders) {
 }
 
 } // namespace
+
+// OK passes an object marked for the prototype into the prototype its document names: the
+// prototype's object of the same designation and name takes its values, another is added. An
+// unmarked object, and one of a document that is its own prototype, pass nothing; without a
+// prototype the mark is not offered.
+TEST_F(ObjectParamsDialog, MarkedObjectsGoIntoTheDocumentsPrototype) {
+    WriteStyle();
+    const std::string prototype =
+        Write("proto.vdoc", "velmar-document 1\ntype partlist\nstyle \"styles.lyt\" 1\n"
+                            "object 1 15 \"АБВ\" \"Крышка\" 1\n");
+    SpcDocument list;
+    list.fileName = Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"styles.lyt\" 1\n");
+    list.description.SetStyle(Path("styles.lyt"), 1);
+    const auto lines = [&prototype] {
+        std::string error;
+        const std::unique_ptr<VelmarDocument> doc = ReadDocument(prototype, error);
+        EXPECT_TRUE(doc) << error;
+        std::vector<std::string> found;
+        if (const auto* spc = dynamic_cast<const SpcDocument*>(doc.get()))
+            for (const SpcObject& o : spc->description.objects)
+                found.push_back(o.designation + " " + o.name + " " + std::to_string(int(o.quantity)));
+        return found;
+    };
+    const struct {
+        const char* prototype;
+        const char *designation, *name;
+        bool marked;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"", "АБВ", "Крышка", true, {"АБВ Крышка 1"}},
+        {"proto.vdoc", "АБВ", "Крышка", false, {"АБВ Крышка 1"}},
+        {"proto.vdoc", "АБВ", "Крышка", true, {"АБВ Крышка 3"}},
+        {"proto.vdoc", "ВЛ.01", "Вал", true, {"АБВ Крышка 3", "ВЛ.01 Вал 3"}},
+        {"list.vdoc", "КЛ.02", "Клин", true, {"АБВ Крышка 3", "ВЛ.01 Вал 3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.prototype) + " " + c.name);
+        list.prototype = c.prototype;
+        SpcObject o = Object();
+        o.params.description = &list.description;
+        o.designation = c.designation, o.name = c.name, o.quantity = 3;
+        const bool offered = *c.prototype != 0;
+        EXPECT_TRUE(Run(o, [&](DialogUser& u) {
+            EXPECT_EQ(u.Tick(IDC_TO_PROTOTYPE, c.marked), offered);
+            u.Press(1);
+        }));
+        EXPECT_EQ(lines(), c.after);
+    }
+    std::string error;
+    const std::unique_ptr<VelmarDocument> own = ReadDocument(list.fileName, error);
+    ASSERT_TRUE(own) << error;
+    EXPECT_TRUE(static_cast<SpcDocument&>(*own).description.objects.empty());
+}
