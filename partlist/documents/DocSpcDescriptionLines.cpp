@@ -319,6 +319,8 @@ void DocSpcDescriptionEditor::EditList(int& row) {
     const bool changed = SpcRunSbrList(nullptr, description);
     if (before) client->HandleMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(before->GetHandle()), 0);
     if (!changed) return;
+    // Lines of newly attached documents come without the style's additional columns.
+    description->CheckPutColumns();
     if (description->editWindow && description->FillCommonArray()) {
         const auto& objects = description->objects;
         for (size_t i = 0; i < objects.size(); ++i)

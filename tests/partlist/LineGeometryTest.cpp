@@ -277,6 +277,34 @@ TEST_F(LineGeometry, TheAssemblyDialogLeavesTheActiveWindowInFront) {
     EXPECT_EQ(Client().GetActiveMDIChild(), before);
 }
 
+// A list of documents changed in the assembly dialog gives the lines the additional columns of
+// their sections that they lack.
+TEST_F(LineGeometry, AChangedDocumentListGivesTheLinesTheirAdditionalColumns) {
+    DocSpcDescriptionEditor& editor = Open({"a.vdoc", "b.vdoc"});
+    std::unique_ptr<SpcStyle> style = FindSpcStyle(library, 1);
+    ASSERT_TRUE(style && style->GetSpcStyleSection(15));
+    style->GetSpcStyleSection(15)->addColumns.Add(new SpcStyleColumn("Покрытие", sct_User, 2, svt_String));
+    std::vector<std::unique_ptr<SpcStyle>> styles;
+    styles.push_back(std::move(style));
+    ASSERT_TRUE(WriteSpcStyles(library, styles));
+    const auto body = [this]() -> SpcObject& {
+        auto& objects = Description().objects;
+        return *std::find_if(objects.begin(), objects.end(),
+                             [](const SpcObject& o) { return o.designation == "AB.01"; });
+    };
+    const std::uint32_t key = sct_User * 65536u + 2;
+    ASSERT_FALSE(body().params.columns._GetColumn(key));
+    for (bool change : {false, true}) {
+        QueueDialogScript([change](DialogUser& u) {
+            if (change) EXPECT_TRUE(u.Press(25005));
+            u.Press(1);
+        });
+        int row = 0;
+        editor.EditList(row);
+        EXPECT_EQ(body().params.columns._GetColumn(key) != nullptr, change);
+    }
+}
+
 // A line of a component in a linked assembly: the model's selection is offered as added
 // geometry, the dialog saying so and, when the host says the component carries parts-list
 // objects already, that too.
