@@ -143,7 +143,8 @@ struct Projected {
 class Projector {
 public:
     Projector(const MbSurface& s, const MbCurve3D& curve, double tolerance)
-        : s_(s), curve_(curve), tolerance_(tolerance) {}
+        : s_(s), curve_(curve), tolerance_(tolerance),
+          poles_{s.GetPoleVMin(), s.GetPoleVMax(), s.GetPoleUMin(), s.GetPoleUMax()} {}
 
     // The point at t from a start nearby (the neighbouring sample, the fit's own guess), and by
     // the surface's global projection where Newton steps from there leave the range or come no
@@ -172,6 +173,7 @@ public:
         out.uv = MbCartPoint(u, v);
         out.pole = IsPoleAt(s_, u, v);
         out.off = distance;
+        if (!out.pole) NearPole(p, out);
         return true;
     }
 
@@ -183,6 +185,30 @@ public:
     }
 
 private:
+    // A point whose foot lies no farther from a pole than the curve lies from the surface there
+    // is taken to be at the pole: its angle about the pole is not told by the curve, and a fresh
+    // foot may be half a turn off the curve's own side (a line that ends a little aside of a
+    // cone's tip). It gets the parameter along the pole from its neighbours, as a point on it.
+    void NearPole(const MbCartPoint3D& p, Projected& out) const {
+        MbCartPoint3D foot;
+        s_.PointOn(out.uv.x, out.uv.y, foot);
+        for (int edge = 0; edge < 4; ++edge) {
+            if (!poles_[edge]) continue;
+            MbCartPoint at = out.uv;
+            if (edge < 2)
+                at.y = edge == 0 ? s_.GetVMin() : s_.GetVMax();
+            else
+                at.x = edge == 2 ? s_.GetUMin() : s_.GetUMax();
+            MbCartPoint3D pole;
+            s_.PointOn(at.x, at.y, pole);
+            if (!(foot.DistanceToPoint(pole) <= out.off)) continue;
+            out.uv = at;
+            out.pole = true;
+            out.off = pole.DistanceToPoint(p);
+            return;
+        }
+    }
+
     bool Inside(double u, double v) const {
         const double e = Math3D::paramEpsilon;
         return (s_.IsUPeriodic() || (u >= s_.GetUMin() - e && u <= s_.GetUMax() + e)) &&
@@ -192,6 +218,8 @@ private:
     const MbSurface& s_;
     const MbCurve3D& curve_;
     double tolerance_;
+    // Which range edges collapse to a point: v = min, v = max, u = min, u = max.
+    bool poles_[4];
 };
 
 // Brings the samples onto one sheet of the closed directions and gives pole samples the

@@ -90,7 +90,10 @@ public:
 
     // Projections of model-space curves onto a closed surface each land within its range, and one
     // on the seam on either side of it: each is moved by whole periods to start where the one
-    // before it ends, and then the loop as a whole onto the surface's range.
+    // before it ends, and then the loop as a whole onto the surface's range. Where two meet at a
+    // pole the angle along it is free: the uses from there on are moved so that the loop closes,
+    // since a loop through a pole does not go round the surface (a sector of a cone of more than
+    // half a turn meets its other side nearer across the seam).
     void Unwrap(const MbSurface& surface) {
         const double period[2] = {surface.GetUPeriod(), surface.GetVPeriod()};
         if (!(period[0] > 0.0) && !(period[1] > 0.0)) return;
@@ -100,25 +103,31 @@ public:
             move.SetEl(2, 1, by[1]);
             use.GetCurve2D()->Transform(move);
         };
+        const auto turns = [&](const MbCartPoint& from, const MbCartPoint& to, double by[2]) {
+            const double gap[2] = {from.x - to.x, from.y - to.y};
+            for (int d = 0; d < 2; ++d)
+                by[d] = period[d] > 0.0 ? std::round(gap[d] / period[d]) * period[d] : 0.0;
+            return by[0] != 0.0 || by[1] != 0.0;
+        };
+        std::size_t atPole = 0;
+        for (std::size_t i = 0; i < edges_.size(); ++i) {
+            if (!edges_[i]->GetCurve2D()) return;
+            if (i == 0) continue;
+            const MbCartPoint from = End(*edges_[i - 1], true), to = End(*edges_[i], false);
+            double by[2];
+            if (turns(from, to, by)) shift(*edges_[i], by);
+            if (!atPole && IsPoleAt(surface, from.x, from.y) && IsPoleAt(surface, to.x, to.y)) atPole = i;
+        }
+        double closing[2];
+        if (atPole && turns(End(First(), false), End(Last(), true), closing))
+            for (std::size_t i = atPole; i < edges_.size(); ++i) shift(*edges_[i], closing);
         double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
-        const MbOrientedEdge* previous = nullptr;
-        for (MbOrientedEdge* use : edges_) {
-            if (!use->GetCurve2D()) return;
-            if (previous) {
-                const MbCartPoint from = End(*previous, true), to = End(*use, false);
-                const double gap[2] = {from.x - to.x, from.y - to.y};
-                double by[2] = {0.0, 0.0};
-                for (int d = 0; d < 2; ++d)
-                    if (period[d] > 0.0) by[d] = std::round(gap[d] / period[d]) * period[d];
-                if (by[0] != 0.0 || by[1] != 0.0) shift(*use, by);
-            }
+        for (const MbOrientedEdge* use : edges_)
             for (const bool atEnd : {false, true}) {
                 const MbCartPoint p = End(*use, atEnd);
                 low[0] = std::min(low[0], p.x), high[0] = std::max(high[0], p.x);
                 low[1] = std::min(low[1], p.y), high[1] = std::max(high[1], p.y);
             }
-            previous = use;
-        }
         const double middle[2] = {(surface.GetUMin() + surface.GetUMax()) * 0.5,
                                   (surface.GetVMin() + surface.GetVMax()) * 0.5};
         double by[2] = {0.0, 0.0};

@@ -488,6 +488,46 @@ std::string Reals(std::initializer_list<double> values) {
     return out;
 }
 
+// Sectors of a quarter, a half and three quarters of a cone of revolution (base radius 5 at z = 0,
+// tip at z = 10 on the z axis), bounded by model-space curves only: the base arc from the x axis,
+// a line from its end up to the tip and a line back down to the start. Writers round the tip: the
+// two lines may meet a little aside of it, in any direction. Near the tip the angle about the axis
+// is not told by the lines: each must keep to its own side there rather than take the side of the
+// point they meet at, half a turn off; and the two sides of a sector of more than half a turn lie
+// nearer each other across the seam than across the sector. Either way the loop would go round
+// the cone and the face become the rest of it. The face keeps the sector's area (phi r s / 2, s
+// the slant height) up to the slivers the rounding shifts, under the rounding times the slant for
+// each line.
+TEST_F(IGESImport, LinesIntoAConeTipKeepTheirSide) {
+    constexpr double r = 5.0, h = 10.0;
+    const double slant = std::hypot(r, h);
+    for (const double sector : {0.5 * M_PI, M_PI, 1.5 * M_PI})
+        for (const double aside : {0.0, 1e-4, 2e-2})
+            for (int k = 0; k < 12; ++k) {
+                const double towards = 2 * M_PI * k / 12 + 0.1;
+                const double x = aside * std::cos(towards), y = aside * std::sin(towards);
+                SCOPED_TRACE("sector " + std::to_string(sector) + ", tip " + std::to_string(aside) +
+                             " aside towards " + std::to_string(towards));
+                IGESFileBuilder b;
+                const auto n = [](int pointer) { return std::to_string(pointer); };
+                const int axis = b.Add(110, "0.,0.,0.,0.,0.,1.");
+                const int generatrix = b.Add(110, Reals({r, 0.0, 0.0, 0.0, 0.0, h}));
+                const int surface = b.Add(120, n(axis) + "," + n(generatrix) + ",0.," + Real(2 * M_PI));
+                const double ex = r * std::cos(sector), ey = r * std::sin(sector);
+                const int arc = b.Add(100, Reals({0.0, 0.0, 0.0, r, 0.0, ex, ey}));
+                const int up = b.Add(110, Reals({ex, ey, 0.0, x, y, h}));
+                const int down = b.Add(110, Reals({x, y, h, r, 0.0, 0.0}));
+                const int contour = b.Add(102, "3," + n(arc) + "," + n(up) + "," + n(down));
+                const int boundary = b.Add(142, "0," + n(surface) + ",0," + n(contour) + ",2");
+                b.Add(144, n(surface) + ",1,0," + n(boundary));
+                Imported imported;
+                Import(b.Build(), imported);
+                EXPECT_TRUE(imported.result) << imported.log;
+                EXPECT_EQ(imported.Faces(), 1u);
+                EXPECT_NEAR(imported.Area(), sector * r * slant / 2, 2 * aside * slant + 1e-9 * r * slant);
+            }
+}
+
 // A trimmed plane whose one boundary is the composite of the given model curves.
 void AddTrimmedPlane(IGESFileBuilder& b, const std::string& plane, const std::vector<int>& curves) {
     const int surface = b.Add(108, plane);
