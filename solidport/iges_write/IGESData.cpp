@@ -32,6 +32,33 @@ std::string Hollerith(const std::string& text) {
     return std::to_string(text.size()) + "H" + text;
 }
 
+// How many leading characters of a token must share a line. Readers take a number only from one
+// line (one cut in two reads as two values) and a string's count only with its "H" and text after
+// it, while the text itself runs on across lines. A token that may not be split stays whole.
+std::size_t Unbroken(const std::string& token, bool split) {
+    if (!split) return token.size();
+    const std::size_t h = token.find_first_not_of("0123456789");
+    return h != 0 && h != std::string::npos && token[h] == 'H' ? h + 2 : 0;
+}
+
+// Appends a token to the line of a section whose data area is width columns wide. A token that does
+// not fit is cut at the width after its first keep characters, else it goes whole to the next line;
+// one longer than a line is cut wherever it reaches the width. next ends the line, padded to the
+// width, and starts another.
+template <class Next>
+void PutToken(std::string& line, std::string text, std::size_t width, std::size_t keep, Next next) {
+    while (line.size() + text.size() > width) {
+        const std::size_t room = width - line.size();
+        if (room >= keep || text.size() > width) {
+            line.append(text, 0, room);
+            text.erase(0, room);
+            keep = 0;
+        }
+        next();
+    }
+    line += text;
+}
+
 // The standard IGES colour numbers 1 to 8.
 struct StandardColour {
     unsigned int rgb;
@@ -97,27 +124,16 @@ void IGESData::WriteLine(std::string& line) {
     stream_ << line << '\n';
 }
 
-void IGESData::PutStartGlobal(std::string text, int& counter, char letter, bool pad) {
+void IGESData::PutStartGlobal(std::string text, int& counter, char letter, bool split, bool pad) {
     if (StreamFailed()) return;
-    if (line_.size() + text.size() > startGlobalWidth) {
-        do {
-            const std::size_t room = startGlobalWidth - line_.size();
-            line_.append(text, 0, room);
-            text.erase(0, room);
-            Field(counter++, letter, line_);
-            WriteLine(line_);
-            line_.clear();
-        } while (text.size() > startGlobalWidth);
-        line_ = std::move(text);
-    } else {
-        line_ += text;
-    }
-    if (pad && !line_.empty()) {
+    const auto next = [&] {
         line_.resize(startGlobalWidth, ' ');
         Field(counter++, letter, line_);
         WriteLine(line_);
         line_.clear();
-    }
+    };
+    PutToken(line_, text, startGlobalWidth, Unbroken(text, split), next);
+    if (pad && !line_.empty()) next();
 }
 
 void IGESData::FinishParameterLine() {
@@ -132,19 +148,7 @@ void IGESData::FinishParameterLine() {
 }
 
 void IGESData::PutParameter(std::string text, bool split, bool flush) {
-    if (line_.size() + text.size() > parameterWidth) {
-        do {
-            if (split || text.size() > parameterWidth) {
-                const std::size_t room = parameterWidth - line_.size();
-                line_.append(text, 0, room);
-                text.erase(0, room);
-            }
-            FinishParameterLine();
-        } while (text.size() > parameterWidth);
-        line_ = std::move(text);
-    } else {
-        line_ += text;
-    }
+    PutToken(line_, text, parameterWidth, Unbroken(text, split), [this] { FinishParameterLine(); });
     if (flush && !line_.empty()) FinishParameterLine();
 }
 
@@ -249,9 +253,9 @@ int IGESData::WriteStartAndGlobal(const std::string& fileName, double maxCoordin
     directoryCounter_ = 1;
     PutStartGlobal(std::string("IGES file generated from an Velmar ") + versionText +
                        " for Windows drawing by the IGES",
-                   directoryCounter_, 'S', true);
+                   directoryCounter_, 'S', true, true);
     PutStartGlobal("translator from Morix Ltd., translator version KELDRIN-5.1.", directoryCounter_, 'S',
-                   true);
+                   true, true);
     directoryCounter_ = 1;
     parameterCounter_ = 1;
 
@@ -261,37 +265,44 @@ int IGESData::WriteStartAndGlobal(const std::string& fileName, double maxCoordin
     const std::tm now = clock_.now();
     std::tm changed;
     if (!clock_.fileTime(fileName, changed)) changed = now;
-    const std::string tokens[] = {
-        Hollerith(parameterDelimiter_),
-        Hollerith(recordDelimiter_),
-        Hollerith(std::string("VERSION") + versionText),
-        Hollerith(fileName),
-        Hollerith("Velmar( 32 bit ) for Windows"),
-        Hollerith("1.0"),
-        "32",
-        "38",
-        "6",
-        "308",
-        "17",
-        Hollerith(fileName.empty() ? "unnamed" : fileName),
-        RealText(1.0),
-        "2",
-        Hollerith("MM"),
-        "1000",
-        RealText(1.0),
-        Hollerith(DateText(now)),
-        RealText(0.000001),
-        RealText(std::fabs(maxCoordinate)),
-        Hollerith(author.empty() ? "unknown" : author),
-        Hollerith("MORIX"),
-        "0",
-        "0",
-        Hollerith(DateText(changed)),
+    // Strings may run on across lines; numbers stay whole.
+    struct Token {
+        std::string text;
+        bool string;
+    };
+    const auto text = [](const std::string& value) { return Token{Hollerith(value), true}; };
+    const auto number = [](const std::string& value) { return Token{value, false}; };
+    const Token tokens[] = {
+        text(parameterDelimiter_),
+        text(recordDelimiter_),
+        text(std::string("VERSION") + versionText),
+        text(fileName),
+        text("Velmar( 32 bit ) for Windows"),
+        text("1.0"),
+        number("32"),
+        number("38"),
+        number("6"),
+        number("308"),
+        number("17"),
+        text(fileName.empty() ? "unnamed" : fileName),
+        number(RealText(1.0)),
+        number("2"),
+        text("MM"),
+        number("1000"),
+        number(RealText(1.0)),
+        text(DateText(now)),
+        number(RealText(0.000001)),
+        number(RealText(std::fabs(maxCoordinate))),
+        text(author.empty() ? "unknown" : author),
+        text("MORIX"),
+        number("0"),
+        number("0"),
+        text(DateText(changed)),
     };
     const std::size_t last = std::size(tokens) - 1;
     for (std::size_t i = 0; i <= last; ++i)
-        PutStartGlobal(tokens[i] + (i == last ? recordDelimiter_ : parameterDelimiter_), globalCounter_, 'G',
-                       i == last);
+        PutStartGlobal(tokens[i].text + (i == last ? recordDelimiter_ : parameterDelimiter_), globalCounter_,
+                       'G', tokens[i].string, i == last);
     return StreamFailed() ? -1 : globalCounter_;
 }
 

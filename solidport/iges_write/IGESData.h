@@ -117,7 +117,7 @@ public:
 private:
     bool StreamFailed() const { return stream_.bad() || stream_.fail(); }
     void Field(long number, char letter, std::string& out);
-    void PutStartGlobal(std::string text, int& counter, char letter, bool pad);
+    void PutStartGlobal(std::string text, int& counter, char letter, bool split, bool pad);
     void PutParameter(std::string text, bool split, bool flush);
     void FinishParameterLine();
     void EndParameters();

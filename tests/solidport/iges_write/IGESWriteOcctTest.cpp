@@ -1,5 +1,6 @@
 // An outside reader as the oracle: Open CASCADE reads the trimmed surface we lay out (a 128 with
-// its two 102 boundaries, the 142 and the 144) and finds the same surface and boundary.
+// its two 102 boundaries, the 142 and the 144) and finds the same surface and boundary, and reads
+// the Global section's values as written.
 
 #include "tests/solidport/iges_write/IGESTestFile.h"
 
@@ -13,10 +14,13 @@
 #include <GProp_GProps.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <IGESControl_Reader.hxx>
+#include <IGESData_GlobalSection.hxx>
+#include <IGESData_IGESModel.hxx>
 #include <Interface_CheckIterator.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
+#include <TCollection_HAsciiString.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
@@ -130,6 +134,48 @@ TEST(IGESWriteOcct, TrimmedSplineSurfaceReadsBack) {
         EXPECT_NEAR(props.Mass(), 10.0 * length, 1e-6 * 10.0 * length);
     }
     EXPECT_EQ(faces, 1);
+}
+
+// The Global section holds the file's path, so where its numbers fall on the 72 columns depends on
+// the path's length. A number cut at a line's end is two values to Open CASCADE (a resolution of
+// 1e-06 cut after "1e" reads as 1, and the model is healed to that). Names of every length up to a
+// whole line put each number at every column.
+TEST(IGESWriteOcct, GlobalNumbersReadWholeWhereverThePathEnds) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    const fs::path folder = fs::temp_directory_path() / ("velmar_iges_global_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const double maxCoordinate : {1.0e7, 123.456789})
+        for (std::size_t length = 1; length <= 72; ++length) {
+            const std::string path = (folder / (std::string(length, 'n') + ".igs")).string();
+            SCOPED_TRACE(path);
+            {
+                std::ofstream out(path);
+                IWIGES handle(out, FixedClock());
+                IGESData& data = *handle.data;
+                data.WriteStartAndGlobal(path, maxCoordinate, "Ivanov");
+                data.ResetEntities();
+                LineSegIGES line(0, 0, 0, 10, 0, 0);
+                EXPECT_GT(data.WriteEntity(&IGESData::WriteLineSeg, &line), 0);
+                EXPECT_TRUE(data.WriteTerminate());
+            }
+            IGESControl_Reader reader;
+            ASSERT_EQ(reader.ReadFile(path.c_str()), IFSelect_RetDone);
+            const IGESData_GlobalSection& global = reader.IGESModel()->GlobalSection();
+            EXPECT_EQ(global.Resolution(), 1.0e-6);
+            EXPECT_EQ(global.MaxCoord(), maxCoordinate);
+            EXPECT_EQ(global.Scale(), 1.0);
+            EXPECT_EQ(global.UnitFlag(), 2);
+            EXPECT_EQ(global.LineWeightGrad(), 1000);
+            EXPECT_EQ(global.MaxLineWeight(), 1.0);
+            EXPECT_EQ(global.MaxPower10Single(), 38);
+            const auto text = [](const Handle(TCollection_HAsciiString) & value) {
+                return value.IsNull() ? std::string("(none)") : std::string(value->ToCString());
+            };
+            EXPECT_EQ(text(global.FileName()), path);
+            EXPECT_EQ(text(global.AuthorName()), "Ivanov");
+        }
+    fs::remove_all(folder);
 }
 
 } // namespace
