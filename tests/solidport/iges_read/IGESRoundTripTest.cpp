@@ -501,9 +501,14 @@ TEST_F(IGESRoundTrip, InchFileIsScaledToMillimetres) {
     std::string global;
     for (const std::string& line : lines)
         if (line.size() >= 73 && line[72] == 'G') global += line.substr(0, 72);
-    const std::size_t at = global.find(",2,2HMM,");
-    ASSERT_NE(at, std::string::npos) << global;
-    global.replace(at, 8, ",1,2HIN,");
+    // Unit flag 2 and name MM become 1 and IN in place; a line may end in blanks between them.
+    const std::size_t name = global.find("2HMM,");
+    ASSERT_NE(name, std::string::npos) << global;
+    const std::size_t comma = global.find_last_not_of(' ', name - 1);
+    const std::size_t flag = global.find_last_not_of(' ', comma - 1);
+    ASSERT_EQ(global.substr(flag, 2), "2,") << global;
+    global[flag] = '1';
+    global.replace(name + 2, 2, "IN");
     std::ofstream out(inch, std::ios::binary);
     std::size_t from = 0;
     for (std::string line : lines) {
