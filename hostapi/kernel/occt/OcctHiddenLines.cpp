@@ -47,17 +47,41 @@ struct Pieces {
     std::vector<MbCurve*> visible, hidden;
 };
 
+// An arc of a projected circle or ellipse from its frame and radii, its ends brought into one period
+// as an edge of the conic would take them.
+MbCurve* ConicPiece(const gp_Ax22d& frame, double ra, double rb, double t0, double t1) {
+    ElCLib::AdjustPeriodic(0.0, Math::PI2, std::min(std::fabs(t1 - t0) / 2.0, Precision::PConfusion()), t0,
+                           t1);
+    const gp_Dir2d &x = frame.XDirection(), &y = frame.YDirection();
+    return new MbArc(MbCartPoint(frame.Location().X(), frame.Location().Y()),
+                     MbVector(x.X() * ra, x.Y() * ra), MbVector(y.X() * rb, y.Y() * rb), t0, t1);
+}
+
 MbCurve* PieceOf(const HLRBRep_Curve& geometry, double start, double end) {
     if (std::fabs(end - start) <= Precision::PConfusion()) return nullptr;
-    // Lines, the most of a view's, straight from the projection; other curves through an edge.
-    if (geometry.GetType() == GeomAbs_Line) {
+    // Lines and conics, the most of a view's, straight from the projection; other curves through an
+    // edge.
+    switch (geometry.GetType()) {
+    case GeomAbs_Line: {
         const gp_Lin2d line = geometry.Line();
         const gp_Pnt2d a = ElCLib::Value(geometry.Parameter2d(start), line);
         const gp_Pnt2d b = ElCLib::Value(geometry.Parameter2d(end), line);
         if (a.Distance(b) <= Precision::Confusion()) return nullptr;
         return new MbLineSegment(MbCartPoint(a.X(), a.Y()), MbCartPoint(b.X(), b.Y()));
     }
-    return PlaneCurve(HLRBRep::MakeEdge(geometry, start, end));
+    case GeomAbs_Circle: {
+        const gp_Circ2d circle = geometry.Circle();
+        return ConicPiece(circle.Position(), circle.Radius(), circle.Radius(), geometry.Parameter2d(start),
+                          geometry.Parameter2d(end));
+    }
+    case GeomAbs_Ellipse: {
+        const gp_Elips2d ellipse = geometry.Ellipse();
+        return ConicPiece(ellipse.Axis(), ellipse.MajorRadius(), ellipse.MinorRadius(),
+                          geometry.Parameter2d(start), geometry.Parameter2d(end));
+    }
+    default:
+        return PlaneCurve(HLRBRep::MakeEdge(geometry, start, end));
+    }
 }
 
 Pieces ProjectEdge(HLRBRep_EdgeData& edge) {
@@ -234,14 +258,19 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
     for (MbVestigeCurve* v : all)
         for (uint32_t i = 0; v->first && i < v->first->count; ++i) {
             Seen piece{(*v->first)[i], MbRect()};
-            for (int k = 0; k <= kCoverSamples; ++k) {
-                MbCartPoint p;
-                piece.curve->PointOn(piece.curve->GetTMin() +
-                                         (piece.curve->GetTMax() - piece.curve->GetTMin()) * k /
-                                             kCoverSamples,
-                                     p);
-                piece.box.Include(p);
-            }
+            if (piece.curve->IsA() == pt_LineSegment) {
+                const auto& segment = static_cast<const MbLineSegment&>(*piece.curve);
+                piece.box.Include(segment.GetPoint1());
+                piece.box.Include(segment.GetPoint2());
+            } else
+                for (int k = 0; k <= kCoverSamples; ++k) {
+                    MbCartPoint p;
+                    piece.curve->PointOn(piece.curve->GetTMin() +
+                                             (piece.curve->GetTMax() - piece.curve->GetTMin()) * k /
+                                                 kCoverSamples,
+                                         p);
+                    piece.box.Include(p);
+                }
             view.Include(piece.box);
             seen.push_back(piece);
         }
@@ -257,21 +286,28 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
     const auto cellOf = [&](double v, double low, double size) {
         return std::clamp(int(std::floor((v - low) / size)), 0, kCells - 1);
     };
-    std::vector<std::vector<uint32_t>> cells(kCells * kCells);
-    for (uint32_t i = 0; i < seen.size(); ++i) {
-        const MbRect& b = seen[i].box;
+    // Piece numbers cell by cell in one array: counted first, then placed from each cell's start.
+    std::vector<uint32_t> cellStart(kCells * kCells + 1, 0), cellPieces;
+    const auto forCells = [&](const MbRect& b, const auto& act) {
         for (int cy = cellOf(b.y1 - margin, view.y1, cellY); cy <= cellOf(b.y2 + margin, view.y1, cellY);
              ++cy)
             for (int cx = cellOf(b.x1 - margin, view.x1, cellX); cx <= cellOf(b.x2 + margin, view.x1, cellX);
                  ++cx)
-                cells[cy * kCells + cx].push_back(i);
-    }
+                act(cy * kCells + cx);
+    };
+    for (const Seen& s : seen) forCells(s.box, [&](int c) { ++cellStart[c + 1]; });
+    for (int c = 0; c < kCells * kCells; ++c) cellStart[c + 1] += cellStart[c];
+    cellPieces.resize(cellStart.back());
+    std::vector<uint32_t> filled(cellStart.begin(), cellStart.end() - 1);
+    for (uint32_t i = 0; i < seen.size(); ++i)
+        forCells(seen[i].box, [&](int c) { cellPieces[filled[c]++] = i; });
     const auto covered = [&](const MbCartPoint& p) {
         if (p.x < view.x1 - margin || p.x > view.x2 + margin || p.y < view.y1 - margin ||
             p.y > view.y2 + margin)
             return false;
-        for (const uint32_t i : cells[cellOf(p.y, view.y1, cellY) * kCells + cellOf(p.x, view.x1, cellX)]) {
-            const Seen& s = seen[i];
+        const int c = cellOf(p.y, view.y1, cellY) * kCells + cellOf(p.x, view.x1, cellX);
+        for (uint32_t k = cellStart[c]; k < cellStart[c + 1]; ++k) {
+            const Seen& s = seen[cellPieces[k]];
             if (p.x >= s.box.x1 - margin && p.x <= s.box.x2 + margin && p.y >= s.box.y1 - margin &&
                 p.y <= s.box.y2 + margin && Within(*s.curve, p, tolerance))
                 return true;

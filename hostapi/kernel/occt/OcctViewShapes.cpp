@@ -27,8 +27,10 @@ constexpr int kInterpolationPoints = 65;
 void NameByFaces(const TopTools_IndexedMapOfShape& items, TopAbs_ShapeEnum kind, const ViewLump& lump,
                  std::vector<MbName>& names) {
     TopTools_IndexedDataMapOfShapeListOfShape vertexFaces;
-    if (kind == TopAbs_VERTEX) TopExp::MapShapesAndUniqueAncestors(lump.shape, kind, TopAbs_FACE, vertexFaces);
-    const TopTools_IndexedDataMapOfShapeListOfShape& around = kind == TopAbs_EDGE ? lump.edgeFaces : vertexFaces;
+    if (kind == TopAbs_VERTEX)
+        TopExp::MapShapesAndUniqueAncestors(lump.shape, kind, TopAbs_FACE, vertexFaces);
+    const TopTools_IndexedDataMapOfShapeListOfShape& around =
+        kind == TopAbs_EDGE ? lump.edgeFaces : vertexFaces;
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> seen;
     names.assign(items.Extent(), MbName{});
     for (int i = 1; i <= items.Extent(); ++i) {
@@ -67,7 +69,7 @@ MbCurve* Interpolated(const BRepAdaptor_Curve& c) {
     return nurbs;
 }
 
-MbCurve* BSpline(const Handle(Geom_BSplineCurve)& b) {
+MbCurve* BSpline(const Handle(Geom_BSplineCurve) & b) {
     SArray<MbCartPoint> points(b->NbPoles(), 1);
     SArray<double> weights(b->NbPoles(), 1);
     SArray<double> knots(b->NbPoles() + b->Degree() + 1, 1);
@@ -131,18 +133,20 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
             if (!MakeSolid(*lump.solid, solid, why)) return false;
             // Seams and tangent edges are told from sharp ones by the continuity across them.
             BRepLib::EncodeRegularity(solid.solid);
-            ViewLump own;
+            known = prepared.try_emplace(lump.solid).first;
+            ViewLump& own = known->second;
             own.shape = solid.solid;
             TopExp::MapShapes(own.shape, TopAbs_FACE, own.faces);
             own.faceNames.assign(own.faces.Extent(), MbName{});
             for (const OcctFace& face : solid.faces)
-                if (const int f = own.faces.FindIndex(face.face)) own.faceNames[f - 1] = face.source->GetName();
+                if (const int f = own.faces.FindIndex(face.face))
+                    own.faceNames[f - 1] = face.source->GetName();
             NameItems(own);
             TopExp::MapShapesAndUniqueAncestors(own.shape, TopAbs_VERTEX, TopAbs_EDGE, own.vertexEdges);
-            known = prepared.emplace(lump.solid, std::move(own)).first;
         }
         const ViewLump& own = known->second;
-        ViewLump view;
+        // Filled in place: the item maps do not move, they copy.
+        ViewLump& view = out.emplace_back();
         view.component = lump.component;
         if (lump.placement.IsSingle()) {
             view.shape = own.shape;
@@ -164,7 +168,6 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
         view.faceNames = own.faceNames;
         view.edgeNames = own.edgeNames;
         view.vertexNames = own.vertexNames;
-        out.push_back(std::move(view));
     }
     return true;
 }
@@ -199,8 +202,8 @@ MbCurve* PlaneCurve(const TopoDS_Shape& shape) {
         }
         const gp_Dir& x = frame.XDirection();
         const gp_Dir& y = frame.YDirection();
-        return new MbArc(MbCartPoint(frame.Location().X(), frame.Location().Y()), MbVector(x.X() * ra, x.Y() * ra),
-                         MbVector(y.X() * rb, y.Y() * rb), t0, t1);
+        return new MbArc(MbCartPoint(frame.Location().X(), frame.Location().Y()),
+                         MbVector(x.X() * ra, x.Y() * ra), MbVector(y.X() * rb, y.Y() * rb), t0, t1);
     }
     case GeomAbs_BSplineCurve: {
         Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(c.BSpline()->Copy());
