@@ -1,7 +1,8 @@
 // The hidden-line projection of an assembly of n x n units (a box with a cylinder standing on it,
 // 9 faces a unit) in an isometric view: ours, from our solids to named vestiges, beside Open
 // CASCADE's own hidden-line removal and extraction of the visible and hidden edges of the same
-// shapes built by its own primitives. The face count grows as n squared.
+// shapes built by its own primitives. The face count grows as n squared. At the end the ratio of
+// our CPU time to Open CASCADE's is printed for each n run by both.
 
 #include "hostapi/kernel/HiddenLines.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
@@ -14,6 +15,10 @@
 #include <HLRBRep_HLRToShape.hxx>
 #include <TopoDS_Compound.hxx>
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -56,7 +61,9 @@ void OpenCascadeProjection(benchmark::State& state) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             builder.Add(all, BRepPrimAPI_MakeBox(gp_Pnt(30 * i, 30 * j, 0), 20, 20, 10).Shape());
-            builder.Add(all, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30 * i + 10, 30 * j + 10, 10), gp::DZ()), 5, 15).Shape());
+            builder.Add(
+                all, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30 * i + 10, 30 * j + 10, 10), gp::DZ()), 5, 15)
+                         .Shape());
         }
     const gp_Ax2 view(gp::Origin(), gp_Dir(1, -1, 1), gp_Dir(1, 1, 0));
     for (auto _ : state) {
@@ -75,4 +82,48 @@ void OpenCascadeProjection(benchmark::State& state) {
 }
 BENCHMARK(OpenCascadeProjection)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
+// The console's report, then ours against Open CASCADE's mean CPU time by n.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            Times& times = byArgument_[run.run_name.args];
+            if (run.run_name.function_name == "OurProjection")
+                times.ours.Add(run.GetAdjustedCPUTime());
+            else if (run.run_name.function_name == "OpenCascadeProjection")
+                times.theirs.Add(run.GetAdjustedCPUTime());
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [argument, times] : byArgument_)
+            if (times.ours.count && times.theirs.count)
+                std::printf("n=%s ours/Open CASCADE CPU time: %.2f\n", argument.c_str(),
+                            times.ours.Value() / times.theirs.Value());
+    }
+
+private:
+    struct Average {
+        double sum = 0.0;
+        int count = 0;
+        void Add(double v) { sum += v, ++count; }
+        double Value() const { return sum / count; }
+    };
+    struct Times {
+        Average ours, theirs;
+    };
+    std::map<std::string, Times> byArgument_;
+};
+
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
