@@ -383,8 +383,17 @@ public:
             builder_.Add(out.solid, sh);
         }
         // Edges take the tolerance their curves keep on their faces (a file's approximated
-        // intersection curves lie near, not on, both surfaces).
-        BRepLib::SameParameter(out.solid, Precision::Confusion(), Standard_True);
+        // intersection curves lie near, not on, both surfaces); lines and circles that keep to
+        // their faces' curves by a bound need no search.
+        for (TopExp_Explorer faces(out.solid, TopAbs_FACE); faces.More(); faces.Next())
+            for (TopExp_Explorer edges(faces.Current(), TopAbs_EDGE); edges.More(); edges.Next()) {
+                const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+                if (BRep_Tool::Degenerated(edge) || !KeepsTolerance(edge, TopoDS::Face(faces.Current()))) {
+                    builder_.SameRange(edge, Standard_False);
+                    builder_.SameParameter(edge, Standard_False);
+                }
+            }
+        BRepLib::SameParameter(out.solid, Precision::Confusion(), Standard_False);
         if (tolerances) ReachPlanes(out.solid);
         return true;
     }
@@ -411,7 +420,7 @@ private:
         if (widened) BRepLib::UpdateTolerances(solid);
     }
 
-    // Whether an edge's curve keeps within its tolerance of its curve on a plane, told without
+    // Whether an edge's curve keeps within its tolerance of its curve on a face, told without
     // the search where both are lines or both circles: their difference then runs as d + u t, or
     // d + u cos t + v sin t, and its values at two or three parameters bound it.
     static bool KeepsTolerance(const TopoDS_Edge& edge, const TopoDS_Face& face) {
