@@ -13,6 +13,8 @@ namespace {
 
 // Object numbers and quantities beyond this are taken as damage.
 constexpr double MaxValue = 1.0e9;
+// Numbers of columns reach the double range that their dialog offers.
+constexpr double ColumnLimit = 1.0e300;
 
 class Reader {
 public:
@@ -51,11 +53,12 @@ private:
         error_ = message;
         return false;
     }
-    bool Number(size_t at, double& v, double lo = -MaxValue) {
+    bool Number(size_t at, double& v, double lo = -MaxValue, double hi = MaxValue) {
         if (at >= w_.size()) return Fail("'" + w_[0].text + "' needs more values");
         const std::string& t = w_[at].text;
         const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-        if (w_[at].quoted || ec != std::errc() || ptr != t.data() + t.size() || !std::isfinite(v) || v < lo || v > MaxValue)
+        if (w_[at].quoted || ec != std::errc() || ptr != t.data() + t.size() || !std::isfinite(v) || v < lo ||
+            v > hi)
             return Fail("'" + t + "' is not a number of a parts list");
         return true;
     }
@@ -255,6 +258,23 @@ private:
                 if (text.empty() || !o.cells.emplace(unsigned(cell), text).second)
                     return Fail("the cell " + w_[next + 1].text + " is empty or given twice");
                 next += 3;
+            } else if (k == "column" && !o.comment) {
+                // A column's first value: its key (column type x 65536 + number), the value's
+                // type code, then the value (a text for code 8).
+                int key, code;
+                SpcColumnValue value;
+                if (!Whole(next + 1, key, 0, 1000000000) ||
+                    !Whole(next + 2, code, cvt_SignedByte, cvt_String))
+                    return false;
+                value.type = std::uint8_t(code);
+                if (code == cvt_String ? !Text(next + 3, value.text)
+                                       : !Number(next + 3, value.number, -ColumnLimit, ColumnLimit))
+                    return false;
+                if (o.params.columns._GetColumn(std::uint32_t(key)))
+                    return Fail("the column " + w_[next + 1].text + " is given twice");
+                o.params.columns.columns.emplace_back(std::uint32_t(key));
+                o.params.columns.columns.back().values.push_back(value);
+                next += 4;
             } else if (k == "from" && links) {
                 int sheet;
                 double number;
@@ -289,6 +309,12 @@ std::string Line(const SpcObject& o, bool links, const std::string& path) {
             out += " cell " + std::to_string(cell) + " " + DocQuoted(text);
         if (o.mass > 0) out += " mass " + DocNumber(o.mass);
         for (const auto& [attribute, value] : o.attributes) out += " attr " + DocQuoted(attribute) + " " + DocNumber(value);
+        for (const SpcDescriptionColumn& c : o.params.columns.columns) {
+            if (c.values.empty()) continue;
+            const SpcColumnValue& v = c.values[0];
+            out += " column " + std::to_string(c.key) + " " + std::to_string(v.type) + " " +
+                   (v.type == cvt_String ? DocQuoted(v.text) : DocNumber(v.number));
+        }
     }
     if (o.block) out += " block " + std::to_string(o.block) + (o.blockHead ? " head" : "");
     if (o.subsection != SpcObject::NoSubsection) out += " subsection " + std::to_string(o.subsection);

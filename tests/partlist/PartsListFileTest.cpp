@@ -3,6 +3,7 @@
 #include "PartsListFixture.h"
 
 #include "hostapi/docs/DocFiles.h"
+#include "hostapi/docs/LineWords.h"
 
 using PartsListFile = PartsListFixture;
 
@@ -15,7 +16,7 @@ linked "/elsewhere/b.vdoc"
 object 1 15 "AB.01" "Корпус" 1 position 3 note "сталь" subsection 2 from 0 1 from 1 7
 comment 2 15 "Сборочные единицы"
 object 3 10 "AB.02" "Узел" 1 block 4 head
-object 4 20 "AB.03" "Ось" 2 mass 0.125 block 4
+object 4 20 "AB.03" "Ось" 2 mass 0.125 block 4 column 655362 7 -2.5e200 column 655368 8 "Хром"
 )");
     auto doc = Read(path);
     auto* spc = dynamic_cast<SpcDocument*>(doc.get());
@@ -34,6 +35,17 @@ object 4 20 "AB.03" "Ось" 2 mass 0.125 block 4
     EXPECT_FALSE(d.objects[3].blockHead);
     EXPECT_EQ(d.objects[3].block, 4);
     EXPECT_EQ(d.objects[3].mass, 0.125);
+    // The additional columns' values, which the dialog of additional parameters edits.
+    const auto columns = [](const SpcObject& o) {
+        std::vector<std::string> found;
+        for (const SpcDescriptionColumn& c : o.params.columns.columns)
+            for (const SpcColumnValue& v : c.values)
+                found.push_back(std::to_string(c.key) + " " + std::to_string(v.type) + " " + v.text + " " +
+                                DocNumber(v.number));
+        return found;
+    };
+    const std::vector<std::string> expected{"655362 7  -2.5e+200", "655368 8 Хром 0"};
+    EXPECT_EQ(columns(d.objects[3]), expected);
     const SpcObject& o = d.objects[0];
     EXPECT_EQ(o.name, "Корпус");
     EXPECT_EQ(o.note, "сталь");
@@ -55,6 +67,7 @@ object 4 20 "AB.03" "Ось" 2 mass 0.125 block 4
     EXPECT_EQ(copy->description.editedSheets[0].fileName, Path("a.vdoc"));
     ASSERT_EQ(copy->description.objects.size(), 4u);
     for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(copy->description.objects[i].SameValues(d.objects[i])) << i;
+    EXPECT_EQ(columns(copy->description.objects[3]), expected);
     EXPECT_EQ(copy->description.objects[0].links.size(), 2u);
     EXPECT_EQ(FormatDocument(*again), FormatDocument(*doc));
     // In the file the linked drawing in the same folder is named relative to it.
@@ -142,6 +155,12 @@ TEST_F(PartsListFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
         {"type partlist\ntuning 1 0 256 1\n", "from 0 to 255"},
         {"type partlist\ntuning 1 0 0 0\n", "from 1 to 255"},
         {"type partlist\ntuning 1 0 0 1\ntuning 2 0 0 1\n", "a second 'tuning'"},
+        {"type partlist\nobject 1 15 \"A\" \"B\" 1 column 655362 9 1\n", "from 1 to 8"},
+        {"type partlist\nobject 1 15 \"A\" \"B\" 1 column 655362 8 1\n", "needs a text"},
+        {"type partlist\nobject 1 15 \"A\" \"B\" 1 column 655362 7 1e301\n", "not a number"},
+        {"type partlist\nobject 1 15 \"A\" \"B\" 1 column 655362 7 1 column 655362 7 2\n", "given twice"},
+        {"type partlist\nobject 1 15 \"A\" \"B\" 1 column 655362 7\n", "needs more values"},
+        {"type partlist\ncomment 1 15 \"A\" column 655362 7 1\n", "unexpected 'column'"},
     };
     for (const Case& c : cases) {
         std::string error;
