@@ -213,8 +213,12 @@ void DocSpcDescriptionEditor::InfoSynchronizationSPtoGR(const char* specName, st
             // A drawing is the current document while its objects change.
             SpcBlindArr::WillActivate(editor);
             sheetChanged = d->UpdateFrom(*description, index) || sheetChanged;
-            // Renumbered positions reach the drawing's position leaders.
-            if (positions && editor) sheetChanged = d->SetPositionOnLeader() || sheetChanged;
+            // Renumbered positions reach the drawing's position leaders, which are made anew: the
+            // drawing counts as changed.
+            if (positions && editor) {
+                d->SetPositionOnLeader();
+                sheetChanged = true;
+            }
             SpcBlindArr::WillDeactivate(editor);
             // A full pass also gives the drawing's objects to the models its views show.
             if (full && editor) SpcBlindArr::InfoSynchronization3dModel(&models3D, *d);

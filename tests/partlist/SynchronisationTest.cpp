@@ -7,6 +7,7 @@
 #include "partlist/documents/DocSpcDescriptionEditor.h"
 #include "partlist/partlist.h"
 
+#include <filesystem>
 #include <tuple>
 
 using Synchronisation = PartsListFixture;
@@ -655,4 +656,40 @@ TEST_F(Synchronisation, AStyleChangeGivesThePartsListTheNewStylesTuningWhichItKe
         EXPECT_EQ(style->tuning.SynchronisationMode(), c.mode);
         EXPECT_EQ(style->tuning.executions, c.executions);
     }
+}
+
+TEST_F(Synchronisation, RebuildingPositionLeadersCountsEveryDrawingAsChanged) {
+    // The drawings' objects and leaders show the positions the parts list gives them already.
+    const std::string a = Write("a.vdoc", R"(velmar-document 1
+type drawing
+sheet A4
+leader 10 10 40 40 "1"
+leader 20 20 50 40 "2"
+partlist "eskd.lyt" 1 owner "list.vdoc"
+object 1 15 "AB.01" "Body" 1 position 1 geometry 0
+object 2 15 "AB.02" "Cover" 2 position 2 geometry 1
+)");
+    const std::string b = Write("b.vdoc", R"(velmar-document 1
+type drawing
+sheet A4
+partlist "eskd.lyt" 1 owner "list.vdoc"
+object 7 20 "GOST 7798" "Bolt M8" 4 position 3
+)");
+    std::string path = Write("list.vdoc", partsList);
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    // An old time on the file shows whether it is written again.
+    const auto before = std::filesystem::last_write_time(a) - std::chrono::hours(1);
+    std::filesystem::last_write_time(a, before);
+    doc->description.positionsChanged = true;
+    std::string report;
+    SpcBlindArr::spcArr[0]->InfoSynchronizationSPtoGR(&report, false);
+    // The leaders are made anew on both drawings, each then reported and written.
+    EXPECT_EQ(report, "\nИзменены документы\n" + a + "\n" + b + "\n");
+    EXPECT_NE(std::filesystem::last_write_time(a), before);
+    const auto& objects = dynamic_cast<GrDocument&>(*Read(a)).objects;
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0].text, "1");
+    EXPECT_EQ(objects[1].text, "2");
+    EXPECT_FALSE(doc->description.positionsChanged);
 }
