@@ -206,7 +206,6 @@ private:
             if (!Text(3, o.designation) || !Text(4, o.name) || !Number(5, o.quantity, 0)) return false;
             next = 6;
         }
-        if (d.FindObj(o.number, !o.comment)) return Fail("the number " + w_[1].text + " is given twice");
         while (next < w_.size()) {
             const std::string& k = w_[next].text;
             if (k == "position" && !o.comment) {
@@ -286,6 +285,11 @@ private:
             }
         }
         if (o.blockHead && !o.block) return Fail("a block head needs its block");
+        // A parts list's blocks number their lines each on its own; the lines of a drawing or a
+        // model are found by their number alone.
+        for (const SpcObject& other : d.objects)
+            if (other.number == o.number && other.comment == o.comment && (!links || other.block == o.block))
+                return Fail("the number " + w_[1].text + " is given twice");
         d.objects.push_back(std::move(o));
         return true;
     }

@@ -122,9 +122,10 @@ public:
     bool HasStyle() const { return !styleLibrary.empty() && styleNumber != 0; }
     // Builds the table an editing window shows; false when it cannot be shown (no style).
     bool FillCommonArray();
-    // The object number of a table row (0 for no row), and the row of an object (0 when none).
+    // The object number of a table row (0 for no row), and the row of the line of that number in
+    // that block (0 when none): the blocks of a table number their lines each on its own.
     double FindNumb(int row) const;
-    int FindRow(double number) const;
+    int FindRow(double number, unsigned char block) const;
     // The lines of the table as an editing window lists them.
     std::vector<std::string> TableRows() const;
     // The file of the document holding the description; empty while it has none.

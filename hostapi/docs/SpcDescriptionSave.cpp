@@ -9,8 +9,9 @@ double SpcDescription::FindNumb(int row) const {
     return row >= 0 && size_t(row) < objects.size() ? objects[size_t(row)].number : 0.0;
 }
 
-int SpcDescription::FindRow(double number) const {
-    const auto found = std::find_if(objects.begin(), objects.end(), [number](const SpcObject& o) { return o.number == number; });
+int SpcDescription::FindRow(double number, unsigned char block) const {
+    const auto found = std::find_if(objects.begin(), objects.end(),
+                                    [=](const SpcObject& o) { return o.number == number && o.block == block; });
     return found == objects.end() ? 0 : int(found - objects.begin());
 }
 

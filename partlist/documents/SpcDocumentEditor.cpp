@@ -173,13 +173,14 @@ void SpcDocumentEditor::ChangeDrawTable(int mode, int columnsChanged, int& row, 
     DocSpcDescription& description = document->description;
     if (ApSpcEdit* window = description.editWindow) {
         const double number = changed ? 0.0 : description.FindNumb(row);
+        const unsigned char block = description.GetParentBlockNumb(row);
         // The order the user gave the lines of unsorted sections is taken before sorting.
         if (mode == 2 || mode == 3) description.SetUnSornedNumb(true);
         if (mode == 1 || mode == 3) description.Sort();
         if (clear) description.ClearPosAndZone();
         if (columnsChanged) description.CheckPutColumns();
         description.FillCommonArray();
-        if (!changed) row = description.FindRow(number);
+        if (!changed) row = description.FindRow(number, block);
         window->Refill();
     }
     for (SpcDocumentItem& sheet : description.editedSheets) {
@@ -189,6 +190,7 @@ void SpcDocumentEditor::ChangeDrawTable(int mode, int columnsChanged, int& row, 
         if (!linked) continue;
         // The row the user works in is one of the changed description's own table.
         const double number = linked == changed ? linked->FindNumb(row) : 0.0;
+        const unsigned char block = linked->GetParentBlockNumb(row);
         if (mode == 2 || mode == 3) linked->SetUnSornedNumb(true);
         if (mode == 1 || mode == 3) linked->Sort();
         if (clear) linked->ClearPosAndZone();
@@ -200,7 +202,7 @@ void SpcDocumentEditor::ChangeDrawTable(int mode, int columnsChanged, int& row, 
         if (columnsChanged && linked->CheckPutColumns() && editor) editor->SetModified(true);
         if (ApSpcEdit* window = linked->editWindow) {
             linked->FillCommonArray();
-            if (linked == changed) row = linked->FindRow(number);
+            if (linked == changed) row = linked->FindRow(number, block);
             window->Refill();
         }
     }

@@ -188,3 +188,39 @@ TEST_F(Blocks, APrintedListShowsEachBlockUnderItsHeadsHeading) {
     for (const R& row : layout.Rows()) rows.emplace_back(row.kind, row.cells.empty() ? "" : row.cells[0]);
     EXPECT_EQ(rows, expected);
 }
+
+TEST_F(Blocks, ReSortingKeepsTheCurrentRowOnTheLineOfItsBlock) {
+    // Each block numbers its lines on its own: number 2 stands in blocks 1 and 2.
+    SpcDocument* doc = Open(R"(velmar-document 1
+type partlist
+style "LIB" 1
+object 3 15 "A.2" "Unit B" 1 block 2 head
+object 2 20 "C.1" "Washer" 2 block 2
+object 1 15 "A.1" "Unit A" 1 block 1 head
+object 2 20 "B.1" "Screw" 4 block 1
+)");
+    ASSERT_TRUE(doc);
+    DocSpcDescription& d = doc->description;
+    // Sorted on opening: block 1 (Unit A, Screw), then block 2 (Unit B, Washer).
+    ASSERT_EQ(d.objects.size(), 4u);
+    ASSERT_EQ(d.objects[3].name, "Washer");
+    for (int start : {1, 3}) {
+        int row = start;
+        const std::string name = d.objects[size_t(start)].name;
+        SpcBlindArr::spcArr[0]->ChangeDrawTable(1, 0, row, nullptr, false);
+        EXPECT_EQ(row, start) << name;
+        EXPECT_EQ(d.objects[size_t(row)].name, name);
+    }
+}
+
+TEST_F(Blocks, ALineNumberIsGivenOnceInItsBlock) {
+    const std::string path = Write("list.vdoc", Styled(R"(velmar-document 1
+type partlist
+style "LIB" 1
+object 2 20 "B.1" "Screw" 4 block 1
+object 2 20 "C.1" "Washer" 2 block 1
+)"));
+    std::string error;
+    EXPECT_FALSE(ReadDocument(path, error));
+    EXPECT_NE(error.find("the number 2 is given twice"), std::string::npos) << error;
+}
