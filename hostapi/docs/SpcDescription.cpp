@@ -514,7 +514,10 @@ bool CmSpcDescriptionsContainer::RemoveObject(const SpcObject& object) {
 bool CmSpcDescriptionsContainer::FilesChanged(const std::string& fileName, bool) {
     bool changed = false;
     for (const auto& d : descriptions)
-        if (SameFileName(d->styleLibrary.c_str(), fileName.c_str())) d->changedStyle = true, changed = true;
+        if (SameFileName(d->styleLibrary.c_str(), fileName.c_str())) {
+            d->FreeStyle();
+            d->changedStyle = changed = true;
+        }
     return changed;
 }
 

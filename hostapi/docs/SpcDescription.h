@@ -142,7 +142,15 @@ public:
     bool IsChangeTable() const { return changeTable; }
     // The same style: library names name the same file, equal numbers.
     bool IsStyle(const std::string& library, double number) const;
-    void SetStyle(const std::string& library, double number) { styleLibrary = library, styleNumber = number; }
+    void SetStyle(const std::string& library, double number) {
+        styleLibrary = library, styleNumber = number;
+        FreeStyle();
+    }
+    // The style as its library gave it when it was last asked for: kept until freed, so that the
+    // table keeps one layout while the library is edited; null while not read yet.
+    mutable std::shared_ptr<const SpcStyle> styleCache;
+    // The next use reads the style from its library again.
+    void FreeStyle() { styleCache.reset(); }
     // An object (spc true) or a comment by number, or null.
     SpcObject* FindObj(double number, bool spc);
     // The line linked to the object of that number on that sheet, or null.

@@ -98,9 +98,11 @@ std::string DescriptionStyleLibrary(const SpcDescription& description) {
 }
 
 std::unique_ptr<SpcStyle> LoadDescriptionStyle(const SpcDescription& description) {
-    std::unique_ptr<SpcStyle> style =
-        description.HasStyle() ? FindSpcStyle(DescriptionStyleLibrary(description), description.styleNumber)
-                               : nullptr;
+    if (!description.HasStyle()) return nullptr;
+    if (!description.styleCache)
+        description.styleCache = FindSpcStyle(DescriptionStyleLibrary(description), description.styleNumber);
+    if (!description.styleCache) return nullptr;
+    auto style = std::make_unique<SpcStyle>(*description.styleCache);
     // A parts list's own tuning stands in for the style's in what the document keeps of it.
     const auto* list = dynamic_cast<const DocSpcDescription*>(&description);
     const SpcTuningStyle* own = list && list->document ? list->document->tuning.get() : nullptr;

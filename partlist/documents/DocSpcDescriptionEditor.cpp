@@ -95,6 +95,7 @@ bool DocSpcDescriptionEditor::ReadSpcObjFromSheet(SpcDocumentItem& sheet, unsign
         return false;
     }
     SwitchOff off(d->switchByte);
+    d->FreeStyle();
     d->Numbered(&d->numberedObjects, &d->numberedComments);
     description->AddDocSpcDescription(*d, index);
     TakeSheetZones(*d, index);
@@ -350,6 +351,7 @@ void CloseWindowOf(CmSpcDescription& description) {
 
 void DocSpcDescriptionEditor::OptionsChanged(int skip) {
     DocSpcDescription& d = *description;
+    d.FreeStyle();
     // The parts list takes the new style's tuning; a style without variants is made once.
     auto tuning = std::make_unique<SpcTuningStyle>();
     if (const std::unique_ptr<SpcStyle> style = d.GetDefSpsStyle(*tuning)) {

@@ -146,6 +146,9 @@ bool SpcDocumentEditor::CheckAndSaveAs(const char* fileName, const char* secondN
     const bool saved = document->Save(target.c_str(), false);
     if (!saved || copy) document->linkers = std::move(links);
     if (saved) {
+        // A file elsewhere may find another library of the style's name beside it.
+        if (description.saveMode & (DocSpcDescription::SaveAsNew | DocSpcDescription::SaveThird))
+            description.FreeStyle();
         document->SetAutoModified(false);
         document->changeBits &= static_cast<unsigned char>(~1u);
         document->SetAutoRecovered(false);
@@ -178,7 +181,11 @@ void SpcDocumentEditor::ChangeDrawTable(int mode, int columnsChanged, int& row, 
         if (mode == 2 || mode == 3) description.SetUnSornedNumb(true);
         if (mode == 1 || mode == 3) description.Sort();
         if (clear) description.ClearPosAndZone();
-        if (columnsChanged) description.CheckPutColumns();
+        // Changed columns are the style's: it is read again.
+        if (columnsChanged) {
+            description.FreeStyle();
+            description.CheckPutColumns();
+        }
         description.FillCommonArray();
         if (!changed) row = description.FindRow(number, block);
         window->Refill();
@@ -199,7 +206,10 @@ void SpcDocumentEditor::ChangeDrawTable(int mode, int columnsChanged, int& row, 
             if (linked->SetPositionOnLeader()) editor->SetModified(true);
             SpcBlindArr::WillDeactivate(editor);
         }
-        if (columnsChanged && linked->CheckPutColumns() && editor) editor->SetModified(true);
+        if (columnsChanged) {
+            linked->FreeStyle();
+            if (linked->CheckPutColumns() && editor) editor->SetModified(true);
+        }
         if (ApSpcEdit* window = linked->editWindow) {
             linked->FillCommonArray();
             if (linked == changed) row = linked->FindRow(number, block);

@@ -79,6 +79,8 @@ protected:
         std::vector<std::unique_ptr<SpcStyle>> styles;
         styles.push_back(std::move(style));
         ASSERT_TRUE(WriteSpcStyles(Path("styles.lyt"), styles));
+        // The description keeps the style it read until it is told of the library's change.
+        description.FreeStyle();
     }
     // An object of section 15 with a value in every case's column, the material "Сталь" and the
     // designation "АБВ".

@@ -301,3 +301,18 @@ TEST_F(SaveAs, APartsListWithoutANameLinksItsDocumentsWhenItTakesOne) {
     for (uint32_t i = 0; i < link->cells.count; ++i) cells.push_back(link->cells[i]);
     EXPECT_EQ(cells, (std::vector<unsigned>{1, 2, 3}));
 }
+
+TEST_F(SaveAs, SavingUnderANewNameReadsTheStyleAgain) {
+    SpcDocument* doc = OpenSaved();
+    ASSERT_TRUE(doc);
+    const auto mode = [doc] { return doc->GetSpcStyleWithTuning()->tuning.SynchronisationMode(); };
+    ASSERT_EQ(mode(), 1);
+    // The library changes under the open parts list: it keeps the style it read.
+    WriteEskdLibrary(2);
+    EXPECT_EQ(mode(), 1);
+    ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(doc->fileName.c_str()));
+    EXPECT_EQ(mode(), 1) << "an ordinary save keeps the style";
+    velmar::platform::QueueMessageBoxAnswers({IDNO});
+    ASSERT_TRUE(doc->SaveAs(Path("new.vdoc").c_str(), false));
+    EXPECT_EQ(mode(), 2);
+}
