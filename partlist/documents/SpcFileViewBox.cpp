@@ -4,6 +4,7 @@
 #include "hostapi/docs/GrDocumentEditor.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/textkit/ItDocClient.h"
+#include "hostapi/win/Gdi.h"
 #include "partlist/documents/SpcDialogResources.h"
 #include "printout/PreviewContainerInfo.h"
 
@@ -40,9 +41,6 @@ char* CopyName(const char* name) {
     std::strcpy(copy, name);
     return copy;
 }
-
-// Average character width of the dialog font, for the list's horizontal extent.
-constexpr int charWidth = 6;
 
 } // namespace
 
@@ -121,14 +119,19 @@ SpcInsDelList::SpcInsDelList(TWindow* parent, int id, unsigned insertId, unsigne
 
 void SpcInsDelList::Empty() {
     ClearList();
-    extent_ = 0;
+    SetHorizontalExtent(0);
+    widest_ = 0;
 }
 
 void SpcInsDelList::AddNumbered(int number, const std::string& file) {
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%3d\t", number);
     const std::string text = prefix + file;
-    extent_ = std::max(extent_, int(text.size()) * charWidth);
+    const int width = int(GetTextSize(text.c_str(), GetWindowFont(), nullptr).cx);
+    if (width > widest_) {
+        SetHorizontalExtent(width);
+        widest_ = GetHorizontalExtent();
+    }
     AddString(text.c_str());
 }
 

@@ -59,16 +59,17 @@ public:
     bool Find(TEventInfo& info) override;
     // Empties the list and its horizontal extent.
     void Empty();
-    // Adds "%3d\t<file>", widening the horizontal extent the list scrolls over when needed.
+    // Adds "%3d\t<file>", widening the horizontal extent the list scrolls over to the entry's
+    // width in the list's font when it is the widest so far.
     void AddNumbered(int number, const std::string& file);
-    int GetHorizontalExtent() const { return extent_; }
     // The file name of an entry: its text after the first tab (the whole text without one).
     std::string EntryFile(int index) const;
 
 private:
     unsigned insertId_, deleteId_;
     std::set<int> selected_;
-    int extent_ = 0;
+    // The widest entry so far, as the list took it for its extent.
+    int widest_ = 0;
 
     void SelectionChanged() override;
     LRESULT EvKeyUp(WPARAM key, LPARAM flags);

@@ -4,6 +4,7 @@
 
 #include "hostapi/owl/TDialog.h"
 #include "hostapi/textkit/DocumentChoice.h"
+#include "hostapi/win/Gdi.h"
 #include "partlist/documents/SpcChoiceListDlg.h"
 #include "partlist/documents/SpcFileViewBox.h"
 #include "partlist/documents/SpcSbrListDlg.h"
@@ -273,6 +274,25 @@ TEST_F(AssemblyDialog, SheetChoiceListsTheDrawingsAndReturnsTheirLinkedIndex) {
         });
         EXPECT_EQ(SpcRunChoiceList(nullptr, &d, &index), c.button == 1);
         EXPECT_EQ(index, c.result) << c.index << " " << c.pick;
+    }
+}
+
+TEST_F(AssemblyDialog, SheetChoiceScrollsAcrossItsWidestEntry) {
+    const std::string shortName = Path("b.vdoc"), longName = Path("a-drawing-with-a-long-name.vdoc");
+    Drawing("b.vdoc", "B"), Drawing("a-drawing-with-a-long-name.vdoc", "A");
+    const long widest = GetTextSize(("  1\t" + longName).c_str(), nullptr, nullptr).cx;
+    ASSERT_GT(widest, GetTextSize(("  1\t" + shortName).c_str(), nullptr, nullptr).cx);
+    // The longer entry first or last: the list scrolls as far as it is wide.
+    for (const auto& names : {std::vector<std::string>{longName, shortName}, std::vector<std::string>{shortName, longName}}) {
+        DocSpcDescription d;
+        for (const std::string& name : names) d.linkedSheets.push_back({name, 1});
+        int index = 0;
+        QueueDialogScript([&](DialogUser& u) {
+            auto* list = dynamic_cast<SpcInsDelList*>(u.Dialog().GetControl(320));
+            EXPECT_EQ(list->GetHorizontalExtent(), widest) << names[0];
+            u.Press(2);
+        });
+        EXPECT_FALSE(SpcRunChoiceList(nullptr, &d, &index));
     }
 }
 
