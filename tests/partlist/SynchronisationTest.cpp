@@ -687,7 +687,8 @@ object 7 20 "GOST 7798" "Bolt M8" 4 position 3
     // The leaders are made anew on both drawings, each then reported and written.
     EXPECT_EQ(report, "\nИзменены документы\n" + a + "\n" + b + "\n");
     EXPECT_NE(std::filesystem::last_write_time(a), before);
-    const auto& objects = dynamic_cast<GrDocument&>(*Read(a)).objects;
+    const auto written = Read(a);
+    const auto& objects = dynamic_cast<GrDocument&>(*written).objects;
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0].text, "1");
     EXPECT_EQ(objects[1].text, "2");
