@@ -287,6 +287,8 @@ TEST_F(LineGeometry, AChangedDocumentListGivesTheLinesTheirAdditionalColumns) {
     std::vector<std::unique_ptr<SpcStyle>> styles;
     styles.push_back(std::move(style));
     ASSERT_TRUE(WriteSpcStyles(library, styles));
+    // The parts list reads its style again, as when the library's file observer tells it.
+    Description().FreeStyle();
     const auto body = [this]() -> SpcObject& {
         auto& objects = Description().objects;
         return *std::find_if(objects.begin(), objects.end(),
