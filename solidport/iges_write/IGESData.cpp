@@ -34,22 +34,23 @@ std::string Hollerith(const std::string& text) {
 
 // How many leading characters of a token must share a line. Readers take a number only from one
 // line (one cut in two reads as two values) and a string's count only with its "H" and text after
-// it, while the text itself runs on across lines. A token that may not be split stays whole.
+// it, while the text itself runs on across lines.
 std::size_t Unbroken(const std::string& token, bool split) {
-    if (!split) return token.size();
     const std::size_t h = token.find_first_not_of("0123456789");
-    return h != 0 && h != std::string::npos && token[h] == 'H' ? h + 2 : 0;
+    if (h != 0 && h != std::string::npos && token[h] == 'H') return h + 2;
+    return split ? 0 : token.size();
 }
 
 // Appends a token to the line of a section whose data area is width columns wide. A token that does
-// not fit is cut at the width after its first keep characters, else it goes whole to the next line;
-// one longer than a line is cut wherever it reaches the width. next ends the line, padded to the
-// width, and starts another.
+// not fit goes whole to the next line, unless split is set or it is longer than a line: then it is
+// cut at the width, where the line has room for its first keep characters. next ends the line,
+// padded to the width, and starts another.
 template <class Next>
-void PutToken(std::string& line, std::string text, std::size_t width, std::size_t keep, Next next) {
+void PutToken(std::string& line, std::string text, std::size_t width, bool split, std::size_t keep,
+              Next next) {
     while (line.size() + text.size() > width) {
         const std::size_t room = width - line.size();
-        if (room >= keep || text.size() > width) {
+        if (((split || text.size() > width) && room >= keep) || line.empty()) {
             line.append(text, 0, room);
             text.erase(0, room);
             keep = 0;
@@ -132,7 +133,7 @@ void IGESData::PutStartGlobal(std::string text, int& counter, char letter, bool 
         WriteLine(line_);
         line_.clear();
     };
-    PutToken(line_, text, startGlobalWidth, Unbroken(text, split), next);
+    PutToken(line_, text, startGlobalWidth, split, Unbroken(text, split), next);
     if (pad && !line_.empty()) next();
 }
 
@@ -148,7 +149,7 @@ void IGESData::FinishParameterLine() {
 }
 
 void IGESData::PutParameter(std::string text, bool split, bool flush) {
-    PutToken(line_, text, parameterWidth, Unbroken(text, split), [this] { FinishParameterLine(); });
+    PutToken(line_, text, parameterWidth, split, Unbroken(text, split), [this] { FinishParameterLine(); });
     if (flush && !line_.empty()) FinishParameterLine();
 }
 

@@ -138,15 +138,15 @@ TEST(IGESWriteOcct, TrimmedSplineSurfaceReadsBack) {
 
 // The Global section holds the file's path, so where its numbers fall on the 72 columns depends on
 // the path's length. A number cut at a line's end is two values to Open CASCADE (a resolution of
-// 1e-06 cut after "1e" reads as 1, and the model is healed to that). Names of every length up to a
-// whole line put each number at every column.
+// 1e-06 cut after "1e" reads as 1, and the model is healed to that), and so is a string's count
+// cut from its H. Names of every length up to two lines put each value at every column.
 TEST(IGESWriteOcct, GlobalNumbersReadWholeWhereverThePathEnds) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     const fs::path folder = fs::temp_directory_path() / ("velmar_iges_global_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     for (const double maxCoordinate : {1.0e7, 123.456789})
-        for (std::size_t length = 1; length <= 72; ++length) {
+        for (std::size_t length = 1; length <= 144; ++length) {
             const std::string path = (folder / (std::string(length, 'n') + ".igs")).string();
             SCOPED_TRACE(path);
             {
