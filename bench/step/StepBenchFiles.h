@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -104,6 +105,18 @@ struct BenchFiles {
         largeBytes = text.size();
     }
     ~BenchFiles() { fs::remove_all(folder); }
+
+    // The spline files with their instances repeated copies times, made at the first asking.
+    const std::vector<fs::path>& RepeatedSplines(int copies) {
+        std::vector<fs::path>& files = repeatedSplines[copies];
+        if (!files.empty()) return files;
+        for (const auto& path : splines) {
+            files.push_back(folder / (std::to_string(copies) + "x_" + path.filename().string()));
+            std::ofstream(files.back(), std::ios::binary) << Repeated(ReadFile(path), copies);
+        }
+        return files;
+    }
+    std::map<int, std::vector<fs::path>> repeatedSplines;
 };
 
 inline BenchFiles& Files() {
@@ -136,6 +149,17 @@ template <BenchRun Run> void SplineFiles(benchmark::State& state) {
         for (const auto& path : Files().splines) Run(path, state);
     state.SetBytesProcessed(int64_t(state.iterations() * Files().splineBytes));
     state.counters["files"] = double(Files().splines.size());
+}
+
+// The spline files at several sizes: each file's instances repeated state.range(0) times.
+template <BenchRun Run> void RepeatedSplineFiles(benchmark::State& state) {
+    if (Files().splines.empty()) return state.SkipWithError("no STEP samples with B-spline surfaces");
+    const std::vector<fs::path>& files = Files().RepeatedSplines(int(state.range(0)));
+    size_t bytes = 0;
+    for (const auto& path : files) bytes += fs::file_size(path);
+    for (auto _ : state)
+        for (const auto& path : files) Run(path, state);
+    state.SetBytesProcessed(int64_t(state.iterations() * bytes));
 }
 
 template <BenchRun Run> void LargeFile(benchmark::State& state) {

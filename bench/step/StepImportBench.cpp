@@ -1,6 +1,6 @@
 // Whole STEP imports, from the file to placed solids: ours through the frame's import driver
 // beside Open CASCADE's ReadFile and TransferRoots, on the sample files, on the parts with B-spline
-// surfaces and on the large file.
+// surfaces (as they are and repeated to three sizes) and on the large file.
 // heap_bytes is what the finished import holds: our records and solids, Open CASCADE's reader,
 // model and shape.
 
@@ -50,6 +50,18 @@ BENCHMARK_TEMPLATE(SampleFiles, ImportOcct)->Name("StepImportSamples/OpenCascade
 BENCHMARK_TEMPLATE(SplineFiles, ImportOurs)->Name("StepImportSplines/Ours")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(SplineFiles, ImportOcct)
     ->Name("StepImportSplines/OpenCascade")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RepeatedSplineFiles, ImportOurs)
+    ->Name("StepImportSplineSizes/Ours")
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(9)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RepeatedSplineFiles, ImportOcct)
+    ->Name("StepImportSplineSizes/OpenCascade")
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(9)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(LargeFile, ImportOurs)->Name("StepImportLarge/Ours")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(LargeFile, ImportOcct)->Name("StepImportLarge/OpenCascade")->Unit(benchmark::kMillisecond);

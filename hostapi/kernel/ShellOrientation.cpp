@@ -1,5 +1,6 @@
 #include "hostapi/kernel/ShellOrientation.h"
 
+#include "hostapi/kernel/ShellSide.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 
 #include <algorithm>
@@ -92,9 +93,17 @@ bool PartVolume(const MbFaceShell& shell, const std::vector<std::size_t>& faces,
     return OcctBridge::RoughVolume(measured, volume);
 }
 
-// Whether a part of a shell faces inward: a far point classifies as inside it, which costs a ray
-// rather than the integration of its volume.
+// Whether a closed part of a shell faces inward, where its own faces tell it surely.
+std::optional<bool> PartPointsInward(const MbFaceShell& shell, const std::vector<std::size_t>& faces) {
+    std::vector<const MbFace*> partFaces;
+    for (std::size_t f : faces) partFaces.push_back(shell.GetFace(f));
+    return FacesPointInward(partFaces);
+}
+
+// Whether a closed part of a shell faces inward: where its faces do not tell, a far point
+// classifies as inside it, which costs a ray rather than the integration of its volume.
 bool PartInsideOut(const MbFaceShell& shell, const std::vector<std::size_t>& faces) {
+    if (const std::optional<bool> inward = PartPointsInward(shell, faces)) return *inward;
     return OcctBridge::IsInsideOut(MbSolid(PartShell(shell, faces), nullptr));
 }
 
@@ -123,6 +132,15 @@ std::size_t OrientShells(MbSolid& solid) {
     MbFaceShell* shell = solid.GetShell();
     if (!shell) return 0;
     const Parts parts = ConnectedParts(*shell, CollectUses(*shell));
+    // One closed part alone bounds the solid: it only has to point outward.
+    if (std::count(parts.closed.begin(), parts.closed.end(), true) == 1) {
+        const std::size_t k =
+            std::size_t(std::find(parts.closed.begin(), parts.closed.end(), true) - parts.closed.begin());
+        if (const std::optional<bool> inward = PartPointsInward(*shell, parts.faces[k])) {
+            if (*inward) TurnPart(*shell, parts.faces[k]);
+            return *inward ? 1 : 0;
+        }
+    }
     std::vector<double> volumes(parts.faces.size(), 0.0);
     std::size_t outer = parts.faces.size();
     for (std::size_t k = 0; k < parts.faces.size(); ++k) {

@@ -1,4 +1,5 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "tests/hostapi/kernel/LooplessFaceSolid.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbSweptSurface.h"
@@ -138,14 +139,6 @@ TEST(OcctBridgeTest, ScaledAndMovedSolidsKeepExactMeasures) {
     ASSERT_TRUE(OcctBridge::MassProperties(*h.solid, volume, area));
     const double expected = 2 * kPi * kPi * 4 * 1 * 0.125;
     EXPECT_NEAR(volume, expected, 1e-9 * expected);
-}
-
-// A file may give a full torus as one face without loops: the face covers its whole surface.
-MbSolid* LooplessFaceSolid(MbSurface& surface) {
-    auto* shell = new MbFaceShell();
-    shell->AddFace(*new MbFace(surface, true));
-    shell->SetClosed(true);
-    return new MbSolid(shell, nullptr);
 }
 
 // A whole turn of a profile from a point of the axis back to it: half an ellipse of semi-axes a
