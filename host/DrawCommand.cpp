@@ -8,6 +8,7 @@
 #include "host/ModelExchange.h"
 #include "host/ModuleLoader.h"
 #include "host/RenderCommand.h"
+#include "hostapi/docs/VelmarDocument.h"
 #include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/modelitem/StandardViews.h"
@@ -26,7 +27,7 @@ constexpr int kVisiblePen = 1, kHiddenPen = 4, kTextPen = 2;
 // Points of a curve drawn as a polyline.
 constexpr int kPolylinePoints = 48;
 
-const std::map<std::string, int> kViewNumbers = {{"front", 1}, {"rear", 2},  {"top", 3},  {"bottom", 4},
+const std::map<std::string, int> kViewNumbers = {{"front", 1}, {"rear", 2},  {"top", 3}, {"bottom", 4},
                                                  {"left", 5},  {"right", 6}, {"iso", 7}};
 
 // Where each standard view goes on the sheet, in cells of a 3 x 2 grid (column, row from the top):
@@ -51,7 +52,9 @@ void Extend(MbRect& box, const MbCurve& c) {
 
 // Adds a curve of the view at a scale and offset to the drawing.
 void AddCurve(GrDocument& drawing, const MbCurve& c, double scale, const MbVector& shift, int pen) {
-    auto place = [&](const MbCartPoint& p) { return MbCartPoint(p.x * scale + shift.x, p.y * scale + shift.y); };
+    auto place = [&](const MbCartPoint& p) {
+        return MbCartPoint(p.x * scale + shift.x, p.y * scale + shift.y);
+    };
     GrObject o;
     o.pen = pen;
     o.style = pen == kHiddenPen ? 4 : 1;
@@ -68,7 +71,8 @@ void AddCurve(GrDocument& drawing, const MbCurve& c, double scale, const MbVecto
         const MbVector& A = a.GetAxisA();
         const MbVector& B = a.GetAxisB();
         const double cross = A.x * B.y - A.y * B.x;
-        if (std::fabs(A.Length() - B.Length()) < 1e-9 * A.Length() && std::fabs(A.x * B.x + A.y * B.y) < 1e-9 * A.Length() * A.Length()) {
+        if (std::fabs(A.Length() - B.Length()) < 1e-9 * A.Length() &&
+            std::fabs(A.x * B.x + A.y * B.y) < 1e-9 * A.Length() * A.Length()) {
             const double phi = std::atan2(A.y, A.x);
             o.kind = GrObject::Arc;
             o.p1 = place(a.GetCentre());
@@ -94,11 +98,13 @@ void AddCurve(GrDocument& drawing, const MbCurve& c, double scale, const MbVecto
 
 // The largest standard scale at which every view fits its cell.
 double ChooseScale(const std::vector<View>& views, double cellWidth, double cellHeight) {
-    static const double scales[] = {10, 5, 4, 2.5, 2, 1, 0.5, 0.4, 0.25, 0.2, 0.1, 0.05, 0.04, 0.025, 0.02, 0.01, 0.005, 0.001};
+    static const double scales[] = {10,  5,   4,    2.5,  2,     1,    0.5,  0.4,   0.25,
+                                    0.2, 0.1, 0.05, 0.04, 0.025, 0.02, 0.01, 0.005, 0.001};
     for (double s : scales) {
         bool fits = true;
         for (const View& v : views)
-            if (!v.box.IsEmpty() && (v.box.GetWidth() * s > cellWidth || v.box.GetHeight() * s > cellHeight)) fits = false;
+            if (!v.box.IsEmpty() && (v.box.GetWidth() * s > cellWidth || v.box.GetHeight() * s > cellHeight))
+                fits = false;
         if (fits) return s;
     }
     return scales[std::size(scales) - 1];
@@ -106,8 +112,10 @@ double ChooseScale(const std::vector<View>& views, double cellWidth, double cell
 
 std::string ScaleText(double s) {
     std::ostringstream text;
-    if (s >= 1) text << s << ":1";
-    else text << "1:" << 1 / s;
+    if (s >= 1)
+        text << s << ":1";
+    else
+        text << "1:" << 1 / s;
     return text.str();
 }
 
@@ -141,9 +149,11 @@ int RunDraw(int argc, char** argv) {
     bool demo = false;
     std::vector<std::string> files;
     app.add_flag("--demo", demo, "draw the built-in model");
-    app.add_option("MODEL OUT", files, "model file (left out with --demo), and the picture: .pdf, .png, .emf or .wmf")
+    app.add_option("MODEL OUT", files,
+                   "model file (left out with --demo), and the picture: .pdf, .png, .emf or .wmf")
         ->required();
-    app.add_option("--views", viewList, "views, separated by commas: front, rear, top, bottom, left, right, iso");
+    app.add_option("--views", viewList,
+                   "views, separated by commas: front, rear, top, bottom, left, right, iso");
     app.add_option("--page", format, "the drawing sheet: A4 (portrait), A3 or A2 (landscape); default A3")
         ->check(CLI::IsMember({"A4", "A3", "A2"}));
     app.add_option("--dpi", dpi, "resolution of PNG and PDF pages")->check(CLI::Range(minDpi, maxDpi));
@@ -158,7 +168,8 @@ int RunDraw(int argc, char** argv) {
     out = files.back();
     const std::string ext = std::filesystem::path(out).extension().string();
     if (ext != ".png" && ext != ".pdf" && ext != ".emf" && ext != ".wmf") {
-        std::fprintf(stderr, "velmar draw: %s: the picture must end in .pdf, .png, .emf or .wmf\n", out.c_str());
+        std::fprintf(stderr, "velmar draw: %s: the picture must end in .pdf, .png, .emf or .wmf\n",
+                     out.c_str());
         return 2;
     }
     std::vector<int> numbers;
@@ -166,7 +177,9 @@ int RunDraw(int argc, char** argv) {
     for (std::string item; std::getline(list, item, ',');) {
         const auto it = kViewNumbers.find(item);
         if (it == kViewNumbers.end()) {
-            std::fprintf(stderr, "velmar draw: unknown view '%s' (front, rear, top, bottom, left, right, iso)\n", item.c_str());
+            std::fprintf(stderr,
+                         "velmar draw: unknown view '%s' (front, rear, top, bottom, left, right, iso)\n",
+                         item.c_str());
             return 2;
         }
         numbers.push_back(it->second);
@@ -194,16 +207,19 @@ int RunDraw(int argc, char** argv) {
         MakeStandartOrts(n, placement);
         MbMatrix3D matrix;
         placement.GetMatrixFrom(matrix);
-        View v{n, std::unique_ptr<MdVestigeTable>(server->CreateProjection(doc.get(), matrix, 0, nullptr,
-                                                                            SArray<unsigned int>(0, 1), true)),
+        View v{n,
+               std::unique_ptr<MdVestigeTable>(
+                   server->CreateProjection(doc.get(), matrix, 0, nullptr, SArray<unsigned int>(0, 1), true)),
                MbRect()};
         if (!v.table) {
-            std::fprintf(stderr, "velmar draw: the %s view could not be made\n", GetStandartViewProjectionName(n));
+            std::fprintf(stderr, "velmar draw: the %s view could not be made\n",
+                         GetStandartViewProjectionName(n));
             server->Release();
             return 1;
         }
         for (uint32_t i = 0; i < v.table->count; ++i)
-            if (const auto* c = dynamic_cast<const MdCurveVestige*>((*v.table)[i]); c && c->curve) Extend(v.box, *c->curve);
+            if (const auto* c = dynamic_cast<const MdCurveVestige*>((*v.table)[i]); c && c->curve)
+                Extend(v.box, *c->curve);
         views.push_back(std::move(v));
     }
     server->Release();
@@ -226,9 +242,11 @@ int RunDraw(int argc, char** argv) {
         for (uint32_t i = 0; i < v.table->count; ++i) {
             const auto* c = dynamic_cast<const MdCurveVestige*>((*v.table)[i]);
             if (!c || c->LineKind() == mlk_Seam) continue;
-            for (const auto& [list, pen] : {std::pair{c->first, kVisiblePen}, std::pair{c->second, kHiddenPen}})
+            for (const auto& [list, pen] :
+                 {std::pair{c->first, kVisiblePen}, std::pair{c->second, kHiddenPen}})
                 if (list)
-                    for (uint32_t k = 0; k < list->count; ++k) AddCurve(drawing, *(*list)[k], scale, shift, pen);
+                    for (uint32_t k = 0; k < list->count; ++k)
+                        AddCurve(drawing, *(*list)[k], scale, shift, pen);
         }
         GrObject caption;
         caption.kind = GrObject::Text;
@@ -250,6 +268,7 @@ int RunDraw(int argc, char** argv) {
         std::fprintf(stderr, "velmar draw: %s: not written\n", out.c_str());
         return 1;
     }
-    std::printf("%s: %zu view%s at scale %s on %s\n", out.c_str(), views.size(), views.size() == 1 ? "" : "s", ScaleText(scale).c_str(), format.c_str());
+    std::printf("%s: %zu view%s at scale %s on %s\n", out.c_str(), views.size(), views.size() == 1 ? "" : "s",
+                ScaleText(scale).c_str(), format.c_str());
     return loaded == LoadResult::loaded ? 0 : 1;
 }

@@ -72,7 +72,9 @@ TEST(ParaSolidSchema, DescribedFields) {
         EXPECT_EQ(first->pvec.z, c.x * .003);
         EXPECT_EQ(second->node_id, 12);
         EXPECT_EQ(second->pvec.y, c.x * .005);
-        if (c.x) EXPECT_EQ(second->previous, 5);
+        if (c.x) {
+            EXPECT_EQ(second->previous, 5);
+        }
     }
 }
 
