@@ -258,12 +258,9 @@ bool CmSpcDescription::Is2D() const {
     return document && (document->DocType() == sdt_Drawing || document->DocType() == sdt_Fragment);
 }
 
-std::string CmSpcDescription::DocumentFileName() const {
-    return document ? document->fileName : std::string();
-}
-
-std::string DocSpcDescription::DocumentFileName() const {
-    return document ? document->fileName : std::string();
+std::string SpcDescription::DocumentFileName() const {
+    const VelmarDocument* holder = HoldingDocument();
+    return holder ? holder->fileName : std::string();
 }
 
 const VelmarDocument* DocSpcDescription::HoldingDocument() const {

@@ -128,10 +128,10 @@ public:
     int FindRow(double number, unsigned char block) const;
     // The lines of the table as an editing window lists them.
     std::vector<std::string> TableRows() const;
-    // The file of the document holding the description; empty while it has none.
-    virtual std::string DocumentFileName() const { return std::string(); }
     // The document holding the description, or null.
     virtual const VelmarDocument* HoldingDocument() const { return nullptr; }
+    // The file of that document; empty while there is none or it has no name yet.
+    std::string DocumentFileName() const;
     // The file of that document's prototype (relative names resolved beside the document); empty
     // while it names none.
     std::string PrototypeFileName() const;
@@ -204,7 +204,6 @@ public:
     VelmarDocument* document;
 
     bool Is2D() const;
-    std::string DocumentFileName() const override;
     const VelmarDocument* HoldingDocument() const override { return document; }
     void SetOwnerName(const char* name) { ownerName = name ? name : ""; }
     const std::string& OwnerName() const { return ownerName; }
@@ -286,7 +285,6 @@ public:
     double previousNumber = 0;
     SpcDocument* document = nullptr; // the document the description belongs to
 
-    std::string DocumentFileName() const override;
     const VelmarDocument* HoldingDocument() const override;
 
     // Bits of the save mode the host's save commands set.
