@@ -49,6 +49,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace OcctBridge {
 namespace {
@@ -384,17 +386,23 @@ public:
         }
         // Edges take the tolerance their curves keep on their faces (a file's approximated
         // intersection curves lie near, not on, both surfaces); lines and circles that keep to
-        // their faces' curves by a bound need no search.
-        for (TopExp_Explorer faces(out.solid, TopAbs_FACE); faces.More(); faces.Next())
-            for (TopExp_Explorer edges(faces.Current(), TopAbs_EDGE); edges.More(); edges.Next()) {
+        // their faces' curves by a bound need no search. An edge kept so is left alone by the
+        // pass, so the answer holds for the planes below as well.
+        std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> onPlanes;
+        for (TopExp_Explorer faces(out.solid, TopAbs_FACE); faces.More(); faces.Next()) {
+            const TopoDS_Face& face = TopoDS::Face(faces.Current());
+            const bool plane = !Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face)).IsNull();
+            for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
                 const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
-                if (BRep_Tool::Degenerated(edge) || !KeepsTolerance(edge, TopoDS::Face(faces.Current()))) {
-                    builder_.SameRange(edge, Standard_False);
-                    builder_.SameParameter(edge, Standard_False);
-                }
+                const bool degenerated = BRep_Tool::Degenerated(edge);
+                if (!degenerated && KeepsTolerance(edge, face)) continue;
+                builder_.SameRange(edge, Standard_False);
+                builder_.SameParameter(edge, Standard_False);
+                if (plane && !degenerated) onPlanes.emplace_back(edge, face);
             }
+        }
         BRepLib::SameParameter(out.solid, Precision::Confusion(), Standard_False);
-        if (tolerances) ReachPlanes(out.solid);
+        if (tolerances) ReachPlanes(out.solid, onPlanes);
         return true;
     }
 
@@ -402,20 +410,15 @@ private:
     // The pass above leaves an edge on a plane at the tolerance it had however far its curve lies
     // off the plane (a file's planar B-spline edges keep their writer's rounding): each such edge
     // takes the distance its curve really keeps, and its vertices follow.
-    void ReachPlanes(const TopoDS_Shape& solid) {
+    void ReachPlanes(const TopoDS_Shape& solid,
+                     const std::vector<std::pair<TopoDS_Edge, TopoDS_Face>>& onPlanes) {
         bool widened = false;
-        for (TopExp_Explorer faces(solid, TopAbs_FACE); faces.More(); faces.Next()) {
-            const TopoDS_Face& face = TopoDS::Face(faces.Current());
-            if (Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face)).IsNull()) continue;
-            for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
-                const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
-                if (BRep_Tool::Degenerated(edge) || KeepsTolerance(edge, face)) continue;
-                BRepLib_CheckCurveOnSurface check(edge, face);
-                check.Perform();
-                if (!check.IsDone() || !(check.MaxDistance() > BRep_Tool::Tolerance(edge))) continue;
-                builder_.UpdateEdge(edge, kToleranceMargin * check.MaxDistance());
-                widened = true;
-            }
+        for (const auto& [edge, face] : onPlanes) {
+            BRepLib_CheckCurveOnSurface check(edge, face);
+            check.Perform();
+            if (!check.IsDone() || !(check.MaxDistance() > BRep_Tool::Tolerance(edge))) continue;
+            builder_.UpdateEdge(edge, kToleranceMargin * check.MaxDistance());
+            widened = true;
         }
         if (widened) BRepLib::UpdateTolerances(solid);
     }
