@@ -1,5 +1,6 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
 
+#include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/occt/OcctMass.h"
 #include "hostapi/kernel/occt/OcctShape.h"
 
@@ -30,9 +31,6 @@
 
 namespace OcctBridge {
 namespace {
-
-// A parametric derivative this much shorter than the other vanishes: the point is a pole or an apex.
-constexpr double kVanishing = 1.0e-9;
 
 // Open CASCADE reports through printers of its own; the host's output is not theirs.
 void SilencePrinters() {
@@ -285,11 +283,7 @@ bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& 
                     const gp_Pnt2d uv = tri->UVNode(i);
                     const MbCartPoint own = map.Back(uv);
                     source->Normal(own.x, own.y, normals[i - 1]);
-                    MbVector3D du, dv;
-                    source->GetSurface().DeriveU(own.x, own.y, du);
-                    source->GetSurface().DeriveV(own.x, own.y, dv);
-                    const double scale = kVanishing * (du.Length() + dv.Length());
-                    singular[i - 1] = du.Length() <= scale || dv.Length() <= scale;
+                    singular[i - 1] = IsPoleAt(source->GetSurface(), own.x, own.y);
                 }
             }
             const bool reversed = face.Orientation() == TopAbs_REVERSED;
