@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -464,22 +465,21 @@ void DrawSheet(PrintInfo& job, PrView& view, unsigned index) {
     }
 }
 
-} // namespace
-
-int GrPrinter::Print(PrView& view, const char* outputFile, bool askFile) {
-    if (!PrinterReady()) return 0;
-    PrintInfo job(&view, nullptr);
+// A job of sheets over its copies: each pass prints the sheets that sheet(i) numbers, i below
+// count, drawing each by draw(i); a metafile holds one sheet.
+template <class Sheet, class Draw>
+int PrintSheets(PrintInfo& job, const char* outputFile, bool askFile, unsigned count, Sheet sheet,
+                Draw draw) {
     if (job.Begin(outputFile, askFile, false, false)) {
         job.SetPrintVars();
         job.StartDocument(nullptr);
-        const unsigned sheets = view.sheetMap.cols * view.sheetMap.rows;
         for (int remaining = job.printer->copies; remaining > 0 && job.IsRunning();) {
             job.SetCopyPass(remaining);
-            for (unsigned i = 0; job.IsRunning() && i < std::max(sheets, 1u); ++i) {
-                const unsigned cols = std::max(view.sheetMap.cols, 1u);
-                if (sheets && view.sheetMap.isOff(i % cols, i / cols)) continue;
-                job.StartSheet(int(i));
-                PrintBands(job, [&] { DrawSheet(job, view, i); });
+            for (unsigned i = 0; job.IsRunning() && i < count; ++i) {
+                const std::optional<int> number = sheet(i);
+                if (!number) continue;
+                job.StartSheet(*number);
+                PrintBands(job, [&] { draw(i); });
                 job.EndSheet();
                 if (job.IsMetafile()) break;
             }
@@ -492,6 +492,21 @@ int GrPrinter::Print(PrView& view, const char* outputFile, bool askFile) {
     return job.End();
 }
 
+} // namespace
+
+int GrPrinter::Print(PrView& view, const char* outputFile, bool askFile) {
+    if (!PrinterReady()) return 0;
+    PrintInfo job(&view, nullptr);
+    const unsigned sheets = view.sheetMap.cols * view.sheetMap.rows, cols = std::max(view.sheetMap.cols, 1u);
+    return PrintSheets(
+        job, outputFile, askFile, std::max(sheets, 1u),
+        [&](unsigned i) -> std::optional<int> {
+            if (sheets && view.sheetMap.isOff(i % cols, i / cols)) return std::nullopt;
+            return int(i);
+        },
+        [&](unsigned i) { DrawSheet(job, view, i); });
+}
+
 int GrPrinter::Print(PrView& view, SSArray<int>& records, int parity, const char* outputFile, bool askFile,
                      int first) {
     if (!PrinterReady()) return 0;
@@ -499,31 +514,21 @@ int GrPrinter::Print(PrView& view, SSArray<int>& records, int parity, const char
     for (unsigned i = 0; i < records.count; ++i) any = any || PageMatchesParity(records[i], parity, first);
     if (!any) return 0;
     PrintInfo job(&view, nullptr);
-    if (job.Begin(outputFile, askFile, false, false)) {
-        job.SetPrintVars();
-        job.StartDocument(nullptr);
-        const double pageH = view.pageHeight, d = ObjsOpt::opt.sheetOffset;
-        for (int remaining = job.printer->copies; remaining > 0 && job.IsRunning();) {
-            job.SetCopyPass(remaining);
-            for (unsigned n = 0; job.IsRunning() && n < records.count; ++n) {
-                const int e = records[n];
-                // A number that names no record is passed over.
-                if (!PageMatchesParity(e, parity, first) || e < 0 || unsigned(e) >= view.docs.count) continue;
-                job.StartSheet(first + e - 1);
-                PrintBands(job, [&] {
-                    job.ShowDocument(view.docs[unsigned(e)].name);
-                    view.Out(unsigned(e), &job.band, 0, pageH - d, false, nullptr, nullptr, nullptr);
-                });
-                job.EndSheet();
-                if (job.IsMetafile()) break;
-            }
-            if (job.IsMetafile()) break;
-            remaining -= job.copiesPerPass;
-        }
-        job.EndDocument();
-        job.ReleasePrintVars();
-    }
-    return job.End();
+    return PrintSheets(
+        job, outputFile, askFile, records.count,
+        [&](unsigned n) -> std::optional<int> {
+            const int e = records[n];
+            // A number that names no record is passed over.
+            if (!PageMatchesParity(e, parity, first) || e < 0 || unsigned(e) >= view.docs.count)
+                return std::nullopt;
+            return first + e - 1;
+        },
+        [&](unsigned n) {
+            const unsigned e = unsigned(records[n]);
+            job.ShowDocument(view.docs[e].name);
+            view.Out(e, &job.band, 0, view.pageHeight - ObjsOpt::opt.sheetOffset, false, nullptr, nullptr,
+                     nullptr);
+        });
 }
 
 int GrPrinter::Print(ApTextEdit& editor, double scale, double originX, double originY, SSArray<int>& pages,
