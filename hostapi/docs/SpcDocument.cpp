@@ -4,7 +4,6 @@
 #include "hostapi/docs/LineWords.h"
 #include "hostapi/docs/SpcTableLayout.h"
 #include "hostapi/win/GrDraw.h"
-#include "hostapi/win/SyVars.h"
 
 #include <iostream>
 
@@ -48,22 +47,15 @@ void SpcDocument::DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurns
         return;
     }
     const std::vector<std::string> rows = TableRows();
-    const MbRect r = SheetRect(sheet);
-    GrDraw2D tool;
-    tool.SetDrawDC(dc, false);
-    const double h = (quarterTurns & 1) ? r.GetWidth() : r.GetHeight();
-    tool.PlaceRect(r, quarterTurns, s, origin ? -origin->x : 0.0,
-                   (origin ? -origin->y : 0.0) + h * s * SyVars::InverseYDiskrete);
-    tool.BeginDraw(r.x1, r.y1, r.x2, r.y2);
-    double y = PageHeight - TopMargin;
-    for (size_t i = size_t(sheet) * RowsPerPage; i < rows.size() && i < size_t(sheet + 1) * RowsPerPage;
-         ++i) {
-        y -= RowHeight;
-        tool.DrawLine({20, y}, {PageWidth - 5, y}, 1);
-        tool.DrawText({22, y + 2}, 3.5, 0, rows[i], 1);
-    }
-    tool.EndDraw();
-    tool.ShutDownDrawTool();
+    DrawPlaced(dc, SheetRect(sheet), s, quarterTurns, origin, [&](GrDraw2D& tool) {
+        double y = PageHeight - TopMargin;
+        for (size_t i = size_t(sheet) * RowsPerPage; i < rows.size() && i < size_t(sheet + 1) * RowsPerPage;
+             ++i) {
+            y -= RowHeight;
+            tool.DrawLine({20, y}, {PageWidth - 5, y}, 1);
+            tool.DrawText({22, y + 2}, 3.5, 0, rows[i], 1);
+        }
+    });
 }
 
 bool SpcDocument::Init(bool* cancelled) {

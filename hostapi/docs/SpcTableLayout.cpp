@@ -5,7 +5,6 @@
 #include "hostapi/styles/SpcStyleFile.h"
 #include "hostapi/styles/StyleServices.h"
 #include "hostapi/win/GrDraw.h"
-#include "hostapi/win/SyVars.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -230,13 +229,11 @@ size_t SpcTableLayout::HeadingsColumn() const {
 
 void SpcTableLayout::Draw(int sheet, GDC* dc, double s, int quarterTurns, const TPoint* origin) const {
     if (!dc || s <= 0 || sheet < 0 || sheet >= SheetCount()) return;
-    const MbRect r(0, 0, width_, height_);
-    GrDraw2D tool;
-    tool.SetDrawDC(dc, false);
-    const double h = (quarterTurns & 1) ? r.GetWidth() : r.GetHeight();
-    tool.PlaceRect(r, quarterTurns, s, origin ? -origin->x : 0.0,
-                   (origin ? -origin->y : 0.0) + h * s * SyVars::InverseYDiskrete);
-    tool.BeginDraw(r.x1, r.y1, r.x2, r.y2);
+    DrawPlaced(dc, MbRect(0, 0, width_, height_), s, quarterTurns, origin,
+               [&](GrDraw2D& tool) { DrawTable(tool, sheet); });
+}
+
+void SpcTableLayout::DrawTable(GrDraw2D& tool, int sheet) const {
     const int perSheet = RowsOnSheet(sheet);
     const size_t first = FirstRowOfSheet(sheet);
     const size_t count = std::min(rows_.size() - std::min(rows_.size(), first), size_t(perSheet));
@@ -276,8 +273,6 @@ void SpcTableLayout::Draw(int sheet, GDC* dc, double s, int quarterTurns, const 
         }
     }
     if (TitleBlockHeight(sheet) > 0) DrawTitleBlock(tool, sheet);
-    tool.EndDraw();
-    tool.ShutDownDrawTool();
 }
 
 void SpcTableLayout::DrawTitleBlock(GrDraw2D& tool, int sheet) const {

@@ -76,6 +76,8 @@ private:
     // A heading's rows, a row for each of its lines.
     void AddHeading(const std::string& text);
     size_t HeadingsColumn() const;
+    // The frame, heads and rows of a sheet, and its title block.
+    void DrawTable(GrDraw2D& tool, int sheet) const;
     void DrawTitleBlock(GrDraw2D& tool, int sheet) const;
 };
 

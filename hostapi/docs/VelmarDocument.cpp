@@ -14,22 +14,6 @@ void AddType(SArray<unsigned>* list, unsigned type) {
     if (list && !list->Contains(type)) list->Add(type);
 }
 
-// Draws a rectangle of a document on a device: a drawing tool of its own placed so that the
-// rectangle, turned, has its top left corner on the device point -origin.
-template <class Draw>
-void DrawPlaced(GDC* dc, const MbRect& r, double s, int quarterTurns, const TPoint* origin, Draw draw) {
-    if (!dc || r.IsEmpty() || s <= 0) return;
-    GrDraw2D tool;
-    tool.SetDrawDC(dc, false);
-    const double h = (quarterTurns & 1) ? r.GetWidth() : r.GetHeight();
-    const double left = origin ? -origin->x : 0.0, top = origin ? -origin->y : 0.0;
-    tool.PlaceRect(r, quarterTurns, s, left, top + h * s * SyVars::InverseYDiskrete);
-    tool.BeginDraw(r.x1, r.y1, r.x2, r.y2);
-    draw(tool);
-    tool.EndDraw();
-    tool.ShutDownDrawTool();
-}
-
 } // namespace
 
 MbRect VelmarDocument::SheetRect(int sheet) const {
