@@ -278,8 +278,6 @@ bool AtPole(const MbSurface& surface, const MbCartPoint& p) {
            (surface.GetPoleVMax() && std::fabs(p.y - surface.GetVMax()) < Math3D::paramRegion);
 }
 
-std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop);
-
 // Whether a loop passes over a pole: it goes round the surface only in appearance.
 bool OverPole(const MbSurface& surface, const std::vector<MbCartPoint>& points) {
     return std::any_of(points.begin(), points.end(),
@@ -309,10 +307,12 @@ bool IsFullCircle(const MbSurface& surface, const Turning& turning, const MbLoop
     return true;
 }
 
-// Points along a loop in the surface's parameters, in the loop's order.
-std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop) {
+} // namespace
+
+std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop, bool ext, bool* whole) {
     constexpr int perEdge = 8;
     std::vector<MbCartPoint> points;
+    if (whole) *whole = true;
     for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
         const MbOrientedEdge& use = *loop.GetOrientedEdge(e);
         const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
@@ -324,14 +324,18 @@ std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop
             // From the foot before: a point of the loop is its own foot there.
             MbCartPoint uv = points.empty() ? MbCartPoint() : points.back();
             double distance = 0;
-            if ((!points.empty() && NearestPointFrom(surface, p, uv.x, uv.y, false, distance) &&
+            if ((!points.empty() && NearestPointFrom(surface, p, uv.x, uv.y, ext, distance) &&
                  distance < kNearLine) ||
-                surface.NearPointProjection(p, uv.x, uv.y, false))
+                surface.NearPointProjection(p, uv.x, uv.y, ext))
                 points.push_back(uv);
+            else if (whole)
+                *whole = false;
         }
     }
     return points;
 }
+
+namespace {
 
 // How many times a loop goes round (a signed count of turns), its points with the turning
 // parameter first.

@@ -12,6 +12,13 @@
 // A copy of a loop that another face took already: new oriented edges on the same edges.
 MbLoop* CopyLoop(const MbLoop& loop);
 
+// Points along a loop in its surface's parameters, in the loop's order, eight to an edge: each
+// found by Newton steps from the one before where they reach the point, else by the surface's own
+// projection (past its range where ext). Points that do not project are passed over, and whole,
+// where given, is then false.
+std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop, bool ext = false,
+                                    bool* whole = nullptr);
+
 // The half-plane through the axis of cylinders, cones, extrusions of closed sections and
 // revolutions in which the seams added to faces lie: every face about one axis cuts along it, so
 // circles shared by such faces keep their vertex. A point of the axis, its unit direction and the

@@ -4,7 +4,6 @@
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbModshSolids.h"
-#include "hostapi/kernel/NearPoint.h"
 #include "hostapi/kernel/PolygonArea.h"
 #include "hostapi/kernel/ShellOrientation.h"
 #include "hostapi/platform/IProgressIndicator.h"
@@ -68,33 +67,12 @@ void FitSurfaceRange(MbFace& face) {
     if (low < high) elementary.SetLimitParam(surface.GetUMin(), surface.GetUMax(), low, high);
 }
 
-// A sample of a loop this near its surface, reached by Newton steps from the foot of the sample
-// before, lies there: its foot is the one the global search finds.
-constexpr double kNearSample = 1.0e3 * Math3D::lengthEpsilon;
-
 // The area a loop encloses in its face's parameters, positive when it runs anticlockwise seen
 // from the side the face points to; false when a point does not project onto the surface.
 bool LoopArea(const MbFace& face, const MbLoop& loop, double& area) {
-    constexpr int kSamples = 8;
-    const MbSurface& surface = face.GetSurface();
-    std::vector<MbCartPoint> points;
-    for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
-        const MbOrientedEdge& use = *loop.GetOrientedEdge(e);
-        const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
-        const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
-        for (int i = 0; i < kSamples; ++i) {
-            const double s = double(i) / kSamples;
-            MbCartPoint3D p;
-            curve.PointOn(use.IsAlongCurve() ? t0 + (t1 - t0) * s : t1 - (t1 - t0) * s, p);
-            double u = points.empty() ? 0.0 : points.back().x, v = points.empty() ? 0.0 : points.back().y;
-            double distance = 0.0;
-            if (!(!points.empty() && NearestPointFrom(surface, p, u, v, true, distance) &&
-                  distance < kNearSample) &&
-                !surface.NearPointProjection(p, u, v, true))
-                return false;
-            points.emplace_back(u, v);
-        }
-    }
+    bool whole = false;
+    const std::vector<MbCartPoint> points = LoopPoints(face.GetSurface(), loop, true, &whole);
+    if (!whole) return false;
     area = face.IsSameSense() ? PolygonArea(points) : -PolygonArea(points);
     return true;
 }
