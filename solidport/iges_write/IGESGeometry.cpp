@@ -9,11 +9,13 @@
 #include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbPlaneCurve.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "hostapi/kernel/NearPoint.h"
 #include "hostapi/kernel/NurbsForms.h"
 #include "solidport/iges_write/BasicIGES.h"
 
@@ -41,9 +43,15 @@ MbMatrix ParameterMap(double a, double b, double c, double d, double e, double f
     return m;
 }
 
+// An ellipse of equal radii (as some files give circles) is the circle of the same parameter.
+bool IsCircular(const MbCurve3D& curve) {
+    if (curve.IsA() != st_Ellipse3D) return false;
+    const auto& ellipse = static_cast<const MbEllipse3D&>(curve);
+    return std::fabs(ellipse.GetMajorRadius() - ellipse.GetMinorRadius()) <= 1e-12 * ellipse.GetMajorRadius();
+}
+
 // The arc of a basis circle from t1 to t2 as a trimmed curve runs it.
-MbArc3D* TrimmedArc(const MbTrimmedCurve3D& curve) {
-    const auto& circle = static_cast<const MbCircle3D&>(curve.GetBasisCurve());
+MbArc3D* TrimmedArc(const MbTrimmedCurve3D& curve, const MbCircle3D& circle) {
     if (curve.GetSense() > 0) return new MbArc3D(circle, curve.GetTrimParam1(), curve.GetTrimParam2());
     auto* arc = new MbArc3D(circle, curve.GetTrimParam2(), curve.GetTrimParam1());
     arc->Inverse();
@@ -100,6 +108,62 @@ bool UnitArcByAngle(double span, MbNurbs& result) {
         return false;
     result.SetData() = data;
     return true;
+}
+
+// The kind of an edge's curve as it is written: a trimmed curve's basis, an intersection curve's
+// space curve.
+MbeSpaceType WrittenKind(const MbCurve3D& curve) {
+    if (curve.IsA() == st_SurfaceIntersectionCurve) {
+        const MbCurve3D* space = static_cast<const MbSurfaceIntersectionCurve&>(curve).GetSpaceCurve();
+        return space ? WrittenKind(*space) : st_Undefined;
+    }
+    return curve.IsA() == st_TrimmedCurve3D ? curve.GetBasisCurve().IsA() : curve.IsA();
+}
+
+// The image of a line or a circle on an elementary surface where it is straight in the surface's
+// parameters (a generator or a parallel of a cone, cylinder, sphere or torus): a line with the
+// curve's own parameter, found near the guide (the file's 2D curve, which may be a fit) and
+// checked along the whole curve. Null where the image is not straight. A fit of 1e-5 on a small
+// part misses its neighbours' exact curves by as much, and the volume with them.
+MbCurve* StraightImage(const MbSurface& surface, const MbCurve3D& curve, const MbCurve& guide) {
+    const MbeSpaceType kind = WrittenKind(curve), type = surface.IsA();
+    const bool straight = kind == st_LineSegment3D || kind == st_Line3D || kind == st_Circle3D ||
+                          kind == st_Arc3D || kind == st_Ellipse3D;
+    if (!straight || type < st_ConeSurface || type > st_TorusSurface) return nullptr;
+    const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
+    if (!(t2 > t1)) return nullptr;
+    // Two inner points fix the line: an end may lie on a pole, where the parameters are free.
+    const double at[2] = {t1 + 0.25 * (t2 - t1), t1 + 0.75 * (t2 - t1)};
+    MbCartPoint uv[2];
+    double scale = 1.0;
+    for (int k = 0; k < 2; ++k) {
+        MbCartPoint3D p;
+        curve.PointOn(at[k], p);
+        MbCartPoint near;
+        guide.PointOn(at[k], near);
+        uv[k] = near;
+        double distance = 0;
+        if (!NearestPointFrom(surface, p, uv[k].x, uv[k].y, true, distance)) return nullptr;
+        // The search brings a closed direction into the range; a seam's side is the guide's.
+        const double periods[2] = {surface.IsUClosed() ? surface.GetUMax() - surface.GetUMin() : 0.0,
+                                   surface.IsVClosed() ? surface.GetVMax() - surface.GetVMin() : 0.0};
+        if (periods[0] > 0) uv[k].x += periods[0] * std::round((near.x - uv[k].x) / periods[0]);
+        if (periods[1] > 0) uv[k].y += periods[1] * std::round((near.y - uv[k].y) / periods[1]);
+        scale += std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z);
+    }
+    const MbVector direction = (uv[1] - uv[0]) * (1.0 / (at[1] - at[0]));
+    const MbCartPoint origin = uv[0] - direction * at[0];
+    const double tolerance = 1.0e-9 + 1.0e-13 * scale;
+    constexpr int checks = 8;
+    for (int k = 0; k <= checks; ++k) {
+        const double t = t1 + (t2 - t1) * k / checks;
+        const MbCartPoint q = origin + direction * t;
+        MbCartPoint3D on, p;
+        surface.PointOn(q.x, q.y, on);
+        curve.PointOn(t, p);
+        if (!(on.DistanceToPoint(p) <= tolerance)) return nullptr;
+    }
+    return new MbLine(origin, direction);
 }
 
 } // namespace
@@ -265,13 +329,26 @@ int IGESWriter::ExportCurve(const MbCurve3D& curve, bool sense, CurveRange* rang
         }
         case st_Circle3D:
         case st_Arc3D: {
-            MbRef<MbCurve3D> arc(TrimmedArc(trimmed));
+            MbRef<MbCurve3D> arc(
+                TrimmedArc(trimmed, static_cast<const MbCircle3D&>(trimmed.GetBasisCurve())));
+            return ExportCurve(*arc, sense, range);
+        }
+        case st_Ellipse3D: {
+            if (!IsCircular(trimmed.GetBasisCurve())) break;
+            const auto& ellipse = static_cast<const MbEllipse3D&>(trimmed.GetBasisCurve());
+            const MbCircle3D circle(ellipse.GetPlacement(), ellipse.GetMajorRadius());
+            MbRef<MbCurve3D> arc(TrimmedArc(trimmed, circle));
             return ExportCurve(*arc, sense, range);
         }
         default:
             break;
         }
         break;
+    }
+    case st_Ellipse3D: {
+        if (!IsCircular(curve)) break;
+        const auto& ellipse = static_cast<const MbEllipse3D&>(curve);
+        return ExportCurve(MbCircle3D(ellipse.GetPlacement(), ellipse.GetMajorRadius()), sense, range);
     }
     case st_ReparamCurve3D: {
         // A straight or circular basis taken whole is written by its own rule.
@@ -323,15 +400,22 @@ int IGESWriter::ExportCurve(const MbCurve3D& curve, bool sense, CurveRange* rang
 
 MbRef<MbCurve> IGESWriter::ParameterCurveOf(const MbFace& face, const MbOrientedEdge& coedge, bool ownCurve,
                                             bool planeImage) {
-    if (ownCurve && coedge.GetCurve2D()) return coedge.GetCurve2D();
     const MbCurve3D& curve = coedge.GetCurveEdge().GetCurve();
     const MbSurface& surface = face.GetSurface();
-    if (curve.IsA() == st_SurfaceIntersectionCurve)
-        return const_cast<MbCurve*>(static_cast<const MbSurfaceIntersectionCurve&>(curve).ChooseCurvePlus(
+    MbRef<MbCurve> given;
+    if (ownCurve && coedge.GetCurve2D())
+        given = coedge.GetCurve2D();
+    else if (curve.IsA() == st_SurfaceIntersectionCurve)
+        given = const_cast<MbCurve*>(static_cast<const MbSurfaceIntersectionCurve&>(curve).ChooseCurvePlus(
             surface, face.IsSameSense(), coedge.IsAlongCurve()));
+    if (given) {
+        if (coedge.GetCurveEdge().IsPole()) return given;
+        MbRef<MbCurve> exact(StraightImage(surface, curve, *given));
+        return exact ? exact : given;
+    }
     // On a plane the image of a segment or a conic is exact and runs as the written curve does
     // (other kinds' forms need not); left to readers, a circle's is fitted to their own tolerance.
-    const MbeSpaceType kind = curve.IsA() == st_TrimmedCurve3D ? curve.GetBasisCurve().IsA() : curve.IsA();
+    const MbeSpaceType kind = WrittenKind(curve);
     const bool simple = kind == st_LineSegment3D || kind == st_Line3D || kind == st_Circle3D ||
                         kind == st_Ellipse3D || kind == st_Arc3D;
     if (planeImage && simple && surface.IsA() == st_Plane)

@@ -4,6 +4,7 @@
 
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/ProfileSolids.h"
@@ -394,6 +395,66 @@ TEST_F(IGESExportOcct, PlaneFacesBoundedByArcsKeepTheirArea) {
         }
         EXPECT_EQ(caps, 2);
         EXPECT_GT(arcs, 0);
+    }
+}
+
+// A file's 2D curve on a small part: the exact image over the edge curve's range [t1, t2], bowed
+// across by off in the middle, as a fit to the file's tolerance bends it.
+MbCurve* Bowed(const MbCurve& exact, double t1, double t2, double off) {
+    MbCartPoint a, b;
+    exact.PointOn(t1, a);
+    exact.PointOn(t2, b);
+    const MbVector run = b - a;
+    const double length = std::hypot(run.x, run.y);
+    const MbVector across = MbVector(-run.y, run.x) * (2 * off / length);
+    const MbCartPoint points[3] = {a, a + run * 0.5 + across, b};
+    const double weights[3] = {1, 1, 1}, knots[6] = {t1, t1, t1, t2, t2, t2};
+    auto* bowed = new MbNurbs();
+    bowed->SetData().Init(3, false, points, weights, 3, knots, 6);
+    return bowed;
+}
+
+// A frustum and a cylinder 0.3 mm across whose side faces carry 2D curves that are fits, 1e-5 off
+// the exact images of their circles and generators. The writer gives the exact images (straight in
+// the surfaces' parameters) and has readers take the lines and arcs as they are, so Open CASCADE's
+// sewn solid has the closed-form volume pi h (r0^2 + r0 r1 + r1^2) / 3, and its side face the area
+// pi (r0 + r1) s of slant s; the fits took 1e-5 of them, and the 3D curves Open CASCADE builds of
+// 2D curves to its own 1e-5 a part in 1e-6.
+TEST_F(IGESExportOcct, FittedCurvesOnConesAreWrittenExact) {
+    const struct {
+        const char* name;
+        double r0, r1, h;
+    } cases[] = {{"frustum", 0.15, 0.08, 0.2}, {"cylinder", 0.15, 0.15, 0.3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MbSolid* solid = c.r0 == c.r1 ? CreateCylinderSolid(MbPlacement3D(), c.r0, c.h)
+                                      : CreateConeSolid(MbPlacement3D(), c.r0, c.r1, c.h);
+        int bowed = 0;
+        for (std::size_t f = 0; f < solid->GetFacesCount(); ++f) {
+            const MbFace& face = *solid->GetFace(f);
+            if (face.GetSurface().IsA() == st_Plane) continue;
+            for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+                for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+                    MbOrientedEdge& coedge = *face.GetLoop(l)->GetOrientedEdge(e);
+                    const MbCurve3D& curve = coedge.GetCurveEdge().GetCurve();
+                    if (!coedge.GetCurve2D()) continue;
+                    coedge.SetCurve2D(Bowed(*coedge.GetCurve2D(), curve.GetTMin(), curve.GetTMax(), 1e-5));
+                    ++bowed;
+                }
+        }
+        EXPECT_EQ(bowed, 4);
+        Lumps lumps;
+        lumps.Add(solid, MbMatrix3D());
+        const double volume = Math::PI * c.h * (c.r0 * c.r0 + c.r0 * c.r1 + c.r1 * c.r1) / 3;
+        const double side = Math::PI * (c.r0 + c.r1) * std::hypot(c.h, c.r0 - c.r1);
+        const std::vector<TopoDS_Shape> solids = WriteSurfacesAndSew(lumps.list);
+        ASSERT_EQ(solids.size(), 1u);
+        EXPECT_TRUE(BRepCheck_Analyzer(solids[0]).IsValid());
+        EXPECT_NEAR(std::fabs(Measure(solids[0], false).Mass()), volume, 1e-9 * volume);
+        int sides = 0;
+        for (TopExp_Explorer face(solids[0], TopAbs_FACE); face.More(); face.Next())
+            sides += std::fabs(Area(face.Current()) - side) < 1e-9 * side;
+        EXPECT_EQ(sides, 1);
     }
 }
 
