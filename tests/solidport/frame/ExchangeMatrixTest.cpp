@@ -88,13 +88,6 @@ const std::vector<KnownCell> kKnown = {
     {"part01.sat", "IGES-surf", "occt", "Open CASCADE finds the solid it makes of the IGES written invalid"},
     {"part01.step", "read", "ours",
      "our STEP import builds no solid of its FACE_SURFACE faces without a representation context"},
-    {"shaft_62_back.sat", "IGES-surf", "occt",
-     "the IGES written changes the volume by 1e-06 (volume 0.231494121 for 0.231493816): the part is "
-     "0.3 mm across, and the file's 2D curves on its cones, fits of 1e-5 mm, miss the exact ones of "
-     "its plane faces"},
-    {"shaft_62_back.v201.sat", "IGES-surf", "occt",
-     "the IGES written changes the volume by 1e-06 (volume 0.231494084 for 0.231493816), as the "
-     "other version of the part"},
     {"stock.xmt_txt", "read", "ours", "the transmit reader refuses schema 5059"},
     {"tr8_bv1_ct.stp", "IGES-surf", "occt",
      "a box with two cavities: trimmed surfaces carry no shells, so the cavities' faces are sewn into "
