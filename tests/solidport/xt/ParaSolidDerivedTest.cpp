@@ -416,16 +416,9 @@ TEST(ParaSolidDerived, Solids) {
             found =
                 found || static_cast<ParaSolidBase*>(trip.back->converter->records[i])->Code() == c.written;
         EXPECT_TRUE(found);
-        for (const SArray<MbLump>* lumps : {&file.lumps, &trip.back->lumps}) {
-            ASSERT_EQ(lumps->count, 1u);
-            const MbSolid& solid = *(*lumps)[0].solid;
-            std::string reason;
-            EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
-            double volume = 0, area = 0;
-            ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
-            // Open CASCADE integrates these surfaces through their evaluators: no native counterpart.
-            EXPECT_NEAR(volume, c.volume, 1e-5 * c.volume);
-        }
+        // Open CASCADE integrates these surfaces through their evaluators: no native counterpart.
+        for (const SArray<MbLump>* lumps : {&file.lumps, &trip.back->lumps})
+            EXPECT_TRUE(OneValidSolid(*lumps, c.volume, 1e-5));
     }
     // Every derived node kind beside a torus body (the fuzzer's seed): built where it can be, the
     // body's solid as before.
@@ -657,13 +650,8 @@ TEST(ParaSolidDerived, OffsetFacesGoingRound) {
         ASSERT_TRUE(trip.written);
         ASSERT_TRUE(trip.imported) << trip.text;
         EXPECT_EQ(CountNodes(*trip.back, ParaSolidOffsetSurf::code), 1u);
-        ASSERT_EQ(trip.back->lumps.count, 1u);
+        ASSERT_TRUE(OneValidSolid(trip.back->lumps, c.volume));
         const MbSolid& again = *trip.back->lumps[0].solid;
-        std::string reason;
-        EXPECT_TRUE(OcctBridge::CheckSolid(again, &reason)) << reason;
-        double volume = 0, area = 0;
-        ASSERT_TRUE(OcctBridge::MassProperties(again, volume, area));
-        EXPECT_NEAR(volume, c.volume, 1e-6 * c.volume);
         std::size_t on = 0;
         for (std::size_t i = 0; i < again.GetShell()->GetFacesCount(); ++i)
             on += again.GetShell()->GetFace(i)->GetSurface().IsA() == c.comesAs;
@@ -783,13 +771,7 @@ TEST(ParaSolidDerived, IntersectionEdgesOfASolid) {
     ASSERT_TRUE(trip.written);
     ASSERT_TRUE(trip.imported) << trip.text;
     EXPECT_EQ(CountNodes(*trip.back, ParaSolidIntersection::code), changed);
-    ASSERT_EQ(trip.back->lumps.count, 1u);
-    const MbSolid& solid = *trip.back->lumps[0].solid;
-    std::string reason;
-    EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
-    double volume = 0, area = 0;
-    ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
-    EXPECT_NEAR(volume, 6000.0, 6000.0 * 1e-9);
+    ASSERT_TRUE(OneValidSolid(trip.back->lumps, 6000.0, 1e-9));
     // Each rebuilt intersection lies on one of the box's edges.
     std::uint32_t rebuilt = 0;
     for (std::uint32_t i = 0; i < trip.back->converter->records.count; ++i) {

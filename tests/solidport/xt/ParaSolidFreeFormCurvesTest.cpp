@@ -6,7 +6,6 @@
 #include "tests/solidport/FreeFormSolids.h"
 #include "tests/solidport/xt/XtFile.h"
 
-#include "hostapi/kernel/occt/OcctBridge.h"
 #include "solidport/xt/ParaSolidCurves.h"
 
 #include <gtest/gtest.h>
@@ -45,13 +44,7 @@ TEST(ParaSolidFreeFormCurves, SolidsReadAgain) {
         RoundTrip trip(lumps);
         ASSERT_TRUE(trip.written);
         ASSERT_TRUE(trip.imported) << trip.text;
-        ASSERT_EQ(trip.back->lumps.count, 1u);
-        const MbSolid& again = *trip.back->lumps[0].solid;
-        std::string reason;
-        EXPECT_TRUE(OcctBridge::CheckSolid(again, &reason)) << reason;
-        double volume = 0, area = 0;
-        ASSERT_TRUE(OcctBridge::MassProperties(again, volume, area));
-        EXPECT_NEAR(volume, k.volume, 1e-6 * k.volume);
+        ASSERT_TRUE(OneValidSolid(trip.back->lumps, k.volume));
 
         int spCurves = 0;
         for (std::uint32_t i = 0; i < trip.back->converter->records.count; ++i) {

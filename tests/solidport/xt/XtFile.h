@@ -1,9 +1,11 @@
 #pragma once
 
+#include "hostapi/kernel/occt/OcctBridge.h"
 #include "solidport/frame/Convertor3D.h"
 #include "solidport/xt/ParaSolidConverter.h"
 #include "tests/solidport/ConverterFile.h"
 
+#include <cmath>
 #include <functional>
 
 // A transmit text in a temporary file with the streams, lump list and converter that read it.
@@ -92,3 +94,18 @@ struct RoundTrip {
     std::string text;
     std::unique_ptr<XtFile> back;
 };
+
+// Whether lumps read back hold one solid, valid by Open CASCADE's check and of the volume within
+// a relative tolerance.
+inline ::testing::AssertionResult OneValidSolid(const SArray<MbLump>& lumps, double volume,
+                                                double relative = 1e-6) {
+    if (lumps.count != 1) return ::testing::AssertionFailure() << lumps.count << " solids";
+    std::string reason;
+    if (!OcctBridge::CheckSolid(*lumps[0].solid, &reason)) return ::testing::AssertionFailure() << reason;
+    double measured = 0, area = 0;
+    if (!OcctBridge::MassProperties(*lumps[0].solid, measured, area))
+        return ::testing::AssertionFailure() << "no mass properties";
+    if (!(std::fabs(measured - volume) <= relative * volume))
+        return ::testing::AssertionFailure() << "volume " << measured << ", not " << volume;
+    return ::testing::AssertionSuccess();
+}
