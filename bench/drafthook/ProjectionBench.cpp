@@ -30,6 +30,27 @@ MbMatrix3D At(double x, double y, double z) {
     return m;
 }
 
+// One projection each, apart from the building of the scene, so that an instruction count can
+// take them alone (valgrind --tool=callgrind --toggle-collect='*Once*').
+[[gnu::noinline]] void OurOnce(const SArray<MbLump>& lumps) {
+    MbVEFVestiges vestiges;
+    DetachVisialLines(kIso, 0.0, lumps, vestiges);
+    benchmark::DoNotOptimize(vestiges.edges.count);
+}
+
+[[gnu::noinline]] void OpenCascadeOnce(const TopoDS_Shape& all, const gp_Ax2& view) {
+    Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
+    algo->Add(all);
+    algo->Projector(HLRAlgo_Projector(view));
+    algo->Update();
+    algo->Hide();
+    HLRBRep_HLRToShape out(algo);
+    benchmark::DoNotOptimize(out.VCompound());
+    benchmark::DoNotOptimize(out.HCompound());
+    benchmark::DoNotOptimize(out.OutLineVCompound());
+    benchmark::DoNotOptimize(out.OutLineHCompound());
+}
+
 void OurProjection(benchmark::State& state) {
     const int n = int(state.range(0));
     MbSolid* box = CreateBoxSolid(MbPlacement3D(), 20, 20, 10);
@@ -42,11 +63,7 @@ void OurProjection(benchmark::State& state) {
             lumps.Add(MbLump(nullptr, box, At(30 * i, 30 * j, 0)));
             lumps.Add(MbLump(nullptr, cylinder, At(30 * i + 10, 30 * j + 10, 10)));
         }
-    for (auto _ : state) {
-        MbVEFVestiges vestiges;
-        DetachVisialLines(kIso, 0.0, lumps, vestiges);
-        benchmark::DoNotOptimize(vestiges.edges.count);
-    }
+    for (auto _ : state) OurOnce(lumps);
     state.counters["faces"] = 9.0 * n * n;
     box->Release();
     cylinder->Release();
@@ -66,18 +83,7 @@ void OpenCascadeProjection(benchmark::State& state) {
                          .Shape());
         }
     const gp_Ax2 view(gp::Origin(), gp_Dir(1, -1, 1), gp_Dir(1, 1, 0));
-    for (auto _ : state) {
-        Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
-        algo->Add(all);
-        algo->Projector(HLRAlgo_Projector(view));
-        algo->Update();
-        algo->Hide();
-        HLRBRep_HLRToShape out(algo);
-        benchmark::DoNotOptimize(out.VCompound());
-        benchmark::DoNotOptimize(out.HCompound());
-        benchmark::DoNotOptimize(out.OutLineVCompound());
-        benchmark::DoNotOptimize(out.OutLineHCompound());
-    }
+    for (auto _ : state) OpenCascadeOnce(all, view);
     state.counters["faces"] = 9.0 * n * n;
 }
 BENCHMARK(OpenCascadeProjection)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);

@@ -4,11 +4,14 @@
 #include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/occt/OcctPlacedCopy.h"
 #include "hostapi/kernel/occt/OcctShape.h"
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepLib.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
@@ -87,18 +90,30 @@ MbCurve* BSpline(const Handle(Geom_BSplineCurve) & b) {
     return nurbs;
 }
 
-void Move(const TopTools_IndexedMapOfShape& items, const TopLoc_Location& at,
-          TopTools_IndexedMapOfShape& moved) {
-    for (int i = 1; i <= items.Extent(); ++i) moved.Add(items(i).Moved(at));
+// The items of a shape as they are in its moved or copied form, in the same order.
+template <class Carry>
+void CarryItems(const TopTools_IndexedMapOfShape& items, const Carry& carry,
+                TopTools_IndexedMapOfShape& moved) {
+    for (int i = 1; i <= items.Extent(); ++i) moved.Add(carry(items(i)));
 }
 
-void Move(const TopTools_IndexedDataMapOfShapeListOfShape& items, const TopLoc_Location& at,
-          TopTools_IndexedDataMapOfShapeListOfShape& moved) {
+template <class Carry>
+void CarryItems(const TopTools_IndexedDataMapOfShapeListOfShape& items, const Carry& carry,
+                TopTools_IndexedDataMapOfShapeListOfShape& moved) {
     for (int i = 1; i <= items.Extent(); ++i) {
         TopTools_ListOfShape around;
-        for (const TopoDS_Shape& s : items(i)) around.Append(s.Moved(at));
-        moved.Add(items.FindKey(i).Moved(at), around);
+        for (const TopoDS_Shape& s : items(i)) around.Append(carry(s));
+        moved.Add(carry(items.FindKey(i)), around);
     }
+}
+
+template <class Carry> void CarryLump(const ViewLump& own, const Carry& carry, ViewLump& view) {
+    view.shape = carry(own.shape);
+    CarryItems(own.faces, carry, view.faces);
+    CarryItems(own.edges, carry, view.edges);
+    CarryItems(own.vertices, carry, view.vertices);
+    CarryItems(own.edgeFaces, carry, view.edgeFaces);
+    CarryItems(own.vertexEdges, carry, view.vertexEdges);
 }
 
 } // namespace
@@ -120,8 +135,13 @@ gp_Ax2 ViewFrame(const MbPlacement3D& place) {
 }
 
 bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
-    // A solid placed several times is converted and named once; its lumps share the shape.
-    std::map<const MbSolid*, ViewLump> prepared;
+    // A solid placed several times is converted and named once; its lumps share the shape, and
+    // lumps at one place share one placed shape.
+    struct Prepared {
+        ViewLump own;
+        std::vector<std::pair<MbMatrix3D, std::size_t>> placed; // placement, index in out
+    };
+    std::map<const MbSolid*, Prepared> prepared;
     out.reserve(out.size() + lumps.count);
     for (uint32_t i = 0; i < lumps.count; ++i) {
         const MbLump& lump = lumps[i];
@@ -134,7 +154,7 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
             // Seams and tangent edges are told from sharp ones by the continuity across them.
             BRepLib::EncodeRegularity(solid.solid);
             known = prepared.try_emplace(lump.solid).first;
-            ViewLump& own = known->second;
+            ViewLump& own = known->second.own;
             own.shape = solid.solid;
             TopExp::MapShapes(own.shape, TopAbs_FACE, own.faces);
             own.faceNames.assign(own.faces.Extent(), MbName{});
@@ -144,27 +164,42 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
             NameItems(own);
             TopExp::MapShapesAndUniqueAncestors(own.shape, TopAbs_VERTEX, TopAbs_EDGE, own.vertexEdges);
         }
-        const ViewLump& own = known->second;
+        const ViewLump& own = known->second.own;
+        auto& placed = known->second.placed;
+        const auto same = std::find_if(placed.begin(), placed.end(),
+                                       [&](const auto& p) { return p.first == lump.placement; });
         // Filled in place: the item maps do not move, they copy.
         ViewLump& view = out.emplace_back();
-        view.component = lump.component;
-        if (lump.placement.IsSingle()) {
-            view.shape = own.shape;
-            view.faces = own.faces;
-            view.edges = own.edges;
-            view.vertices = own.vertices;
-            view.edgeFaces = own.edgeFaces;
-            view.vertexEdges = own.vertexEdges;
+        const ViewLump& from = same != placed.end() ? out[same->second] : own;
+        if (same != placed.end() || lump.placement.IsSingle()) {
+            view.shape = from.shape;
+            view.faces = from.faces;
+            view.edges = from.edges;
+            view.vertices = from.vertices;
+            view.edgeFaces = from.edgeFaces;
+            view.vertexEdges = from.vertexEdges;
         } else {
-            // The items of the moved shape are the solid's own moved, in the same order.
-            const TopLoc_Location at(Trsf(lump.placement));
-            view.shape = own.shape.Moved(at);
-            Move(own.faces, at, view.faces);
-            Move(own.edges, at, view.edges);
-            Move(own.vertices, at, view.vertices);
-            Move(own.edgeFaces, at, view.edgeFaces);
-            Move(own.vertexEdges, at, view.vertexEdges);
+            // The items of the placed shape are the solid's own placed, in the same order: copies
+            // with their geometry moved, cheaply where the motion is rigid. A shape is not located
+            // by a motion that scales or mirrors.
+            const gp_Trsf motion = Trsf(lump.placement);
+            PlacedCopy copy;
+            if (copy.Make(own.shape, motion)) {
+                CarryLump(
+                    own, [&copy](const TopoDS_Shape& s) { return copy.Copied(s); }, view);
+            } else {
+                try {
+                    const BRepBuilderAPI_Transform moved(own.shape, motion, Standard_True);
+                    CarryLump(
+                        own, [&moved](const TopoDS_Shape& s) { return moved.ModifiedShape(s); }, view);
+                } catch (const Standard_Failure&) {
+                    out.pop_back();
+                    return false;
+                }
+            }
+            placed.emplace_back(lump.placement, out.size() - 1);
         }
+        view.component = lump.component;
         view.faceNames = own.faceNames;
         view.edgeNames = own.edgeNames;
         view.vertexNames = own.vertexNames;

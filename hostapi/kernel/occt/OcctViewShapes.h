@@ -37,7 +37,7 @@ struct ViewLump {
     TopTools_IndexedDataMapOfShapeListOfShape vertexEdges; // filled by MakeViewLumps
 };
 
-// False when a lump's solid does not convert.
+// False when a lump's solid does not convert or its placement does not apply.
 bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out);
 // Fills the edge and vertex maps and names of a lump whose shape, face map and face names are set.
 void NameItems(ViewLump& lump);

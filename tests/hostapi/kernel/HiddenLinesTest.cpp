@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -191,32 +192,125 @@ TEST(HiddenLines, NoHiddenLineUnderACircleSeenAlongItsAxis) {
     }
 }
 
-// Two components of one part at one place: each shows the lines the part shows alone.
+// Two components of one part at one place: each shows the lines the part shows alone, at the
+// part's own place or moved there by their matrix.
 TEST(HiddenLines, ComponentsAtOnePlaceShowTheLinesOfOne) {
     MbSolid* box = CreateBoxSolid(MbPlacement3D(), 10, 20, 30);
     box->AddRef();
-    const int first = 0, second = 0;
-    SArray<MbLump> one(0, 1), two(0, 1);
-    one.Add(MbLump(&first, box, MbMatrix3D()));
-    two.Add(MbLump(&first, box, MbMatrix3D()));
-    two.Add(MbLump(&second, box, MbMatrix3D()));
-    MbVEFVestiges alone, both;
-    ASSERT_TRUE(DetachVisialLines(kViews[3], 0.0, one, alone));
-    ASSERT_TRUE(DetachVisialLines(kViews[3], 0.0, two, both));
-    ASSERT_EQ(both.edges.count, 2 * alone.edges.count);
-    ASSERT_EQ(both.vertices.count, 2 * alone.vertices.count);
-    const Totals single = Measure(alone);
-    for (const int* component : {&first, &second}) {
-        MbVEFVestiges own;
-        for (uint32_t i = 0; i < both.edges.count; ++i)
-            if (both.edges[i]->component == component) own.edges.Add(both.edges.RemoveAt(i--, KeepItem));
-        const Totals t = Measure(own);
-        EXPECT_EQ(t.visibleCount, single.visibleCount);
-        EXPECT_EQ(t.hiddenCount, single.hiddenCount);
-        EXPECT_NEAR(t.visible, single.visible, 1e-9 * single.visible);
-        EXPECT_NEAR(t.hidden, single.hidden, 1e-9 * single.visible);
+    MbMatrix3D moved;
+    moved.Rotate(MbVector3D(0, 1, 0), 0.4);
+    moved.Move(MbVector3D(5, -7, 2));
+    for (const MbMatrix3D& m : {MbMatrix3D(), moved}) {
+        SCOPED_TRACE(m.IsSingle() ? "at its own place" : "moved");
+        const int first = 0, second = 0;
+        SArray<MbLump> one(0, 1), two(0, 1);
+        one.Add(MbLump(&first, box, m));
+        two.Add(MbLump(&first, box, m));
+        two.Add(MbLump(&second, box, m));
+        MbVEFVestiges alone, both;
+        ASSERT_TRUE(DetachVisialLines(kViews[3], 0.0, one, alone));
+        ASSERT_TRUE(DetachVisialLines(kViews[3], 0.0, two, both));
+        ASSERT_EQ(both.edges.count, 2 * alone.edges.count);
+        ASSERT_EQ(both.vertices.count, 2 * alone.vertices.count);
+        const Totals single = Measure(alone);
+        for (const int* component : {&first, &second}) {
+            MbVEFVestiges own;
+            for (uint32_t i = 0; i < both.edges.count; ++i)
+                if (both.edges[i]->component == component) own.edges.Add(both.edges.RemoveAt(i--, KeepItem));
+            const Totals t = Measure(own);
+            EXPECT_EQ(t.visibleCount, single.visibleCount);
+            EXPECT_EQ(t.hiddenCount, single.hiddenCount);
+            EXPECT_NEAR(t.visible, single.visible, 1e-9 * single.visible);
+            EXPECT_NEAR(t.hidden, single.hidden, 1e-9 * single.visible);
+        }
     }
     box->Release();
+}
+
+// What a view shows of each named item: the lengths and counts of an edge's visible and hidden
+// pieces, or whether a vertex is seen.
+struct ItemLines {
+    Totals lines;
+    bool seen = false;
+};
+
+std::map<std::pair<int, uint32_t>, ItemLines> ByName(const MbVEFVestiges& v) {
+    std::map<std::pair<int, uint32_t>, ItemLines> items;
+    for (uint32_t i = 0; i < v.edges.count; ++i) {
+        ItemLines& item = items[{1, v.edges[i]->name.Hash()}];
+        item.lines.visible += Length(v.edges[i]->curve.first, item.lines.visibleCount);
+        item.lines.hidden += Length(v.edges[i]->curve.second, item.lines.hiddenCount);
+    }
+    for (uint32_t i = 0; i < v.faces.count; ++i)
+        for (uint32_t k = 0; k < v.faces[i]->outline.count; ++k) {
+            ItemLines& item = items[{2, v.faces[i]->name.Hash()}];
+            item.lines.visible += Length(v.faces[i]->outline[k]->first, item.lines.visibleCount);
+            item.lines.hidden += Length(v.faces[i]->outline[k]->second, item.lines.hiddenCount);
+        }
+    for (uint32_t i = 0; i < v.vertices.count; ++i)
+        items[{0, v.vertices[i]->name.Hash()}].seen = v.vertices[i]->flag & vvf_Visible;
+    return items;
+}
+
+// A part placed by a matrix shows, item by item, the lines of the same part built where the
+// matrix puts it, behind a box at the origin that hides some of them: turned and moved, and
+// scaled as well.
+TEST(HiddenLines, PlacedPartShowsTheLinesOfThePartBuiltInPlace) {
+    struct Motion {
+        const char* name;
+        MbVector3D axis;
+        double angle, scale;
+        MbVector3D move;
+    };
+    const Motion motions[] = {
+        {"turned about x", MbVector3D(1, 0, 0), Math::PI / 2, 1, MbVector3D(20, -10, 20)},
+        {"turned askew", MbVector3D(1, 2, 3), 0.7, 1, MbVector3D(-15, 35, 5)},
+        {"scaled", MbVector3D(0, 0, 1), 0.3, 1.5, MbVector3D(30, 30, -10)}};
+    using Make = MbSolid* (*)(const MbPlacement3D&, double);
+    const std::pair<const char*, Make> parts[] = {
+        {"box", [](const MbPlacement3D& p, double k) { return CreateBoxSolid(p, 20 * k, 30 * k, 40 * k); }},
+        {"cylinder", [](const MbPlacement3D& p, double k) { return CreateCylinderSolid(p, 10 * k, 50 * k); }},
+        {"cone", [](const MbPlacement3D& p, double k) { return CreateConeSolid(p, 15 * k, 5 * k, 30 * k); }}};
+    for (const Motion& motion : motions)
+        for (const auto& [name, make] : parts) {
+            MbMatrix3D m;
+            m.Rotate(motion.axis, motion.angle);
+            m.Scale(motion.scale);
+            m.Move(motion.move);
+            MbPlacement3D there;
+            const double k = there.TransformKeepingScale(m);
+            MbSolid* hider = CreateBoxSolid(MbPlacement3D(), 30, 30, 30);
+            MbSolid* part = make(MbPlacement3D(), 1);
+            MbSolid* built = make(there, k);
+            SArray<MbLump> placed(0, 1), inPlace(0, 1);
+            placed.Add(MbLump(nullptr, AddRefItem(hider), MbMatrix3D()));
+            placed.Add(MbLump(nullptr, AddRefItem(part), m));
+            inPlace.Add(MbLump(nullptr, AddRefItem(hider), MbMatrix3D()));
+            inPlace.Add(MbLump(nullptr, AddRefItem(built), MbMatrix3D()));
+            int hidden = 0;
+            for (std::size_t view = 0; view < kViews.size(); ++view) {
+                SCOPED_TRACE(std::string(motion.name) + ", " + name + ", view " + std::to_string(view));
+                MbVEFVestiges a, b;
+                ASSERT_TRUE(DetachVisialLines(kViews[view], 0.0, placed, a));
+                ASSERT_TRUE(DetachVisialLines(kViews[view], 0.0, inPlace, b));
+                const auto ours = ByName(a), theirs = ByName(b);
+                ASSERT_EQ(ours.size(), theirs.size());
+                for (const auto& [key, item] : theirs) {
+                    const auto found = ours.find(key);
+                    ASSERT_NE(found, ours.end());
+                    const Totals &x = found->second.lines, &y = item.lines;
+                    EXPECT_EQ(x.visibleCount, y.visibleCount);
+                    EXPECT_EQ(x.hiddenCount, y.hiddenCount);
+                    EXPECT_NEAR(x.visible, y.visible, 1e-6 * (1 + y.visible));
+                    EXPECT_NEAR(x.hidden, y.hidden, 1e-6 * (1 + y.hidden));
+                    EXPECT_EQ(found->second.seen, item.seen);
+                    hidden += y.hiddenCount;
+                }
+            }
+            EXPECT_GT(hidden, 0);
+            for (const SArray<MbLump>* lumps : {&placed, &inPlace})
+                for (uint32_t i = 0; i < lumps->count; ++i) (*lumps)[i].solid->Release();
+        }
 }
 
 // Whatever a view shows lies over the part: a sphere, a torus given as one face without edges,

@@ -1,0 +1,44 @@
+#pragma once
+
+// A copy of a shape whose geometry is moved by a rigid motion, where a located shape would only
+// carry the motion along. Open CASCADE's algorithms compose a location at every read of a located
+// item's geometry; a copy in place is read as its own primitives are. Surfaces and 3D curves are
+// moved (analytic ones in closed form); 2D curves stay shared, since a rigid motion keeps every
+// parametrisation.
+
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_TShape.hxx>
+#include <gp_Trsf.hxx>
+
+#include <unordered_map>
+
+namespace OcctBridge {
+
+class PlacedCopy {
+public:
+    // False, with nothing made, when the copy could not keep the shape exact: a motion that scales
+    // or mirrors, located items, or item data other than points, curves, 2D curves and surfaces.
+    bool Make(const TopoDS_Shape& shape, const gp_Trsf& motion);
+
+    const TopoDS_Shape& Shape() const { return shape_; }
+    // The copy of an item of the shape, with the item's orientation.
+    TopoDS_Shape Copied(const TopoDS_Shape& item) const;
+
+private:
+    Handle(TopoDS_TShape) Copy(const TopoDS_Shape& item);
+    Handle(TopoDS_TShape) Vertex(const TopoDS_Shape& vertex);
+    Handle(TopoDS_TShape) Edge(const TopoDS_Shape& edge);
+    Handle(TopoDS_TShape) Face(const TopoDS_Shape& face);
+    const Handle(Geom_Surface) & Moved(const Handle(Geom_Surface) & surface);
+    const Handle(Geom_Curve) & Moved(const Handle(Geom_Curve) & curve);
+
+    gp_Trsf motion_;
+    TopoDS_Shape shape_;
+    std::unordered_map<const TopoDS_TShape*, Handle(TopoDS_TShape)> items_;
+    std::unordered_map<const Geom_Surface*, Handle(Geom_Surface)> surfaces_;
+    std::unordered_map<const Geom_Curve*, Handle(Geom_Curve)> curves_;
+};
+
+} // namespace OcctBridge
