@@ -109,6 +109,10 @@ PArray<MbCurve>* ListOf(const std::vector<MbCurve*>& curves) {
     return list;
 }
 
+double Square(const MbVector& v) {
+    return v.x * v.x + v.y * v.y;
+}
+
 // Lists every piece of a curve vestige, visible and hidden, in order along its full projection.
 void Order(MbVestigeCurve& vestige) {
     vestige.curves.Flush(DeleteItem);
@@ -118,19 +122,22 @@ void Order(MbVestigeCurve& vestige) {
     // The order along the curve from the nearest of its samples.
     constexpr int kSamples = 64;
     std::vector<std::pair<double, MbCartPoint>> samples;
-    if (const MbCurve* full = vestige.curve; full && ordered.size() > 1)
+    if (const MbCurve* full = vestige.curve; full && ordered.size() > 1) {
+        samples.reserve(kSamples + 1);
+        const double t0 = full->GetTMin(), t1 = full->GetTMax();
         for (int k = 0; k <= kSamples; ++k) {
-            const double s = full->GetTMin() + (full->GetTMax() - full->GetTMin()) * k / kSamples;
+            const double s = t0 + (t1 - t0) * k / kSamples;
             MbCartPoint q;
             full->PointOn(s, q);
             samples.emplace_back(s, q);
         }
+    }
     for (auto& [t, c] : ordered) {
         MbCartPoint p;
         c->PointOn(0.5 * (c->GetTMin() + c->GetTMax()), p);
         double best = 1e300;
         for (const auto& [s, q] : samples)
-            if (q.DistanceToPoint(p) < best) best = q.DistanceToPoint(p), t = s;
+            if (const double d = Square(q - p); d < best) best = d, t = s;
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -153,6 +160,25 @@ struct Seen {
 };
 
 constexpr int kCoverSamples = 64;
+
+// The box of an arc of a conic from its formula: its ends and the points between where x or y
+// turns. x = cx + ax cos t + bx sin t turns at atan2(bx, ax) and every half turn on.
+MbRect ArcBox(const MbArc& arc) {
+    MbRect box;
+    const double t0 = arc.GetTMin(), t1 = arc.GetTMax();
+    const auto include = [&](double t) {
+        MbCartPoint p;
+        arc.PointOn(t, p);
+        box.Include(p);
+    };
+    include(t0);
+    include(t1);
+    const MbVector &a = arc.GetAxisA(), &b = arc.GetAxisB();
+    for (const double turn : {std::atan2(b.x, a.x), std::atan2(b.y, a.y)})
+        for (double t = turn + Math::PI2 * std::floor((t0 - turn) / Math::PI2); t < t1; t += Math::PI)
+            if (t > t0) include(t);
+    return box;
+}
 
 // The nearest of a few samples of a curve to a point, refined by Newton's steps on the square of
 // the distance; eval(t, q, d1, d2) gives the point and its derivatives. A step that lands on
@@ -199,7 +225,7 @@ bool Within(const MbCurve& c, const MbCartPoint& p, double tolerance) {
         const MbVector d = segment.GetPoint2() - a, off = p - a;
         const double length2 = d.x * d.x + d.y * d.y;
         const double t = length2 > 0.0 ? std::clamp((off.x * d.x + off.y * d.y) / length2, 0.0, 1.0) : 0.0;
-        return std::hypot(off.x - t * d.x, off.y - t * d.y) <= tolerance;
+        return Square(MbVector(off.x - t * d.x, off.y - t * d.y)) <= tolerance * tolerance;
     }
     if (c.IsA() == pt_Arc) {
         const auto& arc = static_cast<const MbArc&>(c);
@@ -262,6 +288,8 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
                 const auto& segment = static_cast<const MbLineSegment&>(*piece.curve);
                 piece.box.Include(segment.GetPoint1());
                 piece.box.Include(segment.GetPoint2());
+            } else if (piece.curve->IsA() == pt_Arc) {
+                piece.box = ArcBox(static_cast<const MbArc&>(*piece.curve));
             } else
                 for (int k = 0; k <= kCoverSamples; ++k) {
                     MbCartPoint p;
@@ -284,7 +312,8 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
     const double cellX = std::max(view.GetWidth(), margin) / kCells,
                  cellY = std::max(view.GetHeight(), margin) / kCells;
     const auto cellOf = [&](double v, double low, double size) {
-        return std::clamp(int(std::floor((v - low) / size)), 0, kCells - 1);
+        const double cell = (v - low) / size;
+        return cell <= 0.0 ? 0 : cell >= kCells - 1 ? kCells - 1 : int(cell);
     };
     // Piece numbers cell by cell in one array: counted first, then placed from each cell's start.
     std::vector<uint32_t> cellStart(kCells * kCells + 1, 0), cellPieces;
@@ -554,14 +583,24 @@ bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& s
         HLRBRep_ShapeBounds& bounds = algo->ShapeBounds(1);
         bounds.Bounds(v1, v2, e1, e2, f1, f2);
         const Sources sources = SourcesOf(data, e1, e2, *bounds.Shape(), shapes);
+        // At most one vestige an item: the lists grow once.
+        uint32_t vertices = 0, edges = 0, faces = 0;
+        for (const ViewLump& lump : shapes)
+            vertices += lump.vertices.Extent(), edges += lump.edges.Extent(), faces += lump.faces.Extent();
+        found.vertices.Reserve(vertices);
+        found.edges.Reserve(edges);
+        found.faces.Reserve(faces);
         for (const ViewLump& lump : shapes) Project(lump, data, sources, projector, frame.Direction(), found);
         DropHiddenUnderVisible(found);
     } catch (const Standard_Failure&) {
         return false;
     }
-    while (found.vertices.count) vestiges.vertices.Add(found.vertices.RemoveAt(0, KeepItem));
-    while (found.edges.count) vestiges.edges.Add(found.edges.RemoveAt(0, KeepItem));
-    while (found.faces.count) vestiges.faces.Add(found.faces.RemoveAt(0, KeepItem));
+    vestiges.vertices.AddArray(found.vertices);
+    vestiges.edges.AddArray(found.edges);
+    vestiges.faces.AddArray(found.faces);
+    found.vertices.Flush(KeepItem);
+    found.edges.Flush(KeepItem);
+    found.faces.Flush(KeepItem);
     return true;
 }
 
