@@ -78,6 +78,7 @@ private:
     std::unique_ptr<VelmarDocument> doc_;
     bool header_ = false;
     std::string error_;
+    PartsListNumbers numbers_;
 
     bool Fail(const std::string& message) {
         error_ = message;
@@ -319,7 +320,7 @@ private:
             m->width = v[0], m->height = v[1];
             return true;
         }
-        switch (ParsePartsListStatement(*doc_, w, error_)) {
+        switch (ParsePartsListStatement(*doc_, w, error_, numbers_)) {
         case PartsListStatement::Done: return true;
         case PartsListStatement::Failed: return false;
         case PartsListStatement::Other: break;

@@ -18,7 +18,8 @@ constexpr double ColumnLimit = 1.0e300;
 
 class Reader {
 public:
-    Reader(VelmarDocument& doc, const std::vector<LineWord>& w, std::string& error) : doc_(doc), w_(w), error_(error) {}
+    Reader(VelmarDocument& doc, const std::vector<LineWord>& w, std::string& error, PartsListNumbers& numbers)
+        : doc_(doc), w_(w), error_(error), numbers_(numbers) {}
 
     PartsListStatement Run() {
         const std::string& k = w_[0].text;
@@ -47,6 +48,7 @@ private:
     VelmarDocument& doc_;
     const std::vector<LineWord>& w_;
     std::string& error_;
+    PartsListNumbers& numbers_;
 
     static PartsListStatement Done(bool ok) { return ok ? PartsListStatement::Done : PartsListStatement::Failed; }
     bool Fail(const std::string& message) {
@@ -126,8 +128,8 @@ private:
                 return Fail("unexpected '" + w_[next].text + "'");
             }
         }
+        if (!numbers_.TakeLinker(link->key)) return Fail("the link key " + w_[1].text + " is given twice");
         BaseDocumentLinkerContainer* c = doc_.GetLinkerContainer(true);
-        if (c->Find(link->key)) return Fail("the link key " + w_[1].text + " is given twice");
         link->owner = c;
         c->linkers.Add(link.release());
         return true;
@@ -287,9 +289,8 @@ private:
         if (o.blockHead && !o.block) return Fail("a block head needs its block");
         // A parts list's blocks number their lines each on its own; the lines of a drawing or a
         // model are found by their number alone.
-        for (const SpcObject& other : d.objects)
-            if (other.number == o.number && other.comment == o.comment && (!links || other.block == o.block))
-                return Fail("the number " + w_[1].text + " is given twice");
+        if (!numbers_.TakeLine(&d, o.number, o.comment, links ? o.block : -1))
+            return Fail("the number " + w_[1].text + " is given twice");
         d.objects.push_back(std::move(o));
         return true;
     }
@@ -370,8 +371,21 @@ std::string FormatTitleBlock(const TitleBlock& block) {
     return out;
 }
 
-PartsListStatement ParsePartsListStatement(VelmarDocument& doc, const std::vector<LineWord>& words, std::string& error) {
-    return Reader(doc, words, error).Run();
+bool PartsListNumbers::TakeLine(const void* description, double number, bool comment, int block) {
+    // -0 and 0 are one number.
+    return lines_.insert({description, number + 0.0, comment, block}).second;
+}
+
+std::size_t PartsListNumbers::LineHash::operator()(const Line& l) const {
+    std::size_t h = std::hash<const void*>()(l.description);
+    for (std::size_t part : {std::hash<double>()(l.number), std::size_t(l.comment), std::size_t(l.block + 1)})
+        h ^= part + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+}
+
+PartsListStatement ParsePartsListStatement(VelmarDocument& doc, const std::vector<LineWord>& words,
+                                           std::string& error, PartsListNumbers& numbers) {
+    return Reader(doc, words, error, numbers).Run();
 }
 
 std::string FormatPartsLists(const VelmarDocument& doc, const std::string& path) {

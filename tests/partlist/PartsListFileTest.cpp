@@ -155,6 +155,15 @@ TEST_F(PartsListFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
         {"type partlist\ntuning 1 0 256 1\n", "from 0 to 255"},
         {"type partlist\ntuning 1 0 0 0\n", "from 1 to 255"},
         {"type partlist\ntuning 1 0 0 1\ntuning 2 0 0 1\n", "a second 'tuning'"},
+        {"type partlist\nobject 1 15 \"A\" \"B\" 1 block 2\nobject 1 15 \"C\" \"D\" 1 block 2\n",
+         "given twice"},
+        {"type partlist\nobject 0 15 \"A\" \"B\" 1\nobject -0 15 \"C\" \"D\" 1\n", "given twice"},
+        {"type partlist\ncomment 1 15 \"A\"\ncomment 1 15 \"B\"\n", "given twice"},
+        {"type partlist\nlinker 4 \"a.vdoc\"\nlinker 4 \"b.vdoc\"\n", "given twice"},
+        {"type drawing\npartlist \"s\" 1\ncomment 1 15 \"A\"\ncomment 1 15 \"B\"\n", "given twice"},
+        {"type drawing\npartlist \"s\" 1\nobject 1 15 \"A\" \"B\" 1 block 1\nobject 1 15 \"C\" \"D\" 1 block "
+         "2\n",
+         "given twice"},
         {"type partlist\nobject 1 15 \"A\" \"B\" 1 column 655362 9 1\n", "from 1 to 8"},
         {"type partlist\nobject 1 15 \"A\" \"B\" 1 column 655362 8 1\n", "needs a text"},
         {"type partlist\nobject 1 15 \"A\" \"B\" 1 column 655362 7 1e301\n", "not a number"},
@@ -168,4 +177,26 @@ TEST_F(PartsListFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " -> " << error;
         EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
     }
+}
+
+// A number may stand once among the objects of a parts list's block, once among its comments,
+// and once among the objects of each description of a drawing and of its change list.
+TEST_F(PartsListFile, NumbersAreUniqueWithinTheirBlockOrDescription) {
+    std::string error;
+    auto list =
+        ParseDocument("velmar-document 1\ntype partlist\nobject 1 15 \"A\" \"B\" 1\n"
+                      "object 1 15 \"C\" \"D\" 1 block 2\ncomment 1 15 \"E\"\ncomment 1 15 \"F\" block 2\n"
+                      "linker 1 \"a.vdoc\"\nlinker 2 \"a.vdoc\"\n",
+                      error);
+    ASSERT_TRUE(list) << error;
+    EXPECT_EQ(static_cast<SpcDocument&>(*list).description.objects.size(), 4u);
+    auto drawing = ParseDocument("velmar-document 1\ntype drawing\nsheet A4\npartlist \"s\" 1\n"
+                                 "object 1 15 \"A\" \"B\" 1\ncomment 1 15 \"C\"\npartlist \"s\" 2\n"
+                                 "object 1 15 \"D\" \"E\" 1\nchange-list\nobject 1 15 \"F\" \"G\" 1\n",
+                                 error);
+    ASSERT_TRUE(drawing) << error;
+    ASSERT_EQ(drawing->partsLists->descriptions.size(), 2u);
+    EXPECT_EQ(drawing->partsLists->descriptions[0]->objects.size(), 2u);
+    EXPECT_EQ(drawing->partsLists->descriptions[1]->objects.size(), 1u);
+    EXPECT_EQ(drawing->partsLists->changeList->objects.size(), 1u);
 }
