@@ -27,6 +27,8 @@ public:
         if (spc && k == "style") return Done(Style(spc->description));
         if (spc && k == "linked") return Done(Linked(spc->description));
         if (spc && k == "tuning") return Done(Tuning(*spc));
+        if (spc && k == "tuning-section") return Done(TuningSection(*spc));
+        if (spc && k == "tuning-subsection") return Done(TuningSubsection(*spc));
         if (!spc && k == "partlist")
             return Done(doc_.partsLists && doc_.partsLists->changeList ? Fail("'partlist' after 'change-list'") : Description());
         if (!spc && k == "change-list") return Done(ChangeList());
@@ -155,6 +157,33 @@ private:
         doc.tuning = std::make_unique<SpcTuningStyle>();
         for (size_t i = 0; i < 3; ++i) doc.tuning->options[i] = static_cast<std::uint8_t>(options[i]);
         doc.tuning->executions = static_cast<std::uint8_t>(executions);
+        return true;
+    }
+    // tuning-section FLAGS RESERVE NUMBER: one section's tuning, in the order of the numbers.
+    bool TuningSection(SpcDocument& doc) {
+        if (!doc.tuning) return Fail("'tuning-section' follows 'tuning'");
+        int flags, reserve, number;
+        if (w_.size() != 4) return Fail("'tuning-section' takes flags, reserve lines and a section number");
+        if (!Whole(1, flags, 0, 255) || !Whole(2, reserve, 0, 255) || !Whole(3, number, 0, 65535))
+            return false;
+        SPArray<SpcTuningSection>& sections = doc.tuning->sections;
+        if (sections.count && sections[sections.count - 1]->number >= unsigned(number))
+            return Fail("tuning sections stand in the order of their numbers, each once");
+        auto* section = new SpcTuningSection(unsigned(number));
+        section->flags = std::uint8_t(flags), section->reserveLines = std::uint8_t(reserve);
+        sections.Add(section);
+        return true;
+    }
+    // tuning-subsection "name" NUMBER: a subsection of the tuning section before it.
+    bool TuningSubsection(SpcDocument& doc) {
+        if (!doc.tuning || !doc.tuning->sections.count)
+            return Fail("'tuning-subsection' follows 'tuning-section'");
+        std::string name;
+        int number;
+        if (w_.size() != 3) return Fail("'tuning-subsection' takes a name and a number");
+        if (!Text(1, name) || !Whole(2, number, 0, SpcObject::NoSubsection - 1)) return false;
+        SpcTuningSection& section = *doc.tuning->sections[doc.tuning->sections.count - 1];
+        section.subsections.Add(new SpcStyleSubSection(name.c_str(), std::uint16_t(number)));
         return true;
     }
     // linked "file"
@@ -394,9 +423,18 @@ std::string FormatPartsLists(const VelmarDocument& doc, const std::string& path)
         const DocSpcDescription& d = spc->description;
         if (!d.styleLibrary.empty() || d.styleNumber != 0)
             out += "style " + DocQuoted(d.styleLibrary) + " " + DocNumber(d.styleNumber) + "\n";
-        if (const SpcTuningStyle* t = spc->tuning.get())
+        if (const SpcTuningStyle* t = spc->tuning.get()) {
             out += "tuning " + std::to_string(t->options[0]) + " " + std::to_string(t->options[1]) + " " +
                    std::to_string(t->options[2]) + " " + std::to_string(t->executions) + "\n";
+            for (uint32_t i = 0; i < t->sections.count; ++i) {
+                const SpcTuningSection& section = *t->sections[i];
+                out += "tuning-section " + std::to_string(section.flags) + " " +
+                       std::to_string(section.reserveLines) + " " + std::to_string(section.number) + "\n";
+                for (uint32_t j = 0; j < section.subsections.count; ++j)
+                    out += "tuning-subsection " + DocQuoted(section.subsections[j]->name) + " " +
+                           std::to_string(section.subsections[j]->number) + "\n";
+            }
+        }
         for (const SpcDocumentItem& item : d.editedSheets) out += "linked " + DocQuoted(Relative(item.fileName, path)) + "\n";
         for (const SpcObject& o : d.objects) out += Line(o, true, path);
         return out;

@@ -108,6 +108,8 @@ std::unique_ptr<SpcStyle> LoadDescriptionStyle(const SpcDescription& description
     if (style && own) {
         std::copy(std::begin(own->options), std::end(own->options), std::begin(style->tuning.options));
         style->tuning.executions = own->executions;
+        // Files that keep no tuning of the sections leave it to the library.
+        if (own->sections.count) style->tuning.AssignSections(*own);
     }
     return style;
 }

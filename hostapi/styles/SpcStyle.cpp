@@ -123,6 +123,11 @@ void SpcTuningStyle::Assign(const SpcTuningStyle& other) {
     headingNext_ = other.headingNext_;
     textsFile = other.textsFile;
     startPosition = other.startPosition;
+    AssignSections(other);
+}
+
+void SpcTuningStyle::AssignSections(const SpcTuningStyle& other) {
+    if (&other == this) return;
     sections.Flush(DeleteIfOwned);
     for (uint32_t i = 0; i < other.sections.count; ++i) sections.Add(new SpcTuningSection(*other.sections[i]));
     sections.owns = true;

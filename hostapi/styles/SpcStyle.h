@@ -150,6 +150,8 @@ public:
     SpcTuningStyle(const SpcTuningStyle& other) { Assign(other); }
     SpcTuningStyle& operator=(const SpcTuningStyle&) = delete;
     void Assign(const SpcTuningStyle& other);
+    // The tuning of the sections becomes a deep copy of the other's.
+    void AssignSections(const SpcTuningStyle& other);
 
     // options[0]: bits 0-1 link mode, 2 zones, 3 section headings, 4 positions, 5-6 delete geometry,
     // 7 extra calculations; options[1]: 1 no empty lines, 2 zeros before numbers, 3 dash before

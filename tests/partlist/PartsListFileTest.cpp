@@ -155,6 +155,15 @@ TEST_F(PartsListFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
         {"type partlist\ntuning 1 0 256 1\n", "from 0 to 255"},
         {"type partlist\ntuning 1 0 0 0\n", "from 1 to 255"},
         {"type partlist\ntuning 1 0 0 1\ntuning 2 0 0 1\n", "a second 'tuning'"},
+        {"type partlist\ntuning-section 0 0 1\n", "follows 'tuning'"},
+        {"type partlist\ntuning 1 0 0 1\ntuning-section 0 0 2\ntuning-section 0 0 2\n", "each once"},
+        {"type partlist\ntuning 1 0 0 1\ntuning-section 0 0 3\ntuning-section 0 0 2\n", "each once"},
+        {"type partlist\ntuning 1 0 0 1\ntuning-section 256 0 2\n", "from 0 to 255"},
+        {"type partlist\ntuning 1 0 0 1\ntuning-section 0 0\n", "'tuning-section' takes"},
+        {"type partlist\ntuning 1 0 0 1\ntuning-subsection \"A\" 1\n", "follows 'tuning-section'"},
+        {"type partlist\ntuning 1 0 0 1\ntuning-section 0 0 2\ntuning-subsection \"A\" 65535\n",
+         "from 0 to 65534"},
+        {"type partlist\ntuning 1 0 0 1\ntuning-section 0 0 2\ntuning-subsection A 1\n", "needs a text"},
         {"type partlist\nobject 1 15 \"A\" \"B\" 1 block 2\nobject 1 15 \"C\" \"D\" 1 block 2\n",
          "given twice"},
         {"type partlist\nobject 0 15 \"A\" \"B\" 1\nobject -0 15 \"C\" \"D\" 1\n", "given twice"},
@@ -199,4 +208,54 @@ TEST_F(PartsListFile, NumbersAreUniqueWithinTheirBlockOrDescription) {
     EXPECT_EQ(drawing->partsLists->descriptions[0]->objects.size(), 2u);
     EXPECT_EQ(drawing->partsLists->descriptions[1]->objects.size(), 1u);
     EXPECT_EQ(drawing->partsLists->changeList->objects.size(), 1u);
+}
+
+// The tuning of the sections that a parts list keeps stands in for its library's; a file that
+// keeps none (as files written before it could) takes the library's.
+TEST_F(PartsListFile, APartsListKeepsTheTuningOfItsSectionsOverTheLibrarys) {
+    std::vector<std::unique_ptr<SpcStyle>> styles;
+    styles.push_back(std::make_unique<SpcStyle>());
+    styles.back()->number = 1;
+    for (unsigned number : {10u, 20u}) {
+        auto* section = new SpcTuningSection(number);
+        section->flags = SpcTuningSection::Sorted, section->reserveLines = 2;
+        styles.back()->tuning.sections.Add(section);
+    }
+    ASSERT_TRUE(WriteSpcStyles(Path("eskd.lyt"), styles));
+    struct Case {
+        const char* tuning;
+        std::vector<std::string> sections; // flags, reserve lines, number, then its subsections
+    } cases[] = {
+        {"", {"8 2 10", "8 2 20"}},
+        {"tuning 1 0 0 1\n", {"8 2 10", "8 2 20"}},
+        {"tuning 1 0 0 1\ntuning-section 6 0 10\ntuning-subsection \"Крепёж\" 3\ntuning-subsection "
+         "\"Прочие\" 4\n"
+         "tuning-section 17 5 30\n",
+         {"6 0 10 Крепёж:3 Прочие:4", "17 5 30"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tuning);
+        const std::string path = Write(
+            "list.vdoc", std::string("velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n") + c.tuning);
+        auto doc = Read(path);
+        const auto sections = [](const SpcDocument& d) {
+            std::vector<std::string> found;
+            const std::unique_ptr<SpcStyle> style = d.GetSpcStyleWithTuning();
+            for (uint32_t i = 0; style && i < style->tuning.sections.count; ++i) {
+                const SpcTuningSection& t = *style->tuning.sections[i];
+                std::string text = std::to_string(t.flags) + " " + std::to_string(t.reserveLines) + " " +
+                                   std::to_string(t.number);
+                for (uint32_t j = 0; j < t.subsections.count; ++j)
+                    text += " " + t.subsections[j]->name + ":" + std::to_string(t.subsections[j]->number);
+                found.push_back(text);
+            }
+            return found;
+        };
+        EXPECT_EQ(sections(static_cast<SpcDocument&>(*doc)), c.sections);
+        // Written and read again: the same statements, the same tuning.
+        ASSERT_TRUE(WriteDocument(*doc, Path("copy.vdoc")));
+        auto again = Read(Path("copy.vdoc"));
+        EXPECT_EQ(FormatDocument(*again), FormatDocument(*doc));
+        EXPECT_EQ(sections(static_cast<SpcDocument&>(*again)), c.sections);
+    }
 }

@@ -658,6 +658,44 @@ TEST_F(Synchronisation, AStyleChangeGivesThePartsListTheNewStylesTuningWhichItKe
     }
 }
 
+TEST_F(Synchronisation, AStyleChangeGivesThePartsListTheTuningOfTheNewStylesSectionsWhichItKeeps) {
+    // Style 2 tunes its section 15 sorted, with a subsection; then the library drops both.
+    const auto library = [this](std::uint8_t flags, bool subsection) {
+        std::vector<std::unique_ptr<SpcStyle>> styles;
+        styles.push_back(std::make_unique<SpcStyle>());
+        styles.back()->number = 2;
+        auto* section = new SpcTuningSection(15);
+        section->flags = flags;
+        if (subsection) section->subsections.Add(new SpcStyleSubSection("Крепёж", 3));
+        styles.back()->tuning.sections.Add(section);
+        ASSERT_TRUE(WriteSpcStyles(Path("two.lyt"), styles));
+    };
+    // The style's one tuning section: its number, flags and number of subsections.
+    const auto section = [](const SpcDocument& doc) {
+        const std::unique_ptr<SpcStyle> style = doc.GetSpcStyleWithTuning();
+        if (!style || style->tuning.sections.count != 1) return std::string();
+        const SpcTuningSection& t = *style->tuning.sections[0];
+        return std::to_string(t.number) + " " + std::to_string(t.flags) + " " +
+               std::to_string(t.subsections.count);
+    };
+    library(SpcTuningSection::Sorted | SpcTuningSection::Positions, true);
+    Write("a.vdoc", sheetA), Write("b.vdoc", sheetB);
+    std::string path = Write("list.vdoc", partsList);
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    DocSpcDescription& d = doc->description;
+    d.previousLibrary = d.styleLibrary, d.previousNumber = d.styleNumber;
+    d.SetStyle(Path("two.lyt"), 2);
+    SpcBlindArr::spcArr[0]->descriptionEditor->OptionsChanged(-1);
+    EXPECT_EQ(section(*doc), "15 12 1");
+    ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+    CloseAll();
+    SpcBlindArr::editArr.Flush(DeleteItem);
+    library(0, false);
+    auto read = Read(path);
+    EXPECT_EQ(section(static_cast<SpcDocument&>(*read)), "15 12 1");
+}
+
 TEST_F(Synchronisation, RebuildingPositionLeadersCountsEveryDrawingAsChanged) {
     // The drawings' objects and leaders show the positions the parts list gives them already.
     const std::string a = Write("a.vdoc", R"(velmar-document 1
