@@ -13,21 +13,35 @@ ModelDocument* ModelDocumentService::Find(const void* d3Document) const {
     return nullptr;
 }
 
+namespace {
+
+// The model document of the file; null (with the reason on standard error when reporting) when
+// it is none.
+std::unique_ptr<ModelDocument> ReadModel(const std::string& fileName, bool report) {
+    std::string error;
+    std::unique_ptr<VelmarDocument> doc = ReadDocument(fileName, error);
+    if (!dynamic_cast<ModelDocument*>(doc.get())) {
+        if (report) std::cerr << (doc ? fileName + ": not a 3D model" : error) << "\n";
+        return nullptr;
+    }
+    return std::unique_ptr<ModelDocument>(static_cast<ModelDocument*>(doc.release()));
+}
+
+} // namespace
+
 ModelDocument* ModelDocumentService::Load(const std::string& fileName, bool report, bool& readNow) {
     readNow = false;
     for (const auto& m : open_)
         if (SameFileName(m->fileName.c_str(), fileName.c_str())) return m.get();
-    std::string error;
-    std::unique_ptr<VelmarDocument> doc = ReadDocument(fileName, error);
-    auto* model = dynamic_cast<ModelDocument*>(doc.get());
-    if (!model) {
-        if (report) std::cerr << (doc ? fileName + ": not a 3D model" : error) << "\n";
-        return nullptr;
-    }
-    doc.release();
-    open_.emplace_back(model);
+    std::unique_ptr<ModelDocument> model = ReadModel(fileName, report);
+    if (!model) return nullptr;
     readNow = true;
-    return model;
+    return open_.emplace_back(std::move(model)).get();
+}
+
+ModelDocument* ModelDocumentService::ShowInWindow(const std::string& fileName) {
+    std::unique_ptr<ModelDocument> model = ReadModel(fileName, false);
+    return model ? shown_.emplace_back(std::move(model)).get() : nullptr;
 }
 
 void ModelDocumentService::Release(ModelDocument& model, bool readNow) {
@@ -62,6 +76,12 @@ std::intptr_t ModelDocumentService::Serve(unsigned operation, const void* record
     switch (operation) {
     case moOpen: {
         auto* r = static_cast<ModelOpenRecord*>(const_cast<void*>(record));
+        for (const auto& m : shown_)
+            if (r && r->fileName && SameFileName(m->fileName.c_str(), r->fileName->c_str())) {
+                if (!m->partsLists) m->partsLists = std::make_shared<CmSpcDescriptionsContainer>(m.get());
+                r->d3Document = nullptr, r->container = m->partsLists.get(), r->openMode = 1;
+                return 1;
+            }
         bool readNow = false;
         ModelDocument* model = r && r->fileName ? Load(*r->fileName, r->report, readNow) : nullptr;
         if (!model) return 0;

@@ -107,16 +107,21 @@ struct ModelComponentRecord {
 // The host's side of these operations for 3D model documents in the text format: models are
 // read on request, kept open without windows, written back when their parts-list descriptions
 // changed, and closed on request. The link operations work on a model that is open, or read it
-// for the one operation, write it when they changed it and close it again.
+// for the one operation, write it when they changed it and close it again. A model that the 3D
+// application shows in a window of its own is the application's: opening hands out its
+// descriptions and marks it shown, but gives no handle, so that the parts lists neither write
+// nor close it.
 class ModelDocumentService {
 public:
     // The answer to one operation; 0 for an operation it does not serve.
     std::intptr_t Serve(unsigned operation, const void* record);
     const std::vector<std::unique_ptr<ModelDocument>>& Open() const { return open_; }
     int closeRequests = 0;
+    // The 3D application opens the model in a window of its own; null when the file is no model.
+    ModelDocument* ShowInWindow(const std::string& fileName);
 
 private:
-    std::vector<std::unique_ptr<ModelDocument>> open_;
+    std::vector<std::unique_ptr<ModelDocument>> open_, shown_;
     ModelDocument* Find(const void* d3Document) const;
     // The open model of the file, else the model read and kept open (readNow set); null when the
     // file is no model.

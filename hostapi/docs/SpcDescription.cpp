@@ -258,6 +258,11 @@ bool CmSpcDescription::Is2D() const {
     return document && (document->DocType() == sdt_Drawing || document->DocType() == sdt_Fragment);
 }
 
+void CmSpcDescription::NotifyChanged() {
+    descrChanged = true;
+    if (document) document->flags |= VelmarDocument::Modified;
+}
+
 std::string SpcDescription::DocumentFileName() const {
     const VelmarDocument* holder = HoldingDocument();
     return holder ? holder->fileName : std::string();

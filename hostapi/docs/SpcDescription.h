@@ -207,6 +207,9 @@ public:
     const VelmarDocument* HoldingDocument() const override { return document; }
     void SetOwnerName(const char* name) { ownerName = name ? name : ""; }
     const std::string& OwnerName() const { return ownerName; }
+    // The description tells the document holding it that it changed: the document counts as
+    // modified, so that whoever holds it writes it.
+    void NotifyChanged();
     // Takes the values of the lines that the parts list links to this sheet; true when something
     // changed.
     bool UpdateFrom(const SpcDescription& partsList, unsigned short sheet);

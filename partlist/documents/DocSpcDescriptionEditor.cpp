@@ -143,6 +143,8 @@ bool DocSpcDescriptionEditor::ClearSheet(const char* specName, SpcDocumentItem& 
     d->Numbered(&d->numberedObjects, &d->numberedComments);
     if (editor) editor->SetModified(true);
     SpcBlindArr::SaveBlindEdit(sheet.fileName.c_str(), false);
+    // A document that no editor of the parts lists holds any more is written by its holder.
+    if (SpcBlindArr::CheckDocEditorInWork(sheet.fileName.c_str(), 0) < 0) d->NotifyChanged();
     return true;
 }
 

@@ -202,7 +202,9 @@ BlindEditor* SpcBlindArr::GetDocumentEditor(bool refresh, std::string& fileName,
         record.fileName = &fileName;
         record.report = messageMode != 0;
         record.openMode = openMode;
-        if (!SendModelOperation(moOpen, &record) || !record.d3Document) return nullptr;
+        // A model the host keeps to itself comes without a handle: its entry is dropped at the
+        // next lookup.
+        if (!SendModelOperation(moOpen, &record)) return nullptr;
         d3Document = record.d3Document, container = record.container, visible = record.openMode != 0;
         if (openedNow) *openedNow = true;
     } else {

@@ -27,6 +27,16 @@ std::string Slurp(const std::string& path) {
     return text.str();
 }
 
+// An assembly model of the parts list, and the parts list linked to sheet A and to it.
+const char* const assemblyModel = R"(velmar-document 1
+type assembly
+model "unit.stp"
+partlist "eskd.lyt" 1 owner "list.vdoc"
+object 5 10 "U.00" "Unit" 1
+)";
+const char* const listWithModel =
+    "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"a.vdoc\"\nlinked \"m.vdoc\"\n";
+
 } // namespace
 
 TEST_F(Synchronisation, OpeningReadsTheObjectsOfEveryLinkedSheet) {
@@ -291,13 +301,8 @@ TEST_F(Synchronisation, ADrawingOfTheStyleJoinsTheListWhenForced) {
 
 TEST_F(Synchronisation, AnAssemblyModelIsOpenedSavedAndClosedByTheHost) {
     const std::string a = Write("a.vdoc", sheetA);
-    const std::string m = Write("m.vdoc", R"(velmar-document 1
-type assembly
-model "unit.stp"
-partlist "eskd.lyt" 1 owner "list.vdoc"
-object 5 10 "U.00" "Unit" 1
-)");
-    std::string path = Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"a.vdoc\"\nlinked \"m.vdoc\"\n");
+    const std::string m = Write("m.vdoc", assemblyModel);
+    std::string path = Write("list.vdoc", listWithModel);
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
     ASSERT_TRUE(doc);
     ASSERT_TRUE(Line(*doc, "U.00"));
@@ -326,9 +331,7 @@ partlist "eskd.lyt" 1 owner "list.vdoc"
 object 5 10 "U.00" "Unit" 1 model "unit.stp"
 object 6 10 "U.01" "Frame" 1 model "frame.stp"
 )");
-    std::string path = Write(
-        "list.vdoc",
-        "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\nlinked \"a.vdoc\"\nlinked \"m.vdoc\"\n");
+    std::string path = Write("list.vdoc", listWithModel);
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
     ASSERT_TRUE(doc);
     DocSpcDescription& d = doc->description;
@@ -421,6 +424,36 @@ TEST_F(Synchronisation, ASheetLeavingTheListIsClearedAndNamedInTheReport) {
     EXPECT_TRUE(Description(*Read(b))->OwnerName().empty());
     EXPECT_EQ(Description(*Read(a))->OwnerName(), path);
     EXPECT_EQ(doc->description.linkedSheets.size(), 1u);
+}
+
+// A model that the 3D application shows in a window of its own is the application's: the parts
+// list reads and clears its description there, keeps no editor of it and writes nothing, so the
+// description tells the application's document that it changed.
+TEST_F(Synchronisation, AModelLeavingTheListThatTheHostShowsIsToldItChanged) {
+    const std::string a = Write("a.vdoc", sheetA);
+    const std::string m = Write("m.vdoc", assemblyModel);
+    ModelDocument* shown = main_->models.ShowInWindow(m);
+    ASSERT_TRUE(shown);
+    std::string path = Write("list.vdoc", listWithModel);
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(Line(*doc, "U.00"));
+    EXPECT_TRUE(main_->models.Open().empty());
+    std::string name = m;
+    SpcBlindArr::spcArr[0]->DeleteSheetFromSPC(name, false);
+    CmSpcDescription* d = Description(*shown);
+    ASSERT_TRUE(d);
+    d->SetDescrChanged(false);
+    EXPECT_FALSE(shown->flags & VelmarDocument::Modified);
+    std::string report;
+    SpcBlindArr::spcArr[0]->InfoSynchronizationSPtoGR(&report, true);
+    EXPECT_EQ(report, "\nИзменен документ\n" + m + "\n");
+    EXPECT_TRUE(d->OwnerName().empty());
+    EXPECT_TRUE(d->descrChanged);
+    EXPECT_TRUE(shown->flags & VelmarDocument::Modified);
+    EXPECT_EQ(SpcBlindArr::CheckDocEditorInWork(m.c_str(), 0), -1);
+    // The file is the application's to write: it still names the parts list.
+    EXPECT_EQ(Description(*Read(m))->OwnerName(), path);
 }
 
 TEST_F(Synchronisation, UnchangedForOneSheetWritesItButReportsNothing) {
