@@ -152,7 +152,12 @@ bool SpcDocumentEditor::CheckAndSaveAs(const char* fileName, const char* secondN
         document->SetAutoModified(false);
         document->changeBits &= static_cast<unsigned char>(~1u);
         document->SetAutoRecovered(false);
-        if (ApSpcEdit* window = description.editWindow) window->Refill();
+        // The window names the file the document now is (a copy leaves it under its own name),
+        // then shows its table as written.
+        if (ApSpcEdit* window = description.editWindow) {
+            window->NewFileName(holder.c_str());
+            window->Refill();
+        }
         if (answer == 1) DetachPrevious(previous);
     }
     description.saveResult = saved;

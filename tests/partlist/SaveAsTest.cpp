@@ -101,6 +101,28 @@ TEST_F(SaveAs, ACopyAsksNothingAndKeepsTheDocumentsName) {
     EXPECT_EQ(static_cast<SpcDocument&>(*Read(Path("copy.vdoc"))).description.objects.size(), 3u);
 }
 
+// Without linked sheets nothing is asked; after the write the window names the file the
+// document now is, as it does after the question.
+TEST_F(SaveAs, AfterTheWriteTheWindowNamesTheDocumentsFile) {
+    struct Case {
+        bool copy;
+        const char* shown;
+    } cases[] = {{false, "new.vdoc"}, {true, "list.vdoc"}};
+    for (const Case& c : cases) {
+        std::string path = Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n"
+                                              "object 1 15 \"AB.01\" \"Body\" 1\n");
+        SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+        ASSERT_TRUE(doc);
+        doc->description.objects[0].name = "Frame";
+        EXPECT_TRUE(doc->SaveAs(Path("new.vdoc").c_str(), c.copy));
+        EXPECT_TRUE(velmar::platform::RecordedMessageBoxes().empty());
+        EXPECT_EQ(doc->fileName, Path(c.shown));
+        EXPECT_EQ(doc->description.editWindow->GetWindowText(), Path(c.shown)) << c.copy;
+        EXPECT_EQ(doc->description.editWindow->Rows(), (std::vector<std::string>{" | AB.01 | Frame | 1"}));
+        CloseAll();
+    }
+}
+
 TEST_F(SaveAs, AFileOpenInAnotherWindowIsNotWritten) {
     SpcDocument* doc = OpenSaved();
     ASSERT_TRUE(doc);
