@@ -29,6 +29,8 @@ public:
         if (spc && k == "tuning") return Done(Tuning(*spc));
         if (spc && k == "tuning-section") return Done(TuningSection(*spc));
         if (spc && k == "tuning-subsection") return Done(TuningSubsection(*spc));
+        if (spc && k == "tuning-texts") return Done(TuningTexts(*spc));
+        if (spc && k == "tuning-font") return Done(TuningFont(*spc));
         if (!spc && k == "partlist")
             return Done(doc_.partsLists && doc_.partsLists->changeList ? Fail("'partlist' after 'change-list'") : Description());
         if (!spc && k == "change-list") return Done(ChangeList());
@@ -157,6 +159,7 @@ private:
         doc.tuning = std::make_unique<SpcTuningStyle>();
         for (size_t i = 0; i < 3; ++i) doc.tuning->options[i] = static_cast<std::uint8_t>(options[i]);
         doc.tuning->executions = static_cast<std::uint8_t>(executions);
+        doc.tuningKept = 0;
         return true;
     }
     // tuning-section FLAGS RESERVE NUMBER: one section's tuning, in the order of the numbers.
@@ -172,6 +175,7 @@ private:
         auto* section = new SpcTuningSection(unsigned(number));
         section->flags = std::uint8_t(flags), section->reserveLines = std::uint8_t(reserve);
         sections.Add(section);
+        doc.tuningKept |= SpcDocument::TuningSections;
         return true;
     }
     // tuning-subsection "name" NUMBER: a subsection of the tuning section before it.
@@ -184,6 +188,45 @@ private:
         if (!Text(1, name) || !Whole(2, number, 0, SpcObject::NoSubsection - 1)) return false;
         SpcTuningSection& section = *doc.tuning->sections[doc.tuning->sections.count - 1];
         section.subsections.Add(new SpcStyleSubSection(name.c_str(), std::uint16_t(number)));
+        return true;
+    }
+    // tuning-texts "file" FIRST: the predefined texts file ("" for none) and the first position.
+    bool TuningTexts(SpcDocument& doc) {
+        if (!doc.tuning) return Fail("'tuning-texts' follows 'tuning'");
+        if (doc.tuningKept & SpcDocument::TuningTexts) return Fail("a second 'tuning-texts'");
+        std::string file;
+        int first;
+        if (w_.size() != 3) return Fail("'tuning-texts' takes a file name and a first position");
+        if (!Text(1, file) || !Whole(2, first, 1, 30000)) return false;
+        doc.tuning->textsFile = file, doc.tuning->startPosition = std::int16_t(first);
+        doc.tuningKept |= SpcDocument::TuningTexts;
+        return true;
+    }
+    // tuning-font object|first|next FLAGS SIZE1 SIZE2 "name" COLOUR
+    bool TuningFont(SpcDocument& doc) {
+        if (!doc.tuning) return Fail("'tuning-font' follows 'tuning'");
+        if (w_.size() != 7)
+            return Fail("'tuning-font' takes object, first or next, flags, two sizes, a name and a colour");
+        const std::string& which = w_[1].text;
+        const unsigned char part = which == "object"  ? SpcDocument::TuningObjectFont
+                                   : which == "first" ? SpcDocument::TuningFirstFont
+                                   : which == "next"  ? SpcDocument::TuningNextFont
+                                                      : 0;
+        if (!part || w_[1].quoted) return Fail("'tuning-font' is of the object, first or next");
+        if (doc.tuningKept & part) return Fail("the font " + which + " is given twice");
+        TeTsMod font;
+        int flags, colour;
+        double size1, size2;
+        if (!Whole(2, flags, 0, 255) || !Number(3, size1, 0, 1000) || !Number(4, size2, 0, 1000) ||
+            !Text(5, font.fontName) || !Whole(6, colour, 0, 0xFFFFFF))
+            return false;
+        font.flags = std::uint8_t(flags), font.size1 = float(size1), font.size2 = float(size2);
+        font.colour = std::uint32_t(colour);
+        TeTsMod& target = part == SpcDocument::TuningObjectFont
+                              ? doc.tuning->objectFont
+                              : doc.tuning->SectionTextStyle(1, part == SpcDocument::TuningFirstFont);
+        target = font;
+        doc.tuningKept |= part;
         return true;
     }
     // linked "file"
@@ -426,7 +469,22 @@ std::string FormatPartsLists(const VelmarDocument& doc, const std::string& path)
         if (const SpcTuningStyle* t = spc->tuning.get()) {
             out += "tuning " + std::to_string(t->options[0]) + " " + std::to_string(t->options[1]) + " " +
                    std::to_string(t->options[2]) + " " + std::to_string(t->executions) + "\n";
-            for (uint32_t i = 0; i < t->sections.count; ++i) {
+            if (spc->tuningKept & SpcDocument::TuningTexts)
+                out +=
+                    "tuning-texts " + DocQuoted(t->textsFile) + " " + std::to_string(t->startPosition) + "\n";
+            for (const auto& [part, which] : {std::pair{SpcDocument::TuningObjectFont, "object"},
+                                              std::pair{SpcDocument::TuningFirstFont, "first"},
+                                              std::pair{SpcDocument::TuningNextFont, "next"}}) {
+                if (!(spc->tuningKept & part)) continue;
+                const TeTsMod& f = part == SpcDocument::TuningObjectFont
+                                       ? t->objectFont
+                                       : t->SectionTextStyle(1, part == SpcDocument::TuningFirstFont);
+                out += std::string("tuning-font ") + which + " " + std::to_string(f.flags) + " " +
+                       DocNumber(f.size1) + " " + DocNumber(f.size2) + " " + DocQuoted(f.fontName) + " " +
+                       std::to_string(f.colour) + "\n";
+            }
+            for (uint32_t i = 0; (spc->tuningKept & SpcDocument::TuningSections) && i < t->sections.count;
+                 ++i) {
                 const SpcTuningSection& section = *t->sections[i];
                 out += "tuning-section " + std::to_string(section.flags) + " " +
                        std::to_string(section.reserveLines) + " " + std::to_string(section.number) + "\n";

@@ -33,9 +33,19 @@ public:
     bool readOnly = false, autoModified = false, autoRecovered = false;
     std::unique_ptr<SpcOptionsParts> options;
     // The parts list's own tuning of its style, taken from the style when the parts list changes
-    // its style: the document keeps its option bytes (the synchronisation mode among them) and its
-    // number of executions, which stand in for the style's. Null while the library's tuning holds.
+    // its style, which stands in for the style's. Null while the library's tuning holds.
     std::unique_ptr<SpcTuningStyle> tuning;
+    // The parts of the tuning beyond its option bytes and number of executions that the document
+    // keeps; a file written before it kept them leaves the others to the library.
+    enum : unsigned char {
+        TuningSections = 0x01,
+        TuningTexts = 0x02, // the predefined texts and the first position
+        TuningObjectFont = 0x04,
+        TuningFirstFont = 0x08, // of section headings
+        TuningNextFont = 0x10,
+        TuningWhole = 0x1F
+    };
+    unsigned char tuningKept = TuningWhole;
 
     // The module that keeps parts lists in step with their drawings saves them itself; the host
     // asks it through this hook when it is set.

@@ -108,8 +108,16 @@ std::unique_ptr<SpcStyle> LoadDescriptionStyle(const SpcDescription& description
     if (style && own) {
         std::copy(std::begin(own->options), std::end(own->options), std::begin(style->tuning.options));
         style->tuning.executions = own->executions;
-        // Files that keep no tuning of the sections leave it to the library.
-        if (own->sections.count) style->tuning.AssignSections(*own);
+        // What a file written before the document kept its whole tuning lacks is the library's.
+        const unsigned char kept = list->document->tuningKept;
+        SpcTuningStyle& t = style->tuning;
+        if (kept & SpcDocument::TuningSections) t.AssignSections(*own);
+        if (kept & SpcDocument::TuningTexts)
+            t.textsFile = own->textsFile, t.startPosition = own->startPosition;
+        if (kept & SpcDocument::TuningObjectFont) t.objectFont = own->objectFont;
+        if (kept & SpcDocument::TuningFirstFont) t.SectionTextStyle(1, true) = own->SectionTextStyle(1, true);
+        if (kept & SpcDocument::TuningNextFont)
+            t.SectionTextStyle(1, false) = own->SectionTextStyle(1, false);
     }
     return style;
 }

@@ -359,6 +359,7 @@ void DocSpcDescriptionEditor::OptionsChanged(int skip) {
     if (const std::unique_ptr<SpcStyle> style = d.GetDefSpsStyle(*tuning)) {
         if (style->Variant() == 0) tuning->executions = 1;
         owner->document->tuning = std::move(tuning);
+        owner->document->tuningKept = SpcDocument::TuningWhole;
     }
     d.CheckPutColumns();
     const std::string& specName = owner->document->fileName;

@@ -164,6 +164,16 @@ TEST_F(PartsListFile, DamagedFilesAreRefusedWithTheLineAndTheReason) {
         {"type partlist\ntuning 1 0 0 1\ntuning-section 0 0 2\ntuning-subsection \"A\" 65535\n",
          "from 0 to 65534"},
         {"type partlist\ntuning 1 0 0 1\ntuning-section 0 0 2\ntuning-subsection A 1\n", "needs a text"},
+        {"type partlist\ntuning-texts \"t.txt\" 1\n", "follows 'tuning'"},
+        {"type partlist\ntuning 1 0 0 1\ntuning-texts \"t.txt\" 0\n", "from 1 to 30000"},
+        {"type partlist\ntuning 1 0 0 1\ntuning-texts \"t.txt\" 1\ntuning-texts \"t.txt\" 1\n", "a second"},
+        {"type partlist\ntuning-font object 0 5 1 \"A\" 0\n", "follows 'tuning'"},
+        {"type partlist\ntuning 1 0 0 1\ntuning-font heading 0 5 1 \"A\" 0\n", "object, first or next"},
+        {"type partlist\ntuning 1 0 0 1\ntuning-font first 0 5 1 \"A\" 0\ntuning-font first 0 5 1 \"A\" 0\n",
+         "given twice"},
+        {"type partlist\ntuning 1 0 0 1\ntuning-font next 0 5 1 \"A\" 16777216\n", "from 0 to 16777215"},
+        {"type partlist\ntuning 1 0 0 1\ntuning-font next 0 -5 1 \"A\" 0\n", "not a number"},
+        {"type partlist\ntuning 1 0 0 1\ntuning-font next 0 5 1 A 0\n", "needs a text"},
         {"type partlist\nobject 1 15 \"A\" \"B\" 1 block 2\nobject 1 15 \"C\" \"D\" 1 block 2\n",
          "given twice"},
         {"type partlist\nobject 0 15 \"A\" \"B\" 1\nobject -0 15 \"C\" \"D\" 1\n", "given twice"},
@@ -257,5 +267,51 @@ TEST_F(PartsListFile, APartsListKeepsTheTuningOfItsSectionsOverTheLibrarys) {
         auto again = Read(Path("copy.vdoc"));
         EXPECT_EQ(FormatDocument(*again), FormatDocument(*doc));
         EXPECT_EQ(sections(static_cast<SpcDocument&>(*again)), c.sections);
+    }
+}
+
+// The rest of the tuning a parts list keeps: its predefined texts, first position and fonts,
+// each of which a file that does not keep it takes from the library.
+TEST_F(PartsListFile, APartsListKeepsItsTextsFirstPositionAndFonts) {
+    std::vector<std::unique_ptr<SpcStyle>> styles;
+    styles.push_back(std::make_unique<SpcStyle>());
+    styles.back()->number = 1;
+    SpcTuningStyle& library = styles.back()->tuning;
+    library.textsFile = "library.txt", library.startPosition = 5;
+    library.objectFont.size1 = 3.5f, library.SectionTextStyle(1, true).fontName = "Arial";
+    library.SectionTextStyle(1, false).flags = TeTsMod::Bold;
+    ASSERT_TRUE(WriteSpcStyles(Path("eskd.lyt"), styles));
+    // The texts file, first position, and each font's flags, sizes, name and colour.
+    const auto tuning = [](const SpcDocument& doc) {
+        const std::unique_ptr<SpcStyle> style = doc.GetSpcStyleWithTuning();
+        if (!style) return std::string();
+        const SpcTuningStyle& t = style->tuning;
+        std::string text = t.textsFile + " " + std::to_string(t.startPosition);
+        for (const TeTsMod* f : {&t.objectFont, &t.SectionTextStyle(1, true), &t.SectionTextStyle(1, false)})
+            text += " | " + std::to_string(f->flags) + " " + DocNumber(f->size1) + " " + DocNumber(f->size2) +
+                    " " + f->fontName + " " + std::to_string(f->colour);
+        return text;
+    };
+    struct Case {
+        const char* tuning;
+        std::string expected;
+    } cases[] = {
+        {"tuning 1 0 0 1\n", "library.txt 5 | 0 3.5 1 GOST type A 0 | 0 5 1 Arial 0 | 8 5 1 GOST type A 0"},
+        {"tuning 1 0 0 1\ntuning-texts \"own.txt\" 12\ntuning-font first 6 7 1.5 \"Times\" 255\n",
+         "own.txt 12 | 0 3.5 1 GOST type A 0 | 6 7 1.5 Times 255 | 8 5 1 GOST type A 0"},
+        {"tuning 1 0 0 1\ntuning-texts \"\" 1\ntuning-font object 1 2.5 1 \"Courier\" 0\n"
+         "tuning-font first 0 5 1 \"GOST type A\" 0\ntuning-font next 16 4 2 \"Arial\" 65280\n",
+         " 1 | 1 2.5 1 Courier 0 | 0 5 1 GOST type A 0 | 16 4 2 Arial 65280"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tuning);
+        const std::string path = Write(
+            "list.vdoc", std::string("velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n") + c.tuning);
+        auto doc = Read(path);
+        EXPECT_EQ(tuning(static_cast<SpcDocument&>(*doc)), c.expected);
+        ASSERT_TRUE(WriteDocument(*doc, Path("copy.vdoc")));
+        auto again = Read(Path("copy.vdoc"));
+        EXPECT_EQ(FormatDocument(*again), FormatDocument(*doc));
+        EXPECT_EQ(tuning(static_cast<SpcDocument&>(*again)), c.expected);
     }
 }

@@ -700,6 +700,7 @@ TEST_F(Synchronisation, AStyleChangeGivesThePartsListTheTuningOfTheNewStylesSect
         auto* section = new SpcTuningSection(15);
         section->flags = flags;
         if (subsection) section->subsections.Add(new SpcStyleSubSection("Крепёж", 3));
+        styles.back()->tuning.textsFile = subsection ? "texts.txt" : "";
         styles.back()->tuning.sections.Add(section);
         ASSERT_TRUE(WriteSpcStyles(Path("two.lyt"), styles));
     };
@@ -721,12 +722,15 @@ TEST_F(Synchronisation, AStyleChangeGivesThePartsListTheTuningOfTheNewStylesSect
     d.SetStyle(Path("two.lyt"), 2);
     SpcBlindArr::spcArr[0]->descriptionEditor->OptionsChanged(-1);
     EXPECT_EQ(section(*doc), "15 12 1");
+    EXPECT_EQ(doc->GetSpcStyleWithTuning()->tuning.textsFile, "texts.txt");
     ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
     CloseAll();
     SpcBlindArr::editArr.Flush(DeleteItem);
     library(0, false);
     auto read = Read(path);
     EXPECT_EQ(section(static_cast<SpcDocument&>(*read)), "15 12 1");
+    // The rest of the tuning too.
+    EXPECT_EQ(static_cast<SpcDocument&>(*read).GetSpcStyleWithTuning()->tuning.textsFile, "texts.txt");
 }
 
 TEST_F(Synchronisation, RebuildingPositionLeadersCountsEveryDrawingAsChanged) {
