@@ -397,4 +397,5 @@ void DocSpcDescriptionEditor::OptionsChanged(int skip) {
     d.previousLibrary = d.styleLibrary, d.previousNumber = d.styleNumber;
     d.Sort();
     if (d.editWindow) d.editWindow->Refill();
+    d.SetDescrChanged(true);
 }

@@ -720,7 +720,10 @@ TEST_F(Synchronisation, AStyleChangeGivesThePartsListTheTuningOfTheNewStylesSect
     DocSpcDescription& d = doc->description;
     d.previousLibrary = d.styleLibrary, d.previousNumber = d.styleNumber;
     d.SetStyle(Path("two.lyt"), 2);
+    d.SetDescrChanged(false);
     SpcBlindArr::spcArr[0]->descriptionEditor->OptionsChanged(-1);
+    // The parts list's description is told that it changed.
+    EXPECT_TRUE(d.descrChanged);
     EXPECT_EQ(section(*doc), "15 12 1");
     EXPECT_EQ(doc->GetSpcStyleWithTuning()->tuning.textsFile, "texts.txt");
     ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
