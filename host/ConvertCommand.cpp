@@ -47,7 +47,9 @@ std::string FormatsTable() {
 } // namespace
 
 int RunConvert(int argc, char** argv) {
-    CLI::App app("Convert a model between formats, chosen by the files' extensions.\n" + FormatsTable(),
+    CLI::App app("Convert a model between formats, chosen by the files' extensions. A body that is not a "
+                 "valid solid is written all the same, and the run fails.\n" +
+                     FormatsTable(),
                  "velmar convert");
     WriteOptions options;
     std::string in, out, log;
@@ -94,15 +96,18 @@ int RunConvert(int argc, char** argv) {
     Model model;
     const LoadResult loaded = LoadModel(*converter, in, model, "convert", log);
     if (loaded == LoadResult::failed) return exitFailed;
-    // Each distinct solid is checked once; an invalid one is written all the same.
+    // Each distinct solid is checked once; an invalid one is written all the same, and the run fails.
     std::set<const MbSolid*> checked;
+    bool allValid = true;
     for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
         const MbSolid* solid = model.lumps[i].solid;
         if (!solid || !checked.insert(solid).second) continue;
         const SolidReport report = InspectSolid(*solid, Measure::sign);
-        if (!report.valid)
-            std::fprintf(stderr, "velmar convert: warning: body %u is not a valid solid: %s\n", i,
-                         report.reason.c_str());
+        if (report.valid) continue;
+        std::fprintf(
+            stderr, "velmar convert: warning: body %u is not a valid solid: %s; it is written all the same\n",
+            i, report.reason.c_str());
+        allValid = false;
     }
 
     SafeOutput output(out);
@@ -113,7 +118,8 @@ int RunConvert(int argc, char** argv) {
     if (!std::strcmp(format->name, "STL") && options.deflection <= 0)
         options.deflection = DefaultDeflection(model);
     TerminalProgress progress;
-    const bool ok = format->write(*converter, output.Path(), model, &progress, options);
+    std::uint32_t bodies = 0;
+    const bool ok = format->write(*converter, output.Path(), model, &progress, options, bodies);
     progress.Complete();
     if (progress.IsCancelled()) {
         std::fprintf(stderr, "velmar convert: cancelled; %s is not written\n", out.c_str());
@@ -131,10 +137,14 @@ int RunConvert(int argc, char** argv) {
         std::fprintf(stderr, "velmar convert: cannot write %s\n", output.Error().c_str());
         return exitFailed;
     }
-    std::printf("%s: %s%s, %s, %s, %ju bytes\n", out.c_str(), format->name,
-                Variant(*format, options, options.deflection).c_str(),
-                Plural(model.lumps.count, "body", "bodies").c_str(),
-                Plural(model.DistinctSolids(), "distinct solid", "distinct solids").c_str(),
+    // The bodies the file holds, of all that were read where some are left out.
+    const std::string counts =
+        bodies == model.lumps.count
+            ? Plural(bodies, "body", "bodies") + ", " +
+                  Plural(model.DistinctSolids(), "distinct solid", "distinct solids")
+            : std::to_string(bodies) + " of " + Plural(model.lumps.count, "body", "bodies");
+    std::printf("%s: %s%s, %s, %ju bytes\n", out.c_str(), format->name,
+                Variant(*format, options, options.deflection).c_str(), counts.c_str(),
                 static_cast<std::uintmax_t>(std::filesystem::file_size(out)));
-    return ok && loaded == LoadResult::loaded ? exitSuccess : exitFailed;
+    return ok && allValid && loaded == LoadResult::loaded ? exitSuccess : exitFailed;
 }

@@ -134,7 +134,8 @@ int RunDemo(int argc, char** argv) {
             auto start = std::chrono::steady_clock::now();
             WriteOptions options;
             options.text = text;
-            const bool ok = format.write(*converter, path, model, &progress, options);
+            std::uint32_t bodies = 0;
+            const bool ok = format.write(*converter, path, model, &progress, options, bodies);
             const double writeMs = Milliseconds(start);
             if (!ok || !std::filesystem::exists(path)) {
                 std::printf("%-12s %-22s %s\n", label.c_str(), name.c_str(),

@@ -48,6 +48,15 @@ const struct {
     {1621, "link (%d) left out: a cycle in the assembly structure"},
 };
 
+// Lines the module formats from texts of its code rather than its string table, given in UTF-8.
+const struct {
+    const char* russian;
+    const char* english;
+} codeMessages[] = {
+    {u8"Ошибка чтения файла IGES: состояние %d, запись %d: %s",
+     "the IGES file could not be read: status %d at record %d: %s"},
+};
+
 bool IsConversion(char c) {
     return c == 'd' || c == 'u' || c == 's';
 }
@@ -58,12 +67,10 @@ bool Match(const char* format, const char* text, std::vector<std::string>& value
     if (format[0] == '%' && IsConversion(format[1])) {
         const char kind = format[1];
         // A number takes its sign and digits; a text any run, the shortest that lets the rest match.
-        for (const char* end = text;; ++end) {
-            if (kind != 's') {
-                if (end == text && *end == '-' && kind == 'd') continue;
-                if (end > text && !std::isdigit(static_cast<unsigned char>(end[-1]))) break;
-            }
-            if (end > text || kind == 's') {
+        const char* digits = kind == 'd' && *text == '-' ? text + 1 : text;
+        for (const char* end = digits;; ++end) {
+            if (kind != 's' && end > digits && !std::isdigit(static_cast<unsigned char>(end[-1]))) break;
+            if (end > digits || kind == 's') {
                 values.emplace_back(text, end);
                 if (Match(format + 2, end, values)) return true;
                 values.pop_back();
@@ -100,6 +107,11 @@ std::string EnglishMessage(const std::string& cp1251Line) {
         const char* russian = FindResourceText(module, message.id);
         std::vector<std::string> values;
         if (russian && Match(russian, cp1251Line.c_str(), values)) return Fill(message.english, values);
+    }
+    const std::string utf8 = velmar::platform::Cp1251ToUtf8(cp1251Line);
+    for (const auto& message : codeMessages) {
+        std::vector<std::string> values;
+        if (Match(message.russian, utf8.c_str(), values)) return Fill(message.english, values);
     }
     return {};
 }

@@ -73,12 +73,14 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 
 bool WriteSTL(IConvertor3D& converter, const std::string& path, Model& model, IProgressIndicator* progress,
-              const WriteOptions& options) {
+              const WriteOptions& options, std::uint32_t& bodies) {
     const double deflection = options.deflection > 0 ? options.deflection : DefaultDeflection(model);
     const double angle = (options.angle > 0 ? options.angle : defaultAngle) * pi / 180;
     std::vector<std::unique_ptr<MbGrid>> grids;
     std::vector<std::uint32_t> failed;
+    bodies = 0;
     if (!TriangulateModel(model, deflection, angle, progress, grids, failed)) return false;
+    bodies = static_cast<std::uint32_t>(grids.size());
     for (std::uint32_t lump : failed)
         std::fprintf(stderr, "velmar convert: body %u does not mesh; it is left out of the STL file\n", lump);
     RPArray<MbGrid> list(static_cast<std::uint32_t>(grids.size()), 1);
@@ -101,8 +103,9 @@ bool Read(IConvertor3D& converter, const std::string& path, Model& model, IProgr
 
 template <bool (IConvertor3D::*Operation)(IFileNameSource*, SArray<MbLump>&, IProgressIndicator*)>
 bool Write(IConvertor3D& converter, const std::string& path, Model& model, IProgressIndicator* progress,
-           const WriteOptions& options) {
+           const WriteOptions& options, std::uint32_t& bodies) {
     FileNameSource source(path, !options.brep, options.subfigures);
+    bodies = model.lumps.count;
     return (converter.*Operation)(&source, model.lumps, progress);
 }
 
@@ -113,11 +116,12 @@ bool ReadSAT(IConvertor3D& converter, const std::string& path, Model& model, IPr
 }
 
 const std::vector<ExchangeFormat> formats = {
-    {"SAT", "sat", ReadSAT, Write<&IConvertor3D::ExportSAT>},
-    {"IGES", "igs iges", Read<&IConvertor3D::ImportIGES>, Write<&IConvertor3D::ExportIGES>},
-    {"Parasolid", "x_t xmt_txt", Read<&IConvertor3D::ImportXT>, Write<&IConvertor3D::ExportXT>},
-    {"STEP", "stp step", ReadSTEP, WriteSTEP},
-    {"STL", "stl", nullptr, WriteSTL},
+    {"SAT", "sat", ReadSAT, Write<&IConvertor3D::ExportSAT>, "a complete SAT header"},
+    {"IGES", "igs iges", Read<&IConvertor3D::ImportIGES>, Write<&IConvertor3D::ExportIGES>, nullptr},
+    {"Parasolid", "x_t xmt_txt", Read<&IConvertor3D::ImportXT>, Write<&IConvertor3D::ExportXT>,
+     "a text transmit header (**ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz** ... **END_OF_HEADER)"},
+    {"STEP", "stp step", ReadSTEP, WriteSTEP, "an exchange file header (ISO-10303-21; HEADER; ... DATA;)"},
+    {"STL", "stl", nullptr, WriteSTL, nullptr},
 };
 
 } // namespace
@@ -258,7 +262,7 @@ LoadResult LoadModel(IConvertor3D& converter, const std::string& in, Model& mode
         return LoadResult::failed;
     }
     if (!CheckInput(command, in)) return LoadResult::failed;
-    bool ok = false, cancelled = false;
+    bool ok = false, cancelled = false, logged = false;
     {
         EnglishMessageBoxes boxes(command);
         ConversionLog conversionLog(command, in, log);
@@ -266,15 +270,23 @@ LoadResult LoadModel(IConvertor3D& converter, const std::string& in, Model& mode
         ok = format->read(converter, conversionLog.ReaderPath(), model, &progress);
         cancelled = progress.IsCancelled();
         progress.Complete();
-        if (!cancelled) conversionLog.Deliver();
+        if (!cancelled) logged = conversionLog.Deliver();
     }
     if (cancelled) {
         std::fprintf(stderr, "velmar %s: cancelled\n", command);
         return LoadResult::failed;
     }
     if (model.lumps.count == 0) {
-        std::fprintf(stderr, "velmar %s: %s: the %s reader %s no solid\n", command, in.c_str(), format->name,
-                     ok ? "found" : "failed and made");
+        // An empty file is said to be one; a reader that refuses a file without a log line has
+        // stopped at its start.
+        std::string why;
+        std::error_code error;
+        if (!ok && std::filesystem::file_size(in, error) == 0 && !error)
+            why = ": the file is empty";
+        else if (!ok && !logged && format->start)
+            why = std::string(": the file does not start with ") + format->start;
+        std::fprintf(stderr, "velmar %s: %s: the %s reader %s no solid%s\n", command, in.c_str(),
+                     format->name, ok ? "found" : "failed and made", why.c_str());
         return LoadResult::failed;
     }
     if (!ok) {

@@ -55,8 +55,12 @@ struct ExchangeFormat {
     // Null when the format is not read or not written by the converter object.
     bool (*read)(IConvertor3D& converter, const std::string& path, Model& model,
                  IProgressIndicator* progress);
+    // bodies: how many of the model's bodies the file holds.
     bool (*write)(IConvertor3D& converter, const std::string& path, Model& model,
-                  IProgressIndicator* progress, const WriteOptions& options);
+                  IProgressIndicator* progress, const WriteOptions& options, std::uint32_t& bodies);
+    // What the reader needs at the start of a file, told when it refuses one without a log line;
+    // null where the reader always logs why.
+    const char* start;
 };
 
 // STEP import into the host's model structure, also laid out as placed solids.
@@ -64,7 +68,7 @@ bool ReadSTEP(IConvertor3D& converter, const std::string& path, Model& model, IP
 // STEP export through the host's model structure: the one the model was read with, or one made
 // of its lumps (a part per distinct solid, an occurrence per lump).
 bool WriteSTEP(IConvertor3D& converter, const std::string& path, Model& model, IProgressIndicator* progress,
-               const WriteOptions& options);
+               const WriteOptions& options, std::uint32_t& bodies);
 
 // The format of a file by its extension, or null.
 const ExchangeFormat* FindFormat(const std::string& path);

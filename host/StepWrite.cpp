@@ -11,8 +11,9 @@
 #include <string>
 
 bool WriteSTEP(IConvertor3D& converter, const std::string& path, Model& model, IProgressIndicator* progress,
-               const WriteOptions&) {
+               const WriteOptions&, std::uint32_t& bodies) {
     FileNameSource source(path);
+    bodies = model.lumps.count;
     if (model.structure) return converter.ExportSTEP(&source, model.structure.get(), progress);
     HostModel structure;
     const std::string name = std::filesystem::path(path).stem().string();

@@ -97,6 +97,47 @@ TEST_F(HostModelFiles, AMissingInputCreatesNothing) {
     EXPECT_TRUE(Entries().empty());
 }
 
+// A file its reader refuses is told with why: an empty file as such, one of another kind by what the
+// reader looks for at its start, the IGES reader's own line in English.
+TEST_F(HostModelFiles, ARefusedFileIsToldWhy) {
+    const std::string sat = "700 0 1 0\n@33 Open Design Alliance ACIS Builder\n";
+    const struct {
+        const char* file;
+        std::string content;
+        const char* said;
+    } cases[] = {
+        {"empty.sat", "",
+         "velmar info: empty.sat: the SAT reader failed and made no solid: the file is empty"},
+        {"empty.stp", "",
+         "velmar info: empty.stp: the STEP reader failed and made no solid: the file is empty"},
+        {"empty.x_t", "",
+         "velmar info: empty.x_t: the Parasolid reader failed and made no solid: the file is empty"},
+        {"empty.igs", "",
+         "velmar info: empty.igs: the IGES reader failed and made no solid: the file is empty"},
+        {"sat.stp", sat,
+         "velmar info: sat.stp: the STEP reader failed and made no solid: the file does not start with an "
+         "exchange file header (ISO-10303-21; HEADER; ... DATA;)"},
+        {"sat.x_t", sat,
+         "velmar info: sat.x_t: the Parasolid reader failed and made no solid: the file does not start with "
+         "a "
+         "text transmit header (**ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz** ... "
+         "**END_OF_HEADER)"},
+        {"header.stp", "ISO-10303-21;\nHEADER;\n",
+         "velmar info: header.stp: the STEP reader failed and made no solid: the file does not start with an "
+         "exchange file header (ISO-10303-21; HEADER; ... DATA;)"},
+        {"sat.igs", sat,
+         "velmar info: log: the IGES file could not be read: status 16 at record 0: 700 0 1 0"},
+        {"empty.igs", "", "velmar info: log: the IGES file could not be read: status 16 at record -1: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Write(Path(c.file), c.content);
+        const HostRun run = RunVelmar(std::string("info --log - ") + c.file, dir_);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    }
+}
+
 // Starts "velmar convert ARGS..." in the folder; its output goes nowhere.
 pid_t StartVelmar(const std::filesystem::path& folder, std::vector<std::string> args) {
     args.insert(args.begin(), VELMAR_BINARY);
@@ -188,10 +229,14 @@ TEST_F(HostModelFiles, OpenAndInsideOutSolidsAreNeverValid) {
         EXPECT_EQ(info.status, 1) << info.output;
         EXPECT_EQ(info.output.find(" yes "), std::string::npos) << info.output;
         EXPECT_NE(info.output.find(c.reason), std::string::npos) << info.output;
+        // Written all the same, and the run fails.
+        std::filesystem::remove(Path("out.step"));
         const HostRun convert = RunVelmar(std::string("convert ") + c.file + " out.step", dir_);
+        EXPECT_EQ(convert.status, 1) << convert.output;
         EXPECT_NE(convert.output.find(std::string("warning: body 0 is not a valid solid: ") + c.reason),
                   std::string::npos)
             << convert.output;
+        EXPECT_TRUE(std::filesystem::exists(Path("out.step")));
     }
 }
 
