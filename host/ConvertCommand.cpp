@@ -6,6 +6,7 @@
 #include "host/SafeOutput.h"
 #include "host/TerminalProgress.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -90,6 +91,23 @@ int RunConvert(int argc, char** argv) {
                      out.c_str());
         return exitUsage;
     }
+    // An option of another format's writer would be dropped without a word.
+    const bool stl = !std::strcmp(format->name, "STL"), iges = !std::strcmp(format->name, "IGES");
+    if (!stl && (options.text || options.deflection > 0 || options.angle > 0)) {
+        std::fprintf(stderr, "velmar convert: --text, --deflection and --angle are for STL output, not %s\n",
+                     out.c_str());
+        return exitUsage;
+    }
+    if (!iges && (options.brep || options.subfigures)) {
+        std::fprintf(stderr, "velmar convert: --brep and --subfigures are for IGES output, not %s\n",
+                     out.c_str());
+        return exitUsage;
+    }
+    // A folder in OUT's place is told before the model is read.
+    if (std::filesystem::is_directory(out)) {
+        std::fprintf(stderr, "velmar convert: cannot write %s: %s\n", out.c_str(), std::strerror(EISDIR));
+        return exitFailed;
+    }
     IConvertor3D* converter = LoadConverter();
     if (!converter) return exitFailed;
 
@@ -115,8 +133,7 @@ int RunConvert(int argc, char** argv) {
         std::fprintf(stderr, "velmar convert: cannot write %s: %s\n", out.c_str(), output.Error().c_str());
         return exitFailed;
     }
-    if (!std::strcmp(format->name, "STL") && options.deflection <= 0)
-        options.deflection = DefaultDeflection(model);
+    if (stl && options.deflection <= 0) options.deflection = DefaultDeflection(model);
     TerminalProgress progress;
     std::uint32_t bodies = 0;
     const bool ok = format->write(*converter, output.Path(), model, &progress, options, bodies);

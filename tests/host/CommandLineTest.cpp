@@ -94,16 +94,28 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
         // A value is never taken from the next option.
         {"convert --deflection --demo out.stl", 2, "velmar convert: --deflection: "},
         {"draw --views \"\" none.stp out.png", 2, "velmar draw: "},
+        // An option of another format's writer is refused rather than dropped.
+        {"convert --text --demo out.igs", 2,
+         "velmar convert: --text, --deflection and --angle are for STL output"},
+        {"convert --angle 5 none.sat out.stp", 2,
+         "velmar convert: --text, --deflection and --angle are for STL"},
+        {"convert --brep --demo out.stl", 2,
+         "velmar convert: --brep and --subfigures are for IGES output, not out.stl"},
+        {"convert --subfigures none.sat out.x_t", 2,
+         "velmar convert: --brep and --subfigures are for IGES output"},
+        // A folder in OUT's place is told before anything is read.
+        {"convert none.sat folder.stl", 1, "velmar convert: cannot write folder.stl: Is a directory"},
         {"eval 1+", 1, "velmar eval: error "},
         {"eval 2*x -3", 0, "-6"},
     };
+    std::filesystem::create_directory(Path("folder.stl"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const HostRun run = RunVelmar(c.args, dir_);
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_EQ(run.FirstLine().rfind(c.firstLine, 0), 0u) << run.output;
     }
-    EXPECT_TRUE(Entries().empty());
+    EXPECT_EQ(Entries(), std::vector<std::string>{"folder.stl"});
 }
 
 // A store without printers says so rather than listing nothing.
