@@ -1,13 +1,17 @@
 #include "hostapi/kernel/occt/OcctFreeForm.h"
+#include "hostapi/kernel/occt/OcctAdaptors.h"
 
 #include "hostapi/kernel/MbNurbs3D.h"
-#include "hostapi/kernel/NurbsBundle.h"
+#include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/NurbsBundle.h"
 
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_OffsetCurve.hxx>
+#include <Geom_OffsetSurface.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_TrimmedCurve.hxx>
@@ -171,6 +175,96 @@ bool RevolutionSurface(const MbSurface& surface, OcctSurface& out) {
     out.au = 1.0, out.bu = 0.0, out.av = profile.alpha, out.bv = profile.beta;
     out.swapped = true;
     return true;
+}
+
+// Whether Open CASCADE's surface runs through our surface's points at mapped parameters.
+bool SamePoints(const MbSurface& surface, const OcctSurface& form) {
+    constexpr int kSamples = 5;
+    for (int i = 0; i < kSamples; ++i)
+        for (int j = 0; j < kSamples; ++j) {
+            const double u = surface.GetUMin() +
+                             (surface.GetUMax() - surface.GetUMin()) * (i + 0.3) / kSamples,
+                         v = surface.GetVMin() +
+                             (surface.GetVMax() - surface.GetVMin()) * (j + 0.3) / kSamples;
+            MbCartPoint3D p;
+            surface.PointOn(u, v, p);
+            const gp_Pnt2d at = form.Map(MbCartPoint(u, v));
+            gp_Pnt q;
+            try {
+                q = form.surface->Value(at.X(), at.Y());
+            } catch (const Standard_Failure&) {
+                return false;
+            }
+            if (!(q.Distance(Pnt(p)) <= Precision::Confusion())) return false;
+        }
+    return true;
+}
+
+// The offset of a turned profile that lies in a plane through the axis is the turn of the
+// profile's offset in that plane: unlike Open CASCADE's offset of the turn, it closes where the
+// profile does.
+bool TurnedOffset(const MbOffsetSurface& offset, const OcctSurface& basis, OcctSurface& out) {
+    const auto turn = Handle(Geom_SurfaceOfRevolution)::DownCast(basis.surface);
+    if (turn.IsNull()) return false;
+    Handle(Geom_Curve) profile = turn->BasisCurve();
+    // An offset curve closes only where its ends are the same point to the last bit: a closed
+    // B-spline profile is given its periodic form, whose ends are.
+    const auto spline = Handle(Geom_BSplineCurve)::DownCast(profile);
+    if (!spline.IsNull() && spline->IsClosed() && !spline->IsPeriodic()) {
+        const auto periodic = Handle(Geom_BSplineCurve)::DownCast(spline->Copy());
+        try {
+            periodic->SetPeriodic();
+            profile = periodic;
+        } catch (const Standard_Failure&) {
+        }
+    }
+    const gp_Ax1 axis = turn->Axis();
+    // The normal of the profile's plane, from the profile's point farthest from the axis.
+    gp_Vec normal;
+    constexpr int kSamples = 16;
+    for (int i = 0; i <= kSamples; ++i) {
+        const gp_Pnt p =
+            profile->Value(profile->FirstParameter() +
+                           (profile->LastParameter() - profile->FirstParameter()) * i / kSamples);
+        const gp_Vec n = gp_Vec(axis.Direction()).Crossed(gp_Vec(axis.Location(), p));
+        if (n.Magnitude() > normal.Magnitude()) normal = n;
+    }
+    if (normal.Magnitude() < Precision::Confusion()) return false;
+    for (double sign : {1.0, -1.0}) {
+        try {
+            out = basis;
+            out.surface = new Geom_SurfaceOfRevolution(
+                new Geom_OffsetCurve(profile, sign * offset.GetDistance(), gp_Dir(normal), Standard_True),
+                axis);
+        } catch (const Standard_Failure&) {
+            return false;
+        }
+        if (SamePoints(offset, out)) return true;
+    }
+    return false;
+}
+
+// The offset of a basis that has a form of Open CASCADE's own is Open CASCADE's offset of that
+// form: it then knows where the basis' spans meet, which its integration must not step across as
+// if the surface were smooth there. Either form must close where ours does and run through our
+// points; otherwise the surface goes over as it is.
+bool OffsetSurface(const MbSurface& surface, OcctSurface& out) {
+    const auto& offset = static_cast<const MbOffsetSurface&>(surface);
+    const OcctSurface basis = MakeSurface(offset.GetBaseSurface());
+    if (basis.surface.IsNull() || basis.surface->IsKind(STANDARD_TYPE(OcctSurfaceOf))) return false;
+    if (TurnedOffset(offset, basis, out)) return true;
+    try {
+        out = basis;
+        out.surface = new Geom_OffsetSurface(basis.surface, offset.GetDistance(), Standard_True);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    const bool uClosed = out.swapped ? surface.IsVClosed() : surface.IsUClosed(),
+               vClosed = out.swapped ? surface.IsUClosed() : surface.IsVClosed();
+    if (out.surface->IsUClosed() != uClosed || out.surface->IsVClosed() != vClosed) return false;
+    if (SamePoints(offset, out)) return true;
+    out.surface = new Geom_OffsetSurface(basis.surface, -offset.GetDistance(), Standard_True);
+    return SamePoints(offset, out);
 }
 
 } // namespace OcctBridge

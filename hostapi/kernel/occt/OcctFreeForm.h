@@ -15,6 +15,7 @@ bool NurbsCurve3D(const MbCurve3D& curve, OcctCurve& out);
 bool SplineSurface(const MbSurface& surface, OcctSurface& out);
 bool ExtrusionSurface(const MbSurface& surface, OcctSurface& out);
 bool RevolutionSurface(const MbSurface& surface, OcctSurface& out);
+bool OffsetSurface(const MbSurface& surface, OcctSurface& out);
 // A 2D NURBS curve in Open CASCADE's parameters of its edge and face: its knots through the
 // edge's map, its poles through the face's (both maps are affine, so the B-spline stays exact).
 // Null where the curve is not valid.

@@ -244,6 +244,7 @@ const std::pair<MbeSpaceType, SurfaceConverter> kSurfaceTable[] = {
     {st_SplineSurface, SplineSurface},
     {st_ExtrusionSurface, ExtrusionSurface},
     {st_RevolutionSurface, RevolutionSurface},
+    {st_OffsetSurface, OffsetSurface},
 };
 
 // Points of a 2D curve fitted through samples, for the 2D forms that have no exact counterpart.
@@ -507,11 +508,54 @@ private:
         const bool vBounded = carrier.IsVClosed() || (carrier.GetPoleVMin() && carrier.GetPoleVMax());
         if (!uBounded || !vBounded || !(carrier.IsUClosed() || carrier.IsVClosed()))
             return Fail("a face without loops on an open surface");
-        BRepBuilderAPI_MakeFace maker(surface.surface, Precision::Confusion());
-        if (!maker.IsDone()) return Fail("a face without loops could not be bounded");
-        f = maker.Face();
+        const Handle(Geom_Surface)& s = surface.surface;
+        if (carrier.IsUClosed() && carrier.IsVClosed() && !(s->IsUClosed() && s->IsVClosed())) {
+            // Open CASCADE finds closed only ends that are the same point to the last bit (those
+            // of an offset curve are not): the two seams are made here.
+            MakeTwoSeamFace(s, f);
+        } else {
+            BRepBuilderAPI_MakeFace maker(s, Precision::Confusion());
+            if (!maker.IsDone()) return Fail("a face without loops could not be bounded");
+            f = maker.Face();
+        }
         if (!Sense(face, surface)) f.Reverse();
         return true;
+    }
+
+    // A face over the whole of a surface closed both ways: one vertex, and one seam edge each way
+    // along the parameter lines through it, each with its two parameter lines.
+    void MakeTwoSeamFace(const Handle(Geom_Surface) & s, TopoDS_Face& f) {
+        double u1 = 0, u2 = 0, v1 = 0, v2 = 0;
+        s->Bounds(u1, u2, v1, v2);
+        const double tolerance = Precision::Confusion();
+        builder_.MakeFace(f, s, tolerance);
+        TopoDS_Vertex corner;
+        builder_.MakeVertex(corner, s->Value(u1, v1), tolerance);
+        const auto seam = [&](const Handle(Geom_Curve) & curve, double t1, double t2, const gp_Pnt2d& along,
+                              const gp_Dir2d& direction, const gp_Vec2d& across) {
+            TopoDS_Edge edge;
+            builder_.MakeEdge(edge, curve, tolerance);
+            builder_.UpdateEdge(edge, new Geom2d_Line(along.Translated(across), direction),
+                                new Geom2d_Line(along, direction), f, tolerance);
+            builder_.Add(edge, corner.Oriented(TopAbs_FORWARD));
+            builder_.Add(edge, corner.Oriented(TopAbs_REVERSED));
+            builder_.Range(edge, t1, t2);
+            return edge;
+        };
+        // The loop runs anticlockwise round the range's rectangle: the seam along u forward on its
+        // side v1 and back on v2, the one along v forward on u2 and back on u1.
+        const TopoDS_Edge alongU =
+            seam(s->VIso(v1), u1, u2, gp_Pnt2d(0, v2), gp_Dir2d(1, 0), gp_Vec2d(0, v1 - v2));
+        const TopoDS_Edge alongV =
+            seam(s->UIso(u1), v1, v2, gp_Pnt2d(u1, 0), gp_Dir2d(0, 1), gp_Vec2d(u2 - u1, 0));
+        TopoDS_Wire wire;
+        builder_.MakeWire(wire);
+        builder_.Add(wire, alongU.Oriented(TopAbs_FORWARD));
+        builder_.Add(wire, alongV.Oriented(TopAbs_FORWARD));
+        builder_.Add(wire, alongU.Oriented(TopAbs_REVERSED));
+        builder_.Add(wire, alongV.Oriented(TopAbs_REVERSED));
+        wire.Closed(Standard_True);
+        builder_.Add(f, wire);
     }
 
     bool MakeFace(const MbFace& face, TopoDS_Face& f) {

@@ -1,10 +1,13 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
-#include "tests/hostapi/kernel/LooplessFaceSolid.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/ProfileSolids.h"
+#include "tests/hostapi/kernel/LooplessFaceSolid.h"
 
 #include <gtest/gtest.h>
 
@@ -150,11 +153,27 @@ MbSurface* SpunHalfEllipse(double a, double c) {
     return new MbRevolutionSurface(*half, MbAxis3D(centre, MbVector3D(0, 0, 1)), 0, 2 * kPi, true);
 }
 
+// The offset by d of a whole turn of an ellipse (semi-axes a away from the axis and c along it,
+// its centre r from the axis) given as a closed B-spline, running so that the face looks outward.
+MbSurface* OffsetOfSpunSplineEllipse(double r, double a, double c, double d) {
+    const MbCartPoint3D origin(1, 2, 3);
+    const MbEllipse3D ellipse(
+        MbPlacement3D(origin + MbVector3D(r, 0, 0), MbVector3D(0, 1, 0), MbVector3D(1, 0, 0)), a, c);
+    const MbRef<MbNurbs3D> spline(NurbsCurveOf(ellipse, true));
+    if (!spline) return nullptr;
+    const MbRef<MbSurface> spun(
+        new MbRevolutionSurface(*spline, MbAxis3D(origin, MbVector3D(0, 0, 1)), 0, 2 * kPi, true));
+    return new MbOffsetSurface(*spun, d, true);
+}
+
 // Surfaces closed both ways, or closed one way between two poles, bound a solid by one face without
-// loops: a torus, a spun half circle (a sphere) and a spun half ellipse (a prolate spheroid, its
-// area 2 pi a^2 (1 + c asin(e) / (a e)) with e^2 = 1 - a^2 / c^2).
+// loops: a torus, a spun half circle (a sphere), a spun half ellipse (a prolate spheroid, its
+// area 2 pi a^2 (1 + c asin(e) / (a e)) with e^2 = 1 - a^2 / c^2), and the offset of a spun ellipse
+// (by Pappus, the offset curve of the ellipse of perimeter L = 4 a E(e) bounds pi a c + L d + pi d^2
+// and is L + 2 pi d long, both about their centre r from the axis).
 TEST(OcctBridgeTest, FaceWithoutLoopsCoversItsClosedSurface) {
     const double e = std::sqrt(1 - 4.0 / 9);
+    const double perimeter = 4 * 3 * std::comp_ellint_2(e);
     const struct {
         const char* name;
         MbSurface* surface;
@@ -163,9 +182,13 @@ TEST(OcctBridgeTest, FaceWithoutLoopsCoversItsClosedSurface) {
         {"torus", new MbTorusSurface(10, 2, MbPlacement3D()), 2 * kPi * kPi * 10 * 4, 4 * kPi * kPi * 10 * 2},
         {"spun half circle", SpunHalfEllipse(3, 3), 4 * kPi * 27 / 3, 4 * kPi * 9},
         {"spun half ellipse", SpunHalfEllipse(2, 3), 4 * kPi * 4 * 3 / 3, 2 * kPi * 4 * (1 + 3 * std::asin(e) / (2 * e))},
+        {"offset of a spun spline ellipse", OffsetOfSpunSplineEllipse(10, 3, 2, 0.5),
+         2 * kPi * 10 * (kPi * 3 * 2 + perimeter * 0.5 + kPi * 0.25),
+         2 * kPi * 10 * (perimeter + 2 * kPi * 0.5)},
     };
     for (const auto& k : closed) {
         SCOPED_TRACE(k.name);
+        ASSERT_NE(k.surface, nullptr);
         Held solid(LooplessFaceSolid(*k.surface));
         // Areas of surfaces without a form of Open CASCADE's own are integrated up to the poles.
         ExpectValidWithMeasures(*solid.solid, k.volume, k.area, 1e-6);
