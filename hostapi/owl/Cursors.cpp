@@ -1,5 +1,7 @@
 #include "hostapi/owl/Cursors.h"
 
+#include "hostapi/owl/Messages.h"
+
 #include <map>
 #include <typeindex>
 
@@ -11,7 +13,9 @@ const CursorResource* SystemCursor(unsigned id) {
         IDC_ARROW, 0, 0, {IDC_ARROW, 32, 32, std::vector<std::uint32_t>(32 * 32)}};
     static const CursorResource wait{
         IDC_WAIT, 16, 16, {IDC_WAIT, 32, 32, std::vector<std::uint32_t>(32 * 32)}};
-    return id == IDC_ARROW ? &arrow : id == IDC_WAIT ? &wait : nullptr;
+    static const CursorResource sizeWE{
+        IDC_SIZEWE, 16, 16, {IDC_SIZEWE, 32, 32, std::vector<std::uint32_t>(32 * 32)}};
+    return id == IDC_ARROW ? &arrow : id == IDC_WAIT ? &wait : id == IDC_SIZEWE ? &sizeWE : nullptr;
 }
 
 HCURSOR Handle(const CursorResource* cursor) {
@@ -24,6 +28,7 @@ struct CursorState {
     std::vector<HCURSOR> shown;
     HCURSOR current = Handle(SystemCursor(IDC_ARROW));
     HWND under = nullptr; // the window the last cursor change was for
+    HWND capture = nullptr;
 };
 
 CursorState& State() {
@@ -114,7 +119,30 @@ BOOL ScreenToClient(HWND window, POINT*) {
     return GetWindowPtr(window) != nullptr;
 }
 
+HWND SetCapture(HWND window) {
+    const HWND previous = State().capture;
+    if (GetWindowPtr(window)) State().capture = window;
+    return previous;
+}
+
+BOOL ReleaseCapture() {
+    State().capture = nullptr;
+    return 1;
+}
+
+HWND GetCapture() {
+    // A window that went has let the mouse go.
+    if (State().capture && !GetWindowPtr(State().capture)) State().capture = nullptr;
+    return State().capture;
+}
+
 namespace velmar::owl {
+
+LRESULT SendMouseMessage(HWND under, UINT msg, UINT keys, POINT point) {
+    const HWND to = GetCapture() ? GetCapture() : under;
+    if (!GetWindowPtr(to)) return 0;
+    return SendMessageA(to, msg, keys, MAKELPARAM(WORD(point.x), WORD(point.y)));
+}
 
 const std::vector<HCURSOR>& ShownCursors() {
     return State().shown;

@@ -4,15 +4,11 @@
 // from the owner's bitmaps. Without a display a drawn row is kept as what it shows: the texts at
 // their places and the bitmaps with their places and raster operations.
 #include "hostapi/owl/TControl.h"
+#include "hostapi/win/Gdi.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-// Raster operations of a picture drawn onto a row: on a selected row it brightens into the
-// highlight, on a plain row its dark parts show.
-constexpr DWORD SRCAND = 0x008800C6;
-constexpr DWORD MERGEPAINT = 0x00BB0226;
 
 struct ListRowDrawing {
     struct Text {
@@ -44,11 +40,15 @@ public:
 
     ItListBox(TWindow* parent, int id, Drawer drawer, TModule* module = nullptr)
         : TListBox(parent, id, module), drawer_(std::move(drawer)) {}
+    // A list whose parent measures and draws its rows by the window messages.
+    ItListBox(TWindow* parent, int id, TModule* module = nullptr) : TListBox(parent, id, module) {
+        Attr.Style |= LBS_OWNERDRAWFIXED;
+    }
 
     // Has the owner draw a row, as the window system does when the row is painted.
     ListRowDrawing DrawItem(int row) const {
         ListRowDrawing drawing;
-        if (!IsItem(row)) return drawing;
+        if (!IsItem(row) || !drawer_) return drawing;
         drawing.selected = row == GetSelIndex();
         drawer_(row, drawing);
         return drawing;

@@ -4,6 +4,7 @@
 #include "hostapi/owl/Cursors.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/platform/MessageBox.h"
+#include "hostapi/win/Gdi.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -303,6 +304,58 @@ int TListItems::SetItemData(int index, std::uintptr_t data) {
 }
 
 TListBox::TListBox(TWindow* parent, int id, TModule* module) : TControl(parent, id, nullptr, module) {}
+
+void TListBox::SetupWindow() {
+    TControl::SetupWindow();
+    if (!IsOwnerDrawn() || !GetParentO()) return;
+    MEASUREITEMSTRUCT measure{ODT_LISTBOX, UINT(GetId()), 0, UINT(Attr.W), 16, 0};
+    GetParentO()->HandleMessage(WM_MEASUREITEM, WPARAM(GetId()), reinterpret_cast<LPARAM>(&measure));
+    itemHeight_ = int(measure.itemHeight), itemWidth_ = int(measure.itemWidth);
+}
+
+void TListBox::DrawRow(HDC dc, int row, UINT action, bool focused) {
+    if (!GetParentO()) return;
+    const UINT state = (row == sel_ ? ODS_SELECTED : 0) | (row == sel_ && focused ? ODS_FOCUS : 0);
+    DRAWITEMSTRUCT draw{ODT_LISTBOX,
+                        UINT(GetId()),
+                        UINT(row),
+                        action,
+                        state,
+                        GetHandle(),
+                        dc,
+                        RECT{0, row * itemHeight_, Attr.W, (row + 1) * itemHeight_},
+                        IsItem(row) ? GetItemData(row) : 0};
+    GetParentO()->HandleMessage(WM_DRAWITEM, WPARAM(GetId()), reinterpret_cast<LPARAM>(&draw));
+}
+
+void TListBox::Paint(TDC& dc, bool erase, TRect& rect) {
+    TControl::Paint(dc, erase, rect);
+    if (!IsOwnerDrawn()) return;
+    for (int row = 0; row < GetCount() && row * itemHeight_ < Attr.H; ++row)
+        DrawRow(dc, row, ODA_DRAWENTIRE, HasFocus());
+}
+
+// The focus is still the list's while it is being lost.
+void TListBox::FocusChanged(bool focused) {
+    if (!IsOwnerDrawn() || !IsItem(sel_)) return;
+    const HDC dc = ::GetDC(GetHandle());
+    DrawRow(dc, sel_, ODA_FOCUS, focused);
+    ::ReleaseDC(GetHandle(), dc);
+}
+
+void TListBox::SelectionChanged() {
+    if (IsOwnerDrawn()) Invalidate();
+}
+
+bool TListBox::Find(TEventInfo& info) {
+    static const TResponseTable<TListBox> table{
+        {WM_SETFOCUS, 0, 0,
+         [](TListBox& list, WPARAM, LPARAM) { return list.FocusChanged(true), LRESULT(0); }},
+        {WM_KILLFOCUS, 0, 0,
+         [](TListBox& list, WPARAM, LPARAM) { return list.FocusChanged(false), LRESULT(0); }},
+    };
+    return table.Find(*this, info) || TControl::Find(info);
+}
 
 bool TListBox::UserSelect(int index) {
     if (!IsItem(index)) return false;

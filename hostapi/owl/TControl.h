@@ -204,9 +204,56 @@ private:
     std::vector<ListItem> items_;
 };
 
+// Owner-drawn lists: the style, and the records of WM_MEASUREITEM and WM_DRAWITEM.
+constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010;
+constexpr UINT ODT_LISTBOX = 2;
+constexpr UINT ODA_DRAWENTIRE = 1;
+constexpr UINT ODA_SELECT = 2;
+constexpr UINT ODA_FOCUS = 4;
+constexpr UINT ODS_SELECTED = 1;
+constexpr UINT ODS_FOCUS = 0x10;
+struct MEASUREITEMSTRUCT {
+    UINT CtlType, CtlID, itemID, itemWidth, itemHeight;
+    std::uintptr_t itemData;
+};
+struct DRAWITEMSTRUCT {
+    UINT CtlType, CtlID, itemID, itemAction, itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    std::uintptr_t itemData;
+};
+
+namespace velmar::owl {
+// WM_MEASUREITEM: void T::f(UINT control, MEASUREITEMSTRUCT&); WM_DRAWITEM: void T::f(UINT control, const
+// DRAWITEMSTRUCT&).
+template <class T> TResponseTableEntry<T> EvMeasureItem(void (T::*f)(UINT, MEASUREITEMSTRUCT&)) {
+    return {WM_MEASUREITEM, 0, 0, [f](T& t, WPARAM w, LPARAM l) {
+                return (t.*f)(UINT(w), *reinterpret_cast<MEASUREITEMSTRUCT*>(l)), LRESULT(1);
+            }};
+}
+template <class T> TResponseTableEntry<T> EvDrawItem(void (T::*f)(UINT, const DRAWITEMSTRUCT&)) {
+    return {WM_DRAWITEM, 0, 0, [f](T& t, WPARAM w, LPARAM l) {
+                return (t.*f)(UINT(w), *reinterpret_cast<const DRAWITEMSTRUCT*>(l)), LRESULT(1);
+            }};
+}
+} // namespace velmar::owl
+
+// A list box. An owner-drawn one (LBS_OWNERDRAWFIXED) asks its parent for the size of its rows
+// when it is made (WM_MEASUREITEM, proposing 16 dots and the list's width) and has the parent draw
+// each row on its device when it paints, and the selected row's focus rectangle when it gains or
+// loses the focus (WM_DRAWITEM); a change of selection repaints it.
 class TListBox : public TControl, public TListItems {
 public:
     TListBox(TWindow* parent, int id, TModule* module = nullptr);
+
+    bool IsOwnerDrawn() const { return (Attr.Style & LBS_OWNERDRAWFIXED) != 0; }
+    // The rows' size the parent gave (an owner-drawn list's, once made).
+    int GetItemHeight() const { return itemHeight_; }
+    int GetItemWidth() const { return itemWidth_; }
+    void SetupWindow() override;
+    void Paint(TDC& dc, bool erase, TRect& rect) override;
+    bool Find(TEventInfo& info) override;
 
     bool UserSelect(int index) override;
     bool UserDoubleClick(int index) override;
@@ -217,8 +264,16 @@ public:
     // The list's font; null: the window system's, which lists are drawn in here.
     HFONT GetWindowFont() const { return nullptr; }
 
+protected:
+    void SelectionChanged() override;
+
 private:
     int horizontalExtent_ = 0;
+    int itemHeight_ = 16, itemWidth_ = 0;
+
+    // Has the parent draw a row on the device.
+    void DrawRow(HDC dc, int row, UINT action, bool focused);
+    void FocusChanged(bool focused);
 };
 
 class TComboBox : public TControl, public TListItems {

@@ -108,6 +108,8 @@ void TWindow::Destroy(int) {
     CleanupWindow();
     for (TWindow* child : std::vector<TWindow*>(children_)) child->Destroy();
     if (State().focus == handle_) State().focus = nullptr;
+    if (::GetCapture() == handle_) ReleaseCapture();
+    velmar::win::ForgetWindowSurface(handle_);
     UnregisterWindowHandle(handle_);
     handle_ = nullptr;
 }

@@ -8,7 +8,9 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace velmar::win {
 
@@ -86,6 +88,8 @@ public:
             Text(a[0], a[1], call.text);
         } else if (n == "PatBlt") {
             PatBlt(a[0], a[1], a[2], a[3], DWORD(a[4]));
+        } else if (n == "BitBlt") {
+            BitBlt(a);
         }
         cairo_restore(cr_);
         last_ = S().position;
@@ -114,6 +118,9 @@ private:
         if (pen.style == PS_NULL) return;
         path();
         SetColor(cr_, pen.color);
+        // The exclusive-or pen: the difference is the exclusive or on black and white, so a line
+        // drawn twice is gone.
+        if (S().rop2 == R2_XORPEN) cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
         cairo_set_line_width(cr_, std::max(1.0, pen.width * std::fabs(S().ScaleX())));
         if (pen.style == PS_DOT || pen.style == PS_DASH) {
             const double dash[] = {pen.style == PS_DOT ? 1.0 : 6.0, pen.style == PS_DOT ? 1.0 : 2.0};
@@ -149,6 +156,34 @@ private:
             cairo_rectangle(cr_, 0, fe.ascent + fe.descent / 2 - thickness / 2, x, thickness);
             cairo_fill(cr_);
         }
+    }
+
+    // The bitmap's pixels onto the picture, dot for dot. On black and white, the product is the
+    // and of the two, and the screen of the inverted bitmap the or of the picture and the bitmap's
+    // inverse.
+    void BitBlt(const std::vector<LONG>& a) {
+        const LONG w = a[2], h = a[3];
+        const DWORD rop = DWORD(a[4]);
+        if (w <= 0 || h <= 0 || a.size() != size_t(5 + w * h)) return;
+        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        cairo_surface_flush(image);
+        unsigned char* data = cairo_image_surface_get_data(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        for (LONG j = 0; j < h; ++j)
+            for (LONG i = 0; i < w; ++i) {
+                std::uint32_t v = std::uint32_t(a[size_t(5 + j * w + i)]) & 0xFFFFFF;
+                if (rop == MERGEPAINT) v = ~v & 0xFFFFFF;
+                std::memcpy(data + j * stride + 4 * i, &v, 4);
+            }
+        cairo_surface_mark_dirty(image);
+        cairo_set_operator(cr_, rop == SRCAND       ? CAIRO_OPERATOR_MULTIPLY
+                                : rop == MERGEPAINT ? CAIRO_OPERATOR_SCREEN
+                                                    : CAIRO_OPERATOR_SOURCE);
+        const double x = S().ToDeviceX(a[0]), y = S().ToDeviceY(a[1]);
+        cairo_set_source_surface(cr_, image, x, y);
+        cairo_rectangle(cr_, x, y, w, h);
+        cairo_fill(cr_);
+        cairo_surface_destroy(image);
     }
 
     void PatBlt(LONG x, LONG y, LONG w, LONG h, DWORD rop) {

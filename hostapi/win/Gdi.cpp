@@ -2,6 +2,8 @@
 
 #include "hostapi/win/GdiDevice.h"
 
+#include "hostapi/platform/ResourceModule.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,12 @@ std::set<HDC__*>& Devices() {
     static std::set<HDC__*> devices;
     return devices;
 }
+// What each window's devices drew, one device after another.
+std::map<HWND, std::vector<velmar::win::GdiCall>>& WindowPictures() {
+    static std::map<HWND, std::vector<velmar::win::GdiCall>> pictures;
+    return pictures;
+}
+
 std::map<HWND, SIZE>& WindowSizes() {
     static std::map<HWND, SIZE> sizes;
     return sizes;
@@ -272,8 +280,16 @@ SIZE GetTextSize(const char* text, HFONT font, HDC dc) {
     return size;
 }
 
+BOOL OutTextFixedLen(HDC dc, int x, int y, const char* text, int width) {
+    if (!Device(dc) || !text) return FALSE;
+    int length = int(std::strlen(text));
+    SIZE size{};
+    while (length > 0 && GetTextExtentPoint32A(dc, text, length, &size) && size.cx > width) --length;
+    return TextOutA(dc, x, y, text, length);
+}
+
 int GetSystemMetrics(int index) {
-    return index == SM_CXBORDER ? 1 : 0;
+    return index == SM_CXBORDER ? 1 : index == SM_CYDLGFRAME ? 3 : 0;
 }
 
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
@@ -281,11 +297,84 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
     return d && Record(d, {"PatBlt", {x, y, width, height, LONG(rop)}, {}});
 }
 
+COLORREF GetSysColor(int index) {
+    switch (index) {
+    case COLOR_WINDOW:
+    case COLOR_HIGHLIGHTTEXT:
+        return RGB(255, 255, 255);
+    case COLOR_HIGHLIGHT:
+        return RGB(0, 0, 128);
+    case COLOR_BTNFACE:
+        return RGB(192, 192, 192);
+    default:
+        return RGB(0, 0, 0);
+    }
+}
+
+namespace {
+
+// Runs the drawing with the brush selected, then selects the device's own brush again (GDI's
+// white one when it had none).
+template <class Draw> void WithBrush(HDC dc, HGDIOBJ brush, Draw draw) {
+    const HGDIOBJ previous = SelectObject(dc, brush);
+    draw();
+    SelectObject(dc, previous ? previous : GetStockObject(WHITE_BRUSH));
+}
+
+} // namespace
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    if (!Device(dc) || !rect || !Object(AsObject(brush))) return 0;
+    WithBrush(dc, AsObject(brush), [&] {
+        PatBlt(dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, PATCOPY);
+    });
+    return 1;
+}
+
+BOOL DrawFocusRect(HDC dc, const RECT* rect) {
+    if (!Device(dc) || !rect) return FALSE;
+    const LONG w = rect->right - rect->left, h = rect->bottom - rect->top;
+    WithBrush(dc, GetStockObject(WHITE_BRUSH), [&] {
+        PatBlt(dc, rect->left, rect->top, w, 1, PATINVERT);
+        PatBlt(dc, rect->left, rect->bottom - 1, w, 1, PATINVERT);
+        PatBlt(dc, rect->left, rect->top + 1, 1, h - 2, PATINVERT);
+        PatBlt(dc, rect->right - 1, rect->top + 1, 1, h - 2, PATINVERT);
+    });
+    return TRUE;
+}
+
+HBITMAP LoadBitmapA(HINSTANCE__* module, unsigned id) {
+    return reinterpret_cast<HBITMAP>(const_cast<BitmapResource*>(module ? module->FindBitmap(id) : nullptr));
+}
+
+const BitmapResource* BitmapResourceOf(HBITMAP bitmap) {
+    return reinterpret_cast<const BitmapResource*>(bitmap);
+}
+
+HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
+    HDC__* d = Device(dc);
+    return d ? std::exchange(d->bitmap, bitmap) : nullptr;
+}
+
+BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
+    HDC__* d = Device(dc);
+    HDC__* s = Device(source);
+    const BitmapResource* b = s ? BitmapResourceOf(s->bitmap) : nullptr;
+    if (!d || !b || sx < 0 || sy < 0 || (rop != SRCCOPY && rop != SRCAND && rop != MERGEPAINT)) return FALSE;
+    width = std::min(width, b->width - sx);
+    height = std::min(height, b->height - sy);
+    if (width <= 0 || height <= 0) return TRUE;
+    GdiCall call{"BitBlt", {x, y, width, height, LONG(rop)}, {}};
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i)
+            call.args.push_back(LONG(b->pixels[size_t((sy + j) * b->width + sx + i)] & 0xFFFFFF));
+    return Record(d, std::move(call));
+}
+
 int SetROP2(HDC dc, int mode) {
     HDC__* d = Device(dc);
     if (!d || mode < 1 || mode > 16) return 0;
-    const int previous = d->rop2;
-    d->rop2 = mode;
+    const int previous = d->machine.state.rop2;
     Record(d, {"SetROP2", {mode}, {}});
     return previous;
 }
@@ -413,6 +502,14 @@ HDC GetWindowDC(HWND window) {
 }
 
 int ReleaseDC(HWND, HDC dc) {
+    // A window's surface keeps what was drawn on it; each device of it starts from the default
+    // state, which the saved level around its calls gives back.
+    if (HDC__* d = Device(dc); d && d->window && !d->calls.empty()) {
+        std::vector<velmar::win::GdiCall>& picture = WindowPictures()[d->window];
+        picture.push_back({"SaveDC", {}, {}});
+        picture.insert(picture.end(), d->calls.begin(), d->calls.end());
+        picture.push_back({"RestoreDC", {1}, {}});
+    }
     return DeleteDC(dc);
 }
 
@@ -529,6 +626,24 @@ void SetWindowSurfaceSize(HWND window, int width, int height) {
     WindowSizes()[window] = {width, height};
 }
 
+const std::vector<GdiCall>& WindowPicture(HWND window) {
+    static const std::vector<GdiCall> none;
+    const auto found = WindowPictures().find(window);
+    return found == WindowPictures().end() ? none : found->second;
+}
+
+bool WriteWindowPicture(HWND window, const std::string& path) {
+    const auto size = WindowSizes().find(window);
+    if (size == WindowSizes().end()) return false;
+    return WriteCairo(WindowPicture(window),
+                      Page{ScreenDpi, ScreenDpi, int(size->second.cx), int(size->second.cy)}, path, false);
+}
+
+void ForgetWindowSurface(HWND window) {
+    WindowSizes().erase(window);
+    WindowPictures().erase(window);
+}
+
 int LiveDeviceCount() {
     return int(Devices().size());
 }
@@ -543,6 +658,7 @@ void ResetGdi() {
     for (HGDIOBJ__* o : Objects()) delete o;
     Objects().clear();
     WindowSizes().clear();
+    WindowPictures().clear();
 }
 
 } // namespace velmar::win

@@ -104,9 +104,45 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int length);
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* size);
 // The host's measure of a text in a font (null: the device's), on a device (null: the screen).
 SIZE GetTextSize(const char* text, HFONT font, HDC dc);
+// The host's text in a box of that width: the longest head of the text that fits, at (x, y).
+BOOL OutTextFixedLen(HDC dc, int x, int y, const char* text, int width);
+
+// The classic scheme's colours of windows, selections and buttons.
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_BTNTEXT = 18;
+// The colour of that index; black for others.
+COLORREF GetSysColor(int index);
+// Fills with the brush, the device's own brush staying selected.
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+// The focus rectangle: its one-dot edges inverted (solid here, where GDI dots them), so that
+// drawing it again takes it away.
+BOOL DrawFocusRect(HDC dc, const RECT* rect);
+
+// Raster operations of a bitmap onto a picture: a copy; the picture's dark parts and the
+// bitmap's kept; the picture's light parts and the bitmap's dark ones made light.
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr DWORD SRCAND = 0x008800C6;
+constexpr DWORD MERGEPAINT = 0x00BB0226;
+// The module's bitmap of that number, null when it has none; the module keeps it, nothing is freed.
+struct HINSTANCE__;
+struct BitmapResource;
+HBITMAP LoadBitmapA(HINSTANCE__* module, unsigned id);
+// The picture behind a loaded bitmap, or null.
+const BitmapResource* BitmapResourceOf(HBITMAP bitmap);
+// Selects the bitmap that a memory device holds, the source of BitBlt; the previous one.
+HBITMAP SelectObject(HDC dc, HBITMAP bitmap);
+// Copies the part of the source device's bitmap from (sx, sy) onto the device at (x, y) by the
+// raster operation (SRCCOPY, SRCAND or MERGEPAINT), cut to the bitmap. Recorded with the
+// pixels copied (0xRRGGBB, row by row) after the place, size and operation.
+BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
 
 constexpr int SM_CXBORDER = 5;
-// The window system's metrics: SM_CXBORDER 1 dot; others 0.
+constexpr int SM_CYDLGFRAME = 8;
+// The window system's metrics: SM_CXBORDER 1 dot, SM_CYDLGFRAME 3 dots; others 0.
 int GetSystemMetrics(int index);
 // A negative width or height extends the rectangle to the left or upwards.
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
@@ -177,6 +213,13 @@ bool WriteRecordingPages(const std::vector<HDC>& pages, const std::string& path)
 
 // The size a window's device reports until its owner tells another one.
 void SetWindowSurfaceSize(HWND window, int width, int height);
+// What the window's devices have drawn on it, in order, each device's calls from the default
+// state (between a save and the restore of that level); kept until the window goes.
+const std::vector<GdiCall>& WindowPicture(HWND window);
+// Plays the window's picture at the window's size into a PNG; false for a window without one.
+bool WriteWindowPicture(HWND window, const std::string& path);
+// Forgets the size and picture of a window whose handle goes.
+void ForgetWindowSurface(HWND window);
 
 // The number of live devices and of live non-stock objects, so tests can find leaks.
 int LiveDeviceCount();

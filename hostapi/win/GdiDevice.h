@@ -26,7 +26,8 @@ struct HDC__ {
     // Printer devices: RASTERCAPS, and the printer with its job.
     int rasterCaps = 0;
     std::shared_ptr<velmar::win::PrinterDevice> printer;
-    int rop2 = 13; // R2_COPYPEN
+    // Memory devices: the bitmap selected, the source of BitBlt.
+    HBITMAP bitmap = nullptr;
 };
 
 namespace velmar::win {

@@ -72,6 +72,8 @@ bool GdiMachine::Apply(const GdiCall& call) {
         if (a.size() >= 2) state.position = {a[a.size() - 2], a.back()};
     } else if (n == "SetBkMode") {
         state.bkMode = int(arg(0));
+    } else if (n == "SetROP2") {
+        state.rop2 = int(arg(0));
     } else if (n == "SetTextColor") {
         state.textColor = COLORREF(arg(0));
     } else if (n == "SetMapMode") {

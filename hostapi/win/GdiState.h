@@ -47,6 +47,7 @@ struct GdiState {
     // tenth of an extent that is no multiple of ten would otherwise scale the two axes unevenly.
     double viewportScaleX = 1, viewportScaleY = 1;
     int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN; // how pens mix with the picture
     COLORREF textColor = 0;
     POINT position; // logical
 

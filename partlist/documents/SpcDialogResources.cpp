@@ -23,8 +23,6 @@ const StringTableEntry strings[] = {
     {IDS_SEVERAL_FILES, "Селектировано несколько файлов."},
     {IDS_DOCUMENT_OPEN, "Документ загружен на редактирование."},
     {IDS_PREVIEW_OFF, "Просмотр выключен."},
-    {IDS_SYNCHRONISATION_PAGE, "Синхронизация"},
-    {IDS_MODEL_PAGE, "Модель"},
     {CM_ATTACH_DOCUMENT, "Подключить документ"},
     {CM_DETACH_DOCUMENT, "Отключить документ"},
     {CM_EDIT_DOCUMENT, "Редактировать документ"},
@@ -34,7 +32,8 @@ const StringTableEntry strings[] = {
 
 DialogTemplate AssemblyDialog() {
     DialogTemplate d{IDD_ASSEMBLY, "Управление сборкой", {{IDC_DOCUMENT_LIST, "LISTBOX", ""}}};
-    for (unsigned id = CM_ATTACH_DOCUMENT; id <= CM_DOCUMENT_DOWN; ++id) d.items.push_back({id, "BUTTON", "", BS_PUSHBUTTON});
+    for (unsigned id = CM_ATTACH_DOCUMENT; id <= CM_DOCUMENT_DOWN; ++id)
+        d.items.push_back({id, "BUTTON", "", BS_PUSHBUTTON});
     d.items.push_back({IDC_PREVIEW, "STATIC", ""});
     d.items.push_back({IDC_PREVIEW_MESSAGE, "STATIC", ""});
     d.items.push_back({IDC_PREVIEW_OFF, "BUTTON", "В&ыключить просмотр", BS_AUTOCHECKBOX});
@@ -61,7 +60,7 @@ DialogTemplate StampDialog() {
             "Дополнительные параметры основной надписи",
             {{IDC_STAMP_TABS, "SysTabControl32", ""},
              {IDC_STAMP_FRAME, "STATIC", ""},
-             {IDC_MODEL_LIST, "LISTBOX", ""},
+             {IDC_MODEL_LIST, "LISTBOX", "", LBS_OWNERDRAWFIXED, 10, 30, 370, 100},
              {IDC_PREVIEW, "STATIC", ""},
              {IDC_PREVIEW_MESSAGE, "STATIC", ""},
              {IDC_PREVIEW_OFF, "BUTTON", "В&ыключить просмотр", BS_AUTOCHECKBOX},
@@ -83,6 +82,32 @@ DialogTemplate StampDialog() {
              {1, "BUTTON", "OK", BS_DEFPUSHBUTTON},
              {2, "BUTTON", "Отмена", BS_PUSHBUTTON},
              {9, "BUTTON", "С&правка", BS_PUSHBUTTON}}};
+}
+
+// The title block dialog's two pages, their controls in the dialog's template.
+DialogTemplate StampModelPage() {
+    return {IDD_STAMP_MODEL_PAGE,
+            "Модель",
+            {{IDC_MODEL_LIST, "LISTBOX", ""},
+             {IDC_PREVIEW, "STATIC", ""},
+             {IDC_PREVIEW_MESSAGE, "STATIC", ""},
+             {IDC_PREVIEW_OFF, "BUTTON", ""},
+             {IDC_LINK, "BUTTON", ""}}};
+}
+
+DialogTemplate StampSynchronisationPage() {
+    DialogTemplate page{IDD_STAMP_SYNCHRONISATION_PAGE, "Синхронизация", {}};
+    for (unsigned id = IDC_SYNCHRONISE; id <= IDC_DECIMALS_SPIN; ++id)
+        if (id != IDC_LINK && id != IDC_MODEL_LIST) page.items.push_back({id, "", ""});
+    return page;
+}
+
+// The mark of the model the title block follows: a dark square on light, 12 dots.
+BitmapResource ChosenModelMark() {
+    BitmapResource mark{IDB_CHOSEN_MODEL, 12, 12, std::vector<std::uint32_t>(12 * 12, 0xFFFFFFFF)};
+    for (int y = 1; y < 11; ++y)
+        for (int x = 1; x < 11; ++x) mark.pixels[size_t(y * 12 + x)] = 0xFF000000;
+    return mark;
 }
 
 // The three pages of the object's additional parameters; the dialog holds their controls, which
@@ -108,7 +133,8 @@ DialogTemplate ObjectSettingsPage() {
 
 DialogTemplate ObjectDocumentsPage() {
     DialogTemplate d{IDD_OBJECT_DOCUMENTS_PAGE, "&Документы", {{IDC_DOCUMENT_LIST, "LISTBOX", ""}}};
-    for (unsigned id = CM_ATTACH_DOCUMENT; id <= CM_DOCUMENT_DOWN; ++id) d.items.push_back({id, "BUTTON", "", BS_PUSHBUTTON});
+    for (unsigned id = CM_ATTACH_DOCUMENT; id <= CM_DOCUMENT_DOWN; ++id)
+        d.items.push_back({id, "BUTTON", "", BS_PUSHBUTTON});
     d.items.push_back({IDC_PREVIEW, "STATIC", ""});
     d.items.push_back({IDC_PREVIEW_MESSAGE, "STATIC", ""});
     d.items.push_back({IDC_PREVIEW_OFF, "BUTTON", "В&ыключить просмотр", BS_AUTOCHECKBOX});
@@ -173,9 +199,11 @@ TModule* SpcDialogModule() {
         spc->AddDialog(AssemblyDialog());
         spc->AddDialog(StampDialog());
         spc->AddDialog(ChooseSheetDialog());
-        for (DialogTemplate (*page)() : {ObjectParamsDialog, ObjectSettingsPage, ObjectDocumentsPage, ObjectColumnsPage,
-                                         DocumentsPage, ColumnsPage})
+        for (DialogTemplate (*page)() :
+             {ObjectParamsDialog, ObjectSettingsPage, ObjectDocumentsPage, ObjectColumnsPage, DocumentsPage,
+              ColumnsPage, StampModelPage, StampSynchronisationPage})
             spc->AddDialog(page());
+        spc->AddBitmap(ChosenModelMark());
         return spc;
     }();
     return module;

@@ -82,8 +82,8 @@ enum SpcDialogTextId : unsigned {
     IDS_SEVERAL_FILES = 8411,
     IDS_DOCUMENT_OPEN = 8412,
     IDS_PREVIEW_OFF = 8413,
-    IDS_SYNCHRONISATION_PAGE = 8415,
-    IDS_MODEL_PAGE = 8416,
+    IDD_STAMP_SYNCHRONISATION_PAGE = 8415,
+    IDD_STAMP_MODEL_PAGE = 8416,
 };
 
 // partlist's module with the document dialogs' resources in it.

@@ -1,10 +1,12 @@
 #include "partlist/documents/SpcShowAddFilesDlg.h"
 
+#include "hostapi/owl/Cursors.h"
 #include "hostapi/owl/ItGlyphButton.h"
 #include "hostapi/owl/Keyboard.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/owl/TListWindow.h"
 #include "hostapi/textkit/SpcVisualDescription.h"
+#include "hostapi/win/Gdi.h"
 #include "partlist/documents/SpcDialogResources.h"
 #include "partlist/documents/SpcFileViewBox.h"
 
@@ -25,16 +27,18 @@ std::string BeforeTab(const std::string& text) {
 } // namespace
 
 SpcShowAddFilesDlg::SpcShowAddFilesDlg(TWindow* parent, TWindow* second, SpcAbstractElmContainer* container)
-    : AddFileDlgTemplate(parent, second, tadt_Documents, IDD_DOCUMENTS_PAGE, SpcDialogModule()), container_(container),
-      list_(new TListWindow(this, IDC_DOCUMENT_LIST)), box_(new SpcFileViewBox(this, IDC_PREVIEW, &previewOn_)) {
+    : AddFileDlgTemplate(parent, second, tadt_Documents, IDD_DOCUMENTS_PAGE, SpcDialogModule()),
+      container_(container), list_(new TListWindow(this, IDC_DOCUMENT_LIST)),
+      box_(new SpcFileViewBox(this, IDC_PREVIEW, &previewOn_)) {
     (new ItGlyphButton(this, CM_EDIT_DOCUMENT))->SetGlyph(CM_EDIT_DOCUMENT);
     for (int id : {IDC_PREVIEW_OFF, IDC_SHORT_NAMES}) new TCheckBox(this, id);
     leftFollows = {IDC_SIZE_GRIP, IDC_PREVIEW, IDC_PREVIEW_FRAME, IDC_PREVIEW_MESSAGE};
     rightFollows = {IDC_SIZE_GRIP, IDC_DOCUMENT_LIST, IDC_PREVIEW, IDC_PREVIEW_FRAME, IDC_PREVIEW_MESSAGE};
-    topFollows = {IDC_SIZE_GRIP, CM_EDIT_DOCUMENT, IDC_PREVIEW_OFF, IDC_SHORT_NAMES, 1, 9, IDC_PREVIEW_FRAME,
-                  IDC_PREVIEW_MESSAGE};
-    bottomFollows = {IDC_SIZE_GRIP, IDC_DOCUMENT_LIST, CM_EDIT_DOCUMENT, IDC_PREVIEW_OFF, IDC_SHORT_NAMES, 1, 9,
-                     IDC_PREVIEW, IDC_PREVIEW_FRAME, IDC_PREVIEW_MESSAGE};
+    topFollows = {IDC_SIZE_GRIP,     CM_EDIT_DOCUMENT,   IDC_PREVIEW_OFF, IDC_SHORT_NAMES, 1, 9,
+                  IDC_PREVIEW_FRAME, IDC_PREVIEW_MESSAGE};
+    bottomFollows = {
+        IDC_SIZE_GRIP, IDC_DOCUMENT_LIST, CM_EDIT_DOCUMENT,   IDC_PREVIEW_OFF, IDC_SHORT_NAMES, 1, 9,
+        IDC_PREVIEW,   IDC_PREVIEW_FRAME, IDC_PREVIEW_MESSAGE};
 }
 
 int SpcShowAddFilesDlg::Width(int id) const {
@@ -43,7 +47,8 @@ int SpcShowAddFilesDlg::Width(int id) const {
 }
 
 void SpcShowAddFilesDlg::MoveEdges(int id, int left, int right) {
-    if (TWindow* c = ChildWithId(id)) c->MoveWindow(c->Attr.X + left, c->Attr.Y, c->Attr.W - left + right, c->Attr.H);
+    if (TWindow* c = ChildWithId(id))
+        c->MoveWindow(c->Attr.X + left, c->Attr.Y, c->Attr.W - left + right, c->Attr.H);
 }
 
 void SpcShowAddFilesDlg::SetupWindow() {
@@ -81,7 +86,8 @@ void SpcShowAddFilesDlg::Fill() {
 
 std::string SpcShowAddFilesDlg::RowFile(int row) {
     PArray<std::string> strings(0, 1, true);
-    if (row < 0 || !container_ || !container_->GetDocumentStrings(GetItem(), strings) || row >= int(strings.count))
+    if (row < 0 || !container_ || !container_->GetDocumentStrings(GetItem(), strings) ||
+        row >= int(strings.count))
         return "";
     return BeforeTab(*strings[uint32_t(row)]);
 }
@@ -153,25 +159,54 @@ LRESULT SpcShowAddFilesDlg::EvSizeMessage(WPARAM type, LPARAM size) {
     return 0;
 }
 
-// Inside the zone, left and right edges included.
-void SpcShowAddFilesDlg::EvLButtonDown(UINT, const TPoint& point) {
-    if (!previewOn_ || point.x < zone_.left || point.x > zone_.right || point.y < zone_.top || point.y > zone_.bottom)
-        return;
-    dragging_ = true;
-    startX_ = lastX_ = point.x;
+bool SpcShowAddFilesDlg::InZone(const TPoint& point) const {
+    // Left and right edges included.
+    return previewOn_ && point.x >= zone_.left && point.x <= zone_.right && point.y >= zone_.top &&
+           point.y <= zone_.bottom;
 }
 
-void SpcShowAddFilesDlg::EvMouseMove(UINT, const TPoint& point) {
+// A white line as wide as the zone, drawn exclusive-or through its middle, so that drawing it
+// again takes it away.
+void SpcShowAddFilesDlg::InvertDragLine() {
+    const HDC dc = GetDC(GetHandle());
+    const HPEN pen = CreatePen(PS_SOLID, zone_.Width(), RGB(255, 255, 255));
+    const HGDIOBJ oldPen = SelectObject(dc, pen);
+    const int oldRop = SetROP2(dc, R2_XORPEN);
+    const int x = (zone_.left + zone_.right) / 2 - GetSystemMetrics(SM_CYDLGFRAME);
+    MoveToEx(dc, x, zone_.top, nullptr);
+    LineTo(dc, x, zone_.bottom);
+    SetROP2(dc, oldRop);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    ReleaseDC(GetHandle(), dc);
+}
+
+void SpcShowAddFilesDlg::EvLButtonDown(UINT, const TPoint& point) {
+    if (!InZone(point)) return;
+    ::SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+    dragging_ = true;
+    InvertDragLine();
+    startX_ = lastX_ = point.x;
+    SetCapture(GetHandle());
+}
+
+void SpcShowAddFilesDlg::EvMouseMove(UINT keys, const TPoint& point) {
+    if (!(keys & MK_LBUTTON)) ::SetCursor(LoadCursorA(nullptr, InZone(point) ? IDC_SIZEWE : IDC_ARROW));
     if (!dragging_ || point.x == lastX_) return;
+    InvertDragLine();
     const int x = std::clamp(int(point.x), minX_, maxX_);
     zone_.left += x - lastX_;
     zone_.right += x - lastX_;
+    InvertDragLine();
     lastX_ = x;
 }
 
 void SpcShowAddFilesDlg::EvLButtonUp(UINT, const TPoint& point) {
     if (!dragging_) return;
+    ::SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     dragging_ = false;
+    InvertDragLine();
+    ReleaseCapture();
     const int shift = std::clamp(int(point.x), minX_, maxX_) - startX_;
     if (!shift) return;
     for (int id : {IDC_PREVIEW, IDC_PREVIEW_FRAME, IDC_PREVIEW_MESSAGE}) MoveEdges(id, shift, 0);
@@ -195,6 +230,7 @@ bool SpcShowAddFilesDlg::Find(TEventInfo& info) {
     return table.Find(*this, info) || AddFileDlgTemplate::Find(info);
 }
 
-AddFileDlgTemplate* SpcCreateDlgAddFiles(TWindow* parent, TWindow* second, SpcAbstractElmContainer* container) {
+AddFileDlgTemplate* SpcCreateDlgAddFiles(TWindow* parent, TWindow* second,
+                                         SpcAbstractElmContainer* container) {
     return new SpcShowAddFilesDlg(parent, second, container);
 }

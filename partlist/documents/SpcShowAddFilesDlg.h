@@ -48,6 +48,8 @@ private:
     void CmShortNames();
     void CmPreviewOff();
     void Splitter();
+    bool InZone(const TPoint& point) const;
+    void InvertDragLine();
     LRESULT EvItemChanged(NMHDR&);
     LRESULT EvDoubleClick(NMHDR&);
     void EvLButtonDown(UINT keys, const TPoint& point);

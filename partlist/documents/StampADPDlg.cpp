@@ -2,10 +2,11 @@
 
 #include "hostapi/docs/StampAdditionalParam.h"
 #include "hostapi/docs/VelmarDocument.h"
+#include "hostapi/owl/FileDialog.h"
 #include "hostapi/owl/Messages.h"
-#include "hostapi/owl/TTabControl.h"
+#include "hostapi/owl/PyPropertyDialog.h"
 #include "hostapi/platform/MessageBox.h"
-#include "hostapi/styles/StyleServices.h"
+#include "hostapi/platform/ResourceModule.h"
 #include "partlist/documents/SpcDialogResources.h"
 #include "partlist/documents/SpcFileViewBox.h"
 #include "partlist/partlist.h"
@@ -34,18 +35,23 @@ bool& StampPreviewSwitch() {
 
 StampADPDlg::StampADPDlg(TWindow* parent, StampAdditionalParam& param, const MdViewsContainer& views)
     : SiDialog(parent, IDD_STAMP, SpcDialogModule()), param_(param), views_(views),
-      tabs_(new TTabControl(this, IDC_STAMP_TABS)), list_(new ItListBox(this, IDC_MODEL_LIST, [this](int row, ListRowDrawing& d) { DrawModel(row, d); })),
+      mark_(LoadBitmapA(SpcDialogModule(), IDB_CHOSEN_MODEL)),
+      tabs_(new ItTabControl(this, IDC_STAMP_TABS, IDC_STAMP_FRAME,
+                             {IDD_STAMP_MODEL_PAGE, IDD_STAMP_SYNCHRONISATION_PAGE})),
+      list_(new ItListBox(this, IDC_MODEL_LIST)),
       box_(new SpcFileViewBox(this, IDC_PREVIEW, &StampPreviewSwitch())),
       decimals_(new ItUpDownEdit(this, IDC_DECIMALS, IDC_DECIMALS_SPIN, 0, 10)) {
     new TCheckBox(this, IDC_PREVIEW_OFF);
     for (unsigned id : {IDC_SYNCHRONISE, IDC_MASS}) new TCheckBox(this, int(id));
-    for (unsigned id : {IDC_AUTOMATIC, IDC_ON_REQUEST, IDC_KILOGRAMS, IDC_GRAMS, IDC_TONNES}) new TRadioButton(this, int(id));
+    for (unsigned id : {IDC_AUTOMATIC, IDC_ON_REQUEST, IDC_KILOGRAMS, IDC_GRAMS, IDC_TONNES})
+        new TRadioButton(this, int(id));
 }
 
 void StampADPDlg::SetupWindow() {
     SiDialog::SetupWindow();
-    for (unsigned id : {IDS_MODEL_PAGE, IDS_SYNCHRONISATION_PAGE}) tabs_->Add(SpcDialogText(id).c_str());
+    tabs_->AddPages();
     tabs_->SetSel(0);
+    TabControlSelectionProcessing();
     CheckDlgButton(IDC_PREVIEW_OFF, !StampPreviewSwitch());
     FillModels();
     const unsigned char f = param_.flags;
@@ -55,7 +61,8 @@ void StampADPDlg::SetupWindow() {
     CheckDlgButton(IDC_MASS, f & StampAdditionalParam::Mass);
     for (size_t i = 0; i < std::size(units); ++i) {
         CheckDlgButton(int(units[i].button), f & units[i].bit);
-        if (auto* edit = dynamic_cast<TEdit*>(GetControl(int(units[i].edit)))) edit->SetText(param_.unitTexts[i].c_str());
+        if (auto* edit = dynamic_cast<TEdit*>(GetControl(int(units[i].edit))))
+            edit->SetText(param_.unitTexts[i].c_str());
     }
     decimals_->SetPos(param_.decimals);
     decimals_->SetText(std::to_string(decimals_->GetUpDown().GetPos()).c_str());
@@ -70,7 +77,7 @@ void StampADPDlg::FillModels() {
         if (!view.IsAssociative() || !view.GetAssociation3D()) continue;
         const std::string model = view.GetAssociation3D()->Get3DComplexFileName();
         if (std::find(models_.begin(), models_.end(), model) != models_.end()) continue;
-        list_->AddString(CompressPath(model).c_str());
+        list_->AddString(CompressPath(model.c_str(), list_, false).c_str());
         models_.push_back(model);
     }
     const auto own = std::find(models_.begin(), models_.end(), std::string(param_.model.GetFileName()));
@@ -87,9 +94,45 @@ void StampADPDlg::FillModels() {
     UpdatePreview();
 }
 
-void StampADPDlg::DrawModel(int row, ListRowDrawing& drawing) const {
-    if (row == chosen_) drawing.AddPicture(IDB_CHOSEN_MODEL, 5, 1);
-    drawing.AddText(CompressPath(models_[size_t(row)]), 35, 320);
+void StampADPDlg::TabControlSelectionProcessing() {
+    if (!setupDone_) tabs_->SetSel(0);
+    tabs_->ShowPage();
+}
+
+LRESULT StampADPDlg::EvTabChanged(NMHDR&) {
+    TabControlSelectionProcessing();
+    return 0;
+}
+
+void StampADPDlg::MeasureModel(UINT, MEASUREITEMSTRUCT& measure) {
+    const BitmapResource* mark = BitmapResourceOf(mark_);
+    measure.itemHeight = UINT(
+        std::max(int(GetTextSize("H", list_->GetWindowFont(), nullptr).cy), mark ? mark->height : 0) + 2);
+    measure.itemWidth = 355;
+}
+
+void StampADPDlg::DrawModel(UINT, const DRAWITEMSTRUCT& draw) {
+    const bool selected = draw.itemState & ODS_SELECTED;
+    const HBRUSH brush = CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    FillRect(draw.hDC, &draw.rcItem, brush);
+    DeleteObject(brush);
+    // A row that loses the focus has just been filled anew: framing it again would leave the frame.
+    if ((draw.itemAction & ODA_FOCUS) && (draw.itemState & ODS_FOCUS)) DrawFocusRect(draw.hDC, &draw.rcItem);
+    SetBkMode(draw.hDC, TRANSPARENT);
+    SetTextColor(draw.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+    const int row = int(draw.itemID);
+    if (draw.CtlID != IDC_MODEL_LIST || row < 0 || row >= int(models_.size())) return;
+    const int x = draw.rcItem.left, y = draw.rcItem.top;
+    if (row == chosen_ && mark_) {
+        const HDC memory = CreateCompatibleDC(draw.hDC);
+        const HBITMAP previous = SelectObject(memory, mark_);
+        const BitmapResource& mark = *BitmapResourceOf(mark_);
+        BitBlt(draw.hDC, x + 5, y + 1, mark.width, mark.height, memory, 0, 0, selected ? MERGEPAINT : SRCAND);
+        SelectObject(memory, previous);
+        DeleteDC(memory);
+    }
+    OutTextFixedLen(draw.hDC, x + 35, y + 1, CompressPath(models_[size_t(row)].c_str(), list_, false).c_str(),
+                    320);
 }
 
 void StampADPDlg::UpdatePreview() {
@@ -101,25 +144,29 @@ void StampADPDlg::EnableSynchronisation() {
     const bool on = IsDlgButtonChecked(IDC_SYNCHRONISE);
     for (unsigned id : {IDC_AUTOMATIC, IDC_ON_REQUEST, IDC_MASS}) EnableDlgItem(int(id), on);
     const bool mass = on && IsDlgButtonChecked(IDC_MASS);
-    for (unsigned id : {IDC_UNIT_GROUP, IDC_KILOGRAMS, IDC_GRAMS, IDC_TONNES, IDC_DECIMALS_LABEL, IDC_DECIMALS,
-                        IDC_DECIMALS_SPIN})
+    for (unsigned id : {IDC_UNIT_GROUP, IDC_KILOGRAMS, IDC_GRAMS, IDC_TONNES, IDC_DECIMALS_LABEL,
+                        IDC_DECIMALS, IDC_DECIMALS_SPIN})
         EnableDlgItem(int(id), mass);
     for (const Unit& u : units) EnableDlgItem(int(u.edit), mass && IsDlgButtonChecked(int(u.button)));
 }
 
 void StampADPDlg::CmSynchronise() {
     if (!setupDone_) return;
-    param_.flags = (param_.flags & ~StampAdditionalParam::Synchronise) | (IsDlgButtonChecked(IDC_SYNCHRONISE) ? StampAdditionalParam::Synchronise : 0);
+    param_.flags = (param_.flags & ~StampAdditionalParam::Synchronise) |
+                   (IsDlgButtonChecked(IDC_SYNCHRONISE) ? StampAdditionalParam::Synchronise : 0);
     EnableSynchronisation();
 }
 
 void StampADPDlg::CmAutomatic() {
     if (!setupDone_) return;
-    param_.flags = (param_.flags & ~StampAdditionalParam::Automatic) | (IsDlgButtonChecked(IDC_AUTOMATIC) ? StampAdditionalParam::Automatic : 0);
+    param_.flags = (param_.flags & ~StampAdditionalParam::Automatic) |
+                   (IsDlgButtonChecked(IDC_AUTOMATIC) ? StampAdditionalParam::Automatic : 0);
 }
 
 void StampADPDlg::CmMass() {
-    if (setupDone_) param_.flags = (param_.flags & ~StampAdditionalParam::Mass) | (IsDlgButtonChecked(IDC_MASS) ? StampAdditionalParam::Mass : 0);
+    if (setupDone_)
+        param_.flags = (param_.flags & ~StampAdditionalParam::Mass) |
+                       (IsDlgButtonChecked(IDC_MASS) ? StampAdditionalParam::Mass : 0);
     EnableSynchronisation();
 }
 
@@ -151,12 +198,16 @@ void StampADPDlg::CmPreviewOff() {
 void StampADPDlg::CmOk() {
     SiDialog::CmOk();
     for (size_t i = 0; i < std::size(units); ++i)
-        if (auto* edit = dynamic_cast<TEdit*>(GetControl(int(units[i].edit)))) param_.unitTexts[i] = edit->GetText().substr(0, 259);
+        if (auto* edit = dynamic_cast<TEdit*>(GetControl(int(units[i].edit))))
+            param_.unitTexts[i] = edit->GetText().substr(0, 259);
 }
 
 bool StampADPDlg::Find(TEventInfo& info) {
     using namespace velmar::owl;
     static const TResponseTable<StampADPDlg> table{
+        EvMeasureItem(&StampADPDlg::MeasureModel),
+        EvDrawItem(&StampADPDlg::DrawModel),
+        EvNotify(IDC_STAMP_TABS, TCN_SELCHANGE, &StampADPDlg::EvTabChanged),
         EvCommand(IDC_PREVIEW_OFF, &StampADPDlg::CmPreviewOff),
         EvCommand(IDC_LINK, &StampADPDlg::CmLink),
         EvCommand(IDC_SYNCHRONISE, &StampADPDlg::CmSynchronise),

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+class ItTabControl;
 class ItUpDownEdit;
 class MdViewsContainer;
 class SpcFileViewBox;
 class StampAdditionalParam;
 class TCheckBox;
-class TTabControl;
 
 class StampADPDlg : public SiDialog {
 public:
@@ -22,6 +22,8 @@ public:
 
     void SetupWindow() override;
     bool Find(TEventInfo& info) override;
+    // Shows the chosen tab's page; until the set-up is done, the first page.
+    void TabControlSelectionProcessing();
     // The marked model: the one the title block follows, -1 when none is listed.
     int GetChosen() const { return chosen_; }
     const std::vector<std::string>& GetModels() const { return models_; }
@@ -32,14 +34,17 @@ private:
     std::vector<std::string> models_;
     int chosen_ = -1;
     bool setupDone_ = false;
-    TTabControl* tabs_;
+    HBITMAP mark_;
+    ItTabControl* tabs_;
     ItListBox* list_;
     SpcFileViewBox* box_;
     ItUpDownEdit* decimals_;
 
     void FillModels();
+    void MeasureModel(UINT control, MEASUREITEMSTRUCT& measure);
     // A model's row: the mark on the chosen one, then its name.
-    void DrawModel(int row, ListRowDrawing& drawing) const;
+    void DrawModel(UINT control, const DRAWITEMSTRUCT& draw);
+    LRESULT EvTabChanged(NMHDR&);
     void UpdatePreview();
     void EnableSynchronisation();
     void EnableMass();

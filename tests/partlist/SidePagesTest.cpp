@@ -3,15 +3,18 @@
 // columns with their values.
 #include "PartsListFixture.h"
 
+#include "hostapi/owl/Cursors.h"
 #include "hostapi/owl/Keyboard.h"
 #include "hostapi/owl/TDialog.h"
 #include "hostapi/owl/TListWindow.h"
 #include "hostapi/styles/SpcStyleFile.h"
 #include "hostapi/textkit/SpcVisualDescription.h"
+#include "hostapi/win/GdiFixture.h"
 #include "partlist/documents/SpcDialogResources.h"
 #include "partlist/documents/SpcShowAddColumnDlg.h"
 #include "partlist/documents/SpcShowAddFilesDlg.h"
 
+#include <filesystem>
 #include <memory>
 
 using velmar::owl::DialogUser;
@@ -129,6 +132,65 @@ TEST_F(SidePages, SplitterStopsAtItsLimits) {
     // A press outside the zone starts nothing.
     mouse(WM_LBUTTONDOWN, 2);
     EXPECT_FALSE(files->IsDragging());
+}
+
+TEST_F(SidePages, SplitterShowsItsCursorHoldsTheMouseAndDrawsItsDragLine) {
+    auto page = Open(SpcCreateDlgAddFiles(nullptr, nullptr, &container), 0);
+    auto* files = dynamic_cast<SpcShowAddFilesDlg*>(page.get());
+    const HWND window = page->GetHandle();
+    const TRect zone = files->GetSplitterZone(), list = Control(*page, IDC_DOCUMENT_LIST).GetWindowRect();
+    const int x = (zone.left + zone.right) / 2, y = zone.top + zone.Height() / 2,
+              limit = 3 * Control(*page, 1).Attr.W;
+    const std::string png = Path("page.png");
+    auto row = [&] {
+        EXPECT_TRUE(velmar::win::WriteWindowPicture(window, png));
+        velmar::test::Png picture(png);
+        std::vector<unsigned> pixels;
+        for (int i = 0; i < picture.Width(); ++i) pixels.push_back(picture.Pixel(i, y));
+        return pixels;
+    };
+    const std::vector<unsigned> before = row();
+    // The columns of row y that the drag has changed: one run as wide as the zone, whose middle
+    // lies the dialog frame's height left of the zone's.
+    auto expectLine = [&](int zoneLeft, const char* when) {
+        const std::vector<unsigned> now = row();
+        std::vector<int> changed;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (now[i] != before[i]) changed.push_back(int(i));
+        if (zoneLeft < 0) {
+            EXPECT_TRUE(changed.empty()) << when;
+            return;
+        }
+        ASSERT_EQ(changed.size(), size_t(zone.Width())) << when;
+        EXPECT_EQ(changed.back() - changed.front() + 1, zone.Width()) << when;
+        const double middle = (changed.front() + changed.back() + 1) / 2.0;
+        EXPECT_NEAR(middle, zoneLeft + zone.Width() / 2.0 - GetSystemMetrics(SM_CYDLGFRAME), 1.0) << when;
+    };
+    auto mouse = [&](HWND under, UINT msg, UINT keys, int at) {
+        velmar::owl::SendMouseMessage(under, msg, keys, POINT{at, y});
+    };
+    const HCURSOR sizing = LoadCursorA(nullptr, IDC_SIZEWE), arrow = LoadCursorA(nullptr, IDC_ARROW);
+
+    mouse(window, WM_MOUSEMOVE, 0, x);
+    EXPECT_EQ(::GetCursor(), sizing);
+    mouse(window, WM_MOUSEMOVE, 0, 2);
+    EXPECT_EQ(::GetCursor(), arrow);
+
+    mouse(window, WM_LBUTTONDOWN, MK_LBUTTON, x);
+    EXPECT_EQ(::GetCursor(), sizing);
+    EXPECT_EQ(GetCapture(), window);
+    expectLine(zone.left, "pressed");
+    // Outside the page the page still has the mouse; the line stops at the left limit.
+    mouse(nullptr, WM_MOUSEMOVE, MK_LBUTTON, x - 10);
+    expectLine(zone.left - 10, "moved");
+    mouse(nullptr, WM_MOUSEMOVE, MK_LBUTTON, -40);
+    expectLine(zone.left + limit - x, "past the limit");
+    EXPECT_EQ(::GetCursor(), sizing);
+    mouse(nullptr, WM_LBUTTONUP, 0, -40);
+    expectLine(-1, "released");
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(::GetCursor(), arrow);
+    EXPECT_EQ(Control(*page, IDC_DOCUMENT_LIST).GetWindowRect().right, list.right + limit - x);
 }
 
 TEST_F(SidePages, ResizingMovesAndStretchesByTheAnchorLists) {

@@ -1,4 +1,6 @@
 #include "hostapi/OwlFixture.h"
+#include "hostapi/owl/Cursors.h"
+#include "hostapi/owl/Keyboard.h"
 #include "hostapi/owl/TFrameWindow.h"
 #include "hostapi/win/Gdi.h"
 
@@ -146,6 +148,35 @@ TEST_F(Frames, InvalidAreasArePaintedOnUpdate) {
     EXPECT_FALSE(EnableWindow(window.GetHandle(), FALSE));
     EXPECT_TRUE(EnableWindow(window.GetHandle(), TRUE));
     EXPECT_TRUE(IsWindowEnabled(window.GetHandle()));
+}
+
+TEST_F(Frames, TheMouseGoesToTheWindowThatCapturedItUntilItIsReleased) {
+    class Mouse : public TWindow {
+    public:
+        explicit Mouse(const char* name) : TWindow(nullptr, name) {}
+        bool Find(TEventInfo& info) override {
+            static const TResponseTable<Mouse> table{EvMouse(WM_MOUSEMOVE, &Mouse::Moved)};
+            return table.Find(*this, info) || TWindow::Find(info);
+        }
+        void Moved(UINT keys, const TPoint& at) {
+            journal->push_back(GetCaption() + " " + std::to_string(keys) + " " + std::to_string(at.x) + "," +
+                               std::to_string(at.y));
+        }
+    } a("a"), b("b");
+    a.Create(), b.Create();
+    SendMouseMessage(b.GetHandle(), WM_MOUSEMOVE, 0, POINT{5, 6});
+    EXPECT_EQ(SetCapture(a.GetHandle()), nullptr);
+    EXPECT_EQ(GetCapture(), a.GetHandle());
+    // Over b, and left of every window: a has the mouse.
+    SendMouseMessage(b.GetHandle(), WM_MOUSEMOVE, MK_LBUTTON, POINT{7, 8});
+    SendMouseMessage(nullptr, WM_MOUSEMOVE, MK_LBUTTON, POINT{-20, 8});
+    EXPECT_TRUE(ReleaseCapture());
+    SendMouseMessage(b.GetHandle(), WM_MOUSEMOVE, 0, POINT{9, 10});
+    EXPECT_EQ(log, (std::vector<std::string>{"b 0 5,6", "a 1 7,8", "a 1 -20,8", "b 0 9,10"}));
+    // A window that goes lets the mouse go.
+    SetCapture(b.GetHandle());
+    b.Destroy();
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 } // namespace

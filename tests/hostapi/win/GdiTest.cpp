@@ -2,6 +2,8 @@
 
 #include "hostapi/win/GdiFixture.h"
 
+#include "hostapi/platform/ResourceModule.h"
+
 #include <cmath>
 #include <fstream>
 #include <regex>
@@ -127,6 +129,80 @@ TEST_F(GdiTest, PngShowsLinesFillsAndClipsAtTheirPixels) {
     for (int y = 60; y < 76; ++y)
         for (int x = 60; x < 120; ++x) dark += png.Pixel(x, y) != 0xFFFFFFu;
     EXPECT_GT(dark, 40); // the text
+}
+
+TEST_F(GdiTest, AWindowKeepsWhatItsDevicesDrewAndAnExclusiveOrLineTwiceIsGone) {
+    const HWND window = reinterpret_cast<HWND>(std::uintptr_t(0x4711));
+    SetWindowSurfaceSize(window, 60, 40);
+    // A white exclusive-or line four dots wide; the device is left with that pen and mix.
+    auto invert = [&](int x) {
+        HDC dc = GetDC(window);
+        SelectObject(dc, CreatePen(PS_SOLID, 4, RGB(255, 255, 255)));
+        SetROP2(dc, R2_XORPEN);
+        MoveToEx(dc, x, 0, nullptr);
+        LineTo(dc, x, 40);
+        ReleaseDC(window, dc);
+    };
+    // The dark columns of row y.
+    auto dark = [&](int y) {
+        EXPECT_TRUE(WriteWindowPicture(window, File("w.png")));
+        Png png(File("w.png"));
+        std::vector<int> columns;
+        for (int x = 0; x < png.Width(); ++x)
+            if (png.Pixel(x, y) == 0x000000u) columns.push_back(x);
+        return columns;
+    };
+    invert(20);
+    invert(40);
+    EXPECT_EQ(dark(10), (std::vector<int>{18, 19, 20, 21, 38, 39, 40, 41}));
+    invert(20);
+    EXPECT_EQ(dark(10), (std::vector<int>{38, 39, 40, 41}));
+    // A fresh device draws with the black copying pen, whatever the last one left selected.
+    HDC dc = GetDC(window);
+    MoveToEx(dc, 0, 30, nullptr);
+    LineTo(dc, 60, 30);
+    ReleaseDC(window, dc);
+    EXPECT_EQ(dark(30).size(), 60u); // an exclusive-or pen would have cleared the inverted line
+    ForgetWindowSurface(window);
+    EXPECT_TRUE(WindowPicture(window).empty());
+    EXPECT_FALSE(WriteWindowPicture(window, File("w.png")));
+}
+
+TEST_F(GdiTest, BitmapsMixWithThePictureByTheirRasterOperation) {
+    HINSTANCE__ module("bitmaps");
+    module.AddBitmap({7, 2, 1, {0xFF000000, 0xFFFFFFFF}}); // a dark dot, then a light one
+    const HBITMAP bitmap = LoadBitmapA(&module, 7);
+    ASSERT_TRUE(bitmap);
+    EXPECT_FALSE(LoadBitmapA(&module, 8));
+    // Each operation onto white and onto the highlight: the dots under the dark and the light dot.
+    struct Case {
+        DWORD rop;
+        COLORREF background;
+        unsigned dark, light;
+    } cases[] = {
+        {SRCCOPY, RGB(255, 255, 255), 0x000000, 0xFFFFFF},
+        {SRCCOPY, RGB(0, 0, 128), 0x000000, 0xFFFFFF},
+        {SRCAND, RGB(255, 255, 255), 0x000000, 0xFFFFFF},
+        {SRCAND, RGB(0, 0, 128), 0x000000, 0x000080},
+        {MERGEPAINT, RGB(255, 255, 255), 0xFFFFFF, 0xFFFFFF},
+        {MERGEPAINT, RGB(0, 0, 128), 0xFFFFFF, 0x000080},
+    };
+    for (const Case& c : cases) {
+        HDC dc = CreateRecordingDC(DeviceKind::Display, 96, 96, 8, 4);
+        const HBRUSH brush = CreateSolidBrush(c.background);
+        const RECT all{0, 0, 8, 4};
+        EXPECT_EQ(FillRect(dc, &all, brush), 1);
+        const HDC memory = CreateCompatibleDC(dc);
+        SelectObject(memory, bitmap);
+        EXPECT_TRUE(BitBlt(dc, 3, 2, 5, 5, memory, 0, 0, c.rop)) << c.rop; // cut to the bitmap
+        ASSERT_TRUE(WriteRecording(dc, File("b.png")));
+        Png png(File("b.png"));
+        EXPECT_EQ(png.Pixel(3, 2), c.dark) << c.rop << " " << c.background;
+        EXPECT_EQ(png.Pixel(4, 2), c.light) << c.rop << " " << c.background;
+        EXPECT_EQ(png.Pixel(5, 2), png.Pixel(0, 0)) << "beside the bitmap";
+        DeleteDC(memory);
+        DeleteObject(brush);
+    }
 }
 
 TEST_F(GdiTest, PdfHasThePageSizeAndTheText) {
