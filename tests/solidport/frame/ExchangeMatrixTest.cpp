@@ -206,7 +206,8 @@ bool WriteMesh(IConvertor3D& converter, Model& model, const std::string& path) {
     if (!(high.x >= low.x)) return false;
     WriteOptions options;
     options.deflection = 3.0e-5 * low.DistanceToPoint(high);
-    return FindFormat(path)->write(converter, path, model, nullptr, options);
+    std::uint32_t bodies = 0;
+    return FindFormat(path)->write(converter, path, model, nullptr, options, bodies);
 }
 
 // Empty when the cell agrees with the sample, else what is wrong.
@@ -296,8 +297,9 @@ TEST_P(ExchangeMatrix, EveryWrittenFormatReadsBack) {
         WriteOptions options;
         options.brep = w.brep;
         const bool stl = fs::path(path).extension() == ".stl";
+        std::uint32_t bodies = 0;
         const bool wrote = (stl ? WriteMesh(converter, model, path)
-                                : FindFormat(path)->write(converter, path, model, nullptr, options)) &&
+                                : FindFormat(path)->write(converter, path, model, nullptr, options, bodies)) &&
                            fs::exists(path);
         const bool occt = stl || fs::path(path).extension() == ".stp" || fs::path(path).extension() == ".igs";
         for (const char* reader : {"ours", "occt"}) {
