@@ -83,7 +83,7 @@ public:
     // The zone at a point of the document, "" outside the sheets or without zones.
     std::string GetNameZone(double x, double y) const;
 
-    // The title-block editing mode (part 1; the stand-in's sheets have no other editable part):
+    // The title-block editing mode (part argument 1; the stand-in's sheets have no other editable part):
     // entered with leave 0, left with leave 1. False for another part, or when the drawing is
     // already in the mode on entering or not in it on leaving.
     bool EditStamp(int part, int leave);
