@@ -175,10 +175,7 @@ struct Range {
 
 // The point where a use starts or ends in the surface's parameters.
 MbCartPoint UseEnd(const MbOrientedEdge& use, bool atEnd) {
-    const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
-    MbCartPoint p;
-    use.GetCurve2D()->PointOn(atEnd == use.IsAlongCurve() ? curve.GetTMax() : curve.GetTMin(), p);
-    return p;
+    return ::UseEnd(use, *use.GetCurve2D(), atEnd);
 }
 
 // Files give no edges at the poles of a sphere or the apex of a cone; the kernel closes a loop
@@ -1122,10 +1119,17 @@ void SetIsoCurves(MbFace& face) {
     for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) ClosePoles(surface, *face.GetLoop(l));
 }
 
-// The whole periods that bring a point of the parameters nearest to the target; none in a
-// coordinate that a pole of the target leaves free (u at a pole in v, v at a pole in u).
-MbVector PeriodsToward(const MbSurface& surface, const Periods& periods, const MbCartPoint& from,
-                       const MbCartPoint& target) {
+} // namespace
+
+MbCartPoint UseEnd(const MbOrientedEdge& use, const MbCurve& curve2D, bool atEnd) {
+    const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
+    MbCartPoint p;
+    curve2D.PointOn(atEnd == use.IsAlongCurve() ? curve.GetTMax() : curve.GetTMin(), p);
+    return p;
+}
+
+MbVector PeriodsToward(const MbSurface& surface, const MbCartPoint& from, const MbCartPoint& target) {
+    const Periods periods = ClosedPeriods(surface);
     const bool uFree = AtPole(surface, target);
     const bool vFree =
         (surface.GetPoleUMin() && std::fabs(target.x - surface.GetUMin()) < Math3D::paramRegion) ||
@@ -1133,6 +1137,8 @@ MbVector PeriodsToward(const MbSurface& surface, const Periods& periods, const M
     return {periods.u > 0 && !uFree ? periods.u * std::round((target.x - from.x) / periods.u) : 0.0,
             periods.v > 0 && !vFree ? periods.v * std::round((target.y - from.y) / periods.v) : 0.0};
 }
+
+namespace {
 
 // Moves a use's 2D curve by a whole number of periods: a copy, since other uses may share it.
 // Whether it moved.
@@ -1189,14 +1195,14 @@ void JoinLoop(const MbSurface& surface, MbLoop& loop, const std::vector<bool>& m
         if (!placed[before] || !has(before) || !has(i)) continue;
         MbOrientedEdge& use = *loop.GetOrientedEdge(i);
         const MbCartPoint end = UseEnd(*loop.GetOrientedEdge(before), true);
-        moved = MoveUse(use, PeriodsToward(surface, periods, UseEnd(use, false), end)) || moved;
+        moved = MoveUse(use, PeriodsToward(surface, UseEnd(use, false), end)) || moved;
         placed[i] = !AtPole(surface, end) || !made[i];
     }
     for (std::size_t k = n; k-- > 1;) {
         const std::size_t i = (start + k) % n, after = (i + 1) % n;
         if (placed[i] || !has(i) || !has(after)) continue;
         MbOrientedEdge& use = *loop.GetOrientedEdge(i);
-        moved = MoveUse(use, PeriodsToward(surface, periods, UseEnd(use, true),
+        moved = MoveUse(use, PeriodsToward(surface, UseEnd(use, true),
                                            UseEnd(*loop.GetOrientedEdge(after), false))) ||
                 moved;
         placed[i] = true;

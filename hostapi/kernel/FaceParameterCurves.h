@@ -42,6 +42,15 @@ struct SeamPlane {
 // closed direction) does not cross that boundary, by the stretch every edge covers.
 void CompleteClosedSurfaceFace(MbFace& face, std::vector<SeamPlane>& seamPlanes);
 
+// The point where a use starts or ends (as its loop runs) on a 2D curve that runs along the use's
+// edge curve.
+MbCartPoint UseEnd(const MbOrientedEdge& use, const MbCurve& curve2D, bool atEnd);
+
+// The whole periods of the surface's closed parameters that bring a point of its parameters nearest
+// to the target; none in a coordinate that a pole of the target leaves free (u at a pole in v, v at
+// a pole in u).
+MbVector PeriodsToward(const MbSurface& surface, const MbCartPoint& from, const MbCartPoint& target);
+
 class MbFaceShell;
 
 // Edges that pass over a pole of one of their faces' surfaces (a great circle through both poles

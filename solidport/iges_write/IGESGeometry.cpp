@@ -6,6 +6,7 @@
 
 #include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/ExchangeGeometry.h"
+#include "hostapi/kernel/FaceParameterCurves.h"
 #include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -43,11 +45,14 @@ MbMatrix ParameterMap(double a, double b, double c, double d, double e, double f
     return m;
 }
 
-// An ellipse of equal radii (as some files give circles) is the circle of the same parameter.
-bool IsCircular(const MbCurve3D& curve) {
-    if (curve.IsA() != st_Ellipse3D) return false;
+// The circle of the same parameter that an ellipse of equal radii stands for (some files give
+// circles so); none for any other curve.
+std::optional<MbCircle3D> CircleOf(const MbCurve3D& curve) {
+    if (curve.IsA() != st_Ellipse3D) return std::nullopt;
     const auto& ellipse = static_cast<const MbEllipse3D&>(curve);
-    return std::fabs(ellipse.GetMajorRadius() - ellipse.GetMinorRadius()) <= 1e-12 * ellipse.GetMajorRadius();
+    if (!(std::fabs(ellipse.GetMajorRadius() - ellipse.GetMinorRadius()) <= 1e-12 * ellipse.GetMajorRadius()))
+        return std::nullopt;
+    return MbCircle3D(ellipse.GetPlacement(), ellipse.GetMajorRadius());
 }
 
 // The arc of a basis circle from t1 to t2 as a trimmed curve runs it.
@@ -145,10 +150,7 @@ MbCurve* StraightImage(const MbSurface& surface, const MbCurve3D& curve, const M
         double distance = 0;
         if (!NearestPointFrom(surface, p, uv[k].x, uv[k].y, true, distance)) return nullptr;
         // The search brings a closed direction into the range; a seam's side is the guide's.
-        const double periods[2] = {surface.IsUClosed() ? surface.GetUMax() - surface.GetUMin() : 0.0,
-                                   surface.IsVClosed() ? surface.GetVMax() - surface.GetVMin() : 0.0};
-        if (periods[0] > 0) uv[k].x += periods[0] * std::round((near.x - uv[k].x) / periods[0]);
-        if (periods[1] > 0) uv[k].y += periods[1] * std::round((near.y - uv[k].y) / periods[1]);
+        uv[k] = uv[k] + PeriodsToward(surface, uv[k], near);
         scale += std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z);
     }
     const MbVector direction = (uv[1] - uv[0]) * (1.0 / (at[1] - at[0]));
@@ -334,10 +336,9 @@ int IGESWriter::ExportCurve(const MbCurve3D& curve, bool sense, CurveRange* rang
             return ExportCurve(*arc, sense, range);
         }
         case st_Ellipse3D: {
-            if (!IsCircular(trimmed.GetBasisCurve())) break;
-            const auto& ellipse = static_cast<const MbEllipse3D&>(trimmed.GetBasisCurve());
-            const MbCircle3D circle(ellipse.GetPlacement(), ellipse.GetMajorRadius());
-            MbRef<MbCurve3D> arc(TrimmedArc(trimmed, circle));
+            const std::optional<MbCircle3D> circle = CircleOf(trimmed.GetBasisCurve());
+            if (!circle) break;
+            MbRef<MbCurve3D> arc(TrimmedArc(trimmed, *circle));
             return ExportCurve(*arc, sense, range);
         }
         default:
@@ -346,9 +347,9 @@ int IGESWriter::ExportCurve(const MbCurve3D& curve, bool sense, CurveRange* rang
         break;
     }
     case st_Ellipse3D: {
-        if (!IsCircular(curve)) break;
-        const auto& ellipse = static_cast<const MbEllipse3D&>(curve);
-        return ExportCurve(MbCircle3D(ellipse.GetPlacement(), ellipse.GetMajorRadius()), sense, range);
+        const std::optional<MbCircle3D> circle = CircleOf(curve);
+        if (!circle) break;
+        return ExportCurve(*circle, sense, range);
     }
     case st_ReparamCurve3D: {
         // A straight or circular basis taken whole is written by its own rule.
