@@ -5,6 +5,7 @@
 #include "solidport/iges_write/IGESWriter.h"
 
 #include "hostapi/kernel/CurveOnSurface.h"
+#include "hostapi/kernel/CurveSampling.h"
 #include "hostapi/kernel/ExchangeGeometry.h"
 #include "hostapi/kernel/FaceParameterCurves.h"
 #include "hostapi/kernel/MbArc.h"
@@ -422,6 +423,16 @@ MbRef<MbCurve> IGESWriter::ParameterCurveOf(const MbFace& face, const MbOriented
     if (planeImage && simple && surface.IsA() == st_Plane)
         return GetPlanarImage(curve, static_cast<const MbPlane&>(surface).GetPlacement());
     return nullptr;
+}
+
+MbRef<MbCurve> IGESWriter::ProjectedCurveOf(const MbFace& face, const MbOrientedEdge& coedge) {
+    if (coedge.GetCurveEdge().IsPole()) return nullptr;
+    const MbSurface& surface = face.GetSurface();
+    const MbCurve3D& curve = coedge.GetCurveEdge().GetCurve();
+    MbRef<MbCurve> projected(ProjectCurveOnSurface(surface, curve));
+    if (!projected) return nullptr;
+    MbRef<MbCurve> exact(StraightImage(surface, curve, *projected));
+    return exact ? exact : projected;
 }
 
 bool IGESWriter::FitArc(const MbArc& arc, double t1, double t2, MbNurbs& result) {

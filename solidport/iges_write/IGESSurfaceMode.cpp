@@ -5,6 +5,7 @@
 #include "solidport/iges_write/IGESWriter.h"
 
 #include "hostapi/kernel/ExchangeGeometry.h"
+#include "hostapi/kernel/FaceParameterCurves.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbSolid.h"
@@ -14,6 +15,7 @@
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/iges_write/BasicIGES.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -99,14 +101,18 @@ int IGESWriter::ExportBoundary(const MbFace& face, const SurfaceResult& surface,
     // has none.
     const std::size_t n = loop.GetEdgesCount();
     std::vector<MbRef<MbCurve>> curves2D(n);
-    bool pcurves = surface.pcurves && n != 0;
-    for (std::size_t i = 0; i < n && pcurves; ++i) {
-        curves2D[i] = ParameterCurveOf(face, *loop.GetOrientedEdge(i), true, false);
-        pcurves = bool(curves2D[i]);
-    }
+    std::size_t given = 0;
+    for (std::size_t i = 0; i < n && surface.pcurves; ++i)
+        given += bool(curves2D[i] = ParameterCurveOf(face, *loop.GetOrientedEdge(i), true, false));
+    bool pcurves = surface.pcurves && n != 0 && given == n;
+    const bool plane = face.GetSurface().GetBasisSurface().IsA() == st_Plane;
+    // Where only some edges of a loop on a closed surface have 2D curves, the others get their
+    // images joined to them: readers' own projections of a whole loop need not meet across the
+    // seam (a ring round a cylinder came a period off, and its face crossed itself).
+    if (!pcurves && given != 0 && !plane) pcurves = JoinProjections(face, loop, curves2D);
     // A loop on a plane without 2D curves of its own gets the edges' exact images (readers' own
     // projections of circles are fits that take 5e-6 of a disc's area).
-    if (!pcurves && surface.pcurves && n != 0 && face.GetSurface().GetBasisSurface().IsA() == st_Plane) {
+    if (!pcurves && surface.pcurves && n != 0 && plane) {
         pcurves = true;
         for (std::size_t i = 0; i < n && pcurves; ++i) {
             curves2D[i] = ParameterCurveOf(face, *loop.GetOrientedEdge(i), false, true);
@@ -126,6 +132,30 @@ int IGESWriter::ExportBoundary(const MbFace& face, const SurfaceResult& surface,
     boundary.modelCurve = data_.WriteEntity(&IGESData::WriteCompositeCurve, &modelCurves);
     boundary.preference = pcurves ? 1 : 0;
     return data_.WriteEntity(&IGESData::WriteCurveOnSurface, &boundary);
+}
+
+bool IGESWriter::JoinProjections(const MbFace& face, const MbLoop& loop,
+                                 std::vector<MbRef<MbCurve>>& curves2D) {
+    const std::size_t n = curves2D.size();
+    // Each joins the one before it where that has its curve, else the one after it; every pass
+    // places the neighbours of those placed.
+    for (std::size_t pass = 0; pass < n; ++pass) {
+        std::vector<bool> placed(n);
+        for (std::size_t i = 0; i < n; ++i) placed[i] = bool(curves2D[i]);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t before = (i + n - 1) % n, after = (i + 1) % n;
+            if (placed[i] || (!placed[before] && !placed[after])) continue;
+            const MbOrientedEdge& coedge = *loop.GetOrientedEdge(i);
+            MbRef<MbCurve> image = ProjectedCurveOf(face, coedge);
+            if (!image) return false;
+            const std::size_t neighbour = placed[before] ? before : after;
+            const MbCartPoint target =
+                UseEnd(*loop.GetOrientedEdge(neighbour), *curves2D[neighbour], placed[before]);
+            image->Move(PeriodsToward(face.GetSurface(), UseEnd(coedge, *image, !placed[before]), target));
+            curves2D[i] = image;
+        }
+    }
+    return std::all_of(curves2D.begin(), curves2D.end(), [](const MbRef<MbCurve>& c) { return bool(c); });
 }
 
 void IGESWriter::AddCoedge(const SurfaceResult& surface, const MbOrientedEdge& coedge, const MbCurve* curve2D,

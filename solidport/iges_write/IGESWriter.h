@@ -107,6 +107,14 @@ private:
     // edge's curve themselves.
     static MbRef<MbCurve> ParameterCurveOf(const MbFace& face, const MbOrientedEdge& coedge, bool ownCurve,
                                            bool planeImage);
+    // The image of a coedge's edge curve on its face's surface, running along the curve: the
+    // kernel's projection, or where the curve is straight in the surface's parameters the exact
+    // line; null for a pole or a curve that does not project.
+    static MbRef<MbCurve> ProjectedCurveOf(const MbFace& face, const MbOrientedEdge& coedge);
+    // The loop's coedges that have no 2D curve given the images of their edge curves, each moved
+    // by whole periods to join the 2D curve of a neighbour; false when one does not project.
+    static bool JoinProjections(const MbFace& face, const MbLoop& loop,
+                                std::vector<MbRef<MbCurve>>& curves2D);
     // The 2D curve over the edge curve's range [t1, t2], mapped into the IGES surface's
     // parameters, written as a planar 126 over [0, 1], or with the parameters of the edge curve
     // written along it; 0 when it has no NURBS form.

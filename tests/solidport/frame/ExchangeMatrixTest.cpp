@@ -85,7 +85,6 @@ const std::vector<KnownCell> kKnown = {
     {"mallet.v106.sat", "IGES-surf", "occt",
      "the IGES written changes the volume by 1e-06 (volume 290758.007 for 290757.711)"},
     {"part.xmt_txt", "read", "ours", "the transmit reader refuses schema 5059"},
-    {"part01.sat", "IGES-surf", "occt", "Open CASCADE finds the solid it makes of the IGES written invalid"},
     {"part01.step", "read", "ours",
      "our STEP import builds no solid of its FACE_SURFACE faces without a representation context"},
     {"stock.xmt_txt", "read", "ours", "the transmit reader refuses schema 5059"},

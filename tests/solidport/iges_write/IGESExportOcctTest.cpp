@@ -458,6 +458,37 @@ TEST_F(IGESExportOcct, FittedCurvesOnConesAreWrittenExact) {
     }
 }
 
+// A cylinder's side face whose loop lacks the 2D curve of one edge (a circle or a seam), as a file
+// may leave it: the writer gives that edge its image too, on the same turn as its neighbours, so
+// Open CASCADE takes the whole loop as written and does not project it itself (it put a ring a
+// period off, and the face crossed itself). The sewn solid is valid, of volume pi r^2 h, and its
+// side face has the area 2 pi r h. The circles start away from the axes, on a turned placement.
+TEST_F(IGESExportOcct, LoopLackingOneTwoDimensionalCurveIsJoined) {
+    const double r = 2.5, h = 5.0;
+    const MbPlacement3D turned(MbCartPoint3D(1, 2, 3), MbVector3D(0, 0, 1), MbVector3D(0.6, 0.8, 0));
+    for (std::size_t lacking = 0; lacking < 4; ++lacking) {
+        SCOPED_TRACE(lacking);
+        MbSolid* solid = CreateCylinderSolid(turned, r, h);
+        for (std::size_t f = 0; f < solid->GetFacesCount(); ++f) {
+            const MbFace& face = *solid->GetFace(f);
+            if (face.GetSurface().IsA() != st_CylinderSurface) continue;
+            ASSERT_EQ(face.GetLoop(0)->GetEdgesCount(), 4u);
+            face.GetLoop(0)->GetOrientedEdge(lacking)->SetCurve2D(nullptr);
+        }
+        Lumps lumps;
+        lumps.Add(solid, MbMatrix3D());
+        const std::vector<TopoDS_Shape> solids = WriteSurfacesAndSew(lumps.list);
+        ASSERT_EQ(solids.size(), 1u);
+        EXPECT_TRUE(BRepCheck_Analyzer(solids[0]).IsValid());
+        const double volume = Math::PI * r * r * h, side = 2 * Math::PI * r * h;
+        EXPECT_NEAR(std::fabs(Measure(solids[0], false).Mass()), volume, 1e-9 * volume);
+        int sides = 0;
+        for (TopExp_Explorer face(solids[0], TopAbs_FACE); face.More(); face.Next())
+            sides += std::fabs(Area(face.Current()) - side) < 1e-9 * side;
+        EXPECT_EQ(sides, 1);
+    }
+}
+
 MbMatrix3D At(double x, double y, double z) {
     MbMatrix3D m;
     m.Move(MbVector3D(x, y, z));
@@ -486,8 +517,7 @@ TEST_F(IGESExportOcct, DemoModel) {
 
 // Every SAT sample imported and written again as IGES. Free-form faces the kernel approximates
 // (within its NURBS tolerance) and a part a tenth of a millimetre across (against the file's
-// resolution of 1e-6 mm) keep areas and volumes within 1e-4; the surface mode of that part is
-// not read whole by Open CASCADE yet (one face comes apart).
+// resolution of 1e-6 mm) keep areas and volumes within 1e-4.
 TEST_F(IGESExportOcct, SatSamples) {
     const fs::path dir = fs::path(VELMAR_SAMPLES_DIR) / "sat";
     if (!fs::is_directory(dir)) GTEST_SKIP() << "no SAT samples in " << VELMAR_SAMPLES_DIR;
@@ -514,7 +544,7 @@ TEST_F(IGESExportOcct, SatSamples) {
             closedOneFace += type == st_TorusSurface || type == st_RevolutionSurface;
         }
         // Subfigures are shown by the primitives and the demo model; the samples are one lump each.
-        CheckLumps(lumps, closedOneFace, {}, 1e-4, entry.path().filename() != "part01.sat", false);
+        CheckLumps(lumps, closedOneFace, {}, 1e-4, true, false);
     }
     fs::remove_all(copy);
 }
