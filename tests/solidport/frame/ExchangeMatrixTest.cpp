@@ -50,6 +50,11 @@ namespace fs = std::filesystem;
 // Volume agreement of B-rep cells, and of STL cells (the mesh's chords cut off a little).
 constexpr double kVolumeTolerance = 1.0e-6;
 constexpr double kMeshTolerance = 2.0e-3;
+// Relative accuracy asked of Open CASCADE's adaptive integration of the solids it reads. At 1e-9
+// it measures a solid whose faces are bounded by 2D splines of a thousand pieces 1e-6 off (the
+// mallet's two cylinders about their intersection), 1e-8 off at 1e-10, and within 1e-10 of the
+// closed form at 1e-12; the finer measure costs the matrix no time that shows.
+constexpr double kIntegration = 1.0e-12;
 
 struct Written {
     const char* column; // as the matrix names it
@@ -80,10 +85,6 @@ const std::vector<KnownCell> kKnown = {
      "(BRepCheck_UnorientableShape)"},
     {"bug27333_simple.stp", "read", "ours", "the file holds no solid, only a curve set"},
     {"cube777.sat", "read", "ours", "SAT version 7.0 is above what the SAT reader takes"},
-    {"mallet.sat", "IGES-surf", "occt",
-     "the IGES written changes the volume by 1e-06 (volume 290758.007 for 290757.711)"},
-    {"mallet.v106.sat", "IGES-surf", "occt",
-     "the IGES written changes the volume by 1e-06 (volume 290758.007 for 290757.711)"},
     {"part.xmt_txt", "read", "ours", "the transmit reader refuses schema 5059"},
     {"part01.step", "read", "ours",
      "our STEP import builds no solid of its FACE_SURFACE faces without a representation context"},
@@ -133,7 +134,7 @@ Solids Ours(IConvertor3D& converter, const std::string& path) {
 
 void AddOcctSolid(const TopoDS_Shape& solid, Solids& result) {
     GProp_GProps props;
-    BRepGProp::VolumeProperties(solid, props, 1.0e-9, Standard_True);
+    BRepGProp::VolumeProperties(solid, props, kIntegration, Standard_True);
     result.volumes.push_back(props.Mass());
     if (!BRepCheck_Analyzer(solid).IsValid()) {
         result.valid = false;
