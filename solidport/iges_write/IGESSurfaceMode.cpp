@@ -106,10 +106,12 @@ int IGESWriter::ExportBoundary(const MbFace& face, const SurfaceResult& surface,
         given += bool(curves2D[i] = ParameterCurveOf(face, *loop.GetOrientedEdge(i), true, false));
     bool pcurves = surface.pcurves && n != 0 && given == n;
     const bool plane = face.GetSurface().GetBasisSurface().IsA() == st_Plane;
-    // Where only some edges of a loop on a closed surface have 2D curves, the others get their
-    // images joined to them: readers' own projections of a whole loop need not meet across the
-    // seam (a ring round a cylinder came a period off, and its face crossed itself).
-    if (!pcurves && given != 0 && !plane) pcurves = JoinProjections(face, loop, curves2D);
+    // Where only some edges of a loop have 2D curves, or on a closed surface none, the others get
+    // their images joined to them: readers' own projections of a whole loop need not meet across
+    // the seam (a ring round a cylinder came a period off, and its face crossed itself).
+    const bool closed = face.GetSurface().IsUClosed() || face.GetSurface().IsVClosed();
+    if (!pcurves && surface.pcurves && n != 0 && !plane && (given != 0 || closed))
+        pcurves = JoinProjections(face, loop, curves2D);
     // A loop on a plane without 2D curves of its own gets the edges' exact images (readers' own
     // projections of circles are fits that take 5e-6 of a disc's area).
     if (!pcurves && surface.pcurves && n != 0 && plane) {
@@ -137,6 +139,19 @@ int IGESWriter::ExportBoundary(const MbFace& face, const SurfaceResult& surface,
 bool IGESWriter::JoinProjections(const MbFace& face, const MbLoop& loop,
                                  std::vector<MbRef<MbCurve>>& curves2D) {
     const std::size_t n = curves2D.size();
+    const MbSurface& surface = face.GetSurface();
+    if (std::none_of(curves2D.begin(), curves2D.end(), [](const MbRef<MbCurve>& c) { return bool(c); })) {
+        // A loop without any starts on the turn whose middle the first edge's middle is nearest.
+        const MbOrientedEdge& first = *loop.GetOrientedEdge(0);
+        const MbCurve3D& curve = first.GetCurveEdge().GetCurve();
+        curves2D[0] = ProjectedCurveOf(face, first);
+        if (!curves2D[0]) return false;
+        MbCartPoint middle;
+        curves2D[0]->PointOn(0.5 * (curve.GetTMin() + curve.GetTMax()), middle);
+        const MbCartPoint centre(0.5 * (surface.GetUMin() + surface.GetUMax()),
+                                 0.5 * (surface.GetVMin() + surface.GetVMax()));
+        curves2D[0]->Move(PeriodsToward(surface, middle, centre));
+    }
     // Each joins the one before it where that has its curve, else the one after it; every pass
     // places the neighbours of those placed.
     for (std::size_t pass = 0; pass < n; ++pass) {
@@ -151,7 +166,7 @@ bool IGESWriter::JoinProjections(const MbFace& face, const MbLoop& loop,
             const std::size_t neighbour = placed[before] ? before : after;
             const MbCartPoint target =
                 UseEnd(*loop.GetOrientedEdge(neighbour), *curves2D[neighbour], placed[before]);
-            image->Move(PeriodsToward(face.GetSurface(), UseEnd(coedge, *image, !placed[before]), target));
+            image->Move(PeriodsToward(surface, UseEnd(coedge, *image, !placed[before]), target));
             curves2D[i] = image;
         }
     }

@@ -458,22 +458,25 @@ TEST_F(IGESExportOcct, FittedCurvesOnConesAreWrittenExact) {
     }
 }
 
-// A cylinder's side face whose loop lacks the 2D curve of one edge (a circle or a seam), as a file
-// may leave it: the writer gives that edge its image too, on the same turn as its neighbours, so
-// Open CASCADE takes the whole loop as written and does not project it itself (it put a ring a
-// period off, and the face crossed itself). The sewn solid is valid, of volume pi r^2 h, and its
-// side face has the area 2 pi r h. The circles start away from the axes, on a turned placement.
-TEST_F(IGESExportOcct, LoopLackingOneTwoDimensionalCurveIsJoined) {
+// A cylinder's side face whose loop lacks the 2D curve of one edge (a circle or a seam), or of
+// every edge, as a file may leave it: the writer gives those edges their images, on the same turn
+// as their neighbours, so Open CASCADE takes the whole loop as written and does not project it
+// itself (it put a ring a period off, and the face crossed itself). The sewn solid is valid, of
+// volume pi r^2 h, and its side face has the area 2 pi r h. The circles start away from the axes,
+// on a turned placement.
+TEST_F(IGESExportOcct, LoopLackingTwoDimensionalCurvesIsJoined) {
     const double r = 2.5, h = 5.0;
     const MbPlacement3D turned(MbCartPoint3D(1, 2, 3), MbVector3D(0, 0, 1), MbVector3D(0.6, 0.8, 0));
-    for (std::size_t lacking = 0; lacking < 4; ++lacking) {
+    // The coedge without its 2D curve, or 4 for all of them.
+    for (std::size_t lacking = 0; lacking <= 4; ++lacking) {
         SCOPED_TRACE(lacking);
         MbSolid* solid = CreateCylinderSolid(turned, r, h);
         for (std::size_t f = 0; f < solid->GetFacesCount(); ++f) {
             const MbFace& face = *solid->GetFace(f);
             if (face.GetSurface().IsA() != st_CylinderSurface) continue;
             ASSERT_EQ(face.GetLoop(0)->GetEdgesCount(), 4u);
-            face.GetLoop(0)->GetOrientedEdge(lacking)->SetCurve2D(nullptr);
+            for (std::size_t e = 0; e < 4; ++e)
+                if (lacking == 4 || e == lacking) face.GetLoop(0)->GetOrientedEdge(e)->SetCurve2D(nullptr);
         }
         Lumps lumps;
         lumps.Add(solid, MbMatrix3D());
