@@ -270,6 +270,35 @@ bool Within(const MbCurve& c, const MbCartPoint& p, double tolerance) {
                            }) <= tolerance;
 }
 
+// The box of a piece of the view: exact for segments and conic arcs, else of its samples.
+MbRect PieceBox(const MbCurve& c) {
+    MbRect box;
+    if (c.IsA() == pt_LineSegment) {
+        const auto& segment = static_cast<const MbLineSegment&>(c);
+        box.Include(segment.GetPoint1());
+        box.Include(segment.GetPoint2());
+    } else if (c.IsA() == pt_Arc) {
+        box = ArcBox(static_cast<const MbArc&>(c));
+    } else
+        for (int k = 0; k <= kCoverSamples; ++k) {
+            MbCartPoint p;
+            c.PointOn(c.GetTMin() + (c.GetTMax() - c.GetTMin()) * k / kCoverSamples, p);
+            box.Include(p);
+        }
+    return box;
+}
+
+// Narrows [from, to] to the t where a + b t lies in [low, high].
+void Clip(double a, double b, double low, double high, double& from, double& to) {
+    if (b == 0.0) {
+        if (a < low || a > high) from = 1.0, to = 0.0;
+        return;
+    }
+    double t0 = (low - a) / b, t1 = (high - a) / b;
+    if (t0 > t1) std::swap(t0, t1);
+    from = std::max(from, t0), to = std::min(to, t1);
+}
+
 // Hidden pieces are dropped where a visible piece of the view lies on them (the back edge of a
 // box under its front edge): drawn dashed over the solid line they would only break it up. A piece
 // partly under visible lines keeps the rest; a single sample on a visible line is a crossing.
@@ -283,32 +312,19 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
     MbRect view;
     for (MbVestigeCurve* v : all)
         for (uint32_t i = 0; v->first && i < v->first->count; ++i) {
-            Seen piece{(*v->first)[i], MbRect()};
-            if (piece.curve->IsA() == pt_LineSegment) {
-                const auto& segment = static_cast<const MbLineSegment&>(*piece.curve);
-                piece.box.Include(segment.GetPoint1());
-                piece.box.Include(segment.GetPoint2());
-            } else if (piece.curve->IsA() == pt_Arc) {
-                piece.box = ArcBox(static_cast<const MbArc&>(*piece.curve));
-            } else
-                for (int k = 0; k <= kCoverSamples; ++k) {
-                    MbCartPoint p;
-                    piece.curve->PointOn(piece.curve->GetTMin() +
-                                             (piece.curve->GetTMax() - piece.curve->GetTMin()) * k /
-                                                 kCoverSamples,
-                                         p);
-                    piece.box.Include(p);
-                }
-            view.Include(piece.box);
-            seen.push_back(piece);
+            seen.push_back(Seen{(*v->first)[i], PieceBox(*(*v->first)[i])});
+            view.Include(seen.back().box);
         }
     if (seen.empty()) return;
     const double tolerance =
         std::max(Precision::Confusion(), 1.0e-6 * std::hypot(view.GetWidth(), view.GetHeight()));
     // Samples between a piece's sampled box and the curve lie within a chord's sag of it.
     const double margin = 1.0e-3 * std::hypot(view.GetWidth(), view.GetHeight());
-    // The visible pieces by the cells of a grid over the view that their boxes meet.
-    constexpr int kCells = 64;
+    for (Seen& s : seen)
+        s.box = MbRect(s.box.x1 - margin, s.box.y1 - margin, s.box.x2 + margin, s.box.y2 + margin);
+    // The visible pieces by the cells of a grid over the view that their boxes meet, about as many
+    // cells as pieces: a hidden piece then looks through a few cells of a few pieces each.
+    const int kCells = std::clamp(int(std::sqrt(double(seen.size()))), 1, 64);
     const double cellX = std::max(view.GetWidth(), margin) / kCells,
                  cellY = std::max(view.GetHeight(), margin) / kCells;
     const auto cellOf = [&](double v, double low, double size) {
@@ -318,10 +334,8 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
     // Piece numbers cell by cell in one array: counted first, then placed from each cell's start.
     std::vector<uint32_t> cellStart(kCells * kCells + 1, 0), cellPieces;
     const auto forCells = [&](const MbRect& b, const auto& act) {
-        for (int cy = cellOf(b.y1 - margin, view.y1, cellY); cy <= cellOf(b.y2 + margin, view.y1, cellY);
-             ++cy)
-            for (int cx = cellOf(b.x1 - margin, view.x1, cellX); cx <= cellOf(b.x2 + margin, view.x1, cellX);
-                 ++cx)
+        for (int cy = cellOf(b.y1, view.y1, cellY); cy <= cellOf(b.y2, view.y1, cellY); ++cy)
+            for (int cx = cellOf(b.x1, view.x1, cellX); cx <= cellOf(b.x2, view.x1, cellX); ++cx)
                 act(cy * kCells + cx);
     };
     for (const Seen& s : seen) forCells(s.box, [&](int c) { ++cellStart[c + 1]; });
@@ -330,33 +344,147 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
     std::vector<uint32_t> filled(cellStart.begin(), cellStart.end() - 1);
     for (uint32_t i = 0; i < seen.size(); ++i)
         forCells(seen[i].box, [&](int c) { cellPieces[filled[c]++] = i; });
-    const auto covered = [&](const MbCartPoint& p) {
+
+    // The visible pieces that may lie on a hidden piece, each with the spans of the hidden piece's
+    // parameters where it may: all of them, or for a hidden segment where it passes within twice
+    // the tolerance of a visible segment (a crossing gives a short span, a line under a line
+    // their common part) or of the whole conic of a visible arc (two spans about the crossings).
+    struct Span {
+        double from, to;
+    };
+    struct Near {
+        const Seen* piece;
+        Span spans[2];
+        int count;
+    };
+    std::vector<Near> near;
+    std::vector<uint32_t> stamp(seen.size(), 0);
+    uint32_t round = 0;
+    const double reach = 2.0 * tolerance;
+    const auto gather = [&](const MbCurve& h) {
+        near.clear();
+        ++round;
+        MbRect box = PieceBox(h);
+        // A sampled box holds the points between its samples within the margin.
+        const double grow = tolerance + (h.IsA() == pt_LineSegment || h.IsA() == pt_Arc ? 0.0 : margin);
+        box = MbRect(box.x1 - grow, box.y1 - grow, box.x2 + grow, box.y2 + grow);
+        if (box.x2 < view.x1 - margin || box.x1 > view.x2 + margin || box.y2 < view.y1 - margin ||
+            box.y1 > view.y2 + margin)
+            return;
+        const auto* line = h.IsA() == pt_LineSegment ? static_cast<const MbLineSegment*>(&h) : nullptr;
+        forCells(box, [&](int c) {
+            for (uint32_t k = cellStart[c]; k < cellStart[c + 1]; ++k) {
+                const uint32_t i = cellPieces[k];
+                if (stamp[i] == round) continue;
+                stamp[i] = round;
+                const Seen& s = seen[i];
+                if (s.box.x1 > box.x2 || s.box.x2 < box.x1 || s.box.y1 > box.y2 || s.box.y2 < box.y1)
+                    continue;
+                Near n{&s, {{-1e300, 1e300}, {1.0, 0.0}}, 1};
+                if (line && s.curve->IsA() == pt_LineSegment) {
+                    const auto& b = static_cast<const MbLineSegment&>(*s.curve);
+                    const MbVector d = line->GetPoint2() - line->GetPoint1(),
+                                   e = b.GetPoint2() - b.GetPoint1();
+                    const double length = std::hypot(e.x, e.y);
+                    if (length > 0.0) {
+                        const MbVector u(e.x / length, e.y / length), off = line->GetPoint1() - b.GetPoint1();
+                        Span& span = n.spans[0];
+                        Clip(u.x * off.y - u.y * off.x, u.x * d.y - u.y * d.x, -reach, reach, span.from,
+                             span.to);
+                        Clip(u.x * off.x + u.y * off.y, u.x * d.x + u.y * d.y, -reach, length + reach,
+                             span.from, span.to);
+                        if (span.from > span.to) continue;
+                    }
+                } else if (line && s.curve->IsA() == pt_Arc) {
+                    // Within reach of the conic p = centre + u A + v B only where |(u, v)| is within
+                    // reach / k of 1, k the least stretch of (A, B); (u, v) runs straight along t.
+                    const auto& arc = static_cast<const MbArc&>(*s.curve);
+                    const MbVector &a = arc.GetAxisA(), &b = arc.GetAxisB();
+                    const double aa = a.x * a.x + a.y * a.y, bb = b.x * b.x + b.y * b.y,
+                                 ab = a.x * b.x + a.y * b.y;
+                    const double det = a.x * b.y - a.y * b.x;
+                    const double mean = 0.5 * (aa + bb), spread = std::hypot(0.5 * (aa - bb), ab);
+                    if (std::fabs(det) > 1.0e-12 * aa && mean > spread) {
+                        const MbVector off = line->GetPoint1() - arc.GetCentre(),
+                                       d = line->GetPoint2() - line->GetPoint1();
+                        const MbVector w0((off.x * b.y - off.y * b.x) / det,
+                                          (a.x * off.y - a.y * off.x) / det);
+                        const MbVector w1((d.x * b.y - d.y * b.x) / det, (a.x * d.y - a.y * d.x) / det);
+                        const double delta = reach / std::sqrt(mean - spread);
+                        // The t where |w0 + t w1| = r, in order; false when there are none.
+                        const auto roots = [&](double r, double& t0, double& t1) {
+                            const double qa = w1.x * w1.x + w1.y * w1.y, qb = w0.x * w1.x + w0.y * w1.y,
+                                         qc = w0.x * w0.x + w0.y * w0.y - r * r;
+                            if (!(qa > 0.0)) return false;
+                            const double disc = qb * qb - qa * qc;
+                            if (disc < 0.0) return false;
+                            t0 = (-qb - std::sqrt(disc)) / qa, t1 = (-qb + std::sqrt(disc)) / qa;
+                            return true;
+                        };
+                        double r0, r1, s0, s1;
+                        if (!roots(1.0 + delta, r0, r1)) {
+                            if (w1.x * w1.x + w1.y * w1.y > 0.0) continue;
+                        } else if (delta < 1.0 && roots(1.0 - delta, s0, s1)) {
+                            n.spans[0] = Span{r0, s0}, n.spans[1] = Span{s1, r1}, n.count = 2;
+                        } else {
+                            n.spans[0] = Span{r0, r1};
+                        }
+                    }
+                }
+                near.push_back(n);
+            }
+        });
+    };
+    const auto covered = [&](const MbCartPoint& p, double t) {
         if (p.x < view.x1 - margin || p.x > view.x2 + margin || p.y < view.y1 - margin ||
             p.y > view.y2 + margin)
             return false;
-        const int c = cellOf(p.y, view.y1, cellY) * kCells + cellOf(p.x, view.x1, cellX);
-        for (uint32_t k = cellStart[c]; k < cellStart[c + 1]; ++k) {
-            const Seen& s = seen[cellPieces[k]];
-            if (p.x >= s.box.x1 - margin && p.x <= s.box.x2 + margin && p.y >= s.box.y1 - margin &&
-                p.y <= s.box.y2 + margin && Within(*s.curve, p, tolerance))
-                return true;
+        for (const Near& n : near) {
+            const MbRect& b = n.piece->box;
+            if (p.x < b.x1 || p.x > b.x2 || p.y < b.y1 || p.y > b.y2) continue;
+            for (int k = 0; k < n.count; ++k)
+                if (t >= n.spans[k].from && t <= n.spans[k].to) {
+                    if (Within(*n.piece->curve, p, tolerance)) return true;
+                    break;
+                }
         }
         return false;
     };
+    std::vector<bool> possible(kCoverSamples + 1), under(kCoverSamples + 1);
     for (MbVestigeCurve* v : all) {
         if (!v->second) continue;
         auto* kept = new PArray<MbCurve>(0, 1, true);
         bool changed = false;
         for (uint32_t i = 0; i < v->second->count; ++i) {
             const MbCurve& h = *(*v->second)[i];
+            gather(h);
             const double t0 = h.GetTMin(), t1 = h.GetTMax();
             const auto at = [&](double t) {
                 MbCartPoint p;
                 h.PointOn(t, p);
-                return covered(p);
+                return covered(p, t);
             };
-            std::vector<bool> under(kCoverSamples + 1);
-            for (int k = 0; k <= kCoverSamples; ++k) under[k] = at(t0 + (t1 - t0) * k / kCoverSamples);
+            // Samples no span reaches are not under a line, and a piece without two such samples
+            // in a row keeps its whole length; a sample either side more absorbs the rounding.
+            std::fill(possible.begin(), possible.end(), false);
+            for (const Near& n : near)
+                for (int k = 0; k < n.count; ++k) {
+                    const double from = (n.spans[k].from - t0) / (t1 - t0) * kCoverSamples,
+                                 to = (n.spans[k].to - t0) / (t1 - t0) * kCoverSamples;
+                    if (!(to >= -1.0 && from <= kCoverSamples + 1.0)) continue;
+                    const int first = std::max(0, int(std::floor(std::max(from, -2.0))) - 1);
+                    const int last =
+                        std::min(kCoverSamples, int(std::ceil(std::min(to, kCoverSamples + 2.0))) + 1);
+                    for (int j = first; j <= last; ++j) possible[j] = true;
+                }
+            bool pair = false;
+            for (int k = 0; k < kCoverSamples; ++k) pair = pair || (possible[k] && possible[k + 1]);
+            if (!pair) {
+                kept->Add(h.Duplicate());
+                continue;
+            }
+            for (int k = 0; k <= kCoverSamples; ++k)
+                under[k] = possible[k] && at(t0 + (t1 - t0) * k / kCoverSamples);
             for (int k = 0; k <= kCoverSamples; ++k)
                 if (under[k] && (k == 0 || !under[k - 1]) && (k == kCoverSamples || !under[k + 1]))
                     under[k] = false;
