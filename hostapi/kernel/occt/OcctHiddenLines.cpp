@@ -540,69 +540,62 @@ void AddEnds(const std::vector<MbCurve*>& curves, std::vector<MbCartPoint>& ends
 }
 
 // The edges of the projection by what they stand for: the parts of each edge of the lumps (the
-// outliner splits some), and the outlines of each face, each list in the projection's order.
+// outliner splits some), and the outlines of each face, each list in the projection's order. Every
+// edge and face of the shapes has a list, empty where nothing of it is in the projection.
 using ProjectionEdges = NCollection_DataMap<TopoDS_Shape, std::vector<int>, TopTools_ShapeMapHasher>;
 struct Sources {
     ProjectionEdges edgeParts, faceOutlines;
 };
 
-void Append(ProjectionEdges& map, const TopoDS_Shape& key, int e) {
-    if (std::vector<int>* list = map.ChangeSeek(key))
-        list->push_back(e);
-    else
-        map.Bind(key, std::vector<int>{e});
-}
-
 Sources SourcesOf(HLRBRep_Data& data, int e1, int e2, HLRTopoBRep_OutLiner& outliner,
-                  const std::vector<ViewLump>& lumps) {
-    TopTools_MapOfShape edges, faces;
-    for (const ViewLump& lump : lumps) {
-        for (int i = 1; i <= lump.edges.Extent(); ++i) edges.Add(lump.edges(i));
-        for (int i = 1; i <= lump.faces.Extent(); ++i) faces.Add(lump.faces(i));
+                  const std::vector<const ViewShape*>& shapes) {
+    Sources sources;
+    for (const ViewShape* shape : shapes) {
+        for (const TopoDS_Shape& e : shape->edges) sources.edgeParts.Bind(e, std::vector<int>());
+        for (const TopoDS_Shape& f : shape->faces) sources.faceOutlines.Bind(f, std::vector<int>());
     }
-    // Which face an outline edge belongs to. The outliner keeps the outlines under the lumps'
+    // Which face's list an outline edge goes to. The outliner keeps the outlines under the lumps'
     // faces, or under its own copies of them.
     HLRTopoBRep_Data& topology = outliner.DataStructure();
-    TopTools_DataMapOfShapeShape owners;
+    NCollection_DataMap<TopoDS_Shape, std::vector<int>*, TopTools_ShapeMapHasher> owners;
     TopTools_IndexedMapOfShape outlined;
     TopExp::MapShapes(outliner.OutLinedShape(), TopAbs_FACE, outlined);
-    for (const ViewLump& lump : lumps)
-        for (int i = 1; i <= lump.faces.Extent(); ++i) outlined.Add(lump.faces(i));
+    for (const ViewShape* shape : shapes)
+        for (const TopoDS_Shape& f : shape->faces) outlined.Add(f);
     for (int i = 1; i <= outlined.Extent(); ++i) {
         const TopoDS_Face& face = TopoDS::Face(outlined(i));
         const TopoDS_Shape old = topology.NewSOldS(face);
-        const TopoDS_Shape& owner = !old.IsNull() && faces.Contains(old) ? old : face;
-        if (!faces.Contains(owner)) continue;
+        std::vector<int>* list = old.IsNull() ? nullptr : sources.faceOutlines.ChangeSeek(old);
+        if (!list) list = sources.faceOutlines.ChangeSeek(face);
+        if (!list) continue;
         if (topology.FaceHasOutL(face))
-            for (const TopoDS_Shape& e : topology.FaceOutL(face)) owners.Bind(e, owner);
+            for (const TopoDS_Shape& e : topology.FaceOutL(face)) owners.Bind(e, list);
         if (topology.FaceHasIntL(face))
-            for (const TopoDS_Shape& e : topology.FaceIntL(face)) owners.Bind(e, owner);
+            for (const TopoDS_Shape& e : topology.FaceIntL(face)) owners.Bind(e, list);
     }
-    Sources sources;
     for (int e = e1; e <= e2; ++e) {
         HLRBRep_EdgeData& edge = data.EDataArray().ChangeValue(e);
         if (!edge.Selected() || edge.Vertical()) continue;
         const TopoDS_Shape& shape = data.EdgeMap()(e);
-        if (edges.Contains(shape)) {
-            Append(sources.edgeParts, shape, e);
-            continue;
+        std::vector<int>* list = sources.edgeParts.ChangeSeek(shape);
+        if (!list) {
+            const TopoDS_Shape old = topology.NewSOldS(shape);
+            if (!old.IsNull()) list = sources.edgeParts.ChangeSeek(old);
         }
-        const TopoDS_Shape old = topology.NewSOldS(shape);
-        if (!old.IsNull() && edges.Contains(old))
-            Append(sources.edgeParts, old, e);
-        else if (const TopoDS_Shape* owner = owners.Seek(shape))
-            Append(sources.faceOutlines, *owner, e);
+        if (!list)
+            if (std::vector<int>* const* owner = owners.Seek(shape)) list = *owner;
+        if (list) list->push_back(e);
     }
     return sources;
 }
 
 // Whether a seam or tangent edge lies along the silhouette, where it is drawn as a sharp one: the
 // face's normal is square to the line of sight all along the edge.
-bool OnSilhouette(const ViewLump& lump, int edgeIndex, const gp_Dir& sight) {
-    const TopoDS_Edge& edge = TopoDS::Edge(lump.edges(edgeIndex));
-    const TopTools_ListOfShape* faces = lump.edgeFaces.Seek(edge);
-    if (!faces || faces->IsEmpty()) return false;
-    const TopoDS_Face& face = TopoDS::Face(faces->First());
+bool OnSilhouette(const ViewLump& lump, std::size_t edgeIndex, const gp_Dir& sight) {
+    const std::vector<int>& faces = lump.items->edgeFaces[edgeIndex];
+    if (faces.empty()) return false;
+    const TopoDS_Edge& edge = TopoDS::Edge(lump.placed->edges[edgeIndex]);
+    const TopoDS_Face& face = TopoDS::Face(lump.placed->faces[faces.front()]);
     double t0, t1;
     const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face, t0, t1);
     if (uv.IsNull()) return false;
@@ -618,20 +611,22 @@ bool OnSilhouette(const ViewLump& lump, int edgeIndex, const gp_Dir& sight) {
 
 void Project(const ViewLump& lump, HLRBRep_Data& data, const Sources& sources,
              const HLRAlgo_Projector& projector, const gp_Dir& sight, MbVEFVestiges& out) {
-    std::vector<std::vector<MbCartPoint>> seen(lump.edges.Extent()); // ends of visible pieces by edge
-    for (int source = 1; source <= lump.edges.Extent(); ++source) {
-        const std::vector<int>* parts = sources.edgeParts.Seek(lump.edges(source));
-        if (!parts) continue;
+    const ViewShape& shape = *lump.placed;
+    const ViewItems& items = *lump.items;
+    std::vector<std::vector<MbCartPoint>> seen(shape.edges.size()); // ends of visible pieces by edge
+    for (std::size_t source = 0; source < shape.edges.size(); ++source) {
+        const std::vector<int>* parts = sources.edgeParts.Seek(shape.edges[source]);
+        if (!parts || parts->empty()) continue;
         // The first part makes the vestige and later ones add their pieces to its lists.
         MbVestigeEdge* vestige = nullptr;
         for (const int e : *parts) {
             HLRBRep_EdgeData& edge = data.EDataArray().ChangeValue(e);
             Pieces pieces = ProjectEdge(edge);
-            AddEnds(pieces.visible, seen[source - 1]);
+            AddEnds(pieces.visible, seen[source]);
             if (!vestige) {
                 vestige = new MbVestigeEdge;
                 vestige->component = lump.component;
-                vestige->name = lump.edgeNames[source - 1];
+                vestige->name = items.edgeNames[source];
                 vestige->type = edge.RgNLine() ? evt_Seam : edge.Rg1Line() ? evt_Smooth : evt_Sharp;
                 if (vestige->type != evt_Sharp && OnSilhouette(lump, source, sight))
                     vestige->type = evt_Sharp;
@@ -650,12 +645,12 @@ void Project(const ViewLump& lump, HLRBRep_Data& data, const Sources& sources,
         }
         out.edges.Add(vestige);
     }
-    for (int f = 1; f <= lump.faces.Extent(); ++f) {
-        const std::vector<int>* outlines = sources.faceOutlines.Seek(lump.faces(f));
-        if (!outlines) continue;
+    for (std::size_t f = 0; f < shape.faces.size(); ++f) {
+        const std::vector<int>* outlines = sources.faceOutlines.Seek(shape.faces[f]);
+        if (!outlines || outlines->empty()) continue;
         auto* vestige = new MbVestigeFace;
         vestige->component = lump.component;
-        vestige->name = lump.faceNames[f - 1];
+        vestige->name = items.faceNames[f];
         for (const int e : *outlines) {
             auto* curve = new MbVestigeCurve;
             Fill(*curve, ProjectEdge(data.EDataArray().ChangeValue(e)));
@@ -665,18 +660,17 @@ void Project(const ViewLump& lump, HLRBRep_Data& data, const Sources& sources,
     }
 
     // Vertices: seen when a visible piece of one of their edges ends there.
-    for (int v = 1; v <= lump.vertices.Extent(); ++v) {
+    for (std::size_t v = 0; v < shape.vertices.size(); ++v) {
         gp_Pnt2d p;
-        projector.Project(BRep_Tool::Pnt(TopoDS::Vertex(lump.vertices(v))), p);
+        projector.Project(BRep_Tool::Pnt(TopoDS::Vertex(shape.vertices[v])), p);
         auto* vertex = new MbVestigeVertex1;
         vertex->component = lump.component;
-        vertex->name = lump.vertexNames[v - 1];
+        vertex->name = items.vertexNames[v];
         vertex->point = MbCartPoint(p.X(), p.Y());
         const double tolerance = 1.0e-6 * std::max(1.0, std::hypot(p.X(), p.Y()));
-        if (const TopTools_ListOfShape* edgesAround = lump.vertexEdges.Seek(lump.vertices(v)))
-            for (const TopoDS_Shape& e : *edgesAround)
-                for (const MbCartPoint& q : seen[lump.edges.FindIndex(e) - 1])
-                    if (q.DistanceToPoint(vertex->point) <= tolerance) vertex->flag = vvf_Visible;
+        for (const int e : items.vertexEdges[v])
+            for (const MbCartPoint& q : seen[e])
+                if (q.DistanceToPoint(vertex->point) <= tolerance) vertex->flag = vvf_Visible;
         out.vertices.Add(vertex);
     }
 }
@@ -697,8 +691,12 @@ bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& s
         BRep_Builder builder;
         builder.MakeCompound(all);
         TopTools_MapOfShape added;
+        std::vector<const ViewShape*> distinct;
         for (const ViewLump& lump : shapes)
-            if (added.Add(lump.shape)) builder.Add(all, lump.shape);
+            if (added.Add(lump.placed->shape)) {
+                builder.Add(all, lump.placed->shape);
+                distinct.push_back(lump.placed.get());
+            }
         Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
         algo->Add(all);
         const gp_Ax2 frame = ViewFrame(place);
@@ -710,11 +708,12 @@ bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& s
         int v1, v2, e1, e2, f1, f2;
         HLRBRep_ShapeBounds& bounds = algo->ShapeBounds(1);
         bounds.Bounds(v1, v2, e1, e2, f1, f2);
-        const Sources sources = SourcesOf(data, e1, e2, *bounds.Shape(), shapes);
+        const Sources sources = SourcesOf(data, e1, e2, *bounds.Shape(), distinct);
         // At most one vestige an item: the lists grow once.
         uint32_t vertices = 0, edges = 0, faces = 0;
         for (const ViewLump& lump : shapes)
-            vertices += lump.vertices.Extent(), edges += lump.edges.Extent(), faces += lump.faces.Extent();
+            vertices += uint32_t(lump.placed->vertices.size()), edges += uint32_t(lump.placed->edges.size()),
+                faces += uint32_t(lump.placed->faces.size());
         found.vertices.Reserve(vertices);
         found.edges.Reserve(edges);
         found.faces.Reserve(faces);
@@ -747,7 +746,7 @@ bool CutLimitCurve(const MbPlacement3D& place, const SArray<MbLump>& lumps, doub
     std::vector<std::unique_ptr<IntCurvesFace_ShapeIntersector>> hits;
     for (const ViewLump& lump : shapes) {
         hits.push_back(std::make_unique<IntCurvesFace_ShapeIntersector>());
-        hits.back()->Load(lump.shape, Precision::Confusion());
+        hits.back()->Load(lump.placed->shape, Precision::Confusion());
     }
     const gp_Ax2 frame = ViewFrame(place);
     // Whether the line of sight through the curve's point at t meets the model.

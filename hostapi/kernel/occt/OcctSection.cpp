@@ -74,7 +74,8 @@ MbSectionPiece::~MbSectionPiece() {
 
 MbSectionMapIterator::MbSectionMapIterator(const SArray<MbMappingLump>& lumps, const MbPlacement3D& place,
                                            const MbContour& contour, bool lookSide)
-    : shapes_(std::make_unique<Shapes>()), contour_(contour), place_(place), look_(place), lookSide_(lookSide) {
+    : shapes_(std::make_unique<Shapes>()), contour_(contour), place_(place), look_(place),
+      lookSide_(lookSide) {
     SArray<MbLump> plain(lumps.count, 1);
     for (uint32_t i = 0; i < lumps.count; ++i) {
         plain.Add(lumps[i]);
@@ -83,12 +84,13 @@ MbSectionMapIterator::MbSectionMapIterator(const SArray<MbMappingLump>& lumps, c
     }
     if (!MakeViewLumps(plain, shapes_->lumps)) shapes_->lumps.clear();
     Bnd_Box box;
-    for (const ViewLump& l : shapes_->lumps) BRepBndLib::Add(l.shape, box);
+    for (const ViewLump& l : shapes_->lumps) BRepBndLib::Add(l.placed->shape, box);
     if (!box.IsVoid()) shapes_->reach = 4.0 * std::sqrt(box.SquareExtent()) + 1.0;
     if (const MbLineSegment* first = Straight(contour, 0)) {
         MbVector d = first->GetPoint2() - first->GetPoint1();
         if (!lookSide) d = d * -1.0;
-        if (d.Length() > Math::LengthEps) look_.Rotate(MbAxis3D(place.GetOrigin(), place.VectorOn(d.x, d.y)), Math::PI / 2);
+        if (d.Length() > Math::LengthEps)
+            look_.Rotate(MbAxis3D(place.GetOrigin(), place.VectorOn(d.x, d.y)), Math::PI / 2);
     }
 }
 
@@ -123,7 +125,8 @@ MbSectionPiece* MbSectionMapIterator::Next() {
     MbSectionPiece* piece = new MbSectionPiece;
     piece->segment = k;
     try {
-        const gp_Ax2 frame(gp_Pnt(corner.x, corner.y, corner.z), gp_Dir(z.x, z.y, z.z), gp_Dir(x.x, x.y, x.z));
+        const gp_Ax2 frame(gp_Pnt(corner.x, corner.y, corner.z), gp_Dir(z.x, z.y, z.z),
+                           gp_Dir(x.x, x.y, x.z));
         const TopoDS_Shape kept = BRepPrimAPI_MakeBox(frame, s1 - s0, L, 2 * L).Shape();
         gp_Trsf toLook;
         toLook.SetTransformation(gp_Ax3(ViewFrame(look_)));
@@ -134,35 +137,34 @@ MbSectionPiece* MbSectionMapIterator::Next() {
                 if (shapes_->second[i]) shown.push_back(lump);
                 continue;
             }
-            BRepAlgoAPI_Common common(lump.shape, kept);
+            BRepAlgoAPI_Common common(lump.placed->shape, kept);
             if (!common.IsDone()) continue;
-            ViewLump part;
-            part.component = lump.component;
-            part.shape = common.Shape();
-            TopExp::MapShapes(part.shape, TopAbs_FACE, part.faces);
-            if (part.faces.IsEmpty()) continue;
-            part.faceNames.assign(part.faces.Extent(), MbName{});
-            std::vector<bool> fromModel(part.faces.Extent(), false);
-            for (int f = 1; f <= lump.faces.Extent(); ++f) {
+            const TopoDS_Shape partShape = common.Shape();
+            TopTools_IndexedMapOfShape partFaces;
+            TopExp::MapShapes(partShape, TopAbs_FACE, partFaces);
+            if (partFaces.IsEmpty()) continue;
+            std::vector<MbName> partNames(partFaces.Extent());
+            std::vector<bool> fromModel(partFaces.Extent(), false);
+            for (std::size_t f = 0; f < lump.placed->faces.size(); ++f) {
                 auto mark = [&](const TopoDS_Shape& made) {
-                    if (const int index = part.faces.FindIndex(made)) {
-                        part.faceNames[index - 1] = lump.faceNames[f - 1];
+                    if (const int index = partFaces.FindIndex(made)) {
+                        partNames[index - 1] = lump.items->faceNames[f];
                         fromModel[index - 1] = true;
                     }
                 };
-                mark(lump.faces(f));
-                for (const TopoDS_Shape& made : common.Modified(lump.faces(f))) mark(made);
+                mark(lump.placed->faces[f]);
+                for (const TopoDS_Shape& made : common.Modified(lump.placed->faces[f])) mark(made);
             }
             TopoDS_Compound cutFaces;
             BRep_Builder().MakeCompound(cutFaces);
             PArray<MbContour>* contours = nullptr;
-            const uint32_t main = lump.faceNames.empty() ? 0 : lump.faceNames[0].GetMainName();
-            for (int f = 1; f <= part.faces.Extent(); ++f) {
+            const uint32_t main = lump.items->faceNames.empty() ? 0 : lump.items->faceNames[0].GetMainName();
+            for (int f = 1; f <= partFaces.Extent(); ++f) {
                 if (fromModel[f - 1]) continue;
                 // A face of the cut: named after the segment, hatched.
-                part.faceNames[f - 1] = MbName{main, 0x80000000u | uint32_t(k << 16) | uint32_t(f)};
-                BRep_Builder().Add(cutFaces, part.faces(f));
-                PArray<MbContour>* more = FaceContours(TopoDS::Face(part.faces(f)), toLook);
+                partNames[f - 1] = MbName{main, 0x80000000u | uint32_t(k << 16) | uint32_t(f)};
+                BRep_Builder().Add(cutFaces, partFaces(f));
+                PArray<MbContour>* more = FaceContours(TopoDS::Face(partFaces(f)), toLook);
                 if (!contours) {
                     contours = more;
                 } else {
@@ -173,18 +175,15 @@ MbSectionPiece* MbSectionMapIterator::Next() {
             if (contours) piece->hatches.push_back({lump.component, contours});
             if (!shapes_->second[i]) {
                 // Only the cut itself is shown.
-                ViewLump cut;
-                cut.component = lump.component;
-                cut.shape = cutFaces;
-                TopExp::MapShapes(cut.shape, TopAbs_FACE, cut.faces);
-                for (int f = 1; f <= cut.faces.Extent(); ++f)
-                    cut.faceNames.push_back(part.faceNames[part.faces.FindIndex(cut.faces(f)) - 1]);
-                NameItems(cut);
-                shown.push_back(cut);
+                TopTools_IndexedMapOfShape cut;
+                TopExp::MapShapes(cutFaces, TopAbs_FACE, cut);
+                std::vector<MbName> cutNames;
+                for (int f = 1; f <= cut.Extent(); ++f)
+                    cutNames.push_back(partNames[partFaces.FindIndex(cut(f)) - 1]);
+                shown.push_back(NamedLump(lump.component, cutFaces, cut, std::move(cutNames)));
                 continue;
             }
-            NameItems(part);
-            shown.push_back(part);
+            shown.push_back(NamedLump(lump.component, partShape, partFaces, std::move(partNames)));
         }
         if (!ProjectViewLumps(look_, shown, piece->vestiges) || (shown.empty() && piece->hatches.empty())) {
             delete piece;
@@ -203,7 +202,8 @@ int MbSectionMapIterator::ContourValidityCheck(const MbContour& contour) {
     for (std::size_t i = 0; i < n; ++i) {
         const MbLineSegment* s = Straight(contour, i);
         if (!s || s->GetPoint1().DistanceToPoint(s->GetPoint2()) < Math::LengthEps) return 2;
-        if (i > 0 && Straight(contour, i - 1)->GetPoint2().DistanceToPoint(s->GetPoint1()) >= Math::LengthEps) return 3;
+        if (i > 0 && Straight(contour, i - 1)->GetPoint2().DistanceToPoint(s->GetPoint1()) >= Math::LengthEps)
+            return 3;
     }
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j) {

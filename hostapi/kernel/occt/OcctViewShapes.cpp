@@ -25,33 +25,50 @@ namespace {
 // Points of a curve that has no exact counterpart here.
 constexpr int kInterpolationPoints = 65;
 
-// Names items after the faces around them: the sorted face names folded, then the number of
-// earlier items with the same faces, so that two edges between one pair of faces differ.
-void NameByFaces(const TopTools_IndexedMapOfShape& items, TopAbs_ShapeEnum kind, const ViewLump& lump,
-                 std::vector<MbName>& names) {
-    TopTools_IndexedDataMapOfShapeListOfShape vertexFaces;
-    if (kind == TopAbs_VERTEX)
-        TopExp::MapShapesAndUniqueAncestors(lump.shape, kind, TopAbs_FACE, vertexFaces);
-    const TopTools_IndexedDataMapOfShapeListOfShape& around =
-        kind == TopAbs_EDGE ? lump.edgeFaces : vertexFaces;
+// Names items after the faces around them (by their places in the face list): the sorted face
+// names folded, then the number of earlier items with the same faces, so that two edges between
+// one pair of faces differ.
+std::vector<MbName> NameByFaces(const std::vector<std::vector<int>>& around, TopAbs_ShapeEnum kind,
+                                const std::vector<MbName>& faceNames) {
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> seen;
-    names.assign(items.Extent(), MbName{});
-    for (int i = 1; i <= items.Extent(); ++i) {
-        std::vector<uint32_t> hashes;
+    std::vector<MbName> names(around.size());
+    std::vector<uint32_t> hashes;
+    for (std::size_t i = 0; i < around.size(); ++i) {
+        hashes.clear();
         uint32_t main = 0;
-        if (const TopTools_ListOfShape* faces = around.Seek(items(i)))
-            for (const TopoDS_Shape& face : *faces) {
-                const int f = lump.faces.FindIndex(face);
-                if (f == 0) continue;
-                hashes.push_back(lump.faceNames[f - 1].Hash());
-                main = lump.faceNames[f - 1].GetMainName();
-            }
+        for (const int f : around[i]) {
+            hashes.push_back(faceNames[f].Hash());
+            main = faceNames[f].GetMainName();
+        }
         std::sort(hashes.begin(), hashes.end());
         uint32_t h = uint32_t(kind);
         for (uint32_t x : hashes) h = Hash32(h, x);
         const uint32_t occurrence = seen[{main, h}]++;
-        names[i - 1] = MbName{main, occurrence ? Hash32(h, occurrence) : h};
+        names[i] = MbName{main, occurrence ? Hash32(h, occurrence) : h};
     }
+    return names;
+}
+
+// For each item of a map, the places in another map of its ancestors of a kind, in the order
+// Open CASCADE lists them; ancestors the other map lacks are left out.
+std::vector<std::vector<int>> AncestorPlaces(const TopoDS_Shape& shape,
+                                             const TopTools_IndexedMapOfShape& items, TopAbs_ShapeEnum kind,
+                                             const TopTools_IndexedMapOfShape& ancestors) {
+    TopTools_IndexedDataMapOfShapeListOfShape around;
+    TopExp::MapShapesAndUniqueAncestors(shape, items(1).ShapeType(), kind, around);
+    std::vector<std::vector<int>> places(items.Extent());
+    for (int i = 1; i <= items.Extent(); ++i)
+        if (const TopTools_ListOfShape* list = around.Seek(items(i)))
+            for (const TopoDS_Shape& a : *list)
+                if (const int place = ancestors.FindIndex(a)) places[i - 1].push_back(place - 1);
+    return places;
+}
+
+std::vector<TopoDS_Shape> ListOf(const TopTools_IndexedMapOfShape& map) {
+    std::vector<TopoDS_Shape> list;
+    list.reserve(map.Extent());
+    for (int i = 1; i <= map.Extent(); ++i) list.push_back(map(i));
+    return list;
 }
 
 MbCurve* Interpolated(const BRepAdaptor_Curve& c) {
@@ -90,30 +107,16 @@ MbCurve* BSpline(const Handle(Geom_BSplineCurve) & b) {
     return nurbs;
 }
 
-// The items of a shape as they are in its moved or copied form, in the same order.
-template <class Carry>
-void CarryItems(const TopTools_IndexedMapOfShape& items, const Carry& carry,
-                TopTools_IndexedMapOfShape& moved) {
-    for (int i = 1; i <= items.Extent(); ++i) moved.Add(carry(items(i)));
-}
-
-template <class Carry>
-void CarryItems(const TopTools_IndexedDataMapOfShapeListOfShape& items, const Carry& carry,
-                TopTools_IndexedDataMapOfShapeListOfShape& moved) {
-    for (int i = 1; i <= items.Extent(); ++i) {
-        TopTools_ListOfShape around;
-        for (const TopoDS_Shape& s : items(i)) around.Append(carry(s));
-        moved.Add(carry(items.FindKey(i)), around);
+// A shape moved or copied with its items, in the same order.
+template <class Carry> std::shared_ptr<const ViewShape> CarryShape(const ViewShape& own, const Carry& carry) {
+    auto view = std::make_shared<ViewShape>();
+    view->shape = carry(own.shape);
+    for (auto [from, to] : {std::pair{&own.faces, &view->faces}, std::pair{&own.edges, &view->edges},
+                            std::pair{&own.vertices, &view->vertices}}) {
+        to->reserve(from->size());
+        for (const TopoDS_Shape& item : *from) to->push_back(carry(item));
     }
-}
-
-template <class Carry> void CarryLump(const ViewLump& own, const Carry& carry, ViewLump& view) {
-    view.shape = carry(own.shape);
-    CarryItems(own.faces, carry, view.faces);
-    CarryItems(own.edges, carry, view.edges);
-    CarryItems(own.vertices, carry, view.vertices);
-    CarryItems(own.edgeFaces, carry, view.edgeFaces);
-    CarryItems(own.vertexEdges, carry, view.vertexEdges);
+    return view;
 }
 
 } // namespace
@@ -135,11 +138,11 @@ gp_Ax2 ViewFrame(const MbPlacement3D& place) {
 }
 
 bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
-    // A solid placed several times is converted and named once; its lumps share the shape, and
+    // A solid placed several times is converted and named once; its lumps share its items, and
     // lumps at one place share one placed shape.
     struct Prepared {
         ViewLump own;
-        std::vector<std::pair<MbMatrix3D, std::size_t>> placed; // placement, index in out
+        std::vector<std::pair<MbMatrix3D, std::shared_ptr<const ViewShape>>> placed;
     };
     std::map<const MbSolid*, Prepared> prepared;
     out.reserve(out.size() + lumps.count);
@@ -153,66 +156,69 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
             if (!MakeSolid(*lump.solid, solid, why)) return false;
             // Seams and tangent edges are told from sharp ones by the continuity across them.
             BRepLib::EncodeRegularity(solid.solid);
-            known = prepared.try_emplace(lump.solid).first;
-            ViewLump& own = known->second.own;
-            own.shape = solid.solid;
-            TopExp::MapShapes(own.shape, TopAbs_FACE, own.faces);
-            own.faceNames.assign(own.faces.Extent(), MbName{});
+            TopTools_IndexedMapOfShape faces;
+            TopExp::MapShapes(solid.solid, TopAbs_FACE, faces);
+            std::vector<MbName> faceNames(faces.Extent());
             for (const OcctFace& face : solid.faces)
-                if (const int f = own.faces.FindIndex(face.face))
-                    own.faceNames[f - 1] = face.source->GetName();
-            NameItems(own);
-            TopExp::MapShapesAndUniqueAncestors(own.shape, TopAbs_VERTEX, TopAbs_EDGE, own.vertexEdges);
+                if (const int f = faces.FindIndex(face.face)) faceNames[f - 1] = face.source->GetName();
+            known = prepared.try_emplace(lump.solid).first;
+            known->second.own = NamedLump(nullptr, solid.solid, faces, std::move(faceNames));
         }
         const ViewLump& own = known->second.own;
         auto& placed = known->second.placed;
+        ViewLump& view = out.emplace_back(own);
+        view.component = lump.component;
+        if (lump.placement.IsSingle()) continue;
         const auto same = std::find_if(placed.begin(), placed.end(),
                                        [&](const auto& p) { return p.first == lump.placement; });
-        // Filled in place: the item maps do not move, they copy.
-        ViewLump& view = out.emplace_back();
-        const ViewLump& from = same != placed.end() ? out[same->second] : own;
-        if (same != placed.end() || lump.placement.IsSingle()) {
-            view.shape = from.shape;
-            view.faces = from.faces;
-            view.edges = from.edges;
-            view.vertices = from.vertices;
-            view.edgeFaces = from.edgeFaces;
-            view.vertexEdges = from.vertexEdges;
-        } else {
-            // The items of the placed shape are the solid's own placed, in the same order: copies
-            // with their geometry moved, cheaply where the motion is rigid. A shape is not located
-            // by a motion that scales or mirrors.
-            const gp_Trsf motion = Trsf(lump.placement);
-            PlacedCopy copy;
-            if (copy.Make(own.shape, motion)) {
-                CarryLump(
-                    own, [&copy](const TopoDS_Shape& s) { return copy.Copied(s); }, view);
-            } else {
-                try {
-                    const BRepBuilderAPI_Transform moved(own.shape, motion, Standard_True);
-                    CarryLump(
-                        own, [&moved](const TopoDS_Shape& s) { return moved.ModifiedShape(s); }, view);
-                } catch (const Standard_Failure&) {
-                    out.pop_back();
-                    return false;
-                }
-            }
-            placed.emplace_back(lump.placement, out.size() - 1);
+        if (same != placed.end()) {
+            view.placed = same->second;
+            continue;
         }
-        view.component = lump.component;
-        view.faceNames = own.faceNames;
-        view.edgeNames = own.edgeNames;
-        view.vertexNames = own.vertexNames;
+        // The items of the placed shape are the solid's own placed, in the same order: copies
+        // with their geometry moved, cheaply where the motion is rigid. A shape is not located
+        // by a motion that scales or mirrors.
+        const gp_Trsf motion = Trsf(lump.placement);
+        PlacedCopy copy;
+        if (copy.Make(own.placed->shape, motion)) {
+            view.placed = CarryShape(*own.placed, [&copy](const TopoDS_Shape& s) { return copy.Copied(s); });
+        } else {
+            try {
+                const BRepBuilderAPI_Transform moved(own.placed->shape, motion, Standard_True);
+                view.placed = CarryShape(*own.placed,
+                                         [&moved](const TopoDS_Shape& s) { return moved.ModifiedShape(s); });
+            } catch (const Standard_Failure&) {
+                out.pop_back();
+                return false;
+            }
+        }
+        placed.emplace_back(lump.placement, view.placed);
     }
     return true;
 }
 
-void NameItems(ViewLump& lump) {
-    TopExp::MapShapes(lump.shape, TopAbs_EDGE, lump.edges);
-    TopExp::MapShapes(lump.shape, TopAbs_VERTEX, lump.vertices);
-    TopExp::MapShapesAndUniqueAncestors(lump.shape, TopAbs_EDGE, TopAbs_FACE, lump.edgeFaces);
-    NameByFaces(lump.edges, TopAbs_EDGE, lump, lump.edgeNames);
-    NameByFaces(lump.vertices, TopAbs_VERTEX, lump, lump.vertexNames);
+ViewLump NamedLump(const void* component, const TopoDS_Shape& shape, const TopTools_IndexedMapOfShape& faces,
+                   std::vector<MbName> faceNames) {
+    TopTools_IndexedMapOfShape edges, vertices;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+    auto items = std::make_shared<ViewItems>();
+    items->faceNames = std::move(faceNames);
+    if (!edges.IsEmpty()) {
+        items->edgeFaces = AncestorPlaces(shape, edges, TopAbs_FACE, faces);
+        items->edgeNames = NameByFaces(items->edgeFaces, TopAbs_EDGE, items->faceNames);
+    }
+    if (!vertices.IsEmpty()) {
+        items->vertexEdges = AncestorPlaces(shape, vertices, TopAbs_EDGE, edges);
+        items->vertexNames =
+            NameByFaces(AncestorPlaces(shape, vertices, TopAbs_FACE, faces), TopAbs_VERTEX, items->faceNames);
+    }
+    auto placed = std::make_shared<ViewShape>();
+    placed->shape = shape;
+    placed->faces = ListOf(faces);
+    placed->edges = ListOf(edges);
+    placed->vertices = ListOf(vertices);
+    return ViewLump{component, std::move(placed), std::move(items)};
 }
 
 MbCurve* PlaneCurve(const TopoDS_Shape& shape) {

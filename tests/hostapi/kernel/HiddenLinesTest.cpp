@@ -2,8 +2,10 @@
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbRect.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/kernel/SectionMap.h"
 #include "tests/hostapi/kernel/CurveMeasure.h"
 #include "tests/hostapi/kernel/OcctHiddenLinesReference.h"
 
@@ -376,6 +378,35 @@ TEST(HiddenLines, NamesAreUniqueAndComeBackWhenTheModelIsBuiltAgain) {
         const std::set<std::pair<uint32_t, uint32_t>> distinct(first.begin(), first.end());
         EXPECT_EQ(distinct.size(), first.size());
     }
+}
+
+// A box 40 x 30 x 20 cut at y = 10 along a line drawn on the top view, looked at square on the
+// cut: the part beyond it, or the cut face alone, shows a 40 x 20 rectangle whose four corners are
+// seen; the corners behind them are not.
+TEST(HiddenLines, SectionSeesTheCornersOfTheCut) {
+    MbSolid* box = CreateBoxSolid(MbPlacement3D(), 40, 30, 20);
+    box->AddRef();
+    MbContour line;
+    line.AddSegment(*new MbLineSegment(MbCartPoint(-50, 10), MbCartPoint(50, 10)));
+    for (const bool beyond : {true, false}) {
+        SCOPED_TRACE(beyond ? "the part beyond the cut" : "the cut face alone");
+        SArray<MbMappingLump> lumps(0, 1);
+        lumps.Add(MbMappingLump(MbLump(nullptr, box, MbMatrix3D()), true, beyond));
+        MbSectionMapIterator sections(lumps, kViews[0], line, true);
+        ASSERT_TRUE(sections.More());
+        std::unique_ptr<MbSectionPiece> piece(sections.Next());
+        ASSERT_NE(piece, nullptr);
+        const MbVEFVestiges& v = piece->vestiges;
+        EXPECT_EQ(v.vertices.count, beyond ? 8u : 4u);
+        MbRect seen;
+        int count = 0;
+        for (uint32_t i = 0; i < v.vertices.count; ++i)
+            if (v.vertices[i]->flag & vvf_Visible) seen.Include(v.vertices[i]->point), ++count;
+        EXPECT_EQ(count, 4);
+        EXPECT_NEAR(seen.GetWidth(), 40, 1e-9);
+        EXPECT_NEAR(seen.GetHeight(), 20, 1e-9);
+    }
+    box->Release();
 }
 
 TEST(HiddenLines, BreakCurveIsCutToTheOutline) {
