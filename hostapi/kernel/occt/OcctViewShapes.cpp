@@ -13,7 +13,7 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
-#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
 #include <algorithm>
@@ -49,18 +49,17 @@ std::vector<MbName> NameByFaces(const std::vector<std::vector<int>>& around, Top
     return names;
 }
 
-// For each item of a map, the places in another map of its ancestors of a kind, in the order
-// Open CASCADE lists them; ancestors the other map lacks are left out.
-std::vector<std::vector<int>> AncestorPlaces(const TopoDS_Shape& shape,
-                                             const TopTools_IndexedMapOfShape& items, TopAbs_ShapeEnum kind,
-                                             const TopTools_IndexedMapOfShape& ancestors) {
-    TopTools_IndexedDataMapOfShapeListOfShape around;
-    TopExp::MapShapesAndUniqueAncestors(shape, items(1).ShapeType(), kind, around);
+// For each item of a kind, the places in a map of the ancestors that hold it, in the map's order
+// and each once: the order in which Open CASCADE's own search of ancestors finds them.
+std::vector<std::vector<int>> AncestorPlaces(const TopTools_IndexedMapOfShape& ancestors,
+                                             const TopTools_IndexedMapOfShape& items, TopAbs_ShapeEnum kind) {
     std::vector<std::vector<int>> places(items.Extent());
-    for (int i = 1; i <= items.Extent(); ++i)
-        if (const TopTools_ListOfShape* list = around.Seek(items(i)))
-            for (const TopoDS_Shape& a : *list)
-                if (const int place = ancestors.FindIndex(a)) places[i - 1].push_back(place - 1);
+    for (int a = 1; a <= ancestors.Extent(); ++a)
+        for (TopExp_Explorer it(ancestors(a), kind); it.More(); it.Next())
+            if (const int i = items.FindIndex(it.Current())) {
+                std::vector<int>& list = places[i - 1];
+                if (list.empty() || list.back() != a - 1) list.push_back(a - 1);
+            }
     return places;
 }
 
@@ -204,15 +203,11 @@ ViewLump NamedLump(const void* component, const TopoDS_Shape& shape, const TopTo
     TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
     auto items = std::make_shared<ViewItems>();
     items->faceNames = std::move(faceNames);
-    if (!edges.IsEmpty()) {
-        items->edgeFaces = AncestorPlaces(shape, edges, TopAbs_FACE, faces);
-        items->edgeNames = NameByFaces(items->edgeFaces, TopAbs_EDGE, items->faceNames);
-    }
-    if (!vertices.IsEmpty()) {
-        items->vertexEdges = AncestorPlaces(shape, vertices, TopAbs_EDGE, edges);
-        items->vertexNames =
-            NameByFaces(AncestorPlaces(shape, vertices, TopAbs_FACE, faces), TopAbs_VERTEX, items->faceNames);
-    }
+    items->edgeFaces = AncestorPlaces(faces, edges, TopAbs_EDGE);
+    items->edgeNames = NameByFaces(items->edgeFaces, TopAbs_EDGE, items->faceNames);
+    items->vertexEdges = AncestorPlaces(edges, vertices, TopAbs_VERTEX);
+    items->vertexNames =
+        NameByFaces(AncestorPlaces(faces, vertices, TopAbs_VERTEX), TopAbs_VERTEX, items->faceNames);
     auto placed = std::make_shared<ViewShape>();
     placed->shape = shape;
     placed->faces = ListOf(faces);
