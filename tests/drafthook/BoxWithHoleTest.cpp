@@ -11,14 +11,17 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep_Algo.hxx>
 #include <HLRBRep_HLRToShape.hxx>
 #include <STEPControl_Writer.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gtest/gtest.h>
@@ -34,7 +37,8 @@ protected:
         shape = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(40, 30, 20).Shape(),
                                 BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(20, 15, -1), gp::DZ()), 8, 22).Shape())
                     .Shape();
-        path = (std::filesystem::temp_directory_path() / ("velmar_hole_" + std::to_string(getpid()) + ".stp")).string();
+        path = (std::filesystem::temp_directory_path() / ("velmar_hole_" + std::to_string(getpid()) + ".stp"))
+                   .string();
         STEPControl_Writer writer;
         writer.Transfer(shape, STEPControl_AsIs);
         ASSERT_EQ(writer.Write(path.c_str()), IFSelect_RetDone);
@@ -77,6 +81,38 @@ TEST_F(BoxWithHole, VisibleAndHiddenLinesAreThoseOfOpenCascade) {
         EXPECT_NEAR(visible, theirVisible, 1e-5 * theirVisible);
         EXPECT_NEAR(hidden, theirHidden, 1e-5 * std::max(1.0, theirHidden));
     }
+}
+
+// The box's vertical edge at (40, 30) rounded off: seen from a corner, the two lines where the
+// round meets the flat faces are tangent edges; the hole's side, one face on a whole cylinder,
+// has one seam; the other 15 edges (13 of the box, the hole's two circles) are sharp.
+TEST_F(BoxWithHole, EdgesAreSharpTangentOrSeams) {
+    BRepFilletAPI_MakeFillet fillet(shape);
+    for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
+        const gp_Pnt a = BRep_Tool::Pnt(TopExp::FirstVertex(TopoDS::Edge(e.Current())));
+        const gp_Pnt b = BRep_Tool::Pnt(TopExp::LastVertex(TopoDS::Edge(e.Current())));
+        if (a.Distance(gp_Pnt(40, 30, a.Z())) < 1e-9 && b.Distance(gp_Pnt(40, 30, b.Z())) < 1e-9)
+            fillet.Add(5, TopoDS::Edge(e.Current()));
+    }
+    ASSERT_EQ(fillet.NbContours(), 1);
+    STEPControl_Writer writer;
+    writer.Transfer(fillet.Shape(), STEPControl_AsIs);
+    const std::string rounded = path + ".rounded.stp";
+    ASSERT_EQ(writer.Write(rounded.c_str()), IFSelect_RetDone);
+    {
+        StepImport read(rounded);
+        ASSERT_TRUE(read.ok);
+        MbVEFVestiges v;
+        ASSERT_TRUE(DetachVisialLines(
+            MbPlacement3D(MbCartPoint3D(), MbVector3D(1, -2, 3), MbVector3D(2, 1, 0)), 0.0, read.lumps, v));
+        int sharp = 0, smooth = 0, seams = 0;
+        for (uint32_t i = 0; i < v.edges.count; ++i)
+            (v.edges[i]->type == evt_Smooth ? smooth : v.edges[i]->type == evt_Seam ? seams : sharp)++;
+        EXPECT_EQ(smooth, 2);
+        EXPECT_EQ(seams, 1);
+        EXPECT_EQ(sharp, 15);
+    }
+    std::filesystem::remove(rounded);
 }
 
 // Seen from the front (x right, z up), cut through the hole's axis at x = 20: two 7 x 20 walls.

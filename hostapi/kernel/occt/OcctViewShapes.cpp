@@ -10,7 +10,9 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepLib.hxx>
+#include <BRep_Tool.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_Plane.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -106,6 +108,27 @@ MbCurve* BSpline(const Handle(Geom_BSplineCurve) & b) {
     return nurbs;
 }
 
+// Seams and tangent edges are told from sharp ones by the continuity across them, which Open
+// CASCADE finds for each edge between its faces; planes that meet at an angle need no search.
+void EncodeRegularity(const ViewLump& lump) {
+    const auto normal = [](const TopoDS_Face& face, gp_Dir& n) {
+        const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
+        if (!plane.IsNull()) n = plane->Position().Direction();
+        return !plane.IsNull();
+    };
+    for (std::size_t e = 0; e < lump.placed->edges.size(); ++e) {
+        const std::vector<int>& around = lump.items->edgeFaces[e];
+        if (around.empty() || around.size() > 2) continue;
+        TopoDS_Edge edge = TopoDS::Edge(lump.placed->edges[e]);
+        const TopoDS_Face& f1 = TopoDS::Face(lump.placed->faces[around.front()]);
+        const TopoDS_Face& f2 = TopoDS::Face(lump.placed->faces[around.back()]);
+        if (around.size() == 1 && !BRep_Tool::IsClosed(edge, f1)) continue;
+        gp_Dir n1, n2;
+        if (around.size() == 2 && normal(f1, n1) && normal(f2, n2) && !n1.IsParallel(n2, 1.0e-6)) continue;
+        BRepLib::EncodeRegularity(edge, f1, f2);
+    }
+}
+
 // A shape moved or copied with its items, in the same order.
 template <class Carry> std::shared_ptr<const ViewShape> CarryShape(const ViewShape& own, const Carry& carry) {
     auto view = std::make_shared<ViewShape>();
@@ -153,8 +176,6 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
             OcctSolid solid;
             std::string why;
             if (!MakeSolid(*lump.solid, solid, why)) return false;
-            // Seams and tangent edges are told from sharp ones by the continuity across them.
-            BRepLib::EncodeRegularity(solid.solid);
             TopTools_IndexedMapOfShape faces;
             TopExp::MapShapes(solid.solid, TopAbs_FACE, faces);
             std::vector<MbName> faceNames(faces.Extent());
@@ -162,6 +183,7 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
                 if (const int f = faces.FindIndex(face.face)) faceNames[f - 1] = face.source->GetName();
             known = prepared.try_emplace(lump.solid).first;
             known->second.own = NamedLump(nullptr, solid.solid, faces, std::move(faceNames));
+            EncodeRegularity(known->second.own);
         }
         const ViewLump& own = known->second.own;
         auto& placed = known->second.placed;
