@@ -57,47 +57,62 @@ MbCurve* ConicPiece(const gp_Ax22d& frame, double ra, double rb, double t0, doub
                      MbVector(x.X() * ra, x.Y() * ra), MbVector(y.X() * rb, y.Y() * rb), t0, t1);
 }
 
-MbCurve* PieceOf(const HLRBRep_Curve& geometry, double start, double end) {
-    if (std::fabs(end - start) <= Precision::PConfusion()) return nullptr;
-    // Lines and conics, the most of a view's, straight from the projection; other curves through an
-    // edge.
-    switch (geometry.GetType()) {
-    case GeomAbs_Line: {
-        const gp_Lin2d line = geometry.Line();
-        const gp_Pnt2d a = ElCLib::Value(geometry.Parameter2d(start), line);
-        const gp_Pnt2d b = ElCLib::Value(geometry.Parameter2d(end), line);
-        if (a.Distance(b) <= Precision::Confusion()) return nullptr;
-        return new MbLineSegment(MbCartPoint(a.X(), a.Y()), MbCartPoint(b.X(), b.Y()));
+// Pieces of the projection of one edge. Lines and conics, the most of a view's, come straight
+// from the projection, which is found once for all pieces; other curves through an edge.
+class EdgePieces {
+public:
+    explicit EdgePieces(const HLRBRep_Curve& geometry) : geometry_(geometry), type_(geometry.GetType()) {
+        if (type_ == GeomAbs_Line) {
+            line_ = geometry.Line();
+        } else if (type_ == GeomAbs_Circle) {
+            const gp_Circ2d circle = geometry.Circle();
+            frame_ = circle.Position(), ra_ = rb_ = circle.Radius();
+        } else if (type_ == GeomAbs_Ellipse) {
+            const gp_Elips2d ellipse = geometry.Ellipse();
+            frame_ = ellipse.Axis(), ra_ = ellipse.MajorRadius(), rb_ = ellipse.MinorRadius();
+        }
     }
-    case GeomAbs_Circle: {
-        const gp_Circ2d circle = geometry.Circle();
-        return ConicPiece(circle.Position(), circle.Radius(), circle.Radius(), geometry.Parameter2d(start),
-                          geometry.Parameter2d(end));
+
+    MbCurve* Piece(double start, double end) const {
+        if (std::fabs(end - start) <= Precision::PConfusion()) return nullptr;
+        switch (type_) {
+        case GeomAbs_Line: {
+            const gp_Pnt2d a = ElCLib::Value(geometry_.Parameter2d(start), line_);
+            const gp_Pnt2d b = ElCLib::Value(geometry_.Parameter2d(end), line_);
+            if (a.Distance(b) <= Precision::Confusion()) return nullptr;
+            return new MbLineSegment(MbCartPoint(a.X(), a.Y()), MbCartPoint(b.X(), b.Y()));
+        }
+        case GeomAbs_Circle:
+        case GeomAbs_Ellipse:
+            return ConicPiece(frame_, ra_, rb_, geometry_.Parameter2d(start), geometry_.Parameter2d(end));
+        default:
+            return PlaneCurve(HLRBRep::MakeEdge(geometry_, start, end));
+        }
     }
-    case GeomAbs_Ellipse: {
-        const gp_Elips2d ellipse = geometry.Ellipse();
-        return ConicPiece(ellipse.Axis(), ellipse.MajorRadius(), ellipse.MinorRadius(),
-                          geometry.Parameter2d(start), geometry.Parameter2d(end));
-    }
-    default:
-        return PlaneCurve(HLRBRep::MakeEdge(geometry, start, end));
-    }
-}
+
+private:
+    const HLRBRep_Curve& geometry_;
+    GeomAbs_CurveType type_;
+    gp_Lin2d line_;
+    gp_Ax22d frame_;
+    double ra_ = 0.0, rb_ = 0.0;
+};
 
 Pieces ProjectEdge(HLRBRep_EdgeData& edge) {
     Pieces pieces;
+    const EdgePieces make(edge.Geometry());
     double start, end;
     float tolStart, tolEnd;
     edge.Status().Bounds(start, tolStart, end, tolEnd);
-    pieces.full = PieceOf(edge.Geometry(), start, end);
+    pieces.full = make.Piece(start, end);
     HLRAlgo_EdgeIterator it;
     for (it.InitVisible(edge.Status()); it.MoreVisible(); it.NextVisible()) {
         it.Visible(start, tolStart, end, tolEnd);
-        if (MbCurve* piece = PieceOf(edge.Geometry(), start, end)) pieces.visible.push_back(piece);
+        if (MbCurve* piece = make.Piece(start, end)) pieces.visible.push_back(piece);
     }
     for (it.InitHidden(edge.Status()); it.MoreHidden(); it.NextHidden()) {
         it.Hidden(start, tolStart, end, tolEnd);
-        if (MbCurve* piece = PieceOf(edge.Geometry(), start, end)) pieces.hidden.push_back(piece);
+        if (MbCurve* piece = make.Piece(start, end)) pieces.hidden.push_back(piece);
     }
     return pieces;
 }
@@ -450,7 +465,7 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
         }
         return false;
     };
-    std::vector<bool> possible(kCoverSamples + 1), under(kCoverSamples + 1);
+    std::vector<char> possible(kCoverSamples + 1), under(kCoverSamples + 1);
     for (MbVestigeCurve* v : all) {
         if (!v->second) continue;
         auto* kept = new PArray<MbCurve>(0, 1, true);
@@ -466,9 +481,10 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
             };
             // Samples no span reaches are not under a line, and a piece without two such samples
             // in a row keeps its whole length; a sample either side more absorbs the rounding.
-            std::fill(possible.begin(), possible.end(), false);
+            const bool ordered = t1 > t0;
+            std::fill(possible.begin(), possible.end(), ordered ? 0 : 1);
             for (const Near& n : near)
-                for (int k = 0; k < n.count; ++k) {
+                for (int k = 0; ordered && k < n.count; ++k) {
                     const double from = (n.spans[k].from - t0) / (t1 - t0) * kCoverSamples,
                                  to = (n.spans[k].to - t0) / (t1 - t0) * kCoverSamples;
                     if (!(to >= -1.0 && from <= kCoverSamples + 1.0)) continue;
@@ -488,7 +504,7 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
             for (int k = 0; k <= kCoverSamples; ++k)
                 if (under[k] && (k == 0 || !under[k - 1]) && (k == kCoverSamples || !under[k + 1]))
                     under[k] = false;
-            if (std::none_of(under.begin(), under.end(), [](bool b) { return b; })) {
+            if (std::none_of(under.begin(), under.end(), [](char b) { return b; })) {
                 kept->Add(h.Duplicate());
                 continue;
             }
