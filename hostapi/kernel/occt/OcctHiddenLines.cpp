@@ -134,28 +134,50 @@ void Order(MbVestigeCurve& vestige) {
     std::vector<std::pair<double, const MbCurve*>> ordered;
     for (const PArray<MbCurve>* list : {vestige.first, vestige.second})
         for (uint32_t i = 0; list && i < list->count; ++i) ordered.emplace_back(0.0, (*list)[i]);
-    // The order along the curve from the nearest of its samples.
+    // The order along the curve from the nearest of its samples. On a segment the nearest lies
+    // next to the point's own parameter, and only the samples about it are looked at.
     constexpr int kSamples = 64;
-    std::vector<std::pair<double, MbCartPoint>> samples;
     if (const MbCurve* full = vestige.curve; full && ordered.size() > 1) {
-        samples.reserve(kSamples + 1);
         const double t0 = full->GetTMin(), t1 = full->GetTMax();
-        for (int k = 0; k <= kSamples; ++k) {
+        const auto* segment = full->IsA() == pt_LineSegment && t0 == 0.0 && t1 == 1.0
+                                  ? static_cast<const MbLineSegment*>(full)
+                                  : nullptr;
+        std::vector<std::pair<double, MbCartPoint>> samples;
+        for (int k = 0; !segment && k <= kSamples; ++k) {
             const double s = t0 + (t1 - t0) * k / kSamples;
             MbCartPoint q;
             full->PointOn(s, q);
             samples.emplace_back(s, q);
         }
-    }
-    for (auto& [t, c] : ordered) {
-        MbCartPoint p;
-        c->PointOn(0.5 * (c->GetTMin() + c->GetTMax()), p);
-        double best = 1e300;
-        for (const auto& [s, q] : samples)
-            if (const double d = Square(q - p); d < best) best = d, t = s;
+        for (auto& [t, c] : ordered) {
+            MbCartPoint p;
+            c->PointOn(0.5 * (c->GetTMin() + c->GetTMax()), p);
+            double best = 1e300;
+            if (!segment) {
+                for (const auto& [s, q] : samples)
+                    if (const double d = Square(q - p); d < best) best = d, t = s;
+                continue;
+            }
+            const MbVector along = segment->GetPoint2() - segment->GetPoint1(),
+                           off = p - segment->GetPoint1();
+            const double length2 = Square(along);
+            const double at = (off.x * along.x + off.y * along.y) / length2 * kSamples;
+            int first = 0, last = kSamples;
+            if (length2 > 0.0 && std::isfinite(at)) {
+                const int guess = int(std::round(std::clamp(at, 0.0, double(kSamples))));
+                first = std::max(0, guess - 2), last = std::min(kSamples, guess + 2);
+            }
+            for (int k = first; k <= last; ++k) {
+                const double s = t0 + (t1 - t0) * k / kSamples;
+                MbCartPoint q;
+                full->PointOn(s, q);
+                if (const double d = Square(q - p); d < best) best = d, t = s;
+            }
+        }
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    vestige.curves.Reserve(uint32_t(ordered.size()));
     for (const auto& [t, c] : ordered) vestige.curves.Add(c->Duplicate());
 }
 
