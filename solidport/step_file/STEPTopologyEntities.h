@@ -42,6 +42,7 @@ public:
     using STEPFace::STEPFace;
     STEPFaceSurface() = default;
     void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
     int32_t face_geometry = kStepNotSet;
     bool same_sense = true;
 };
@@ -169,7 +170,6 @@ class STEPAdvancedFace : public STEPFaceSurface {
 public:
     using STEPFaceSurface::STEPFaceSurface;
     STEPAdvancedFace() = default;
-    void CreateModel(GConverter& converter) override;
 };
 
 // face_element and orientation are passed over: nothing builds an oriented face.

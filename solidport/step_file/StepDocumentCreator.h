@@ -3,6 +3,7 @@
 #include "solidport/frame/PseudoObj.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ std::vector<std::string> DescriptionLines(const char* text);
 class StepDocumentCreator : public PseudoObj {
 public:
     // Only the item itself and its parts may be looked at here: what it refers to may be unread.
+    StepDocumentCreator();
+    ~StepDocumentCreator() override;
     virtual void CollectItem(STEPItem* item);
     void CreateModel(GConverter& converter) override;
 
@@ -60,6 +63,8 @@ private:
     void WriteProperties(STEPConverter& converter, STEPRepresentation& rep);
     // The design owner assignment naming the instance numbered number.
     STEPItem* FindAssignment(int32_t number) const;
+    // Gives each solid that no representation lists one of its own, without a context.
+    void AddUnlistedSolids(STEPConverter& converter);
     // The map from a child's coordinates into its parent's.
     void RelationshipMatrix(STEPConverter& converter, STEPRepresentationRelationship& relationship, MbMatrix3D& m);
 
@@ -69,6 +74,11 @@ private:
     // Sorted by rep_2, then rep_1, once the creator is built.
     std::vector<STEPRepresentationRelationship*> relationships_;
     std::vector<STEPItem*> assignments_;
+    // Instance numbers of the solids, and of the items of every representation.
+    std::vector<int32_t> solids_;
+    std::vector<int32_t> listed_;
+    // The representations made for solids no representation lists.
+    std::vector<std::unique_ptr<STEPShapeRepresentation>> unlisted_;
     // Relationships being walked, against cycles.
     std::vector<STEPRepresentationRelationship*> walking_;
 };

@@ -169,14 +169,15 @@ void STEPOrientedClosedShell::CreateModel(GConverter& converter) {
     if (element && element->shell) shell = element->shell;
 }
 
-void STEPAdvancedFace::CreateModel(GConverter& converter) {
+// An advanced face is a face surface of restricted geometry: both are built alike. Of a complex
+// instance the component that holds the surface builds it.
+void STEPFaceSurface::CreateModel(GConverter& converter) {
     auto& c = static_cast<STEPConverter&>(converter);
     auto* face = static_cast<STEPFace*>(GetPart(StepType::FACE));
-    auto* faceSurface = static_cast<STEPFaceSurface*>(GetPart(StepType::FACE_SURFACE));
-    if (!c.currentRepresentation || !face || !faceSurface || faceSurface->face_geometry < 0) return;
-    auto* surface = static_cast<STEPSurface*>(c.FindItem(faceSurface->face_geometry, StepType::SURFACE));
+    if (!c.currentRepresentation || !face || face_geometry < 0) return;
+    auto* surface = static_cast<STEPSurface*>(c.FindItem(face_geometry, StepType::SURFACE));
     if (!surface || !surface->kernelSurface) return;
-    const bool sense = surface->sense ? faceSurface->same_sense : !faceSurface->same_sense;
+    const bool sense = surface->sense ? same_sense : !same_sense;
     MbRef<MbFace> built(new MbFace(*surface->kernelSurface, sense));
     int failedLoops = 0;
     for (uint32_t i = 0; i < face->bounds.count; ++i) {
@@ -203,7 +204,7 @@ void STEPAdvancedFace::CreateModel(GConverter& converter) {
     }
     OrientBoundedLoops(*built);
     FitSurfaceRange(*built);
-    ReadFaceCurves(c, *face, faceSurface->face_geometry, *built, c.currentRepresentation->GetLengthFactor());
+    ReadFaceCurves(c, *face, face_geometry, *built, c.currentRepresentation->GetLengthFactor());
     if (built->GetLoopsCount() == 0 && failedLoops > 0) {
         LogStepItem(c, textStepNoBounds, owner ? owner->id : id);
         face->face = nullptr;

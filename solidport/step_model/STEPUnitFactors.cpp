@@ -166,6 +166,9 @@ void STEPRepresentation::CreateModel(GConverter& converter) {
     if (factors) return;
     factors = std::make_unique<STEPUnitFactors>();
     auto& c = static_cast<STEPConverter&>(converter);
+    // Without a geometric context the items stand in three dimensions, in the default units and
+    // uncertainty: a missing context loses no geometry.
+    factors->dimension = 3;
     STEPItem* context = ListedItem(c, context_of_items);
     if (!context) return;
     context->CreateModel(c);

@@ -132,7 +132,13 @@ std::vector<std::string> DescriptionLines(const char* text) {
     return lines;
 }
 
+StepDocumentCreator::StepDocumentCreator() = default;
+StepDocumentCreator::~StepDocumentCreator() = default;
+
 void StepDocumentCreator::CollectItem(STEPItem* item) {
+    if (item->GetPart(StepType::MANIFOLD_SOLID_BREP)) solids_.push_back(item->id);
+    if (auto* rep = static_cast<STEPRepresentation*>(item->GetPart(StepType::REPRESENTATION)))
+        for (uint32_t i = 0; i < rep->items.count; ++i) listed_.push_back(rep->items[i]);
     if (item->GetType() == StepType::ADVANCED_BREP_SHAPE_REPRESENTATION ||
         item->GetType() == StepType::SHAPE_REPRESENTATION) {
         shapes_.push_back(static_cast<STEPShapeRepresentation*>(item));
@@ -426,6 +432,7 @@ void StepDocumentCreator::CreateModel(GConverter& converter) {
         shapes_.end());
     for (STEPShapeRepresentation* shape : shapes_)
         if (shape->GetType() == StepType::SHAPE_REPRESENTATION) shape->BuildSolids(c);
+    AddUnlistedSolids(c);
     if (!FinishReadSolids(c)) return;
     if (c.progress) {
         c.progress->Start(100, 1, SolidportText(textStepModel).c_str());
@@ -468,6 +475,22 @@ void StepDocumentCreator::CreateModel(GConverter& converter) {
             MakeShapeDocument(c, *shape, MbPlacement3D(), nullptr, nullptr, 0);
         else
             AddShapeLumps(c, *shape, 0);
+    }
+}
+
+void StepDocumentCreator::AddUnlistedSolids(STEPConverter& converter) {
+    // A solid that only entities of kinds not read list (or none) has no context to give its
+    // units: it stands in the default ones, as the part of a representation of its own.
+    std::sort(listed_.begin(), listed_.end());
+    for (const int32_t number : solids_) {
+        if (std::binary_search(listed_.begin(), listed_.end(), number)) continue;
+        auto shape = std::make_unique<STEPAdvancedBRepShapeRep>();
+        shape->id = number;
+        shape->items.Add(number);
+        shape->BuildSolids(converter);
+        if (!Consumable(shape->buildState)) continue;
+        shapes_.push_back(shape.get());
+        unlisted_.push_back(std::move(shape));
     }
 }
 

@@ -86,8 +86,6 @@ const std::vector<KnownCell> kKnown = {
     {"bug27333_simple.stp", "read", "ours", "the file holds no solid, only a curve set"},
     {"cube777.sat", "read", "ours", "SAT version 7.0 is above what the SAT reader takes"},
     {"part.xmt_txt", "read", "ours", "the transmit reader refuses schema 5059"},
-    {"part01.step", "read", "ours",
-     "our STEP import builds no solid of its FACE_SURFACE faces without a representation context"},
     {"stock.xmt_txt", "read", "ours", "the transmit reader refuses schema 5059"},
     {"tr8_bv1_ct.stp", "IGES-surf", "occt",
      "a box with two cavities: trimmed surfaces carry no shells, so the cavities' faces are sewn into "

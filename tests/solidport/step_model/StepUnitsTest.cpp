@@ -101,7 +101,8 @@ TEST(StepUnits, ContextNotGiven) {
     StepModelFile file;
     ASSERT_TRUE(file.Read("#2=ADVANCED_BREP_SHAPE_REPRESENTATION('',(),$);\n"));
     STEPRepresentation* rep = file.Use(2);
-    EXPECT_EQ(rep->GetDimension(), -1);
+    // Without a context the items stand in three dimensions and the default units.
+    EXPECT_EQ(rep->GetDimension(), 3);
     EXPECT_EQ(rep->GetLengthFactor(), 1.0);
     EXPECT_EQ(rep->GetAngleFactor(), 1.0);
 }
