@@ -124,8 +124,12 @@ inline BenchFiles& Files() {
     return files;
 }
 
-inline size_t HeapInUse() {
+// Out of the timing: mallinfo2 walks every free chunk, which after the large runs costs more than
+// importing the samples.
+inline size_t HeapInUse(benchmark::State& state) {
+    state.PauseTiming();
     const struct mallinfo2 info = mallinfo2();
+    state.ResumeTiming();
     return info.uordblks + info.hblkhd;
 }
 

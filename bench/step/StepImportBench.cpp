@@ -18,29 +18,29 @@ namespace {
 
 using namespace stepbench;
 
-size_t ImportOurs(const fs::path& path, benchmark::State&) {
+size_t ImportOurs(const fs::path& path, benchmark::State& state) {
     SArray<MbLump> lumps(0, 1);
     FileStream data;
     FileStream log;
     FileNameSource names(path.string());
-    const size_t before = HeapInUse();
+    const size_t before = HeapInUse(state);
     size_t held = 0;
     {
         STEPConverter converter(lumps, data, log, nullptr);
         converter.Import(&names, nullptr);
-        held = HeapInUse() - before;
+        held = HeapInUse(state) - before;
     }
     for (uint32_t i = 0; i < lumps.count; ++i) ReleaseItem(lumps[i].solid);
     return held;
 }
 
 size_t ImportOcct(const fs::path& path, benchmark::State& state) {
-    const size_t before = HeapInUse();
+    const size_t before = HeapInUse(state);
     STEPControl_Reader reader;
     if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) state.SkipWithError("read failed");
     reader.TransferRoots();
     const TopoDS_Shape shape = reader.OneShape();
-    const size_t held = HeapInUse() - before;
+    const size_t held = HeapInUse(state) - before;
     benchmark::DoNotOptimize(shape.IsNull());
     return held;
 }

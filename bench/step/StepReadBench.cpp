@@ -18,19 +18,19 @@ using namespace stepbench;
 size_t ReadOurs(const fs::path& path, benchmark::State& state) {
     StepRoundTrip exchange;
     exchange.data.open(path.c_str(), std::ios::in);
-    const size_t before = HeapInUse();
+    const size_t before = HeapInUse(state);
     if (!exchange.converter.ReadHeader() || !exchange.converter.ReadRecords())
         state.SkipWithError("read failed");
-    const size_t held = HeapInUse() - before;
+    const size_t held = HeapInUse(state) - before;
     benchmark::DoNotOptimize(exchange.converter.records.count);
     return held;
 }
 
 size_t ReadOcct(const fs::path& path, benchmark::State& state) {
-    const size_t before = HeapInUse();
+    const size_t before = HeapInUse(state);
     STEPControl_Reader reader;
     if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) state.SkipWithError("read failed");
-    const size_t held = HeapInUse() - before;
+    const size_t held = HeapInUse(state) - before;
     benchmark::DoNotOptimize(reader.NbRootsForTransfer());
     return held;
 }
