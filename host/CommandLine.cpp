@@ -8,13 +8,6 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace {
-
-const char* const exitStatuses =
-    "Exit status: 0 success, 1 the job failed, 2 usage (a bad option or argument).";
-
-} // namespace
-
 void DescribeCommand(CLI::App& app, const char* example) {
     app.footer(std::string("Example:\n  ") + example + "\n" + exitStatuses);
 }

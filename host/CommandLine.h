@@ -2,14 +2,11 @@
 
 // The grammar every subcommand shares: CLI11 parsing, one footer stating the exit statuses, and
 // the checks of the files a command reads and the folders it writes in.
+#include "host/ExitStatus.h"
+
 #include <CLI/CLI.hpp>
 
 #include <string>
-
-// Exit statuses of every command.
-constexpr int exitSuccess = 0;
-constexpr int exitFailed = 1;
-constexpr int exitUsage = 2;
 
 // The one range of every --dpi option, dots per inch.
 constexpr int minDpi = 10, maxDpi = 2400;

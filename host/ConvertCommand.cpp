@@ -103,6 +103,7 @@ int RunConvert(int argc, char** argv) {
                      out.c_str());
         return exitUsage;
     }
+    if (in != "--demo" && !FindReader("convert", in)) return exitUsage;
     // A folder in OUT's place is told before the model is read.
     if (std::filesystem::is_directory(out)) {
         std::fprintf(stderr, "velmar convert: cannot write %s: %s\n", out.c_str(), std::strerror(EISDIR));
@@ -113,7 +114,7 @@ int RunConvert(int argc, char** argv) {
 
     Model model;
     const LoadResult loaded = LoadModel(*converter, in, model, "convert", log);
-    if (loaded == LoadResult::failed) return exitFailed;
+    if (loaded == LoadResult::failed || loaded == LoadResult::noReader) return exitFailed;
     // Each distinct solid is checked once; an invalid one is written all the same, and the run fails.
     std::set<const MbSolid*> checked;
     bool allValid = true;

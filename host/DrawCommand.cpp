@@ -193,7 +193,8 @@ int RunDraw(int argc, char** argv) {
     if (!converter) return 1;
     Model model;
     const LoadResult loaded = LoadModel(*converter, in, model, "draw");
-    if (loaded == LoadResult::failed) return 1;
+    if (loaded == LoadResult::noReader) return exitUsage;
+    if (loaded == LoadResult::failed) return exitFailed;
     void* module = LoadModule("drafthook");
     auto factory = module ? FindFunction<IfSomething* (*)(int)>(module, "_ClassFactoryImp") : nullptr;
     if (!factory) return 1;

@@ -130,6 +130,7 @@ int RunInfo(int argc, char** argv) {
     if (!converter) return exitFailed;
     Model model;
     const LoadResult loaded = LoadModel(*converter, demo ? "--demo" : in, model, "info", log);
+    if (loaded == LoadResult::noReader) return exitUsage;
     if (loaded == LoadResult::failed) return exitFailed;
     Reports reports;
     if (model.structure) ShowStructure(*model.structure, reports);

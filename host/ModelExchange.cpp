@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -144,6 +145,14 @@ const ExchangeFormat* FindFormat(const std::string& path) {
     return nullptr;
 }
 
+const ExchangeFormat* FindReader(const char* command, const std::string& path) {
+    const ExchangeFormat* format = FindFormat(path);
+    if (format && format->read) return format;
+    std::fprintf(stderr, "velmar %s: %s: no reader for its format (see velmar convert --help)\n", command,
+                 path.c_str());
+    return nullptr;
+}
+
 double DefaultDeflection(const Model& model) {
     // The extent of the placed solids' edges, sampled along their curves, and of the faces that
     // have no loops (a whole sphere or torus), sampled over their surfaces.
@@ -191,7 +200,16 @@ bool TriangulateModel(const Model& model, double deflection, double angle, IProg
     grids.clear();
     failed.clear();
     const auto cancelled = [progress] { return progress && progress->IsCancelled(); };
-    if (progress) progress->Start(int(model.lumps.count), 1, nullptr);
+    // The work is counted in faces, so that one large body shows its progress too.
+    std::set<const MbSolid*> solids;
+    std::size_t faces = 0;
+    for (std::uint32_t i = 0; i < model.lumps.count; ++i)
+        if (model.lumps[i].solid && solids.insert(model.lumps[i].solid).second)
+            faces += model.lumps[i].solid->GetFacesCount();
+    if (progress) progress->Start(int(std::min<std::size_t>(faces, INT_MAX)), 1, "meshing faces");
+    const auto faceMeshed = [progress] {
+        if (progress) progress->Step(1);
+    };
     // A solid placed by several lumps is triangulated once.
     std::map<const MbSolid*, std::unique_ptr<MbGrid>> meshes;
     for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
@@ -200,13 +218,12 @@ bool TriangulateModel(const Model& model, double deflection, double angle, IProg
         auto [at, added] = meshes.try_emplace(lump.solid);
         if (added) {
             auto local = std::make_unique<MbGrid>();
-            if (OcctBridge::Triangulate(*lump.solid, deflection, angle, *local, cancelled)) {
+            if (OcctBridge::Triangulate(*lump.solid, deflection, angle, *local, cancelled, faceMeshed)) {
                 local->ConvertQuadranglesToTriangles();
                 at->second = std::move(local);
             }
         }
         if (cancelled()) return false;
-        if (progress) progress->Step(1);
         const MbGrid* local = at->second.get();
         if (!local) {
             failed.push_back(i);
@@ -255,12 +272,8 @@ LoadResult LoadModel(IConvertor3D& converter, const std::string& in, Model& mode
         BuildDemoModel(model);
         return LoadResult::loaded;
     }
-    const ExchangeFormat* format = FindFormat(in);
-    if (!format || !format->read) {
-        std::fprintf(stderr, "velmar %s: %s: no reader for its format (see velmar convert --help)\n", command,
-                     in.c_str());
-        return LoadResult::failed;
-    }
+    const ExchangeFormat* format = FindReader(command, in);
+    if (!format) return LoadResult::noReader;
     if (!CheckInput(command, in)) return LoadResult::failed;
     bool ok = false, cancelled = false, logged = false;
     {

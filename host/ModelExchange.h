@@ -72,6 +72,9 @@ bool WriteSTEP(IConvertor3D& converter, const std::string& path, Model& model, I
 
 // The format of a file by its extension, or null.
 const ExchangeFormat* FindFormat(const std::string& path);
+// The format a model file is read in, by its extension; null after telling the user that none is
+// read from such a file.
+const ExchangeFormat* FindReader(const char* command, const std::string& path);
 const std::vector<ExchangeFormat>& ExchangeFormats();
 
 // The STL meshing defaults: the deflection a thousandth of the model's diagonal (its edges'
@@ -99,9 +102,10 @@ SolidReport InspectSolid(const MbSolid& solid, Measure measure);
 
 // What reading a model gave.
 enum class LoadResult {
-    loaded,  // every solid came in
-    partial, // the reader reported problems but solids came in: the command still shows or writes them
-    failed,  // nothing to go on with; the user has been told why
+    loaded,   // every solid came in
+    partial,  // the reader reported problems but solids came in: the command still shows or writes them
+    failed,   // nothing to go on with; the user has been told why
+    noReader, // the file's extension names no format that is read: the command line is at fault
 };
 // Reads IN into the model ("--demo": the built-in model), telling the user of failures and of
 // the conversion log, kept where log says (see ConversionLog). A model without a solid fails.

@@ -259,7 +259,7 @@ int RunPrint(int argc, char** argv) {
             std::fprintf(stderr, "velmar print: %s\n", error.c_str());
             return 1;
         }
-        if (!progress.Step(1)) return 130;
+        if (!progress.Step(1)) return exitFailed;
     }
 
     // The user of the host's dialogs: the printer asked for is chosen in the setup dialog.

@@ -2,6 +2,7 @@
 // with dlopen and calls their exported entry points as the host does. The commands themselves live
 // in three libraries of the program, loaded by the command that runs: model exchange, the light
 // add-on tools, and the documents with their windows, pictures and printing.
+#include "host/ExitStatus.h"
 #include "host/ModuleLoader.h"
 #include "host/TerminalProgress.h"
 
@@ -75,7 +76,7 @@ void PrintHelp(FILE* to) {
                      "velmar --version\n\n"
                      "commands:\n");
     for (const Command& c : commands) std::fprintf(to, "  %-24s %s\n", c.usage, c.help);
-    std::fprintf(to, "\nExit status: 0 success, 1 the job failed, 2 usage (a bad option or argument).\n");
+    std::fprintf(to, "\n%s\n", exitStatuses);
 }
 
 const Command* Find(const char* name) {
@@ -87,9 +88,9 @@ const Command* Find(const char* name) {
 
 int Run(const Command& command, int argc, char** argv) {
     void* library = LoadCommandLibrary(command.library);
-    if (!library) return 1;
+    if (!library) return exitFailed;
     auto run = FindFunction<int (*)(int, char**)>(library, command.entry);
-    if (!run) return 1;
+    if (!run) return exitFailed;
     return run(argc, argv);
 }
 
@@ -98,30 +99,30 @@ int Run(const Command& command, int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc < 2) {
         PrintHelp(stderr);
-        return 2;
+        return exitUsage;
     }
     const std::string first = argv[1];
     if (first == "--help" || first == "-h") {
         PrintHelp(stdout);
-        return 0;
+        return exitSuccess;
     }
     if (first == "--version") {
         std::printf("velmar %s\n", VELMAR_VERSION);
-        return 0;
+        return exitSuccess;
     }
     if (first == "help") {
         if (argc == 2) {
             PrintHelp(stdout);
-            return 0;
+            return exitSuccess;
         }
         const Command* command = Find(argv[2]);
-        if (!command) return 2;
+        if (!command) return exitUsage;
         char help[] = "--help";
         char* args[] = {help, nullptr};
         return Run(*command, 1, args);
     }
     const Command* command = Find(argv[1]);
-    if (!command) return 2;
+    if (!command) return exitUsage;
     InstallInterrupt();
     return Run(*command, argc - 2, argv + 2);
 }

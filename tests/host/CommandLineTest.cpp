@@ -48,7 +48,9 @@ TEST_F(HostCommandLine, EverySubcommandSharesOneGrammar) {
         EXPECT_EQ(help.status, 0) << help.output;
         EXPECT_NE(help.output.find("Usage: " + name), std::string::npos) << help.output;
         EXPECT_NE(help.output.find("Example:\n  " + name), std::string::npos) << help.output;
-        EXPECT_NE(help.output.find("Exit status: 0 success, 1 the job failed, 2 usage"), std::string::npos);
+        EXPECT_NE(help.output.find("Exit status: 0 success, 1 the job failed ("), std::string::npos);
+        EXPECT_NE(help.output.find(", 2 usage (a bad option or argument, or a file whose extension"),
+                  std::string::npos);
         EXPECT_EQ(RunVelmar(std::string("help ") + c.command, dir_).output, help.output);
         EXPECT_EQ(RunVelmar(std::string(c.command) + " -h", dir_).output, help.output);
 
@@ -105,17 +107,38 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
          "velmar convert: --brep and --subfigures are for IGES output"},
         // A folder in OUT's place is told before anything is read.
         {"convert none.sat folder.stl", 1, "velmar convert: cannot write folder.stl: Is a directory"},
+        // A file whose extension names no format the command reads or writes is a usage error, found
+        // before anything is read; a file that cannot be read or written is a failed job.
+        {"convert model.xyz out.stl", 2, "velmar convert: model.xyz: no reader for its format"},
+        {"convert model.stl out.step", 2, "velmar convert: model.stl: no reader for its format"},
+        {"convert model.xyz folder.stl", 2, "velmar convert: model.xyz: no reader for its format"},
+        {"convert --demo out.xyz", 2, "velmar convert: out.xyz: no writer for its format"},
+        {"convert none.sat out", 2, "velmar convert: out: no writer for its format"},
+        {"info model.stl", 2, "velmar info: model.stl: no reader for its format"},
+        {"info --records model.stl", 2, "velmar info: --records reads IGES"},
+        {"draw model.xyz out.png", 2, "velmar draw: model.xyz: no reader for its format"},
+        {"draw --demo out.stl", 2, "velmar draw: out.stl: the picture must end in"},
+        {"render none.vdoc out.stl", 2, "velmar render: out.stl: the picture must end in"},
+        {"convert none.sat out.stl", 1, "velmar convert: none.sat: No such file or directory"},
+        {"convert model.sat out.stl", 1, "velmar convert: log: the header of the ACIS file is not"},
+        {"info model.sat", 1, "velmar info: log: the header of the ACIS file is not"},
+        {"convert --demo folder.stl/out.stl/x.stl", 1,
+         "velmar convert: cannot write folder.stl/out.stl/x.stl"},
         {"eval 1+", 1, "velmar eval: error "},
         {"eval 2*x -3", 0, "-6"},
     };
     std::filesystem::create_directory(Path("folder.stl"));
+    const std::vector<std::string> models = {"model.sat", "model.stl", "model.xyz"};
+    for (const std::string& model : models) Write(Path(model), "solid nothing\nendsolid nothing\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const HostRun run = RunVelmar(c.args, dir_);
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_EQ(run.FirstLine().rfind(c.firstLine, 0), 0u) << run.output;
     }
-    EXPECT_EQ(Entries(), std::vector<std::string>{"folder.stl"});
+    // The SAT reader's conversion log beside the file it refused.
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"folder.stl", "model.sat", "model.sat.log", "model.stl",
+                                                   "model.xyz"}));
 }
 
 // A store without printers says so rather than listing nothing.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <pty.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,28 @@ inline HostRun RunVelmar(const std::string& args, const std::string& folder = ".
         const int status = pclose(pipe);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    return run;
+}
+
+// Runs "velmar ARGS" in folder on a terminal of its own, as a user at one sees it: the output is
+// what the program wrote to the terminal, progress bars included.
+inline HostRun RunVelmarOnTerminal(const std::string& args, const std::string& folder = ".") {
+    HostRun run;
+    const std::string command = "cd '" + folder + "' && exec '" + VELMAR_BINARY + "' " + args;
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) return run;
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The read fails once the program has closed its side.
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        run.output.append(buffer, std::size_t(n));
+    close(terminal);
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
     return run;
 }
 

@@ -10,6 +10,8 @@
 #include "solidport/frame/Convertor3D.h"
 #include "solidport/frame/Resources.h"
 
+#include <BRepCheck_Analyzer.hxx>
+#include <IGESControl_Reader.hxx>
 #include <Poly_Triangulation.hxx>
 #include <RWStl.hxx>
 
@@ -18,6 +20,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <regex>
+#include <set>
 #include <spawn.h>
 #include <thread>
 
@@ -215,6 +219,36 @@ void WriteBrokenBoxes(const std::string& open, const std::string& insideOut) {
             box->GetShell()->Reverse();
         WriteSat(path, box);
     }
+}
+
+// Meshing shows its progress face by face, so that one large body moves the bar too: a box's six
+// faces move it in sixths.
+TEST_F(HostModelFiles, MeshingOneBodyShowsItsProgressFaceByFace) {
+    ASSERT_TRUE(WriteSat(Path("box.sat"), CreateBoxSolid(MbPlacement3D(), 10, 20, 30)));
+    const HostRun run = RunVelmarOnTerminal("convert box.sat box.stl", dir_);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::set<int> shown, sixths;
+    const std::regex bar(R"(\] +([0-9]+)% meshing faces)");
+    for (std::sregex_iterator at(run.output.begin(), run.output.end(), bar), end; at != end; ++at)
+        shown.insert(std::stoi((*at)[1]));
+    for (int k = 0; k <= 6; ++k) sixths.insert(k * 100 / 6);
+    EXPECT_EQ(shown, sixths) << run.output;
+}
+
+// A helical spring whose swept face Open CASCADE's own reading finds invalid too: its conversion
+// ends (a face that does not mesh is given up at once) and fails.
+TEST_F(HostModelFiles, ASpringWithAFaceThatDoesNotMeshEndsAndFails) {
+    const std::string spring = std::string(VELMAR_SAMPLES_DIR) + "/iges/bug22869_Spring.igs";
+    if (!std::filesystem::exists(spring)) GTEST_SKIP() << "no sample files at " << VELMAR_SAMPLES_DIR;
+    IGESControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile(spring.c_str()), IFSelect_RetDone);
+    reader.TransferRoots();
+    EXPECT_FALSE(BRepCheck_Analyzer(reader.OneShape()).IsValid());
+
+    const HostRun run = RunVelmar("convert --log - '" + spring + "' spring.stl", dir_);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("warning: body 0 is not a valid solid"), std::string::npos) << run.output;
+    EXPECT_TRUE(Entries().empty());
 }
 
 TEST_F(HostModelFiles, OpenAndInsideOutSolidsAreNeverValid) {

@@ -240,7 +240,7 @@ std::vector<int> EnclosingSolids(const std::vector<const MbSolid*>& solids) {
 
 namespace {
 
-// The caller's cancel as Open CASCADE's user break, which its mesher asks between faces.
+// The caller's cancel as Open CASCADE's user break, which its mesher asks between its stages.
 class CancelIndicator : public Message_ProgressIndicator {
 public:
     explicit CancelIndicator(const std::function<bool()>& cancelled) : cancelled_(cancelled) {}
@@ -254,7 +254,7 @@ private:
 } // namespace
 
 bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& grid,
-                 const std::function<bool()>& cancelled) {
+                 const std::function<bool()>& cancelled, const std::function<void()>& faceMeshed) {
     return WithShape(solid, nullptr, [&](const OcctSolid& shape, std::string&) {
         IMeshTools_Parameters parameters;
         parameters.Deflection = deflection;
@@ -263,9 +263,14 @@ bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& 
         // at a third of its cost on curved faces, where the nodes are many.
         parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
         Handle(CancelIndicator) indicator = new CancelIndicator(cancelled);
-        BRepMesh_IncrementalMesh mesh(shape.solid, parameters, indicator->Start());
-        if (!mesh.IsDone() || (cancelled && cancelled())) return false;
+        // Face by face: a face meshed after its neighbours takes their divisions of the edges it
+        // shares with them, so the mesh stays closed, while a face that cannot be meshed is given up
+        // at once. Meshed with the whole solid, such a face is retried against its neighbours'
+        // finer edge divisions at a cost that grows steeply with their nodes (minutes for a face of
+        // a helical spring).
         for (const auto& [face, source, map] : shape.faces) {
+            BRepMesh_IncrementalMesh mesh(face, parameters, indicator->Start());
+            if (!mesh.IsDone() || (cancelled && cancelled())) return false;
             TopLoc_Location location;
             Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, location);
             if (tri.IsNull()) return false;
@@ -302,6 +307,7 @@ bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& 
                 grid.AddPoint(points[i], singular[i] && around[i].Normalize() ? around[i] : normals[i]);
             for (const auto& [n1, n2, n3] : triangles)
                 grid.AddTriangle(base + n1 - 1, base + n2 - 1, base + n3 - 1);
+            if (faceMeshed) faceMeshed();
         }
         return true;
     });

@@ -44,8 +44,9 @@ bool IsInsideOut(const MbSolid& solid);
 std::vector<int> EnclosingSolids(const std::vector<const MbSolid*>& solids);
 
 // Triangulates the solid with a linear deflection (mm) and an angular one (radians) into one
-// grid; false when it does not convert or mesh, or when cancelled (asked between faces) says so.
+// grid, face by face, telling faceMeshed after each; false when it does not convert, when a face
+// does not mesh, or when cancelled (asked between faces and within a face's work) says so.
 bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& grid,
-                 const std::function<bool()>& cancelled = {});
+                 const std::function<bool()>& cancelled = {}, const std::function<void()>& faceMeshed = {});
 
 } // namespace OcctBridge

@@ -1,0 +1,15 @@
+#pragma once
+
+// The exit statuses of velmar and every command, and the rule that tells them apart, shown in
+// every help text.
+constexpr int exitSuccess = 0;
+// The job was tried and did not fully succeed: a file missing, unreadable or refused by its reader,
+// an output not written, an invalid result, a cancel.
+constexpr int exitFailed = 1;
+// The command line cannot be carried out as written: nothing is read or written.
+constexpr int exitUsage = 2;
+
+inline const char* const exitStatuses =
+    "Exit status: 0 success, 1 the job failed (a file missing, unreadable or refused, an output not "
+    "written, an invalid result, a cancel), 2 usage (a bad option or argument, or a file whose "
+    "extension names no format the command reads or writes; nothing is read or written).";
