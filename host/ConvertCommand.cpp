@@ -124,8 +124,9 @@ int RunConvert(int argc, char** argv) {
         const SolidReport report = InspectSolid(*solid, Measure::sign);
         if (report.valid) continue;
         std::fprintf(
-            stderr, "velmar convert: warning: body %u is not a valid solid: %s; it is written all the same\n",
-            i, report.reason.c_str());
+            stderr,
+            "velmar convert: warning: %s: body %u is not a valid solid: %s; it is written all the same\n",
+            in.c_str(), i, report.reason.c_str());
         allValid = false;
     }
 

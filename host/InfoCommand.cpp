@@ -14,15 +14,19 @@ namespace {
 
 // The records of an exchange file as libsolidport reads them, through its describing entry:
 // for a transmit file its header and node counts per type code, for an IGES file its Global
-// section and entities read and refused per type.
+// section and entities read and refused per type. A file read only in part is said to be one, by
+// its name, after the lines that say where the reading stopped.
 int ShowRecords(const char* path, const char* entry) {
     using DescribeFunction = int (*)(const char*, void (*)(const char*, void*), void*);
     void* module = LoadModule("solidport");
     auto describe = module ? FindFunction<DescribeFunction>(module, entry) : nullptr;
-    if (!describe) return 1;
+    if (!describe) return exitFailed;
     const int complete = describe(
         path, [](const char* line, void*) { std::printf("%s\n", line); }, nullptr);
-    return complete ? 0 : 1;
+    if (complete) return exitSuccess;
+    std::fflush(stdout);
+    std::fprintf(stderr, "velmar info: %s: the records could not all be read\n", path);
+    return exitFailed;
 }
 
 std::string Quoted(const char* text) {

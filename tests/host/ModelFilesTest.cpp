@@ -142,6 +142,20 @@ TEST_F(HostModelFiles, ARefusedFileIsToldWhy) {
     }
 }
 
+// A file whose records cannot all be read is named in what the listing says last.
+TEST_F(HostModelFiles, RecordsReadOnlyInPartNameTheFile) {
+    for (const char* file : {"not.igs", "not.x_t"}) {
+        SCOPED_TRACE(file);
+        Write(Path(file), notIges);
+        const HostRun run = RunVelmar(std::string("info --records ") + file, dir_);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(
+            run.output.find(std::string("velmar info: ") + file + ": the records could not all be read\n"),
+            std::string::npos)
+            << run.output;
+    }
+}
+
 // Starts "velmar convert ARGS..." in the folder; its output goes nowhere.
 pid_t StartVelmar(const std::filesystem::path& folder, std::vector<std::string> args) {
     args.insert(args.begin(), VELMAR_BINARY);
@@ -247,7 +261,8 @@ TEST_F(HostModelFiles, ASpringWithAFaceThatDoesNotMeshEndsAndFails) {
 
     const HostRun run = RunVelmar("convert --log - '" + spring + "' spring.stl", dir_);
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("warning: body 0 is not a valid solid"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("warning: " + spring + ": body 0 is not a valid solid"), std::string::npos)
+        << run.output;
     EXPECT_TRUE(Entries().empty());
 }
 
@@ -267,7 +282,8 @@ TEST_F(HostModelFiles, OpenAndInsideOutSolidsAreNeverValid) {
         std::filesystem::remove(Path("out.step"));
         const HostRun convert = RunVelmar(std::string("convert ") + c.file + " out.step", dir_);
         EXPECT_EQ(convert.status, 1) << convert.output;
-        EXPECT_NE(convert.output.find(std::string("warning: body 0 is not a valid solid: ") + c.reason),
+        EXPECT_NE(convert.output.find(std::string("warning: ") + c.file +
+                                      ": body 0 is not a valid solid: " + c.reason),
                   std::string::npos)
             << convert.output;
         EXPECT_TRUE(std::filesystem::exists(Path("out.step")));
