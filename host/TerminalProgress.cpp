@@ -44,6 +44,9 @@ void InstallInterrupt() {
     armed = 1;
     std::signal(SIGALRM, ForcedStop);
     std::signal(SIGINT, OnInterrupt);
+    // Stopped by the system or by the closing of its terminal, a run leaves no temporary file.
+    std::signal(SIGTERM, ForcedStop);
+    std::signal(SIGHUP, ForcedStop);
 }
 
 void AddTemporary(const std::string& path) {

@@ -6,7 +6,8 @@
 
 // Ctrl-C for the whole run of a command: the first asks the job to stop (see TerminalProgress);
 // when the job has not stopped a second later, or at a second Ctrl-C, the temporary files of the
-// run are removed and the program ends with status 1.
+// run are removed and the program ends with status 1. A stop asked by the system (SIGTERM, SIGHUP)
+// ends the program so at once.
 void InstallInterrupt();
 // Files and folders removed on such a stop, until taken back.
 void AddTemporary(const std::string& path);

@@ -195,19 +195,23 @@ TEST_F(HostModelFiles, CancelledAndFailedConversionsLeaveNoOutputAndKeepTheOldFi
     EXPECT_EQ(Read(Path("out.stl")), previous);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"empty.sat", "out.stl", "plain"}));
 
-    // Cancelled: Ctrl-C once the output's private folder is there, while a fine mesh is made.
-    const pid_t pid = StartVelmar(dir_, {"convert", "--deflection", "0.0005", "--demo", "out.stl"});
-    ASSERT_GT(pid, 0);
-    for (int i = 0; i < 3000 && !HasPrivateFolder(dir_); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(HasPrivateFolder(dir_));
-    kill(pid, SIGINT);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(Read(Path("out.stl")), previous);
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"empty.sat", "out.stl", "plain"}));
+    // Cancelled by Ctrl-C, or stopped by the system, once the output's private folder is there,
+    // while a fine mesh is made.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const pid_t pid = StartVelmar(dir_, {"convert", "--deflection", "0.0005", "--demo", "out.stl"});
+        ASSERT_GT(pid, 0);
+        for (int i = 0; i < 3000 && !HasPrivateFolder(dir_); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(HasPrivateFolder(dir_));
+        kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(Read(Path("out.stl")), previous);
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"empty.sat", "out.stl", "plain"}));
+    }
 }
 
 // A box with a face taken away and a box turned inside out, written as SAT by the converter.
