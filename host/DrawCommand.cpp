@@ -144,7 +144,7 @@ int RunDraw(int argc, char** argv) {
     CLI::App app("Lay the standard projection views of a model (any format velmar reads) on a drawing "
                  "sheet, hidden lines dashed, and draw the sheet into a picture.",
                  "velmar draw");
-    std::string in, out, viewList = "front,top,left,iso", format = "A3";
+    std::string in, out, viewList = "front,top,left,iso", format = "A3", log;
     int dpi = 150;
     bool demo = false;
     std::vector<std::string> files;
@@ -157,6 +157,7 @@ int RunDraw(int argc, char** argv) {
     app.add_option("--page", format, "the drawing sheet: A4 (portrait), A3 or A2 (landscape); default A3")
         ->check(CLI::IsMember({"A4", "A3", "A2"}));
     app.add_option("--dpi", dpi, "resolution of PNG and PDF pages")->check(CLI::Range(minDpi, maxDpi));
+    AddLogOption(app, log);
     DescribeCommand(app, "velmar draw --views front,top,iso part.stp part.pdf");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
@@ -192,7 +193,7 @@ int RunDraw(int argc, char** argv) {
     IConvertor3D* converter = LoadConverter();
     if (!converter) return 1;
     Model model;
-    const LoadResult loaded = LoadModel(*converter, in, model, "draw");
+    const LoadResult loaded = LoadModel(*converter, in, model, "draw", log);
     if (loaded == LoadResult::noReader) return exitUsage;
     if (loaded == LoadResult::failed) return exitFailed;
     void* module = LoadModule("drafthook");

@@ -86,9 +86,13 @@ TEST_F(HostModelFiles, LogOptionChoosesTheFileOrTheTerminal) {
     EXPECT_EQ(Read(Path("my.log")).rfind(LogTitleStart(), 0), 0u);
 
     std::filesystem::remove(Path("my.log"));
-    const HostRun toTerminal = RunVelmar("convert --log - part.igs part.stl", dir_);
-    EXPECT_EQ(toTerminal.status, 1);
-    EXPECT_NE(toTerminal.output.find("velmar convert: log: "), std::string::npos) << toTerminal.output;
+    // Every command that reads models takes the option.
+    for (const char* command : {"convert --log - part.igs part.stl", "draw --log - part.igs part.png"}) {
+        const HostRun toTerminal = RunVelmar(command, dir_);
+        EXPECT_EQ(toTerminal.status, 1);
+        EXPECT_NE(toTerminal.output.find(": log: the IGES file could not be read"), std::string::npos)
+            << toTerminal.output;
+    }
     EXPECT_EQ(Entries(), (std::vector<std::string>{"notes", "part.igs"}));
 }
 
