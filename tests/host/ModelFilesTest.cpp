@@ -243,9 +243,12 @@ void WriteBrokenBoxes(const std::string& open, const std::string& insideOut) {
     }
 }
 
+// Long work on one body: it shows its progress and it ends.
+class HostLongWork : public HostFolderTest {};
+
 // Meshing shows its progress face by face, so that one large body moves the bar too: a box's six
 // faces move it in sixths.
-TEST_F(HostModelFiles, MeshingOneBodyShowsItsProgressFaceByFace) {
+TEST_F(HostLongWork, MeshingOneBodyShowsItsProgressFaceByFace) {
     ASSERT_TRUE(WriteSat(Path("box.sat"), CreateBoxSolid(MbPlacement3D(), 10, 20, 30)));
     const HostRun run = RunVelmarOnTerminal("convert box.sat box.stl", dir_);
     ASSERT_EQ(run.status, 0) << run.output;
@@ -259,7 +262,7 @@ TEST_F(HostModelFiles, MeshingOneBodyShowsItsProgressFaceByFace) {
 
 // A helical spring whose swept face Open CASCADE's own reading finds invalid too: its conversion
 // ends (a face that does not mesh is given up at once) and fails.
-TEST_F(HostModelFiles, ASpringWithAFaceThatDoesNotMeshEndsAndFails) {
+TEST_F(HostLongWork, ASpringWithAFaceThatDoesNotMeshEndsAndFails) {
     const std::string spring = std::string(VELMAR_SAMPLES_DIR) + "/iges/bug22869_Spring.igs";
     if (!std::filesystem::exists(spring)) GTEST_SKIP() << "no sample files at " << VELMAR_SAMPLES_DIR;
     IGESControl_Reader reader;
