@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <sstream>
 
@@ -256,8 +257,13 @@ private:
 bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& grid,
                  const std::function<bool()>& cancelled, const std::function<void()>& faceMeshed) {
     return WithShape(solid, nullptr, [&](const OcctSolid& shape, std::string&) {
+        // A deflection far beyond a face's size takes the edges round an apex down to a point or two,
+        // and the mesher leaves that face bare: the deflection is held to a tenth of the solid's
+        // size, where the angle shapes the mesh rather than the deflection anyway.
+        Bnd_Box box;
+        BRepBndLib::Add(shape.solid, box);
         IMeshTools_Parameters parameters;
-        parameters.Deflection = deflection;
+        parameters.Deflection = box.IsVoid() ? deflection : std::min(deflection, std::sqrt(box.SquareExtent()) / 10);
         parameters.Angle = angle;
         // Delabella's triangulation keeps the deflections and the triangle count of the default one
         // at a third of its cost on curved faces, where the nodes are many.

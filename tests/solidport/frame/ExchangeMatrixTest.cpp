@@ -76,8 +76,6 @@ struct KnownCell {
 const std::vector<KnownCell> kKnown = {
     {"BUC50025.igs", "read", "ours", "untrimmed surfaces only: the reader gives an open shell, no solid"},
     {"OCC26138_Torus.igs", "read", "ours", "one trimmed surface of a torus: the reader gives an open shell"},
-    {"OCC8842_cone_Ideas.igs", "STL", "occt",
-     "the STL writer fails on the solid read from the file's B-rep object"},
     {"bad_header.igs", "read", "ours",
      "trimmed surfaces that bound no solid: the reader gives an open shell"},
     {"bug22869_Spring.igs", "read", "ours",
