@@ -124,7 +124,7 @@ public:
     SSArray<MbSolid*> solids;
     SArray<MbLump>* lumps;
     IProgressIndicator* progress;
-    // The blocks the records of an export come from; declared ahead of the list, so that it
+    // The blocks the records of an export or of a read come from; declared ahead of the list, so that it
     // outlives the records. Only the top-level converter's is used.
     RecordArena recordArena;
     // Owning; a record's index is its position. Entries may be null.
@@ -136,9 +136,9 @@ public:
 
 protected:
     void ShowError(unsigned textId, bool writing);
+    GConverter& Top();
 
 private:
-    GConverter& Top();
     void ResetRecords();
     void DeleteDataFile();
     void CancelImport();

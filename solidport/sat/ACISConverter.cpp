@@ -4,6 +4,7 @@
 #include "hostapi/kernel/MbModshSolids.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "hostapi/platform/IProgressIndicator.h"
+#include "solidport/frame/RecordArena.h"
 #include "solidport/frame/Resources.h"
 #include "solidport/sat/ACISBody.h"
 #include "solidport/sat/ACISCurve.h"
@@ -200,6 +201,8 @@ bool ACISConverter::ReadRecords() {
         Log(textSatNoObjects);
         return false;
     }
+    // Records read are many and small, and all deleted together with the converter.
+    const RecordArena::Scope arena(Top().recordArena);
     bool cancelled = false;
     while (dataStream->good()) {
         if (!StepProgress(position)) {
@@ -307,9 +310,18 @@ void ACISConverter::ReadNextPart() {
 // ---------------------------------------------------------------------------------------------
 // Reading primitives
 
+// Straight from the stream's buffer: a checked get per character cost more than the parse itself.
+// The stream's state changes as get's would: failed when read past its end or while not good.
 bool ACISConverter::GetChar() {
-    const auto c = dataStream->get();
-    if (c == std::char_traits<char>::eof()) return false;
+    if (!dataStream->good()) {
+        Fail();
+        return false;
+    }
+    const auto c = dataStream->rdbuf()->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+        dataStream->setstate(std::ios::eofbit | std::ios::failbit);
+        return false;
+    }
     currentChar = char(c);
     if (position < std::numeric_limits<std::int32_t>::max()) ++position;
     return true;
