@@ -5,11 +5,13 @@
 #include "host/ModelExchange.h"
 #include "host/SafeOutput.h"
 #include "host/TerminalProgress.h"
+#include "hostapi/kernel/occt/OcctBridge.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -116,6 +118,9 @@ int RunConvert(int argc, char** argv) {
     const LoadResult loaded = LoadModel(*converter, in, model, "convert", log);
     if (loaded == LoadResult::failed || loaded == LoadResult::noReader) return exitFailed;
     // Each distinct solid is checked once; an invalid one is written all the same, and the run fails.
+    // The mesh of STL output is made on the shapes the check converted.
+    std::optional<OcctBridge::KeptShapes> kept;
+    if (stl) kept.emplace();
     std::set<const MbSolid*> checked;
     bool allValid = true;
     for (std::uint32_t i = 0; i < model.lumps.count; ++i) {

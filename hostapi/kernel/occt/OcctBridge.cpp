@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -42,16 +43,51 @@ void SilencePrinters() {
     (void)silenced;
 }
 
-// Runs a job on the converted solid, turning Open CASCADE's exceptions into failures.
+thread_local KeptShapes* keptShapes = nullptr;
+
+} // namespace
+
+struct KeptShapes::Kept {
+    struct Conversion {
+        bool made = false;
+        std::string why;
+        OcctSolid shape;
+    };
+    std::map<const MbSolid*, Conversion> conversions;
+};
+
+KeptShapes::KeptShapes() : kept_(std::make_unique<Kept>()), outer_(keptShapes) {
+    keptShapes = this;
+}
+
+KeptShapes::~KeptShapes() {
+    keptShapes = outer_;
+}
+
+namespace {
+
+// Runs a job on the converted solid, turning Open CASCADE's exceptions into failures. Only the
+// conversion with tolerances is kept, as the check needs it.
 template <class Job>
 bool WithShape(const MbSolid& solid, std::string* reason, Job job, bool tolerances = true) {
     SilencePrinters();
     std::string why;
-    OcctSolid shape;
+    OcctSolid own;
+    OcctSolid* shape = &own;
+    bool made = false;
+    if (keptShapes && tolerances) {
+        auto [at, added] = keptShapes->Conversions().conversions.try_emplace(&solid);
+        if (added) at->second.made = MakeSolid(solid, at->second.shape, at->second.why, true);
+        made = at->second.made;
+        why = at->second.why;
+        shape = &at->second.shape;
+    } else {
+        made = MakeSolid(solid, own, why, tolerances);
+    }
     bool ok = false;
-    if (MakeSolid(solid, shape, why, tolerances)) {
+    if (made) {
         try {
-            ok = job(shape, why);
+            ok = job(*shape, why);
         } catch (const Standard_Failure& failure) {
             why = FailureText(failure);
         } catch (const std::exception& error) {

@@ -9,10 +9,29 @@
 #include "hostapi/kernel/MbSolid.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace OcctBridge {
+
+// While one lives on a thread, each solid is converted once there and its shape serves the calls
+// that follow: for a run that checks solids and then meshes them. The solids must neither change
+// nor be freed while it lives.
+class KeptShapes {
+public:
+    KeptShapes();
+    ~KeptShapes();
+    KeptShapes(const KeptShapes&) = delete;
+    KeptShapes& operator=(const KeptShapes&) = delete;
+
+    struct Kept;
+    Kept& Conversions() { return *kept_; }
+
+private:
+    std::unique_ptr<Kept> kept_;
+    KeptShapes* outer_;
+};
 
 // Whether the solid converts and passes Open CASCADE's B-rep check; a reason otherwise.
 bool CheckSolid(const MbSolid& solid, std::string* reason = nullptr);
