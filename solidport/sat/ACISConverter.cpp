@@ -147,12 +147,12 @@ void ACISConverter::WriteHeader() {
 
 void ACISConverter::BeginRecord() {
     if (version < 106) return;
-    dataStream->put('-');
+    Put("-");
     WriteInteger(currentIndex);
 }
 
 void ACISConverter::EndRecord() {
-    *dataStream << "#\n";
+    Put("#\n");
 }
 
 void ACISConverter::WriteTrailer() {
@@ -505,21 +505,28 @@ ACISSubRecord ACISConverter::HeldSubRecord(bool inlined, std::int32_t number, Ps
 // ---------------------------------------------------------------------------------------------
 // Writing primitives
 
+// Straight into the stream's buffer, as reading takes from it: the fields are many and short, and
+// a checked write each cost more than formatting them. A failed write still fails the stream when
+// it is closed.
+void ACISConverter::Put(std::string_view text) {
+    dataStream->rdbuf()->sputn(text.data(), std::streamsize(text.size()));
+}
+
 void ACISConverter::WritePointer(std::int32_t index) {
-    if (version >= 103) dataStream->put('$');
+    if (version >= 103) Put("$");
     WriteInteger(index);
 }
 
 void ACISConverter::WriteInteger(std::int64_t value) {
     char number[kNumberTextSize];
-    dataStream->write(number, std::streamsize(FormatInteger(value, number)));
-    dataStream->put(' ');
+    Put({number, FormatInteger(value, number)});
+    Put(" ");
 }
 
 void ACISConverter::WriteReal(double value) {
     char number[kNumberTextSize];
-    dataStream->write(number, std::streamsize(FormatReal(value, number)));
-    dataStream->put(' ');
+    Put({number, FormatReal(value, number)});
+    Put(" ");
 }
 
 void ACISConverter::WritePoint(const MbCartPoint3D& point) {
@@ -540,11 +547,13 @@ void ACISConverter::WriteDirection(const MbVector3D& direction) {
 }
 
 void ACISConverter::WriteWord(ACISWord word) {
-    *dataStream << WordText(word) << ' ';
+    Put(WordText(word));
+    Put(" ");
 }
 
 void ACISConverter::WriteNegatedWord(ACISWord word) {
-    *dataStream << kACISNegation << WordText(word) << ' ';
+    Put(kACISNegation);
+    WriteWord(word);
 }
 
 void ACISConverter::WriteSubRecordRef(BinaryObj::Key key, PseudoObj* record) {
@@ -555,7 +564,7 @@ void ACISConverter::WriteSubRecordRef(BinaryObj::Key key, PseudoObj* record) {
         }
         return;
     }
-    *dataStream << "{ ";
+    Put("{ ");
     const std::int32_t number = FindFileObject(key);
     if (number < 0) {
         AddFileObject(key, subRecordCounter++);
@@ -567,7 +576,7 @@ void ACISConverter::WriteSubRecordRef(BinaryObj::Key key, PseudoObj* record) {
         WriteWord(ACISWord::ref);
         WriteInteger(number);
     }
-    *dataStream << "} ";
+    Put("} ");
 }
 
 void ACISConverter::WriteSubRecord(const ACISSubRecord& subRecord) {
@@ -575,10 +584,10 @@ void ACISConverter::WriteSubRecord(const ACISSubRecord& subRecord) {
         WriteSubRecordRef(BinaryObj::Key(subRecord.record), subRecord.record);
         return;
     }
-    *dataStream << "{ ";
+    Put("{ ");
     WriteWord(ACISWord::ref);
     WriteInteger(-1);
-    *dataStream << "} ";
+    Put("} ");
 }
 
 void ACISConverter::WriteClosure(std::ostream& stream, std::int32_t kind) {

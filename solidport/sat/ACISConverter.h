@@ -114,6 +114,7 @@ private:
     // Reads one character into currentChar and counts it; false at the end or on failure.
     bool GetChar();
     void Fail();
+    void Put(std::string_view text);
     void Log(unsigned textId);
     PseudoObj* ReadRecord();
     bool ReadRecordIndex();
