@@ -106,6 +106,7 @@ int RunConvert(int argc, char** argv) {
         return exitUsage;
     }
     if (in != "--demo" && !FindReader("convert", in)) return exitUsage;
+    options.source = in;
     // A folder in OUT's place is told before the model is read.
     if (std::filesystem::is_directory(out)) {
         std::fprintf(stderr, "velmar convert: cannot write %s: %s\n", out.c_str(), std::strerror(EISDIR));

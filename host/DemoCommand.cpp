@@ -133,6 +133,7 @@ int RunDemo(int argc, char** argv) {
             TerminalProgress progress;
             auto start = std::chrono::steady_clock::now();
             WriteOptions options;
+            options.source = "--demo";
             options.text = text;
             std::uint32_t bodies = 0;
             const bool ok = format.write(*converter, path, model, &progress, options, bodies);

@@ -8,14 +8,18 @@
 #include "host/ModelExchange.h"
 #include "host/ModuleLoader.h"
 #include "host/RenderCommand.h"
+#include "host/SafeOutput.h"
+#include "host/TerminalProgress.h"
 #include "hostapi/docs/VelmarDocument.h"
 #include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/modelitem/StandardViews.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -122,10 +126,11 @@ std::string ScaleText(double s) {
 std::unique_ptr<D3Document> ModelDocumentOf(const Model& model, const std::string& name) {
     // One unplaced solid is a part; anything else an assembly of placed parts.
     D3Component* top = D3Component::New("", name);
-    if (model.lumps.count == 1 && model.lumps[0].placement.IsSingle()) {
+    if (model.lumps.count == 1 && model.lumps[0].placement.IsSingle() && model.lumps[0].solid) {
         top->AddSolid(*model.lumps[0].solid);
     } else {
         for (uint32_t i = 0; i < model.lumps.count; ++i) {
+            if (!model.lumps[i].solid) continue;
             D3Component* part = D3Component::New("", name + " " + std::to_string(i + 1));
             part->AddSolid(*model.lumps[i].solid);
             top->AddOccurrence(*part, model.lumps[i].placement);
@@ -174,6 +179,7 @@ int RunDraw(int argc, char** argv) {
         return 2;
     }
     std::vector<int> numbers;
+    std::vector<std::string> viewNames; // as the user named them
     std::stringstream list(viewList);
     for (std::string item; std::getline(list, item, ',');) {
         const auto it = kViewNumbers.find(item);
@@ -184,14 +190,27 @@ int RunDraw(int argc, char** argv) {
             return 2;
         }
         numbers.push_back(it->second);
+        viewNames.push_back(item);
     }
     if (numbers.empty()) {
         std::fprintf(stderr, "velmar draw: --views names no view\n");
         return 2;
     }
 
+    if (!demo && !FindReader("draw", in)) return exitUsage;
+    // An output that cannot be written is told before the model is read and its views are made.
+    if (std::filesystem::is_directory(out)) {
+        std::fprintf(stderr, "velmar draw: cannot write %s: %s\n", out.c_str(), std::strerror(EISDIR));
+        return exitFailed;
+    }
+    SafeOutput output(out);
+    if (!output.Ready()) {
+        std::fprintf(stderr, "velmar draw: cannot write %s: %s\n", out.c_str(), output.Error().c_str());
+        return exitFailed;
+    }
+
     IConvertor3D* converter = LoadConverter();
-    if (!converter) return 1;
+    if (!converter) return exitFailed;
     Model model;
     const LoadResult loaded = LoadModel(*converter, in, model, "draw", log);
     if (loaded == LoadResult::noReader) return exitUsage;
@@ -203,8 +222,17 @@ int RunDraw(int argc, char** argv) {
     const std::string name = demo ? "demo" : std::filesystem::path(in).stem().string();
     std::unique_ptr<D3Document> doc = ModelDocumentOf(model, name);
 
+    // Hidden-line removal is the long work: the bar moves view by view and names the view at work.
+    // A cancel is taken between views; within one, Ctrl-C stops the run a second later.
+    TerminalProgress progress;
+    progress.Start(int(numbers.size()), 1, "hidden lines");
     std::vector<View> views;
-    for (int n : numbers) {
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const int n = numbers[k];
+        const std::string stage = "hidden lines: " + viewNames[k] + " view, " +
+                                  std::to_string(model.lumps.count) +
+                                  (model.lumps.count == 1 ? " body" : " bodies");
+        progress.Retitle(stage.c_str());
         MbPlacement3D placement;
         MakeStandartOrts(n, placement);
         MbMatrix3D matrix;
@@ -214,17 +242,23 @@ int RunDraw(int argc, char** argv) {
                    server->CreateProjection(doc.get(), matrix, 0, nullptr, SArray<unsigned int>(0, 1), true)),
                MbRect()};
         if (!v.table) {
-            std::fprintf(stderr, "velmar draw: the %s view could not be made\n",
-                         GetStandartViewProjectionName(n));
+            std::fprintf(stderr, "velmar draw: %s: the %s view could not be made\n", in.c_str(),
+                         viewNames[k].c_str());
             server->Release();
-            return 1;
+            return exitFailed;
         }
         for (uint32_t i = 0; i < v.table->count; ++i)
             if (const auto* c = dynamic_cast<const MdCurveVestige*>((*v.table)[i]); c && c->curve)
                 Extend(v.box, *c->curve);
         views.push_back(std::move(v));
+        if (!progress.Step(1)) break;
     }
     server->Release();
+    progress.Complete();
+    if (progress.IsCancelled()) {
+        std::fprintf(stderr, "velmar draw: cancelled; %s is not written\n", out.c_str());
+        return exitFailed;
+    }
 
     GrDocument drawing;
     drawing.name = name;
@@ -266,9 +300,13 @@ int RunDraw(int argc, char** argv) {
     title.p1 = MbCartPoint(width - 180, 30);
     drawing.objects.push_back(title);
 
-    if (!RenderDocumentSheet(drawing, 0, out, dpi)) {
+    if (!RenderDocumentSheet(drawing, 0, output.Path(), dpi)) {
         std::fprintf(stderr, "velmar draw: %s: not written\n", out.c_str());
-        return 1;
+        return exitFailed;
+    }
+    if (!output.Commit()) {
+        std::fprintf(stderr, "velmar draw: cannot write %s\n", output.Error().c_str());
+        return exitFailed;
     }
     std::printf("%s: %zu view%s at scale %s on %s\n", out.c_str(), views.size(), views.size() == 1 ? "" : "s",
                 ScaleText(scale).c_str(), format.c_str());

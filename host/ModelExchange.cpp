@@ -83,14 +83,16 @@ bool WriteSTL(IConvertor3D& converter, const std::string& path, Model& model, IP
     if (!TriangulateModel(model, deflection, angle, progress, grids, failed)) return false;
     bodies = static_cast<std::uint32_t>(grids.size());
     for (std::uint32_t lump : failed)
-        std::fprintf(stderr, "velmar convert: body %u does not mesh; it is left out of the STL file\n", lump);
+        std::fprintf(stderr, "velmar convert: %s: body %u does not mesh; it is left out of the STL file\n",
+                     options.source.c_str(), lump);
     RPArray<MbGrid> list(static_cast<std::uint32_t>(grids.size()), 1);
     for (auto& grid : grids) list.Add(grid.get());
     const std::string name = std::filesystem::path(path).stem().string();
     const bool written = converter.ExportSTL(path.c_str(), name.c_str(), list, progress, options.text);
     if (!failed.empty() || !written)
-        std::fprintf(stderr, "velmar convert: the STL writer was given %zu of %u bodies%s\n", grids.size(),
-                     model.lumps.count, written ? "" : " and reported a problem");
+        std::fprintf(stderr, "velmar convert: %s: the STL writer was given %zu of %u bodies%s\n",
+                     options.source.c_str(), grids.size(), model.lumps.count,
+                     written ? "" : " and reported a problem");
     return written && failed.empty();
 }
 

@@ -39,8 +39,10 @@ IConvertor3D* LoadConverter();
 
 // How a model is written: STL as text (else binary) and meshed within a deflection (mm) and an
 // angle (degrees), 0 for the defaults by the model's size; IGES as manifold solid B-rep (else
-// trimmed surfaces) and with subfigures for solids placed by several lumps.
+// trimmed surfaces) and with subfigures for solids placed by several lumps. source: the file the
+// model came from, which messages about its bodies name (the writer sees only its temporary output).
 struct WriteOptions {
+    std::string source;
     bool text = false;
     double deflection = 0;
     double angle = 0;

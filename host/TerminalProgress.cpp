@@ -83,6 +83,11 @@ void TerminalProgress::Start(int range, int, const char* text) {
     Draw(true);
 }
 
+void TerminalProgress::Retitle(const char* text) {
+    text_ = text ? velmar::platform::Cp1251ToUtf8(text) : std::string();
+    Draw(true);
+}
+
 bool TerminalProgress::Step(int n) {
     done_ += n;
     Draw(false);

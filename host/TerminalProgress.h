@@ -27,6 +27,8 @@ public:
     void Finish() override;
     bool IsCancelled() override;
     void Complete() override;
+    // Names the stage at work without moving the bar.
+    void Retitle(const char* text);
 
 private:
     void Draw(bool force);

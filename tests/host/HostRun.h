@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,8 +35,10 @@ inline HostRun RunVelmar(const std::string& args, const std::string& folder = ".
 }
 
 // Runs "velmar ARGS" in folder on a terminal of its own, as a user at one sees it: the output is
-// what the program wrote to the terminal, progress bars included.
-inline HostRun RunVelmarOnTerminal(const std::string& args, const std::string& folder = ".") {
+// what the program wrote to the terminal, progress bars included. With a signal, the program is
+// sent it once the terminal shows the text stopAt.
+inline HostRun RunVelmarOnTerminal(const std::string& args, const std::string& folder = ".",
+                                   const std::string& stopAt = std::string(), int signal = 0) {
     HostRun run;
     const std::string command = "cd '" + folder + "' && exec '" + VELMAR_BINARY + "' " + args;
     int terminal = -1;
@@ -47,8 +50,11 @@ inline HostRun RunVelmarOnTerminal(const std::string& args, const std::string& f
     }
     // The read fails once the program has closed its side.
     char buffer[4096];
-    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+    bool sent = false;
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) {
         run.output.append(buffer, std::size_t(n));
+        if (signal && !sent && run.output.find(stopAt) != std::string::npos) sent = kill(pid, signal) == 0;
+    }
     close(terminal);
     int status = 0;
     if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);

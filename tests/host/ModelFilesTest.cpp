@@ -19,6 +19,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -274,7 +275,45 @@ TEST_F(HostLongWork, ASpringWithAFaceThatDoesNotMeshEndsAndFails) {
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("warning: " + spring + ": body 0 is not a valid solid"), std::string::npos)
         << run.output;
+    EXPECT_NE(run.output.find("velmar convert: " + spring + ": body 0 does not mesh"), std::string::npos)
+        << run.output;
     EXPECT_TRUE(Entries().empty());
+}
+
+// Hidden-line removal shows its progress view by view, each view named as the user gave it: three
+// views move the bar in thirds.
+TEST_F(HostLongWork, DrawingShowsItsProgressViewByView) {
+    const HostRun run = RunVelmarOnTerminal("draw --views front,top,iso --demo demo.png", dir_);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Where the bar stands when each view is first named, and where it ends.
+    std::map<std::string, int> started;
+    int last = -1;
+    const std::regex bar(R"(\] +([0-9]+)% hidden lines: ([a-z]+) view, 6 bodies)");
+    for (std::sregex_iterator at(run.output.begin(), run.output.end(), bar), end; at != end; ++at) {
+        last = std::stoi((*at)[1]);
+        started.emplace((*at)[2], last);
+    }
+    EXPECT_EQ(started, (std::map<std::string, int>{{"front", 0}, {"top", 33}, {"iso", 66}})) << run.output;
+    EXPECT_EQ(last, 100) << run.output;
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"demo.png"}));
+}
+
+// A drawing stopped by Ctrl-C or by the system while its hidden lines are removed ends with
+// status 1, keeps the user's earlier picture and leaves nothing behind.
+TEST_F(HostLongWork, ADrawingStoppedInItsHiddenLinesLeavesNothing) {
+    const std::string spring = std::string(VELMAR_SAMPLES_DIR) + "/iges/bug22869_Spring.igs";
+    if (!std::filesystem::exists(spring)) GTEST_SKIP() << "no sample files at " << VELMAR_SAMPLES_DIR;
+    const std::string previous = "the user's earlier picture\n";
+    Write(Path("spring.pdf"), previous);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const HostRun run = RunVelmarOnTerminal("draw --log - '" + spring + "' spring.pdf", dir_,
+                                                "hidden lines: front view", signal);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("hidden lines: front view"), std::string::npos) << run.output;
+        EXPECT_EQ(Read(Path("spring.pdf")), previous);
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"spring.pdf"}));
+    }
 }
 
 TEST_F(HostModelFiles, OpenAndInsideOutSolidsAreNeverValid) {
