@@ -143,13 +143,15 @@ bool ConversionLog::Deliver() {
         const std::string english = EnglishMessage(lines[i]);
         const std::string original = velmar::platform::Cp1251ToUtf8(lines[i]);
         if (english.empty())
-            std::fprintf(stderr, "velmar %s: log: %s\n", command_.c_str(), original.c_str());
-        else
-            std::fprintf(stderr, "velmar %s: log: %s (%s)\n", command_.c_str(), english.c_str(),
+            std::fprintf(stderr, "velmar %s: %s: log: %s\n", command_.c_str(), input_.c_str(),
                          original.c_str());
+        else
+            std::fprintf(stderr, "velmar %s: %s: log: %s (%s)\n", command_.c_str(), input_.c_str(),
+                         english.c_str(), original.c_str());
     }
     if (shown < lines.size())
-        std::fprintf(stderr, "velmar %s: log: %zu more lines\n", command_.c_str(), lines.size() - shown);
+        std::fprintf(stderr, "velmar %s: %s: log: %zu more lines\n", command_.c_str(), input_.c_str(),
+                     lines.size() - shown);
     if (!why.empty())
         std::fprintf(stderr, "velmar %s: the conversion log could not be kept: %s\n", command_.c_str(),
                      why.c_str());

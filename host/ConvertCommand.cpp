@@ -64,7 +64,15 @@ int RunConvert(int argc, char** argv) {
     app.add_option(
            "--deflection", options.deflection,
            "STL: how far facets may stray from the surfaces, mm (default: 1/1000 of the model's size)")
-        ->check(CLI::PositiveNumber);
+        // CLI11's own check of a positive number states its range up to the largest double.
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                double value = 0;
+                return CLI::detail::lexical_cast(text, value) && value > 0
+                           ? std::string()
+                           : "Value " + text + " is not a length above 0 mm";
+            },
+            "MM > 0"));
     app.add_option("--angle", options.angle,
                    "STL: the largest angle between neighbouring facets, degrees (default: 15)")
         ->check(CLI::Range(0.1, 90.0));

@@ -120,14 +120,23 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
         {"draw --demo out.stl", 2, "velmar draw: out.stl: the picture must end in"},
         {"render none.vdoc out.stl", 2, "velmar render: out.stl: the picture must end in"},
         {"convert none.sat out.stl", 1, "velmar convert: none.sat: No such file or directory"},
-        {"convert model.sat out.stl", 1, "velmar convert: log: the header of the ACIS file is not"},
-        {"info model.sat", 1, "velmar info: log: the header of the ACIS file is not"},
+        {"convert model.sat out.stl", 1,
+         "velmar convert: model.sat: log: the header of the ACIS file is not"},
+        {"info model.sat", 1, "velmar info: model.sat: log: the header of the ACIS file is not"},
+        {"draw model.sat out.png", 1, "velmar draw: model.sat: log: the header of the ACIS file is not"},
+        // An output that cannot be written is told before the model is read.
+        {"draw none.sat folder.png", 1, "velmar draw: cannot write folder.png: Is a directory"},
+        {"draw --demo model.sat/out.png", 1,
+         "velmar draw: cannot write model.sat/out.png: model.sat: Not a directory"},
+        {"convert --deflection 0 --demo out.stl", 2,
+         "velmar convert: --deflection: Value 0 is not a length above 0 mm"},
         {"convert --demo folder.stl/out.stl/x.stl", 1,
          "velmar convert: cannot write folder.stl/out.stl/x.stl"},
         {"eval 1+", 1, "velmar eval: error "},
         {"eval 2*x -3", 0, "-6"},
     };
     std::filesystem::create_directory(Path("folder.stl"));
+    std::filesystem::create_directory(Path("folder.png"));
     const std::vector<std::string> models = {"model.sat", "model.stl", "model.xyz"};
     for (const std::string& model : models) Write(Path(model), "solid nothing\nendsolid nothing\n");
     for (const auto& c : cases) {
@@ -137,8 +146,8 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
         EXPECT_EQ(run.FirstLine().rfind(c.firstLine, 0), 0u) << run.output;
     }
     // The SAT reader's conversion log beside the file it refused.
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"folder.stl", "model.sat", "model.sat.log", "model.stl",
-                                                   "model.xyz"}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"folder.png", "folder.stl", "model.sat", "model.sat.log",
+                                                   "model.stl", "model.xyz"}));
 }
 
 // A store without printers says so rather than listing nothing.

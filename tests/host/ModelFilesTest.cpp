@@ -75,7 +75,7 @@ TEST_F(HostModelFiles, LogOptionChoosesTheFileOrTheTerminal) {
     Write(Path("part.igs"), notIges);
     // A log that cannot be kept is told on the terminal, not taken for an unreadable input.
     const HostRun nowhere = RunVelmar("info --log notes/../my.log part.igs", dir_);
-    EXPECT_NE(nowhere.output.find("velmar info: log: "), std::string::npos) << nowhere.output;
+    EXPECT_NE(nowhere.output.find("velmar info: part.igs: log: "), std::string::npos) << nowhere.output;
     EXPECT_NE(
         nowhere.output.find("the conversion log could not be kept: notes/..: No such file or directory"),
         std::string::npos)
@@ -135,8 +135,9 @@ TEST_F(HostModelFiles, ARefusedFileIsToldWhy) {
          "velmar info: header.stp: the STEP reader failed and made no solid: the file does not start with an "
          "exchange file header (ISO-10303-21; HEADER; ... DATA;)"},
         {"sat.igs", sat,
-         "velmar info: log: the IGES file could not be read: status 16 at record 0: 700 0 1 0"},
-        {"empty.igs", "", "velmar info: log: the IGES file could not be read: status 16 at record -1: "},
+         "velmar info: sat.igs: log: the IGES file could not be read: status 16 at record 0: 700 0 1 0"},
+        {"empty.igs", "",
+         "velmar info: empty.igs: log: the IGES file could not be read: status 16 at record -1: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
