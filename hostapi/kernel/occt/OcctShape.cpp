@@ -10,7 +10,6 @@
 #include "hostapi/kernel/occt/OcctAdaptors.h"
 #include "hostapi/kernel/occt/OcctFreeForm.h"
 
-#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepLib.hxx>
 #include <BRepLib_CheckCurveOnSurface.hxx>
@@ -36,6 +35,7 @@
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_HArray1OfPnt2d.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
@@ -43,6 +43,7 @@
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp.hxx>
 #include <gp_Ax22d.hxx>
 #include <gp_Ax3.hxx>
 
@@ -390,19 +391,22 @@ public:
         // their faces' curves by a bound need no search. An edge kept so is left alone by the
         // pass, so the answer holds for the planes below as well.
         std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> onPlanes;
-        for (TopExp_Explorer faces(out.solid, TopAbs_FACE); faces.More(); faces.Next()) {
-            const TopoDS_Face& face = TopoDS::Face(faces.Current());
-            const bool plane = !Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face)).IsNull();
-            for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
-                const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
-                const bool degenerated = BRep_Tool::Degenerated(edge);
-                if (!degenerated && KeepsTolerance(edge, face)) continue;
-                builder_.SameRange(edge, Standard_False);
-                builder_.SameParameter(edge, Standard_False);
-                if (plane && !degenerated) onPlanes.emplace_back(edge, face);
-            }
+        bool searched = false;
+        for (const auto& [edge, face] : uses_) {
+            const bool degenerated = BRep_Tool::Degenerated(edge);
+            if (!degenerated && KeepsTolerance(edge, face)) continue;
+            builder_.SameRange(edge, Standard_False);
+            builder_.SameParameter(edge, Standard_False);
+            searched = true;
+            if (!degenerated && !Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face)).IsNull())
+                onPlanes.emplace_back(edge, face);
         }
-        BRepLib::SameParameter(out.solid, Precision::Confusion(), Standard_False);
+        // With every edge kept, the pass would only widen the vertices over the ends of their
+        // curves, at the cost of maps of the whole shape and an adaptor for each face.
+        if (searched)
+            BRepLib::SameParameter(out.solid, Precision::Confusion(), Standard_False);
+        else
+            CoverCurveEnds();
         if (tolerances) ReachPlanes(out.solid, onPlanes);
         return true;
     }
@@ -425,21 +429,81 @@ private:
     }
 
     // Whether an edge's curve keeps within its tolerance of its curve on a face, told without
-    // the search where both are lines or both circles: their difference then runs as d + u t, or
-    // d + u cos t + v sin t, and its values at two or three parameters bound it.
+    // the search where their difference runs as d + u t (a line along a line of a plane or of a
+    // cylinder or cone), or as d + u cos t + v sin t (a circle along a circle of a plane, or along
+    // a parameter line of a surface of revolution that is a circle): its values at two or three
+    // parameters bound it.
     static bool KeepsTolerance(const TopoDS_Edge& edge, const TopoDS_Face& face) {
-        const BRepAdaptor_Curve space(edge), onFace(edge, face);
+        double t0 = 0.0, t1 = 0.0, p0 = 0.0, p1 = 0.0;
+        const Handle(Geom_Curve) space = BRep_Tool::Curve(edge, t0, t1);
+        const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face, p0, p1);
+        const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face);
+        if (space.IsNull() || uv.IsNull()) return false;
+        const bool plane = surface->IsKind(STANDARD_TYPE(Geom_Plane));
+        const bool ruled = surface->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)) ||
+                           surface->IsKind(STANDARD_TYPE(Geom_ConicalSurface));
+        const bool round = surface->IsKind(STANDARD_TYPE(Geom_SphericalSurface)) ||
+                           surface->IsKind(STANDARD_TYPE(Geom_ToroidalSurface));
+        bool straight = false, circular = false;
+        if (const Handle(Geom2d_Line) line = Handle(Geom2d_Line)::DownCast(uv); !line.IsNull()) {
+            const gp_Dir2d& d = line->Direction();
+            const bool alongU = d.IsParallel(gp::DX2d(), Precision::Angular());
+            const bool alongV = d.IsParallel(gp::DY2d(), Precision::Angular());
+            straight = plane || (ruled && alongV);
+            circular = (ruled && alongU) || (round && (alongU || alongV));
+        } else {
+            circular = plane && uv->IsKind(STANDARD_TYPE(Geom2d_Circle));
+        }
         const double tolerance = BRep_Tool::Tolerance(edge);
-        const auto off = [&](double t) { return gp_Vec(onFace.Value(t), space.Value(t)); };
-        if (space.GetType() == GeomAbs_Line && onFace.GetType() == GeomAbs_Line)
-            return std::max(off(space.FirstParameter()).Magnitude(),
-                            off(space.LastParameter()).Magnitude()) <= tolerance;
-        if (space.GetType() == GeomAbs_Circle && onFace.GetType() == GeomAbs_Circle) {
+        const auto off = [&](double t) {
+            const gp_Pnt2d p = uv->Value(t);
+            return gp_Vec(surface->Value(p.X(), p.Y()), space->Value(t));
+        };
+        if (straight && space->IsKind(STANDARD_TYPE(Geom_Line)))
+            return std::max(off(t0).Magnitude(), off(t1).Magnitude()) <= tolerance;
+        if (circular && space->IsKind(STANDARD_TYPE(Geom_Circle))) {
             const gp_Vec a = off(0.0), b = off(0.5 * M_PI), c = off(M_PI);
             const gp_Vec d = 0.5 * (a + c);
             return d.Magnitude() + 0.5 * (a - c).Magnitude() + (b - d).Magnitude() <= tolerance;
         }
         return false;
+    }
+
+    // Each vertex's tolerance made to reach the ends of its edges' curves, in space and on every
+    // face, and no less than their tolerances: Open CASCADE's rule for the tolerances of a shape.
+    void CoverCurveEnds() {
+        struct Ends {
+            TopoDS_Vertex vertex;
+            double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+            double tolerance = 0.0;
+            void Add(const gp_Pnt& p) {
+                for (int k = 0; k < 3; ++k)
+                    low[k] = std::min(low[k], p.Coord(k + 1)), high[k] = std::max(high[k], p.Coord(k + 1));
+            }
+        };
+        std::map<const TopoDS_TShape*, Ends> ends;
+        for (const auto& [edge, face] : uses_) {
+            double t0 = 0.0, t1 = 0.0, p0 = 0.0, p1 = 0.0;
+            const Handle(Geom_Curve) space = BRep_Tool::Curve(edge, t0, t1);
+            const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face, p0, p1);
+            const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face);
+            TopoDS_Vertex first, last;
+            TopExp::Vertices(edge, first, last);
+            for (const auto& [vertex, t] : {std::pair{first, t0}, std::pair{last, t1}}) {
+                Ends& at = ends[vertex.TShape().get()];
+                if (at.vertex.IsNull()) at.vertex = vertex, at.Add(BRep_Tool::Pnt(vertex));
+                at.tolerance = std::max(at.tolerance, BRep_Tool::Tolerance(edge));
+                at.Add(space->Value(t));
+                const gp_Pnt2d p = uv->Value(t);
+                at.Add(surface->Value(p.X(), p.Y()));
+            }
+        }
+        for (const auto& [shape, at] : ends) {
+            double tolerance = std::max(at.tolerance, std::hypot(at.high[0] - at.low[0], at.high[1] - at.low[1],
+                                                                 at.high[2] - at.low[2]));
+            tolerance += 2.0 * Epsilon(tolerance);
+            if (tolerance > BRep_Tool::Tolerance(at.vertex)) builder_.UpdateVertex(at.vertex, tolerance);
+        }
     }
 
     bool Fail(const std::string& why) {
@@ -519,6 +583,8 @@ private:
             f = maker.Face();
         }
         if (!Sense(face, surface)) f.Reverse();
+        for (TopExp_Explorer edges(f, TopAbs_EDGE); edges.More(); edges.Next())
+            uses_.emplace_back(TopoDS::Edge(edges.Current()), f);
         return true;
     }
 
@@ -609,6 +675,12 @@ private:
             }
         }
         f.Orientation(sense ? TopAbs_FORWARD : TopAbs_REVERSED);
+        // Each use of an edge in the face, a seam's in both directions, for the tolerances.
+        for (const auto& [edge, list] : uses) {
+            const TopoDS_Edge& e = edges_[edge].edge;
+            uses_.emplace_back(TopoDS::Edge(e.Oriented(TopAbs_FORWARD)), f);
+            if (list.size() == 2) uses_.emplace_back(TopoDS::Edge(e.Oriented(TopAbs_REVERSED)), f);
+        }
         return true;
     }
 
@@ -618,6 +690,7 @@ private:
     std::map<const MbCurveEdge*, EdgeData> edges_;
     std::map<const MbSurface*, OcctSurface> surfaces_;
     std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> missing2D_;
+    std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> uses_; // every edge on every face
 };
 
 } // namespace
