@@ -499,8 +499,9 @@ private:
             }
         }
         for (const auto& [shape, at] : ends) {
-            double tolerance = std::max(at.tolerance, std::hypot(at.high[0] - at.low[0], at.high[1] - at.low[1],
-                                                                 at.high[2] - at.low[2]));
+            double tolerance =
+                std::max(at.tolerance,
+                         std::hypot(at.high[0] - at.low[0], at.high[1] - at.low[1], at.high[2] - at.low[2]));
             tolerance += 2.0 * Epsilon(tolerance);
             if (tolerance > BRep_Tool::Tolerance(at.vertex)) builder_.UpdateVertex(at.vertex, tolerance);
         }

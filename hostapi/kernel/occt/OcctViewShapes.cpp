@@ -17,6 +17,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 
 #include <algorithm>
 #include <map>
@@ -51,18 +52,19 @@ std::vector<MbName> NameByFaces(const std::vector<std::vector<int>>& around, Top
     return names;
 }
 
-// For each item of a kind, the places in a map of the ancestors that hold it, in the map's order
-// and each once: the order in which Open CASCADE's own search of ancestors finds them.
-std::vector<std::vector<int>> AncestorPlaces(const TopTools_IndexedMapOfShape& ancestors,
-                                             const TopTools_IndexedMapOfShape& items, TopAbs_ShapeEnum kind) {
-    std::vector<std::vector<int>> places(items.Extent());
-    for (int a = 1; a <= ancestors.Extent(); ++a)
-        for (TopExp_Explorer it(ancestors(a), kind); it.More(); it.Next())
-            if (const int i = items.FindIndex(it.Current())) {
-                std::vector<int>& list = places[i - 1];
-                if (list.empty() || list.back() != a - 1) list.push_back(a - 1);
-            }
-    return places;
+// Calls act on every edge and vertex of a shape, the shape itself included, in the order of Open
+// CASCADE's search of it: depth first, the vertices of an edge after the edge.
+template <class Act> void ForEdgesAndVertices(const TopoDS_Shape& shape, const Act& act) {
+    const TopAbs_ShapeEnum type = shape.ShapeType();
+    if (type == TopAbs_EDGE || type == TopAbs_VERTEX) act(shape);
+    if (type == TopAbs_VERTEX) return;
+    for (TopoDS_Iterator it(shape); it.More(); it.Next()) ForEdgesAndVertices(it.Value(), act);
+}
+
+// Adds a place to an item's list of the ancestors that hold it, each once: the lists are filled
+// in the ancestors' order.
+void AddPlace(std::vector<int>& places, int place) {
+    if (places.empty() || places.back() != place) places.push_back(place);
 }
 
 std::vector<TopoDS_Shape> ListOf(const TopTools_IndexedMapOfShape& map) {
@@ -220,16 +222,30 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
 
 ViewLump NamedLump(const void* component, const TopoDS_Shape& shape, const TopTools_IndexedMapOfShape& faces,
                    std::vector<MbName> faceNames) {
+    // One walk of the shape and one of each face and edge, where a search for each kind and
+    // ancestor would cost an explorer apiece.
     TopTools_IndexedMapOfShape edges, vertices;
-    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
-    TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+    ForEdgesAndVertices(shape, [&](const TopoDS_Shape& item) {
+        (item.ShapeType() == TopAbs_EDGE ? edges : vertices).Add(item);
+    });
     auto items = std::make_shared<ViewItems>();
     items->faceNames = std::move(faceNames);
-    items->edgeFaces = AncestorPlaces(faces, edges, TopAbs_EDGE);
+    items->edgeFaces.resize(edges.Extent());
+    items->vertexEdges.resize(vertices.Extent());
+    std::vector<std::vector<int>> vertexFaces(vertices.Extent());
+    for (int f = 1; f <= faces.Extent(); ++f)
+        ForEdgesAndVertices(faces(f), [&](const TopoDS_Shape& item) {
+            if (item.ShapeType() == TopAbs_EDGE) {
+                if (const int e = edges.FindIndex(item)) AddPlace(items->edgeFaces[e - 1], f - 1);
+            } else if (const int v = vertices.FindIndex(item)) {
+                AddPlace(vertexFaces[v - 1], f - 1);
+            }
+        });
+    for (int e = 1; e <= edges.Extent(); ++e)
+        for (TopoDS_Iterator it(edges(e)); it.More(); it.Next())
+            if (const int v = vertices.FindIndex(it.Value())) AddPlace(items->vertexEdges[v - 1], e - 1);
     items->edgeNames = NameByFaces(items->edgeFaces, TopAbs_EDGE, items->faceNames);
-    items->vertexEdges = AncestorPlaces(edges, vertices, TopAbs_VERTEX);
-    items->vertexNames =
-        NameByFaces(AncestorPlaces(faces, vertices, TopAbs_VERTEX), TopAbs_VERTEX, items->faceNames);
+    items->vertexNames = NameByFaces(vertexFaces, TopAbs_VERTEX, items->faceNames);
     auto placed = std::make_shared<ViewShape>();
     placed->shape = shape;
     placed->faces = ListOf(faces);
