@@ -12,6 +12,8 @@
 #include <BRepLib.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -111,12 +113,33 @@ MbCurve* BSpline(const Handle(Geom_BSplineCurve) & b) {
 }
 
 // Seams and tangent edges are told from sharp ones by the continuity across them, which Open
-// CASCADE finds for each edge between its faces; planes that meet at an angle need no search.
+// CASCADE finds for each edge between its faces; planes that meet at an angle need no search, nor
+// does a plane square to the axis of a cylinder or cone (a cap), which it meets at an angle all
+// round.
 void EncodeRegularity(const ViewLump& lump) {
     const auto normal = [](const TopoDS_Face& face, gp_Dir& n) {
         const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
         if (!plane.IsNull()) n = plane->Position().Direction();
         return !plane.IsNull();
+    };
+    const auto axis = [](const TopoDS_Face& face, gp_Dir& a) {
+        const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face);
+        if (const Handle(Geom_CylindricalSurface) c = Handle(Geom_CylindricalSurface)::DownCast(surface);
+            !c.IsNull()) {
+            a = c->Axis().Direction();
+            return true;
+        }
+        // A cone flat enough to lie along its caps is none.
+        const Handle(Geom_ConicalSurface) c = Handle(Geom_ConicalSurface)::DownCast(surface);
+        if (c.IsNull() || !(std::fabs(c->SemiAngle()) < 0.5 * M_PI - 1.0e-6)) return false;
+        a = c->Axis().Direction();
+        return true;
+    };
+    const auto apart = [&](const TopoDS_Face& f1, const TopoDS_Face& f2) {
+        gp_Dir n1, n2;
+        if (!normal(f1, n1)) return false;
+        if (normal(f2, n2)) return !n1.IsParallel(n2, 1.0e-6);
+        return axis(f2, n2) && n1.IsParallel(n2, 1.0e-6);
     };
     for (std::size_t e = 0; e < lump.placed->edges.size(); ++e) {
         const std::vector<int>& around = lump.items->edgeFaces[e];
@@ -125,8 +148,7 @@ void EncodeRegularity(const ViewLump& lump) {
         const TopoDS_Face& f1 = TopoDS::Face(lump.placed->faces[around.front()]);
         const TopoDS_Face& f2 = TopoDS::Face(lump.placed->faces[around.back()]);
         if (around.size() == 1 && !BRep_Tool::IsClosed(edge, f1)) continue;
-        gp_Dir n1, n2;
-        if (around.size() == 2 && normal(f1, n1) && normal(f2, n2) && !n1.IsParallel(n2, 1.0e-6)) continue;
+        if (around.size() == 2 && (apart(f1, f2) || apart(f2, f1))) continue;
         BRepLib::EncodeRegularity(edge, f1, f2);
     }
 }
