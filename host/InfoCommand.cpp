@@ -3,10 +3,12 @@
 #include "host/ModelCommands.h"
 #include "host/ModelExchange.h"
 #include "host/ModuleLoader.h"
+#include "host/TerminalProgress.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,7 +138,23 @@ int RunInfo(int argc, char** argv) {
     const LoadResult loaded = LoadModel(*converter, demo ? "--demo" : in, model, "info", log);
     if (loaded == LoadResult::noReader) return exitUsage;
     if (loaded == LoadResult::failed) return exitFailed;
+    // Checking and measuring is the long work of a large model: the bar moves solid by solid.
     Reports reports;
+    {
+        TerminalProgress progress;
+        progress.Start(int(model.DistinctSolids()), 1, "checking and measuring solids");
+        std::set<const MbSolid*> measured;
+        for (std::uint32_t i = 0; i < model.lumps.count && !progress.IsCancelled(); ++i)
+            if (const MbSolid* solid = model.lumps[i].solid; solid && measured.insert(solid).second) {
+                reports.Of(*solid);
+                progress.Step(1);
+            }
+        progress.Complete();
+        if (progress.IsCancelled()) {
+            std::fprintf(stderr, "velmar info: cancelled\n");
+            return exitFailed;
+        }
+    }
     if (model.structure) ShowStructure(*model.structure, reports);
     std::printf("%-5s %-6s %6s %6s %-6s %14s\n", "body", "solid", "faces", "edges", "valid", "volume, mm3");
     std::vector<const MbSolid*> solids;

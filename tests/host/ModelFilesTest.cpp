@@ -281,6 +281,18 @@ TEST_F(HostLongWork, ASpringWithAFaceThatDoesNotMeshEndsAndFails) {
     EXPECT_TRUE(Entries().empty());
 }
 
+// Checking and measuring shows its progress solid by solid, each distinct solid once: the built-in
+// model's five move the bar in fifths.
+TEST_F(HostLongWork, InfoShowsItsProgressSolidBySolid) {
+    const HostRun run = RunVelmarOnTerminal("info --demo", dir_);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::set<int> shown;
+    const std::regex bar(R"(\] +([0-9]+)% checking and measuring solids)");
+    for (std::sregex_iterator at(run.output.begin(), run.output.end(), bar), end; at != end; ++at)
+        shown.insert(std::stoi((*at)[1]));
+    EXPECT_EQ(shown, (std::set<int>{0, 20, 40, 60, 80, 100})) << run.output;
+}
+
 // Hidden-line removal shows its progress view by view, each view named as the user gave it: three
 // views move the bar in thirds.
 TEST_F(HostLongWork, DrawingShowsItsProgressViewByView) {
