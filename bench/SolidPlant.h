@@ -62,12 +62,16 @@ inline std::string TempFile(const char* name, const char* extension) {
     return (std::filesystem::temp_directory_path() / (name + std::to_string(getpid()) + extension)).string();
 }
 
-// Bytes per second of a written file, its size and the number of solids; the file is removed.
+// Bytes per second of a written file, its size and the number of solids; the file is removed. Solids
+// per second beside bytes: a larger plant writes longer record numbers and coordinates, so each of
+// its solids takes more bytes for the same work.
 inline void ReportWritten(benchmark::State& state, const std::string& path, std::size_t solids) {
     const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
     state.SetBytesProcessed(bytes * static_cast<std::int64_t>(state.iterations()));
     state.counters["solids"] = static_cast<double>(solids);
     state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["solids_per_second"] = benchmark::Counter(
+        static_cast<double>(solids) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     std::filesystem::remove(path);
 }
 

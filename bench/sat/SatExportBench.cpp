@@ -1,6 +1,8 @@
 // Exporting SAT files: plants of rows of the five primitives written by our export, from under a
-// megabyte to about 50 MB. Bytes per second should stay level from the smallest plant to the
-// largest; Open CASCADE's BRep text of the same solids is in the transmit benchmark.
+// megabyte to about 60 MB. Bytes per second should stay level from the smallest plant to the
+// largest; Open CASCADE's BRep text of the same solids is in the transmit benchmark. Compare the
+// sizes each in a process of its own (--benchmark_filter=BM_ExportSAT/6000$): in one process a
+// plant is built on the heap the smaller plants left behind.
 
 #include "bench/SolidPlant.h"
 

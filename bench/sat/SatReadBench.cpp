@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -58,12 +59,17 @@ private:
 };
 
 // Copies of the sample SAT files (the reader writes its log beside its file) and files of many
-// bodies: the lumps of the largest sample written again and again by our exporter.
+// bodies: the lumps of the largest sample written again and again by our exporter. The files of
+// many bodies are written when a benchmark first reads one, not when the benchmarks are listed, so
+// that a process running other benchmarks of this program starts from a heap their writing did
+// not churn.
 struct Files {
+    static constexpr int manyBodies[] = {8, 40, 400};
+
     fs::path folder;
-    std::vector<fs::path> sat;                  // samples and twins
-    std::vector<fs::path> twins;                // the STEP twin of sat[i], or empty
-    std::vector<std::pair<int, fs::path>> many; // bodies, file
+    std::vector<fs::path> sat;   // samples and twins
+    std::vector<fs::path> twins; // the STEP twin of sat[i], or empty
+    std::vector<fs::path> many;  // a file of manyBodies[i] bodies, once written
 
     Files() {
         Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
@@ -83,17 +89,23 @@ struct Files {
                 twins.push_back(fs::exists(twin) ? twin : fs::path());
             }
         }
-        if (sat.empty()) return;
-        const fs::path biggest =
-            *std::max_element(sat.begin(), sat.end(), [](const fs::path& a, const fs::path& b) {
-                return fs::file_size(a) < fs::file_size(b);
-            });
-        for (int bodies : {8, 40, 400}) {
-            many.emplace_back(bodies, folder / ("bodies_" + std::to_string(bodies) + ".sat"));
-            Write(biggest, bodies, many.back().second);
-        }
     }
     ~Files() { fs::remove_all(folder); }
+
+    std::size_t ManyCount() const { return sat.empty() ? 0 : std::size(manyBodies); }
+    const fs::path& Many(std::size_t i) {
+        if (many.empty()) {
+            const fs::path biggest =
+                *std::max_element(sat.begin(), sat.end(), [](const fs::path& a, const fs::path& b) {
+                    return fs::file_size(a) < fs::file_size(b);
+                });
+            for (int bodies : manyBodies) {
+                many.push_back(folder / ("bodies_" + std::to_string(bodies) + ".sat"));
+                Write(biggest, bodies, many.back());
+            }
+        }
+        return many[i];
+    }
 
     // bodies placed copies of the file's solids, written by our exporter.
     static void Write(const fs::path& from, int bodies, const fs::path& to) {
@@ -130,7 +142,7 @@ Files& TheFiles() {
 
 const fs::path& FileOf(const benchmark::State& state) {
     const std::size_t i = std::size_t(state.range(0));
-    return state.range(1) ? TheFiles().many[i].second : TheFiles().sat[i];
+    return state.range(1) ? TheFiles().Many(i) : TheFiles().sat[i];
 }
 
 // Files of versions the reader refuses are left out.
@@ -202,7 +214,7 @@ void Samples(benchmark::internal::Benchmark* bench) {
     for (std::size_t i = 0; i < TheFiles().sat.size(); ++i) bench->Args({std::int64_t(i), 0});
 }
 void ManyBodies(benchmark::internal::Benchmark* bench) {
-    for (std::size_t i = 0; i < TheFiles().many.size(); ++i) bench->Args({std::int64_t(i), 1});
+    for (std::size_t i = 0; i < TheFiles().ManyCount(); ++i) bench->Args({std::int64_t(i), 1});
 }
 void Twins(benchmark::internal::Benchmark* bench) {
     for (std::size_t i = 0; i < TheFiles().twins.size(); ++i)
