@@ -260,6 +260,7 @@ void MbFaceShell::Transform(const MbMatrix3D& m) {
 std::size_t DetachShells(MbFaceShell& shell, RPArray<MbFaceShell>& parts, bool sort) {
     const std::size_t n = shell.GetFacesCount();
     std::vector<MbFace*> faces;
+    faces.reserve(n);
     for (std::size_t i = 0; i < n; ++i) faces.push_back(shell.GetFace(i));
     // Union-find over faces joined by a shared edge.
     std::vector<std::size_t> root(n);
@@ -268,20 +269,26 @@ std::size_t DetachShells(MbFaceShell& shell, RPArray<MbFaceShell>& parts, bool s
         while (root[i] != i) i = root[i] = root[root[i]];
         return i;
     };
-    std::map<const MbCurveEdge*, std::size_t> firstFace;
-    ForEachOrientedEdge(faces, [&](std::size_t f, const MbOrientedEdge& oe) {
-        auto [it, added] = firstFace.emplace(&oe.GetCurveEdge(), f);
-        if (!added) {
-            std::size_t a = find(it->second), b = find(f);
+    // The uses of each edge side by side, from a sorted flat list: every export splits every solid,
+    // and a tree node per edge cost a heap allocation each.
+    std::vector<std::pair<const MbCurveEdge*, std::size_t>> uses;
+    ForEachOrientedEdge(
+        faces, [&](std::size_t f, const MbOrientedEdge& oe) { uses.emplace_back(&oe.GetCurveEdge(), f); });
+    std::sort(uses.begin(), uses.end());
+    for (std::size_t k = 1; k < uses.size(); ++k)
+        if (uses[k].first == uses[k - 1].first) {
+            std::size_t a = find(uses[k - 1].second), b = find(uses[k].second);
             if (a != b) root[std::max(a, b)] = std::min(a, b);
         }
-    });
     // Groups in the order of their first faces; the first group stays.
     std::vector<std::size_t> groupOf(n);
-    std::map<std::size_t, std::size_t> groupByRoot;
-    for (std::size_t i = 0; i < n; ++i)
-        groupOf[i] = groupByRoot.emplace(find(i), groupByRoot.size()).first->second;
-    const std::size_t groups = groupByRoot.size();
+    std::vector<std::size_t> groupOfRoot(n, n);
+    std::size_t groups = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t& group = groupOfRoot[find(i)];
+        if (group == n) group = groups++;
+        groupOf[i] = group;
+    }
     if (groups <= 1) return 0;
 
     // Keep the faces alive while they move between shells.

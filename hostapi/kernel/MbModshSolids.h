@@ -14,8 +14,9 @@
 #include "hostapi/kernel/MbSolid.h"
 #include "shared/containers/SArray.h"
 
-#include <map>
-#include <set>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 class MbModshSolids {
 public:
@@ -31,8 +32,16 @@ public:
     std::size_t GetSolidsCount() const { return solids_.size(); }
 
 private:
-    std::set<const MbSolid*> solids_;
-    std::map<const MbSurface*, const MbSolid*> surfaceOwners_;
+    // Breaks the solids in order; each is counted as visited.
+    void BreakAll(const std::vector<MbSolid*>& solids);
+    bool Visited(const MbSolid* solid) const;
+    void AddVisited(std::vector<const MbSolid*> solids);
+
+    // Sorted flat tables rather than trees: a large export visits every face of tens of thousands
+    // of solids, and a tree node per face cost a heap allocation each and a walk across the heap
+    // per lookup.
+    std::vector<const MbSolid*> solids_;                                     // by address
+    std::vector<std::pair<const MbSurface*, const MbSolid*>> surfaceOwners_; // by surface
 };
 
 // The face tests of the exchange formats: a file describes each solid's faces on surfaces of its

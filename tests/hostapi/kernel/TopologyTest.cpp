@@ -171,6 +171,24 @@ TEST(TopologyTest, DetachShellsAndUnionWithRestore) {
     EXPECT_EQ(shell.GetFacesCount(), 12u);
     EXPECT_EQ(parts[0]->GetFacesCount(), 0u);
     parts[0]->Release();
+    // Three parts: the first stays, the others follow in the order of their first faces.
+    Held third(CreateBoxSolid(
+        MbPlacement3D(MbCartPoint3D(-5, 0, 0), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0)), 1, 1, 1));
+    const MbFace* firstOfSecond = shell.GetFace(6);
+    const MbFace* firstOfThird = third.solid->GetFace(0);
+    shell.UnionWith(*third.solid->GetShell());
+    RPArray<MbFaceShell> three;
+    ASSERT_EQ(DetachShells(shell, three, true), 2u);
+    EXPECT_EQ(shell.GetFacesCount(), 6u);
+    EXPECT_EQ(three[0]->GetFace(0), firstOfSecond);
+    EXPECT_EQ(three[1]->GetFace(0), firstOfThird);
+    for (std::uint32_t i = 0; i < three.count; ++i) {
+        EXPECT_EQ(three[i]->GetFacesCount(), 6u);
+        three[i]->AddRef();
+        shell.UnionWith(*three[i]);
+        three[i]->Release();
+    }
+    EXPECT_EQ(shell.GetFacesCount(), 18u);
     // An open shell: the bottom removed leaves the sides on the border, the top inside.
     shell.DeleteFace(0);
     EXPECT_FALSE(shell.CheckClosed());
@@ -218,6 +236,42 @@ TEST(TopologyTest, BreakingSharedSurfacesBetweenSolids) {
     EXPECT_EQ(&a.solid->GetFace(0)->GetSurface(), &shared);
     EXPECT_NE(&b.solid->GetFace(0)->GetSurface(), &shared);
     EXPECT_TRUE(b.solid->GetFace(0)->GetSurface().IsSame(shared));
+}
+
+// A surface shared by three solids stays with the solid of the earliest lump, whatever the
+// solids' addresses; the faces of the others get copies of their own, and a second pass over the
+// same lumps changes nothing.
+TEST(TopologyTest, BreakingKeepsASharedSurfaceWithTheFirstLump) {
+    Held a(CreateBoxSolid(MbPlacement3D(), 1, 1, 1));
+    Held b(CreateBoxSolid(MbPlacement3D(), 2, 2, 2));
+    Held c(CreateBoxSolid(MbPlacement3D(), 3, 3, 3));
+    for (const bool reversed : {false, true}) {
+        MbSolid* order[] = {a.solid, b.solid, c.solid};
+        if (reversed) std::swap(order[0], order[2]);
+        MbSurface& shared = order[0]->GetFace(1)->GetSurface();
+        for (MbSolid* other : {order[1], order[2]})
+            other->GetFace(2)->ChangeCarrier(other->GetFace(2)->GetSurface(), shared);
+        order[0]->GetFace(3)->ChangeCarrier(order[0]->GetFace(3)->GetSurface(), shared);
+        SArray<MbLump> lumps;
+        for (MbSolid* solid : order) lumps.Add(MbLump(nullptr, solid, MbMatrix3D()));
+        lumps.Add(MbLump(nullptr, order[1], MbMatrix3D()));
+
+        ACISModshSolids breaking;
+        breaking.InitBreak(lumps);
+        EXPECT_EQ(breaking.GetSolidsCount(), 3u);
+        EXPECT_EQ(&order[0]->GetFace(1)->GetSurface(), &shared);
+        EXPECT_EQ(&order[0]->GetFace(3)->GetSurface(), &shared); // shared inside one solid stays
+        const MbSurface* copy1 = &order[1]->GetFace(2)->GetSurface();
+        const MbSurface* copy2 = &order[2]->GetFace(2)->GetSurface();
+        EXPECT_NE(copy1, &shared);
+        EXPECT_NE(copy2, &shared);
+        EXPECT_NE(copy1, copy2);
+        EXPECT_TRUE(copy1->IsSame(shared));
+        EXPECT_TRUE(copy2->IsSame(shared));
+        breaking.InitBreak(lumps);
+        EXPECT_EQ(&order[1]->GetFace(2)->GetSurface(), copy1);
+        EXPECT_EQ(&order[2]->GetFace(2)->GetSurface(), copy2);
+    }
 }
 
 TEST(TopologyTest, ShellNamesAndReverse) {
