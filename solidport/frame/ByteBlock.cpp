@@ -1,5 +1,6 @@
 #include "solidport/frame/ByteBlock.h"
 
+#include <cstdint>
 #include <new>
 #include <sys/mman.h>
 #include <utility>
@@ -7,12 +8,21 @@
 bool ByteBlock::Allocate(std::size_t size) {
     Free();
     constexpr std::size_t hugePage = std::size_t(2) << 20;
-    if (size >= 4 * hugePage) {
+    if (size >= hugePage) {
         const std::size_t length = (size + hugePage - 1) / hugePage * hugePage;
-        void* block = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // Mapped a huge page longer, so that an aligned stretch of the length lies inside; the rest
+        // is given back.
+        void* block =
+            ::mmap(nullptr, length + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block != MAP_FAILED) {
-            ::madvise(block, length, MADV_HUGEPAGE);
-            data_ = static_cast<char*>(block);
+            char* start = static_cast<char*>(block);
+            char* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + hugePage - 1) &
+                                                    ~std::uintptr_t(hugePage - 1));
+            if (aligned > start) ::munmap(start, std::size_t(aligned - start));
+            if (char* end = start + length + hugePage; end > aligned + length)
+                ::munmap(aligned + length, std::size_t(end - (aligned + length)));
+            ::madvise(aligned, length, MADV_HUGEPAGE);
+            data_ = aligned;
             mapped_ = length;
             return true;
         }

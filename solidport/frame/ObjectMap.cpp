@@ -11,14 +11,26 @@ std::size_t ObjectMap::Home(Key key) const {
 }
 
 void ObjectMap::Grow() {
+    Rehash(size_ ? size_ * 2 : 64);
+}
+
+void ObjectMap::Reserve(std::uint32_t pairs) {
+    std::size_t newSize = size_ ? size_ : 64;
+    while (newSize < std::size_t(pairs) * 2) newSize *= 2;
+    if (newSize > size_) Rehash(newSize);
+}
+
+void ObjectMap::Rehash(std::size_t newSize) {
     const std::size_t oldSize = size_;
-    const std::size_t newSize = oldSize ? oldSize * 2 : 64;
     ByteBlock old;
     if (!old.Allocate(newSize * sizeof(Slot))) throw std::bad_alloc();
     old.Swap(block_);
     size_ = newSize;
     Slot* slots = Slots();
-    std::uninitialized_fill_n(slots, newSize, Slot{0, 0, false});
+    // A mapped table is zeroed already, which marks every slot free: its pages are first touched by
+    // the pairs that land in them.
+    if (!block_.Zeroed()) std::uninitialized_fill_n(slots, newSize, Slot{0, 0, false});
+    if (count_ == 0) return;
     const Slot* from = reinterpret_cast<const Slot*>(old.Data());
     for (std::size_t i = 0; i < oldSize; ++i)
         if (from[i].used) {

@@ -18,6 +18,10 @@ public:
     std::int32_t Find(Key key, bool remove = false);
     // Adds the pair unless the key is present; false when it was (the stored value stays).
     bool Add(Key key, std::int32_t value);
+    // Room for pairs in all, so that adding them never grows the table: an export knows from the model
+    // about how many kernel objects it will enter, and growing step by step would build every
+    // smaller table on the way and move each pair once per doubling.
+    void Reserve(std::uint32_t pairs);
     // Empties the map; its storage stays for the next conversion.
     void Clear();
     std::uint32_t Count() const { return count_; }
@@ -32,6 +36,7 @@ private:
     };
     std::size_t Home(Key key) const;
     void Grow();
+    void Rehash(std::size_t newSize);
     Slot* Slots() const { return reinterpret_cast<Slot*>(block_.Data()); }
 
     ByteBlock block_;      // the slots

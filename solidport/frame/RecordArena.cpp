@@ -1,5 +1,7 @@
 #include "solidport/frame/RecordArena.h"
 
+#include <algorithm>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define ARENA_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
@@ -49,6 +51,19 @@ void* RecordArena::Allocate(std::size_t size) {
     ++live_;
     ARENA_UNPOISON(piece, size);
     return piece;
+}
+
+void RecordArena::Reserve(std::size_t bytes) {
+    std::size_t free = 0;
+    for (std::size_t i = block_; i < blocks_.size(); ++i) free += sizes_[i] - (i == block_ ? used_ : 0);
+    if (free >= bytes) return;
+    const std::size_t length = std::max(bytes - free, firstBlock);
+    auto block = std::make_unique<ByteBlock>();
+    // Without the room asked for, blocks are added as records need them.
+    if (!block->Allocate(length)) return;
+    ARENA_POISON(block->Data(), length);
+    blocks_.push_back(std::move(block));
+    sizes_.push_back(length);
 }
 
 void RecordArena::Release(void* record, std::size_t size) {

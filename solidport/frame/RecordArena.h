@@ -21,6 +21,10 @@ public:
 
     // Memory for one record, aligned like the heap's; null when none can be had.
     void* Allocate(std::size_t size);
+    // Room for about this many bytes of records ahead, in one block where a block must be added: an
+    // export knows from its model about how much it will make, and the pages of a block that are
+    // never reached cost nothing.
+    void Reserve(std::size_t bytes);
     // The memory of one record, of the size it was allocated with, is free again.
     void Release(void* record, std::size_t size);
 

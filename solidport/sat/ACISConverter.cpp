@@ -2,6 +2,7 @@
 
 #include "hostapi/kernel/Math3D.h"
 #include "hostapi/kernel/MbModshSolids.h"
+#include "hostapi/kernel/MbSolid.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/RecordArena.h"
@@ -15,6 +16,8 @@
 #include "solidport/sat/ACISSurface.h"
 #include "solidport/sat/ACISTransform.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -110,7 +113,35 @@ void ACISConverter::CollectObjects() {
     sharedSolids = new ACISModshSolids();
     sharedSolids->InitBreak(*lumps);
     version = writeVersion;
+    ReserveForExport();
     for (std::uint32_t i = 0; i < lumps->count; ++i) records.Add(new ACISBody(&(*lumps)[i]));
+}
+
+// Room for what the lumps will make, from their faces, loops and coedges: a body, lump, transform and
+// shell per lump; a face, surface and loop per face and loop; per coedge its own record, and its
+// share of the edge, curve, vertex and point records (a closed shell has one edge per two
+// coedges and at most as many vertices as edges). The model-object map takes the solid, each
+// face's surface, two coedges of each loop, each curve and vertex, and for a while each edge.
+void ACISConverter::ReserveForExport() {
+    std::uint64_t faces = 0, loops = 0, coedges = 0;
+    for (std::uint32_t i = 0; i < lumps->count; ++i) {
+        const MbSolid* solid = (*lumps)[i].solid;
+        for (std::size_t f = 0; solid && f < solid->GetFacesCount(); ++f) {
+            const MbFace& face = *solid->GetFace(f);
+            loops += face.GetLoopsCount();
+            for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+                coedges += face.GetLoop(l)->GetEdgesCount();
+        }
+        if (solid) faces += solid->GetFacesCount();
+    }
+    const std::uint64_t bodies = lumps->count;
+    const std::uint64_t recordsAhead = 4 * bodies + 2 * faces + loops + 3 * coedges;
+    const std::uint64_t pairs = bodies + faces + 2 * loops + coedges + coedges / 2;
+    constexpr std::uint64_t limit = UINT32_MAX / 4;
+    records.Reserve(std::uint32_t(std::min(recordsAhead, limit)));
+    modelObjects.Reserve(std::uint32_t(std::min(pairs, limit)));
+    // The records of the five kinds of solid average about a hundred bytes each.
+    Top().recordArena.Reserve(std::size_t(std::min(recordsAhead, limit)) * 128);
 }
 
 void ACISConverter::WriteHeader() {

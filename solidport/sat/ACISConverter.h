@@ -120,6 +120,8 @@ private:
     bool ReadRecordIndex();
     void SkipToRecordEnd();
     void ReadNextPart();
+    // Sizes the record list, its blocks and the model-object map from the lumps to be written.
+    void ReserveForExport();
     std::int32_t NestingDepth() const;
 
     std::unique_ptr<char[]> ownedBuffer;

@@ -5,6 +5,7 @@
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/frame/GConverter.h"
+#include "solidport/frame/RecordArena.h"
 
 #include <map>
 #include <memory>
@@ -450,6 +451,49 @@ TEST(FrameMaps, LargeMapKeepsEveryPairThroughGrowthAndClear) {
     EXPECT_TRUE(map.Add(key(1), 3));
     EXPECT_EQ(map.Find(key(1), true), 3);
     EXPECT_EQ(map.Count(), 0u);
+}
+
+// A table reserved ahead (one large enough to be mapped, and one on the heap) takes the pairs it was
+// sized for and more beyond them; a reserve on a filled table keeps its pairs.
+TEST(FrameMaps, ReservedMapTakesItsPairsAndMore) {
+    for (const std::uint32_t reserved : {300000u, 1000u}) {
+        ObjectMap map;
+        map.Reserve(reserved);
+        const std::uint32_t n = reserved + reserved / 2;
+        const auto key = [](std::uint32_t i) {
+            return BinaryObj::Key(0x5a0000000000ull + std::uint64_t(i) * 40);
+        };
+        for (std::uint32_t i = 0; i < n; ++i) {
+            ASSERT_TRUE(map.Add(key(i), std::int32_t(i))) << i;
+            if (i == reserved / 3) map.Reserve(reserved);
+        }
+        EXPECT_FALSE(map.Add(key(0), -3));
+        ASSERT_EQ(map.Count(), n);
+        for (std::uint32_t i = 0; i < n; ++i) ASSERT_EQ(map.Find(key(i)), std::int32_t(i)) << i;
+        EXPECT_EQ(map.Find(key(n)), -1);
+        EXPECT_EQ(map.Find(key(5), true), 5);
+        EXPECT_EQ(map.Find(key(5)), -1);
+    }
+}
+
+// Room reserved ahead is handed out to the records that follow, which stay intact until deleted.
+TEST(FrameRecords, ReservedArenaHoldsTheRecordsThatFollow) {
+    struct Point : PseudoObj {
+        explicit Point(double v) : x(v), y(-v) {}
+        double x, y;
+    };
+    RecordArena arena;
+    arena.Reserve(std::size_t(3) << 20);
+    std::vector<Point*> points;
+    {
+        const RecordArena::Scope scope(arena);
+        for (int i = 0; i < 100000; ++i) points.push_back(new Point(i));
+    }
+    for (int i = 0; i < 100000; ++i) {
+        ASSERT_EQ(points[std::size_t(i)]->x, i);
+        ASSERT_EQ(points[std::size_t(i)]->y, -i);
+    }
+    for (Point* point : points) delete point;
 }
 
 TEST(FrameRecords, BaseRecordDoesNothing) {
