@@ -252,8 +252,10 @@ void MbFaceShell::Transform(const MbMatrix3D& m) {
         vertices.insert(&edge.GetBegVertex());
         vertices.insert(&edge.GetEndVertex());
     });
-    for (MbSurface* s : surfaces) s->Transform(m);
+    // Curves on surfaces move copies of their surfaces, which may be the faces' own: they go
+    // first, while those are still where they were, or they would move twice.
     for (MbCurve3D* c : curves) c->Transform(m);
+    for (MbSurface* s : surfaces) s->Transform(m);
     for (MbVertex* v : vertices) v->Transform(m);
 }
 

@@ -1,5 +1,6 @@
 #include "hostapi/kernel/ShellSide.h"
 
+#include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/NearPoint.h"
@@ -398,9 +399,12 @@ int SideAlong(const Boundary& b, const MbVector3D& d) {
             const std::vector<const MbFace*>& users = b.edgeFaces.at(&edge);
             about.insert(users.begin(), users.end());
         }
+        // A pole of a surface there (a cone's apex) has no normal: the normals about it lean
+        // every way, so it tells nothing.
         for (const MbFace* face : about) {
             double u = 0.0, v = 0.0;
-            signs.insert(ParametersOf(face->GetSurface(), best.point, b.size, u, v) > 0
+            signs.insert(ParametersOf(face->GetSurface(), best.point, b.size, u, v) > 0 &&
+                                 !IsPoleAt(face->GetSurface(), u, v)
                              ? LeanSign(*face, u, v, d)
                              : 0);
         }

@@ -77,6 +77,9 @@ bool IGESConverter::ReadRecords() {
         case 102:
             node = new IGSIfContourIGES(entity);
             break;
+        case 104:
+            node = new IGSIfConicArcIGES(entity);
+            break;
         case 108:
             node = new IGSIfPlaneIGES(entity);
             break;
@@ -118,6 +121,18 @@ bool IGESConverter::ReadRecords() {
             break;
         case 190:
             node = new IGSIfPlaneSurfaceIGES(entity);
+            break;
+        case 192:
+            node = new IGSIfCylindricalSurfaceIGES(entity);
+            break;
+        case 194:
+            node = new IGSIfConicalSurfaceIGES(entity);
+            break;
+        case 196:
+            node = new IGSIfSphericalSurfaceIGES(entity);
+            break;
+        case 198:
+            node = new IGSIfToroidalSurfaceIGES(entity);
             break;
         case 186:
             node = new IGSIfManifoldSolidBRepIGES(entity);

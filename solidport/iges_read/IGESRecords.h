@@ -1,6 +1,6 @@
 #pragma once
 
-// The 51 IGES entity records and their entity interfaces, generated from IGESRecords.def.
+// The IGES entity records and their entity interfaces, generated from IGESRecords.def.
 // Each record derives from RWBasicIGES and from its entity interface; the builders reach the
 // entity interface from a record's IfBasicIGES view by dynamic_cast, which gives null when the
 // record is of another type.

@@ -140,6 +140,7 @@ private:
             if (!along) loops[i]->Reverse();
             face->AddLoop(*loops[i]);
         }
+        IGSSurface::FitAxialRange(*face);
         return face;
     }
 

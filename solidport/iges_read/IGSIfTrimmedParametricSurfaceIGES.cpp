@@ -7,6 +7,7 @@
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbMatrix.h"
+#include "hostapi/kernel/MbMatrix3D.h"
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSplineSurface.h"
@@ -121,6 +122,14 @@ public:
         double closing[2];
         if (atPole && turns(End(First(), false), End(Last(), true), closing))
             for (std::size_t i = atPole; i < edges_.size(); ++i) shift(*edges_[i], closing);
+        // A loop that runs from a pole back along itself (a seam down and up again, the whole
+        // face of a sphere) encloses nothing: its way back is the other side of the seam, a turn on.
+        double area = 0.0;
+        if (atPole && period[0] > 0.0 && ParamArea(area) &&
+            std::fabs(area) <= Math::LengthEps * period[0] * std::max(1.0, surface.GetVMax() - surface.GetVMin())) {
+            const double turn[2] = {period[0], 0.0};
+            for (std::size_t i = atPole; i < edges_.size(); ++i) shift(*edges_[i], turn);
+        }
         double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
         for (const MbOrientedEdge* use : edges_)
             for (const bool atEnd : {false, true}) {
@@ -327,12 +336,14 @@ void ShiftOntoAngles(const MbSurface& surface, std::vector<std::vector<MbRef<MbC
             ShiftIntoRange(surface, 0, basis.GetTMax() - basis.GetTMin(), boundaries);
         break;
     }
+    case st_SphereSurface:
     case st_TorusSurface:
+        // The latitude of a sphere made from a surface of revolution is the angle of its
+        // generatrix, which writers too count from different starts.
         ShiftIntoRange(surface, 1, Math::PI2, boundaries);
         [[fallthrough]];
     case st_CylinderSurface:
     case st_ConeSurface:
-    case st_SphereSurface:
         ShiftIntoRange(surface, 0, Math::PI2, boundaries);
         break;
     default:
@@ -447,7 +458,10 @@ LoopEdges ModelLoop(MbSurface& surface, const PArray<MbCurve3D>& model) {
             const double d3 = beg.GetCartPoint().DistanceToPoint(r),
                          d4 = beg.GetCartPoint().DistanceToPoint(s);
             if (growth == 0) growth = std::min(d1, d2) < std::min(d3, d4) ? 1 : -1;
-            const bool sense = growth > 0 ? d1 < d2 : d3 > d4;
+            // A closed curve is as near either way: it keeps its own direction, as the members of
+            // a boundary run head to tail.
+            const bool closed = r.DistanceToPoint(s) <= kOntoSurfaceTolerance;
+            const bool sense = closed || (growth > 0 ? d1 < d2 : d3 > d4);
             if (i + 1 == n)
                 edge = new MbCurveEdge(end, beg, *curve, sense);
             else if (growth > 0)
@@ -491,12 +505,35 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
     // N1 = 0: the outer boundary is the surface's own, the rectangle of its parameters.
     const bool ownBoundary = e->GetN1() == 0 && base->hasParamSpace;
     MbRef<MbSurface> carrier(ownBoundary && base->domain ? base->domain : FaceCarrier(*base, params));
+    // The trimmed surface's own matrix places the whole of it, its surface and its model-space
+    // curves (given in its space) alike; the surface may be shared, so the face gets a copy.
+    MbMatrix3D placement;
+    const bool placed = ReadEntityMatrix(entity, placement);
+    if (placed) {
+        MbSurface* moved = carrier->Duplicate();
+        moved->Transform(placement);
+        carrier = MbRef<MbSurface>(moved);
+    }
     face = AddRefItem(new MbFace(*carrier, base->sameSense));
     if (ownBoundary) AddParamBoxLoop(*face);
     std::vector<LoopEdges> loops;
-    for (std::size_t i = 0; i < boundaries.size(); ++i)
-        loops.push_back(!params[i].empty() ? ParamLoop(*carrier, params[i])
-                                           : ModelLoop(*carrier, boundaries[i]->modelCurves));
+    for (std::size_t i = 0; i < boundaries.size(); ++i) {
+        if (!params[i].empty()) {
+            loops.push_back(ParamLoop(*carrier, params[i]));
+            continue;
+        }
+        PArray<MbCurve3D> model{5, 5, false};
+        for (std::uint32_t k = 0; k < boundaries[i]->modelCurves.count; ++k) {
+            MbCurve3D* curve = boundaries[i]->modelCurves[k];
+            if (placed) {
+                curve = curve->Duplicate();
+                curve->Transform(placement);
+            }
+            model.Add(AddRefItem(curve));
+        }
+        loops.push_back(ModelLoop(*carrier, model));
+        ReleaseAll(model);
+    }
     if (loops.size() == 2 && loops[0].JoinRing(loops[1], *carrier)) loops.pop_back();
     // The first boundary is the outer one when the file gives one (N1 = 1), unless another encloses
     // more of the surface's parameters: writers do not all put the outer one first.

@@ -140,6 +140,95 @@ void IGSIfRationalBSplineCurveIGES::CreateModel(GConverter&) {
     Keep(built.get());
 }
 
+namespace {
+
+// The rational quadratic arc of a conic Q(p) = 0 from p0 to p2 (a parabola's or hyperbola's, or
+// an ellipse's under half a turn): its middle pole where the end tangents meet, its weight where
+// the line from the chord's middle to that pole crosses the conic. Null when the tangents do not
+// meet on the arc's side.
+MbNurbs3D* ConicArc(const double q[6], const MbCartPoint& p0, const MbCartPoint& p2, double z) {
+    const auto value = [q](const MbCartPoint& p) {
+        return q[0] * p.x * p.x + q[1] * p.x * p.y + q[2] * p.y * p.y + q[3] * p.x + q[4] * p.y + q[5];
+    };
+    const auto gradient = [q](const MbCartPoint& p) {
+        return MbVector(2 * q[0] * p.x + q[1] * p.y + q[3], q[1] * p.x + 2 * q[2] * p.y + q[4]);
+    };
+    // The tangent lines g . (p - pk) = 0 meet at p1.
+    const MbVector g0 = gradient(p0), g2 = gradient(p2);
+    const double det = g0.x * g2.y - g0.y * g2.x;
+    if (std::fabs(det) < Math::LengthEps * g0.Length() * g2.Length()) return nullptr;
+    const double c0 = g0.x * p0.x + g0.y * p0.y, c2 = g2.x * p2.x + g2.y * p2.y;
+    const MbCartPoint p1((c0 * g2.y - c2 * g0.y) / det, (g0.x * c2 - g2.x * c0) / det);
+    const MbCartPoint m((p0.x + p2.x) * 0.5, (p0.y + p2.y) * 0.5);
+    const MbVector d(p1.x - m.x, p1.y - m.y);
+    // Q(m + l d) = a l^2 + b l + c, with a root l in (0, 1): the weight is l / (1 - l).
+    const double a = q[0] * d.x * d.x + q[1] * d.x * d.y + q[2] * d.y * d.y;
+    const double b = gradient(m).x * d.x + gradient(m).y * d.y, c = value(m);
+    double l = -1.0;
+    if (std::fabs(a) < Math::LengthEps * (std::fabs(b) + std::fabs(c)))
+        l = b != 0.0 ? -c / b : -1.0;
+    else if (const double disc = b * b - 4 * a * c; disc >= 0.0)
+        for (const double root : {(-b - std::sqrt(disc)) / (2 * a), (-b + std::sqrt(disc)) / (2 * a)})
+            if (root > 0.0 && root < 1.0) l = root;
+    if (!(l > 0.0 && l < 1.0)) return nullptr;
+    SArray<MbCartPoint3D> points;
+    SArray<double> weights, knots;
+    for (const MbCartPoint& p : {p0, p1, p2}) points.Add(MbCartPoint3D(p.x, p.y, z));
+    for (const double w : {1.0, l / (1.0 - l), 1.0}) weights.Add(w);
+    for (const double t : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0}) knots.Add(t);
+    auto* arc = new MbNurbs3D();
+    if (arc->Init(3, false, points, weights, knots)) return arc;
+    delete arc;
+    return nullptr;
+}
+
+} // namespace
+
+void IGSIfConicArcIGES::CreateModel(GConverter&) {
+    if (curve) return;
+    auto* e = dynamic_cast<IfConicIGES*>(entity);
+    if (!e) return;
+    const double q[6] = {e->GetA(), e->GetB(), e->GetC(), e->GetD(), e->GetE(), e->GetF()};
+    const MbCartPoint p0(e->GetX1(), e->GetY1()), p2(e->GetX2(), e->GetY2());
+    const double z = e->GetZT();
+    // An ellipse (B^2 < 4AC): its centre where the gradient vanishes, its axes along the
+    // quadratic form's eigenvectors; the arc runs counter-clockwise from start to end, the whole
+    // ellipse when they coincide.
+    const double det = 4 * q[0] * q[2] - q[1] * q[1];
+    if (det > 0.0) {
+        const MbCartPoint centre((q[1] * q[4] - 2 * q[2] * q[3]) / det,
+                                 (q[1] * q[3] - 2 * q[0] * q[4]) / det);
+        const double f = q[5] + (q[3] * centre.x + q[4] * centre.y) * 0.5;
+        const double angle = 0.5 * std::atan2(q[1], q[0] - q[2]);
+        const double cs = std::cos(angle), sn = std::sin(angle);
+        // The form's values along the rotated axes.
+        const double a1 = q[0] * cs * cs + q[1] * cs * sn + q[2] * sn * sn;
+        const double a2 = q[0] * sn * sn - q[1] * cs * sn + q[2] * cs * cs;
+        if (!(-f / a1 > 0.0) || !(-f / a2 > 0.0)) return;
+        const double ra = std::sqrt(-f / a1), rb = std::sqrt(-f / a2);
+        const MbVector3D x(cs, sn, 0.0), y(-sn, cs, 0.0);
+        MbRef<MbCurve3D> ellipse(new MbEllipse3D(
+            MbPlacement3D(MbCartPoint3D(centre.x, centre.y, z), x, y, MbVector3D(0, 0, 1), false), ra, rb));
+        MbMatrix3D m;
+        if (ReadEntityMatrix(entity, m)) ellipse->Transform(m);
+        const auto at = [&](const MbCartPoint& p) {
+            const double dx = p.x - centre.x, dy = p.y - centre.y;
+            const double t = std::atan2((-sn * dx + cs * dy) / rb, (cs * dx + sn * dy) / ra);
+            return t < 0.0 ? t + Math::PI2 : t;
+        };
+        const bool full = p0.DistanceToPoint(p2) < Math::LengthEps;
+        const double t1 = at(p0), t2 = full ? t1 : at(p2);
+        if (full && t1 < Math3D::paramEpsilon) {
+            curve = AddRefItem(ellipse.get());
+            return;
+        }
+        curve = AddRefItem(static_cast<MbCurve3D*>(new MbTrimmedCurve3D(*ellipse, t1, t2, 1, true)));
+        return;
+    }
+    // A parabola or hyperbola: the arc between its ends is the one on their branch.
+    if (MbNurbs3D* arc = ConicArc(q, p0, p2, z)) Keep(arc);
+}
+
 IGSIfContourIGES::~IGSIfContourIGES() {
     ReleaseAll(curves);
 }

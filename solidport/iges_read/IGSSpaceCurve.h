@@ -1,6 +1,6 @@
 #pragma once
 
-// The curve nodes: circular arc (100), line (110), parametric spline curve (112), rational
+// The curve nodes: circular arc (100), conic arc (104), line (110), parametric spline curve (112), rational
 // B-spline curve (126), and the composite curve (102), a list of its members' curves.
 
 #include "solidport/iges_read/IGSBaseNode.h"
@@ -25,6 +25,7 @@ protected:
         void CreateModel(GConverter& converter) override;                                                    \
     };
 IGES_CURVE_NODE(IGSIfArcOrCircleIGES)
+IGES_CURVE_NODE(IGSIfConicArcIGES)
 IGES_CURVE_NODE(IGSIfLineSegIGES)
 IGES_CURVE_NODE(IGSIfSplineIGES)
 IGES_CURVE_NODE(IGSIfRationalBSplineCurveIGES)

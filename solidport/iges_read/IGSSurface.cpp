@@ -1,6 +1,8 @@
 #include "solidport/iges_read/IGSSurface.h"
 
+#include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbMatrix.h"
 #include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbSplineSurface.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 IGSSurface::~IGSSurface() {
@@ -91,6 +94,131 @@ void IGSIfPlaneSurfaceIGES::CreateModel(GConverter& converter) {
     hasParamSpace = false;
     Keep(converter,
          PlaneThrough(MbCartPoint3D(location->GetX(), location->GetY(), location->GetZ()), a, b, c, length));
+}
+
+namespace {
+
+constexpr double kDegree = Math::PI / 180.0;
+
+// The frame of an analytic surface of a B-rep object: origin LOC, Z along AXIS, X along REFDIR
+// made square to it (any square direction when the surface gives none, form 0); false when the
+// entity lacks its point or axis.
+bool AnalyticFrame(IfBasicIGES* location, IfBasicIGES* axis, IfBasicIGES* reference, MbPlacement3D& frame) {
+    auto* point = dynamic_cast<IfPointIGES*>(location);
+    auto* z = dynamic_cast<IfDirectionIGES*>(axis);
+    if (!point || !z) return false;
+    const MbCartPoint3D origin(point->GetX(), point->GetY(), point->GetZ());
+    MbVector3D n(z->GetX(), z->GetY(), z->GetZ());
+    if (!(n.Length() > Math3D::lengthEpsilon)) return false;
+    n.Normalize();
+    MbVector3D x;
+    if (auto* r = dynamic_cast<IfDirectionIGES*>(reference)) x = MbVector3D(r->GetX(), r->GetY(), r->GetZ());
+    x = x - n * (x * n);
+    if (!(x.Length() > Math3D::lengthEpsilon)) {
+        x = std::fabs(n.x) < 0.9 ? MbVector3D(1, 0, 0) : MbVector3D(0, 1, 0);
+        x = x - n * (x * n);
+    }
+    x.Normalize();
+    frame = MbPlacement3D(origin, x, n | x, n, false);
+    return true;
+}
+
+// The entity's parameters to the kernel surface's: angles in degrees to radians; the second
+// parameter a length (cylinder, cone) or an angle too (sphere, torus).
+MbMatrix* DegreesMap(bool secondAngle) {
+    auto* map = new MbMatrix();
+    map->SetEl(0, 0, kDegree);
+    if (secondAngle) map->SetEl(1, 1, kDegree);
+    return map;
+}
+
+} // namespace
+
+void IGSIfCylindricalSurfaceIGES::CreateModel(GConverter& converter) {
+    if (surface) return;
+    auto* e = dynamic_cast<IfRightCircularCylindricalSurfaceIGES*>(entity);
+    MbPlacement3D frame;
+    if (!e || !AnalyticFrame(e->GetLOC(), e->GetAXIS(), e->GetREFDIR(), frame)) return;
+    const double radius = e->GetRADIUS();
+    if (!(radius > Math3D::lengthEpsilon)) return;
+    // v is the distance along the axis: a height of one length unit per unit of v.
+    paramMap = DegreesMap(false);
+    Keep(converter, new MbCylinderSurface(radius, 1.0, frame));
+}
+
+void IGSIfConicalSurfaceIGES::CreateModel(GConverter& converter) {
+    if (surface) return;
+    auto* e = dynamic_cast<IfRightCircularConicalSurfaceIGES*>(entity);
+    MbPlacement3D frame;
+    if (!e || !AnalyticFrame(e->GetLOC(), e->GetAXIS(), e->GetREFDIR(), frame)) return;
+    const double radius = e->GetRADIUS(), angle = e->GetSANGLE() * kDegree;
+    if (!(radius >= 0.0) || !(angle > Math3D::angleEpsilon) || !(angle < Math::PI / 2 - Math3D::angleEpsilon))
+        return;
+    // v runs along the generatrix from the circle of RADIUS at LOC, widening with it; the apex
+    // lies at v = -RADIUS / sin(SANGLE).
+    const double apex = -radius / std::sin(angle);
+    paramMap = DegreesMap(false);
+    Keep(converter, new MbConeSurface(radius, angle, std::cos(angle), frame, apex,
+                                      apex + 2.0 * std::max(1.0, std::fabs(apex))));
+}
+
+void IGSIfSphericalSurfaceIGES::CreateModel(GConverter& converter) {
+    if (surface) return;
+    auto* e = dynamic_cast<IfSphericalSurfaceIGES*>(entity);
+    MbPlacement3D frame;
+    if (!e || !AnalyticFrame(e->GetLOC(), e->GetAXIS(), e->GetREFDIR(), frame)) return;
+    const double radius = e->GetRADIUS();
+    if (!(radius > Math3D::lengthEpsilon)) return;
+    // u the longitude, v the latitude, in degrees.
+    paramMap = DegreesMap(true);
+    Keep(converter, new MbSphereSurface(radius, frame));
+}
+
+void IGSIfToroidalSurfaceIGES::CreateModel(GConverter& converter) {
+    if (surface) return;
+    auto* e = dynamic_cast<IfToroidalSurfaceIGES*>(entity);
+    MbPlacement3D frame;
+    if (!e || !AnalyticFrame(e->GetLOC(), e->GetAXIS(), e->GetREFDIR(), frame)) return;
+    const double major = e->GetMAJRAD(), minor = e->GetMINRAD();
+    if (!(minor > Math3D::lengthEpsilon) || !(major > minor)) return;
+    // u round the axis, v round the tube from its outer equator, both in degrees over a whole turn.
+    paramMap = DegreesMap(true);
+    Keep(converter, new MbTorusSurface(major, minor, frame, 0.0, Math::PI2));
+}
+
+void IGSSurface::FitAxialRange(MbFace& face) {
+    MbSurface& s = face.GetSurface();
+    if (s.IsA() != st_CylinderSurface && s.IsA() != st_ConeSurface) return;
+    auto& elementary = static_cast<MbElementarySurface&>(s);
+    const MbPlacement3D& frame = elementary.GetPlacement();
+    // Axial length per unit of v.
+    const double h = s.IsA() == st_CylinderSurface ? static_cast<MbCylinderSurface&>(s).GetHeight()
+                                                   : static_cast<MbConeSurface&>(s).GetHeight();
+    const double axis2 = frame.axisZ.Length2();
+    if (!(h > 0.0) || !(axis2 > 0.0)) return;
+    double low = std::numeric_limits<double>::max(), high = -low;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+            const MbCurve3D& curve = face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge().GetCurve();
+            for (int i = 0; i <= 8; ++i) {
+                MbCartPoint3D p;
+                curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * i / 8, p);
+                const double v = ((p - frame.origin) * frame.axisZ) / (axis2 * h);
+                low = std::min(low, v), high = std::max(high, v);
+            }
+        }
+    if (!(low <= high)) return;
+    const double margin = std::max(high - low, 1.0) * 0.01;
+    low = std::min(low - margin, s.GetVMin()), high = std::max(high + margin, s.GetVMax());
+    if (s.IsA() == st_ConeSurface) {
+        // The range keeps to the apex's side of the cone it starts on.
+        const auto& cone = static_cast<const MbConeSurface&>(s);
+        if (cone.GetIncrement() > 0)
+            low = std::max(low, cone.GetApexParam());
+        else
+            high = std::min(high, cone.GetApexParam());
+    }
+    elementary.SetLimitParam(s.GetUMin(), s.GetUMax(), low, high);
 }
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The surface nodes: plane (108), plane surface (190, a face's carrier in B-rep objects),
-// parametric spline surface (114), surface of revolution (120), tabulated cylinder (122), rational
-// B-spline surface (128) and offset surface (140).
+// The surface nodes: plane (108), the analytic surfaces of B-rep objects (plane 190, cylinder
+// 192, cone 194, sphere 196, torus 198), parametric spline surface (114), surface of revolution
+// (120), tabulated cylinder (122), rational B-spline surface (128) and offset surface (140).
 
 #include "solidport/iges_read/IGSBaseNode.h"
 
@@ -28,6 +28,9 @@ public:
 
     // The surface a face bounded by the surface's own range lies on.
     MbSurface& Domain() const;
+    // Widens the range of a cylinder or cone along its axis to hold the edges of a face on it:
+    // the analytic surfaces of B-rep objects are unbounded that way.
+    static void FitAxialRange(MbFace& face);
 
 protected:
     // Takes the built surface, places it by the entity's matrix and registers the node.
@@ -42,6 +45,10 @@ protected:
     };
 IGES_SURFACE_NODE(IGSIfPlaneIGES)
 IGES_SURFACE_NODE(IGSIfPlaneSurfaceIGES)
+IGES_SURFACE_NODE(IGSIfCylindricalSurfaceIGES)
+IGES_SURFACE_NODE(IGSIfConicalSurfaceIGES)
+IGES_SURFACE_NODE(IGSIfSphericalSurfaceIGES)
+IGES_SURFACE_NODE(IGSIfToroidalSurfaceIGES)
 IGES_SURFACE_NODE(IGSIfParametricSplineSurfaceIGES)
 IGES_SURFACE_NODE(IGSIfSurfaceOfRevolutionIGES)
 IGES_SURFACE_NODE(IGSIfTabulatedCylinderIGES)

@@ -148,7 +148,13 @@ TEST(IGESRecords, KindTableCoversTheFiftyOneTypesWithTheirIdentifiers) {
         if (id == 1103) ++id;
         EXPECT_EQ(kind->interfaceId, id++) << type;
     }
-    for (int type : {0, 101, 196, 406, 600}) EXPECT_EQ(FindRecordKind(type), nullptr) << type;
+    // The analytic surfaces of B-rep objects follow.
+    for (int type : {192, 194, 196, 198}) {
+        const IGESRecordKind* kind = FindRecordKind(type);
+        ASSERT_NE(kind, nullptr) << type;
+        EXPECT_EQ(kind->interfaceId, id++) << type;
+    }
+    for (int type : {0, 101, 197, 406, 600}) EXPECT_EQ(FindRecordKind(type), nullptr) << type;
 }
 
 } // namespace

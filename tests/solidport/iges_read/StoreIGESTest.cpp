@@ -202,13 +202,13 @@ TEST(StoreIGES, StoreFlags) {
     } cases[] = {
         {{110, 100}, true, false, false},   {{108, 114}, true, false, false}, {{128}, false, false, false},
         {{408}, true, false, false},        {{128, 408}, false, true, false}, {{184}, false, true, false},
-        {{502}, false, false, true},        {{106}, true, false, false},      {{196}, true, false, false},
+        {{502}, false, false, true},        {{106}, true, false, false},      {{180}, true, false, false},
     };
     const std::map<int, std::string> parameters = {
         {110, "0.,0.,0.,1.,0.,0."}, {100, "0.,0.,0.,1.,0.,0.,1."}, {108, "0.,0.,1.,0.,0,0.,0.,0.,0."},
         {114, "3,1,0,0,0.,1.,0.,1."}, {128, "1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,"
                                             "0.,0.,0.,1.,0.,0.,0.,1.,0.,1.,1.,0.,0.,1.,0.,1."},
-        {408, "0,0.,0.,0.,1."}, {184, "0"}, {502, "1,0.,0.,0."}, {106, "1,1,0.,0.,0."}, {196, "1.,0.,0.,0."}};
+        {408, "0,0.,0.,0.,1."}, {184, "0"}, {502, "1,0.,0.,0."}, {106, "1,1,0.,0.,0."}, {180, "1.,0.,0.,0."}};
     for (const auto& c : cases) {
         IGESFileBuilder b;
         for (int type : c.types) b.Add(type, parameters.at(type));
@@ -437,14 +437,14 @@ namespace {
 TEST(IGESReport, ListsTheGlobalSectionAndTheEntitiesPerType) {
     IGESFileBuilder b = Curves();
     b.Add(110, "0.,0.,0.,1.2.3,1.,1.");
-    b.Add(196, "1.,0.,0.,0.");
+    b.Add(180, "1.,0.,0.,0.");
     const std::string path = testing::TempDir() + "velmar_report.igs";
     std::ofstream(path, std::ios::binary) << b.Build();
     std::string report;
     EXPECT_TRUE(DescribeIGES(path, report));
     EXPECT_NE(report.find("product id             test\n"), std::string::npos) << report;
     EXPECT_NE(report.find("   110  LineSeg                             1        1\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("   196  (not read)                          0        1\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("   180  (not read)                          0        1\n"), std::string::npos) << report;
     std::remove(path.c_str());
     report.clear();
     EXPECT_FALSE(DescribeIGES(path, report));

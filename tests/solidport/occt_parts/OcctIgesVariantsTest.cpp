@@ -1,0 +1,483 @@
+// Shapes written by Open CASCADE's IGES writer in its other settings (B-rep objects, other units,
+// other curve and surface modes), shapes that stress the reader (seams, poles, apexes, several
+// bodies, open shells) and variants of a written file that IGES allows for the same part (which
+// curve set a boundary prefers, a missing set, entities placed by a matrix). Each file is read by
+// our import as the host program does and judged against Open CASCADE reading the same file: the
+// same bodies, each solid valid, the same volume and area, and an open shell never called a solid.
+
+#include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/occt/OcctBridge.h"
+#include "hostapi/platform/ExchangeSources.h"
+#include "solidport/frame/Convertor3D.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <IGESControl_Controller.hxx>
+#include <IGESControl_Reader.hxx>
+#include <IGESControl_Writer.hxx>
+#include <IGESData_IGESModel.hxx>
+#include <IGESData_TransfEntity.hxx>
+#include <IGESGeom_CurveOnSurface.hxx>
+#include <IGESGeom_TransformationMatrix.hxx>
+#include <IGESGeom_TrimmedSurface.hxx>
+#include <IGESSolid_ManifoldSolid.hxx>
+#include <Interface_Static.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <TColStd_HArray2OfReal.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TopoDS_Shape Compound(std::initializer_list<TopoDS_Shape> shapes) {
+    TopoDS_Compound compound;
+    BRep_Builder builder;
+    builder.MakeCompound(compound);
+    for (const TopoDS_Shape& shape : shapes) builder.Add(compound, shape);
+    return compound;
+}
+
+TopoDS_Shape Moved(const TopoDS_Shape& shape, const gp_Trsf& trsf) {
+    return BRepBuilderAPI_Transform(shape, trsf, true).Shape();
+}
+
+gp_Trsf Placement() {
+    gp_Trsf rotation, translation;
+    rotation.SetRotation(gp_Ax1(gp::Origin(), gp_Dir(1, 2, 3)), 0.7);
+    translation.SetTranslation(gp_Vec(12, -7, 30));
+    return translation * rotation;
+}
+
+// The faces of a shape whose centre passes the test, sewn into one shell.
+TopoDS_Shape FacesOf(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)>& keep) {
+    BRepBuilderAPI_Sewing sewing;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(it.Current(), props);
+        if (keep(props.CentreOfMass())) sewing.Add(it.Current());
+    }
+    sewing.Perform();
+    return sewing.SewedShape();
+}
+
+// A wire of a line, a circular arc and an elliptic arc in the plane z = 0.
+TopoDS_Wire LineArcEllipse() {
+    const gp_Pnt a(0, 0, 0), b(20, 0, 0), c(20, 10, 0);
+    BRepBuilderAPI_MakeWire wire;
+    wire.Add(BRepBuilderAPI_MakeEdge(a, b).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(20, 5, 0), gp::DZ()), 5), b, c).Edge());
+    const gp_Elips ellipse(gp_Ax2(gp_Pnt(10, 10, 0), gp::DZ(), gp::DX()), 10, 10 * 0.6);
+    wire.Add(BRepBuilderAPI_MakeEdge(ellipse, c, gp_Pnt(0, 10, 0)).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 10, 0), a).Edge());
+    return wire.Wire();
+}
+
+const std::vector<std::pair<const char*, std::function<TopoDS_Shape()>>>& Shapes() {
+    static const std::vector<std::pair<const char*, std::function<TopoDS_Shape()>>> shapes = {
+        {"box", [] { return BRepPrimAPI_MakeBox(30, 20, 10).Shape(); }},
+        {"cylinder",
+         [] { return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 2, 3), gp_Dir(0, 1, 1)), 5, 12).Shape(); }},
+        {"sphere", [] { return BRepPrimAPI_MakeSphere(gp_Pnt(3, 1, 2), 7).Shape(); }},
+        {"cone_apex", [] { return BRepPrimAPI_MakeCone(6, 0, 10).Shape(); }},
+        {"cone_frustum",
+         [] { return BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 0), gp::DX()), 3, 8, 10).Shape(); }},
+        {"torus", [] { return BRepPrimAPI_MakeTorus(12, 3).Shape(); }},
+        {"cylinder_cross_holes",
+         [] {
+             // Holes through the side of a cylinder, one across its seam.
+             TopoDS_Shape body = BRepPrimAPI_MakeCylinder(10, 30).Shape();
+             body = BRepAlgoAPI_Cut(
+                        body, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-20, 0, 10), gp::DX()), 2, 40).Shape())
+                        .Shape();
+             return BRepAlgoAPI_Cut(
+                        body, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, -20, 20), gp::DY()), 3, 40).Shape())
+                 .Shape();
+         }},
+        {"sphere_with_bore",
+         [] {
+             return BRepAlgoAPI_Cut(
+                        BRepPrimAPI_MakeSphere(10).Shape(),
+                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -20), gp::DZ()), 3, 40).Shape())
+                 .Shape();
+         }},
+        {"revolved_part_turn",
+         [] {
+             BRepBuilderAPI_MakeWire wire;
+             wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(5, 0, 0), gp_Pnt(12, 0, 0)).Edge());
+             wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(12, 0, 0), gp_Pnt(9, 0, 15)).Edge());
+             wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(9, 0, 15), gp_Pnt(5, 0, 15)).Edge());
+             wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(5, 0, 15), gp_Pnt(5, 0, 0)).Edge());
+             const TopoDS_Face profile = BRepBuilderAPI_MakeFace(wire.Wire()).Face();
+             return BRepPrimAPI_MakeRevol(profile, gp_Ax1(gp::Origin(), gp::DZ()), 1.25 * M_PI).Shape();
+         }},
+        {"extruded_line_arc_ellipse",
+         [] {
+             return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(LineArcEllipse()).Face(), gp_Vec(0, 0, 8))
+                 .Shape();
+         }},
+        {"placed_box_and_cylinder",
+         [] {
+             return Moved(BRepAlgoAPI_Fuse(
+                              BRepPrimAPI_MakeBox(20, 20, 10).Shape(),
+                              BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, 10, 5), gp::DZ()), 4, 15).Shape())
+                              .Shape(),
+                          Placement());
+         }},
+        {"two_solids",
+         [] {
+             return Compound({BRepPrimAPI_MakeBox(10, 10, 10).Shape(),
+                              BRepPrimAPI_MakeSphere(gp_Pnt(30, 0, 0), 5).Shape()});
+         }},
+        {"one_solid_placed_twice",
+         [] {
+             const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(4, 9).Shape();
+             gp_Trsf away;
+             away.SetTranslation(gp_Vec(20, 0, 0));
+             return Compound({cylinder, cylinder.Moved(TopLoc_Location(away))});
+         }},
+        {"open_box",
+         [] {
+             return FacesOf(BRepPrimAPI_MakeBox(30, 20, 10).Shape(),
+                            [](const gp_Pnt& p) { return p.Z() < 9.9; });
+         }},
+        {"single_face",
+         [] {
+             // Half a cylinder's side: open, whatever a reader does with it.
+             const Handle(Geom_CylindricalSurface) cylinder =
+                 new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), 6);
+             return BRepBuilderAPI_MakeFace(cylinder, 0, M_PI, 0, 10, 1e-7).Shape();
+         }},
+    };
+    return shapes;
+}
+
+TopoDS_Shape ShapeNamed(const std::string& name) {
+    for (const auto& [n, make] : Shapes())
+        if (name == n) return make();
+    return {};
+}
+
+// What a body, or a set of them, has.
+struct Measures {
+    std::size_t solids = 0, faces = 0;
+    double volume = 0.0, area = 0.0;
+};
+
+// How Open CASCADE reads the file: its faces and their area; its solids and their volume, where
+// it reads faces alone (trimmed surfaces) the closed shells it sews them into.
+Measures OcctRead(const fs::path& path) {
+    IGESControl_Reader reader;
+    Measures out;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return out;
+    reader.TransferRoots();
+    const TopoDS_Shape shape = reader.OneShape();
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    out.faces = std::size_t(faces.Extent());
+    for (int i = 1; i <= faces.Extent(); ++i) {
+        GProp_GProps area;
+        BRepGProp::SurfaceProperties(faces(i), area);
+        out.area += area.Mass();
+    }
+    TopoDS_Shape bodies = shape;
+    if (!TopExp_Explorer(shape, TopAbs_SOLID).More()) {
+        BRepBuilderAPI_Sewing sewing(1e-4);
+        sewing.Add(shape);
+        sewing.Perform();
+        // The shells sewing gives, and a face it leaves alone (a whole sphere) as a shell of its own.
+        BRep_Builder builder;
+        TopoDS_Compound solids;
+        builder.MakeCompound(solids);
+        std::vector<TopoDS_Shell> shells;
+        for (TopExp_Explorer it(sewing.SewedShape(), TopAbs_SHELL); it.More(); it.Next())
+            shells.push_back(TopoDS::Shell(it.Current()));
+        for (TopExp_Explorer it(sewing.SewedShape(), TopAbs_FACE, TopAbs_SHELL); it.More(); it.Next()) {
+            TopoDS_Shell shell;
+            builder.MakeShell(shell);
+            builder.Add(shell, it.Current());
+            shell.Closed(BRep_Tool::IsClosed(shell));
+            shells.push_back(shell);
+        }
+        for (const TopoDS_Shell& shell : shells)
+            if (BRep_Tool::IsClosed(shell)) {
+                BRepBuilderAPI_MakeSolid solid(shell);
+                if (solid.IsDone()) builder.Add(solids, solid.Solid());
+            }
+        bodies = solids;
+    }
+    for (TopExp_Explorer it(bodies, TopAbs_SOLID); it.More(); it.Next()) {
+        GProp_GProps volume;
+        BRepGProp::VolumeProperties(it.Current(), volume);
+        out.volume += std::abs(volume.Mass());
+        ++out.solids;
+    }
+    return out;
+}
+
+// What the written shape has, for the bodies Open CASCADE's reader leaves as faces.
+Measures ShapeMeasures(const TopoDS_Shape& shape) {
+    Measures out;
+    TopTools_IndexedMapOfShape solids, faces;
+    TopExp::MapShapes(shape, TopAbs_SOLID, solids);
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    out.solids = std::size_t(solids.Extent());
+    out.faces = std::size_t(faces.Extent());
+    for (int i = 1; i <= solids.Extent(); ++i) {
+        GProp_GProps volume;
+        BRepGProp::VolumeProperties(solids(i), volume);
+        out.volume += std::abs(volume.Mass());
+    }
+    GProp_GProps area;
+    BRepGProp::SurfaceProperties(shape, area);
+    out.area = area.Mass();
+    return out;
+}
+
+// A change made to the written model before it goes to the file: IGES gives the same part so too.
+using Variant = std::function<void(IGESData_IGESModel&)>;
+
+// Every curve on a surface prefers the set given (1 parameter space, 2 model space) or loses its
+// parameter-space set (0).
+Variant Boundaries(int preference) {
+    return [preference](IGESData_IGESModel& model) {
+        for (int i = 1; i <= model.NbEntities(); ++i) {
+            auto curve = Handle(IGESGeom_CurveOnSurface)::DownCast(model.Entity(i));
+            if (curve.IsNull()) continue;
+            curve->Init(curve->CreationMode(), curve->Surface(),
+                        preference == 0 ? Handle(IGESData_IGESEntity)() : curve->CurveUV(), curve->Curve3D(),
+                        preference == 0 ? 2 : preference);
+        }
+    };
+}
+
+// The placement of Placement() as a matrix entity.
+Handle(IGESGeom_TransformationMatrix) PlacementMatrix() {
+    const gp_Trsf t = Placement();
+    Handle(TColStd_HArray2OfReal) values = new TColStd_HArray2OfReal(1, 3, 1, 4);
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 4; ++c) values->SetValue(r, c, t.Value(r, c));
+    Handle(IGESGeom_TransformationMatrix) matrix = new IGESGeom_TransformationMatrix;
+    matrix->Init(values);
+    return matrix;
+}
+
+// The top entities of the file (trimmed surfaces, B-rep objects) placed by a matrix: the shape is
+// written where the matrix takes it from.
+Variant PlacedByMatrix() {
+    return [](IGESData_IGESModel& model) {
+        const Handle(IGESGeom_TransformationMatrix) matrix = PlacementMatrix();
+        model.AddEntity(matrix);
+        for (int i = 1; i <= model.NbEntities(); ++i) {
+            const Handle(IGESData_IGESEntity) entity = model.Entity(i);
+            if (entity->IsKind(STANDARD_TYPE(IGESGeom_TrimmedSurface)) ||
+                entity->IsKind(STANDARD_TYPE(IGESSolid_ManifoldSolid)))
+                entity->InitTransf(matrix);
+        }
+    };
+}
+
+struct Case {
+    const char* name;
+    const char* shape;
+    int brep;         // write.iges.brep.mode
+    const char* unit; // write.iges.unit
+    std::vector<std::pair<const char*, const char*>> settings;
+    Variant variant;     // null: as written
+    bool placed = false; // the shape is written from where PlacedByMatrix takes it
+};
+
+const Case cases[] = {
+    // B-rep objects: planes as 190, the curved faces of the analytic shapes on 192 to 198.
+    {"brep_box", "box", 1, "MM", {}, nullptr},
+    {"brep_cylinder", "cylinder", 1, "MM", {}, nullptr},
+    {"brep_sphere", "sphere", 1, "MM", {}, nullptr},
+    {"brep_cone_apex", "cone_apex", 1, "MM", {}, nullptr},
+    {"brep_cone_frustum", "cone_frustum", 1, "MM", {}, nullptr},
+    {"brep_torus", "torus", 1, "MM", {}, nullptr},
+    {"brep_cylinder_cross_holes", "cylinder_cross_holes", 1, "MM", {}, nullptr},
+    {"brep_sphere_with_bore", "sphere_with_bore", 1, "MM", {}, nullptr},
+    {"brep_revolved_part_turn", "revolved_part_turn", 1, "MM", {}, nullptr},
+    {"brep_extruded_line_arc_ellipse", "extruded_line_arc_ellipse", 1, "MM", {}, nullptr},
+    {"brep_placed_box_and_cylinder", "placed_box_and_cylinder", 1, "MM", {}, nullptr},
+    {"brep_two_solids", "two_solids", 1, "MM", {}, nullptr},
+    {"brep_inch", "cylinder_cross_holes", 1, "IN", {}, nullptr},
+    {"brep_metre", "placed_box_and_cylinder", 1, "M", {}, nullptr},
+    {"brep_under_matrix", "cylinder_cross_holes", 1, "MM", {}, PlacedByMatrix(), true},
+    // Trimmed surfaces in Open CASCADE's other settings.
+    {"faces_sphere_poles", "sphere", 0, "MM", {}, nullptr},
+    {"faces_cone_apex", "cone_apex", 0, "MM", {}, nullptr},
+    {"faces_torus", "torus", 0, "MM", {}, nullptr},
+    {"faces_cylinder_cross_holes", "cylinder_cross_holes", 0, "MM", {}, nullptr},
+    {"faces_sphere_with_bore", "sphere_with_bore", 0, "MM", {}, nullptr},
+    {"faces_revolved_part_turn", "revolved_part_turn", 0, "MM", {}, nullptr},
+    {"faces_extruded_line_arc_ellipse", "extruded_line_arc_ellipse", 0, "MM", {}, nullptr},
+    {"faces_inch", "cylinder_cross_holes", 0, "IN", {}, nullptr},
+    {"faces_metre", "placed_box_and_cylinder", 0, "M", {}, nullptr},
+    {"faces_two_solids", "two_solids", 0, "MM", {}, nullptr},
+    {"faces_one_solid_placed_twice", "one_solid_placed_twice", 0, "MM", {}, nullptr},
+    {"faces_open_box", "open_box", 0, "MM", {}, nullptr},
+    {"faces_single_face", "single_face", 0, "MM", {}, nullptr},
+    {"faces_plane_mode_1", "placed_box_and_cylinder", 0, "MM", {{"write.iges.plane.mode", "1"}}, nullptr},
+    {"faces_surface_mode_0", "cylinder_cross_holes", 0, "MM", {{"write.iges.surface.mode", "0"}}, nullptr},
+    {"faces_curve_mode_0", "extruded_line_arc_ellipse", 0, "MM", {{"write.iges.curve.mode", "0"}}, nullptr},
+    {"faces_offset_mode_1", "sphere_with_bore", 0, "MM", {{"write.iges.offset.mode", "1"}}, nullptr},
+    {"faces_precision_max", "torus", 0, "MM", {{"write.precision.mode", "1"}}, nullptr},
+    {"faces_precision_given",
+     "cylinder_cross_holes",
+     0,
+     "MM",
+     {{"write.precision.mode", "2"}, {"write.precision.val", "0.01"}},
+     nullptr},
+    // One part, given several ways.
+    {"faces_prefer_parameter_space", "cylinder_cross_holes", 0, "MM", {}, Boundaries(1)},
+    {"faces_prefer_model_space", "cylinder_cross_holes", 0, "MM", {}, Boundaries(2)},
+    {"faces_model_space_only", "cylinder_cross_holes", 0, "MM", {}, Boundaries(0)},
+    {"faces_model_space_only_sphere", "sphere_with_bore", 0, "MM", {}, Boundaries(0)},
+    {"faces_model_space_only_poles", "sphere", 0, "MM", {}, Boundaries(0)},
+    {"faces_model_space_only_apex", "cone_apex", 0, "MM", {}, Boundaries(0)},
+    {"faces_model_space_only_torus", "torus", 0, "MM", {}, Boundaries(0)},
+    {"faces_under_matrix", "cylinder_cross_holes", 0, "MM", {}, PlacedByMatrix(), true},
+};
+
+bool Write(const Case& c, const TopoDS_Shape& shape, const fs::path& path) {
+    IGESControl_Controller::Init();
+    Interface_Static::SetCVal("write.iges.unit", c.unit);
+    Interface_Static::SetIVal("write.iges.brep.mode", c.brep);
+    const char* defaults[][2] = {{"write.iges.plane.mode", "0"}, {"write.iges.surface.mode", "1"},
+                                 {"write.iges.curve.mode", "1"}, {"write.iges.offset.mode", "0"},
+                                 {"write.precision.mode", "0"},  {"write.precision.val", "0.0001"}};
+    for (const auto& d : defaults) Interface_Static::SetCVal(d[0], d[1]);
+    for (const auto& [key, value] : c.settings) Interface_Static::SetCVal(key, value);
+    IGESControl_Writer writer(c.unit, c.brep);
+    if (!writer.AddShape(shape)) return false;
+    writer.ComputeModel();
+    if (c.variant) {
+        c.variant(*writer.Model());
+        writer.ComputeModel();
+    }
+    const bool written = writer.Write(path.c_str());
+    for (const auto& d : defaults) Interface_Static::SetCVal(d[0], d[1]);
+    return written;
+}
+
+class OcctIgesVariants : public testing::TestWithParam<const Case*> {
+protected:
+    void SetUp() override {
+        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        dir = fs::temp_directory_path() / ("velmar_occt_iges_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_P(OcctIgesVariants, SamePartAsOpenCascadeReads) {
+    const Case& c = *GetParam();
+    TopoDS_Shape shape = ShapeNamed(c.shape);
+    ASSERT_FALSE(shape.IsNull());
+    const Measures written = ShapeMeasures(shape);
+    if (c.placed) shape = Moved(shape, Placement().Inverted());
+    const fs::path path = dir / (std::string(c.name) + ".igs");
+    ASSERT_TRUE(Write(c, shape, path));
+
+    // Open CASCADE's reading is the judge; it reads back the part written, to the precision of
+    // the file's curves. A variant gives the part the file gave as written: Open CASCADE's
+    // reading of that one is the judge (it reads a variant less closely, from model-space curves
+    // alone, say), and of the variant it must find the same faces.
+    Measures occt = OcctRead(path);
+    ASSERT_EQ(occt.faces, written.faces);
+    if (c.variant) {
+        Case plain = c;
+        plain.variant = nullptr;
+        const fs::path asWritten = dir / (std::string(c.name) + "_as_written.igs");
+        ASSERT_TRUE(Write(plain, shape, asWritten));
+        occt = OcctRead(asWritten);
+    }
+    ASSERT_EQ(occt.faces, written.faces);
+    ASSERT_EQ(occt.solids, written.solids);
+    ASSERT_NEAR(occt.area, written.area, 1e-4 * written.area);
+    ASSERT_NEAR(occt.volume, written.volume, 1e-4 * std::max(written.volume, 1.0));
+
+    std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+    FileNameSource source(path.string());
+    SArray<MbLump> lumps;
+    const bool result = converter->ImportIGES(&source, lumps, nullptr);
+    std::string log;
+    {
+        fs::path logPath = path;
+        std::ifstream in(logPath.replace_extension(".log"), std::ios::binary);
+        log.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_TRUE(result) << log;
+    std::size_t solids = 0, faces = 0;
+    double volume = 0.0, area = 0.0;
+    for (std::uint32_t i = 0; i < lumps.count; ++i) {
+        const MbSolid& solid = *lumps[i].solid;
+        faces += solid.GetFacesCount();
+        double v = 0.0, a = 0.0;
+        EXPECT_TRUE(OcctBridge::MassProperties(solid, v, a));
+        area += a;
+        if (solid.GetShell()->IsClosed()) {
+            ++solids;
+            std::string reason;
+            EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << "body " << i << ": " << reason;
+            EXPECT_GT(v, 0.0) << "body " << i << " is inside out";
+            volume += std::abs(v);
+        }
+    }
+    for (std::uint32_t i = 0; i < lumps.count; ++i) lumps[i].solid->Release();
+    EXPECT_EQ(solids, occt.solids) << log;
+    EXPECT_EQ(faces, occt.faces) << log;
+    // Open CASCADE reads trimmed surfaces as faces: the volume is the written part's.
+    EXPECT_NEAR(volume, written.volume, 1e-6 * std::max(written.volume, 1.0));
+    EXPECT_NEAR(area, occt.area, 1e-6 * occt.area);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OcctIgesVariants, testing::ValuesIn([] {
+                             std::vector<const Case*> list;
+                             for (const Case& c : cases) list.push_back(&c);
+                             return list;
+                         }()),
+                         [](const auto& info) { return std::string(info.param->name); });
+
+} // namespace
