@@ -121,9 +121,8 @@ TopoDS_Face FaceWhere(const TopoDS_Shape& shape, const std::function<bool(const 
 
 enum class Writer { StepAp214, StepAp203, IgesFaces };
 
-// A part and whether its IGES file is read here: the trimmed surfaces of the parts marked false
-// are not yet bounded right by our IGES import (a sphere cut by a boolean, vertex blends of
-// fillets, a helical sweep).
+// A part and whether its IGES file is read here: the trimmed surfaces of the part marked false
+// are not yet bounded right by our IGES import (vertex blends of fillets).
 const struct Part {
     const char* name;
     std::function<TopoDS_Shape()> make;
@@ -223,8 +222,7 @@ const struct Part {
          return BRepAlgoAPI_Cut(BRepPrimAPI_MakeSphere(15).Shape(),
                                 BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(3, 0, -20), gp::DZ()), 5, 40).Shape())
              .Shape();
-     },
-     false},
+     }},
     {"cone_frustum", [] { return BRepPrimAPI_MakeCone(10, 4, 15).Shape(); }},
     {"helix_sweep",
      [] {
@@ -242,8 +240,7 @@ const struct Part {
          sweep.Build();
          sweep.MakeSolid();
          return sweep.Shape();
-     },
-     false},
+     }},
 };
 
 const struct Format {
