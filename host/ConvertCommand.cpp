@@ -50,10 +50,12 @@ std::string FormatsTable() {
 } // namespace
 
 int RunConvert(int argc, char** argv) {
-    CLI::App app("Convert a model between formats, chosen by the files' extensions. A body that is not a "
-                 "valid solid is written all the same, and the run fails.\n" +
-                     FormatsTable(),
-                 "velmar convert");
+    CLI::App app(
+        "Convert a model between formats, chosen by the files' extensions. A body that is not a "
+        "valid solid is handed to the writer all the same (written where the format takes it), and the run "
+        "fails.\n" +
+            FormatsTable(),
+        "velmar convert");
     WriteOptions options;
     std::string in, out, log;
     bool demo = false;
@@ -126,7 +128,8 @@ int RunConvert(int argc, char** argv) {
     Model model;
     const LoadResult loaded = LoadModel(*converter, in, model, "convert", log);
     if (loaded == LoadResult::failed || loaded == LoadResult::noReader) return exitFailed;
-    // Each distinct solid is checked once; an invalid one is written all the same, and the run fails.
+    // Each distinct solid is checked once; an invalid one goes to the writer all the same, and the run
+    // fails.
     // The mesh of STL output is made on the shapes the check converted.
     std::optional<OcctBridge::KeptShapes> kept;
     if (stl) kept.emplace();
@@ -137,10 +140,10 @@ int RunConvert(int argc, char** argv) {
         if (!solid || !checked.insert(solid).second) continue;
         const SolidReport report = InspectSolid(*solid, Measure::sign);
         if (report.valid) continue;
-        std::fprintf(
-            stderr,
-            "velmar convert: warning: %s: body %u is not a valid solid: %s; it is written all the same\n",
-            in.c_str(), i, report.reason.c_str());
+        std::fprintf(stderr,
+                     "velmar convert: warning: %s: body %u is not a valid solid: %s; it goes to the writer "
+                     "all the same\n",
+                     in.c_str(), i, report.reason.c_str());
         allValid = false;
     }
 
@@ -161,8 +164,8 @@ int RunConvert(int argc, char** argv) {
     // A writer that answers false may still have written what it could: the file is kept and the
     // run fails.
     if (!std::filesystem::exists(output.Path())) {
-        std::fprintf(stderr, "velmar convert: the %s writer failed; %s is not written\n", format->name,
-                     out.c_str());
+        std::fprintf(stderr, "velmar convert: %s: the %s writer failed; %s is not written\n", in.c_str(),
+                     format->name, out.c_str());
         return exitFailed;
     }
     if (!ok) std::fprintf(stderr, "velmar convert: %s is written but incomplete\n", out.c_str());

@@ -353,6 +353,23 @@ TEST_F(HostModelFiles, OpenAndInsideOutSolidsAreNeverValid) {
     }
 }
 
+// A writer that refuses an invalid body writes nothing, and the run says so of the input: a single
+// trimmed face has no B-rep solid to be written as.
+TEST_F(HostModelFiles, AWriterThatRefusesABodyNamesTheInput) {
+    const std::string face = std::string(VELMAR_SAMPLES_DIR) + "/more/iges/PRO20359-L15.igs";
+    if (!std::filesystem::exists(face)) GTEST_SKIP() << "no sample files at " << VELMAR_SAMPLES_DIR;
+    const HostRun run = RunVelmar("convert --log - --brep '" + face + "' out.igs", dir_);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("warning: " + face + ": body 0 is not a valid solid: the shell is open"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("written all the same"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("velmar convert: " + face + ": the IGES writer failed; out.igs is not written"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(Entries().empty());
+}
+
 // The built-in model's closed forms.
 using demo_model::MeshVolume;
 using demo_model::pi;
