@@ -30,9 +30,46 @@ bool EdgesUsedTwice(const std::vector<MbFace*>& faces) {
     return true;
 }
 
+// The copies of the items of one kind in a shell, looked up by the original. The originals are
+// listed before copying and sorted once: a shell copied for each lump that places its solid again
+// holds thousands of items, and a tree node per item cost a heap allocation each.
+template <class T> class CopyTable {
+public:
+    void Note(const T* item) { originals_.push_back(item); }
+    void Seal() {
+        std::sort(originals_.begin(), originals_.end());
+        originals_.erase(std::unique(originals_.begin(), originals_.end()), originals_.end());
+        copies_.assign(originals_.size(), nullptr);
+    }
+    // The copy of a noted item; null until it is made.
+    T*& operator[](const T* item) {
+        return copies_[std::size_t(std::lower_bound(originals_.begin(), originals_.end(), item) -
+                                   originals_.begin())];
+    }
+
+private:
+    std::vector<const T*> originals_;
+    std::vector<T*> copies_;
+};
+
 // Copies of the geometry and topology of one shell; what is shared here is shared in the copy.
 class ShellCopier {
 public:
+    explicit ShellCopier(const std::vector<MbFace*>& faces) {
+        for (const MbFace* face : faces) surfaces_.Note(&face->GetSurface());
+        ForEachOrientedEdge(faces, [&](std::size_t, const MbOrientedEdge& oe) {
+            const MbCurveEdge& edge = oe.GetCurveEdge();
+            edges_.Note(&edge);
+            curves_.Note(&edge.GetCurve());
+            vertices_.Note(&edge.GetBegVertex());
+            vertices_.Note(&edge.GetEndVertex());
+        });
+        surfaces_.Seal();
+        curves_.Seal();
+        vertices_.Seal();
+        edges_.Seal();
+    }
+
     MbFace* CopyFace(const MbFace& face) {
         auto* copy = new MbFace(*Copy(surfaces_, &face.GetSurface()), face.IsSameSense());
         copy->SetName(face.GetName());
@@ -51,28 +88,28 @@ public:
     }
 
 private:
-    template <class T> static T* Copy(std::map<const T*, T*>& done, const T* item) {
-        auto it = done.find(item);
-        if (it != done.end()) return it->second;
-        return done[item] = item->Duplicate();
+    template <class T> static T* Copy(CopyTable<T>& done, const T* item) {
+        T*& copy = done[item];
+        if (!copy) copy = item->Duplicate();
+        return copy;
     }
     MbVertex* CopyVertex(const MbVertex& v) {
-        auto it = vertices_.find(&v);
-        if (it != vertices_.end()) return it->second;
-        return vertices_[&v] = new MbVertex(v.GetCartPoint());
+        MbVertex*& copy = vertices_[&v];
+        if (!copy) copy = new MbVertex(v.GetCartPoint());
+        return copy;
     }
     MbCurveEdge* CopyEdge(const MbCurveEdge& edge) {
-        auto it = edges_.find(&edge);
-        if (it != edges_.end()) return it->second;
-        return edges_[&edge] =
-                   new MbCurveEdge(*CopyVertex(edge.GetBegVertex()), *CopyVertex(edge.GetEndVertex()),
+        MbCurveEdge*& copy = edges_[&edge];
+        if (!copy)
+            copy = new MbCurveEdge(*CopyVertex(edge.GetBegVertex()), *CopyVertex(edge.GetEndVertex()),
                                    *Copy(curves_, &edge.GetCurve()), edge.IsSameSense());
+        return copy;
     }
 
-    std::map<const MbSurface*, MbSurface*> surfaces_;
-    std::map<const MbCurve3D*, MbCurve3D*> curves_;
-    std::map<const MbVertex*, MbVertex*> vertices_;
-    std::map<const MbCurveEdge*, MbCurveEdge*> edges_;
+    CopyTable<MbSurface> surfaces_;
+    CopyTable<MbCurve3D> curves_;
+    CopyTable<MbVertex> vertices_;
+    CopyTable<MbCurveEdge> edges_;
 };
 
 } // namespace
@@ -235,7 +272,7 @@ void MbFaceShell::SetShellNames(const MbSNameMaker& names) {
 
 MbFaceShell* MbFaceShell::Duplicate() const {
     auto* copy = new MbFaceShell();
-    ShellCopier copier;
+    ShellCopier copier(faces_);
     for (const MbFace* face : faces_) copy->AddFace(*copier.CopyFace(*face));
     copy->closed_ = closed_;
     return copy;
