@@ -199,8 +199,7 @@ double IGESConverter::LengthFactor() const {
     // Flag 3 names its unit; a flag outside the standard's falls back on the name, then on the
     // standard's default, inches.
     if (unit == 0.0) unit = UnitsByName(info->GetUnitsName());
-    if (unit == 0.0) unit = unitsByFlag[1];
-    // Model space is the model scale times real-world space.
-    const double scale = info->GetModelScale();
-    return scale > 0.0 ? unit / scale : unit;
+    // The model scale is not applied: writers put a drawing's scale there, and the coordinates
+    // stand in the units all the same, as Open CASCADE and other readers take them.
+    return unit == 0.0 ? unitsByFlag[1] : unit;
 }

@@ -30,7 +30,7 @@ public:
     // False when the node's entity has a node already (the node is then not added).
     bool AddNode(IGSBaseNode* node);
 
-    // Millimetres per model-space unit of the file: its units and model scale.
+    // Millimetres per model-space unit of the file: its units.
     double LengthFactor() const;
     // The smallest distance the file's writer tells apart, in model-space units (0 when not given).
     double Resolution() const;

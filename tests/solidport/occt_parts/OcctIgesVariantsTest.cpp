@@ -18,6 +18,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -32,6 +33,7 @@
 #include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_OffsetSurface.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
 #include <IGESControl_Writer.hxx>
@@ -46,6 +48,7 @@
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <TColStd_HArray2OfReal.hxx>
+#include <TCollection_HAsciiString.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -111,6 +114,8 @@ TopoDS_Wire LineArcEllipse() {
     wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 10, 0), a).Edge());
     return wire.Wire();
 }
+
+TopoDS_Shape ShapeNamed(const std::string& name);
 
 const std::vector<std::pair<const char*, std::function<TopoDS_Shape()>>>& Shapes() {
     static const std::vector<std::pair<const char*, std::function<TopoDS_Shape()>>> shapes = {
@@ -179,6 +184,15 @@ const std::vector<std::pair<const char*, std::function<TopoDS_Shape()>>>& Shapes
          [] {
              return FacesOf(BRepPrimAPI_MakeBox(30, 20, 10).Shape(),
                             [](const gp_Pnt& p) { return p.Z() < 9.9; });
+         }},
+        {"nurbs_sphere_with_bore",
+         [] { return BRepBuilderAPI_NurbsConvert(ShapeNamed("sphere_with_bore")).Shape(); }},
+        {"offset_face",
+         [] {
+             // A face on an offset of a cylinder, open.
+             const Handle(Geom_Surface) offset =
+                 new Geom_OffsetSurface(new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), 6), 2.0);
+             return BRepBuilderAPI_MakeFace(offset, 0, 0.75 * M_PI, 0, 10, 1e-7).Shape();
          }},
         {"single_face",
          [] {
@@ -290,6 +304,19 @@ Variant Boundaries(int preference) {
     };
 }
 
+// The Global section's model scale set: readers take the coordinates in the units whatever it says.
+Variant ModelScale(double scale) {
+    return [scale](IGESData_IGESModel& model) { model.ChangeGlobalSection().SetScale(scale); };
+}
+
+// The units given by name (flag 3) instead of by their flag.
+Variant NamedUnits(const char* name) {
+    return [name](IGESData_IGESModel& model) {
+        model.ChangeGlobalSection().SetUnitFlag(3);
+        model.ChangeGlobalSection().SetUnitName(new TCollection_HAsciiString(name));
+    };
+}
+
 // The placement of Placement() as a matrix entity.
 Handle(IGESGeom_TransformationMatrix) PlacementMatrix() {
     const gp_Trsf t = Placement();
@@ -322,8 +349,9 @@ struct Case {
     int brep;         // write.iges.brep.mode
     const char* unit; // write.iges.unit
     std::vector<std::pair<const char*, const char*>> settings;
-    Variant variant;     // null: as written
-    bool placed = false; // the shape is written from where PlacedByMatrix takes it
+    Variant variant;               // null: as written
+    bool placed = false;           // the shape is written from where PlacedByMatrix takes it
+    const char* pending = nullptr; // why our import does not read the case right yet
 };
 
 const Case cases[] = {
@@ -376,6 +404,25 @@ const Case cases[] = {
     {"faces_model_space_only_poles", "sphere", 0, "MM", {}, Boundaries(0)},
     {"faces_model_space_only_apex", "cone_apex", 0, "MM", {}, Boundaries(0)},
     {"faces_model_space_only_torus", "torus", 0, "MM", {}, Boundaries(0)},
+    {"faces_model_scale", "cylinder_cross_holes", 0, "MM", {}, ModelScale(2.0)},
+    {"brep_model_scale", "placed_box_and_cylinder", 1, "MM", {}, ModelScale(0.5)},
+    {"faces_units_by_name", "placed_box_and_cylinder", 0, "IN", {}, NamedUnits("IN")},
+    {"brep_rational_sphere",
+     "nurbs_sphere_with_bore",
+     1,
+     "MM",
+     {},
+     nullptr,
+     false,
+     "a rational sphere's faces lose part of their area"},
+    {"faces_offset_surface",
+     "offset_face",
+     0,
+     "MM",
+     {},
+     nullptr,
+     false,
+     "boundaries on an offset of a surface of revolution bound half the face"},
     {"faces_under_matrix", "cylinder_cross_holes", 0, "MM", {}, PlacedByMatrix(), true},
 };
 
@@ -413,6 +460,7 @@ protected:
 
 TEST_P(OcctIgesVariants, SamePartAsOpenCascadeReads) {
     const Case& c = *GetParam();
+    if (c.pending) GTEST_SKIP() << c.pending;
     TopoDS_Shape shape = ShapeNamed(c.shape);
     ASSERT_FALSE(shape.IsNull());
     const Measures written = ShapeMeasures(shape);
