@@ -262,9 +262,11 @@ bool NurbsBundle::Piece(double t1, double t2) {
 bool NurbsBundle::PeriodicPiece(double t1, double t2, double period) {
     const double lo = TMin(), hi = TMax();
     if (!(period > 0.0) || !(t2 > t1)) return false;
-    const double shift = std::floor((t1 - lo) / period) * period;
-    t1 -= shift, t2 -= shift;
-    if (t1 >= hi) t1 -= period, t2 -= period;
+    double shift = std::floor((t1 - lo) / period) * period;
+    // A start on the seam, up to rounding, starts the next turn: a piece from the range's end
+    // would be empty.
+    if (t1 - shift >= hi - kSeamNoise * std::max(1.0, std::fabs(hi))) shift += period;
+    t1 = std::max(t1 - shift, lo), t2 -= shift;
     t2 = std::min(t2, t1 + period);
     if (t2 - hi <= kSeamNoise * std::max(1.0, std::fabs(hi))) {
         if (!Piece(t1, std::min(t2, hi))) return false;

@@ -17,6 +17,7 @@
 #include <gp_Vec.hxx>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -425,6 +426,17 @@ TEST(NurbsCurve, ClosedFormRoundTrip) {
     periodic.PointOn(-0.5 + 4.0, b);
     EXPECT_LT(a.DistanceToPoint(b), 1e-9);
     delete back;
+
+    // A whole turn from the seam, where a point on it projects to the range's end up to rounding.
+    for (double seam : {4.0, std::nextafter(4.0, 0.0), std::nextafter(4.0, 5.0)}) {
+        MbCurve3D* turn = periodic.Trimmed(seam, seam, 1);
+        ASSERT_NE(turn, nullptr) << seam;
+        EXPECT_NEAR(turn->GetTMax() - turn->GetTMin(), 4.0, 1e-12);
+        turn->PointOn(turn->GetTMin() + 1.3, a);
+        periodic.PointOn(1.3, b);
+        EXPECT_LT(a.DistanceToPoint(b), 1e-9);
+        delete turn;
+    }
 }
 
 TEST(NurbsCurve, InitRefusesBadData) {

@@ -11,6 +11,7 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/frame/Convertor3D.h"
+#include "tests/solidport/occt_parts/OcctPartShapes.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -71,14 +72,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-TopoDS_Shape Compound(std::initializer_list<TopoDS_Shape> shapes) {
-    TopoDS_Compound compound;
-    BRep_Builder builder;
-    builder.MakeCompound(compound);
-    for (const TopoDS_Shape& shape : shapes) builder.Add(compound, shape);
-    return compound;
-}
 
 TopoDS_Shape Moved(const TopoDS_Shape& shape, const gp_Trsf& trsf) {
     return BRepBuilderAPI_Transform(shape, trsf, true).Shape();

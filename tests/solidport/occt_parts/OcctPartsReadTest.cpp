@@ -12,6 +12,7 @@
 #include "hostapi/model/HostModel.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/frame/Convertor3D.h"
+#include "tests/solidport/occt_parts/OcctPartShapes.h"
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -71,29 +72,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An interpolating cubic through the points.
-Handle(Geom_BSplineCurve) Spline(std::initializer_list<gp_Pnt> points) {
-    Handle(TColgp_HArray1OfPnt) poles = new TColgp_HArray1OfPnt(1, int(points.size()));
-    int i = 1;
-    for (const gp_Pnt& p : points) poles->SetValue(i++, p);
-    GeomAPI_Interpolate interpolate(poles, Standard_False, 1e-7);
-    interpolate.Perform();
-    return interpolate.Curve();
-}
-
-TopoDS_Wire Polyline(const Handle(Geom_BSplineCurve)& curve, std::initializer_list<gp_Pnt> back) {
-    BRepBuilderAPI_MakeWire wire(BRepBuilderAPI_MakeEdge(curve).Edge());
-    gp_Pnt from = curve->EndPoint();
-    for (const gp_Pnt& p : back) {
-        wire.Add(BRepBuilderAPI_MakeEdge(from, p).Edge());
-        from = p;
-    }
-    wire.Add(BRepBuilderAPI_MakeEdge(from, curve->StartPoint()).Edge());
-    return wire.Wire();
-}
-
 TopoDS_Wire CircleWire(const gp_Pnt& centre, double radius) {
-    return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(centre, gp::DZ()), radius)).Edge()).Wire();
+    return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(centre, gp::DZ()), radius)).Edge())
+        .Wire();
 }
 
 // The edges of a shape whose both vertices satisfy the test.
@@ -154,9 +135,13 @@ const struct Part {
      [] {
          TopoDS_Shape plate = BRepPrimAPI_MakeBox(60, 40, 8).Shape();
          for (double x : {10.0, 50.0})
-             plate = BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 20, -1), gp::DZ()), 4, 10).Shape()).Shape();
+             plate = BRepAlgoAPI_Cut(
+                         plate, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 20, -1), gp::DZ()), 4, 10).Shape())
+                         .Shape();
          plate = BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeBox(gp_Pnt(22, 8, 4), 16, 10, 5).Shape()).Shape();
-         return BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30, 30, 5), gp::DZ()), 3, 4).Shape()).Shape();
+         return BRepAlgoAPI_Cut(plate,
+                                BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30, 30, 5), gp::DZ()), 3, 4).Shape())
+             .Shape();
      }},
     {"revolved_spline",
      [] {
@@ -173,7 +158,8 @@ const struct Part {
     {"extruded_spline",
      [] {
          const Handle(Geom_BSplineCurve) curve = Spline({{0, 0, 0}, {10, 6, 0}, {20, -3, 0}, {30, 4, 0}});
-         const TopoDS_Face profile = BRepBuilderAPI_MakeFace(Polyline(curve, {{30, 15, 0}, {0, 15, 0}})).Face();
+         const TopoDS_Face profile =
+             BRepBuilderAPI_MakeFace(Polyline(curve, {{30, 15, 0}, {0, 15, 0}})).Face();
          return BRepPrimAPI_MakePrism(profile, gp_Vec(0, 0, 12)).Shape();
      }},
     {"loft",
@@ -192,7 +178,10 @@ const struct Part {
          gp_Pnt start;
          spine->D1(spine->FirstParameter(), start, tangent);
          const TopoDS_Face profile =
-             BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(start, tangent), 2)).Edge()).Wire()).Face();
+             BRepBuilderAPI_MakeFace(
+                 BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(start, tangent), 2)).Edge())
+                     .Wire())
+                 .Face();
          return BRepOffsetAPI_MakePipe(path, profile).Shape();
      }},
     {"shelled_box",
@@ -210,7 +199,8 @@ const struct Part {
          BRepOffsetAPI_DraftAngle draft(box);
          const gp_Pln neutral(gp::Origin(), gp::DZ());
          for (TopExp_Explorer it(box, TopAbs_FACE); it.More(); it.Next()) {
-             Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(TopoDS::Face(it.Current())));
+             Handle(Geom_Plane) plane =
+                 Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(TopoDS::Face(it.Current())));
              if (!plane.IsNull() && std::abs(plane->Axis().Direction().Z()) < 0.5)
                  draft.Add(TopoDS::Face(it.Current()), gp::DZ(), 5 * M_PI / 180, neutral);
          }
@@ -236,7 +226,9 @@ const struct Part {
          const TopoDS_Wire path = BRepBuilderAPI_MakeWire(edge).Wire();
          BRepOffsetAPI_MakePipeShell sweep(path);
          sweep.SetMode(gp::DZ());
-         sweep.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(10, 0, 0), gp::DY()), 2)).Edge()).Wire());
+         sweep.Add(BRepBuilderAPI_MakeWire(
+                       BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(10, 0, 0), gp::DY()), 2)).Edge())
+                       .Wire());
          sweep.Build();
          sweep.MakeSolid();
          return sweep.Shape();
@@ -279,7 +271,8 @@ bool Write(const TopoDS_Shape& shape, Writer writer, const fs::path& path) {
     STEPControl_Writer step;
     Interface_Static::SetCVal("write.step.schema", writer == Writer::StepAp214 ? "AP214IS" : "AP203");
     Interface_Static::SetCVal("write.step.unit", "MM");
-    return step.Transfer(shape, STEPControl_AsIs) == IFSelect_RetDone && step.Write(path.c_str()) == IFSelect_RetDone;
+    return step.Transfer(shape, STEPControl_AsIs) == IFSelect_RetDone &&
+           step.Write(path.c_str()) == IFSelect_RetDone;
 }
 
 // The solids our import gives, with their placements in the model; released with the object.
@@ -329,7 +322,8 @@ TEST_P(OcctPartsRead, SameSolidAsWritten) {
     const TopoDS_Shape shape = part->make();
     const Measures original = Measure(shape);
     ASSERT_EQ(original.solids, 1u);
-    const fs::path path = dir / (std::string(part->name) + (format->writer == Writer::IgesFaces ? ".igs" : ".stp"));
+    const fs::path path =
+        dir / (std::string(part->name) + (format->writer == Writer::IgesFaces ? ".igs" : ".stp"));
     ASSERT_TRUE(Write(shape, format->writer, path));
 
     ReadSolids read;
@@ -351,7 +345,8 @@ INSTANTIATE_TEST_SUITE_P(Parts, OcctPartsRead,
                          testing::Combine(testing::Range(std::begin(parts), std::end(parts)),
                                           testing::Range(std::begin(formats), std::end(formats))),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param)->name) + "_" + std::get<1>(info.param)->name;
+                             return std::string(std::get<0>(info.param)->name) + "_" +
+                                    std::get<1>(info.param)->name;
                          });
 
 } // namespace
