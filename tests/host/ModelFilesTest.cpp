@@ -148,6 +148,19 @@ TEST_F(HostModelFiles, ARefusedFileIsToldWhy) {
     }
 }
 
+// A log line that quotes the file shows its control characters as '?': a file cannot send escape
+// sequences to the terminal.
+TEST_F(HostModelFiles, LogLinesShowNoControlCharactersOfTheFile) {
+    Write(Path("escape.igs"), "\x1b]0;title\x07\x1b[2J\x7f\n" + std::string(72, ' ') + "S      1\n");
+    const HostRun run = RunVelmar("info --log - escape.igs", dir_);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("velmar info: escape.igs: log: the IGES file could not be read: status 16 at "
+                              "record 0: ?]0;title??[2J?"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find_first_of("\x1b\x07\x7f"), std::string::npos) << run.output;
+}
+
 // A file whose records cannot all be read is named in what the listing says last.
 TEST_F(HostModelFiles, RecordsReadOnlyInPartNameTheFile) {
     for (const char* file : {"not.igs", "not.x_t"}) {
