@@ -490,8 +490,8 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
     std::vector<char> possible(kCoverSamples + 1), under(kCoverSamples + 1);
     for (MbVestigeCurve* v : all) {
         if (!v->second) continue;
-        auto* kept = new PArray<MbCurve>(0, 1, true);
-        bool changed = false;
+        // The pieces that stay, made at the first piece that changes: most lists keep every piece.
+        PArray<MbCurve>* kept = nullptr;
         for (uint32_t i = 0; i < v->second->count; ++i) {
             const MbCurve& h = *(*v->second)[i];
             gather(h);
@@ -518,7 +518,7 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
             bool pair = false;
             for (int k = 0; k < kCoverSamples; ++k) pair = pair || (possible[k] && possible[k + 1]);
             if (!pair) {
-                kept->Add(h.Duplicate());
+                if (kept) kept->Add(h.Duplicate());
                 continue;
             }
             for (int k = 0; k <= kCoverSamples; ++k)
@@ -527,10 +527,13 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
                 if (under[k] && (k == 0 || !under[k - 1]) && (k == kCoverSamples || !under[k + 1]))
                     under[k] = false;
             if (std::none_of(under.begin(), under.end(), [](char b) { return b; })) {
-                kept->Add(h.Duplicate());
+                if (kept) kept->Add(h.Duplicate());
                 continue;
             }
-            changed = true;
+            if (!kept) {
+                kept = new PArray<MbCurve>(i, 1, true);
+                for (uint32_t j = 0; j < i; ++j) kept->Add((*v->second)[j]->Duplicate());
+            }
             // Where the state changes between two samples, found by halving.
             const auto edge = [&](int k) {
                 double a = t0 + (t1 - t0) * k / kCoverSamples, b = t0 + (t1 - t0) * (k + 1) / kCoverSamples;
@@ -555,10 +558,7 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
                 k = e + 1;
             }
         }
-        if (!changed) {
-            delete kept;
-            continue;
-        }
+        if (!kept) continue;
         delete v->second;
         v->second = kept->count ? kept : nullptr;
         if (!kept->count) delete kept;
