@@ -104,7 +104,10 @@ void SynchronizeParam(double t1, double t2, MbCurve*& curve) {
 MbCurve* ProjectCurveOnSurface(const MbSurface& surface, const MbCurve3D& curve) {
     const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
     if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2)) return nullptr;
-    const double uPeriod = surface.GetUPeriod(), vPeriod = surface.GetVPeriod();
+    // A closed direction need not be periodic (a clamped spline whose opposite edges meet): the
+    // image still runs on across its seam, or a closed curve's end falls back to its start.
+    const double uPeriod = surface.IsUClosed() ? surface.GetUMax() - surface.GetUMin() : 0.0;
+    const double vPeriod = surface.IsVClosed() ? surface.GetVMax() - surface.GetVMin() : 0.0;
     SArray<MbCartPoint> pts;
     SArray<double> params;
     MbCartPoint prev;

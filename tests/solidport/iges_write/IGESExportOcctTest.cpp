@@ -6,6 +6,8 @@
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/ProfileSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
@@ -156,6 +158,14 @@ protected:
             area += a * s * s;
             volumes.push_back(v * s * s * s);
         }
+        CheckRead(lumps, faces, closedOneFaceSolids, area, volumes, expectedCentres, tolerance, surfaceModes,
+                  subfigureModes);
+    }
+
+    // The same against the given faces, total area and volumes.
+    void CheckRead(SArray<MbLump>& lumps, std::size_t faces, std::size_t closedOneFaceSolids, double area,
+                   std::vector<double> volumes, const std::vector<gp_Pnt>& expectedCentres = {},
+                   double tolerance = 1e-6, bool surfaceModes = true, bool subfigureModes = true) {
         std::sort(volumes.begin(), volumes.end());
         for (const Mode& mode : modes) {
             if ((mode.surfaces && !surfaceModes) || (mode.subfigures && !subfigureModes)) continue;
@@ -489,6 +499,86 @@ TEST_F(IGESExportOcct, LoopLackingTwoDimensionalCurvesIsJoined) {
         for (TopExp_Explorer face(solids[0], TopAbs_FACE); face.More(); face.Next())
             sides += std::fabs(Area(face.Current()) - side) < 1e-9 * side;
         EXPECT_EQ(sides, 1);
+    }
+}
+
+// A cylinder of radius r and height h whose side is a clamped rational spline, closed in u because
+// its ends meet (not periodic), bounded by its two circles alone: a band without a seam, as files
+// give it, its circles without 2D curves on it. The writer gives them their projections, which run
+// on across the seam of the closed direction (each ran back to its start, bounding nothing, and
+// readers made faces of no area and open shells of it). The discs carry their circles' exact 2D
+// curves. Open CASCADE reads every mode as three faces of area 2 pi r (r + h) and one valid solid
+// of volume pi r^2 h; our own reader reads back one valid solid of three faces and that volume.
+TEST_F(IGESExportOcct, BandOfClosedSplineBetweenTwoCirclesReadsBackWhole) {
+    const double r = 4, h = 7, c = std::sqrt(0.5);
+    const double corners[9][2] = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
+                                  {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    const double ring[9] = {1, c, 1, c, 1, c, 1, c, 1};
+    const double knots[12] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(2, 9);
+    weights.SetSize(2, 9);
+    MbCartPoint plane[9];
+    for (uint32_t j = 0; j < 9; ++j) {
+        plane[j] = MbCartPoint(r * corners[j][0], r * corners[j][1]);
+        for (uint32_t i = 0; i < 2; ++i) {
+            points(i, j) = MbCartPoint3D(plane[j].x, plane[j].y, h * i);
+            weights(i, j) = ring[j];
+        }
+    }
+    SArray<double> uKnots, vKnots;
+    for (double k : knots) uKnots.Add(k);
+    for (double k : {0.0, 0.0, 1.0, 1.0}) vKnots.Add(k);
+    auto* side = new MbSplineSurface(3, 2, false, false, points, weights, uKnots, vKnots);
+    ASSERT_TRUE(side->IsUClosed());
+    ASSERT_FALSE(side->IsUPeriodic());
+    auto* bottom = new MbCurveEdge(*CurveU(*side, 0.0), true);
+    auto* top = new MbCurveEdge(*CurveU(*side, 1.0), true);
+    auto disc = [&](double z, bool sense, MbCurveEdge* edge) {
+        auto* loop = new MbLoop();
+        auto* use = new MbOrientedEdge(*edge, sense);
+        auto* circle = new MbNurbs();
+        circle->SetData().Init(3, false, plane, ring, 9, knots, 12);
+        use->SetCurve2D(circle);
+        loop->AddEdge(*use);
+        auto* face = new MbFace(
+            *new MbPlane(MbPlacement3D(MbCartPoint3D(0, 0, z), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0))),
+            sense);
+        face->AddLoop(*loop);
+        return face;
+    };
+    auto* band = new MbFace(*side, true);
+    for (auto [edge, orientation] : {std::pair(bottom, true), std::pair(top, false)}) {
+        auto* loop = new MbLoop();
+        loop->AddEdge(*new MbOrientedEdge(*edge, orientation));
+        band->AddLoop(*loop);
+    }
+    auto* shell = new MbFaceShell();
+    shell->AddFace(*band);
+    shell->AddFace(*disc(0, false, bottom));
+    shell->AddFace(*disc(h, true, top));
+    shell->SetClosed(true);
+    Lumps lumps;
+    lumps.Add(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)), MbMatrix3D());
+    const double volume = Math::PI * r * r * h;
+    CheckRead(lumps.list, 3, 0, 2 * Math::PI * r * (r + h), {volume});
+    for (const bool surfaces : {true, false}) {
+        SCOPED_TRACE(surfaces ? "our reader, surfaces" : "our reader, B-rep");
+        FileNameSource out(path_.string(), surfaces, false);
+        std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+        ASSERT_TRUE(converter->ExportIGES(&out, lumps.list, nullptr));
+        Lumps back;
+        FileNameSource in(path_.string());
+        EXPECT_TRUE(converter->ImportIGES(&in, back.list, nullptr));
+        fs::remove(fs::path(path_).replace_extension(".log"));
+        ASSERT_EQ(back.list.count, 1u);
+        const MbSolid& solid = *back.list[0].solid;
+        EXPECT_EQ(solid.GetFacesCount(), 3u);
+        EXPECT_TRUE(OcctBridge::CheckSolid(solid, nullptr));
+        double v = 0, a = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(solid, v, a));
+        EXPECT_NEAR(v, volume, 1e-6 * volume);
     }
 }
 
