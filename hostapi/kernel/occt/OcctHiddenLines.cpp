@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -755,7 +756,17 @@ bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& s
         found.vertices.Reserve(vertices);
         found.edges.Reserve(edges);
         found.faces.Reserve(faces);
-        for (const ViewLump& lump : shapes) Project(lump, data, sources, projector, frame.Direction(), found);
+        for (const ViewLump& lump : shapes) {
+            const uint32_t before = found.edges.count;
+            Project(lump, data, sources, projector, frame.Direction(), found);
+            // A solid with edges always shows some of them (no solid has every edge end on), so
+            // a lump with none lost its lines in the algorithm: a drawing without it is wrong.
+            if (found.edges.count == before && !lump.placed->edges.empty()) {
+                std::fprintf(stderr, "hidden lines: a solid of %zu edges gave no line in the view\n",
+                             lump.placed->edges.size());
+                return false;
+            }
+        }
         DropHiddenUnderVisible(found);
     } catch (const Standard_Failure&) {
         return false;

@@ -4,17 +4,23 @@
 #include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/Math3D.h"
+#include "hostapi/kernel/occt/OcctAdaptors.h"
 #include "hostapi/kernel/occt/OcctPlacedCopy.h"
 #include "hostapi/kernel/occt/OcctShape.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepLib.hxx>
+#include <BRepTools_Modification.hxx>
+#include <BRepTools_Modifier.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
+#include <GeomConvert_ApproxSurface.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -153,6 +159,83 @@ void EncodeRegularity(const ViewLump& lump) {
     }
 }
 
+// Open CASCADE's outliner traces silhouettes on a surface of another kind than its own by a walk
+// that can fail, and the algorithm then drops the whole shape from the projection. Such surfaces
+// (ours, evaluated through OcctSurfaceOf) go to it as B-splines within the kernel's length
+// tolerance over the same parameters, so that the faces keep their curves of parameters.
+class NativeSurfaces : public BRepTools_Modification {
+public:
+    Standard_Boolean NewSurface(const TopoDS_Face& face, Handle(Geom_Surface) & surface, TopLoc_Location& location,
+                                Standard_Real& tolerance, Standard_Boolean& reverseWires,
+                                Standard_Boolean& reverseFace) override {
+        const Handle(Geom_Surface)& own = BRep_Tool::Surface(face, location);
+        if (Handle(OcctSurfaceOf)::DownCast(own).IsNull()) return Standard_False;
+        auto known = fitted_.find(own.get());
+        if (known == fitted_.end()) known = fitted_.emplace(own.get(), Fit(own)).first;
+        if (known->second.IsNull()) return Standard_False;
+        surface = known->second;
+        tolerance = BRep_Tool::Tolerance(face);
+        reverseWires = reverseFace = Standard_False;
+        return Standard_True;
+    }
+    Standard_Boolean NewCurve(const TopoDS_Edge&, Handle(Geom_Curve)&, TopLoc_Location&, Standard_Real&) override {
+        return Standard_False;
+    }
+    Standard_Boolean NewPoint(const TopoDS_Vertex&, gp_Pnt&, Standard_Real&) override { return Standard_False; }
+    // The parameters are the same: the edges keep their curves on the face.
+    Standard_Boolean NewCurve2d(const TopoDS_Edge& edge, const TopoDS_Face& face, const TopoDS_Edge&,
+                                const TopoDS_Face&, Handle(Geom2d_Curve) & curve, Standard_Real& tolerance) override {
+        if (!Fitted(face)) return Standard_False;
+        double t0, t1;
+        curve = BRep_Tool::CurveOnSurface(edge, face, t0, t1);
+        tolerance = BRep_Tool::Tolerance(edge);
+        return !curve.IsNull();
+    }
+    Standard_Boolean NewParameter(const TopoDS_Vertex&, const TopoDS_Edge&, Standard_Real&, Standard_Real&) override {
+        return Standard_False;
+    }
+    GeomAbs_Shape Continuity(const TopoDS_Edge& edge, const TopoDS_Face& f1, const TopoDS_Face& f2, const TopoDS_Edge&,
+                             const TopoDS_Face&, const TopoDS_Face&) override {
+        return BRep_Tool::Continuity(edge, f1, f2);
+    }
+
+    bool Any() const {
+        return std::any_of(fitted_.begin(), fitted_.end(), [](const auto& f) { return !f.second.IsNull(); });
+    }
+
+private:
+    bool Fitted(const TopoDS_Face& face) const {
+        TopLoc_Location location;
+        const auto known = fitted_.find(BRep_Tool::Surface(face, location).get());
+        return known != fitted_.end() && !known->second.IsNull();
+    }
+    // Null where no fit keeps to the tolerance. Continuity C1 asks no derivative beyond the
+    // second, which our surfaces give exactly.
+    static Handle(Geom_Surface) Fit(const Handle(Geom_Surface) & own) {
+        constexpr int kMaxDegree = 9, kMaxSegments = 64;
+        try {
+            GeomConvert_ApproxSurface fit(own, Math3D::lengthEpsilon, GeomAbs_C1, GeomAbs_C1, kMaxDegree, kMaxDegree,
+                                          kMaxSegments, 1);
+            if (fit.IsDone() && fit.HasResult() && fit.MaxError() <= Math3D::lengthEpsilon) return fit.Surface();
+        } catch (const Standard_Failure&) {
+        }
+        return Handle(Geom_Surface)();
+    }
+
+    std::map<const Geom_Surface*, Handle(Geom_Surface)> fitted_;
+};
+
+// The solid's shape with its surfaces in Open CASCADE's own kinds where a fit allows, and its faces
+// in the shape's order with their names.
+TopoDS_Shape ShapeForViews(const OcctSolid& solid, std::vector<std::pair<TopoDS_Shape, MbName>>& faces) {
+    for (const OcctFace& face : solid.faces) faces.emplace_back(face.face, face.source->GetName());
+    Handle(NativeSurfaces) native = new NativeSurfaces();
+    BRepTools_Modifier modifier(solid.solid, native);
+    if (!modifier.IsDone() || !native->Any()) return solid.solid;
+    for (auto& face : faces) face.first = modifier.ModifiedShape(face.first);
+    return modifier.ModifiedShape(solid.solid);
+}
+
 // A shape moved or copied with its items, in the same order.
 template <class Carry> std::shared_ptr<const ViewShape> CarryShape(const ViewShape& own, const Carry& carry) {
     auto view = std::make_shared<ViewShape>();
@@ -200,13 +283,20 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
             OcctSolid solid;
             std::string why;
             if (!MakeSolid(*lump.solid, solid, why)) return false;
+            std::vector<std::pair<TopoDS_Shape, MbName>> named;
+            TopoDS_Shape shape;
+            try {
+                shape = ShapeForViews(solid, named);
+            } catch (const Standard_Failure&) {
+                return false;
+            }
             TopTools_IndexedMapOfShape faces;
-            TopExp::MapShapes(solid.solid, TopAbs_FACE, faces);
+            TopExp::MapShapes(shape, TopAbs_FACE, faces);
             std::vector<MbName> faceNames(faces.Extent());
-            for (const OcctFace& face : solid.faces)
-                if (const int f = faces.FindIndex(face.face)) faceNames[f - 1] = face.source->GetName();
+            for (const auto& [face, name] : named)
+                if (const int f = faces.FindIndex(face)) faceNames[f - 1] = name;
             known = prepared.try_emplace(lump.solid).first;
-            known->second.own = NamedLump(nullptr, solid.solid, faces, std::move(faceNames));
+            known->second.own = NamedLump(nullptr, shape, faces, std::move(faceNames));
             EncodeRegularity(known->second.own);
         }
         const ViewLump& own = known->second.own;

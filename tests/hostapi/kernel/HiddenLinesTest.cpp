@@ -5,7 +5,10 @@
 #include "hostapi/kernel/MbRect.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/kernel/ProfileSolids.h"
 #include "hostapi/kernel/SectionMap.h"
+#include "hostapi/kernel/occt/OcctShape.h"
+#include "hostapi/kernel/occt/OcctViewShapes.h"
 #include "tests/hostapi/kernel/CurveMeasure.h"
 #include "tests/hostapi/kernel/OcctHiddenLinesReference.h"
 
@@ -21,12 +24,14 @@
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep_Algo.hxx>
 #include <HLRBRep_HLRToShape.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -429,6 +434,149 @@ TEST(HiddenLines, BreakCurveIsCutToTheOutline) {
     PArray<MbCurve> cut(0, 1, true);
     ASSERT_TRUE(CutLimitCurve(kViews[0], scene.lumps, 0.0, line, crossings, cut));
     EXPECT_EQ(cut.count, 2u);
+}
+
+// A box of 20 x 10 x 8 whose edge at x = 20, z = 8 is rounded with radius 3, turned and seen from
+// a corner.
+struct FilletedBox {
+    static constexpr double a = 20, b = 10, c = 8, r = 3;
+    MbMatrix3D turn;
+    MbPlacement3D view{MbCartPoint3D(), MbVector3D(1, -1, 1), MbVector3D(1, 1, 0)};
+
+    // The view's coordinates of a point of the unturned box.
+    MbCartPoint Seen(double x, double y, double z) const {
+        const MbCartPoint3D p = turn.TransformPoint(MbCartPoint3D(x, y, z));
+        const MbVector3D d(p.x - view.origin.x, p.y - view.origin.y, p.z - view.origin.z);
+        return MbCartPoint(d * view.axisX, d * view.axisY);
+    }
+    // The point of the round at angle t from the side towards the top, at y.
+    MbCartPoint Round(double t, double y) const {
+        return Seen(a - r + r * std::cos(t), y, c - r + r * std::sin(t));
+    }
+    MbVector3D Turned(double x, double y, double z) const { return turn.TransformVector(MbVector3D(x, y, z)); }
+    // The extent of the solid in the view: its sharp corners and the arcs at the ends of the round,
+    // each arc's extreme along an axis of the view in closed form.
+    MbRect Extent() const {
+        MbRect extent;
+        for (double x : {0.0, a})
+            for (double y : {0.0, b})
+                for (double z : {0.0, c})
+                    if (x == 0.0 || z == 0.0) extent.Include(Seen(x, y, z));
+        const MbVector3D ex = Turned(1, 0, 0), ez = Turned(0, 0, 1);
+        for (double y : {0.0, b})
+            for (const MbVector3D& axis : {view.axisX, view.axisY})
+                for (double sign : {1.0, -1.0})
+                    extent.Include(
+                        Round(std::clamp(std::atan2(sign * (ez * axis), sign * (ex * axis)), 0.0, 0.5 * M_PI), y));
+        return extent;
+    }
+    // The angle on the round where the line of sight touches it, or a negative one where it
+    // touches nowhere inside: the normal cos t X + sin t Z square to the view's Z.
+    double Silhouette() const {
+        const MbVector3D& sight = view.axisZ;
+        const double t = std::atan2(-(Turned(1, 0, 0) * sight), Turned(0, 0, 1) * sight);
+        for (double k : {t, t + M_PI, t - M_PI})
+            if (k > 1e-3 && k < 0.5 * M_PI - 1e-3) return k;
+        return -1.0;
+    }
+};
+
+struct Turn {
+    MbVector3D axis;
+    double angle;
+};
+const Turn kTurns[] = {{MbVector3D(0, 0, 1), 0.0}, {MbVector3D(1, 2, 3), 0.7}, {MbVector3D(1, 2, 3), 1.0},
+                       {MbVector3D(0, 1, 0), 1.0}, {MbVector3D(0, 1, 0), 1.5}, {MbVector3D(1, 0, 0), 0.5},
+                       {MbVector3D(1, 2, 3), 1.5}, {MbVector3D(0, 1, 0), -0.8}};
+
+// Every edge of the turned box is drawn, visible or hidden; the outline of the round lies where the
+// line of sight touches it; the drawing spans what the solid spans in the view.
+TEST(HiddenLines, TurnedFilletedBoxIsDrawnWhole) {
+    for (const Turn& turn : kTurns) {
+        SCOPED_TRACE(testing::Message() << "turn " << turn.angle << " about " << turn.axis.x << "," << turn.axis.y
+                                        << "," << turn.axis.z);
+        FilletedBox box;
+        box.turn.Rotate(turn.axis, turn.angle);
+        MbSolid* solid = CreateFilletedBoxSolid(MbPlacement3D(), box.a, box.b, box.c, box.r);
+        ASSERT_NE(solid, nullptr);
+        SArray<MbLump> lumps(0, 1);
+        lumps.Add(MbLump(nullptr, solid, box.turn));
+        MbVEFVestiges v;
+        const bool ok = DetachVisialLines(box.view, 0.0, lumps, v);
+        solid->Release();
+        ASSERT_TRUE(ok);
+        // The box's twelve edges less the rounded one, the two where the round meets the top and
+        // the side, and the round's arcs at the ends.
+        EXPECT_EQ(v.edges.count, 15u);
+        for (uint32_t i = 0; i < v.edges.count; ++i)
+            EXPECT_TRUE(v.edges[i]->curve.first || v.edges[i]->curve.second);
+        MbRect drawn;
+        const auto points = [](const PArray<MbCurve>* list, const std::function<void(const MbCartPoint&)>& at) {
+            for (uint32_t i = 0; list && i < list->count; ++i) {
+                const MbCurve& curve = *(*list)[i];
+                for (int k = 0; k <= 256; ++k) {
+                    MbCartPoint p;
+                    curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / 256, p);
+                    at(p);
+                }
+            }
+        };
+        const auto include = [&](const MbCartPoint& p) { drawn.Include(p); };
+        for (uint32_t i = 0; i < v.edges.count; ++i)
+            points(v.edges[i]->curve.first, include), points(v.edges[i]->curve.second, include);
+        const double t = box.Silhouette();
+        const MbCartPoint s0 = box.Round(t, 0.0), s1 = box.Round(t, box.b);
+        int outlines = 0;
+        for (uint32_t i = 0; i < v.faces.count; ++i)
+            for (uint32_t k = 0; k < v.faces[i]->outline.count; ++k) {
+                ++outlines;
+                const MbVestigeCurve& outline = *v.faces[i]->outline[k];
+                const auto onSilhouette = [&](const MbCartPoint& p) {
+                    include(p);
+                    const MbVector along = s1 - s0, off = p - s0;
+                    const double f = (off.x * along.x + off.y * along.y) / (along.x * along.x + along.y * along.y);
+                    EXPECT_GE(f, -1e-6);
+                    EXPECT_LE(f, 1 + 1e-6);
+                    EXPECT_NEAR(std::fabs(off.x * along.y - off.y * along.x) / std::hypot(along.x, along.y), 0.0,
+                                1e-5);
+                };
+                points(outline.first, onSilhouette), points(outline.second, onSilhouette);
+            }
+        EXPECT_EQ(outlines, t > 0.0 ? 1 : 0);
+        const MbRect expected = box.Extent();
+        EXPECT_NEAR(drawn.x1, expected.x1, 1e-3);
+        EXPECT_NEAR(drawn.x2, expected.x2, 1e-3);
+        EXPECT_NEAR(drawn.y1, expected.y1, 1e-3);
+        EXPECT_NEAR(drawn.y2, expected.y2, 1e-3);
+    }
+}
+
+// A shape whose surfaces Open CASCADE's projection cannot follow (the round evaluated as our own
+// surface, turned) loses its lines there: the projection then fails, never reports a drawing
+// without the solid as whole.
+TEST(HiddenLines, SolidThatLosesItsLinesFailsTheProjection) {
+    for (const Turn& turn : kTurns) {
+        SCOPED_TRACE(testing::Message() << "turn " << turn.angle);
+        FilletedBox box;
+        box.turn.Rotate(turn.axis, turn.angle);
+        MbSolid* solid = CreateFilletedBoxSolid(MbPlacement3D(), box.a, box.b, box.c, box.r);
+        ASSERT_NE(solid, nullptr);
+        solid->Transform(box.turn);
+        OcctBridge::OcctSolid converted;
+        std::string why;
+        const bool made = OcctBridge::MakeSolid(*solid, converted, why);
+        solid->Release();
+        ASSERT_TRUE(made) << why;
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(converted.solid, TopAbs_FACE, faces);
+        const std::vector<OcctBridge::ViewLump> lumps{
+            OcctBridge::NamedLump(nullptr, converted.solid, faces, std::vector<MbName>(faces.Extent()))};
+        MbVEFVestiges v;
+        if (OcctBridge::ProjectViewLumps(box.view, lumps, v))
+            EXPECT_EQ(v.edges.count, 15u);
+        else
+            EXPECT_EQ(v.edges.count, 0u);
+    }
 }
 
 } // namespace
