@@ -1,10 +1,10 @@
 #include "hostapi/kernel/occt/OcctViewShapes.h"
 
 #include "hostapi/kernel/Hash32.h"
+#include "hostapi/kernel/Math3D.h"
 #include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbNurbs.h"
-#include "hostapi/kernel/Math3D.h"
 #include "hostapi/kernel/occt/OcctAdaptors.h"
 #include "hostapi/kernel/occt/OcctPlacedCopy.h"
 #include "hostapi/kernel/occt/OcctShape.h"
@@ -15,12 +15,12 @@
 #include <BRepTools_Modification.hxx>
 #include <BRepTools_Modifier.hxx>
 #include <BRep_Tool.hxx>
+#include <GeomConvert_ApproxSurface.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
-#include <GeomConvert_ApproxSurface.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -165,9 +165,9 @@ void EncodeRegularity(const ViewLump& lump) {
 // tolerance over the same parameters, so that the faces keep their curves of parameters.
 class NativeSurfaces : public BRepTools_Modification {
 public:
-    Standard_Boolean NewSurface(const TopoDS_Face& face, Handle(Geom_Surface) & surface, TopLoc_Location& location,
-                                Standard_Real& tolerance, Standard_Boolean& reverseWires,
-                                Standard_Boolean& reverseFace) override {
+    Standard_Boolean NewSurface(const TopoDS_Face& face, Handle(Geom_Surface) & surface,
+                                TopLoc_Location& location, Standard_Real& tolerance,
+                                Standard_Boolean& reverseWires, Standard_Boolean& reverseFace) override {
         const Handle(Geom_Surface)& own = BRep_Tool::Surface(face, location);
         if (Handle(OcctSurfaceOf)::DownCast(own).IsNull()) return Standard_False;
         auto known = fitted_.find(own.get());
@@ -178,24 +178,29 @@ public:
         reverseWires = reverseFace = Standard_False;
         return Standard_True;
     }
-    Standard_Boolean NewCurve(const TopoDS_Edge&, Handle(Geom_Curve)&, TopLoc_Location&, Standard_Real&) override {
+    Standard_Boolean NewCurve(const TopoDS_Edge&, Handle(Geom_Curve) &, TopLoc_Location&,
+                              Standard_Real&) override {
         return Standard_False;
     }
-    Standard_Boolean NewPoint(const TopoDS_Vertex&, gp_Pnt&, Standard_Real&) override { return Standard_False; }
+    Standard_Boolean NewPoint(const TopoDS_Vertex&, gp_Pnt&, Standard_Real&) override {
+        return Standard_False;
+    }
     // The parameters are the same: the edges keep their curves on the face.
     Standard_Boolean NewCurve2d(const TopoDS_Edge& edge, const TopoDS_Face& face, const TopoDS_Edge&,
-                                const TopoDS_Face&, Handle(Geom2d_Curve) & curve, Standard_Real& tolerance) override {
+                                const TopoDS_Face&, Handle(Geom2d_Curve) & curve,
+                                Standard_Real& tolerance) override {
         if (!Fitted(face)) return Standard_False;
         double t0, t1;
         curve = BRep_Tool::CurveOnSurface(edge, face, t0, t1);
         tolerance = BRep_Tool::Tolerance(edge);
         return !curve.IsNull();
     }
-    Standard_Boolean NewParameter(const TopoDS_Vertex&, const TopoDS_Edge&, Standard_Real&, Standard_Real&) override {
+    Standard_Boolean NewParameter(const TopoDS_Vertex&, const TopoDS_Edge&, Standard_Real&,
+                                  Standard_Real&) override {
         return Standard_False;
     }
-    GeomAbs_Shape Continuity(const TopoDS_Edge& edge, const TopoDS_Face& f1, const TopoDS_Face& f2, const TopoDS_Edge&,
-                             const TopoDS_Face&, const TopoDS_Face&) override {
+    GeomAbs_Shape Continuity(const TopoDS_Edge& edge, const TopoDS_Face& f1, const TopoDS_Face& f2,
+                             const TopoDS_Edge&, const TopoDS_Face&, const TopoDS_Face&) override {
         return BRep_Tool::Continuity(edge, f1, f2);
     }
 
@@ -214,9 +219,10 @@ private:
     static Handle(Geom_Surface) Fit(const Handle(Geom_Surface) & own) {
         constexpr int kMaxDegree = 9, kMaxSegments = 64;
         try {
-            GeomConvert_ApproxSurface fit(own, Math3D::lengthEpsilon, GeomAbs_C1, GeomAbs_C1, kMaxDegree, kMaxDegree,
-                                          kMaxSegments, 1);
-            if (fit.IsDone() && fit.HasResult() && fit.MaxError() <= Math3D::lengthEpsilon) return fit.Surface();
+            GeomConvert_ApproxSurface fit(own, Math3D::lengthEpsilon, GeomAbs_C1, GeomAbs_C1, kMaxDegree,
+                                          kMaxDegree, kMaxSegments, 1);
+            if (fit.IsDone() && fit.HasResult() && fit.MaxError() <= Math3D::lengthEpsilon)
+                return fit.Surface();
         } catch (const Standard_Failure&) {
         }
         return Handle(Geom_Surface)();

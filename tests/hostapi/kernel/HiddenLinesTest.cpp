@@ -14,7 +14,9 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -94,6 +96,27 @@ void Fill(Scene& s, int which) {
         s.name = "cone";
         s.Add(CreateConeSolid(kAt, 20, 5, 30), BRepPrimAPI_MakeCone(Frame(kAt), 20, 5, 30).Shape());
         break;
+    case 3: {
+        // A box with a rounded edge, turned: Open CASCADE rounds its own box's edge.
+        s.name = "turned filleted box";
+        BRepPrimAPI_MakeBox box(20, 10, 8);
+        BRepFilletAPI_MakeFillet fillet(box.Shape());
+        for (TopExp_Explorer e(box.Shape(), TopAbs_EDGE); e.More(); e.Next()) {
+            const BRepAdaptor_Curve c(TopoDS::Edge(e.Current()));
+            const gp_Pnt mid = c.Value(0.5 * (c.FirstParameter() + c.LastParameter()));
+            if (std::fabs(mid.X() - 20) < 1e-9 && std::fabs(mid.Z() - 8) < 1e-9)
+                fillet.Add(3, TopoDS::Edge(e.Current()));
+        }
+        MbMatrix3D m;
+        m.Rotate(MbVector3D(1, 2, 3), 0.7);
+        m.Move(MbVector3D(40, -5, 3));
+        gp_Trsf turn;
+        turn.SetRotation(gp_Ax1(gp::Origin(), gp_Dir(1, 2, 3)), 0.7);
+        turn.SetTranslationPart(gp_Vec(40, -5, 3));
+        s.Add(CreateFilletedBoxSolid(MbPlacement3D(), 20, 10, 8, 3),
+              BRepBuilderAPI_Transform(fillet.Shape(), turn, true).Shape(), m);
+        break;
+    }
     default: {
         // Two lumps of one solid, the second placed by its matrix: a box behind a cylinder.
         s.name = "placed lumps";
@@ -117,7 +140,7 @@ const std::vector<MbPlacement3D> kViews = {
 };
 
 TEST(HiddenLines, VisibleAndHiddenLinesAreThoseOfOpenCascadesModel) {
-    for (int which = 0; which < 4; ++which) {
+    for (int which = 0; which < 5; ++which) {
         Scene scene;
         Fill(scene, which);
         for (std::size_t v = 0; v < kViews.size(); ++v) {
@@ -453,7 +476,9 @@ struct FilletedBox {
     MbCartPoint Round(double t, double y) const {
         return Seen(a - r + r * std::cos(t), y, c - r + r * std::sin(t));
     }
-    MbVector3D Turned(double x, double y, double z) const { return turn.TransformVector(MbVector3D(x, y, z)); }
+    MbVector3D Turned(double x, double y, double z) const {
+        return turn.TransformVector(MbVector3D(x, y, z));
+    }
     // The extent of the solid in the view: its sharp corners and the arcs at the ends of the round,
     // each arc's extreme along an axis of the view in closed form.
     MbRect Extent() const {
@@ -466,8 +491,8 @@ struct FilletedBox {
         for (double y : {0.0, b})
             for (const MbVector3D& axis : {view.axisX, view.axisY})
                 for (double sign : {1.0, -1.0})
-                    extent.Include(
-                        Round(std::clamp(std::atan2(sign * (ez * axis), sign * (ex * axis)), 0.0, 0.5 * M_PI), y));
+                    extent.Include(Round(
+                        std::clamp(std::atan2(sign * (ez * axis), sign * (ex * axis)), 0.0, 0.5 * M_PI), y));
         return extent;
     }
     // The angle on the round where the line of sight touches it, or a negative one where it
@@ -493,8 +518,8 @@ const Turn kTurns[] = {{MbVector3D(0, 0, 1), 0.0}, {MbVector3D(1, 2, 3), 0.7}, {
 // line of sight touches it; the drawing spans what the solid spans in the view.
 TEST(HiddenLines, TurnedFilletedBoxIsDrawnWhole) {
     for (const Turn& turn : kTurns) {
-        SCOPED_TRACE(testing::Message() << "turn " << turn.angle << " about " << turn.axis.x << "," << turn.axis.y
-                                        << "," << turn.axis.z);
+        SCOPED_TRACE(testing::Message() << "turn " << turn.angle << " about " << turn.axis.x << ","
+                                        << turn.axis.y << "," << turn.axis.z);
         FilletedBox box;
         box.turn.Rotate(turn.axis, turn.angle);
         MbSolid* solid = CreateFilletedBoxSolid(MbPlacement3D(), box.a, box.b, box.c, box.r);
@@ -511,7 +536,8 @@ TEST(HiddenLines, TurnedFilletedBoxIsDrawnWhole) {
         for (uint32_t i = 0; i < v.edges.count; ++i)
             EXPECT_TRUE(v.edges[i]->curve.first || v.edges[i]->curve.second);
         MbRect drawn;
-        const auto points = [](const PArray<MbCurve>* list, const std::function<void(const MbCartPoint&)>& at) {
+        const auto points = [](const PArray<MbCurve>* list,
+                               const std::function<void(const MbCartPoint&)>& at) {
             for (uint32_t i = 0; list && i < list->count; ++i) {
                 const MbCurve& curve = *(*list)[i];
                 for (int k = 0; k <= 256; ++k) {
@@ -534,11 +560,12 @@ TEST(HiddenLines, TurnedFilletedBoxIsDrawnWhole) {
                 const auto onSilhouette = [&](const MbCartPoint& p) {
                     include(p);
                     const MbVector along = s1 - s0, off = p - s0;
-                    const double f = (off.x * along.x + off.y * along.y) / (along.x * along.x + along.y * along.y);
+                    const double f =
+                        (off.x * along.x + off.y * along.y) / (along.x * along.x + along.y * along.y);
                     EXPECT_GE(f, -1e-6);
                     EXPECT_LE(f, 1 + 1e-6);
-                    EXPECT_NEAR(std::fabs(off.x * along.y - off.y * along.x) / std::hypot(along.x, along.y), 0.0,
-                                1e-5);
+                    EXPECT_NEAR(std::fabs(off.x * along.y - off.y * along.x) / std::hypot(along.x, along.y),
+                                0.0, 1e-5);
                 };
                 points(outline.first, onSilhouette), points(outline.second, onSilhouette);
             }
