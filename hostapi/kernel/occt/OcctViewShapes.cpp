@@ -234,7 +234,12 @@ private:
 // The solid's shape with its surfaces in Open CASCADE's own kinds where a fit allows, and its faces
 // in the shape's order with their names.
 TopoDS_Shape ShapeForViews(const OcctSolid& solid, std::vector<std::pair<TopoDS_Shape, MbName>>& faces) {
-    for (const OcctFace& face : solid.faces) faces.emplace_back(face.face, face.source->GetName());
+    bool foreign = false;
+    for (const OcctFace& face : solid.faces) {
+        faces.emplace_back(face.face, face.source->GetName());
+        foreign = foreign || !Handle(OcctSurfaceOf)::DownCast(face.map.surface).IsNull();
+    }
+    if (!foreign) return solid.solid;
     Handle(NativeSurfaces) native = new NativeSurfaces();
     BRepTools_Modifier modifier(solid.solid, native);
     if (!modifier.IsDone() || !native->Any()) return solid.solid;
