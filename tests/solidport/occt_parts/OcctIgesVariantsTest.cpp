@@ -440,16 +440,7 @@ bool Write(const Case& c, const TopoDS_Shape& shape, const fs::path& path) {
     return written;
 }
 
-class OcctIgesVariants : public testing::TestWithParam<const Case*> {
-protected:
-    void SetUp() override {
-        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
-        dir = fs::temp_directory_path() / ("velmar_occt_iges_" + std::to_string(getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-};
+class OcctIgesVariants : public OcctFilesTest<const Case*> {};
 
 TEST_P(OcctIgesVariants, SamePartAsOpenCascadeReads) {
     const Case& c = *GetParam();

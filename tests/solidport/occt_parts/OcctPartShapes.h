@@ -1,18 +1,26 @@
 #pragma once
 
 // Pieces of the parts that Open CASCADE builds for the read tests: splines through points, wires
-// closed by straight lines, compounds.
+// closed by straight lines, compounds; and the folder the tests write their files into.
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRep_Builder.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
+#include <string>
+
+#include <unistd.h>
 
 // An interpolating cubic through the points.
 inline Handle(Geom_BSplineCurve) Spline(std::initializer_list<gp_Pnt> points) {
@@ -43,3 +51,16 @@ inline TopoDS_Shape Compound(std::initializer_list<TopoDS_Shape> shapes) {
     for (const TopoDS_Shape& shape : shapes) builder.Add(compound, shape);
     return compound;
 }
+
+// A test that writes its files into a folder of its own, with Open CASCADE's messages kept off the
+// terminal.
+template <class Param> class OcctFilesTest : public testing::TestWithParam<Param> {
+protected:
+    void SetUp() override {
+        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        dir = std::filesystem::temp_directory_path() / ("velmar_occt_files_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};

@@ -305,16 +305,7 @@ void Read(const fs::path& path, Writer writer, ReadSolids& out) {
     out.log.assign(std::istreambuf_iterator<char>(in), {});
 }
 
-class OcctPartsRead : public testing::TestWithParam<std::tuple<const Part*, const Format*>> {
-protected:
-    void SetUp() override {
-        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
-        dir = fs::temp_directory_path() / ("velmar_occt_parts_" + std::to_string(getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-};
+class OcctPartsRead : public OcctFilesTest<std::tuple<const Part*, const Format*>> {};
 
 TEST_P(OcctPartsRead, SameSolidAsWritten) {
     const auto [part, format] = GetParam();
