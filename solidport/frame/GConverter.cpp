@@ -202,25 +202,26 @@ bool GConverter::Export(IFileNameSource* source, IModelStructure* structure) {
     ResetRecords();
     const RecordArena::Scope arena(Top().recordArena);
     CollectObjects();
-    for (currentIndex = 0, subRecordCounter = 0; currentIndex < static_cast<std::int32_t>(records.count);
-         ++currentIndex)
+    const bool early = WritesWhileWalking();
+    if (early && records.count != 0) {
+        if (OpenOutput() < 0) return false;
+        WriteHeader();
+    }
+    bool ok = true;
+    std::int32_t written = 0;
+    for (currentIndex = 0, subRecordCounter = 0;
+         currentIndex < static_cast<std::int32_t>(records.count) && ok; ++currentIndex) {
         if (PseudoObj* record = records[static_cast<std::uint32_t>(currentIndex)])
             record->CreateFromModel(*this);
-    if (currentIndex == 0) return true;
-    if (OpenOutput() < 0) return false;
-
-    const std::int32_t n = static_cast<std::int32_t>(records.count);
-    WriteHeader();
-    bool ok = true;
-    for (currentIndex = 0, subRecordCounter = 0; currentIndex < n && ok; ++currentIndex) {
-        BeginRecord();
-        if (PseudoObj* record = records[static_cast<std::uint32_t>(currentIndex)]) {
-            record->WriteRecordName(*this);
-            record->WriteRecordData(*this);
-        }
-        EndRecord();
-        ok = StepProgress(currentIndex);
+        if (early) ok = WriteRecords(written, FinishedRecords());
     }
+    if (currentIndex == 0) return true;
+    if (!early) {
+        if (OpenOutput() < 0) return false;
+        WriteHeader();
+        subRecordCounter = 0;
+    }
+    if (ok) ok = WriteRecords(written, static_cast<std::int32_t>(records.count));
     const bool cancelled = !ok;
     if (ok) {
         WriteTrailer();
@@ -234,6 +235,30 @@ bool GConverter::Export(IFileNameSource* source, IModelStructure* structure) {
     if (!ok) DeleteDataFile();
     // A cancel is the user's choice, not a failure of the export.
     return ok || cancelled;
+}
+
+bool GConverter::WritesWhileWalking() {
+    return false;
+}
+std::int32_t GConverter::FinishedRecords() {
+    return currentIndex + 1;
+}
+
+bool GConverter::WriteRecords(std::int32_t& written, std::int32_t end) {
+    const std::int32_t walking = currentIndex;
+    bool ok = true;
+    for (; written < end && ok; ++written) {
+        currentIndex = written;
+        BeginRecord();
+        if (PseudoObj* record = records[static_cast<std::uint32_t>(written)]) {
+            record->WriteRecordName(*this);
+            record->WriteRecordData(*this);
+        }
+        EndRecord();
+        ok = StepProgress(written);
+    }
+    currentIndex = walking;
+    return ok;
 }
 
 bool GConverter::Import(IFileNameSource* source, IModelStructure* structure) {

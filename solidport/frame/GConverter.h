@@ -64,6 +64,12 @@ public:
     virtual bool ReadRecords() = 0;
     // Share of the build phase in the progress of an import.
     virtual std::int32_t BuildSteps();
+    // A format whose records are final as soon as they are made (or once the few it names are)
+    // writes them while the export still walks the model: each record goes out while it and the
+    // kernel objects it came from are fresh, rather than after the walk of the whole model.
+    virtual bool WritesWhileWalking();
+    // While the walk is at the current index: the records before the result are final.
+    virtual std::int32_t FinishedRecords();
 
     // Writes the caller's model to the data file. False when the output could not be opened or
     // a write failed (the file is then deleted). A cancel deletes the file and answers true, and so
@@ -140,6 +146,8 @@ protected:
 
 private:
     void ResetRecords();
+    // Writes the records from written up to end, advancing written; false when the user cancelled.
+    bool WriteRecords(std::int32_t& written, std::int32_t end);
     void DeleteDataFile();
     void CancelImport();
     bool problemLogged_;

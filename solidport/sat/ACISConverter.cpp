@@ -113,6 +113,8 @@ void ACISConverter::CollectObjects() {
     sharedSolids = new ACISModshSolids();
     sharedSolids->InitBreak(*lumps);
     version = writeVersion;
+    finishedRecords = 0;
+    awaitingPartner.clear();
     ReserveForExport();
     for (std::uint32_t i = 0; i < lumps->count; ++i) records.Add(new ACISBody(&(*lumps)[i]));
 }
@@ -137,11 +139,46 @@ void ACISConverter::ReserveForExport() {
     const std::uint64_t bodies = lumps->count;
     const std::uint64_t recordsAhead = 4 * bodies + 2 * faces + loops + 3 * coedges;
     const std::uint64_t pairs = bodies + faces + 2 * loops + coedges + coedges / 2;
+    expectedRecords = recordsAhead;
     constexpr std::uint64_t limit = UINT32_MAX / 4;
     records.Reserve(std::uint32_t(std::min(recordsAhead, limit)));
     modelObjects.Reserve(std::uint32_t(std::min(pairs, limit)));
     // The records of the five kinds of solid average about a hundred bytes each.
     Top().recordArena.Reserve(std::size_t(std::min(recordsAhead, limit)) * 128);
+}
+
+// The records are written while the model is walked, before their number is known: the progress
+// steps by the number the lumps promise.
+std::int32_t ACISConverter::OpenOutput() {
+    const std::int32_t result = GConverter::OpenOutput();
+    if (result == 0 && !parent)
+        progressStep = nextProgressMark =
+            std::int32_t(std::min<std::uint64_t>(expectedRecords / 20 + 1, INT32_MAX));
+    return result;
+}
+
+bool ACISConverter::WritesWhileWalking() {
+    return true;
+}
+
+// Every record is final once made but a coedge that made its edge: the coedge on the other side of
+// the edge, made later, names it as its partner. The marks lie in an array of their own, so that
+// finding the end of the finished records reads no record.
+std::int32_t ACISConverter::FinishedRecords() {
+    const auto marked = std::int32_t(awaitingPartner.size());
+    while (finishedRecords <= currentIndex &&
+           (finishedRecords >= marked || !awaitingPartner[std::size_t(finishedRecords)]))
+        ++finishedRecords;
+    return finishedRecords;
+}
+
+void ACISConverter::AwaitPartner(std::int32_t coedge, bool waiting) {
+    if (coedge < 0) return;
+    if (std::size_t(coedge) >= awaitingPartner.size()) {
+        if (!waiting) return;
+        awaitingPartner.resize(std::max<std::size_t>(std::size_t(coedge) + 1, records.capacity));
+    }
+    awaitingPartner[std::size_t(coedge)] = waiting;
 }
 
 void ACISConverter::WriteHeader() {

@@ -35,6 +35,7 @@ public:
     ~ACISConverter() override;
 
     std::string GetCaption(bool writing) override;
+    std::int32_t OpenOutput() override;
     void CollectObjects() override;
     void WriteHeader() override;
     void BeginRecord() override;
@@ -42,6 +43,11 @@ public:
     void WriteTrailer() override;
     bool ReadHeader() override;
     bool ReadRecords() override;
+    bool WritesWhileWalking() override;
+    std::int32_t FinishedRecords() override;
+    // Export: the coedge at the index made its edge, and the coedge that names it as partner is
+    // not made yet; the records from it on wait to be written.
+    void AwaitPartner(std::int32_t coedge, bool waiting);
 
     // Stores a record just read (or null for one that is not read). With an index it goes to
     // the current index; a taken index is a structure error.
@@ -123,6 +129,12 @@ private:
     // Sizes the record list, its blocks and the model-object map from the lumps to be written.
     void ReserveForExport();
     std::int32_t NestingDepth() const;
+
+    // The records an export expects to make, the first record of the walk not yet final, and
+    // by index the coedges that wait for their partner.
+    std::uint64_t expectedRecords = 0;
+    std::int32_t finishedRecords = 0;
+    std::vector<std::uint8_t> awaitingPartner;
 
     std::unique_ptr<char[]> ownedBuffer;
     char* tokenBuffer;

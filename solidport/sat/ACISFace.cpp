@@ -330,11 +330,15 @@ void ACISCoEdge::CreateFromModel(GConverter& converter) {
         edge = converter.GetCount();
         converter.AddModelObject(&curveEdge, edge);
         converter.records.Add(new ACISEdge(&curveEdge, self));
+        SAT(converter).AwaitPartner(self, true);
     } else {
         edge = found;
         if (ACISEdge* edgeRecord = FindRecord<ACISEdge>(converter, edge)) {
             partner = edgeRecord->coedge;
-            if (ACISCoEdge* other = FindRecord<ACISCoEdge>(converter, partner)) other->partner = self;
+            if (ACISCoEdge* other = FindRecord<ACISCoEdge>(converter, partner)) {
+                other->partner = self;
+                SAT(converter).AwaitPartner(partner, false);
+            }
         }
     }
     sense = curveEdge.IsSameSense() ? orientedEdge->GetOrientation() : !orientedEdge->GetOrientation();
