@@ -139,25 +139,26 @@ void ACISFace::CreateModel(GConverter& converter) {
 
 ACISLoop::ACISLoop(ACISConverter& converter)
     : ACISEntity(converter), loop(nullptr), edges(0, edgeListStep, false), next(-1), coedge(-1), face(-1),
-      tried(false) {
+      tried(false), borrowed(false) {
     next = converter.ReadPointer();
     coedge = converter.ReadPointer();
     face = converter.ReadPointer();
 }
 
 ACISLoop::ACISLoop(MbLoop* loop_, std::int32_t firstNext, std::int32_t faceIndex)
-    : loop(AddRefItem(loop_)), edges(0, edgeListStep, false), next(firstNext), coedge(-1), face(faceIndex),
-      tried(false) {
+    : loop(loop_), edges(0, edgeListStep, false), next(firstNext), coedge(-1), face(faceIndex), tried(false),
+      borrowed(true) {
     if (!loop) return;
     edges.Reserve(std::uint32_t(loop->GetEdgesCount()));
     for (std::size_t i = 0; i < loop->GetEdgesCount(); ++i)
-        if (!loop->GetOrientedEdge(i)->GetCurveEdge().IsPole()) edges.Add(AddRefItem(loop->GetOrientedEdge(i)));
+        if (!loop->GetOrientedEdge(i)->GetCurveEdge().IsPole()) edges.Add(loop->GetOrientedEdge(i));
 }
 
-// The record keeps its own reference to the loop and to each edge for as long as it lives: a
-// face that took the loop may drop it (a seam merges two loops) while a face built later still
-// copies it.
+// A record read from a file keeps its own reference to the loop and to each edge for as long as it
+// lives: a face that took the loop may drop it (a seam merges two loops) while a face built later
+// still copies it. On export they are borrowed, and a record given back touches no kernel object.
 ACISLoop::~ACISLoop() {
+    if (borrowed) return;
     for (std::uint32_t i = 0; i < edges.count; ++i) edges[i]->Release();
     ReleaseItem(loop);
 }
@@ -235,7 +236,7 @@ void ACISLoop::CreateModel(GConverter& converter) {
 
 ACISCoEdge::ACISCoEdge(ACISConverter& converter)
     : ACISEntity(converter), orientedEdge(nullptr), next(-1), forwardWalk(1), previous(-1), partner(-1),
-      edge(-1), sense(1), loop(-1), pcurve(-1) {
+      edge(-1), sense(1), loop(-1), pcurve(-1), borrowed(false) {
     next = converter.ReadPointer();
     previous = converter.ReadPointer();
     partner = converter.ReadPointer();
@@ -247,12 +248,13 @@ ACISCoEdge::ACISCoEdge(ACISConverter& converter)
 
 ACISCoEdge::ACISCoEdge(MbOrientedEdge* orientedEdge_, std::int32_t next_, bool forwardWalk_,
                        std::int32_t previous_, std::int32_t loopIndex)
-    : orientedEdge(AddRefItem(orientedEdge_)), next(next_), forwardWalk(forwardWalk_), previous(previous_),
-      partner(-1), edge(-1), sense(1), loop(loopIndex), pcurve(-1) {}
+    : orientedEdge(orientedEdge_), next(next_), forwardWalk(forwardWalk_), previous(previous_), partner(-1),
+      edge(-1), sense(1), loop(loopIndex), pcurve(-1), borrowed(true) {}
 
-// Like a loop record, a coedge record keeps its reference after handing its edge over.
+// Like a loop record, a coedge record read from a file keeps its reference after handing its edge
+// over; on export the edge is borrowed.
 ACISCoEdge::~ACISCoEdge() {
-    ReleaseItem(orientedEdge);
+    if (!borrowed) ReleaseItem(orientedEdge);
 }
 
 namespace {

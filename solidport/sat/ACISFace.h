@@ -70,6 +70,8 @@ private:
     // the coedge has none.
     bool TakeEdge(ACISCoEdge& coedge);
     bool tried;
+    // Export: the loop and its edges are the caller's, held by its model for the whole export.
+    bool borrowed;
 };
 
 // One use of an edge by a loop: its neighbours in the loop and its partner across the edge.
@@ -101,4 +103,8 @@ public:
     std::uint8_t sense;
     std::int32_t loop;
     std::int32_t pcurve;
+
+private:
+    // Export: the oriented edge is the caller's, held by its model for the whole export.
+    bool borrowed;
 };
