@@ -334,3 +334,62 @@ void NurbsBundle::CloseClamped() {
     const double delta = TMax() - TMin();
     for (int j = p + 1; j <= 2 * p; ++j) knots.push_back(knots[j] + delta);
 }
+
+void NurbsBundle::ElevateDegree() {
+    const int p = degree;
+    if (!Piece(TMin(), TMax())) return;
+    std::vector<double> values;
+    std::vector<int> runs;
+    BSpline::KnotRuns(knots.data(), knots.size(), values, runs);
+    for (std::size_t k = 1; k + 1 < values.size(); ++k) InsertKnot(values[k], std::max(0, p - runs[k]));
+    // Count() is now pieces * p + 1; piece s has the points s p .. s p + p.
+    const int pieces = (Count() - 1) / p;
+    for (auto& row : rows) {
+        std::vector<double> raised;
+        raised.reserve(std::size_t(pieces * (p + 1) + 1) * std::size_t(dim));
+        for (int c = 0; c < dim; ++c) raised.push_back(row[std::size_t(c)]);
+        for (int s = 0; s < pieces; ++s)
+            for (int i = 1; i <= p + 1; ++i) {
+                const double f = double(i) / (p + 1);
+                const std::size_t at = std::size_t(s * p + i);
+                for (int c = 0; c < dim; ++c)
+                    raised.push_back(i <= p ? f * row[(at - 1) * std::size_t(dim) + std::size_t(c)] +
+                                                  (1.0 - f) * row[at * std::size_t(dim) + std::size_t(c)]
+                                            : row[(at - 1) * std::size_t(dim) + std::size_t(c)]);
+            }
+        row.swap(raised);
+    }
+    std::vector<double> k(std::size_t(p + 2), values.front());
+    for (std::size_t v = 1; v + 1 < values.size(); ++v) k.insert(k.end(), std::size_t(p + 1), values[v]);
+    k.insert(k.end(), std::size_t(p + 2), values.back());
+    knots.swap(k);
+    degree = p + 1;
+}
+
+bool NurbsBundle::MakeCompatible(NurbsBundle& a, NurbsBundle& b) {
+    if (a.rows.empty() || b.rows.empty() || a.dim != b.dim || a.Count() <= a.degree || b.Count() <= b.degree)
+        return false;
+    if (!a.Piece(a.TMin(), a.TMax()) || !b.Piece(b.TMin(), b.TMax())) return false;
+    while (a.degree < b.degree) a.ElevateDegree();
+    while (b.degree < a.degree) b.ElevateDegree();
+    a.Reparametrise(0.0, 1.0), b.Reparametrise(0.0, 1.0);
+    // Each takes the inner knots of the other that it lacks, to the greater multiplicity.
+    std::vector<double> va, vb;
+    std::vector<int> ra, rb;
+    BSpline::KnotRuns(a.knots.data(), a.knots.size(), va, ra);
+    BSpline::KnotRuns(b.knots.data(), b.knots.size(), vb, rb);
+    const auto lift = [](NurbsBundle& to, const std::vector<double>& values, const std::vector<int>& runs) {
+        for (std::size_t k = 1; k + 1 < values.size(); ++k) {
+            const double t = to.Snap(values[k]);
+            to.InsertKnot(t, std::max(0, runs[k] - to.Multiplicity(t)));
+        }
+    };
+    lift(a, vb, rb);
+    lift(b, va, ra);
+    // Knots that the mapping onto [0, 1] left within rounding noise of each other are one.
+    if (a.knots.size() != b.knots.size()) return false;
+    for (std::size_t k = 0; k < a.knots.size(); ++k)
+        if (std::fabs(a.knots[k] - b.knots[k]) > Math3D::absEpsilon) return false;
+    b.knots = a.knots;
+    return true;
+}

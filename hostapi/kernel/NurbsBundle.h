@@ -98,6 +98,12 @@ public:
     // Brings an open, clamped bundle into the closed form: p knots appended one period on, no
     // control point dropped.
     void CloseClamped();
+    // Raises the degree by one, the same curves: the bundle is clamped to its range and split
+    // into Bezier pieces, each raised, joined again at knots of full multiplicity.
+    void ElevateDegree();
+    // Brings two bundles onto one degree, the range [0, 1] and one knot vector, each keeping its
+    // curves; false when either is empty or their homogeneous dimensions differ.
+    static bool MakeCompatible(NurbsBundle& a, NurbsBundle& b);
 
 private:
     int Multiplicity(double t) const;

@@ -80,6 +80,9 @@ bool IGESConverter::ReadRecords() {
         case 104:
             node = new IGSIfConicArcIGES(entity);
             break;
+        case 106:
+            node = new IGSIfCopiousDataIGES(entity);
+            break;
         case 108:
             node = new IGSIfPlaneIGES(entity);
             break;
@@ -91,6 +94,9 @@ bool IGESConverter::ReadRecords() {
             break;
         case 114:
             node = new IGSIfParametricSplineSurfaceIGES(entity);
+            break;
+        case 118:
+            node = new IGSIfRuledSurfaceIGES(entity);
             break;
         case 120:
             node = new IGSIfSurfaceOfRevolutionIGES(entity);

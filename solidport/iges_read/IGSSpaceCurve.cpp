@@ -229,6 +229,43 @@ void IGSIfConicArcIGES::CreateModel(GConverter&) {
     if (MbNurbs3D* arc = ConicArc(q, p0, p2, z)) Keep(arc);
 }
 
+void IGSIfCopiousDataIGES::CreateModel(GConverter&) {
+    if (curve) return;
+    auto* e = dynamic_cast<IfCopiousDataIGES*>(entity);
+    if (!e) return;
+    // Points (forms 1, 2), polylines (11, 12) and a closed planar polyline (63), with or without
+    // their own z (IP 2, or the common ZT of IP 1): each the polyline through its points. A 2D form
+    // serves as a boundary in a surface's parameters, x standing for u and y for v.
+    const std::int32_t form = entity->GetForm(), ip = e->GetIP();
+    const bool planar = form == 1 || form == 11 || form == 63;
+    if (!(planar ? ip == 1 : (form == 2 || form == 12) && ip == 2)) return;
+    SArray<MbCartPoint3D> points;
+    SArray<double> weights, knots;
+    double length = 0.0;
+    knots.Add(0.0);
+    const auto add = [&](const MbCartPoint3D& p) {
+        // A point repeated adds no piece: the parameter runs with the length along the polyline.
+        if (points.count) {
+            const double step = p.DistanceToPoint(points[points.count - 1]);
+            if (!(step > Math3D::lengthEpsilon)) return;
+            length += step;
+        }
+        points.Add(p);
+        knots.Add(length);
+        weights.Add(1.0);
+    };
+    for (std::int32_t i = 0; i < e->GetXCount() && i < e->GetYCount(); ++i)
+        add(MbCartPoint3D(e->GetX(i), e->GetY(i), planar ? e->GetZT() : e->GetZ(i)));
+    if (form == 63 && points.count > 2) {
+        const MbCartPoint3D first = points[0];
+        add(first);
+    }
+    if (points.count < 2) return;
+    knots.Add(length);
+    MbRef<MbNurbs3D> built(new MbNurbs3D());
+    if (built->Init(2, false, points, weights, knots, ncf_PolylineForm)) Keep(built.get());
+}
+
 IGSIfContourIGES::~IGSIfContourIGES() {
     ReleaseAll(curves);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The curve nodes: circular arc (100), conic arc (104), line (110), parametric spline curve (112), rational
-// B-spline curve (126), and the composite curve (102), a list of its members' curves.
+// The curve nodes: circular arc (100), conic arc (104), copious data (106), line (110), parametric spline
+// curve (112), rational B-spline curve (126), and the composite curve (102), a list of its members' curves.
 
 #include "solidport/iges_read/IGSBaseNode.h"
 
@@ -26,6 +26,7 @@ protected:
     };
 IGES_CURVE_NODE(IGSIfArcOrCircleIGES)
 IGES_CURVE_NODE(IGSIfConicArcIGES)
+IGES_CURVE_NODE(IGSIfCopiousDataIGES)
 IGES_CURVE_NODE(IGSIfLineSegIGES)
 IGES_CURVE_NODE(IGSIfSplineIGES)
 IGES_CURVE_NODE(IGSIfRationalBSplineCurveIGES)

@@ -7,6 +7,7 @@
 #include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "shared/containers/Array2.h"
 #include "solidport/frame/GConverter.h"
 #include "solidport/iges_read/IGESRecords.h"
@@ -500,6 +501,82 @@ void IGSIfParametricSplineSurfaceIGES::CreateModel(GConverter& converter) {
 
 namespace {
 
+// The curve a ruled surface is ruled along, as one clamped NURBS bundle over the curve's own
+// parameter (a composite's members one after the other); false when a curve has no exact form.
+bool RuledCurve(GConverter& converter, IfBasicIGES* record, NurbsBundle& out) {
+    PArray<MbCurve3D> curves{5, 5, false};
+    CurvesOf(IGSBaseNode::Built(converter, record), curves);
+    bool made = curves.count > 0;
+    for (std::uint32_t i = 0; i < curves.count && made; ++i) {
+        MbNurbs3D nurbs;
+        made = NurbsCurveOf(*curves[i], nurbs, true);
+        if (!made) break;
+        NurbsBundle piece = nurbs.GetData().ToBundle();
+        made = piece.Piece(piece.TMin(), piece.TMax());
+        if (i == 0) {
+            out = piece;
+            continue;
+        }
+        while (made && out.degree < piece.degree) out.ElevateDegree();
+        while (made && piece.degree < out.degree) piece.ElevateDegree();
+        made = made && out.Append(piece);
+    }
+    ReleaseAll(curves);
+    return made;
+}
+
+} // namespace
+
+void IGSIfRuledSurfaceIGES::CreateModel(GConverter& converter) {
+    if (surface) return;
+    auto* e = dynamic_cast<IfRuledSurfaceIGES*>(entity);
+    if (!e) return;
+    NurbsBundle first, second;
+    if (!RuledCurve(converter, e->GetDE1(), first) || !RuledCurve(converter, e->GetDE2(), second)) return;
+    // DIRFLG 1: the second curve is ruled against its own direction.
+    if (e->GetDIRFLG() == 1) second.Reverse();
+    // The entity joins the points of the two curves at equal shares of their parameters, u and v
+    // both over [0, 1]: one degree and one knot vector for both make it a B-spline of degree 1 in
+    // v, exactly. (Equal shares of length, form 0, are the same for the curves writers give there,
+    // lines and arcs of one kind.)
+    if (!NurbsBundle::MakeCompatible(first, second)) return;
+    const int dim = first.dim, n = first.Count();
+    const std::vector<double>& a = first.rows[0];
+    std::vector<double>& b = second.rows[0];
+    // Weights in one proportion along both curves are made equal (the second curve unchanged), so
+    // that v runs evenly along every ruling; otherwise each ruling is still the segment between its
+    // two points, at another pace.
+    const double ratio = a[std::size_t(dim - 1)] / b[std::size_t(dim - 1)];
+    bool proportional = true;
+    for (int i = 0; i < n && proportional; ++i) {
+        const double wa = a[std::size_t(i * dim + dim - 1)], wb = b[std::size_t(i * dim + dim - 1)];
+        proportional = std::fabs(wa - ratio * wb) <= Math::LengthEps * wa;
+    }
+    if (proportional)
+        for (double& value : b) value *= ratio;
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(2, std::uint32_t(n));
+    weights.SetSize(2, std::uint32_t(n));
+    for (std::uint32_t r = 0; r < 2; ++r)
+        for (int i = 0; i < n; ++i) {
+            const std::vector<double>& row = r ? b : a;
+            const double w = row[std::size_t(i * dim + dim - 1)];
+            weights(r, std::uint32_t(i)) = w;
+            points(r, std::uint32_t(i)) =
+                MbCartPoint3D(row[std::size_t(i * dim)] / w, row[std::size_t(i * dim + 1)] / w,
+                              row[std::size_t(i * dim + 2)] / w);
+        }
+    SArray<double> uKnots, vKnots;
+    for (const double k : first.knots) uKnots.Add(k);
+    for (const double k : {0.0, 0.0, 1.0, 1.0}) vKnots.Add(k);
+    MbRef<MbSplineSurface> built(new MbSplineSurface());
+    if (built->Init(first.degree + 1, 2, false, false, points, weights, uKnots, vKnots))
+        Keep(converter, built.get());
+}
+
+namespace {
+
 // A surface of revolution whose generatrix is a segment or a circular arc in a half-plane of the
 // axis is a cylinder, cone, sphere or torus: those are built as the kernel's own analytic surfaces,
 // whose seams and poles every exporter and Open CASCADE take exactly, while a general surface of
@@ -668,11 +745,26 @@ void IGSIfOffsetSurfaceIGES::CreateModel(GConverter& converter) {
     if (!base) return;
     converter.FindFileObject(e->GetSURFACE(), true);
     const MbSurface& s = *base->surface;
-    MbVector3D normal;
-    s.Normal((s.GetUMin() + s.GetUMax()) * 0.5, (s.GetVMin() + s.GetVMax()) * 0.5, normal);
-    const double distance =
-        normal * MbVector3D(e->GetNX(), e->GetNY(), e->GetNZ()) < 0.0 ? -e->GetD() : e->GetD();
+    // The distance runs along the base entity's own normal, and against it where the indicator
+    // lies on the other side of the base all over: writers give the indicator as the normal at a
+    // point of their own choosing, which on a curved base may lie on the far side of an axis from
+    // another of its points (a part of a cylinder whose indicator is the normal half a turn on).
+    const MbVector3D indicator(e->GetNX(), e->GetNY(), e->GetNZ());
+    bool against = true;
+    constexpr int samples = 4;
+    for (int i = 0; i <= samples && against; ++i)
+        for (int j = 0; j <= samples && against; ++j) {
+            MbVector3D normal;
+            s.Normal(s.GetUMin() + (s.GetUMax() - s.GetUMin()) * i / samples,
+                     s.GetVMin() + (s.GetVMax() - s.GetVMin()) * j / samples, normal);
+            // A pole has no normal to go by.
+            if (normal.Length() > Math::LengthEps)
+                against = (base->sameSense ? 1.0 : -1.0) * (normal * indicator) < 0.0;
+        }
+    // The kernel's offset runs along the kernel surface's normal.
+    const double distance = (against ? -e->GetD() : e->GetD()) * (base->sameSense ? 1.0 : -1.0);
     hasParamSpace = base->hasParamSpace;
+    sameSense = base->sameSense;
     if (base->paramMap) paramMap = new MbMatrix(*base->paramMap);
     Keep(converter, new MbOffsetSurface(s, distance, true));
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The surface nodes: plane (108), the analytic surfaces of B-rep objects (plane 190, cylinder
-// 192, cone 194, sphere 196, torus 198), parametric spline surface (114), surface of revolution
-// (120), tabulated cylinder (122), rational B-spline surface (128) and offset surface (140).
+// 192, cone 194, sphere 196, torus 198), parametric spline surface (114), ruled surface (118),
+// surface of revolution (120), tabulated cylinder (122), rational B-spline surface (128) and offset
+// surface (140).
 
 #include "solidport/iges_read/IGSBaseNode.h"
 
@@ -50,6 +51,7 @@ IGES_SURFACE_NODE(IGSIfConicalSurfaceIGES)
 IGES_SURFACE_NODE(IGSIfSphericalSurfaceIGES)
 IGES_SURFACE_NODE(IGSIfToroidalSurfaceIGES)
 IGES_SURFACE_NODE(IGSIfParametricSplineSurfaceIGES)
+IGES_SURFACE_NODE(IGSIfRuledSurfaceIGES)
 IGES_SURFACE_NODE(IGSIfSurfaceOfRevolutionIGES)
 IGES_SURFACE_NODE(IGSIfTabulatedCylinderIGES)
 IGES_SURFACE_NODE(IGSIfRationalBSplineSurfaceIGES)

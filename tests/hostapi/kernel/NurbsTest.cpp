@@ -77,6 +77,23 @@ RandomCurve MakeRandomCurve(std::mt19937& rng, bool rational, bool clamped) {
     return c;
 }
 
+// The same curve as Open CASCADE's.
+Handle(Geom_BSplineCurve) OcctCurve(const RandomCurve& c) {
+    TColgp_Array1OfPnt poles(1, static_cast<int>(c.points.count));
+    TColStd_Array1OfReal weights(1, static_cast<int>(c.points.count));
+    for (uint32_t i = 0; i < c.points.count; ++i) {
+        poles.SetValue(i + 1, gp_Pnt(c.points[i].x, c.points[i].y, c.points[i].z));
+        weights.SetValue(i + 1, c.weights[i]);
+    }
+    TColStd_Array1OfReal* knots = nullptr;
+    TColStd_Array1OfInteger* mults = nullptr;
+    Runs(std::vector<double>(c.knots.items, c.knots.items + c.knots.count), knots, mults);
+    Handle(Geom_BSplineCurve) curve = new Geom_BSplineCurve(poles, weights, *knots, *mults, c.p);
+    delete knots;
+    delete mults;
+    return curve;
+}
+
 double Scale(const gp_Vec& v) {
     return std::max(1.0, v.Magnitude());
 }
@@ -129,18 +146,7 @@ TEST(NurbsCurve, EvaluationEqualsOpenCascade) {
         RandomCurve c = MakeRandomCurve(rng, rational, clamped);
         MbNurbs3D ours;
         ASSERT_TRUE(ours.Init(c.p + 1, false, c.points, c.weights, c.knots));
-        TColgp_Array1OfPnt poles(1, static_cast<int>(c.points.count));
-        TColStd_Array1OfReal weights(1, static_cast<int>(c.points.count));
-        for (uint32_t i = 0; i < c.points.count; ++i) {
-            poles.SetValue(i + 1, gp_Pnt(c.points[i].x, c.points[i].y, c.points[i].z));
-            weights.SetValue(i + 1, c.weights[i]);
-        }
-        TColStd_Array1OfReal* knots = nullptr;
-        TColStd_Array1OfInteger* mults = nullptr;
-        Runs(std::vector<double>(c.knots.items, c.knots.items + c.knots.count), knots, mults);
-        Handle(Geom_BSplineCurve) occ = new Geom_BSplineCurve(poles, weights, *knots, *mults, c.p);
-        delete knots;
-        delete mults;
+        const Handle(Geom_BSplineCurve) occ = OcctCurve(c);
         EXPECT_NEAR(ours.GetTMin(), occ->FirstParameter(), 1e-12);
         EXPECT_NEAR(ours.GetTMax(), occ->LastParameter(), 1e-12);
         for (int i = 0; i <= 20; ++i) {
@@ -318,6 +324,53 @@ TEST(NurbsCurve, ShapeKeepingOperations) {
             moved.PointOn(t, q);
             EXPECT_LT(m.TransformPoint(p).DistanceToPoint(q), 1e-9);
         }
+    }
+}
+
+// Raising the degree and bringing two curves onto one knot vector keep each curve: the bundle's
+// points at a share of the range are Open CASCADE's points of the original curve at that share.
+TEST(NurbsCurve, DegreeElevationAndCompatibilityKeepTheCurves) {
+    std::mt19937 rng(11);
+    const auto bundle = [](const RandomCurve& c) {
+        MbNurbs3D ours;
+        EXPECT_TRUE(ours.Init(c.p + 1, false, c.points, c.weights, c.knots));
+        return ours.GetData().ToBundle();
+    };
+    // The bundle's point at the share f of its range against the curve's at the same share.
+    const auto gap = [](const NurbsBundle& b, const Handle(Geom_BSplineCurve) & curve) {
+        MbNurbs3D back;
+        back.SetData().FromBundle(b, false);
+        double worst = 0.0;
+        for (int i = 0; i <= 24; ++i) {
+            const double f = i / 24.0;
+            MbCartPoint3D p;
+            back.PointOn(back.GetTMin() + (back.GetTMax() - back.GetTMin()) * f, p);
+            const gp_Pnt q = curve->Value(curve->FirstParameter() +
+                                          (curve->LastParameter() - curve->FirstParameter()) * f);
+            worst = std::max(worst, p.DistanceToPoint(MbCartPoint3D(q.X(), q.Y(), q.Z())));
+        }
+        return worst;
+    };
+    for (int trial = 0; trial < 24; ++trial) {
+        const RandomCurve c = MakeRandomCurve(rng, trial % 2 == 1, trial % 3 == 0);
+        const RandomCurve d = MakeRandomCurve(rng, trial % 4 == 1, trial % 3 != 0);
+        NurbsBundle raised = bundle(c);
+        raised.ElevateDegree();
+        raised.ElevateDegree();
+        EXPECT_EQ(raised.degree, c.p + 2);
+        EXPECT_EQ(raised.knots.front(), raised.knots[std::size_t(raised.degree)]); // clamped
+        EXPECT_LT(gap(raised, OcctCurve(c)), 1e-9);
+
+        NurbsBundle a = bundle(c), b = bundle(d);
+        ASSERT_TRUE(NurbsBundle::MakeCompatible(a, b));
+        EXPECT_EQ(a.degree, std::max(c.p, d.p));
+        EXPECT_EQ(a.degree, b.degree);
+        EXPECT_EQ(a.knots, b.knots);
+        EXPECT_EQ(a.Count(), b.Count());
+        EXPECT_EQ(a.knots.front(), 0.0);
+        EXPECT_EQ(a.knots.back(), 1.0);
+        EXPECT_LT(gap(a, OcctCurve(c)), 1e-9);
+        EXPECT_LT(gap(b, OcctCurve(d)), 1e-9);
     }
 }
 

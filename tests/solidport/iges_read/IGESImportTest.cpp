@@ -775,6 +775,55 @@ TEST_F(IGESImport, ParametricSplineCurveBoundsAFace) {
     }
 }
 
+// A ruled surface (118) between the lines (0, 0, 0)-(2, 0, 0) and (0, 3, 0)-(2, 3, 0), the second
+// given either way with DIRFLG telling which: alone, the rectangle of area 6; trimmed by copious
+// data, the triangle of the corners (0, 0, 0), (2, 0, 0), (0, 3, 0), area 3, given closed in the
+// surface's parameters [0, 1] x [0, 1] (form 63, the last point left to the form) or as three 3D
+// polylines in model space (form 12).
+TEST_F(IGESImport, RuledSurfaceAndCopiousDataBoundaries) {
+    const struct {
+        const char* second;
+        int dirflg;
+        const char* boundary; // "" none, "uv" or "model"
+        double area;
+    } cases[] = {{"0.,3.,0.,2.,3.,0.", 0, "", 6.0},
+                 {"2.,3.,0.,0.,3.,0.", 1, "", 6.0},
+                 {"0.,3.,0.,2.,3.,0.", 0, "uv", 3.0},
+                 {"2.,3.,0.,0.,3.,0.", 1, "uv", 3.0},
+                 {"2.,3.,0.,0.,3.,0.", 1, "model", 3.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.second) + " " + std::to_string(c.dirflg) + " " + c.boundary);
+        IGESFileBuilder b;
+        const int first = b.Add(110, "0.,0.,0.,2.,0.,0.");
+        const int second = b.Add(110, c.second);
+        const int ruled = b.Add(
+            118, std::to_string(first) + "," + std::to_string(second) + "," + std::to_string(c.dirflg) + ",0",
+            1);
+        const std::string boundary = c.boundary;
+        if (boundary == "uv") {
+            const int polyline = b.Add(106, "1,3,0.,0.,0.,1.,0.,0.,1.", 63);
+            const int curve =
+                b.Add(142, "1," + std::to_string(ruled) + "," + std::to_string(polyline) + ",0,1");
+            b.Add(144, std::to_string(ruled) + ",1,0," + std::to_string(curve));
+        } else if (boundary == "model") {
+            std::string sides = "3";
+            for (const char* side :
+                 {"2,2,0.,0.,0.,2.,0.,0.", "2,2,2.,0.,0.,0.,3.,0.", "2,2,0.,3.,0.,0.,0.,0."})
+                sides += "," + std::to_string(b.Add(106, side, 12));
+            const int contour = b.Add(102, sides);
+            const int curve =
+                b.Add(142, "1," + std::to_string(ruled) + ",0," + std::to_string(contour) + ",2");
+            b.Add(144, std::to_string(ruled) + ",1,0," + std::to_string(curve));
+        }
+        Imported imported;
+        Import(b.Build(), imported);
+        EXPECT_TRUE(imported.result) << imported.log;
+        ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+        EXPECT_EQ(imported.Faces(), 1u);
+        EXPECT_NEAR(imported.Area(), c.area, 1e-9);
+    }
+}
+
 // A 128 is the part U0..U1 by V0..V1 of its spline. The rectangle of corners (0, 0) and (2, 3),
 // linear in both parameters over [0, 1], as a flat bilinear patch (a plane) and as a spline of
 // degree 2 in u: a face bounded by the surface's own range, bare or trimmed with N1 = 0, covers

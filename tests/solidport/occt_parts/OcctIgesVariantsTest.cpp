@@ -33,14 +33,24 @@
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_OffsetSurface.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
 #include <IGESControl_Writer.hxx>
+#include <IGESData_HArray1OfIGESEntity.hxx>
 #include <IGESData_IGESModel.hxx>
 #include <IGESData_TransfEntity.hxx>
+#include <IGESGeom_BSplineCurve.hxx>
+#include <IGESGeom_BSplineSurface.hxx>
+#include <IGESGeom_CompositeCurve.hxx>
+#include <IGESGeom_CopiousData.hxx>
 #include <IGESGeom_CurveOnSurface.hxx>
+#include <IGESGeom_HArray1OfCurveOnSurface.hxx>
+#include <IGESGeom_Line.hxx>
+#include <IGESGeom_RuledSurface.hxx>
+#include <IGESGeom_SplineCurve.hxx>
 #include <IGESGeom_TransformationMatrix.hxx>
 #include <IGESGeom_TrimmedSurface.hxx>
 #include <IGESSolid_ManifoldSolid.hxx>
@@ -48,7 +58,11 @@
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_HArray1OfReal.hxx>
 #include <TColStd_HArray2OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_HArray1OfXYZ.hxx>
 #include <TCollection_HAsciiString.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -178,6 +192,16 @@ const std::vector<std::pair<const char*, std::function<TopoDS_Shape()>>>& Shapes
              return FacesOf(BRepPrimAPI_MakeBox(30, 20, 10).Shape(),
                             [](const gp_Pnt& p) { return p.Z() < 9.9; });
          }},
+        {"extruded_spline",
+         [] {
+             const Handle(Geom_BSplineCurve) curve = Spline({{0, 0, 0}, {10, 6, 0}, {20, -3, 0}, {30, 4, 0}});
+             return BRepPrimAPI_MakePrism(
+                        BRepBuilderAPI_MakeFace(Polyline(curve, {{30, 15, 0}, {0, 15, 0}})).Face(),
+                        gp_Vec(0, 0, 12))
+                 .Shape();
+         }},
+        {"nurbs_extruded_spline",
+         [] { return BRepBuilderAPI_NurbsConvert(ShapeNamed("extruded_spline")).Shape(); }},
         {"nurbs_sphere_with_bore",
          [] { return BRepBuilderAPI_NurbsConvert(ShapeNamed("sphere_with_bore")).Shape(); }},
         {"offset_face",
@@ -336,6 +360,242 @@ Variant PlacedByMatrix() {
     };
 }
 
+// A change of one curve entity: its replacement, or null to keep it; uv tells a curve in a
+// surface's parameters from one in model space.
+using CurveSwap = std::function<Handle(IGESData_IGESEntity)(const Handle(IGESData_IGESEntity)&, bool uv)>;
+
+// The curve, or the members of a composite one, changed by swap; a replacement takes the place of
+// the entity it replaces in the file.
+Handle(IGESData_IGESEntity) Swapped(IGESData_IGESModel& model, const Handle(IGESData_IGESEntity) & curve,
+                                    bool uv, const CurveSwap& swap) {
+    if (curve.IsNull()) return curve;
+    if (auto composite = Handle(IGESGeom_CompositeCurve)::DownCast(curve); !composite.IsNull()) {
+        Handle(IGESData_HArray1OfIGESEntity) members =
+            new IGESData_HArray1OfIGESEntity(1, composite->NbCurves());
+        for (int i = 1; i <= composite->NbCurves(); ++i)
+            members->SetValue(i, Swapped(model, composite->Curve(i), uv, swap));
+        composite->Init(members);
+        return composite;
+    }
+    const Handle(IGESData_IGESEntity) replacement = swap(curve, uv);
+    if (replacement.IsNull()) return curve;
+    if (const int at = model.Number(curve); at > 0)
+        model.ReplaceEntity(at, replacement);
+    else
+        model.AddEntity(replacement);
+    return replacement;
+}
+
+// Every curve of every boundary, both sets, changed by swap.
+Variant BoundaryCurves(const CurveSwap& swap) {
+    return [swap](IGESData_IGESModel& model) {
+        for (int i = 1; i <= model.NbEntities(); ++i) {
+            auto curve = Handle(IGESGeom_CurveOnSurface)::DownCast(model.Entity(i));
+            if (curve.IsNull()) continue;
+            const Handle(IGESData_IGESEntity) uv = Swapped(model, curve->CurveUV(), true, swap);
+            const Handle(IGESData_IGESEntity) space = Swapped(model, curve->Curve3D(), false, swap);
+            curve->Init(curve->CreationMode(), curve->Surface(), uv, space, curve->PreferenceMode());
+        }
+    };
+}
+
+// The B-spline curve entity as Open CASCADE's curve, when it spans its whole knot range.
+Handle(Geom_BSplineCurve) WholeSpline(const Handle(IGESData_IGESEntity) & entity) {
+    const auto spline = Handle(IGESGeom_BSplineCurve)::DownCast(entity);
+    if (spline.IsNull()) return nullptr;
+    const int k = spline->UpperIndex(), m = spline->Degree();
+    if (spline->UMin() != spline->Knot(0) || spline->UMax() != spline->Knot(k - m + 1)) return nullptr;
+    TColgp_Array1OfPnt poles(1, k + 1);
+    TColStd_Array1OfReal weights(1, k + 1);
+    for (int i = 0; i <= k; ++i)
+        poles.SetValue(i + 1, spline->Pole(i)), weights.SetValue(i + 1, spline->Weight(i));
+    std::vector<double> values;
+    std::vector<int> runs;
+    for (int i = -m; i <= k + 1; ++i) {
+        if (values.empty() || spline->Knot(i) != values.back())
+            values.push_back(spline->Knot(i)), runs.push_back(0);
+        ++runs.back();
+    }
+    TColStd_Array1OfReal knots(1, int(values.size()));
+    TColStd_Array1OfInteger mults(1, int(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        knots.SetValue(int(i) + 1, values[i]), mults.SetValue(int(i) + 1, runs[i]);
+    return new Geom_BSplineCurve(poles, weights, knots, mults, m);
+}
+
+// Polylines (B-spline curves of degree 1, and lines) as copious data: 2D polylines (form 11, or 63
+// when closed) in a surface's parameters, 3D polylines (form 12) in model space.
+Handle(IGESData_IGESEntity) AsCopiousData(const Handle(IGESData_IGESEntity) & curve, bool uv) {
+    std::vector<gp_Pnt> points;
+    if (const auto line = Handle(IGESGeom_Line)::DownCast(curve); !line.IsNull()) {
+        points = {line->StartPoint(), line->EndPoint()};
+    } else if (const Handle(Geom_BSplineCurve) spline = WholeSpline(curve);
+               !spline.IsNull() && spline->Degree() == 1 && !spline->IsRational()) {
+        for (int i = 1; i <= spline->NbPoles(); ++i) points.push_back(spline->Pole(i));
+    }
+    if (points.empty()) return nullptr;
+    const int size = uv ? 2 : 3;
+    Handle(TColStd_HArray1OfReal) data = new TColStd_HArray1OfReal(1, int(points.size()) * size);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        for (int c = 0; c < size; ++c) data->SetValue(int(i) * size + c + 1, points[i].Coord(c + 1));
+    Handle(IGESGeom_CopiousData) copious = new IGESGeom_CopiousData;
+    copious->Init(uv ? 1 : 2, 0.0, data);
+    copious->SetPolyline(true);
+    if (uv && points.size() > 3 && points.front().Distance(points.back()) == 0.0) copious->SetClosedPath2D();
+    return copious;
+}
+
+// Polynomial B-spline curves up to cubics as parametric spline curves, one cubic per span.
+Handle(IGESData_IGESEntity) AsSplineCurve(const Handle(IGESData_IGESEntity) & curve, bool uv) {
+    const Handle(Geom_BSplineCurve) spline = WholeSpline(curve);
+    if (spline.IsNull() || spline->Degree() > 3 || spline->IsRational()) return nullptr;
+    const int n = spline->NbKnots() - 1;
+    Handle(TColStd_HArray1OfReal) breaks = new TColStd_HArray1OfReal(1, n + 1);
+    Handle(TColStd_HArray2OfReal) cubics[3];
+    Handle(TColStd_HArray1OfReal) ends[3];
+    for (int c = 0; c < 3; ++c)
+        cubics[c] = new TColStd_HArray2OfReal(1, n, 1, 4), ends[c] = new TColStd_HArray1OfReal(1, 4);
+    for (int i = 1; i <= n + 1; ++i) {
+        const int span = std::min(i, n);
+        gp_Pnt p;
+        gp_Vec d1, d2, d3;
+        spline->LocalD3(spline->Knot(i), span, span + 1, p, d1, d2, d3);
+        breaks->SetValue(i, spline->Knot(i));
+        // A + B s + C s^2 + D s^3 from the span's start, and the same at the curve's end.
+        const double terms[3][4] = {{p.X(), d1.X(), d2.X() / 2, d3.X() / 6},
+                                    {p.Y(), d1.Y(), d2.Y() / 2, d3.Y() / 6},
+                                    {p.Z(), d1.Z(), d2.Z() / 2, d3.Z() / 6}};
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 4; ++k) {
+                const double value = uv && c == 2 ? 0.0 : terms[c][k];
+                if (i <= n)
+                    cubics[c]->SetValue(i, k + 1, value);
+                else
+                    ends[c]->SetValue(k + 1, value);
+            }
+    }
+    Handle(IGESGeom_SplineCurve) cubic = new IGESGeom_SplineCurve;
+    cubic->Init(3, spline->Degree(), uv ? 2 : 3, breaks, cubics[0], cubics[1], cubics[2], ends[0], ends[1],
+                ends[2]);
+    return cubic;
+}
+
+// The B-spline curve entity of the poles, weights and knots given.
+Handle(IGESGeom_BSplineCurve)
+    SplineEntity(int degree, const std::vector<double>& knots, const std::vector<gp_XYZ>& poles,
+                 const std::vector<double>& weights) {
+    const int k = int(poles.size()) - 1;
+    Handle(TColStd_HArray1OfReal) t = new TColStd_HArray1OfReal(-degree, k + 1);
+    for (int i = 0; i < int(knots.size()); ++i) t->SetValue(i - degree, knots[std::size_t(i)]);
+    Handle(TColStd_HArray1OfReal) w = new TColStd_HArray1OfReal(0, k);
+    Handle(TColgp_HArray1OfXYZ) p = new TColgp_HArray1OfXYZ(0, k);
+    bool polynomial = true;
+    for (int i = 0; i <= k; ++i) {
+        w->SetValue(i, weights[std::size_t(i)]), p->SetValue(i, poles[std::size_t(i)]);
+        polynomial = polynomial && weights[std::size_t(i)] == weights[0];
+    }
+    Handle(IGESGeom_BSplineCurve) curve = new IGESGeom_BSplineCurve;
+    curve->Init(k, degree, false, false, polynomial, false, t, w, p, knots[std::size_t(degree)],
+                knots[std::size_t(k + 1)], gp_XYZ(0, 0, 0));
+    return curve;
+}
+
+// Every B-spline surface of a trimmed surface that is ruled (two lines of poles of degree 1 in
+// one direction) as a ruled surface (form 1) over its two edge curves, the second curve reversed
+// under DIRFLG 1 when reversed; the boundaries' curves in its parameters mapped onto the ruled
+// surface's [0, 1] x [0, 1].
+Variant RuledSurfaces(bool reversed) {
+    return [reversed](IGESData_IGESModel& model) {
+        for (int i = 1; i <= model.NbEntities(); ++i) {
+            const auto trimmed = Handle(IGESGeom_TrimmedSurface)::DownCast(model.Entity(i));
+            if (trimmed.IsNull()) continue;
+            const auto surface = Handle(IGESGeom_BSplineSurface)::DownCast(trimmed->Surface());
+            if (surface.IsNull()) continue;
+            // along: the direction of the curves (0: u, the surface ruled in v).
+            int along = 0;
+            if (surface->DegreeV() == 1 && surface->UpperIndexV() == 1)
+                along = 0;
+            else if (surface->DegreeU() == 1 && surface->UpperIndexU() == 1)
+                along = 1;
+            else
+                continue;
+            const int degree = along ? surface->DegreeV() : surface->DegreeU();
+            const int k = along ? surface->UpperIndexV() : surface->UpperIndexU();
+            Handle(IGESGeom_BSplineCurve) edges[2];
+            for (int r = 0; r < 2; ++r) {
+                std::vector<double> knots, weights;
+                std::vector<gp_XYZ> poles;
+                for (int j = -degree; j <= k + 1; ++j)
+                    knots.push_back(along ? surface->KnotV(j) : surface->KnotU(j));
+                for (int j = 0; j <= k; ++j) {
+                    poles.push_back((along ? surface->Pole(r, j) : surface->Pole(j, r)).XYZ());
+                    weights.push_back(along ? surface->Weight(r, j) : surface->Weight(j, r));
+                }
+                if (r == 1 && reversed) {
+                    std::reverse(poles.begin(), poles.end());
+                    std::reverse(weights.begin(), weights.end());
+                    std::vector<double> mirrored;
+                    for (auto it = knots.rbegin(); it != knots.rend(); ++it)
+                        mirrored.push_back(knots.front() + knots.back() - *it);
+                    knots = mirrored;
+                }
+                edges[r] = SplineEntity(degree, knots, poles, weights);
+                model.AddEntity(edges[r]);
+            }
+            Handle(IGESGeom_RuledSurface) ruled = new IGESGeom_RuledSurface;
+            ruled->Init(edges[0], edges[1], reversed ? 1 : 0, 0);
+            ruled->SetRuledByParameter(true);
+            model.ReplaceEntity(model.Number(surface), ruled);
+            // (u, v) of the B-spline surface to (s, t) of the ruled one.
+            const double u0 = surface->KnotU(0),
+                         u1 = surface->KnotU(surface->UpperIndexU() - surface->DegreeU() + 1);
+            const double v0 = surface->KnotV(0),
+                         v1 = surface->KnotV(surface->UpperIndexV() - surface->DegreeV() + 1);
+            const auto map = [&](const gp_XYZ& p) {
+                const double u = (p.X() - u0) / (u1 - u0), v = (p.Y() - v0) / (v1 - v0);
+                return along ? gp_XYZ(v, u, 0) : gp_XYZ(u, v, 0);
+            };
+            bool mapped = true;
+            const CurveSwap remap = [&](const Handle(IGESData_IGESEntity) & curve,
+                                        bool) -> Handle(IGESData_IGESEntity) {
+                if (const auto line = Handle(IGESGeom_Line)::DownCast(curve); !line.IsNull()) {
+                    Handle(IGESGeom_Line) moved = new IGESGeom_Line;
+                    moved->Init(map(line->StartPoint().XYZ()), map(line->EndPoint().XYZ()));
+                    return moved;
+                }
+                const auto spline = Handle(IGESGeom_BSplineCurve)::DownCast(curve);
+                if (spline.IsNull()) {
+                    mapped = false;
+                    return nullptr;
+                }
+                std::vector<double> knots, weights;
+                std::vector<gp_XYZ> poles;
+                for (int j = -spline->Degree(); j <= spline->UpperIndex() + 1; ++j)
+                    knots.push_back(spline->Knot(j));
+                for (int j = 0; j <= spline->UpperIndex(); ++j)
+                    poles.push_back(map(spline->Pole(j).XYZ())), weights.push_back(spline->Weight(j));
+                return SplineEntity(spline->Degree(), knots, poles, weights);
+            };
+            const auto boundary = [&](const Handle(IGESGeom_CurveOnSurface) & curve) {
+                mapped = true;
+                const Handle(IGESData_IGESEntity) uv = Swapped(model, curve->CurveUV(), true, remap);
+                curve->Init(curve->CreationMode(), ruled, mapped ? uv : nullptr, curve->Curve3D(),
+                            mapped ? curve->PreferenceMode() : 2);
+            };
+            if (trimmed->HasOuterContour()) boundary(trimmed->OuterContour());
+            Handle(IGESGeom_HArray1OfCurveOnSurface) inner;
+            if (trimmed->NbInnerContours() > 0) {
+                inner = new IGESGeom_HArray1OfCurveOnSurface(1, trimmed->NbInnerContours());
+                for (int j = 1; j <= trimmed->NbInnerContours(); ++j) {
+                    boundary(trimmed->InnerContour(j));
+                    inner->SetValue(j, trimmed->InnerContour(j));
+                }
+            }
+            trimmed->Init(ruled, trimmed->OuterBoundaryType(), trimmed->OuterContour(), inner);
+        }
+    };
+}
+
 struct Case {
     const char* name;
     const char* shape;
@@ -345,7 +605,18 @@ struct Case {
     Variant variant;               // null: as written
     bool placed = false;           // the shape is written from where PlacedByMatrix takes it
     const char* pending = nullptr; // why our import does not read the case right yet
+    int entity = 0;                // an entity type the variant must have put in the file
 };
+
+// The number of entities of the type in the file's directory.
+int EntitiesOfType(const fs::path& path, int type) {
+    std::ifstream in(path);
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.size() >= 73 && line[72] == 'D' && std::atoi(line.substr(0, 8).c_str()) == type) ++count;
+    // Each entry has two lines.
+    return count / 2;
+}
 
 const Case cases[] = {
     // B-rep objects: planes as 190, the curved faces of the analytic shapes on 192 to 198.
@@ -408,15 +679,48 @@ const Case cases[] = {
      nullptr,
      false,
      "a rational sphere's faces lose part of their area"},
-    {"faces_offset_surface",
-     "offset_face",
+    {"faces_offset_surface", "offset_face", 0, "MM", {}, nullptr},
+    {"faces_under_matrix", "cylinder_cross_holes", 0, "MM", {}, PlacedByMatrix(), true},
+    // Entities Open CASCADE's writer never writes, put in place of those it wrote for the same
+    // curves and surfaces: copious data for polylines, parametric spline curves for polynomial
+    // B-spline curves, ruled surfaces for B-spline surfaces ruled between two curves.
+    {"faces_copious_data_boundaries",
+     "cylinder_cross_holes",
      0,
      "MM",
      {},
-     nullptr,
+     BoundaryCurves(AsCopiousData),
      false,
-     "boundaries on an offset of a surface of revolution bound half the face"},
-    {"faces_under_matrix", "cylinder_cross_holes", 0, "MM", {}, PlacedByMatrix(), true},
+     nullptr,
+     106},
+    {"faces_copious_data_box",
+     "placed_box_and_cylinder",
+     0,
+     "MM",
+     {},
+     BoundaryCurves(AsCopiousData),
+     false,
+     nullptr,
+     106},
+    {"faces_spline_curve_boundaries",
+     "extruded_spline",
+     0,
+     "MM",
+     {},
+     BoundaryCurves(AsSplineCurve),
+     false,
+     nullptr,
+     112},
+    {"faces_ruled_surfaces", "nurbs_extruded_spline", 0, "MM", {}, RuledSurfaces(false), false, nullptr, 118},
+    {"faces_ruled_surfaces_reversed",
+     "nurbs_extruded_spline",
+     0,
+     "MM",
+     {},
+     RuledSurfaces(true),
+     false,
+     nullptr,
+     118},
 };
 
 bool Write(const Case& c, const TopoDS_Shape& shape, const fs::path& path) {
@@ -451,6 +755,7 @@ TEST_P(OcctIgesVariants, SamePartAsOpenCascadeReads) {
     if (c.placed) shape = Moved(shape, Placement().Inverted());
     const fs::path path = dir / (std::string(c.name) + ".igs");
     ASSERT_TRUE(Write(c, shape, path));
+    if (c.entity) ASSERT_GT(EntitiesOfType(path, c.entity), 0);
 
     // Open CASCADE's reading is the judge; it reads back the part written, to the precision of
     // the file's curves. A variant gives the part the file gave as written: Open CASCADE's
