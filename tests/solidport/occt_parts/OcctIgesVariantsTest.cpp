@@ -9,6 +9,7 @@
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "hostapi/kernel/occt/OcctMass.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/frame/Convertor3D.h"
 #include "tests/solidport/occt_parts/OcctPartShapes.h"
@@ -235,7 +236,8 @@ struct Measures {
 };
 
 // How Open CASCADE reads the file: its faces and their area; its solids and their volume, where
-// it reads faces alone (trimmed surfaces) the closed shells it sews them into.
+// it reads faces alone (trimmed surfaces) the closed shells it sews them into. Integrated as the
+// kernel does: Open CASCADE's fixed rule misses faces on rational B-splines by parts of a percent.
 Measures OcctRead(const fs::path& path) {
     IGESControl_Reader reader;
     Measures out;
@@ -246,9 +248,9 @@ Measures OcctRead(const fs::path& path) {
     TopExp::MapShapes(shape, TopAbs_FACE, faces);
     out.faces = std::size_t(faces.Extent());
     for (int i = 1; i <= faces.Extent(); ++i) {
-        GProp_GProps area;
-        BRepGProp::SurfaceProperties(faces(i), area);
-        out.area += area.Mass();
+        double volume = 0.0, area = 0.0;
+        OcctBridge::ShapeMass(faces(i), volume, &area);
+        out.area += area;
     }
     TopoDS_Shape bodies = shape;
     if (!TopExp_Explorer(shape, TopAbs_SOLID).More()) {
@@ -277,9 +279,9 @@ Measures OcctRead(const fs::path& path) {
         bodies = solids;
     }
     for (TopExp_Explorer it(bodies, TopAbs_SOLID); it.More(); it.Next()) {
-        GProp_GProps volume;
-        BRepGProp::VolumeProperties(it.Current(), volume);
-        out.volume += std::abs(volume.Mass());
+        double volume = 0.0;
+        OcctBridge::ShapeMass(it.Current(), volume, nullptr);
+        out.volume += std::abs(volume);
         ++out.solids;
     }
     return out;
@@ -294,13 +296,12 @@ Measures ShapeMeasures(const TopoDS_Shape& shape) {
     out.solids = std::size_t(solids.Extent());
     out.faces = std::size_t(faces.Extent());
     for (int i = 1; i <= solids.Extent(); ++i) {
-        GProp_GProps volume;
-        BRepGProp::VolumeProperties(solids(i), volume);
-        out.volume += std::abs(volume.Mass());
+        double volume = 0.0;
+        OcctBridge::ShapeMass(solids(i), volume, nullptr);
+        out.volume += std::abs(volume);
     }
-    GProp_GProps area;
-    BRepGProp::SurfaceProperties(shape, area);
-    out.area = area.Mass();
+    double volume = 0.0;
+    OcctBridge::ShapeMass(shape, volume, &out.area);
     return out;
 }
 
@@ -671,14 +672,7 @@ const Case cases[] = {
     {"faces_model_scale", "cylinder_cross_holes", 0, "MM", {}, ModelScale(2.0)},
     {"brep_model_scale", "placed_box_and_cylinder", 1, "MM", {}, ModelScale(0.5)},
     {"faces_units_by_name", "placed_box_and_cylinder", 0, "IN", {}, NamedUnits("IN")},
-    {"brep_rational_sphere",
-     "nurbs_sphere_with_bore",
-     1,
-     "MM",
-     {},
-     nullptr,
-     false,
-     "a rational sphere's faces lose part of their area"},
+    {"brep_rational_sphere", "nurbs_sphere_with_bore", 1, "MM", {}, nullptr},
     {"faces_offset_surface", "offset_face", 0, "MM", {}, nullptr},
     {"faces_under_matrix", "cylinder_cross_holes", 0, "MM", {}, PlacedByMatrix(), true},
     // Entities Open CASCADE's writer never writes, put in place of those it wrote for the same
