@@ -83,13 +83,15 @@ MbCurve* Image(const MbCurve3D& curve, const PlaneFrame& frame) {
     case st_Circle3D:
     case st_Ellipse3D:
     case st_Arc3D:
-        return ConicImage(static_cast<const MbEllipse3D&>(curve), frame, curve.GetTMin(), curve.GetTMax(), false);
+        return ConicImage(static_cast<const MbEllipse3D&>(curve), frame, curve.GetTMin(), curve.GetTMax(),
+                          false);
     case st_TrimmedCurve3D: {
         const auto& trimmed = static_cast<const MbTrimmedCurve3D&>(curve);
         const MbCurve3D& basis = trimmed.GetBasisCurve();
         if (IsConic(basis))
-            return ConicImage(static_cast<const MbEllipse3D&>(basis), frame, trimmed.ParameterInto(curve.GetTMin()),
-                              trimmed.ParameterInto(curve.GetTMax()), trimmed.GetSense() < 0);
+            return ConicImage(static_cast<const MbEllipse3D&>(basis), frame,
+                              trimmed.ParameterInto(curve.GetTMin()), trimmed.ParameterInto(curve.GetTMax()),
+                              trimmed.GetSense() < 0);
         break;
     }
     case st_Nurbs3D: {
@@ -102,7 +104,8 @@ MbCurve* Image(const MbCurve3D& curve, const PlaneFrame& frame) {
         }
         nurbs.GetKnots(knots);
         auto* flat = new MbNurbs();
-        if (flat->Init(nurbs.GetOrder(), nurbs.IsPeriodic(), points, weights, knots, nurbs.GetForm())) return flat;
+        if (flat->Init(nurbs.GetOrder(), nurbs.IsPeriodic(), points, weights, knots, nurbs.GetForm()))
+            return flat;
         delete flat;
         break;
     }
@@ -143,8 +146,8 @@ struct Projected {
 class Projector {
 public:
     Projector(const MbSurface& s, const MbCurve3D& curve, double tolerance)
-        : s_(s), curve_(curve), tolerance_(tolerance),
-          poles_{s.GetPoleVMin(), s.GetPoleVMax(), s.GetPoleUMin(), s.GetPoleUMax()} {}
+        : s_(s), curve_(curve),
+          tolerance_(tolerance), poles_{s.GetPoleVMin(), s.GetPoleVMax(), s.GetPoleUMin(), s.GetPoleUMax()} {}
 
     // The point at t from a start nearby (the neighbouring sample, the fit's own guess), and by
     // the surface's global projection where Newton steps from there leave the range or come no
@@ -225,7 +228,8 @@ private:
 // Brings the samples onto one sheet of the closed directions and gives pole samples the
 // parameter along the pole of their nearest neighbour that is not on it.
 std::vector<Projected> Unwrapped(const MbSurface& s, std::vector<Projected> samples) {
-    const double uPeriod = s.GetUPeriod(), vPeriod = s.GetVPeriod();
+    double uPeriod = 0.0, vPeriod = 0.0;
+    RepeatPeriods(s, uPeriod, vPeriod);
     for (std::size_t i = 1; i < samples.size(); ++i) {
         MbCartPoint& uv = samples[i].uv;
         const MbCartPoint& prev = samples[i - 1].uv;
@@ -237,12 +241,16 @@ std::vector<Projected> Unwrapped(const MbSurface& s, std::vector<Projected> samp
         if (!samples[i].pole) continue;
         const Projected* near = nullptr;
         for (std::size_t d = 1; d < samples.size() && !near; ++d) {
-            if (i >= d && !samples[i - d].pole) near = &samples[i - d];
-            else if (i + d < samples.size() && !samples[i + d].pole) near = &samples[i + d];
+            if (i >= d && !samples[i - d].pole)
+                near = &samples[i - d];
+            else if (i + d < samples.size() && !samples[i + d].pole)
+                near = &samples[i + d];
         }
         if (!near) continue;
-        if (uPole) samples[i].uv.y = near->uv.y;
-        else samples[i].uv.x = near->uv.x;
+        if (uPole)
+            samples[i].uv.y = near->uv.y;
+        else
+            samples[i].uv.x = near->uv.x;
     }
     return samples;
 }
@@ -297,13 +305,22 @@ bool IsPoleAt(const MbSurface& s, double u, double v) {
            (std::fabs(u - s.GetUMax()) <= du && s.GetPoleUMax());
 }
 
+void RepeatPeriods(const MbSurface& s, double& uPeriod, double& vPeriod) {
+    const bool angular = s.IsA() == st_CylinderSurface || s.IsA() == st_ConeSurface ||
+                         s.IsA() == st_SphereSurface || s.IsA() == st_TorusSurface;
+    uPeriod = angular ? Math::PI2 : s.GetUPeriod();
+    vPeriod = s.IsA() == st_TorusSurface ? Math::PI2 : s.GetVPeriod();
+}
+
 MbCurve* GetPlanarImage(const MbCurve3D& curve, const MbPlacement3D& placement) {
     const PlaneFrame frame(placement);
     return frame.Ok() ? Image(curve, frame) : nullptr;
 }
 
-MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance, int pieceSamples) {
-    if (surface.IsA() == st_Plane) return GetPlanarImage(curve, static_cast<const MbPlane&>(surface).GetPlacement());
+MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance,
+                          int pieceSamples) {
+    if (surface.IsA() == st_Plane)
+        return GetPlanarImage(curve, static_cast<const MbPlane&>(surface).GetPlacement());
     const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
     if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2)) return nullptr;
     const Projector projector(surface, curve, tolerance);

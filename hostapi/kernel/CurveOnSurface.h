@@ -32,8 +32,13 @@
 
 // True where (u, v) lies on a range edge of the surface that collapses to a point.
 bool IsPoleAt(const MbSurface& surface, double u, double v);
+// The periods by which the surface's points repeat along u and v (0: none): those of its closed
+// directions, and a whole turn for the angles of a cylinder, cone, sphere or torus whatever part of
+// a turn the surface spans, since a projection lands anywhere in the turn.
+void RepeatPeriods(const MbSurface& surface, double& uPeriod, double& vPeriod);
 MbCurve* GetPlanarImage(const MbCurve3D& curve, const MbPlacement3D& placement);
-MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance, int pieceSamples = 4);
+MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance,
+                          int pieceSamples = 4);
 MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const MbCurve3D& curve,
                          double tolerance);
 // Whether a 2D curve on the surface runs along the space curve at the same parameters, within gap

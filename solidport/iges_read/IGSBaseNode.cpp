@@ -183,12 +183,9 @@ MbCurve* RestoredCurve2D(const MbSurface& surface, const MbCurve3D& oldCurve, co
     MbCartPoint was, is;
     old.PointOn((old.GetTMin() + old.GetTMax()) * 0.5, was);
     curve->PointOn((curve->GetTMin() + curve->GetTMax()) * 0.5, is);
-    // The angles of a cylinder, cone, sphere or torus repeat by whole turns whatever part of a
-    // turn the surface spans: a projection may land a turn away from the face.
-    const bool angular = surface.IsA() == st_CylinderSurface || surface.IsA() == st_ConeSurface ||
-                         surface.IsA() == st_SphereSurface || surface.IsA() == st_TorusSurface;
-    const double uPeriod = angular ? Math::PI2 : surface.GetUPeriod();
-    const double vPeriod = surface.IsA() == st_TorusSurface ? Math::PI2 : surface.GetVPeriod();
+    // A projection may land whole periods away from the face.
+    double uPeriod = 0.0, vPeriod = 0.0;
+    RepeatPeriods(surface, uPeriod, vPeriod);
     MbMatrix shift;
     if (uPeriod > 0.0) shift.SetEl(2, 0, std::round((was.x - is.x) / uPeriod) * uPeriod);
     if (vPeriod > 0.0) shift.SetEl(2, 1, std::round((was.y - is.y) / vPeriod) * vPeriod);

@@ -102,12 +102,10 @@ TopoDS_Face FaceWhere(const TopoDS_Shape& shape, const std::function<bool(const 
 
 enum class Writer { StepAp214, StepAp203, IgesFaces };
 
-// A part and whether its IGES file is read here: the trimmed surfaces of the part marked false
-// are not yet bounded right by our IGES import (vertex blends of fillets).
+// A part Open CASCADE builds.
 const struct Part {
     const char* name;
     std::function<TopoDS_Shape()> make;
-    bool iges = true;
 } parts[] = {
     {"filleted_box",
      [] {
@@ -121,8 +119,7 @@ const struct Part {
              if (std::abs(BRep_Tool::Pnt(a).Z() - BRep_Tool::Pnt(b).Z()) > 1) fillet.Add(3, edge);
          }
          return fillet.Shape();
-     },
-     false},
+     }},
     {"chamfered_box",
      [] {
          const TopoDS_Shape box = BRepPrimAPI_MakeBox(30, 20, 10).Shape();
@@ -309,7 +306,6 @@ class OcctPartsRead : public OcctFilesTest<std::tuple<const Part*, const Format*
 
 TEST_P(OcctPartsRead, SameSolidAsWritten) {
     const auto [part, format] = GetParam();
-    if (format->writer == Writer::IgesFaces && !part->iges) GTEST_SKIP() << "not bounded right from IGES yet";
     const TopoDS_Shape shape = part->make();
     const Measures original = Measure(shape);
     ASSERT_EQ(original.solids, 1u);
