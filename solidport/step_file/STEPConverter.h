@@ -40,6 +40,13 @@ struct StepDefaultData {
     int32_t solidAngleUnitId = -1;
 };
 
+// Where a trimmed curve ends: its point, its parameter, or both, as the file gives them.
+struct StepTrimming {
+    int32_t point = kStepNotSet;
+    double parameter = 0.0;
+    bool hasParameter = false;
+};
+
 // The STEP member of the converter family: reads an ISO 10303-21 exchange file into numbered
 // entity items and writes items back as one. Reading is buffered; the byte counter (position)
 // still counts exactly the bytes consumed or written.
@@ -111,6 +118,12 @@ public:
     // An integer or real that may be given as "$".
     void ReadOptional(StepOptional<int32_t>& value);
     void ReadOptional(StepOptional<double>& value);
+
+    // A trimming select of a trimmed curve: a list of a point reference, a parameter value or both.
+    void ReadTrimming(StepTrimming& trim);
+    // Whether the record goes on with one more attribute, looked at without reading it: records
+    // of other systems may end before attributes that a class reads beyond the Parts' own.
+    bool AttributeGiven();
 
     // List readers append to the caller's array.
     void ReadIntegerList(SArray<int>& list);

@@ -2,6 +2,7 @@
 
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbCurve3D.h"
+#include "solidport/step_file/STEPConverter.h"
 #include "solidport/step_file/STEPProductEntities.h"
 
 class MbPlacement3D;
@@ -215,10 +216,23 @@ public:
 class STEPTrimmedCurve : public STEPBoundedCurve {
     STEP_ENTITY(STEPTrimmedCurve)
 public:
-    template <class V> void Visit(V& v) { v.Ref(basis_curve); }
-    // Import: the whole basis curve, shared; the edges bound it.
+    // The trims and the sense are read, not written: export never makes a trimmed curve.
+    template <class V> void Visit(V& v) {
+        v.Ref(basis_curve);
+        if constexpr (!V::kWriting) {
+            if (!v.c.AttributeGiven()) return;
+            v.c.ReadTrimming(trim_1);
+            if (!v.c.AttributeGiven()) return;
+            v.c.ReadTrimming(trim_2);
+            if (v.c.AttributeGiven()) v.Logical(sense_agreement);
+        }
+    }
+    // Import: the whole basis curve, shared, or reversed where the sense disagrees; the edges
+    // bound it.
     void CreateModel(GConverter& converter) override;
     int32_t basis_curve = kStepNotSet;
+    StepTrimming trim_1, trim_2;
+    bool sense_agreement = true;
 };
 
 // The schema's second supertype, FUNCTIONALLY_DEFINED_TRANSFORMATION, is an owned item that holds
@@ -339,13 +353,28 @@ public:
         v.Refs(segments);
         v.Logical(self_intersect);
     }
+    // Import: the segments joined into one curve, each in its sense.
+    void CreateModel(GConverter& converter) override;
     StepIntList segments;
     bool self_intersect = false;
 };
 
-// transition, same_sense and parent_curve are passed over.
+// The transition is passed over; same_sense and parent_curve are read, not written: export never
+// makes a composite curve.
 class STEPCompositeCurveSegment : public STEPItem {
-    STEP_PLAIN_ENTITY(STEPCompositeCurveSegment)
+    STEP_ENTITY(STEPCompositeCurveSegment)
+public:
+    template <class V> void Visit(V& v) {
+        if constexpr (!V::kWriting) {
+            if (!v.c.AttributeGiven()) return;
+            v.c.ReadEnum();
+            if (!v.c.AttributeGiven()) return;
+            v.Logical(same_sense);
+            if (v.c.AttributeGiven()) v.Ref(parent_curve);
+        }
+    }
+    bool same_sense = true;
+    int32_t parent_curve = kStepNotSet;
 };
 
 class STEPCompositeCurveOnSurface : public STEPCompositeCurve {

@@ -2,6 +2,7 @@
 
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/Resources.h"
+#include "solidport/step_file/STEPRepresentationEntities.h"
 #include "solidport/step_file/StepDocumentCreator.h"
 
 #include <charconv>
@@ -561,6 +562,37 @@ void STEPConverter::ReadRealList(SArray<double>& list) {
 
 void STEPConverter::ReadReferenceList(SArray<int>& list) {
     ReadList(list, true, [this](int& v) { return ReadListReference(v); });
+}
+
+bool STEPConverter::AttributeGiven() {
+    // The last attribute read ended the record (or the component) with its parenthesis.
+    if (!good_ || (current_ == ')' && !pushback_) || current_ == ';') return false;
+    if (!SkipSpace() || current_ == ')' || current_ == ';') return false;
+    pushback_ = true;
+    return true;
+}
+
+void STEPConverter::ReadTrimming(StepTrimming& trim) {
+    if (!SkipSpace()) return;
+    if (current_ == '$') return SkipToken();
+    if (current_ != '(') return SetFail();
+    while (good_) {
+        if (!SkipSpace() || current_ == ')') break;
+        pushback_ = true;
+        if (current_ == '#') {
+            ReadReference(trim.point, true);
+        } else {
+            // A value of another kind than a parameter is passed over.
+            const std::unique_ptr<STEPItem> value(ReadTypedValue(StepType::PARAMETER_VALUE));
+            if (value && value->GetType() == StepType::PARAMETER_VALUE) {
+                trim.parameter = static_cast<STEPParameterValueType&>(*value).value;
+                trim.hasParameter = true;
+            }
+        }
+        if (!good_ || current_ == ')') break;
+        if (current_ != ',') return SetFail();
+    }
+    if (good_ && current_ == ')') FinishValue();
 }
 
 void STEPConverter::ReadStringList(PArray<char>& list) {

@@ -239,6 +239,8 @@ public:
         v.Logical(usense);
         v.Logical(vsense);
     }
+    // Import: the basis surface, shared; the face's loops bound it.
+    void CreateModel(GConverter& converter) override;
     int32_t basis_surface = kStepNotSet;
     double u1 = 0.0;
     double u2 = 0.0;

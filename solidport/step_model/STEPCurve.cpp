@@ -517,11 +517,89 @@ void STEPBSplineCurve::CreateModel(GConverter& converter) {
         delete nurbs;
 }
 
+namespace {
+
+// The curve run the other way: a copy, so the curve it came from keeps its sense.
+MbCurve3D* Reversed(const MbCurve3D& curve) {
+    MbCurve3D* copy = curve.Duplicate();
+    copy->Inverse();
+    return copy;
+}
+
+// The basis curve's parameter at a trim of a trimmed curve: the projection of its point, else
+// its parameter, which the file counts as the kernel does (a line's from its point by its
+// vector, a conic's angle in the file's angle unit, a spline's on its knots).
+bool TrimParameter(STEPConverter& c, const MbCurve3D& basis, const StepTrimming& trim, double& t) {
+    auto* point = static_cast<STEPCartesianPoint*>(c.FindItem(trim.point, StepType::CARTESIAN_POINT));
+    if (point && point->coordinates.count == 3) {
+        const double f = LengthFactor(c);
+        const MbCartPoint3D p(point->coordinates[0] * f, point->coordinates[1] * f,
+                              point->coordinates[2] * f);
+        if (basis.NearPointProjection(p, t, basis.IsA() == st_Line3D)) return true;
+    }
+    if (!trim.hasParameter) return false;
+    const bool conic = basis.IsA() == st_Circle3D || basis.IsA() == st_Ellipse3D;
+    t = trim.parameter * (conic ? c.currentRepresentation->GetAngleFactor() : 1.0);
+    return std::isfinite(t);
+}
+
+// The piece of a composite curve's segment as a NURBS curve in the segment's own sense: a
+// trimmed parent between its trims, any other parent (a bounded curve) whole.
+MbNurbs3D* SegmentPiece(STEPConverter& c, const STEPCompositeCurveSegment& segment) {
+    auto* parent = static_cast<STEPCurve*>(c.FindItem(segment.parent_curve, StepType::CURVE));
+    if (!parent || !parent->curve3D) return nullptr;
+    MbNurbs3D* piece = nullptr;
+    auto* trimmed = static_cast<STEPTrimmedCurve*>(parent->GetPart(StepType::TRIMMED_CURVE));
+    MbCurve3D* basis = trimmed ? ReferencedCurve(c, trimmed->basis_curve) : nullptr;
+    double t1 = 0.0, t2 = 0.0;
+    if (basis && TrimParameter(c, *basis, trimmed->trim_1, t1) &&
+        TrimParameter(c, *basis, trimmed->trim_2, t2)) {
+        if (!trimmed->sense_agreement) std::swap(t1, t2);
+        // A closed basis is trimmed across its seam where the trims say so.
+        if (t2 <= t1 && basis->IsPeriodic()) t2 += basis->GetPeriod();
+        piece = t1 < t2 ? NurbsCurveOf(*basis, t1, t2) : nullptr;
+        if (piece && !trimmed->sense_agreement) piece->Inverse();
+    } else if (!trimmed) {
+        piece = NurbsCurveOf(*parent->curve3D);
+    }
+    if (piece && !segment.same_sense) piece->Inverse();
+    return piece;
+}
+
+} // namespace
+
 void STEPTrimmedCurve::CreateModel(GConverter& converter) {
     auto& c = static_cast<STEPConverter&>(converter);
     STEPCurve* curve = CurvePart(*this);
     if (!c.currentRepresentation || !curve || curve->curve3D || basis_curve < 0) return;
-    curve->curve3D = ReferencedCurve(c, basis_curve);
+    MbCurve3D* basis = ReferencedCurve(c, basis_curve);
+    if (basis) curve->curve3D = sense_agreement ? basis : Reversed(*basis);
+}
+
+void STEPCompositeCurve::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    STEPCurve* curve = CurvePart(*this);
+    if (!c.currentRepresentation || !curve || curve->curve3D || !segments.count) return;
+    auto segment = [&c](int32_t id) {
+        return static_cast<STEPCompositeCurveSegment*>(c.FindItem(id, StepType::COMPOSITE_CURVE_SEGMENT));
+    };
+    if (segments.count == 1) {
+        // One segment is its parent curve, which the edges bound as they do any curve.
+        STEPCompositeCurveSegment* only = segment(segments[0]);
+        MbCurve3D* parent = only ? ReferencedCurve(c, only->parent_curve) : nullptr;
+        if (parent) curve->curve3D = only->same_sense ? parent : Reversed(*parent);
+        return;
+    }
+    // Several are joined end to end, as pieces of one degree.
+    MbRef<MbNurbs3D> joined;
+    for (uint32_t i = 0; i < segments.count; ++i) {
+        STEPCompositeCurveSegment* next = segment(segments[i]);
+        MbRef<MbNurbs3D> piece(next ? SegmentPiece(c, *next) : nullptr);
+        // Pieces of other degrees are not joined: the edges on the curve are lost.
+        if (!piece || (joined && !joined->AddCurve(*piece, true))) return;
+        if (!joined) joined = piece;
+    }
+    curve->curve3D = joined.get();
 }
 
 void STEPSurfaceCurve::CreateModel(GConverter& converter) {

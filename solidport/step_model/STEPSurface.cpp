@@ -423,3 +423,13 @@ void STEPOffsetSurface::CreateModel(GConverter& converter) {
     // The basis's normal decides the side: a basis read with the other sense turns the offset.
     surface->kernelSurface = new MbOffsetSurface(*basis->kernelSurface, basis->sense ? d : -d, true);
 }
+
+void STEPRectangularTrimmedSurface::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    STEPSurface* surface = SurfacePart(*this);
+    if (!c.currentRepresentation || !surface || surface->kernelSurface || basis_surface < 0) return;
+    auto* basis = static_cast<STEPSurface*>(c.FindItem(basis_surface, StepType::SURFACE));
+    if (!basis || !basis->kernelSurface) return;
+    surface->kernelSurface = basis->kernelSurface;
+    surface->sense = basis->sense;
+}

@@ -413,23 +413,25 @@ void StepDocumentCreator::CreateModel(GConverter& converter) {
     if (c.lumps->count) return;
     // A plain shape representation takes part as a shape only where it lists a solid that no
     // advanced B-rep representation lists (some systems write a plain one beside the advanced one,
-    // others only a plain one); the others are the frames of assemblies.
+    // others only a plain one), or places representations by mapped items; the others are the
+    // frames of assemblies.
     std::vector<int32_t> advancedSolids;
     for (STEPShapeRepresentation* shape : shapes_)
         if (shape->GetType() != StepType::SHAPE_REPRESENTATION)
             for (uint32_t i = 0; i < shape->items.count; ++i) advancedSolids.push_back(shape->items[i]);
     std::sort(advancedSolids.begin(), advancedSolids.end());
-    shapes_.erase(
-        std::remove_if(shapes_.begin(), shapes_.end(),
-                       [&](STEPShapeRepresentation* shape) {
-                           if (shape->GetType() != StepType::SHAPE_REPRESENTATION) return false;
-                           for (uint32_t i = 0; i < shape->items.count; ++i)
-                               if (ListedPart(c, shape->items[i], StepType::MANIFOLD_SOLID_BREP) &&
-                                   !std::binary_search(advancedSolids.begin(), advancedSolids.end(), shape->items[i]))
-                                   return false;
-                           return true;
-                       }),
-        shapes_.end());
+    auto frameOnly = [&](STEPShapeRepresentation* shape) {
+        if (shape->GetType() != StepType::SHAPE_REPRESENTATION) return false;
+        for (uint32_t i = 0; i < shape->items.count; ++i) {
+            const int32_t item = shape->items[i];
+            if (ListedPart(c, item, StepType::MAPPED_ITEM)) return false;
+            if (ListedPart(c, item, StepType::MANIFOLD_SOLID_BREP) &&
+                !std::binary_search(advancedSolids.begin(), advancedSolids.end(), item))
+                return false;
+        }
+        return true;
+    };
+    shapes_.erase(std::remove_if(shapes_.begin(), shapes_.end(), frameOnly), shapes_.end());
     for (STEPShapeRepresentation* shape : shapes_)
         if (shape->GetType() == StepType::SHAPE_REPRESENTATION) shape->BuildSolids(c);
     AddUnlistedSolids(c);

@@ -8,7 +8,7 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/kernel/occt/OcctShape.h"
 #include "tests/solidport/occt_parts/OcctPartShapes.h"
-#include "tests/solidport/step_model/StepImport.h"
+#include "tests/solidport/occt_parts/OcctStepFiles.h"
 
 #include <BOPAlgo_Builder.hxx>
 #include <BRepAlgoAPI_Common.hxx>
@@ -31,6 +31,7 @@
 #include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_BezierCurve.hxx>
 #include <Interface_Static.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -38,15 +39,20 @@
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Solid.hxx>
+#include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -56,120 +62,6 @@
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The data section of a STEP file as its records, for the hand-made variants: number → text after
-// "=", edited and written back in the same header.
-class StepRecords {
-public:
-    explicit StepRecords(const std::string& text) {
-        const std::size_t data = text.find("DATA;");
-        const std::size_t end = text.rfind("ENDSEC;");
-        head = text.substr(0, data + 5);
-        tail = text.substr(end);
-        std::string record;
-        bool quoted = false;
-        for (std::size_t i = data + 5; i < end; ++i) {
-            const char c = text[i];
-            if (c == '\'') quoted = !quoted;
-            if (!quoted && (c == '\n' || c == '\r')) continue;
-            if (!quoted && c == ';') {
-                const std::size_t at = record.find('#'), eq = record.find('=');
-                if (at != std::string::npos && eq != std::string::npos)
-                    records[std::stoi(record.substr(at + 1))] = Trim(record.substr(eq + 1));
-                record.clear();
-            } else {
-                record += c;
-            }
-        }
-        top = records.empty() ? 0 : records.rbegin()->first;
-    }
-
-    std::string Text() const {
-        std::string out = head + "\n";
-        for (const auto& [number, body] : records) out += "#" + std::to_string(number) + "=" + body + ";\n";
-        return out + tail;
-    }
-
-    int Add(const std::string& body) {
-        records[++top] = body;
-        return top;
-    }
-
-    // A simple record's keyword and its top-level arguments.
-    static std::pair<std::string, std::vector<std::string>> Split(const std::string& body) {
-        const std::size_t open = body.find('(');
-        std::vector<std::string> args(1);
-        int depth = 0;
-        bool quoted = false;
-        for (std::size_t i = open + 1; i + 1 < body.size(); ++i) {
-            const char c = body[i];
-            if (c == '\'') quoted = !quoted;
-            if (!quoted && c == '(') ++depth;
-            if (!quoted && c == ')') --depth;
-            if (!quoted && depth == 0 && c == ',') {
-                args.emplace_back();
-                continue;
-            }
-            args.back() += c;
-        }
-        return {Trim(body.substr(0, open)), args};
-    }
-    static std::string Join(const std::string& keyword, const std::vector<std::string>& args) {
-        std::string out = keyword + "(";
-        for (std::size_t i = 0; i < args.size(); ++i) out += (i ? "," : "") + args[i];
-        return out + ")";
-    }
-    static std::string Trim(const std::string& s) {
-        const std::size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
-        return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-    }
-    static int Ref(const std::string& arg) { return std::stoi(Trim(arg).substr(1)); }
-    static std::vector<std::string> List(const std::string& arg) {
-        const std::string inner = Trim(arg).substr(1, Trim(arg).size() - 2);
-        return Split("L(" + inner + ")").second;
-    }
-    static std::string Flip(const std::string& flag) { return Trim(flag) == ".T." ? ".F." : ".T."; }
-    static std::string Real(double value) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.17G", value);
-        std::string real = text;
-        // STEP writes a real with its point: 1.E-05, 2.
-        if (real.find('.') == std::string::npos) real.insert(std::min(real.find('E'), real.size()), ".");
-        return real;
-    }
-
-    // A list attribute with its entries in the opposite order.
-    static std::string Reversed(const std::string& arg) {
-        const std::vector<std::string> entries = List(arg);
-        std::string list = "(";
-        for (std::size_t i = entries.size(); i-- > 0;)
-            list += (i + 1 < entries.size() ? "," : "") + entries[i];
-        return list + ")";
-    }
-
-    // Changes the arguments of every simple record of the keyword.
-    template <class Change> void Edit(const std::string& keyword, Change change) {
-        for (int number : Of(keyword)) {
-            auto [name, args] = Split(records[number]);
-            change(args);
-            records[number] = Join(name, args);
-        }
-    }
-
-    // The numbers of the simple records of the keyword.
-    std::vector<int> Of(const std::string& keyword) const {
-        std::vector<int> out;
-        for (const auto& [number, body] : records)
-            if (body.compare(0, keyword.size() + 1, keyword + "(") == 0) out.push_back(number);
-        return out;
-    }
-
-    std::string head, tail;
-    std::map<int, std::string> records;
-    int top = 0;
-};
 
 using Args = std::vector<std::string>;
 
@@ -373,7 +265,70 @@ TopoDS_Shape TorusHalves() {
          BRepAlgoAPI_Cut(torus, BRepPrimAPI_MakeBox(gp_Pnt(-40, -40, 2), 80, 80, 20).Shape()).Shape()});
 }
 
-using Settings = std::vector<std::pair<const char*, const char*>>;
+Handle(Geom_BSplineCurve)
+    KnotSpline(std::initializer_list<gp_Pnt> points, std::initializer_list<double> values,
+               std::initializer_list<int> multiplicities, int degree) {
+    TColgp_Array1OfPnt poles(1, int(points.size()));
+    TColStd_Array1OfReal knots(1, int(values.size()));
+    TColStd_Array1OfInteger mults(1, int(multiplicities.size()));
+    int i = 1;
+    for (const gp_Pnt& p : points) poles.SetValue(i++, p);
+    i = 1;
+    for (double k : values) knots.SetValue(i++, k);
+    i = 1;
+    for (int m : multiplicities) mults.SetValue(i++, m);
+    return new Geom_BSplineCurve(poles, knots, mults, degree);
+}
+
+// A slab bounded by a Bezier arc, a spline on uniform knots and one on quasi-uniform knots,
+// joined by straight lines, swept along the vector.
+TopoDS_Shape SplineSlab(const gp_Vec& sweep) {
+    TColgp_Array1OfPnt bezier(1, 4);
+    bezier.SetValue(1, gp_Pnt(0, 0, 0));
+    bezier.SetValue(2, gp_Pnt(8, -6, 0));
+    bezier.SetValue(3, gp_Pnt(16, 4, 0));
+    bezier.SetValue(4, gp_Pnt(24, 0, 0));
+    const Handle(Geom_Curve)
+        curves[] = {new Geom_BezierCurve(bezier),
+                    KnotSpline({{24, 0, 0}, {30, 2, 0}, {36, -2, 0}, {42, 4, 0}, {48, 0, 0}, {54, 3, 0}},
+                               {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 3),
+                    KnotSpline({{50, 20, 0}, {40, 26, 0}, {30, 18, 0}, {20, 25, 0}, {10, 20, 0}},
+                               {0, 1, 2, 3}, {3, 1, 1, 3}, 2)};
+    BRepBuilderAPI_MakeWire wire;
+    gp_Pnt from = curves[2]->Value(curves[2]->LastParameter());
+    for (const Handle(Geom_Curve) & curve : curves) {
+        const gp_Pnt start = curve->Value(curve->FirstParameter());
+        wire.Add(BRepBuilderAPI_MakeEdge(from, start).Edge());
+        wire.Add(BRepBuilderAPI_MakeEdge(curve).Edge());
+        from = curve->Value(curve->LastParameter());
+    }
+    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(wire.Wire()).Face(), sweep).Shape();
+}
+
+TopoDS_Shape NurbsSlab() {
+    return BRepBuilderAPI_NurbsConvert(SplineSlab(gp_Vec(0, 0, 10))).Shape();
+}
+
+// A slanted cut of a cylinder: ellipses and the spline Open CASCADE writes for its seam's piece.
+TopoDS_Shape SlantCut() {
+    return BRepAlgoAPI_Cut(
+               BRepPrimAPI_MakeCylinder(10, 30).Shape(),
+               BRepPrimAPI_MakeBox(gp_Ax2(gp_Pnt(-30, -30, 20), gp_Dir(0.3, 0, 1)), 60, 60, 40).Shape())
+        .Shape();
+}
+
+TopoDS_Shape Slab() {
+    return SplineSlab(gp_Vec(2, 3, 10));
+}
+
+// A vase turned about the axis its profile runs along: poles at both ends, and cut faces where
+// the turn is not whole.
+TopoDS_Shape Vase(double turn) {
+    const Handle(Geom_BSplineCurve) side = Spline({{0, 0, 0}, {8, 0, 4}, {5, 0, 12}, {7, 0, 20}, {0, 0, 24}});
+    BRepBuilderAPI_MakeWire wire(BRepBuilderAPI_MakeEdge(side).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(side->EndPoint(), side->StartPoint()).Edge());
+    return BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(wire.Wire()).Face(), gp::OZ(), turn).Shape();
+}
 
 const struct Case {
     const char* name;
@@ -436,6 +391,10 @@ const struct Case {
      }},
     {"torus_half_spaces", TorusHalves},
     {"cone_apex_up", [] { return BRepPrimAPI_MakeCone(6, 0, 10).Shape(); }},
+    {"slanted_cut", SlantCut},
+    {"spline_slab", Slab},
+    {"spline_slab_converted", NurbsSlab},
+    {"vase_about_its_axis", [] { return Vase(2.0 * M_PI); }},
     {"planes_turned_over", Plate, {}, FlipPlanes},
     {"edges_reversed", Plate, {}, ReverseEdges},
     {"loops_reversed", Plate, {}, ReverseLoops},
@@ -460,99 +419,622 @@ const struct Case {
     {"no_uncertainty", Plate, {}, NoUncertainty},
 };
 
-// What a reader made of a file: each solid where it placed it.
-struct Placed {
-    double volume = 0.0, area = 0.0;
-    gp_Pnt centroid;
-};
-
-Placed Measure(const TopoDS_Shape& solid) {
-    GProp_GProps volume, area;
-    BRepGProp::VolumeProperties(solid, volume, 1.0e-9, Standard_True);
-    BRepGProp::SurfaceProperties(solid, area, 1.0e-9, Standard_True);
-    return {std::abs(volume.Mass()), area.Mass(), volume.CentreOfMass()};
-}
-
-class OcctStepVariants : public testing::TestWithParam<const Case*> {
-protected:
-    void SetUp() override {
-        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
-        STEPControl_Controller::Init(); // the writer's settings exist from here on
-    }
-};
+using OcctStepVariants = OcctStepFilesTest<const Case*>;
 
 TEST_P(OcctStepVariants, SameSolidsAsOpenCascade) {
     const Case& c = *GetParam();
-    std::string text;
-    {
-        std::vector<std::pair<std::string, std::string>> previous;
-        for (const auto& [key, value] : c.settings) {
-            previous.emplace_back(key, Interface_Static::CVal(key));
-            ASSERT_TRUE(Interface_Static::SetCVal(key, value)) << key;
-        }
-        const fs::path written =
-            fs::temp_directory_path() / ("velmar_variant_" + std::to_string(getpid()) + ".stp");
-        STEPControl_Writer writer;
-        const bool ok = writer.Transfer(c.make(), STEPControl_AsIs) == IFSelect_RetDone &&
-                        writer.Write(written.c_str()) == IFSelect_RetDone;
-        for (const auto& [key, value] : previous) Interface_Static::SetCVal(key.c_str(), value.c_str());
-        ASSERT_TRUE(ok);
-        text = FileText(written.string());
-        fs::remove(written);
-    }
+    std::string text = OcctStepText(c.make(), c.settings);
+    ASSERT_FALSE(text.empty());
     if (c.edit) {
         StepRecords records(text);
         c.edit(records);
         text = records.Text();
     }
     TempStepFile file(text, c.name);
-
     std::vector<Placed> theirs;
-    STEPControl_Reader reader;
-    ASSERT_EQ(reader.ReadFile(file.path.c_str()), IFSelect_RetDone);
-    reader.TransferRoots();
-    for (TopExp_Explorer it(reader.OneShape(), TopAbs_SOLID); it.More(); it.Next())
-        theirs.push_back(Measure(it.Current()));
-
-    StepImport import(file.path);
-    EXPECT_EQ(import.ok, !theirs.empty()) << import.LogText();
-    ASSERT_EQ(import.lumps.count, theirs.size()) << import.LogText();
-    std::vector<bool> taken(theirs.size(), false);
-    for (std::uint32_t i = 0; i < import.lumps.count; ++i) {
-        const MbSolid& solid = *import.lumps[i].solid;
-        std::string reason;
-        EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << "solid " << i << ": " << reason;
-        EXPECT_FALSE(OcctBridge::IsInsideOut(solid)) << "solid " << i;
-        OcctBridge::OcctSolid converted;
-        ASSERT_TRUE(OcctBridge::MakeSolid(solid, converted, reason)) << reason;
-        const MbMatrix3D& m = import.lumps[i].placement;
-        gp_Trsf place;
-        place.SetValues(m.El(0, 0), m.El(1, 0), m.El(2, 0), m.El(3, 0), m.El(0, 1), m.El(1, 1), m.El(2, 1),
-                        m.El(3, 1), m.El(0, 2), m.El(1, 2), m.El(2, 2), m.El(3, 2));
-        const Placed ours = Measure(converted.solid.Moved(TopLoc_Location(place)));
-        std::size_t j = 0;
-        const double size = std::cbrt(ours.volume);
-        while (j < theirs.size() &&
-               (taken[j] || std::abs(theirs[j].volume - ours.volume) > 1e-6 * theirs[j].volume ||
-                std::abs(theirs[j].area - ours.area) > 1e-6 * theirs[j].area ||
-                theirs[j].centroid.Distance(ours.centroid) > 1e-6 * size))
-            ++j;
-        if (j < theirs.size()) {
-            taken[j] = true;
-            continue;
-        }
-        std::string known;
-        for (const Placed& p : theirs)
-            known += " (" + std::to_string(p.volume) + ", " + std::to_string(p.area) + ", " +
-                     std::to_string(p.centroid.X()) + " " + std::to_string(p.centroid.Y()) + " " +
-                     std::to_string(p.centroid.Z()) + ")";
-        ADD_FAILURE() << "solid " << i << " of volume " << ours.volume << ", area " << ours.area << " at "
-                      << ours.centroid.X() << " " << ours.centroid.Y() << " " << ours.centroid.Z()
-                      << " is none of Open CASCADE's:" << known;
-    }
+    ASSERT_TRUE(OcctSolids(file.path, theirs));
+    ExpectSameSolids(theirs, StepImport(file.path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OcctStepVariants, testing::Range(std::begin(cases), std::end(cases)),
+                         [](const auto& info) { return std::string(info.param->name); });
+
+// The same parts written with the entity forms other systems use where Open CASCADE's writer uses
+// others: curves trimmed, composed, reversed or given as special B-spline kinds, swept, trimmed and
+// special B-spline surfaces, faces without the advanced restrictions, mapped and related
+// representations, voids and units written otherwise. Judged by Open CASCADE reading the file it
+// wrote, its solids moved where the edit places them, and by Open CASCADE reading the edited file
+// where it does.
+
+gp_XYZ Triple(const StepRecords& file, int number) {
+    const std::vector<std::string> values =
+        StepRecords::List(StepRecords::Split(file.records.at(number)).second[1]);
+    return gp_XYZ(std::stod(values[0]), std::stod(values[1]), values.size() > 2 ? std::stod(values[2]) : 0.0);
+}
+
+std::string Tuple(const gp_XYZ& v) {
+    return "(" + StepRecords::Real(v.X()) + "," + StepRecords::Real(v.Y()) + "," + StepRecords::Real(v.Z()) +
+           ")";
+}
+
+std::string Ref(int number) {
+    return "#" + std::to_string(number);
+}
+
+gp_Ax3 Axes(const StepRecords& file, int number) {
+    const Args a = StepRecords::Split(file.records.at(number)).second;
+    return gp_Ax3(gp_Pnt(Triple(file, StepRecords::Ref(a[1]))), gp_Dir(Triple(file, StepRecords::Ref(a[2]))),
+                  gp_Dir(Triple(file, StepRecords::Ref(a[3]))));
+}
+
+int AddPoint(StepRecords& file, const gp_XYZ& p) {
+    return file.Add("CARTESIAN_POINT(''," + Tuple(p) + ")");
+}
+
+int AddAxes(StepRecords& file, const gp_Ax3& axes) {
+    const int origin = AddPoint(file, axes.Location().XYZ());
+    const int z = file.Add("DIRECTION(''," + Tuple(axes.Direction().XYZ()) + ")");
+    const int x = file.Add("DIRECTION(''," + Tuple(axes.XDirection().XYZ()) + ")");
+    return file.Add("AXIS2_PLACEMENT_3D(''," + Ref(origin) + "," + Ref(z) + "," + Ref(x) + ")");
+}
+
+gp_Pnt VertexPoint(const StepRecords& file, int vertex) {
+    return gp_Pnt(Triple(file, StepRecords::Ref(StepRecords::Split(file.records.at(vertex)).second[1])));
+}
+
+// The parameter of a point on a line, circle or ellipse record as the schema counts it; false for
+// other curves.
+bool Parameter(const StepRecords& file, int curve, const gp_Pnt& p, double& t) {
+    const auto [keyword, a] = StepRecords::Split(file.records.at(curve));
+    if (keyword == "LINE") {
+        const Args vector = StepRecords::Split(file.records.at(StepRecords::Ref(a[2]))).second;
+        const gp_Vec along(gp_Dir(Triple(file, StepRecords::Ref(vector[1]))));
+        t = gp_Vec(gp_Pnt(Triple(file, StepRecords::Ref(a[1]))), p).Dot(along) / std::stod(vector[2]);
+        return true;
+    }
+    if (keyword != "CIRCLE" && keyword != "ELLIPSE") return false;
+    const gp_Ax3 axes = Axes(file, StepRecords::Ref(a[1]));
+    const gp_Vec r(axes.Location(), p);
+    double x = r.Dot(gp_Vec(axes.XDirection())), y = r.Dot(gp_Vec(axes.YDirection()));
+    if (keyword == "ELLIPSE") x /= std::stod(a[2]), y /= std::stod(a[3]);
+    t = std::atan2(y, x);
+    if (t < 0.0) t += 2.0 * M_PI;
+    return true;
+}
+
+// Where an edge runs along its curve: from and to in the curve's direction, parameters when the
+// curve is a line or a conic (to beyond from, by a turn on a closed edge).
+struct Span {
+    int basis;
+    gp_Pnt from, to;
+    bool closed, byParameter;
+    double t1 = 0.0, t2 = 0.0;
+};
+
+// Each edge curve's curve (the curve_3d of a surface curve) given anew by make, which returns the
+// new record and whether it runs against the old one.
+void EachEdgeSpan(StepRecords& file, const std::function<std::pair<int, bool>(const Span&)>& make) {
+    for (int edge : file.Of("EDGE_CURVE")) {
+        auto [keyword, a] = StepRecords::Split(file.records[edge]);
+        const int geometry = StepRecords::Ref(a[3]);
+        auto [curveKeyword, curveArgs] = StepRecords::Split(file.records[geometry]);
+        const bool onSurface = curveKeyword == "SURFACE_CURVE" || curveKeyword == "SEAM_CURVE";
+        const bool same = StepRecords::Trim(a[4]) == ".T.";
+        const gp_Pnt begin = VertexPoint(file, StepRecords::Ref(a[1])),
+                     end = VertexPoint(file, StepRecords::Ref(a[2]));
+        Span span{onSurface ? StepRecords::Ref(curveArgs[1]) : geometry, same ? begin : end,
+                  same ? end : begin, StepRecords::Ref(a[1]) == StepRecords::Ref(a[2]), false};
+        span.byParameter =
+            Parameter(file, span.basis, span.from, span.t1) && Parameter(file, span.basis, span.to, span.t2);
+        if (span.byParameter && file.records[span.basis].rfind("LINE", 0) != 0 && span.t2 <= span.t1 + 1e-9)
+            span.t2 += 2.0 * M_PI;
+        const auto [curve, against] = make(span);
+        if (onSurface) {
+            curveArgs[1] = Ref(curve);
+            file.records[geometry] = StepRecords::Join(curveKeyword, curveArgs);
+        } else {
+            a[3] = Ref(curve);
+        }
+        if (against) a[4] = StepRecords::Flip(a[4]);
+        file.records[edge] = StepRecords::Join(keyword, a);
+    }
+}
+
+std::string TrimValue(StepRecords& file, const gp_Pnt& p, double t, bool byParameter) {
+    return byParameter ? "(PARAMETER_VALUE(" + StepRecords::Real(t) + "))"
+                       : "(" + Ref(AddPoint(file, p.XYZ())) + ")";
+}
+
+// The piece of the basis curve from t1 to t2 (by points unless byParameter), in the basis's
+// sense or against it; null (0) where a closed edge has no parameters to trim it by.
+int AddTrimmed(StepRecords& file, const Span& s, double t1, double t2, const gp_Pnt& p1, const gp_Pnt& p2,
+               bool byParameter, bool sense) {
+    if (s.closed && !byParameter) return 0;
+    const std::string first = TrimValue(file, sense ? p1 : p2, sense ? t1 : t2, byParameter);
+    const std::string second = TrimValue(file, sense ? p2 : p1, sense ? t2 : t1, byParameter);
+    return file.Add("TRIMMED_CURVE(''," + Ref(s.basis) + "," + first + "," + second + "," +
+                    (sense ? ".T." : ".F.") + "," + (byParameter ? ".PARAMETER." : ".CARTESIAN.") + ")");
+}
+
+// Every edge's curve trimmed to the edge, by parameters where it can, in its own sense or against
+// it.
+void TrimmedCurves(StepRecords& file, bool byParameter, bool sense) {
+    EachEdgeSpan(file, [&](const Span& s) {
+        const int trimmed =
+            AddTrimmed(file, s, s.t1, s.t2, s.from, s.to, byParameter && s.byParameter, sense);
+        return trimmed ? std::pair{trimmed, !sense} : std::pair{s.basis, false};
+    });
+}
+
+// Every edge's curve as a composite curve against the edge, of one segment, or of two on lines and
+// conics (listed from the end, each against its piece).
+void CompositeCurves(StepRecords& file, bool split) {
+    EachEdgeSpan(file, [&](const Span& s) {
+        std::vector<int> pieces;
+        if (split && s.byParameter) {
+            const double middle = 0.5 * (s.t1 + s.t2);
+            pieces = {AddTrimmed(file, s, middle, s.t2, {}, {}, true, true),
+                      AddTrimmed(file, s, s.t1, middle, {}, {}, true, true)};
+        } else {
+            pieces = {AddTrimmed(file, s, s.t1, s.t2, s.from, s.to, s.byParameter, true)};
+        }
+        if (!pieces[0]) return std::pair{s.basis, false};
+        std::string segments;
+        for (int piece : pieces)
+            segments += (segments.empty() ? "" : ",") +
+                        Ref(file.Add("COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.F.," + Ref(piece) + ")"));
+        return std::pair{file.Add("COMPOSITE_CURVE('',(" + segments + "),.F.)"), true};
+    });
+}
+
+// The components of a complex record, or the record itself as one.
+std::vector<std::pair<std::string, Args>> Components(const std::string& body) {
+    if (body[0] != '(') return {StepRecords::Split(body)};
+    std::vector<std::pair<std::string, Args>> out;
+    int depth = 0;
+    bool quoted = false;
+    std::string part;
+    for (std::size_t i = 1; i + 1 < body.size(); ++i) {
+        const char c = body[i];
+        if (c == '\'') quoted = !quoted;
+        part += c;
+        if (quoted) continue;
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) {
+            out.push_back(StepRecords::Split(StepRecords::Trim(part)));
+            part.clear();
+        }
+    }
+    return out;
+}
+
+std::string Complex(const std::vector<std::pair<std::string, Args>>& parts) {
+    std::string out = "(";
+    for (const auto& [keyword, args] : parts)
+        out +=
+            (args.size() == 1 && args[0].empty() ? keyword + "()" : StepRecords::Join(keyword, args)) + " ";
+    return out + ")";
+}
+
+// The special B-spline kinds whose implicit knots a knot vector matches (up to a linear change of
+// parameter, which leaves the curve as it is): equally spaced values with the multiplicities of
+// the kind.
+enum SplineKind { uniform, quasiUniform, bezier };
+
+bool KnotsOfKind(const std::string& multiplicities, const std::string& knots, int degree, SplineKind kind) {
+    const std::vector<std::string> m = StepRecords::List(multiplicities), k = StepRecords::List(knots);
+    if (m.size() < 2 || m.size() != k.size()) return false;
+    const double step = std::stod(k[1]) - std::stod(k[0]);
+    for (std::size_t i = 0; i < k.size(); ++i) {
+        if (std::abs(std::stod(k[i]) - std::stod(k[0]) - double(i) * step) > 1e-9 * std::abs(step))
+            return false;
+        const int expected = kind == uniform               ? 1
+                             : i == 0 || i + 1 == k.size() ? degree + 1
+                             : kind == bezier              ? degree
+                                                           : 1;
+        // A straight piece is the same on any equally spaced knots.
+        if (std::stoi(m[i]) != expected && !(degree == 1 && kind == uniform)) return false;
+    }
+    return true;
+}
+
+const char* KindKeyword(SplineKind kind, bool surface) {
+    static const char* names[2][3] = {{"UNIFORM_CURVE", "QUASI_UNIFORM_CURVE", "BEZIER_CURVE"},
+                                      {"UNIFORM_SURFACE", "QUASI_UNIFORM_SURFACE", "BEZIER_SURFACE"}};
+    return names[surface][kind];
+}
+
+std::string EqualWeights(std::size_t count) {
+    std::string w;
+    for (std::size_t i = 0; i < count; ++i) w += i ? ",2." : "2.";
+    return "(" + w + ")";
+}
+
+// Every weight 2 for a plain spline's points: the same curve or surface as a rational one.
+std::string EqualWeights(const std::string& points, bool surface) {
+    const std::vector<std::string> rows = StepRecords::List(points);
+    if (!surface) return EqualWeights(rows.size());
+    std::string out;
+    for (const std::string& row : rows)
+        out += (out.empty() ? "" : ",") + EqualWeights(StepRecords::List(row).size());
+    return "(" + out + ")";
+}
+
+// Every B-spline curve or surface whose knots match the kind is written as that kind, its knot
+// lists left out; plain ones stay plain, or become rational complexes of equal weights.
+void SplineKinds(StepRecords& file, SplineKind kind, bool rational) {
+    for (auto& [number, body] : file.records) {
+        std::vector<std::pair<std::string, Args>> parts = Components(body);
+        Args spline, knots;
+        std::size_t knotsAt = parts.size();
+        bool surface = false;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const std::string& keyword = parts[i].first;
+            if (keyword == "B_SPLINE_CURVE" || keyword == "B_SPLINE_SURFACE") spline = parts[i].second;
+            if (keyword != "B_SPLINE_CURVE_WITH_KNOTS" && keyword != "B_SPLINE_SURFACE_WITH_KNOTS") continue;
+            knotsAt = i;
+            knots = parts[i].second;
+            surface = keyword == "B_SPLINE_SURFACE_WITH_KNOTS";
+        }
+        if (knotsAt == parts.size()) continue;
+        const std::string name = parts.size() == 1 ? knots[0] : "''";
+        if (parts.size() == 1) {
+            // A simple record: its name, the spline's attributes, then those of the knots.
+            const std::size_t own = surface ? 8 : 6;
+            spline.assign(knots.begin() + 1, knots.begin() + own);
+            knots.erase(knots.begin(), knots.begin() + own);
+        }
+        const bool fits = surface ? KnotsOfKind(knots[0], knots[2], std::stoi(spline[0]), kind) &&
+                                        KnotsOfKind(knots[1], knots[3], std::stoi(spline[1]), kind)
+                                  : KnotsOfKind(knots[0], knots[1], std::stoi(spline[0]), kind);
+        if (!fits) continue;
+        const std::string which = surface ? "SURFACE" : "CURVE";
+        if (parts.size() == 1 && !rational) {
+            Args own{name};
+            own.insert(own.end(), spline.begin(), spline.end());
+            body = StepRecords::Join(KindKeyword(kind, surface), own);
+            continue;
+        }
+        if (parts.size() == 1) {
+            parts = {{"BOUNDED_" + which, {""}},
+                     {"B_SPLINE_" + which, spline},
+                     {"", {""}},
+                     {which, {""}},
+                     {"GEOMETRIC_REPRESENTATION_ITEM", {""}},
+                     {"RATIONAL_B_SPLINE_" + which, {EqualWeights(spline[surface ? 2 : 1], surface)}},
+                     {"REPRESENTATION_ITEM", {name}}};
+            knotsAt = 2;
+        }
+        parts[knotsAt] = {KindKeyword(kind, surface), {""}};
+        std::sort(parts.begin(), parts.end());
+        body = Complex(parts);
+    }
+}
+
+// Every surface of a face on a plane or an elementary surface of revolution trimmed to a range
+// that holds the face, in the surface's senses; the faces become plain face surfaces, which may
+// lie on any surface.
+void TrimmedSurfaces(StepRecords& file) {
+    const std::string turn = StepRecords::Real(2.0 * M_PI);
+    const std::map<std::string, std::string> ranges = {
+        {"PLANE", "-1000.,1000.,-1000.,1000."},
+        {"CYLINDRICAL_SURFACE", "0.," + turn + ",-1000.,1000."},
+        {"CONICAL_SURFACE", "0.," + turn + ",-100.,100."},
+        {"SPHERICAL_SURFACE",
+         "0.," + turn + "," + StepRecords::Real(-M_PI / 2) + "," + StepRecords::Real(M_PI / 2)},
+        {"TOROIDAL_SURFACE", "0.," + turn + ",0.," + turn}};
+    for (int face : file.Of("ADVANCED_FACE")) {
+        auto [keyword, a] = StepRecords::Split(file.records[face]);
+        const auto range = ranges.find(StepRecords::Split(file.records[StepRecords::Ref(a[2])]).first);
+        if (range == ranges.end()) continue;
+        a[2] = Ref(file.Add("RECTANGULAR_TRIMMED_SURFACE(''," + a[2] + "," + range->second + ",.T.,.T.)"));
+        file.records[face] = StepRecords::Join("FACE_SURFACE", a);
+    }
+}
+
+// Every direction written at twice its length: a direction stands for its unit vector.
+void LongDirections(StepRecords& file) {
+    file.Edit("DIRECTION", [](Args& a) {
+        std::string ratios;
+        for (const std::string& r : StepRecords::List(a[1]))
+            ratios += (ratios.empty() ? "(" : ",") + StepRecords::Real(2.0 * std::stod(r));
+        a[1] = ratios + ")";
+    });
+}
+
+// The list of every surface curve's and seam's parameter-space curves changed by change.
+void SurfaceCurvePcurves(StepRecords& file, const std::function<std::string(const std::string&)>& change) {
+    for (const char* keyword : {"SURFACE_CURVE", "SEAM_CURVE"})
+        file.Edit(keyword, [&](Args& a) { a[2] = change(a[2]); });
+}
+
+std::string FirstOnly(const std::string& list) {
+    return "(" + StepRecords::List(list)[0] + ")";
+}
+
+// The solid's representation as a copy of it placed by mapped items, one per target, from its
+// origin placement; the outer representation of the keyword given keeps its unit placements.
+void Mapped(StepRecords& file, const std::string& outer, const gp_Ax3& origin,
+            const std::vector<gp_Ax3>& targets) {
+    const int rep = file.Of("ADVANCED_BREP_SHAPE_REPRESENTATION")[0];
+    auto [keyword, a] = StepRecords::Split(file.records[rep]);
+    Args inner = a;
+    const int from = AddAxes(file, origin);
+    inner[1] = inner[1].substr(0, inner[1].size() - 1) + "," + Ref(from) + ")";
+    const int map = file.Add("REPRESENTATION_MAP(" + Ref(from) + "," +
+                             Ref(file.Add(StepRecords::Join(keyword, inner))) + ")");
+    std::string items;
+    for (const std::string& item : StepRecords::List(a[1]))
+        if (file.records[StepRecords::Ref(item)].rfind("AXIS2_PLACEMENT_3D", 0) == 0) items += item + ",";
+    for (const gp_Ax3& target : targets)
+        items += Ref(file.Add("MAPPED_ITEM(''," + Ref(map) + "," + Ref(AddAxes(file, target)) + ")")) + ",";
+    a[1] = "(" + items.substr(0, items.size() - 1) + ")";
+    file.records[rep] = StepRecords::Join(outer, a);
+}
+
+gp_Trsf Displacement(const gp_Ax3& from, const gp_Ax3& to) {
+    gp_Trsf t;
+    t.SetDisplacement(from, to);
+    return t;
+}
+
+const gp_Ax3 turnedOrigin(gp_Pnt(3, -2, 5), gp_Dir(0.2, 0.3, 0.9), gp_Dir(1, 0, 0));
+const gp_Ax3 targetA(gp_Pnt(40, 10, -7), gp_Dir(0, 1, 1), gp_Dir(1, 0, 0));
+const gp_Ax3 targetB(gp_Pnt(-30, 60, 2), gp_Dir(1, 0, 0), gp_Dir(0, 0.6, 0.8));
+
+// The representations of every relationship given the other way round, and so the items of its
+// transformation.
+void SwappedRelationships(StepRecords& file) {
+    for (auto& [number, body] : file.records) {
+        std::vector<std::pair<std::string, Args>> parts = Components(body);
+        bool swapped = false;
+        for (auto& [keyword, a] : parts)
+            if (keyword == "REPRESENTATION_RELATIONSHIP") std::swap(a[2], a[3]), swapped = true;
+        if (!swapped) continue;
+        for (auto& [keyword, a] : parts) {
+            if (keyword != "REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION") continue;
+            std::string& transformation = file.records[StepRecords::Ref(a[0])];
+            auto [name, items] = StepRecords::Split(transformation);
+            std::swap(items[2], items[3]);
+            transformation = StepRecords::Join(name, items);
+        }
+        body = parts.size() > 1 ? Complex(parts) : StepRecords::Join(parts[0].first, parts[0].second);
+    }
+}
+
+void AddItem(StepRecords& file, int representation, int item) {
+    auto [keyword, a] = StepRecords::Split(file.records[representation]);
+    a[1] = a[1].substr(0, a[1].size() - 1) + "," + Ref(item) + ")";
+    file.records[representation] = StepRecords::Join(keyword, a);
+}
+
+// Every component placed from a placement of its own that is not the unit one, to the placement
+// in its assembly that keeps it where it was.
+void ComponentPlacements(StepRecords& file) {
+    for (auto& [number, body] : file.records) {
+        const std::vector<std::pair<std::string, Args>> parts = Components(body);
+        int transformation = 0;
+        Args reps;
+        for (const auto& [keyword, a] : parts) {
+            if (keyword == "REPRESENTATION_RELATIONSHIP") reps = a;
+            if (keyword == "REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION")
+                transformation = StepRecords::Ref(a[0]);
+        }
+        if (!transformation) continue;
+        auto [name, items] = StepRecords::Split(file.records[transformation]);
+        const gp_Trsf move =
+            Displacement(Axes(file, StepRecords::Ref(items[2])), Axes(file, StepRecords::Ref(items[3])));
+        const int own = AddAxes(file, turnedOrigin), there = AddAxes(file, turnedOrigin.Transformed(move));
+        AddItem(file, StepRecords::Ref(reps[2]), own);
+        AddItem(file, StepRecords::Ref(reps[3]), there);
+        items[2] = Ref(own);
+        items[3] = Ref(there);
+        file.records[transformation] = StepRecords::Join(name, items);
+    }
+}
+
+// Every void given as the oriented closed shell .T. of a shell whose faces are turned.
+void VoidsTurned(StepRecords& file) {
+    file.Edit("ORIENTED_CLOSED_SHELL", [&file](Args& a) {
+        if (StepRecords::Trim(a[3]) != ".F.") return;
+        a[3] = ".T.";
+        for (const std::string& face :
+             StepRecords::List(StepRecords::Split(file.records[StepRecords::Ref(a[2])]).second[1])) {
+            auto [keyword, f] = StepRecords::Split(file.records[StepRecords::Ref(face)]);
+            f[3] = StepRecords::Flip(f[3]);
+            for (const std::string& bound : StepRecords::List(f[1])) {
+                auto [boundKeyword, b] = StepRecords::Split(file.records[StepRecords::Ref(bound)]);
+                b[2] = StepRecords::Flip(b[2]);
+                file.records[StepRecords::Ref(bound)] = StepRecords::Join(boundKeyword, b);
+            }
+            file.records[StepRecords::Ref(face)] = StepRecords::Join(keyword, f);
+        }
+    });
+}
+
+// The millimetre as a conversion-based unit of a thousandth of a metre.
+void MillimetreByConversion(StepRecords& file) {
+    for (auto& [number, body] : file.records) {
+        if (body.find("LENGTH_UNIT") == std::string::npos ||
+            body.find(".MILLI.,.METRE.") == std::string::npos)
+            continue;
+        const int metre = file.Add("( LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT($,.METRE.) )");
+        const int measure = file.Add("LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.001)," + Ref(metre) + ")");
+        const int dimensions = file.Add("DIMENSIONAL_EXPONENTS(1.,0.,0.,0.,0.,0.,0.)");
+        file.records[number] = "( CONVERSION_BASED_UNIT('MILLIMETRE'," + Ref(measure) +
+                               ") LENGTH_UNIT() NAMED_UNIT(" + Ref(dimensions) + ") )";
+        return;
+    }
+}
+
+// The context lists its units the other way round.
+void UnitsReversed(StepRecords& file) {
+    for (auto& [number, body] : file.records) {
+        std::vector<std::pair<std::string, Args>> parts = Components(body);
+        for (auto& [keyword, a] : parts)
+            if (keyword == "GLOBAL_UNIT_ASSIGNED_CONTEXT") {
+                a[0] = StepRecords::Reversed(a[0]);
+                body = Complex(parts);
+            }
+    }
+}
+
+gp_Trsf Scale(double factor) {
+    gp_Trsf t;
+    t.SetScale(gp::Origin(), factor);
+    return t;
+}
+
+const Settings noSurfaceCurves = {{"write.surfacecurve.mode", "0"}};
+const Settings assembly = {{"write.step.assembly", "1"}};
+
+// Where the edited file is not read by Open CASCADE as the part (occt false), its reading of the
+// file it wrote is the judge alone: its reader takes no composite curve as an edge's geometry, no
+// rational special B-spline kind, nor a trimmed curve by parameter where it closes on a seam; it
+// refuses a surface curve with one parameter-space curve and faces on trimmed surfaces; and it
+// composes a mapped item's or a transformation's placement the other way where the origin is not
+// the unit placement.
+const struct Form {
+    const char* name;
+    std::function<TopoDS_Shape()> make;
+    Settings settings;
+    std::function<void(StepRecords&)> edit;
+    bool occt = true; // Open CASCADE reads the edited file as the same part
+    std::vector<gp_Trsf> places = {gp_Trsf()};
+} forms[] = {
+    {"trimmed_by_point", Plate, noSurfaceCurves, [](StepRecords& f) { TrimmedCurves(f, false, true); }},
+    {"trimmed_by_parameter", Plate, noSurfaceCurves, [](StepRecords& f) { TrimmedCurves(f, true, true); },
+     false},
+    {"trimmed_against_by_parameter", Plate, noSurfaceCurves,
+     [](StepRecords& f) { TrimmedCurves(f, true, false); }, false},
+    {"trimmed_splines_against", Slab, noSurfaceCurves,
+     [](StepRecords& f) { TrimmedCurves(f, false, false); }},
+    {"trimmed_in_surface_curves", Plate, {}, [](StepRecords& f) { TrimmedCurves(f, true, true); }, false},
+    {"composite_of_one_segment", Plate, noSurfaceCurves, [](StepRecords& f) { CompositeCurves(f, false); },
+     false},
+    {"composite_of_two_segments", Plate, noSurfaceCurves, [](StepRecords& f) { CompositeCurves(f, true); },
+     false},
+    {"composite_splines", Slab, noSurfaceCurves, [](StepRecords& f) { CompositeCurves(f, false); }, false},
+    {"pcurves_listed_second",
+     Plate,
+     {},
+     [](StepRecords& f) { SurfaceCurvePcurves(f, StepRecords::Reversed); }},
+    {"pcurve_of_one_face", Plate, {}, [](StepRecords& f) { SurfaceCurvePcurves(f, FirstOnly); }, false},
+    {"intersection_curves",
+     Plate,
+     {},
+     [](StepRecords& f) { Replace(f, "SURFACE_CURVE(", "INTERSECTION_CURVE("); }},
+    // The kinds keep their points but not their parameters: the files have no parameter-space
+    // curves, which would no longer fit.
+    {"bezier_curves", Slab, noSurfaceCurves, [](StepRecords& f) { SplineKinds(f, bezier, false); }},
+    {"uniform_curves", Slab, noSurfaceCurves, [](StepRecords& f) { SplineKinds(f, uniform, false); }},
+    {"quasi_uniform_curves", Slab, noSurfaceCurves,
+     [](StepRecords& f) { SplineKinds(f, quasiUniform, false); }},
+    {"rational_bezier_curves", Slab, noSurfaceCurves, [](StepRecords& f) { SplineKinds(f, bezier, true); },
+     false},
+    {"rational_uniform_curves", Slab, noSurfaceCurves, [](StepRecords& f) { SplineKinds(f, uniform, true); }},
+    {"rational_quasi_uniform_curves", Slab, noSurfaceCurves,
+     [](StepRecords& f) { SplineKinds(f, quasiUniform, true); }},
+    {"bezier_surfaces", NurbsSlab, noSurfaceCurves, [](StepRecords& f) { SplineKinds(f, bezier, false); }},
+    {"uniform_surfaces", NurbsSlab, noSurfaceCurves, [](StepRecords& f) { SplineKinds(f, uniform, false); }},
+    {"quasi_uniform_surfaces", NurbsSlab, noSurfaceCurves,
+     [](StepRecords& f) { SplineKinds(f, quasiUniform, false); }},
+    {"rational_bezier_surfaces", NurbsSlab, noSurfaceCurves,
+     [](StepRecords& f) { SplineKinds(f, bezier, true); }, false},
+    {"rational_quasi_uniform_surfaces", NurbsSlab, noSurfaceCurves,
+     [](StepRecords& f) { SplineKinds(f, quasiUniform, true); }},
+    {"rational_bezier_cylinder_and_sphere",
+     [] {
+         return Compound(
+             {BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeCylinder(5, 12).Shape()).Shape(),
+              BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeSphere(gp_Pnt(0, 30, 0), 7).Shape()).Shape()});
+     },
+     noSurfaceCurves, [](StepRecords& f) { SplineKinds(f, bezier, true); }, false},
+    {"long_directions", Plate, noSurfaceCurves, LongDirections},
+    {"long_directions_of_sweeps", Slab, {}, LongDirections},
+    {"long_directions_of_assembly", Assembly, assembly, LongDirections},
+    {"offset_self_intersect_unknown",
+     OffsetLoft,
+     {},
+     [](StepRecords& f) { f.Edit("OFFSET_SURFACE", [](Args& a) { a[3] = ".U."; }); }},
+    {"rectangular_trimmed_surfaces", Plate, {}, TrimmedSurfaces, false},
+    {"face_surfaces", Plate, {}, [](StepRecords& f) { Replace(f, "ADVANCED_FACE(", "FACE_SURFACE("); }},
+    {"mapped_item",
+     Plate,
+     {},
+     [](StepRecords& f) { Mapped(f, "ADVANCED_BREP_SHAPE_REPRESENTATION", gp_Ax3(), {targetA}); },
+     true,
+     {Displacement(gp_Ax3(), targetA)}},
+    {"mapped_twice_from_placed_origin",
+     Plate,
+     {},
+     [](StepRecords& f) {
+         Mapped(f, "ADVANCED_BREP_SHAPE_REPRESENTATION", turnedOrigin, {targetA, targetB});
+     },
+     false,
+     {Displacement(turnedOrigin, targetA), Displacement(turnedOrigin, targetB)}},
+    {"mapped_under_shape_representation",
+     Plate,
+     {},
+     [](StepRecords& f) { Mapped(f, "SHAPE_REPRESENTATION", turnedOrigin, {targetA}); },
+     false,
+     {Displacement(turnedOrigin, targetA)}},
+    {"assembly_relationships_swapped", Assembly, assembly, SwappedRelationships},
+    {"assembly_component_placements", Assembly, assembly, ComponentPlacements, false},
+    {"assembly_swapped_and_placed", Assembly, assembly,
+     [](StepRecords& f) {
+         ComponentPlacements(f);
+         SwappedRelationships(f);
+     },
+     false},
+    {"voids_turned", BoxWithVoids, {}, VoidsTurned},
+    {"kilometres",
+     Plate,
+     {},
+     [](StepRecords& f) { Replace(f, ".MILLI.,.METRE.", ".KILO.,.METRE."); },
+     true,
+     {Scale(1e6)}},
+    {"millimetre_by_conversion", Plate, {}, MillimetreByConversion},
+    {"units_reversed", Plate, {}, UnitsReversed},
+    {"inch_units_reversed", Plate, {{"write.step.unit", "INCH"}}, UnitsReversed},
+};
+
+// A solid of Open CASCADE's moved (and scaled) by the transformation.
+Placed Moved(const Placed& p, const gp_Trsf& t) {
+    const double s = std::abs(t.ScaleFactor());
+    return {p.volume * s * s * s, p.area * s * s, p.centroid.Transformed(t)};
+}
+
+using OcctStepForms = OcctStepFilesTest<const Form*>;
+
+TEST_P(OcctStepForms, SameSolidsAsOpenCascade) {
+    const Form& c = *GetParam();
+    const std::string text = OcctStepText(c.make(), c.settings);
+    ASSERT_FALSE(text.empty());
+    StepRecords records(text);
+    c.edit(records);
+    const std::string edited = records.Text();
+    ASSERT_NE(edited, StepRecords(text).Text()) << "the edit finds nothing to change";
+
+    TempStepFile original(text, c.name), file(edited, c.name);
+    std::vector<Placed> written, theirs;
+    ASSERT_TRUE(OcctSolids(original.path, written));
+    for (const gp_Trsf& place : c.places)
+        for (const Placed& p : written) theirs.push_back(Moved(p, place));
+    const StepImport import(file.path);
+    {
+        SCOPED_TRACE("Open CASCADE reading the file it wrote");
+        ExpectSameSolids(theirs, import);
+    }
+    if (c.occt) {
+        SCOPED_TRACE("Open CASCADE reading the edited file");
+        std::vector<Placed> read;
+        ASSERT_TRUE(OcctSolids(file.path, read));
+        ExpectSameSolids(read, import);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OcctStepForms, testing::Range(std::begin(forms), std::end(forms)),
                          [](const auto& info) { return std::string(info.param->name); });
 
 } // namespace

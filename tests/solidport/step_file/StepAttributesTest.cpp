@@ -134,6 +134,45 @@ TEST(StepAttributes, ValuesHeld) {
         << written;
 }
 
+// A trimmed curve holds its trims and sense, a composite curve's segment its sense and parent, as
+// the schema gives them; records that end early keep the defaults.
+TEST(StepAttributes, TrimsAndSegmentsHeld) {
+    StepRoundTrip s;
+    ASSERT_TRUE(s.Read(StepFile("#1=TRIMMED_CURVE('',#5,(#6,PARAMETER_VALUE(0.5)),(PARAMETER_VALUE(2.)),.F.,"
+                                ".PARAMETER.);\n"
+                                "#2=TRIMMED_CURVE('',#5,(#7),( #8 ),.T.,.CARTESIAN.);\n"
+                                "#3=TRIMMED_CURVE('',#5);\n"
+                                "#4=COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.F.,#9);\n"
+                                "#10=COMPOSITE_CURVE_SEGMENT();\n"
+                                "#11=TRIMMED_CURVE('',#5,(LENGTH_MEASURE(3.)),(#8),.F.,.CARTESIAN.);\n")));
+    const struct {
+        int number, point1, point2;
+        bool parameter1, parameter2;
+        double value1, value2;
+        bool sense;
+    } trims[] = {{1, 6, kStepNotSet, true, true, 0.5, 2.0, false},
+                 {2, 7, 8, false, false, 0.0, 0.0, true},
+                 {3, kStepNotSet, kStepNotSet, false, false, 0.0, 0.0, true},
+                 {11, kStepNotSet, 8, false, false, 0.0, 0.0, false}};
+    for (const auto& t : trims) {
+        SCOPED_TRACE(t.number);
+        auto* curve = s.As<STEPTrimmedCurve>(t.number);
+        ASSERT_NE(curve, nullptr);
+        EXPECT_EQ(curve->basis_curve, 5);
+        EXPECT_EQ(curve->trim_1.point, t.point1);
+        EXPECT_EQ(curve->trim_2.point, t.point2);
+        EXPECT_EQ(curve->trim_1.hasParameter, t.parameter1);
+        EXPECT_EQ(curve->trim_2.hasParameter, t.parameter2);
+        EXPECT_EQ(curve->trim_1.parameter, t.value1);
+        EXPECT_EQ(curve->trim_2.parameter, t.value2);
+        EXPECT_EQ(curve->sense_agreement, t.sense);
+    }
+    EXPECT_FALSE(s.As<STEPCompositeCurveSegment>(4)->same_sense);
+    EXPECT_EQ(s.As<STEPCompositeCurveSegment>(4)->parent_curve, 9);
+    EXPECT_TRUE(s.As<STEPCompositeCurveSegment>(10)->same_sense);
+    EXPECT_EQ(s.As<STEPCompositeCurveSegment>(10)->parent_curve, kStepNotSet);
+}
+
 // A value of the wrong kind loses its instance (a complex instance that component) and nothing
 // else: the read goes on with the next instance.
 TEST(StepAttributes, MalformedValuesLoseTheirInstanceOnly) {
