@@ -9,6 +9,7 @@
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/occt/OcctAdaptors.h"
 #include "hostapi/kernel/occt/OcctFreeForm.h"
+#include "hostapi/kernel/occt/OcctSeams.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepLib.hxx>
@@ -371,6 +372,16 @@ public:
             if (analysis.IsNull()) analysis = new ShapeAnalysis_Surface(surface);
             fixer.FixAddPCurve(edge, face, Standard_False, analysis);
         }
+        // Loops that wind around a closed direction with no seam between them are joined by one.
+        for (const OcctFace& face : out.faces) {
+            std::vector<TopoDS_Edge> seams;
+            JoinWindingLoops(face.face, Period(*face.source, face.map, true), Period(*face.source, face.map, false),
+                             seams);
+            for (const TopoDS_Edge& seam : seams) {
+                uses_.emplace_back(TopoDS::Edge(seam.Oriented(TopAbs_FORWARD)), face.face);
+                uses_.emplace_back(TopoDS::Edge(seam.Oriented(TopAbs_REVERSED)), face.face);
+            }
+        }
         // The outer boundary and each cavity are shells of their own: the edge-connected parts.
         MbRef<MbFaceShell> outer(new MbFaceShell());
         for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) outer->AddFace(*shell->GetFace(i));
@@ -412,6 +423,15 @@ public:
     }
 
 private:
+    // The period of Open CASCADE's u (or v) on the face's surface, 0 where it is not closed.
+    static double Period(const MbFace& face, const OcctSurface& map, bool occtU) {
+        const MbSurface& s = face.GetSurface();
+        const bool ourU = occtU != map.swapped;
+        if (!(ourU ? s.IsUClosed() : s.IsVClosed())) return 0.0;
+        const double span = ourU ? s.GetUMax() - s.GetUMin() : s.GetVMax() - s.GetVMin();
+        return std::fabs((occtU ? map.au : map.av) * span);
+    }
+
     // The pass above leaves an edge on a plane at the tolerance it had however far its curve lies
     // off the plane (a file's planar B-spline edges keep their writer's rounding): each such edge
     // takes the distance its curve really keeps, and its vertices follow.

@@ -1,0 +1,254 @@
+#include "hostapi/kernel/occt/OcctSeams.h"
+
+#include <BRepLib.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2dAPI_InterCurveCurve.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <Geom_Surface.hxx>
+#include <Precision.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace OcctBridge {
+namespace {
+
+// One edge of a loop as the loop runs it, with its 2D curve on the face.
+struct Use {
+    TopoDS_Edge edge;
+    TopoDS_Vertex start;
+    Handle(Geom2d_Curve) curve;
+    double first = 0.0, last = 0.0;
+    gp_Pnt2d from, to;
+};
+
+struct Loop {
+    TopoDS_Wire wire; // as the face holds it
+    std::vector<Use> uses;
+    gp_Vec2d run;          // from the loop's start to its end, in the parameters
+    int turns[2] = {0, 0}; // whole periods of that run in u and in v
+};
+
+// The face's loops, or false where an edge lacks its 2D curve or a loop does not close in the
+// parameters up to whole periods.
+bool Walk(const TopoDS_Face& face, const double period[2], std::vector<Loop>& loops) {
+    for (TopoDS_Iterator wires(face); wires.More(); wires.Next()) {
+        if (wires.Value().ShapeType() != TopAbs_WIRE) return false;
+        Loop loop;
+        loop.wire = TopoDS::Wire(wires.Value());
+        for (TopoDS_Iterator edges(loop.wire); edges.More(); edges.Next()) {
+            Use use;
+            use.edge = TopoDS::Edge(edges.Value());
+            const TopAbs_Orientation way = use.edge.Orientation();
+            if (way != TopAbs_FORWARD && way != TopAbs_REVERSED) return false;
+            use.curve = BRep_Tool::CurveOnSurface(use.edge, face, use.first, use.last);
+            if (use.curve.IsNull()) return false;
+            use.from = use.curve->Value(use.first), use.to = use.curve->Value(use.last);
+            if (way == TopAbs_REVERSED) std::swap(use.from, use.to);
+            use.start = TopExp::FirstVertex(use.edge, Standard_True);
+            loop.run += gp_Vec2d(use.from, use.to);
+            loop.uses.push_back(use);
+        }
+        for (int d = 0; d < 2; ++d) {
+            if (!(period[d] > 0.0)) continue;
+            const double turns = loop.run.Coord(d + 1) / period[d];
+            loop.turns[d] = static_cast<int>(std::lround(turns));
+            if (std::fabs(turns - loop.turns[d]) > 1e-3) return false;
+        }
+        if (loop.uses.empty()) return false;
+        loops.push_back(std::move(loop));
+    }
+    return true;
+}
+
+// Whether the segment from a to b meets a 2D curve of the loops, or of their images whole periods
+// away, anywhere but at its ends.
+bool Crosses(const gp_Pnt2d& a, const gp_Pnt2d& b, const std::vector<Loop>& loops, const double period[2]) {
+    const double length = a.Distance(b), ends = 1e-7 * (1.0 + length);
+    const Handle(Geom2d_Curve) segment =
+        new Geom2d_TrimmedCurve(new Geom2d_Line(a, gp_Dir2d(gp_Vec2d(a, b))), 0.0, length);
+    const int ku = period[0] > 0.0 ? 1 : 0, kv = period[1] > 0.0 ? 1 : 0;
+    for (const Loop& loop : loops)
+        for (const Use& use : loop.uses)
+            for (int i = -ku; i <= ku; ++i)
+                for (int j = -kv; j <= kv; ++j) {
+                    Handle(Geom2d_Curve) piece = new Geom2d_TrimmedCurve(use.curve, use.first, use.last);
+                    piece->Translate(gp_Vec2d(i * period[0], j * period[1]));
+                    const Geom2dAPI_InterCurveCurve meet(segment, piece, Precision::PConfusion());
+                    if (meet.NbSegments() > 0) return true;
+                    for (int k = 1; k <= meet.NbPoints(); ++k) {
+                        const gp_Pnt2d p = meet.Point(k);
+                        if (p.Distance(a) > ends && p.Distance(b) > ends) return true;
+                    }
+                }
+    return false;
+}
+
+// Moves every 2D curve of the loop's edges on the face by the shift.
+void MoveLoop(const Loop& loop, const TopoDS_Face& face, const gp_Vec2d& shift, BRep_Builder& builder) {
+    std::set<const TopoDS_TShape*> moved;
+    for (const Use& use : loop.uses) {
+        if (!moved.insert(use.edge.TShape().get()).second) continue;
+        const TopoDS_Edge forward = TopoDS::Edge(use.edge.Oriented(TopAbs_FORWARD));
+        const double tolerance = BRep_Tool::Tolerance(forward);
+        double first = 0.0, last = 0.0;
+        const auto shifted = [&](const TopoDS_Edge& e) {
+            Handle(Geom2d_Curve) c =
+                Handle(Geom2d_Curve)::DownCast(BRep_Tool::CurveOnSurface(e, face, first, last)->Copy());
+            c->Translate(shift);
+            return c;
+        };
+        const Handle(Geom2d_Curve) c1 = shifted(forward);
+        if (BRep_Tool::IsClosed(forward, face))
+            builder.UpdateEdge(forward, c1, shifted(TopoDS::Edge(forward.Reversed())), face, tolerance);
+        else
+            builder.UpdateEdge(forward, c1, face, tolerance);
+        builder.Range(forward, face, first, last);
+    }
+}
+
+struct Choice {
+    std::size_t a = 0, b = 0;
+    gp_Pnt2d from, to; // the seam's ends: a vertex of A, and one of B moved to lie nearest it
+    bool iso = false;
+    double length = 0.0;
+};
+
+// Joins A (winding once forward in direction d) and B (once backward) by a seam; false when
+// every way across would cross the face's loops.
+bool Join(const TopoDS_Face& face, std::vector<Loop>& loops, std::size_t ia, std::size_t ib, int d,
+          const double period[2], std::vector<TopoDS_Edge>& seams) {
+    const Loop &A = loops[ia], &B = loops[ib];
+    for (const Use& x : A.uses)
+        for (const Use& y : B.uses)
+            if (x.edge.IsSame(y.edge)) return false;
+    const int o = 1 - d; // the direction the seam runs in
+    bool found = false;
+    Choice best;
+    for (std::size_t i = 0; i < A.uses.size(); ++i)
+        for (std::size_t j = 0; j < B.uses.size(); ++j) {
+            Choice c{i, j, A.uses[i].from, B.uses[j].from};
+            if (A.uses[i].start.IsSame(B.uses[j].start)) continue;
+            // Around the winding direction the nearest image of B's vertex; across it, where the
+            // other direction is closed too, the nearest on the face's side of A (its left).
+            const double x = c.to.Coord(d + 1), at = c.from.Coord(d + 1);
+            c.to.SetCoord(d + 1, x - period[d] * std::round((x - at) / period[d]));
+            if (period[o] > 0.0) {
+                const double side = o == 1 ? A.run.X() : -A.run.Y();
+                double y = c.to.Coord(o + 1) - c.from.Coord(o + 1);
+                y -= period[o] * std::floor(y / period[o]);
+                c.to.SetCoord(o + 1, c.from.Coord(o + 1) + (side > 0.0 ? y : y - period[o]));
+            }
+            c.iso = std::fabs(c.to.Coord(d + 1) - c.from.Coord(d + 1)) <= Precision::PConfusion() * period[d];
+            if (c.iso) c.to.SetCoord(d + 1, c.from.Coord(d + 1));
+            c.length = c.from.Distance(c.to);
+            if (c.length <= Precision::PConfusion()) continue;
+            if (found && (best.iso > c.iso || (best.iso == c.iso && best.length <= c.length))) continue;
+            if (Crosses(c.from, c.to, loops, period)) continue;
+            best = c, found = true;
+        }
+    if (!found) return false;
+
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    const double tolerance = Precision::Confusion();
+    BRep_Builder builder;
+    TopoDS_Edge seam;
+    Handle(Geom2d_Line) line;
+    double t0 = 0.0, t1 = best.length;
+    if (best.iso) {
+        // Along the parameter line, whose parameter the surface's own curve there shares.
+        gp_Pnt2d origin = best.from;
+        origin.SetCoord(o + 1, 0.0);
+        line = new Geom2d_Line(origin, d == 0 ? gp_Dir2d(0, 1) : gp_Dir2d(1, 0));
+        t0 = best.from.Coord(o + 1), t1 = best.to.Coord(o + 1);
+        builder.MakeEdge(seam, d == 0 ? surface->UIso(best.from.X()) : surface->VIso(best.from.Y()),
+                         tolerance);
+    } else {
+        line = new Geom2d_Line(best.from, gp_Dir2d(gp_Vec2d(best.from, best.to)));
+        builder.MakeEdge(seam);
+    }
+    // The seam runs forward from A's vertex where its parameter grows that way.
+    const bool fromA = t0 < t1;
+    const TopoDS_Vertex &va = A.uses[best.a].start, &vb = B.uses[best.b].start;
+    builder.Add(seam, (fromA ? va : vb).Oriented(TopAbs_FORWARD));
+    builder.Add(seam, (fromA ? vb : va).Oriented(TopAbs_REVERSED));
+    // The loop leaves A's end, a run of A on from its start, and comes back to its start: the 2D
+    // curve of the use leaving A lies that run on from the other one.
+    const Handle(Geom2d_Curve) leaving = Handle(Geom2d_Curve)::DownCast(line->Translated(A.run));
+    if (fromA)
+        builder.UpdateEdge(seam, leaving, line, face, tolerance);
+    else
+        builder.UpdateEdge(seam, line, leaving, face, tolerance);
+    builder.Range(seam, std::min(t0, t1), std::max(t0, t1));
+    if (!best.iso && !BRepLib::BuildCurve3d(seam, tolerance)) return false;
+
+    // B must start where the seam that leaves A arrives.
+    const gp_Vec2d shift(B.uses[best.b].from, best.to.Translated(A.run));
+    if (shift.Magnitude() > Precision::PConfusion()) MoveLoop(B, face, shift, builder);
+
+    // The face's other loops are moved by whole periods into the joined loop's span.
+    const double low = std::min(best.from.Coord(d + 1), best.from.Coord(d + 1) + A.run.Coord(d + 1));
+    const double middle = 0.5 * (best.from.Coord(o + 1) + best.to.Coord(o + 1));
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+        if (k == ia || k == ib || loops[k].turns[0] != 0 || loops[k].turns[1] != 0) continue;
+        const gp_Pnt2d& p = loops[k].uses.front().from;
+        gp_Vec2d shift;
+        shift.SetCoord(d + 1, -period[d] * std::floor((p.Coord(d + 1) - low) / period[d]));
+        if (period[o] > 0.0)
+            shift.SetCoord(o + 1, -period[o] * std::round((p.Coord(o + 1) - middle) / period[o]));
+        if (shift.Magnitude() > Precision::PConfusion()) MoveLoop(loops[k], face, shift, builder);
+    }
+
+    TopoDS_Wire joined;
+    builder.MakeWire(joined);
+    for (const Loop* loop : {&A, &B})
+        for (const Use& use : loop->uses) builder.Add(joined, use.edge);
+    builder.Add(joined, seam.Oriented(TopAbs_FORWARD));
+    builder.Add(joined, seam.Oriented(TopAbs_REVERSED));
+    joined.Closed(Standard_True);
+    TopoDS_Face target = face;
+    builder.Remove(target, A.wire);
+    builder.Remove(target, B.wire);
+    builder.Add(target, joined);
+    seams.push_back(seam);
+    return true;
+}
+
+// Joins one pair of loops that wind opposite ways around one closed direction; false when none is
+// left that can be joined.
+bool JoinOnePair(const TopoDS_Face& face, const double period[2], std::vector<TopoDS_Edge>& seams) {
+    std::vector<Loop> loops;
+    if (!Walk(face, period, loops)) return false;
+    for (int d = 0; d < 2; ++d)
+        for (std::size_t i = 0; i < loops.size(); ++i) {
+            if (loops[i].turns[d] != 1 || loops[i].turns[1 - d] != 0) continue;
+            for (std::size_t j = 0; j < loops.size(); ++j)
+                if (loops[j].turns[d] == -1 && loops[j].turns[1 - d] == 0 &&
+                    Join(face, loops, i, j, d, period, seams))
+                    return true;
+        }
+    return false;
+}
+
+} // namespace
+
+void JoinWindingLoops(const TopoDS_Face& face, double uPeriod, double vPeriod,
+                      std::vector<TopoDS_Edge>& seams) {
+    const double period[2] = {uPeriod, vPeriod};
+    if (!(uPeriod > 0.0) && !(vPeriod > 0.0)) return;
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    while (JoinOnePair(forward, period, seams)) {
+    }
+}
+
+} // namespace OcctBridge

@@ -1,0 +1,193 @@
+// Faces on surfaces closed in a direction, bounded by loops that wind once around it and by no
+// seam: a band between two closed curves, as exchange files give the side of a cylinder. Open
+// CASCADE takes such a face only with a seam, so the conversion must give it one; judged by closed
+// forms of volume and area, by Open CASCADE's check and by the volume the triangulation encloses.
+
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/NurbsForms.h"
+#include "hostapi/kernel/occt/OcctBridge.h"
+#include "tests/hostapi/kernel/MeshVolume.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr double kPi = Math::PI;
+
+// A cylinder under a type code without a native Open CASCADE form: seen only through its points.
+class ForeignCylinder : public MbCylinderSurface {
+public:
+    using MbCylinderSurface::MbCylinderSurface;
+    MbeSpaceType IsA() const override { return st_Undefined; }
+    MbSurface* Duplicate() const override { return new ForeignCylinder(*this); }
+};
+
+// A closed curve of the side and its edge, run by the band's loop in the given direction.
+struct Rim {
+    MbCurveEdge* edge;
+    bool along; // the band's loop runs along the curve
+};
+
+// The use of a rim in the band; with2D gives it its straight 2D curve on the side's parameters.
+MbLoop* RimLoop(const Rim& rim, const MbCartPoint& start, const MbVector& direction, bool with2D) {
+    auto* use = new MbOrientedEdge(*rim.edge, rim.along);
+    if (with2D) use->SetCurve2D(new MbLine(start, direction));
+    auto* loop = new MbLoop();
+    loop->AddEdge(*use);
+    return loop;
+}
+
+// A plane face over a closed rim, the rim run against the band's way: it faces out of the solid.
+MbFace* Cap(const Rim& rim) {
+    const MbCurve3D& curve = rim.edge->GetCurve();
+    const double t0 = curve.GetTMin(), dt = (curve.GetTMax() - t0) / 3;
+    MbCartPoint3D p0, p1, p2;
+    curve.PointOn(t0, p0), curve.PointOn(t0 + dt, p1), curve.PointOn(t0 + 2 * dt, p2);
+    // The plane's normal turns the way the curve runs: the cap's loop runs against it.
+    auto* face = new MbFace(*new MbPlane(p0, p1, p2), !rim.along);
+    auto* loop = new MbLoop();
+    loop->AddEdge(*new MbOrientedEdge(*rim.edge, !rim.along));
+    face->AddLoop(*loop);
+    return face;
+}
+
+// A hole [u1, u2] x [v1, v2] in the band, filled by a patch of the same surface: four edges along
+// the parameter lines, the patch's loop anticlockwise in the parameters, the band's hole against it.
+void AddPatch(MbFaceShell& shell, MbFace& band, double u1, double u2, double v1, double v2) {
+    const MbSurface& s = band.GetSurface();
+    MbCartPoint3D p[4];
+    const double corner[4][2] = {{u1, v1}, {u2, v1}, {u2, v2}, {u1, v2}};
+    MbVertex* vertex[4];
+    for (int i = 0; i < 4; ++i) s.PointOn(corner[i][0], corner[i][1], p[i]), vertex[i] = new MbVertex(p[i]);
+    MbCurveEdge* sides[4] = {
+        new MbCurveEdge(*vertex[0], *vertex[1], *CurveU(s, v1, u1, u2), true),
+        new MbCurveEdge(*vertex[1], *vertex[2], *CurveV(s, u2, v1, v2), true),
+        new MbCurveEdge(*vertex[3], *vertex[2], *CurveU(s, v2, u1, u2), true),
+        new MbCurveEdge(*vertex[0], *vertex[3], *CurveV(s, u1, v1, v2), true),
+    };
+    const bool sense = band.IsSameSense();
+    const bool patchWay[4] = {sense, sense, !sense, !sense};
+    auto* patch = new MbFace(const_cast<MbSurface&>(s), sense);
+    auto* around = new MbLoop();
+    auto* hole = new MbLoop();
+    for (int i = 0; i < 4; ++i) around->AddEdge(*new MbOrientedEdge(*sides[i], patchWay[i]));
+    for (int i = 3; i >= 0; --i) hole->AddEdge(*new MbOrientedEdge(*sides[i], !patchWay[i]));
+    patch->AddLoop(*around);
+    band.AddLoop(*hole);
+    shell.AddFace(*patch);
+}
+
+struct Hole {
+    double u1, u2, v1, v2;
+};
+
+// A solid bounded by the band of the side between the parameter lines at a0 and a1 (a0 < a1) of
+// the direction other than the closed one, and by a plane over each of them. The band faces the
+// way the side's normal does with sense true, its loops then anticlockwise in (u, v).
+MbSolid* BandSolid(MbSurface& side, bool sense, bool closedInU, double a0, double a1, bool with2D,
+                   const Hole* hole) {
+    Rim low, high;
+    auto* band = new MbFace(side, sense);
+    if (closedInU) {
+        // Along u at a0, back at a1.
+        low = {new MbCurveEdge(*CurveU(side, a0), true), sense};
+        high = {new MbCurveEdge(*CurveU(side, a1), true), !sense};
+        band->AddLoop(*RimLoop(low, MbCartPoint(0, a0), MbVector(1, 0), with2D));
+        band->AddLoop(*RimLoop(high, MbCartPoint(0, a1), MbVector(1, 0), with2D));
+    } else {
+        // Back along v at a0, along it at a1.
+        low = {new MbCurveEdge(*CurveV(side, a0), true), !sense};
+        high = {new MbCurveEdge(*CurveV(side, a1), true), sense};
+        band->AddLoop(*RimLoop(low, MbCartPoint(a0, 0), MbVector(0, 1), with2D));
+        band->AddLoop(*RimLoop(high, MbCartPoint(a1, 0), MbVector(0, 1), with2D));
+    }
+    auto* shell = new MbFaceShell();
+    shell->AddFace(*band);
+    shell->AddFace(*Cap(low));
+    shell->AddFace(*Cap(high));
+    if (hole) AddPatch(*shell, *band, hole->u1, hole->u2, hole->v1, hole->v2);
+    shell->SetClosed(true);
+    return new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
+}
+
+struct Held {
+    explicit Held(MbSolid* s) : solid(s) { solid->AddRef(); }
+    ~Held() { solid->Release(); }
+    MbSolid* solid;
+};
+
+struct Case {
+    const char* name;
+    std::function<MbSurface*()> side;
+    bool sense; // the side's normal points out of the solid
+    bool closedInU;
+    double a0, a1;
+    double volume, area;
+    const Hole* hole = nullptr;
+};
+
+TEST(ClosedBandTest, BandsWithoutSeamsBoundTheirSolids) {
+    const double r = 4, h = 7;
+    const MbPlacement3D at(MbCartPoint3D(1, 2, 3), MbVector3D(0, 0, 1), MbVector3D(0.6, 0.8, 0));
+    const double cylinder = kPi * r * r * h, cylinderArea = 2 * kPi * r * (r + h);
+    // The outer half of a torus between its top and bottom circles, closed by two discs: a
+    // cylinder of radius R and height 2 rho and, by Pappus, the half disc turned about the axis.
+    const double R = 6, rho = 2;
+    const double torusBand =
+                     2 * kPi * R * R * rho + kPi * kPi * R * rho * rho + 4 * kPi * rho * rho * rho / 3,
+                 torusBandArea = 2 * kPi * R * R + 2 * kPi * kPi * rho * R + 4 * kPi * rho * rho;
+    const MbLineSegment3D generator(MbCartPoint3D(1 + r, 2, 3), MbCartPoint3D(1 + r, 2, 3 + h));
+    const MbCircle3D circle(at, r);
+    const Hole hole{1.0, 2.5, 0.3, 0.6}, torusHole{2.0, 4.0, 0.3, 0.9};
+    const Case cases[] = {
+        {"cylinder", [&] { return new MbCylinderSurface(r, h, at); }, true, true, 0, 1, cylinder,
+         cylinderArea},
+        {"cylinder, a hole in the band", [&] { return new MbCylinderSurface(r, h, at); }, true, true, 0, 1,
+         cylinder, cylinderArea, &hole},
+        {"closed spline", [&] { return NurbsSurfaceOf(MbCylinderSurface(r, h, at), 0, 2 * kPi, 0, 1, true); },
+         true, true, 0, 1, cylinder, cylinderArea},
+        {"torus", [&] { return new MbTorusSurface(R, rho, at); }, true, true, -kPi / 2, kPi / 2, torusBand,
+         torusBandArea},
+        {"torus, a hole in the band", [&] { return new MbTorusSurface(R, rho, at); }, true, true, -kPi / 2,
+         kPi / 2, torusBand, torusBandArea, &torusHole},
+        {"turned generator",
+         [&] {
+             return new MbRevolutionSurface(generator, MbAxis3D(MbCartPoint3D(1, 2, 3), MbVector3D(0, 0, 1)),
+                                            0, 2 * kPi, false);
+         },
+         false, false, 0, 1, cylinder, cylinderArea},
+        {"extruded circle", [&] { return new MbExtrusionSurface(circle, MbVector3D(0, 0, h), false); }, true,
+         true, 0, 1, cylinder, cylinderArea},
+        {"cylinder seen through its points", [&] { return new ForeignCylinder(r, h, at); }, true, true, 0, 1,
+         cylinder, cylinderArea},
+    };
+    for (const Case& c : cases) {
+        for (const bool with2D : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (with2D ? ", rims with 2D curves" : ", rims without 2D curves"));
+            MbSurface* side = c.side();
+            ASSERT_NE(side, nullptr);
+            ASSERT_TRUE(c.closedInU ? side->IsUClosed() : side->IsVClosed());
+            Held solid(BandSolid(*side, c.sense, c.closedInU, c.a0, c.a1, with2D, c.hole));
+            std::string reason;
+            EXPECT_TRUE(OcctBridge::CheckSolid(*solid.solid, &reason)) << reason;
+            double volume = 0, area = 0;
+            ASSERT_TRUE(OcctBridge::MassProperties(*solid.solid, volume, area));
+            EXPECT_NEAR(volume, c.volume, 1e-7 * c.volume);
+            EXPECT_NEAR(area, c.area, 1e-7 * c.area);
+            // The mesh's chords cut inside the torus's tube by parts of 1e-4.
+            EXPECT_NEAR(MeshVolume(*solid.solid), c.volume, 3e-4 * c.volume);
+        }
+    }
+}
+
+} // namespace
