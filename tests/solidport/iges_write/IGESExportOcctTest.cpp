@@ -562,6 +562,14 @@ TEST_F(IGESExportOcct, BandOfClosedSplineBetweenTwoCirclesReadsBackWhole) {
     Lumps lumps;
     lumps.Add(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)), MbMatrix3D());
     const double volume = Math::PI * r * r * h;
+    {
+        // The solid written, as it is: its band takes a seam for Open CASCADE.
+        double v = 0, a = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*lumps.list[0].solid, v, a));
+        EXPECT_NEAR(v, volume, 1e-9 * volume);
+        EXPECT_NEAR(a, 2 * Math::PI * r * (r + h), 1e-9 * volume);
+        EXPECT_TRUE(OcctBridge::CheckSolid(*lumps.list[0].solid, nullptr));
+    }
     CheckRead(lumps.list, 3, 0, 2 * Math::PI * r * (r + h), {volume});
     for (const bool surfaces : {true, false}) {
         SCOPED_TRACE(surfaces ? "our reader, surfaces" : "our reader, B-rep");
