@@ -7,11 +7,13 @@
 
 namespace {
 
-// Ahead of every record: where its memory came from, so that delete gives it back there.
-struct alignas(std::max_align_t) RecordHeader {
+// Ahead of every record: where its memory came from, so that delete gives it back there. A record
+// holds nothing wider than a pointer or a double, so one word keeps it aligned; its size comes back
+// with its deletion.
+struct RecordHeader {
     RecordArena* arena; // null for the heap
-    std::size_t size;
 };
+static_assert(sizeof(RecordHeader) == RecordArena::alignment);
 
 } // namespace
 
@@ -23,15 +25,15 @@ void* PseudoObj::operator new(std::size_t size) {
         arena = nullptr;
         memory = ::operator new(total);
     }
-    auto* header = new (memory) RecordHeader{arena, total};
+    auto* header = new (memory) RecordHeader{arena};
     return header + 1;
 }
 
-void PseudoObj::operator delete(void* record) noexcept {
+void PseudoObj::operator delete(void* record, std::size_t size) noexcept {
     if (!record) return;
     RecordHeader* header = static_cast<RecordHeader*>(record) - 1;
     if (header->arena)
-        header->arena->Release(header, header->size);
+        header->arena->Release(header, sizeof(RecordHeader) + size);
     else
         ::operator delete(header);
 }

@@ -14,7 +14,7 @@ public:
     // Records made while an export runs come from its converter's blocks (RecordArena), the
     // others from the heap; delete gives each back where it came from.
     static void* operator new(std::size_t size);
-    static void operator delete(void* record) noexcept;
+    static void operator delete(void* record, std::size_t size) noexcept;
     // Export: makes the records this one refers to and appends them to the converter's list.
     virtual void CreateFromModel(GConverter& converter);
     virtual void WriteRecordName(GConverter& converter);

@@ -15,7 +15,6 @@ namespace {
 
 thread_local RecordArena* current = nullptr;
 
-constexpr std::size_t alignment = alignof(std::max_align_t);
 // The first block is small, for the many exports of a few records; each further block doubles up
 // to the size from which a block lies in huge pages.
 constexpr std::size_t firstBlock = std::size_t(64) << 10;

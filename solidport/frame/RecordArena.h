@@ -19,7 +19,10 @@ public:
     RecordArena& operator=(const RecordArena&) = delete;
     ~RecordArena();
 
-    // Memory for one record, aligned like the heap's; null when none can be had.
+    // Records hold nothing wider than a pointer or a double: their pieces are aligned to that.
+    static constexpr std::size_t alignment = alignof(void*);
+
+    // Memory for one record, aligned to the alignment above; null when none can be had.
     void* Allocate(std::size_t size);
     // Room for about this many bytes of records ahead, in one block where a block must be added: an
     // export knows from its model about how much it will make, and the pages of a block that are
