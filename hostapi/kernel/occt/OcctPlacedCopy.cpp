@@ -10,17 +10,24 @@
 #include <TopoDS_Builder.hxx>
 #include <TopoDS_Iterator.hxx>
 
+#include <algorithm>
 #include <cmath>
 
 namespace OcctBridge {
 
-bool PlacedCopy::Make(const TopoDS_Shape& shape, const gp_Trsf& motion) {
-    // Only a rigid motion keeps the parameters of every surface and curve; a scale off 1 by
-    // rounding moves none of them measurably.
+namespace {
+
+// Only a rigid motion keeps the parameters of every surface and curve; a scale off 1 by rounding
+// moves none of them measurably.
+bool Rigid(const gp_Trsf& motion) {
     constexpr double kUnitScale = 1.0e-12;
-    if (motion.IsNegative() || std::fabs(motion.ScaleFactor() - 1.0) > kUnitScale ||
-        !shape.Location().IsIdentity())
-        return false;
+    return !motion.IsNegative() && std::fabs(motion.ScaleFactor() - 1.0) <= kUnitScale;
+}
+
+} // namespace
+
+bool PlacedCopy::Make(const TopoDS_Shape& shape, const gp_Trsf& motion) {
+    if (!Rigid(motion) || !shape.Location().IsIdentity()) return false;
     motion_ = motion;
     items_.reserve(64); // a primitive's items without growing
     Handle(TopoDS_TShape) copy;
@@ -37,6 +44,58 @@ bool PlacedCopy::Make(const TopoDS_Shape& shape, const gp_Trsf& motion) {
     }
     shape_ = shape;
     shape_.TShape(copy);
+    return true;
+}
+
+bool PlacedCopy::MoveInPlace(const TopoDS_Shape& shape, const std::vector<const TopoDS_Shape*>& items,
+                             const gp_Trsf& motion) {
+    if (!Rigid(motion) || !shape.Location().IsIdentity()) return false;
+    // Everything is looked at before anything moves.
+    std::vector<Geom_Geometry*> geometry;
+    std::vector<BRep_TVertex*> points;
+    const auto add = [&geometry](Geom_Geometry* g) {
+        if (g) geometry.push_back(g);
+    };
+    for (const TopoDS_Shape* item : items) {
+        if (!item->Location().IsIdentity()) return false;
+        switch (item->ShapeType()) {
+        case TopAbs_VERTEX: {
+            auto* vertex = static_cast<BRep_TVertex*>(item->TShape().get());
+            if (!vertex->Points().IsEmpty()) return false;
+            points.push_back(vertex);
+            break;
+        }
+        case TopAbs_EDGE:
+            for (const Handle(BRep_CurveRepresentation) & c :
+                 static_cast<const BRep_TEdge*>(item->TShape().get())->Curves()) {
+                if (!c->Location().IsIdentity()) return false;
+                if (c->IsCurve3D()) {
+                    add(c->Curve3D().get());
+                } else if (c->IsCurveOnSurface()) {
+                    add(c->Surface().get());
+                } else if (c->IsRegularity()) {
+                    if (!c->Location2().IsIdentity()) return false;
+                    add(c->Surface().get());
+                    add(c->Surface2().get());
+                } else {
+                    return false;
+                }
+            }
+            break;
+        case TopAbs_FACE: {
+            const auto* face = static_cast<const BRep_TFace*>(item->TShape().get());
+            if (!face->Location().IsIdentity() || face->NbTriangulations() > 0) return false;
+            add(face->Surface().get());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    std::sort(geometry.begin(), geometry.end());
+    geometry.erase(std::unique(geometry.begin(), geometry.end()), geometry.end());
+    for (Geom_Geometry* g : geometry) g->Transform(motion);
+    for (BRep_TVertex* vertex : points) vertex->Pnt(vertex->Pnt().Transformed(motion));
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <gp_Trsf.hxx>
 
 #include <unordered_map>
+#include <vector>
 
 namespace OcctBridge {
 
@@ -25,6 +26,13 @@ public:
     const TopoDS_Shape& Shape() const { return shape_; }
     // The copy of an item of the shape, with the item's orientation.
     TopoDS_Shape Copied(const TopoDS_Shape& item) const;
+
+    // Moves a shape that nothing else holds where it lies: each of its surfaces, 3D curves and
+    // points once, however many items share it, and no item made anew. items are all the faces,
+    // edges and vertices of the shape. False, with nothing moved, where a copy would refuse; a
+    // failure of Open CASCADE's on the way leaves the shape moved in part.
+    static bool MoveInPlace(const TopoDS_Shape& shape, const std::vector<const TopoDS_Shape*>& items,
+                            const gp_Trsf& motion);
 
 private:
     Handle(TopoDS_TShape) Copy(const TopoDS_Shape& item);

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace OcctBridge {
 namespace {
@@ -60,19 +61,30 @@ std::vector<MbName> NameByFaces(const std::vector<std::vector<int>>& around, Top
     return names;
 }
 
-// Calls act on every edge and vertex of a shape, the shape itself included, in the order of Open
-// CASCADE's search of it: depth first, the vertices of an edge after the edge.
-template <class Act> void ForEdgesAndVertices(const TopoDS_Shape& shape, const Act& act) {
-    const TopAbs_ShapeEnum type = shape.ShapeType();
-    if (type == TopAbs_EDGE || type == TopAbs_VERTEX) act(shape);
-    if (type == TopAbs_VERTEX) return;
-    for (TopoDS_Iterator it(shape); it.More(); it.Next()) ForEdgesAndVertices(it.Value(), act);
-}
+// Items numbered in the order they are first met, one number for each item as IsSame tells
+// them apart (the same TShape at the same location): found by the TShape's address.
+class ItemNumbers {
+public:
+    int Number(const TopoDS_Shape& item) {
+        const auto [first, last] = byShape_.equal_range(item.TShape().get());
+        for (auto it = first; it != last; ++it)
+            if (items[it->second].Location().IsEqual(item.Location())) return it->second;
+        byShape_.emplace(item.TShape().get(), int(items.size()));
+        items.push_back(item);
+        return int(items.size()) - 1;
+    }
 
-// Adds a place to an item's list of the ancestors that hold it, each once: the lists are filled
-// in the ancestors' order.
-void AddPlace(std::vector<int>& places, int place) {
-    if (places.empty() || places.back() != place) places.push_back(place);
+    std::vector<TopoDS_Shape> items; // each as first met
+private:
+    std::unordered_multimap<const TopoDS_TShape*, int> byShape_;
+};
+
+// The places in a list of ancestors, each once, in order.
+void SortPlaces(std::vector<std::vector<int>>& lists) {
+    for (std::vector<int>& places : lists) {
+        std::sort(places.begin(), places.end());
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+    }
 }
 
 std::vector<TopoDS_Shape> ListOf(const TopTools_IndexedMapOfShape& map) {
@@ -279,9 +291,12 @@ gp_Ax2 ViewFrame(const MbPlacement3D& place) {
 
 bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
     // A solid placed several times is converted and named once; its lumps share its items, and
-    // lumps at one place share one placed shape.
+    // lumps at one place share one placed shape. The solid's shape lies where its first lump
+    // places it: moved there, not copied, and copied from there for the other places.
     struct Prepared {
         ViewLump own;
+        bool moved = false;
+        MbMatrix3D at; // the place of the moved shape
         std::vector<std::pair<MbMatrix3D, std::shared_ptr<const ViewShape>>> placed;
     };
     std::map<const MbSolid*, Prepared> prepared;
@@ -290,7 +305,8 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
         const MbLump& lump = lumps[i];
         if (!lump.solid) return false;
         auto known = prepared.find(lump.solid);
-        if (known == prepared.end()) {
+        const bool first = known == prepared.end();
+        if (first) {
             OcctSolid solid;
             std::string why;
             if (!MakeSolid(*lump.solid, solid, why)) return false;
@@ -310,28 +326,49 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
             known->second.own = NamedLump(nullptr, shape, faces, std::move(faceNames));
             EncodeRegularity(known->second.own);
         }
-        const ViewLump& own = known->second.own;
-        auto& placed = known->second.placed;
-        ViewLump& view = out.emplace_back(own);
+        Prepared& solid = known->second;
+        auto& placed = solid.placed;
+        ViewLump& view = out.emplace_back(solid.own);
         view.component = lump.component;
-        if (lump.placement.IsSingle()) continue;
+        if (lump.placement.IsSingle() && !solid.moved) continue;
         const auto same = std::find_if(placed.begin(), placed.end(),
                                        [&](const auto& p) { return p.first == lump.placement; });
         if (same != placed.end()) {
             view.placed = same->second;
             continue;
         }
+        gp_Trsf motion = Trsf(lump.placement);
+        if (first) {
+            const ViewShape& own = *solid.own.placed;
+            std::vector<const TopoDS_Shape*> items;
+            items.reserve(own.faces.size() + own.edges.size() + own.vertices.size());
+            for (const auto* list : {&own.faces, &own.edges, &own.vertices})
+                for (const TopoDS_Shape& item : *list) items.push_back(&item);
+            try {
+                solid.moved = PlacedCopy::MoveInPlace(own.shape, items, motion);
+            } catch (const Standard_Failure&) {
+                // Moved in part: the shape is of no use.
+                out.pop_back();
+                return false;
+            }
+            if (solid.moved) {
+                solid.at = lump.placement;
+                placed.emplace_back(lump.placement, view.placed);
+                continue;
+            }
+        }
+        if (solid.moved) motion.Multiply(Trsf(solid.at).Inverted());
         // The items of the placed shape are the solid's own placed, in the same order: copies
         // with their geometry moved, cheaply where the motion is rigid. A shape is not located
         // by a motion that scales or mirrors.
-        const gp_Trsf motion = Trsf(lump.placement);
         PlacedCopy copy;
-        if (copy.Make(own.placed->shape, motion)) {
-            view.placed = CarryShape(*own.placed, [&copy](const TopoDS_Shape& s) { return copy.Copied(s); });
+        if (copy.Make(solid.own.placed->shape, motion)) {
+            view.placed =
+                CarryShape(*solid.own.placed, [&copy](const TopoDS_Shape& s) { return copy.Copied(s); });
         } else {
             try {
-                const BRepBuilderAPI_Transform moved(own.placed->shape, motion, Standard_True);
-                view.placed = CarryShape(*own.placed,
+                const BRepBuilderAPI_Transform moved(solid.own.placed->shape, motion, Standard_True);
+                view.placed = CarryShape(*solid.own.placed,
                                          [&moved](const TopoDS_Shape& s) { return moved.ModifiedShape(s); });
             } catch (const Standard_Failure&) {
                 out.pop_back();
@@ -345,35 +382,47 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
 
 ViewLump NamedLump(const void* component, const TopoDS_Shape& shape, const TopTools_IndexedMapOfShape& faces,
                    std::vector<MbName> faceNames) {
-    // One walk of the shape and one of each face and edge, where a search for each kind and
-    // ancestor would cost an explorer apiece.
-    TopTools_IndexedMapOfShape edges, vertices;
-    ForEdgesAndVertices(shape, [&](const TopoDS_Shape& item) {
-        (item.ShapeType() == TopAbs_EDGE ? edges : vertices).Add(item);
-    });
+    // One walk of the shape, depth first with the vertices of an edge after the edge, numbers the
+    // edges and vertices as Open CASCADE's search of it would and notes the face and the edge
+    // each is met under: a search for each kind and ancestor would cost an explorer apiece.
+    ItemNumbers edges, vertices;
     auto items = std::make_shared<ViewItems>();
+    std::vector<std::vector<int>> vertexFaces;
+    const auto walk = [&](const auto& self, const TopoDS_Shape& item, int face, int edge) -> void {
+        switch (item.ShapeType()) {
+        case TopAbs_FACE:
+            face = faces.FindIndex(item) - 1;
+            break;
+        case TopAbs_EDGE:
+            edge = edges.Number(item);
+            items->edgeFaces.resize(edges.items.size());
+            if (face >= 0) items->edgeFaces[edge].push_back(face);
+            break;
+        case TopAbs_VERTEX: {
+            const int v = vertices.Number(item);
+            vertexFaces.resize(vertices.items.size());
+            items->vertexEdges.resize(vertices.items.size());
+            if (face >= 0) vertexFaces[v].push_back(face);
+            if (edge >= 0) items->vertexEdges[v].push_back(edge);
+            return;
+        }
+        default:
+            break;
+        }
+        for (TopoDS_Iterator it(item); it.More(); it.Next()) self(self, it.Value(), face, edge);
+    };
+    walk(walk, shape, -1, -1);
+    SortPlaces(items->edgeFaces);
+    SortPlaces(items->vertexEdges);
+    SortPlaces(vertexFaces);
     items->faceNames = std::move(faceNames);
-    items->edgeFaces.resize(edges.Extent());
-    items->vertexEdges.resize(vertices.Extent());
-    std::vector<std::vector<int>> vertexFaces(vertices.Extent());
-    for (int f = 1; f <= faces.Extent(); ++f)
-        ForEdgesAndVertices(faces(f), [&](const TopoDS_Shape& item) {
-            if (item.ShapeType() == TopAbs_EDGE) {
-                if (const int e = edges.FindIndex(item)) AddPlace(items->edgeFaces[e - 1], f - 1);
-            } else if (const int v = vertices.FindIndex(item)) {
-                AddPlace(vertexFaces[v - 1], f - 1);
-            }
-        });
-    for (int e = 1; e <= edges.Extent(); ++e)
-        for (TopoDS_Iterator it(edges(e)); it.More(); it.Next())
-            if (const int v = vertices.FindIndex(it.Value())) AddPlace(items->vertexEdges[v - 1], e - 1);
     items->edgeNames = NameByFaces(items->edgeFaces, TopAbs_EDGE, items->faceNames);
     items->vertexNames = NameByFaces(vertexFaces, TopAbs_VERTEX, items->faceNames);
     auto placed = std::make_shared<ViewShape>();
     placed->shape = shape;
     placed->faces = ListOf(faces);
-    placed->edges = ListOf(edges);
-    placed->vertices = ListOf(vertices);
+    placed->edges = std::move(edges.items);
+    placed->vertices = std::move(vertices.items);
     return ViewLump{component, std::move(placed), std::move(items)};
 }
 

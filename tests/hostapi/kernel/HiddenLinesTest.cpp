@@ -117,6 +117,25 @@ void Fill(Scene& s, int which) {
               BRepBuilderAPI_Transform(fillet.Shape(), turn, true).Shape(), m);
         break;
     }
+    case 4: {
+        // One solid at three places, the first away from its own: the later ones at home and
+        // elsewhere are placed from where the first one is.
+        s.name = "one solid at three places";
+        MbSolid* box = CreateBoxSolid(MbPlacement3D(), 20, 30, 10);
+        const TopoDS_Shape twin = BRepPrimAPI_MakeBox(20, 30, 10).Shape();
+        MbMatrix3D turned, lifted;
+        turned.Rotate(MbVector3D(0, 0, 1), 0.5);
+        turned.Move(MbVector3D(50, 0, 0));
+        lifted.Move(MbVector3D(0, 60, 5));
+        gp_Trsf turn, lift;
+        turn.SetRotation(gp_Ax1(gp::Origin(), gp::DZ()), 0.5);
+        turn.SetTranslationPart(gp_Vec(50, 0, 0));
+        lift.SetTranslation(gp_Vec(0, 60, 5));
+        s.Add(box, BRepBuilderAPI_Transform(twin, turn, true).Shape(), turned);
+        s.Add(box, twin);
+        s.Add(box, BRepBuilderAPI_Transform(twin, lift, true).Shape(), lifted);
+        break;
+    }
     default: {
         // Two lumps of one solid, the second placed by its matrix: a box behind a cylinder.
         s.name = "placed lumps";
@@ -140,7 +159,7 @@ const std::vector<MbPlacement3D> kViews = {
 };
 
 TEST(HiddenLines, VisibleAndHiddenLinesAreThoseOfOpenCascadesModel) {
-    for (int which = 0; which < 5; ++which) {
+    for (int which = 0; which < 6; ++which) {
         Scene scene;
         Fill(scene, which);
         for (std::size_t v = 0; v < kViews.size(); ++v) {
