@@ -218,25 +218,19 @@ MbRect ArcBox(const MbArc& arc) {
     return box;
 }
 
-// The nearest of a few samples of a curve to a point, refined by Newton's steps on the square of
-// the distance; eval(t, q, d1, d2) gives the point and its derivatives. A step that lands on
-// another hollow only makes the distance too long, which keeps a hidden line. On a closed curve
-// a step over one end goes on from the other, where the nearest point lies past the seam.
+// The least distance from a point met by Newton's steps on the square of the distance from t on;
+// eval(t, q, d1, d2) gives the point and its derivatives. A step that lands on another hollow only
+// makes the distance too long, which keeps a hidden line. On a closed curve a step over one end
+// goes on from the other, where the nearest point lies past the seam.
 template <class Eval>
-double NearestDistance(double t0, double t1, bool closed, const MbCartPoint& p, const Eval& eval) {
-    constexpr int samples = 16;
+double DescentDistance(double t, double t0, double t1, bool closed, const MbCartPoint& p, const Eval& eval) {
     const auto square = [&p](const MbCartPoint& q) {
         return (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
     };
     MbCartPoint q;
     MbVector d1, d2;
-    double t = t0, best = 1e300;
-    for (int i = 0; i <= samples; ++i) {
-        const double s = t0 + (t1 - t0) * i / samples;
-        eval(s, q, d1, d2);
-        if (square(q) < best) best = square(q), t = s;
-    }
     eval(t, q, d1, d2);
+    double best = square(q);
     for (int k = 0; k < 8; ++k) {
         const MbVector off(q.x - p.x, q.y - p.y);
         const double g = off.x * d1.x + off.y * d1.y;
@@ -252,6 +246,21 @@ double NearestDistance(double t0, double t1, bool closed, const MbCartPoint& p, 
         t = next;
     }
     return std::sqrt(best);
+}
+
+// The nearest of a few samples of a curve to a point, refined by Newton's steps.
+template <class Eval>
+double NearestDistance(double t0, double t1, bool closed, const MbCartPoint& p, const Eval& eval) {
+    constexpr int samples = 16;
+    MbCartPoint q;
+    MbVector d1, d2;
+    double t = t0, best = 1e300;
+    for (int i = 0; i <= samples; ++i) {
+        const double s = t0 + (t1 - t0) * i / samples;
+        eval(s, q, d1, d2);
+        if (const double d = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y); d < best) best = d, t = s;
+    }
+    return std::min(std::sqrt(best), DescentDistance(t, t0, t1, closed, p, eval));
 }
 
 // Whether a point lies within a tolerance of a curve of the plane: closed forms for segments and
@@ -282,23 +291,32 @@ bool Within(const MbCurve& c, const MbCartPoint& p, double tolerance) {
             arc.PointOn(t1, end);
             return std::min(p.DistanceToPoint(start), p.DistanceToPoint(end)) <= tolerance;
         }
+        // One sine and cosine for the point and both derivatives.
+        const auto eval = [&](double t, MbCartPoint& q, MbVector& d1, MbVector& d2) {
+            const double cs = std::cos(t), sn = std::sin(t);
+            q = centre + a * cs + b * sn;
+            d1 = a * -sn + b * cs;
+            d2 = a * -cs - b * sn;
+        };
         // Off the whole conic by more than the tolerance: p - centre = u A + v B lies at least
-        // |(u, v)| - 1 times the least stretch of (A, B) from every point of it.
+        // |(u, v)| - 1 times the least stretch of (A, B) from every point of it. A point nearer
+        // has its nearest point on the conic by its own angle atan2(v, u); on the arc, there or,
+        // where that angle is off the arc, at or next to an end.
         const double det = a.x * b.y - a.y * b.x;
         const double mean = 0.5 * (aa + bb), spread = std::hypot(0.5 * (aa - bb), ab);
         if (std::fabs(det) > 1.0e-12 * aa && mean > spread) {
             const MbVector off = p - centre;
             const double u = (off.x * b.y - off.y * b.x) / det, v = (a.x * off.y - a.y * off.x) / det;
             if (std::fabs(std::hypot(u, v) - 1.0) * std::sqrt(mean - spread) > tolerance) return false;
+            double t = t0 + std::fmod(std::fmod(std::atan2(v, u) - t0, Math::PI2) + Math::PI2, Math::PI2);
+            if (t > t1) t = t - t1 < t0 + Math::PI2 - t ? t1 : t0;
+            MbCartPoint start, end;
+            arc.PointOn(t0, start);
+            arc.PointOn(t1, end);
+            return std::min({DescentDistance(t, t0, t1, arc.IsClosed(), p, eval), p.DistanceToPoint(start),
+                             p.DistanceToPoint(end)}) <= tolerance;
         }
-        // One sine and cosine for the point and both derivatives.
-        return NearestDistance(t0, t1, arc.IsClosed(), p,
-                               [&](double t, MbCartPoint& q, MbVector& d1, MbVector& d2) {
-                                   const double cs = std::cos(t), sn = std::sin(t);
-                                   q = centre + a * cs + b * sn;
-                                   d1 = a * -sn + b * cs;
-                                   d2 = a * -cs - b * sn;
-                               }) <= tolerance;
+        return NearestDistance(t0, t1, arc.IsClosed(), p, eval) <= tolerance;
     }
     return NearestDistance(c.GetTMin(), c.GetTMax(), c.IsPeriodic(), p,
                            [&c](double t, MbCartPoint& q, MbVector& d1, MbVector& d2) {
@@ -324,6 +342,45 @@ MbRect PieceBox(const MbCurve& c) {
             box.Include(p);
         }
     return box;
+}
+
+// Spans of a hidden piece's parameters where a visible piece may lie on it.
+struct Span {
+    double from, to;
+};
+constexpr int kSpans = 8;
+
+// Narrows spans (count of them) to the t where m + a cos t + b sin t lies in [low, high]. Spans
+// too many to hold are left as they were, which costs samples and changes nothing else.
+void ClipConic(double m, double a, double b, double low, double high, Span* spans, int& count) {
+    const double r = std::hypot(a, b);
+    if (!(r > 0.0)) {
+        if (m < low || m > high) count = 0;
+        return;
+    }
+    // cos(t - phi) within [lo, hi]: t - phi within [alpha, beta] or [-beta, -alpha], turn by turn.
+    const double lo = (low - m) / r, hi = (high - m) / r;
+    if (lo <= -1.0 && hi >= 1.0) return;
+    if (lo > 1.0 || hi < -1.0 || lo > hi) {
+        count = 0;
+        return;
+    }
+    const double phi = std::atan2(b, a);
+    const double alpha = hi >= 1.0 ? 0.0 : std::acos(hi), beta = lo <= -1.0 ? Math::PI : std::acos(lo);
+    Span next[kSpans];
+    int made = 0;
+    for (int i = 0; i < count; ++i)
+        for (const Span base : {Span{phi - beta, phi - alpha}, Span{phi + alpha, phi + beta}})
+            for (double k = std::ceil((spans[i].from - base.to) / Math::PI2);
+                 base.from + k * Math::PI2 <= spans[i].to; ++k) {
+                const Span cut{std::max(spans[i].from, base.from + k * Math::PI2),
+                               std::min(spans[i].to, base.to + k * Math::PI2)};
+                if (cut.from > cut.to) continue;
+                if (made == kSpans) return;
+                next[made++] = cut;
+            }
+    std::copy(next, next + made, spans);
+    count = made;
 }
 
 // Narrows [from, to] to the t where a + b t lies in [low, high].
@@ -386,13 +443,12 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
     // The visible pieces that may lie on a hidden piece, each with the spans of the hidden piece's
     // parameters where it may: all of them, or for a hidden segment where it passes within twice
     // the tolerance of a visible segment (a crossing gives a short span, a line under a line
-    // their common part) or of the whole conic of a visible arc (two spans about the crossings).
-    struct Span {
-        double from, to;
-    };
+    // their common part) or of the whole conic of a visible arc (two spans about the crossings),
+    // for a hidden arc where it runs inside the visible piece's box and, for a segment, within
+    // twice the tolerance across and along it.
     struct Near {
         const Seen* piece;
-        Span spans[2];
+        Span spans[kSpans];
         int count;
     };
     std::vector<Near> near;
@@ -410,6 +466,7 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
             box.y1 > view.y2 + margin)
             return;
         const auto* line = h.IsA() == pt_LineSegment ? static_cast<const MbLineSegment*>(&h) : nullptr;
+        const auto* conic = h.IsA() == pt_Arc ? static_cast<const MbArc*>(&h) : nullptr;
         forCells(box, [&](int c) {
             for (uint32_t k = cellStart[c]; k < cellStart[c + 1]; ++k) {
                 const uint32_t i = cellPieces[k];
@@ -418,7 +475,7 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
                 const Seen& s = seen[i];
                 if (s.box.x1 > box.x2 || s.box.x2 < box.x1 || s.box.y1 > box.y2 || s.box.y2 < box.y1)
                     continue;
-                Near n{&s, {{-1e300, 1e300}, {1.0, 0.0}}, 1};
+                Near n{&s, {{-1e300, 1e300}}, 1};
                 if (line && s.curve->IsA() == pt_LineSegment) {
                     const auto& b = static_cast<const MbLineSegment&>(*s.curve);
                     const MbVector d = line->GetPoint2() - line->GetPoint1(),
@@ -468,6 +525,30 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
                             n.spans[0] = Span{r0, r1};
                         }
                     }
+                } else if (conic) {
+                    // k . p runs as k . centre + (k . A) cos t + (k . B) sin t along the arc.
+                    const MbCartPoint& c = conic->GetCentre();
+                    const MbVector &a = conic->GetAxisA(), &b = conic->GetAxisB();
+                    const auto clip = [&](double kx, double ky, double low, double high) {
+                        if (n.count)
+                            ClipConic(kx * c.x + ky * c.y, kx * a.x + ky * a.y, kx * b.x + ky * b.y, low,
+                                      high, n.spans, n.count);
+                    };
+                    n.spans[0] = Span{conic->GetTMin(), conic->GetTMax()};
+                    clip(1.0, 0.0, s.box.x1, s.box.x2);
+                    clip(0.0, 1.0, s.box.y1, s.box.y2);
+                    if (s.curve->IsA() == pt_LineSegment) {
+                        const auto& segment = static_cast<const MbLineSegment&>(*s.curve);
+                        const MbCartPoint& p = segment.GetPoint1();
+                        const MbVector e = segment.GetPoint2() - p;
+                        if (const double length = std::hypot(e.x, e.y); length > 0.0) {
+                            const MbVector u(e.x / length, e.y / length);
+                            const double across = u.x * p.y - u.y * p.x, along = u.x * p.x + u.y * p.y;
+                            clip(-u.y, u.x, across - reach, across + reach);
+                            clip(u.x, u.y, along - reach, along + length + reach);
+                        }
+                    }
+                    if (!n.count) continue;
                 }
                 near.push_back(n);
             }
