@@ -44,11 +44,17 @@ MbMatrix3D At(double x, double y, double z) {
     algo->Projector(HLRAlgo_Projector(view));
     algo->Update();
     algo->Hide();
+    // Every kind of line ours gives, each seen and hidden: sharp edges, outlines, and the smooth
+    // and seam edges (a cylinder's seam is one).
     HLRBRep_HLRToShape out(algo);
     benchmark::DoNotOptimize(out.VCompound());
     benchmark::DoNotOptimize(out.HCompound());
     benchmark::DoNotOptimize(out.OutLineVCompound());
     benchmark::DoNotOptimize(out.OutLineHCompound());
+    benchmark::DoNotOptimize(out.Rg1LineVCompound());
+    benchmark::DoNotOptimize(out.Rg1LineHCompound());
+    benchmark::DoNotOptimize(out.RgNLineVCompound());
+    benchmark::DoNotOptimize(out.RgNLineHCompound());
 }
 
 void OurProjection(benchmark::State& state) {
