@@ -338,7 +338,48 @@ struct EdgeData {
     TopoDS_Edge edge;
     OcctCurve map;
     double s0 = 0.0, s1 = 0.0;
+    TopoDS_Vertex first, last; // at s0 and s1
 };
+
+// An edge in a face, and what the checks of tolerance read of it: its curve on the face and the
+// face's surface, where they were made here (the rest is the edge's data); the checks read the
+// shape for edges that Open CASCADE made or gave their curves later.
+struct EdgeOnFace {
+    EdgeOnFace(const TopoDS_Edge& e, const TopoDS_Face& f, const EdgeData* d = nullptr,
+               const Handle(Geom2d_Curve) & c = {}, const Handle(Geom_Surface) & s = {})
+        : edge(e), face(f), data(d), uv(c), surface(s) {}
+
+    TopoDS_Edge edge;
+    TopoDS_Face face;
+    const EdgeData* data;
+    Handle(Geom2d_Curve) uv;
+    Handle(Geom_Surface) surface;
+};
+
+// The curves of an edge in a face, its range and its ends.
+struct EdgeCurves {
+    Handle(Geom_Curve) space;
+    Handle(Geom2d_Curve) uv;
+    Handle(Geom_Surface) surface;
+    double t0 = 0.0, t1 = 0.0;
+    TopoDS_Vertex first, last;
+};
+
+EdgeCurves CurvesOf(const EdgeOnFace& use) {
+    EdgeCurves c;
+    if (use.data && !use.uv.IsNull()) {
+        c.space = use.data->map.curve, c.uv = use.uv, c.surface = use.surface;
+        c.t0 = use.data->s0, c.t1 = use.data->s1;
+        c.first = use.data->first, c.last = use.data->last;
+        return c;
+    }
+    double p0 = 0.0, p1 = 0.0;
+    c.space = BRep_Tool::Curve(use.edge, c.t0, c.t1);
+    c.uv = BRep_Tool::CurveOnSurface(use.edge, use.face, p0, p1);
+    c.surface = BRep_Tool::Surface(use.face);
+    TopExp::Vertices(use.edge, c.first, c.last);
+    return c;
+}
 
 // One use of an edge in the face being built.
 struct EdgeUse {
@@ -355,6 +396,8 @@ public:
         const MbFaceShell* shell = solid.GetShell();
         if (!shell || shell->GetFacesCount() == 0) return Fail("the solid has no faces");
         std::map<const MbFace*, TopoDS_Face> made;
+        // Room for the uses of faces of a few edges each.
+        uses_.reserve(8 * shell->GetFacesCount());
         for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) {
             const MbFace& face = *shell->GetFace(i);
             TopoDS_Face f;
@@ -362,7 +405,8 @@ public:
             made[&face] = f;
             out.faces.push_back({f, &face, Surface(face.GetSurface())});
         }
-        for (auto& [edge, data] : edges_) builder_.Range(data.edge, data.s0, data.s1);
+        for (auto& [edge, data] : edges_)
+            if (data.map.curve.IsNull()) builder_.Range(data.edge, data.s0, data.s1);
         ShapeFix_Edge fixer;
         // One analysis per surface: its search grid and poles serve every edge on it.
         std::map<const Geom_Surface*, Handle(ShapeAnalysis_Surface)> analyses;
@@ -402,22 +446,26 @@ public:
         // their faces' curves by a bound need no search. An edge kept so is left alone by the
         // pass, so the answer holds for the planes below as well.
         std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> onPlanes;
+        std::vector<EdgeCurves> curves;
+        curves.reserve(uses_.size());
         bool searched = false;
-        for (const auto& [edge, face] : uses_) {
+        for (const EdgeOnFace& use : uses_) {
+            const TopoDS_Edge& edge = use.edge;
             const bool degenerated = BRep_Tool::Degenerated(edge);
-            if (!degenerated && KeepsTolerance(edge, face)) continue;
+            curves.push_back(CurvesOf(use));
+            if (!degenerated && KeepsTolerance(edge, curves.back())) continue;
             builder_.SameRange(edge, Standard_False);
             builder_.SameParameter(edge, Standard_False);
             searched = true;
-            if (!degenerated && !Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face)).IsNull())
-                onPlanes.emplace_back(edge, face);
+            if (!degenerated && !Handle(Geom_Plane)::DownCast(curves.back().surface).IsNull())
+                onPlanes.emplace_back(edge, use.face);
         }
         // With every edge kept, the pass would only widen the vertices over the ends of their
         // curves, at the cost of maps of the whole shape and an adaptor for each face.
         if (searched)
             BRepLib::SameParameter(out.solid, Precision::Confusion(), Standard_False);
         else
-            CoverCurveEnds();
+            CoverCurveEnds(curves);
         if (tolerances) ReachPlanes(out.solid, onPlanes);
         return true;
     }
@@ -453,11 +501,11 @@ private:
     // cylinder or cone), or as d + u cos t + v sin t (a circle along a circle of a plane, or along
     // a parameter line of a surface of revolution that is a circle): its values at two or three
     // parameters bound it.
-    static bool KeepsTolerance(const TopoDS_Edge& edge, const TopoDS_Face& face) {
-        double t0 = 0.0, t1 = 0.0, p0 = 0.0, p1 = 0.0;
-        const Handle(Geom_Curve) space = BRep_Tool::Curve(edge, t0, t1);
-        const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face, p0, p1);
-        const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face);
+    static bool KeepsTolerance(const TopoDS_Edge& edge, const EdgeCurves& curves) {
+        const Handle(Geom_Curve)& space = curves.space;
+        const Handle(Geom2d_Curve)& uv = curves.uv;
+        const Handle(Geom_Surface)& surface = curves.surface;
+        const double t0 = curves.t0, t1 = curves.t1;
         if (space.IsNull() || uv.IsNull()) return false;
         const bool plane = surface->IsKind(STANDARD_TYPE(Geom_Plane));
         const bool ruled = surface->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)) ||
@@ -491,7 +539,7 @@ private:
 
     // Each vertex's tolerance made to reach the ends of its edges' curves, in space and on every
     // face, and no less than their tolerances: Open CASCADE's rule for the tolerances of a shape.
-    void CoverCurveEnds() {
+    void CoverCurveEnds(const std::vector<EdgeCurves>& curves) {
         struct Ends {
             TopoDS_Vertex vertex;
             double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
@@ -502,20 +550,15 @@ private:
             }
         };
         std::map<const TopoDS_TShape*, Ends> ends;
-        for (const auto& [edge, face] : uses_) {
-            double t0 = 0.0, t1 = 0.0, p0 = 0.0, p1 = 0.0;
-            const Handle(Geom_Curve) space = BRep_Tool::Curve(edge, t0, t1);
-            const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face, p0, p1);
-            const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face);
-            TopoDS_Vertex first, last;
-            TopExp::Vertices(edge, first, last);
-            for (const auto& [vertex, t] : {std::pair{first, t0}, std::pair{last, t1}}) {
+        for (std::size_t i = 0; i < uses_.size(); ++i) {
+            const EdgeCurves& c = curves[i];
+            for (const auto& [vertex, t] : {std::pair{c.first, c.t0}, std::pair{c.last, c.t1}}) {
                 Ends& at = ends[vertex.TShape().get()];
                 if (at.vertex.IsNull()) at.vertex = vertex, at.Add(BRep_Tool::Pnt(vertex));
-                at.tolerance = std::max(at.tolerance, BRep_Tool::Tolerance(edge));
-                at.Add(space->Value(t));
-                const gp_Pnt2d p = uv->Value(t);
-                at.Add(surface->Value(p.X(), p.Y()));
+                at.tolerance = std::max(at.tolerance, BRep_Tool::Tolerance(uses_[i].edge));
+                at.Add(c.space->Value(t));
+                const gp_Pnt2d p = c.uv->Value(t);
+                at.Add(c.surface->Value(p.X(), p.Y()));
             }
         }
         for (const auto& [shape, at] : ends) {
@@ -568,6 +611,9 @@ private:
         }
         data.s0 = data.map.alpha * tmin + data.map.beta;
         data.s1 = data.map.alpha * tmax + data.map.beta;
+        // The range before any curve on a face: each takes it when it is added.
+        if (!data.map.curve.IsNull()) builder_.Range(data.edge, data.s0, data.s1);
+        data.first = v0, data.last = v1;
         builder_.Add(data.edge, v0.Oriented(TopAbs_FORWARD));
         builder_.Add(data.edge, v1.Oriented(TopAbs_REVERSED));
         return edges_[&edge] = data;
@@ -665,6 +711,12 @@ private:
             // A face against its surface keeps its loops in the surface's sense, turned over.
             builder_.Add(f, sense ? w : TopoDS::Wire(w.Reversed()));
         }
+        // Each use of an edge in the face, a seam's in both directions, for the tolerances: the
+        // curve that the face's side of each gives.
+        const TopoDS_Face oriented = TopoDS::Face(f.Oriented(sense ? TopAbs_FORWARD : TopAbs_REVERSED));
+        const auto use = [&](const EdgeData& data, TopAbs_Orientation side, const Handle(Geom2d_Curve) & uv) {
+            uses_.emplace_back(TopoDS::Edge(data.edge.Oriented(side)), oriented, &data, uv, surface->surface);
+        };
         for (const auto& [edge, list] : uses) {
             EdgeData& data = edges_[edge];
             auto curve2D = [&](const EdgeUse& use) {
@@ -676,8 +728,10 @@ private:
                 bool firstForward = list[0].along == sense;
                 Handle(Geom2d_Curve) c0 = curve2D(list[0]), c1 = curve2D(list[1]);
                 if (c0.IsNull() || c1.IsNull()) return Fail("a seam edge lacks its 2D curves");
-                builder_.UpdateEdge(data.edge, firstForward ? c0 : c1, firstForward ? c1 : c0, f,
-                                    Precision::Confusion());
+                const Handle(Geom2d_Curve)& first = firstForward ? c0 : c1, &second = firstForward ? c1 : c0;
+                builder_.UpdateEdge(data.edge, first, second, f, Precision::Confusion());
+                use(data, TopAbs_FORWARD, sense ? first : second);
+                use(data, TopAbs_REVERSED, sense ? second : first);
             } else if (list.size() == 1) {
                 Handle(Geom2d_Curve) c = curve2D(list[0]);
                 if (c.IsNull() && !Handle(OcctSurfaceOf)::DownCast(surface->surface).IsNull()) {
@@ -691,17 +745,12 @@ private:
                     missing2D_.emplace_back(data.edge, f);
                 else
                     builder_.UpdateEdge(data.edge, c, f, Precision::Confusion());
+                use(data, TopAbs_FORWARD, c);
             } else {
                 return Fail("an edge is used more than twice by one face");
             }
         }
         f.Orientation(sense ? TopAbs_FORWARD : TopAbs_REVERSED);
-        // Each use of an edge in the face, a seam's in both directions, for the tolerances.
-        for (const auto& [edge, list] : uses) {
-            const TopoDS_Edge& e = edges_[edge].edge;
-            uses_.emplace_back(TopoDS::Edge(e.Oriented(TopAbs_FORWARD)), f);
-            if (list.size() == 2) uses_.emplace_back(TopoDS::Edge(e.Oriented(TopAbs_REVERSED)), f);
-        }
         return true;
     }
 
@@ -711,7 +760,7 @@ private:
     std::map<const MbCurveEdge*, EdgeData> edges_;
     std::map<const MbSurface*, OcctSurface> surfaces_;
     std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> missing2D_;
-    std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> uses_; // every edge on every face
+    std::vector<EdgeOnFace> uses_; // every edge on every face
 };
 
 } // namespace
