@@ -79,12 +79,17 @@ private:
     std::unordered_multimap<const TopoDS_TShape*, int> byShape_;
 };
 
-// The places in a list of ancestors, each once, in order.
+// Adds a place to an item's list of the ancestors that hold it, each once; most items have a few.
+void AddPlace(std::vector<int>& places, int place) {
+    if (places.empty())
+        places.reserve(4);
+    else if (std::find(places.begin(), places.end(), place) != places.end())
+        return;
+    places.push_back(place);
+}
+
 void SortPlaces(std::vector<std::vector<int>>& lists) {
-    for (std::vector<int>& places : lists) {
-        std::sort(places.begin(), places.end());
-        places.erase(std::unique(places.begin(), places.end()), places.end());
-    }
+    for (std::vector<int>& places : lists) std::sort(places.begin(), places.end());
 }
 
 std::vector<TopoDS_Shape> ListOf(const TopTools_IndexedMapOfShape& map) {
@@ -396,14 +401,14 @@ ViewLump NamedLump(const void* component, const TopoDS_Shape& shape, const TopTo
         case TopAbs_EDGE:
             edge = edges.Number(item);
             items->edgeFaces.resize(edges.items.size());
-            if (face >= 0) items->edgeFaces[edge].push_back(face);
+            if (face >= 0) AddPlace(items->edgeFaces[edge], face);
             break;
         case TopAbs_VERTEX: {
             const int v = vertices.Number(item);
             vertexFaces.resize(vertices.items.size());
             items->vertexEdges.resize(vertices.items.size());
-            if (face >= 0) vertexFaces[v].push_back(face);
-            if (edge >= 0) items->vertexEdges[v].push_back(edge);
+            if (face >= 0) AddPlace(vertexFaces[v], face);
+            if (edge >= 0) AddPlace(items->vertexEdges[v], edge);
             return;
         }
         default:
