@@ -507,11 +507,13 @@ private:
         const Handle(Geom_Surface)& surface = curves.surface;
         const double t0 = curves.t0, t1 = curves.t1;
         if (space.IsNull() || uv.IsNull()) return false;
+        // One kind at most: the kinds after the surface's own are not asked.
         const bool plane = surface->IsKind(STANDARD_TYPE(Geom_Plane));
-        const bool ruled = surface->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)) ||
-                           surface->IsKind(STANDARD_TYPE(Geom_ConicalSurface));
-        const bool round = surface->IsKind(STANDARD_TYPE(Geom_SphericalSurface)) ||
-                           surface->IsKind(STANDARD_TYPE(Geom_ToroidalSurface));
+        const bool ruled = !plane && (surface->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)) ||
+                                      surface->IsKind(STANDARD_TYPE(Geom_ConicalSurface)));
+        const bool round = !plane && !ruled &&
+                           (surface->IsKind(STANDARD_TYPE(Geom_SphericalSurface)) ||
+                            surface->IsKind(STANDARD_TYPE(Geom_ToroidalSurface)));
         bool straight = false, circular = false;
         if (const Handle(Geom2d_Line) line = Handle(Geom2d_Line)::DownCast(uv); !line.IsNull()) {
             const gp_Dir2d& d = line->Direction();
