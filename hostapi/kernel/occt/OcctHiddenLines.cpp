@@ -584,9 +584,10 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
                 return covered(p, t);
             };
             // Samples no span reaches are not under a line, and a piece without two such samples
-            // in a row keeps its whole length; a sample either side more absorbs the rounding.
+            // in a row (or with no visible piece near) keeps its whole length; a sample either
+            // side more absorbs the rounding.
             const bool ordered = t1 > t0;
-            std::fill(possible.begin(), possible.end(), ordered ? 0 : 1);
+            std::fill(possible.begin(), possible.end(), ordered || near.empty() ? 0 : 1);
             for (const Near& n : near)
                 for (int k = 0; ordered && k < n.count; ++k) {
                     const double from = (n.spans[k].from - t0) / (t1 - t0) * kCoverSamples,
@@ -598,7 +599,8 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
                     for (int j = first; j <= last; ++j) possible[j] = true;
                 }
             bool pair = false;
-            for (int k = 0; k < kCoverSamples; ++k) pair = pair || (possible[k] && possible[k + 1]);
+            for (int k = 0; !near.empty() && !pair && k < kCoverSamples; ++k)
+                pair = possible[k] && possible[k + 1];
             if (!pair) {
                 if (kept) kept->Add(h.Duplicate());
                 continue;
