@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 void DescribeCommand(CLI::App& app, const char* example) {
@@ -62,4 +63,11 @@ bool CheckInput(const char* command, const std::string& path) {
         return false;
     }
     return true;
+}
+
+std::string Shown(std::string text, std::FILE* stream) {
+    if (!isatty(fileno(stream))) return text;
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return text;
 }

@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <string>
 
 // The one range of every --dpi option, dots per inch.
@@ -23,3 +24,8 @@ bool ParseArguments(CLI::App& app, int argc, char** argv, int& status);
 
 // Whether the file can be read; tells the user why not ("velmar COMMAND: FILE: reason").
 bool CheckInput(const char* command, const std::string& path);
+
+// Text quoted from a file as it goes to stream: on a terminal its control characters show as '?',
+// so that a file cannot move the cursor or send escape sequences to it; a file or a pipe gets the
+// bytes as they are.
+std::string Shown(std::string text, std::FILE* stream);

@@ -1,5 +1,6 @@
 #include "host/ConversionLog.h"
 
+#include "host/CommandLine.h"
 #include "host/LogMessages.h"
 #include "host/SafeOutput.h"
 #include "host/TerminalProgress.h"
@@ -49,14 +50,6 @@ bool IsConversionLog(const std::string& path) {
     return head.compare(0, start.size(), start) == 0;
 }
 
-// A log line quotes the file's own bytes: control characters are shown as '?', so that a file
-// cannot move the cursor or send escape sequences to the user's terminal.
-std::string Printable(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return text;
-}
-
 bool WriteFile(const std::string& path, const std::string& text, std::string& error) {
     SafeOutput output(path);
     if (!output.Ready()) {
@@ -91,6 +84,7 @@ ConversionLog::ConversionLog(const char* command, const std::string& input, cons
     name.push_back('\0');
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(input, error);
+    const StopsHeld held;
     if (error || !mkdtemp(name.data())) {
         std::fprintf(stderr,
                      "velmar %s: no private folder for the conversion log (%s); the reader writes it "
@@ -148,8 +142,8 @@ bool ConversionLog::Deliver() {
     const bool all = toTerminal || !why.empty();
     const std::size_t shown = all ? lines.size() : std::min(lines.size(), shownLines);
     for (std::size_t i = 0; i < shown; ++i) {
-        const std::string english = Printable(EnglishMessage(lines[i]));
-        const std::string original = Printable(velmar::platform::Cp1251ToUtf8(lines[i]));
+        const std::string english = Shown(EnglishMessage(lines[i]), stderr);
+        const std::string original = Shown(velmar::platform::Cp1251ToUtf8(lines[i]), stderr);
         if (english.empty())
             std::fprintf(stderr, "velmar %s: %s: log: %s\n", command_.c_str(), input_.c_str(),
                          original.c_str());

@@ -7,12 +7,10 @@
 #include "host/TerminalProgress.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace {
@@ -117,45 +115,30 @@ int RunConvert(int argc, char** argv) {
     }
     if (in != "--demo" && !FindReader("convert", in)) return exitUsage;
     options.source = in;
-    // A folder in OUT's place is told before the model is read.
-    if (std::filesystem::is_directory(out)) {
-        std::fprintf(stderr, "velmar convert: cannot write %s: %s\n", out.c_str(), std::strerror(EISDIR));
-        return exitFailed;
-    }
+    // An output that cannot be written is told before the model is read.
+    const std::unique_ptr<SafeOutput> output = PrepareOutput("convert", out);
+    if (!output) return exitFailed;
     IConvertor3D* converter = LoadConverter();
     if (!converter) return exitFailed;
 
     Model model;
     const LoadResult loaded = LoadModel(*converter, in, model, "convert", log);
     if (loaded == LoadResult::failed || loaded == LoadResult::noReader) return exitFailed;
-    // Each distinct solid is checked once; an invalid one goes to the writer all the same, and the run
-    // fails.
-    // The mesh of STL output is made on the shapes the check converted.
+    // An invalid solid goes to the writer all the same, and the run fails. The mesh of STL output is
+    // made on the shapes the check converted.
     std::optional<OcctBridge::KeptShapes> kept;
     if (stl) kept.emplace();
-    std::set<const MbSolid*> checked;
-    bool allValid = true;
-    for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
-        const MbSolid* solid = model.lumps[i].solid;
-        if (!solid || !checked.insert(solid).second) continue;
-        const SolidReport report = InspectSolid(*solid, Measure::sign);
-        if (report.valid) continue;
-        std::fprintf(stderr,
-                     "velmar convert: warning: %s: body %u is not a valid solid: %s; it goes to the writer "
-                     "all the same\n",
-                     in.c_str(), i, report.reason.c_str());
-        allValid = false;
-    }
-
-    SafeOutput output(out);
-    if (!output.Ready()) {
-        std::fprintf(stderr, "velmar convert: cannot write %s: %s\n", out.c_str(), output.Error().c_str());
+    const SolidsChecked checked = CheckSolids(model, in, "convert", "it goes to the writer all the same");
+    if (checked == SolidsChecked::cancelled) {
+        std::fprintf(stderr, "velmar convert: cancelled; %s is not written\n", out.c_str());
         return exitFailed;
     }
+    const bool allValid = checked == SolidsChecked::valid;
+
     if (stl && options.deflection <= 0) options.deflection = DefaultDeflection(model);
     TerminalProgress progress;
     std::uint32_t bodies = 0;
-    const bool ok = format->write(*converter, output.Path(), model, &progress, options, bodies);
+    const bool ok = format->write(*converter, output->Path(), model, &progress, options, bodies);
     progress.Complete();
     if (progress.IsCancelled()) {
         std::fprintf(stderr, "velmar convert: cancelled; %s is not written\n", out.c_str());
@@ -163,16 +146,13 @@ int RunConvert(int argc, char** argv) {
     }
     // A writer that answers false may still have written what it could: the file is kept and the
     // run fails.
-    if (!std::filesystem::exists(output.Path())) {
+    if (!std::filesystem::exists(output->Path())) {
         std::fprintf(stderr, "velmar convert: %s: the %s writer failed; %s is not written\n", in.c_str(),
                      format->name, out.c_str());
         return exitFailed;
     }
     if (!ok) std::fprintf(stderr, "velmar convert: %s is written but incomplete\n", out.c_str());
-    if (!output.Commit()) {
-        std::fprintf(stderr, "velmar convert: cannot write %s\n", output.Error().c_str());
-        return exitFailed;
-    }
+    if (!CommitOutput("convert", *output)) return exitFailed;
     // The bodies the file holds, of all that were read where some are left out.
     const std::string counts =
         bodies == model.lumps.count

@@ -3,6 +3,7 @@
 #include "host/CommandLine.h"
 #include "host/ModelCommands.h"
 #include "host/ModelExchange.h"
+#include "host/SafeOutput.h"
 #include "host/TerminalProgress.h"
 
 #include <chrono>
@@ -117,7 +118,8 @@ int RunDemo(int argc, char** argv) {
                 model.DistinctSolids(), original.volume, original.valid ? "valid" : "NOT valid");
     std::printf(header, "format", "file", "bytes", "write ms", "read ms", "solids", "volume, mm3", "valid");
 
-    int written = 0;
+    // Every format must be written, read back and valid for the run to succeed.
+    bool allGood = original.valid;
     for (const ExchangeFormat& format : ExchangeFormats()) {
         if (!format.write) continue;
         const bool stl = !std::strcmp(format.name, "STL");
@@ -128,22 +130,26 @@ int RunDemo(int argc, char** argv) {
             const std::string name = std::string("model") + (stl && text ? "-text." : ".") + extension;
             const std::string path = (dir / name).string();
             const std::string label = std::string(format.name) + (stl ? (text ? " text" : " binary") : "");
-            std::filesystem::remove(path, error);
-
+            const std::unique_ptr<SafeOutput> output = PrepareOutput("demo", path);
+            if (!output) {
+                allGood = false;
+                continue;
+            }
             TerminalProgress progress;
             auto start = std::chrono::steady_clock::now();
             WriteOptions options;
             options.source = "--demo";
             options.text = text;
             std::uint32_t bodies = 0;
-            const bool ok = format.write(*converter, path, model, &progress, options, bodies);
+            const bool ok = format.write(*converter, output->Path(), model, &progress, options, bodies);
             const double writeMs = Milliseconds(start);
-            if (!ok || !std::filesystem::exists(path)) {
+            progress.Complete();
+            if (!ok || !std::filesystem::exists(output->Path()) || !CommitOutput("demo", *output)) {
                 std::printf("%-12s %-22s %s\n", label.c_str(), name.c_str(),
-                            "not written: the format is not in this build");
+                            "not written: the writer failed");
+                allGood = false;
                 continue;
             }
-            ++written;
             const auto bytes = static_cast<std::uintmax_t>(std::filesystem::file_size(path));
             char readMs[32] = "-";
             Summary back;
@@ -163,6 +169,7 @@ int RunDemo(int argc, char** argv) {
                 if (readOk) back = Summarize(read);
             }
             if (readOk) std::snprintf(readMs, sizeof readMs, "%.1f", Milliseconds(start));
+            allGood = allGood && readOk && back.valid;
             if (readOk)
                 std::printf(row, label.c_str(), name.c_str(), bytes, writeMs, readMs, back.solids,
                             back.volume, back.valid ? "yes" : "no");
@@ -173,5 +180,5 @@ int RunDemo(int argc, char** argv) {
         }
     }
     std::printf("\nSTL rows count facets in the solids column; files are in %s\n", dir.c_str());
-    return written > 0 ? 0 : 1;
+    return allGood ? exitSuccess : exitFailed;
 }

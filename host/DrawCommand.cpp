@@ -16,7 +16,6 @@
 #include "hostapi/modelitem/StandardViews.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -199,15 +198,8 @@ int RunDraw(int argc, char** argv) {
 
     if (!demo && !FindReader("draw", in)) return exitUsage;
     // An output that cannot be written is told before the model is read and its views are made.
-    if (std::filesystem::is_directory(out)) {
-        std::fprintf(stderr, "velmar draw: cannot write %s: %s\n", out.c_str(), std::strerror(EISDIR));
-        return exitFailed;
-    }
-    SafeOutput output(out);
-    if (!output.Ready()) {
-        std::fprintf(stderr, "velmar draw: cannot write %s: %s\n", out.c_str(), output.Error().c_str());
-        return exitFailed;
-    }
+    const std::unique_ptr<SafeOutput> output = PrepareOutput("draw", out);
+    if (!output) return exitFailed;
 
     IConvertor3D* converter = LoadConverter();
     if (!converter) return exitFailed;
@@ -215,6 +207,12 @@ int RunDraw(int argc, char** argv) {
     const LoadResult loaded = LoadModel(*converter, in, model, "draw", log);
     if (loaded == LoadResult::noReader) return exitUsage;
     if (loaded == LoadResult::failed) return exitFailed;
+    // An invalid solid is drawn all the same, and the run fails.
+    const SolidsChecked checked = CheckSolids(model, in, "draw", "it is drawn all the same");
+    if (checked == SolidsChecked::cancelled) {
+        std::fprintf(stderr, "velmar draw: cancelled; %s is not written\n", out.c_str());
+        return exitFailed;
+    }
     void* module = LoadModule("drafthook");
     auto factory = module ? FindFunction<IfSomething* (*)(int)>(module, "_ClassFactoryImp") : nullptr;
     if (!factory) return 1;
@@ -300,15 +298,12 @@ int RunDraw(int argc, char** argv) {
     title.p1 = MbCartPoint(width - 180, 30);
     drawing.objects.push_back(title);
 
-    if (!RenderDocumentSheet(drawing, 0, output.Path(), dpi)) {
+    if (!RenderDocumentSheet(drawing, 0, output->Path(), dpi)) {
         std::fprintf(stderr, "velmar draw: %s: not written\n", out.c_str());
         return exitFailed;
     }
-    if (!output.Commit()) {
-        std::fprintf(stderr, "velmar draw: cannot write %s\n", output.Error().c_str());
-        return exitFailed;
-    }
+    if (!CommitOutput("draw", *output)) return exitFailed;
     std::printf("%s: %zu view%s at scale %s on %s\n", out.c_str(), views.size(), views.size() == 1 ? "" : "s",
                 ScaleText(scale).c_str(), format.c_str());
-    return loaded == LoadResult::loaded ? 0 : 1;
+    return loaded == LoadResult::loaded && checked == SolidsChecked::valid ? exitSuccess : exitFailed;
 }

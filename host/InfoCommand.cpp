@@ -24,15 +24,16 @@ int ShowRecords(const char* path, const char* entry) {
     auto describe = module ? FindFunction<DescribeFunction>(module, entry) : nullptr;
     if (!describe) return exitFailed;
     const int complete = describe(
-        path, [](const char* line, void*) { std::printf("%s\n", line); }, nullptr);
+        path, [](const char* line, void*) { std::printf("%s\n", Shown(line, stdout).c_str()); }, nullptr);
     if (complete) return exitSuccess;
     std::fflush(stdout);
     std::fprintf(stderr, "velmar info: %s: the records could not all be read\n", path);
     return exitFailed;
 }
 
+// A name or text of the file's structure.
 std::string Quoted(const char* text) {
-    return text ? "\"" + std::string(text) + "\"" : "-";
+    return text ? "\"" + Shown(text, stdout) + "\"" : "-";
 }
 
 std::string Point(const MbCartPoint3D& p) {

@@ -4,6 +4,7 @@
 #include "host/LayoutCommand.h"
 
 #include "host/CommandLine.h"
+#include "host/SafeOutput.h"
 #include "host/TerminalProgress.h"
 #include "hostapi/win/Gdi.h"
 #include "hostapi/win/SyVars.h"
@@ -70,8 +71,10 @@ HDC SheetDevice(const std::string& path, const std::string& ext, double pw, doub
                                           std::max(1, int(std::lround(ph * dpi / 25.4))));
 }
 
-// Every sheet not switched off, top row first: one PDF page or one PNG/EMF file each.
-int WriteSheets(const PrView& layout, const LayoutOptions& o, const std::string& out, const std::string& ext) {
+// Every sheet not switched off, top row first: one PDF page or one PNG/EMF file each. first: the
+// output made for OUT before the work started.
+int WriteSheets(const PrView& layout, const LayoutOptions& o, const std::string& out, const std::string& ext,
+                std::unique_ptr<SafeOutput> first) {
     const unsigned cols = layout.sheetMap.cols, rows = layout.sheetMap.rows;
     const double pw = layout.pageWidth, ph = layout.pageHeight;
     std::vector<std::pair<unsigned, unsigned>> sheets;
@@ -80,18 +83,27 @@ int WriteSheets(const PrView& layout, const LayoutOptions& o, const std::string&
             if (!layout.sheetMap.isOff(c, r)) sheets.emplace_back(c, r);
     if (sheets.empty()) {
         std::fprintf(stderr, "velmar layout: every sheet is switched off, nothing to write\n");
-        return 1;
+        return exitFailed;
+    }
+    // One file, or one per sheet, each of which can be written before the first sheet is drawn.
+    const int files = ext == ".pdf" ? 1 : int(sheets.size());
+    std::vector<std::unique_ptr<SafeOutput>> outputs;
+    if (files == 1) outputs.push_back(std::move(first));
+    for (int n = int(outputs.size()); n < files; ++n) {
+        outputs.push_back(PrepareOutput("layout", Numbered(out, n + 1, files)));
+        if (!outputs.back()) return exitFailed;
     }
     SyVars::mode = 2;
     SyVars::SetResolution(o.dpi, o.dpi);
     TerminalProgress progress;
     progress.Start(int(sheets.size()), 1, "Sheets");
     std::vector<HDC> pages;
-    int status = 0;
-    for (std::size_t n = 0; n < sheets.size() && status == 0; ++n) {
+    std::vector<std::string> done;
+    bool ok = true;
+    for (std::size_t n = 0; n < sheets.size() && ok; ++n) {
         const auto [c, r] = sheets[n];
-        const std::string path = Numbered(out, int(n + 1), int(sheets.size()));
-        HDC dc = SheetDevice(path, ext, pw, ph, o.dpi);
+        SafeOutput& output = *outputs[files == 1 ? 0 : n];
+        HDC dc = SheetDevice(output.Path(), ext, pw, ph, o.dpi);
         // A copy prints while the layout stays as it is, as the print job does it.
         PrView job(layout);
         job.SetDrawDC(new GDC(dc, GDC::NoAutoDelete), true);
@@ -102,32 +114,45 @@ int WriteSheets(const PrView& layout, const LayoutOptions& o, const std::string&
             pages.push_back(dc);
         } else {
             const bool written = ext == ".emf" ? DeleteEnhMetaFile(CloseEnhMetaFile(dc))
-                                               : velmar::win::WriteRecording(dc, path);
+                                               : velmar::win::WriteRecording(dc, output.Path());
             if (ext != ".emf") DeleteDC(dc);
+            const std::string name = Numbered(out, int(n + 1), files);
             if (!written) {
-                std::fprintf(stderr, "velmar layout: %s: not written\n", path.c_str());
-                status = 1;
+                progress.Complete();
+                std::fprintf(stderr, "velmar layout: %s: not written\n", name.c_str());
+                ok = false;
             } else {
-                std::printf("%s: sheet %u, %u\n", path.c_str(), c + 1, rows - r);
+                char line[64];
+                std::snprintf(line, sizeof line, ": sheet %u, %u", c + 1, rows - r);
+                done.push_back(name + line);
             }
         }
-        if (!progress.Step(1)) status = 130;
-    }
-    progress.Finish();
-    if (ext == ".pdf") {
-        if (status == 0 && !velmar::win::WriteRecordingPages(pages, out)) {
-            std::fprintf(stderr, "velmar layout: %s: not written\n", out.c_str());
-            status = 1;
-        } else if (status == 0) {
-            std::printf("%s: %zu page%s\n", out.c_str(), pages.size(), pages.size() == 1 ? "" : "s");
+        if (ok && !progress.Step(1)) {
+            progress.Complete();
+            std::fprintf(stderr, "velmar layout: cancelled; nothing is written\n");
+            ok = false;
         }
-        for (HDC dc : pages) DeleteDC(dc);
     }
-    return status;
+    progress.Complete();
+    if (ok && ext == ".pdf") {
+        if (velmar::win::WriteRecordingPages(pages, outputs[0]->Path())) {
+            done.push_back(out + ": " + std::to_string(pages.size()) +
+                           (pages.size() == 1 ? " page" : " pages"));
+        } else {
+            std::fprintf(stderr, "velmar layout: %s: not written\n", out.c_str());
+            ok = false;
+        }
+    }
+    for (HDC dc : pages) DeleteDC(dc);
+    if (!ok) return exitFailed;
+    for (auto& output : outputs)
+        if (!CommitOutput("layout", *output)) return exitFailed;
+    for (const std::string& line : done) std::printf("%s\n", line.c_str());
+    return exitSuccess;
 }
 
 // The whole layout as the view window shows it: sheets fitted into a window of that size.
-int WritePreview(PrView& layout, int width, int height, const std::string& out) {
+int WritePreview(PrView& layout, int width, int height, const std::string& out, SafeOutput& output) {
     HDC dc = velmar::win::CreateRecordingDC(velmar::win::DeviceKind::Display, 96, 96, width, height);
     layout.SetDrawDC(new GDC(dc, GDC::NoAutoDelete), true);
     SyVars::mode = 0;
@@ -136,14 +161,15 @@ int WritePreview(PrView& layout, int width, int height, const std::string& out) 
     layout.EraseBkgnd();
     layout.Paint(static_cast<GDC*>(nullptr), nullptr, nullptr, nullptr, nullptr);
     layout.ShutDownDrawTool();
-    const bool written = velmar::win::WriteRecording(dc, out);
+    const bool written = velmar::win::WriteRecording(dc, output.Path());
     DeleteDC(dc);
     if (!written) {
         std::fprintf(stderr, "velmar layout: %s: not written\n", out.c_str());
-        return 1;
+        return exitFailed;
     }
+    if (!CommitOutput("layout", output)) return exitFailed;
     std::printf("%s: preview of %u x %u sheets\n", out.c_str(), layout.sheetMap.cols, layout.sheetMap.rows);
-    return 0;
+    return exitSuccess;
 }
 
 } // namespace
@@ -188,6 +214,9 @@ int RunLayout(int argc, char** argv) {
         return 2;
     }
 
+    // An output that cannot be written is told before the documents are read.
+    std::unique_ptr<SafeOutput> output = PrepareOutput("layout", out);
+    if (!output) return exitFailed;
     std::vector<std::unique_ptr<VelmarDocument>> docs;
     for (const std::string& file : o.files) {
         std::string error;
@@ -255,6 +284,6 @@ int RunLayout(int argc, char** argv) {
         }
         layout.sheetMap.set(unsigned(c) - 1, layout.sheetMap.rows - unsigned(r), 1);
     }
-    if (!o.preview.empty()) return WritePreview(layout, int(previewW), int(previewH), out);
-    return WriteSheets(layout, o, out, ext);
+    if (!o.preview.empty()) return WritePreview(layout, int(previewW), int(previewH), out, *output);
+    return WriteSheets(layout, o, out, ext, std::move(output));
 }

@@ -268,6 +268,25 @@ SolidReport InspectSolid(const MbSolid& solid, Measure measure) {
     return report;
 }
 
+SolidsChecked CheckSolids(const Model& model, const std::string& in, const char* command, const char* then) {
+    TerminalProgress progress;
+    progress.Start(int(model.DistinctSolids()), 1, "checking solids");
+    std::set<const MbSolid*> checked;
+    SolidsChecked result = SolidsChecked::valid;
+    for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
+        const MbSolid* solid = model.lumps[i].solid;
+        if (!solid || !checked.insert(solid).second) continue;
+        const SolidReport report = InspectSolid(*solid, Measure::sign);
+        if (!progress.Step(1)) return SolidsChecked::cancelled;
+        if (report.valid) continue;
+        progress.Complete();
+        std::fprintf(stderr, "velmar %s: warning: %s: body %u is not a valid solid: %s; %s\n", command,
+                     in.c_str(), i, report.reason.c_str(), then);
+        result = SolidsChecked::invalid;
+    }
+    return result;
+}
+
 LoadResult LoadModel(IConvertor3D& converter, const std::string& in, Model& model, const char* command,
                      const std::string& log) {
     if (in == "--demo") {

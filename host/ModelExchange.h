@@ -102,6 +102,12 @@ struct SolidReport {
 enum class Measure { sign, volume, volumeAndArea };
 SolidReport InspectSolid(const MbSolid& solid, Measure measure);
 
+// Checks each distinct solid of a model once, however often it is placed, a bar moving solid by
+// solid; each invalid one is told as "velmar COMMAND: warning: IN: body N is not a valid solid:
+// REASON; " and then what the command does with it.
+enum class SolidsChecked { valid, invalid, cancelled };
+SolidsChecked CheckSolids(const Model& model, const std::string& in, const char* command, const char* then);
+
 // What reading a model gave.
 enum class LoadResult {
     loaded,   // every solid came in

@@ -5,6 +5,7 @@
 #include "host/PreviewCommand.h"
 
 #include "host/CommandLine.h"
+#include "host/SafeOutput.h"
 #include "hostapi/owl/ItApplication.h"
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Keyboard.h"
@@ -160,8 +161,11 @@ int RunPreview(int argc, char** argv) {
             return 2;
         }
     }
+    // An output that cannot be written is told before the documents are read.
+    const std::unique_ptr<SafeOutput> output = PrepareOutput("preview", out);
+    if (!output) return exitFailed;
     for (const std::string& f : files)
-        if (!CheckInput("preview", f)) return 1;
+        if (!CheckInput("preview", f)) return exitFailed;
 
     // The host's main window and its work area.
     auto* mdi = new TMDIClient();
@@ -190,7 +194,7 @@ int RunPreview(int argc, char** argv) {
                                             int(windowSize[1]));
     preview->Invalidate(true);
     preview->PaintTo(dc);
-    const bool written = velmar::win::WriteRecording(dc, out);
+    const bool written = velmar::win::WriteRecording(dc, output->Path());
     DeleteDC(dc);
     std::printf("%s\n", velmar::platform::Cp1251ToUtf8(ItApplication::MessageText()).c_str());
     frame->HandleMessage(WM_CLOSE);
@@ -198,8 +202,9 @@ int RunPreview(int argc, char** argv) {
     GetApplicationObject()->SetMainWindow(nullptr);
     if (!written) {
         std::fprintf(stderr, "velmar preview: %s: not written\n", out.c_str());
-        return 1;
+        return exitFailed;
     }
+    if (!CommitOutput("preview", *output)) return exitFailed;
     std::printf("%s: preview written\n", out.c_str());
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "host/PrintCommand.h"
 
 #include "host/CommandLine.h"
+#include "host/SafeOutput.h"
 #include "host/TerminalProgress.h"
 #include "hostapi/owl/TDialog.h"
 #include "hostapi/platform/KeyFile.h"
@@ -109,10 +110,18 @@ bool ChoosePrinter(const std::string& name) {
     return GrPrinter::Setup() == 1;
 }
 
-// Prints the last finished job's output, pages and device.
-void ReportJob() {
+// Prints the last finished job's output (named as the user named it where given), pages and device.
+void ReportJob(const std::string& output) {
     const velmar::win::PrintedJob& job = velmar::win::PrintedJobs().back();
-    std::printf("%s: %d page%s on %s\n", job.output.c_str(), job.pages, job.pages == 1 ? "" : "s", velmar::platform::Cp1251ToUtf8(job.device).c_str());
+    std::printf("%s: %d page%s on %s\n", output.empty() ? job.output.c_str() : output.c_str(), job.pages,
+                job.pages == 1 ? "" : "s", velmar::platform::Cp1251ToUtf8(job.device).c_str());
+}
+
+// The output of -o, made before the documents are read; null with nothing asked for.
+bool PrepareFileOutput(const std::string& target, std::unique_ptr<SafeOutput>& output) {
+    if (target.empty()) return true;
+    output = PrepareOutput("print", target);
+    return output != nullptr;
 }
 
 // A text document through its editor's print dialog, the user's answers taken from the options.
@@ -126,11 +135,13 @@ int PrintText(const PrintOptions& o) {
                      o.output.c_str());
         return 2;
     }
+    std::unique_ptr<SafeOutput> output;
+    if (!PrepareFileOutput(o.output, output)) return exitFailed;
     std::string error;
     std::unique_ptr<VelmarDocument> doc = ReadDocument(o.files[0], error);
     if (!doc) {
         std::fprintf(stderr, "velmar print: %s\n", error.c_str());
-        return 1;
+        return exitFailed;
     }
     std::unique_ptr<TextDocument> text(dynamic_cast<TextDocument*>(doc.get()));
     if (!text) {
@@ -164,9 +175,9 @@ int PrintText(const PrintOptions& o) {
         if (o.thin) act(u.Tick(212), "--thin");
         act(u.Type(209, std::to_string(o.copies)), "--copies");
         if (o.noCollate) act(u.Tick(211, false), "--no-collate");
-        if (!o.output.empty()) {
+        if (output) {
             u.Tick(201);
-            act(u.Type(203, o.output), "-o");
+            act(u.Type(203, output->Path()), "-o");
         }
         if (answered) u.Press(IDOK);
         if (!u.Dialog().HasEnded()) {
@@ -180,10 +191,11 @@ int PrintText(const PrintOptions& o) {
     progress.Finish();
     if (!answered || velmar::win::PrintedJobs().empty()) {
         std::fprintf(stderr, "velmar print: nothing was printed\n");
-        return 1;
+        return exitFailed;
     }
-    ReportJob();
-    return 0;
+    if (output && !CommitOutput("print", *output)) return exitFailed;
+    ReportJob(o.output);
+    return exitSuccess;
 }
 
 // One record per document sheet, each document starting on a sheet of its own.
@@ -249,6 +261,8 @@ int RunPrint(int argc, char** argv) {
         return 2;
     }
 
+    std::unique_ptr<SafeOutput> output;
+    if (!PrepareFileOutput(o.output, output)) return exitFailed;
     TerminalProgress progress;
     progress.Start(int(o.files.size()) + 1, 1, "Printing");
     std::vector<std::unique_ptr<VelmarDocument>> docs;
@@ -279,15 +293,20 @@ int RunPrint(int argc, char** argv) {
     printer->outputKind = ext == ".wmf" ? 1 : ext == ".emf" ? 2 : 0;
     printer->toFile = ext == ".pdf";
     velmar::win::ClearPrintedJobs();
-    const int printed = GrPrinter::Print(layout, o.output.empty() ? nullptr : o.output.c_str(), false);
-    progress.Step(1);
-    progress.Finish();
+    const int printed = GrPrinter::Print(layout, output ? output->Path().c_str() : nullptr, false);
+    const bool cancelled = !progress.Step(1);
+    progress.Complete();
+    if (cancelled) {
+        std::fprintf(stderr, "velmar print: cancelled; nothing is written\n");
+        return exitFailed;
+    }
     if (!printed) {
         std::fprintf(stderr, "velmar print: nothing was printed\n");
-        return 1;
+        return exitFailed;
     }
+    if (output && !CommitOutput("print", *output)) return exitFailed;
     if (!velmar::win::PrintedJobs().empty()) {
-        ReportJob();
+        ReportJob(o.output);
     } else {
         std::printf("%s: %u documents in one picture\n", o.output.c_str(), unsigned(docs.size()));
     }

@@ -3,10 +3,14 @@
 #include "host/RenderCommand.h"
 
 #include "host/CommandLine.h"
+#include "host/SafeOutput.h"
+#include "host/TerminalProgress.h"
 #include "hostapi/docs/VelmarDocument.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -36,6 +40,9 @@ int RunRender(int argc, char** argv) {
         std::fprintf(stderr, "velmar render: %s: the picture must end in .png, .pdf, .emf or .wmf\n", out.c_str());
         return 2;
     }
+    // An output that cannot be written is told before the document is read.
+    std::unique_ptr<SafeOutput> first = PrepareOutput("render", out);
+    if (!first) return exitFailed;
     std::string error;
     std::unique_ptr<VelmarDocument> doc = ReadDocument(in, error);
     if (!doc) {
@@ -47,13 +54,32 @@ int RunRender(int argc, char** argv) {
         std::fprintf(stderr, "velmar render: %s has no sheets\n", in.c_str());
         return 1;
     }
+    // Every picture can be written before the first is drawn; they appear when all are drawn.
+    std::vector<std::unique_ptr<SafeOutput>> outputs;
+    if (count == 1) outputs.push_back(std::move(first));
+    for (int s = int(outputs.size()); s < count; ++s) {
+        outputs.push_back(PrepareOutput("render", SheetFile(out, s, count)));
+        if (!outputs.back()) return exitFailed;
+    }
+    TerminalProgress progress;
+    progress.Start(count, 1, "drawing sheets");
     for (int s = 0; s < count; ++s) {
-        const std::string path = SheetFile(out, s, count);
-        if (!RenderDocumentSheet(*doc, s, path, dpi)) {
-            std::fprintf(stderr, "velmar render: %s: not written\n", path.c_str());
-            return 1;
+        if (!RenderDocumentSheet(*doc, s, outputs[s]->Path(), dpi)) {
+            progress.Complete();
+            std::fprintf(stderr, "velmar render: %s: sheet %d of %s is not drawn; nothing is written\n",
+                         SheetFile(out, s, count).c_str(), s + 1, in.c_str());
+            return exitFailed;
         }
-        std::printf("%s\n", path.c_str());
+        if (!progress.Step(1)) {
+            progress.Complete();
+            std::fprintf(stderr, "velmar render: cancelled; nothing is written\n");
+            return exitFailed;
+        }
+    }
+    progress.Complete();
+    for (int s = 0; s < count; ++s) {
+        if (!CommitOutput("render", *outputs[s])) return exitFailed;
+        std::printf("%s\n", SheetFile(out, s, count).c_str());
     }
     return 0;
 }

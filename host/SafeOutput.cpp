@@ -11,11 +11,17 @@
 #include <vector>
 
 SafeOutput::SafeOutput(const std::string& target) : target_(target) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(target, ignored)) {
+        error_ = std::strerror(EISDIR);
+        return;
+    }
     const std::filesystem::path at(target);
     const std::filesystem::path parent = at.parent_path().empty() ? "." : at.parent_path();
     std::string pattern = (parent / ".velmar-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
+    const StopsHeld held;
     if (!mkdtemp(name.data())) {
         error_ = parent.string() + ": " + std::strerror(errno);
         return;
@@ -41,4 +47,18 @@ bool SafeOutput::Commit() {
         return false;
     }
     return true;
+}
+
+std::unique_ptr<SafeOutput> PrepareOutput(const char* command, const std::string& target) {
+    auto output = std::make_unique<SafeOutput>(target);
+    if (output->Ready()) return output;
+    std::fprintf(stderr, "velmar %s: cannot write %s: %s\n", command, target.c_str(),
+                 output->Error().c_str());
+    return nullptr;
+}
+
+bool CommitOutput(const char* command, SafeOutput& output) {
+    if (output.Commit()) return true;
+    std::fprintf(stderr, "velmar %s: cannot write %s\n", command, output.Error().c_str());
+    return false;
 }

@@ -180,7 +180,11 @@ int RunTab(int argc, char** argv) {
             case 'f': std::memcpy(&f, at, 4), std::printf("%.7g", double(f)); break;
             case 'i': std::memcpy(&s, at, 2), std::printf("%d", s); break;
             case 'l': std::memcpy(&l, at, 4), std::printf("%d", l); break;
-            default: std::printf("%s", at); break;
+            // A text field as far as its terminator, within its column.
+            default:
+                std::printf(
+                    "%s", Shown(std::string(at, strnlen(at, std::size_t(columns[i].size))), stdout).c_str());
+                break;
             }
             at += columns[i].size;
         }

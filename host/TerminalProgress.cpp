@@ -63,6 +63,17 @@ void RemoveTemporary(const std::string& path) {
         if (path == slot) slot[0] = '\0';
 }
 
+StopsHeld::StopsHeld() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGALRM}) sigaddset(&stops, signal);
+    sigprocmask(SIG_BLOCK, &stops, &previous_);
+}
+
+StopsHeld::~StopsHeld() {
+    sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
 TerminalProgress::TerminalProgress()
     : shown_(isatty(STDERR_FILENO) != 0), range_(0), done_(0), drawnPercent_(-1), previousHandler_(nullptr) {
     previousHandler_ = std::signal(SIGINT, OnInterrupt);

@@ -148,17 +148,30 @@ TEST_F(HostModelFiles, ARefusedFileIsToldWhy) {
     }
 }
 
-// A log line that quotes the file shows its control characters as '?': a file cannot send escape
-// sequences to the terminal.
-TEST_F(HostModelFiles, LogLinesShowNoControlCharactersOfTheFile) {
-    Write(Path("escape.igs"), "\x1b]0;title\x07\x1b[2J\x7f\n" + std::string(72, ' ') + "S      1\n");
-    const HostRun run = RunVelmar("info --log - escape.igs", dir_);
-    EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("velmar info: escape.igs: log: the IGES file could not be read: status 16 at "
-                              "record 0: ?]0;title??[2J?"),
-              std::string::npos)
-        << run.output;
-    EXPECT_EQ(run.output.find_first_of("\x1b\x07\x7f"), std::string::npos) << run.output;
+// Log lines and record listings quote the file: on a terminal its control characters show as '?',
+// so that a file cannot send escape sequences to it; a file or a pipe gets the bytes as they are.
+TEST_F(HostModelFiles, FileTextShowsNoControlCharactersOnATerminal) {
+    const std::string hostile = "\x1b]0;title\x07\x1b[2J\x7f";
+    Write(Path("escape.igs"), hostile + "\n" + std::string(72, ' ') + "S      1\n");
+    const struct {
+        const char* args;
+        std::string said;
+    } cases[] = {
+        {"info --log - escape.igs",
+         "velmar info: escape.igs: log: the IGES file could not be read: status 16 at record 0: "},
+        {"info --records escape.igs", "reading stopped with status 16 at record 0: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const HostRun terminal = RunVelmarOnTerminal(c.args, dir_);
+        EXPECT_EQ(terminal.status, 1) << terminal.output;
+        EXPECT_NE(terminal.output.find(c.said + "?]0;title??[2J?"), std::string::npos) << terminal.output;
+        for (const char* sequence : {"\x1b]", "\x07", "\x1b[2J", "\x7f"})
+            EXPECT_EQ(terminal.output.find(sequence), std::string::npos) << terminal.output;
+        const HostRun pipe = RunVelmar(c.args, dir_);
+        EXPECT_EQ(pipe.status, 1) << pipe.output;
+        EXPECT_NE(pipe.output.find(c.said + hostile), std::string::npos) << pipe.output;
+    }
 }
 
 // A file whose records cannot all be read is named in what the listing says last.
@@ -363,6 +376,15 @@ TEST_F(HostModelFiles, OpenAndInsideOutSolidsAreNeverValid) {
                   std::string::npos)
             << convert.output;
         EXPECT_TRUE(std::filesystem::exists(Path("out.step")));
+        // Drawn all the same, and the run fails.
+        const HostRun draw = RunVelmar(std::string("draw ") + c.file + " out.png", dir_);
+        EXPECT_EQ(draw.status, 1) << draw.output;
+        EXPECT_EQ(draw.FirstLine().rfind(std::string("velmar draw: warning: ") + c.file +
+                                             ": body 0 is not a valid solid: " + c.reason,
+                                         0),
+                  0u)
+            << draw.output;
+        EXPECT_TRUE(std::filesystem::exists(Path("out.png")));
     }
 }
 
