@@ -219,6 +219,7 @@ int RunLayout(int argc, char** argv) {
     if (!output) return exitFailed;
     std::vector<std::unique_ptr<VelmarDocument>> docs;
     for (const std::string& file : o.files) {
+        if (!CheckInput("layout", file)) return exitFailed;
         std::string error;
         std::unique_ptr<VelmarDocument> doc = ReadDocument(file, error);
         if (!doc) {

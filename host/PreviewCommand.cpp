@@ -6,6 +6,7 @@
 
 #include "host/CommandLine.h"
 #include "host/SafeOutput.h"
+#include "hostapi/docs/VelmarDocument.h"
 #include "hostapi/owl/ItApplication.h"
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Keyboard.h"
@@ -164,8 +165,15 @@ int RunPreview(int argc, char** argv) {
     // An output that cannot be written is told before the documents are read.
     const std::unique_ptr<SafeOutput> output = PrepareOutput("preview", out);
     if (!output) return exitFailed;
-    for (const std::string& f : files)
+    // A document the preview would not show is told by its name and the reason.
+    for (const std::string& f : files) {
         if (!CheckInput("preview", f)) return exitFailed;
+        std::string error;
+        if (!ReadDocument(f, error)) {
+            std::fprintf(stderr, "velmar preview: %s\n", error.c_str());
+            return exitFailed;
+        }
+    }
 
     // The host's main window and its work area.
     auto* mdi = new TMDIClient();

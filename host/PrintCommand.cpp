@@ -137,6 +137,7 @@ int PrintText(const PrintOptions& o) {
     }
     std::unique_ptr<SafeOutput> output;
     if (!PrepareFileOutput(o.output, output)) return exitFailed;
+    if (!CheckInput("print", o.files[0])) return exitFailed;
     std::string error;
     std::unique_ptr<VelmarDocument> doc = ReadDocument(o.files[0], error);
     if (!doc) {
@@ -267,6 +268,7 @@ int RunPrint(int argc, char** argv) {
     progress.Start(int(o.files.size()) + 1, 1, "Printing");
     std::vector<std::unique_ptr<VelmarDocument>> docs;
     for (const std::string& file : o.files) {
+        if (!CheckInput("print", file)) return exitFailed;
         std::string error;
         docs.push_back(ReadDocument(file, error));
         if (!docs.back()) {

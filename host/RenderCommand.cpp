@@ -43,6 +43,7 @@ int RunRender(int argc, char** argv) {
     // An output that cannot be written is told before the document is read.
     std::unique_ptr<SafeOutput> first = PrepareOutput("render", out);
     if (!first) return exitFailed;
+    if (!CheckInput("render", in)) return exitFailed;
     std::string error;
     std::unique_ptr<VelmarDocument> doc = ReadDocument(in, error);
     if (!doc) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -114,16 +115,18 @@ void PrintColumns(const char* title, const PArray<SpcStyleColumn>& columns) {
     }
 }
 
-void PrintLibrary(const std::string& library) {
+// Lists the library; false after telling the user that the file is none.
+bool PrintLibrary(const std::string& library) {
     std::vector<std::unique_ptr<SpcStyle>> styles;
     if (!ReadSpcStyles(library, styles)) {
-        std::printf("%s: no style library\n", library.c_str());
-        return;
+        std::fprintf(stderr, "velmar styles: %s: not a style library\n", library.c_str());
+        return false;
     }
     std::printf("%s: %zu parts-list style%s\n", library.c_str(), styles.size(), styles.size() == 1 ? "" : "s");
     for (const auto& s : styles) {
-        std::printf("%g  %s  %s%s%s\n", s->number, Cp1251ToUtf8(s->name).c_str(), VariantName(s->Variant()),
-                    s->IsDivided() ? ", divided into sections" : "", (s->kind & SpcStyle::Descending) ? ", descending" : "");
+        std::printf("%g  %s  %s%s%s\n", s->number, Shown(Cp1251ToUtf8(s->name), stdout).c_str(),
+                    VariantName(s->Variant()), s->IsDivided() ? ", divided into sections" : "",
+                    (s->kind & SpcStyle::Descending) ? ", descending" : "");
         std::printf("    layouts: first %s #%g, following %s #%g\n", s->firstLibrary.c_str(), s->firstLayout,
                     s->nextLibrary.c_str(), s->nextLayout);
         PrintColumns("column", s->columns);
@@ -131,9 +134,10 @@ void PrintLibrary(const std::string& library) {
         for (uint32_t i = 0; i < s->sections.count; ++i) {
             const SpcStyleSection& section = *s->sections[i];
             std::printf("    section %u %s\n", unsigned(section.number),
-                        section.IsSystem() ? "(system)" : Cp1251ToUtf8(section.name).c_str());
+                        section.IsSystem() ? "(system)" : Shown(Cp1251ToUtf8(section.name), stdout).c_str());
         }
     }
+    return true;
 }
 
 } // namespace
@@ -158,9 +162,17 @@ int RunStyles(int argc, char** argv) {
         auto entry = FindFunction<void (*)()>(module, "CREATEEDITSPCSTYLES");
         if (!entry) return 1;
         std::vector<StyleFileEntry> entries;
-        if (!ReadStyleLibrary(library, LayoutLibraryKind, entries) && !WriteStyleLibrary(library, LayoutLibraryKind, {})) {
-            std::fprintf(stderr, "velmar styles: cannot write %s\n", library.c_str());
-            return 1;
+        // A new library is made where none is; a file that is not one is never replaced.
+        std::error_code error;
+        if (!ReadStyleLibrary(library, LayoutLibraryKind, entries)) {
+            if (std::filesystem::exists(library, error)) {
+                std::fprintf(stderr, "velmar styles: %s: not a style library\n", library.c_str());
+                return exitFailed;
+            }
+            if (!WriteStyleLibrary(library, LayoutLibraryKind, {})) {
+                std::fprintf(stderr, "velmar styles: cannot write %s\n", library.c_str());
+                return exitFailed;
+            }
         }
         SpcOptStyles::prjOpt.library = library;
         for (const DialogAnswer& answer : dialogs)
@@ -180,9 +192,8 @@ int RunStyles(int argc, char** argv) {
         if (unused > 0) std::fprintf(stderr, "velmar styles: %d answered dialog(s) never opened\n", unused);
         if (unused > 0 || !played) {
             PrintLibrary(library);
-            return 1;
+            return exitFailed;
         }
     }
-    PrintLibrary(library);
-    return 0;
+    return PrintLibrary(library) ? exitSuccess : exitFailed;
 }

@@ -132,6 +132,11 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
          "velmar convert: --deflection: Value 0 is not a length above 0 mm"},
         {"convert --demo folder.stl/out.stl/x.stl", 1,
          "velmar convert: cannot write folder.stl/out.stl/x.stl"},
+        // A folder or a file of another kind given as a document is told by its name.
+        {"render folder.png out.png", 1, "velmar render: folder.png: Is a directory"},
+        {"layout folder.png out.pdf", 1, "velmar layout: folder.png: Is a directory"},
+        {"preview model.sat out.png", 1, "velmar preview: model.sat: line 1: a document starts with"},
+        {"styles model.sat", 1, "velmar styles: model.sat: not a style library"},
         {"eval 1+", 1, "velmar eval: error "},
         {"eval 2*x -3", 0, "-6"},
     };
@@ -148,6 +153,16 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
     // The SAT reader's conversion log beside the file it refused.
     EXPECT_EQ(Entries(), (std::vector<std::string>{"folder.png", "folder.stl", "model.sat", "model.sat.log",
                                                    "model.stl", "model.xyz"}));
+}
+
+// Editing a style library never replaces a file that is not one.
+TEST_F(HostCommandLine, AFileThatIsNotAStyleLibraryIsKept) {
+    Write(Path("notes.lyt"), "my notes\n");
+    Write(Path("answers.txt"), "# nothing to answer\n");
+    const HostRun run = RunVelmar("styles --answers answers.txt notes.lyt", dir_);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.FirstLine(), "velmar styles: notes.lyt: not a style library") << run.output;
+    EXPECT_EQ(Read(Path("notes.lyt")), "my notes\n");
 }
 
 // A store without printers says so rather than listing nothing.
