@@ -5,6 +5,7 @@
 #include "host/ModuleLoader.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -43,5 +44,12 @@ int RunEval(int argc, char** argv) {
     char value[32];
     std::to_chars_result r = std::to_chars(value, value + sizeof value, result);
     std::printf("%.*s\n", int(r.ptr - value), value);
-    return 0;
+    // The calculator checks powers and functions but not sums and products, which may leave the
+    // range of a double: such a value is no result.
+    if (!std::isfinite(result)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "velmar eval: the value is out of the range of numbers\n");
+        return exitFailed;
+    }
+    return exitSuccess;
 }

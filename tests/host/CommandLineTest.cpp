@@ -139,6 +139,9 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
         {"styles model.sat", 1, "velmar styles: model.sat: not a style library"},
         {"eval 1+", 1, "velmar eval: error "},
         {"eval 2*x -3", 0, "-6"},
+        // A sum or product beyond the largest double is no result.
+        {"eval 1e308*10", 1, "inf"},
+        {"eval 0-1e308-1e308", 1, "-inf"},
     };
     std::filesystem::create_directory(Path("folder.stl"));
     std::filesystem::create_directory(Path("folder.png"));
