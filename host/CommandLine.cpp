@@ -56,6 +56,11 @@ bool CheckInput(const char* command, const std::string& path) {
         std::fprintf(stderr, "velmar %s: %s: %s\n", command, path.c_str(), std::strerror(EISDIR));
         return false;
     }
+    // A pipe or a device would be waited on, or read without end.
+    if (!S_ISREG(info.st_mode)) {
+        std::fprintf(stderr, "velmar %s: %s: not a regular file\n", command, path.c_str());
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "velmar %s: %s: %s\n", command, path.c_str(),

@@ -310,7 +310,8 @@ int RunPrint(int argc, char** argv) {
     if (!velmar::win::PrintedJobs().empty()) {
         ReportJob(o.output);
     } else {
-        std::printf("%s: %u documents in one picture\n", o.output.c_str(), unsigned(docs.size()));
+        std::printf("%s: %zu document%s in one picture\n", o.output.c_str(), docs.size(),
+                    docs.size() == 1 ? "" : "s");
     }
     return 0;
 }

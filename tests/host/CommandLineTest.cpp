@@ -158,6 +158,26 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
                                                    "model.stl", "model.xyz"}));
 }
 
+// A pipe given as a model or a document is refused rather than waited on.
+TEST_F(HostCommandLine, APipeIsRefusedRatherThanWaitedOn) {
+    ASSERT_EQ(mkfifo(Path("pipe.igs").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(Path("pipe.vdoc").c_str(), 0600), 0);
+    const struct {
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {"info pipe.igs", "velmar info: pipe.igs: not a regular file"},
+        {"convert pipe.igs out.stp", "velmar convert: pipe.igs: not a regular file"},
+        {"render pipe.vdoc out.png", "velmar render: pipe.vdoc: not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const HostRun run = RunVelmar(c.args, dir_);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(run.FirstLine(), c.said) << run.output;
+    }
+}
+
 // Editing a style library never replaces a file that is not one.
 TEST_F(HostCommandLine, AFileThatIsNotAStyleLibraryIsKept) {
     Write(Path("notes.lyt"), "my notes\n");
