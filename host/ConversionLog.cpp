@@ -92,20 +92,18 @@ ConversionLog::ConversionLog(const char* command, const std::string& input, cons
                      command, std::strerror(errno), input.c_str());
         return;
     }
+    // The folder goes on a stop with the link and the log in it; where no link can be made the
+    // reader gets the input itself, which is the user's.
     folder_ = name.data();
     AddTemporary(folder_);
     const std::string link = folder_ + "/" + absolute.filename().string();
     if (symlink(absolute.c_str(), link.c_str()) == 0) readerPath_ = link;
-    AddTemporary(readerPath_);
-    AddTemporary(WrittenName());
 }
 
 ConversionLog::~ConversionLog() {
     if (folder_.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
-    RemoveTemporary(WrittenName());
-    RemoveTemporary(readerPath_);
     RemoveTemporary(folder_);
 }
 

@@ -87,11 +87,12 @@ int WriteSheets(const PrView& layout, const LayoutOptions& o, const std::string&
     }
     // One file, or one per sheet, each of which can be written before the first sheet is drawn.
     const int files = ext == ".pdf" ? 1 : int(sheets.size());
-    std::vector<std::unique_ptr<SafeOutput>> outputs;
-    if (files == 1) outputs.push_back(std::move(first));
-    for (int n = int(outputs.size()); n < files; ++n) {
-        outputs.push_back(PrepareOutput("layout", Numbered(out, n + 1, files)));
-        if (!outputs.back()) return exitFailed;
+    std::unique_ptr<SafeOutput> output = std::move(first);
+    if (files > 1) {
+        std::vector<std::string> names;
+        for (int n = 0; n < files; ++n) names.push_back(Numbered(out, n + 1, files));
+        output = PrepareOutput("layout", names);
+        if (!output) return exitFailed;
     }
     SyVars::mode = 2;
     SyVars::SetResolution(o.dpi, o.dpi);
@@ -102,8 +103,8 @@ int WriteSheets(const PrView& layout, const LayoutOptions& o, const std::string&
     bool ok = true;
     for (std::size_t n = 0; n < sheets.size() && ok; ++n) {
         const auto [c, r] = sheets[n];
-        SafeOutput& output = *outputs[files == 1 ? 0 : n];
-        HDC dc = SheetDevice(output.Path(), ext, pw, ph, o.dpi);
+        const std::string& path = output->Path(files == 1 ? 0 : n);
+        HDC dc = SheetDevice(path, ext, pw, ph, o.dpi);
         // A copy prints while the layout stays as it is, as the print job does it.
         PrView job(layout);
         job.SetDrawDC(new GDC(dc, GDC::NoAutoDelete), true);
@@ -114,7 +115,7 @@ int WriteSheets(const PrView& layout, const LayoutOptions& o, const std::string&
             pages.push_back(dc);
         } else {
             const bool written = ext == ".emf" ? DeleteEnhMetaFile(CloseEnhMetaFile(dc))
-                                               : velmar::win::WriteRecording(dc, output.Path());
+                                               : velmar::win::WriteRecording(dc, path);
             if (ext != ".emf") DeleteDC(dc);
             const std::string name = Numbered(out, int(n + 1), files);
             if (!written) {
@@ -135,7 +136,7 @@ int WriteSheets(const PrView& layout, const LayoutOptions& o, const std::string&
     }
     progress.Complete();
     if (ok && ext == ".pdf") {
-        if (velmar::win::WriteRecordingPages(pages, outputs[0]->Path())) {
+        if (velmar::win::WriteRecordingPages(pages, output->Path())) {
             done.push_back(out + ": " + std::to_string(pages.size()) +
                            (pages.size() == 1 ? " page" : " pages"));
         } else {
@@ -145,8 +146,7 @@ int WriteSheets(const PrView& layout, const LayoutOptions& o, const std::string&
     }
     for (HDC dc : pages) DeleteDC(dc);
     if (!ok) return exitFailed;
-    for (auto& output : outputs)
-        if (!CommitOutput("layout", *output)) return exitFailed;
+    if (!CommitOutput("layout", *output)) return exitFailed;
     for (const std::string& line : done) std::printf("%s\n", line.c_str());
     return exitSuccess;
 }

@@ -56,16 +56,17 @@ int RunRender(int argc, char** argv) {
         return 1;
     }
     // Every picture can be written before the first is drawn; they appear when all are drawn.
-    std::vector<std::unique_ptr<SafeOutput>> outputs;
-    if (count == 1) outputs.push_back(std::move(first));
-    for (int s = int(outputs.size()); s < count; ++s) {
-        outputs.push_back(PrepareOutput("render", SheetFile(out, s, count)));
-        if (!outputs.back()) return exitFailed;
+    std::unique_ptr<SafeOutput> output = std::move(first);
+    if (count > 1) {
+        std::vector<std::string> files;
+        for (int s = 0; s < count; ++s) files.push_back(SheetFile(out, s, count));
+        output = PrepareOutput("render", files);
+        if (!output) return exitFailed;
     }
     TerminalProgress progress;
     progress.Start(count, 1, "drawing sheets");
     for (int s = 0; s < count; ++s) {
-        if (!RenderDocumentSheet(*doc, s, outputs[s]->Path(), dpi)) {
+        if (!RenderDocumentSheet(*doc, s, output->Path(std::size_t(s)), dpi)) {
             progress.Complete();
             std::fprintf(stderr, "velmar render: %s: sheet %d of %s is not drawn; nothing is written\n",
                          SheetFile(out, s, count).c_str(), s + 1, in.c_str());
@@ -78,9 +79,7 @@ int RunRender(int argc, char** argv) {
         }
     }
     progress.Complete();
-    for (int s = 0; s < count; ++s) {
-        if (!CommitOutput("render", *outputs[s])) return exitFailed;
-        std::printf("%s\n", SheetFile(out, s, count).c_str());
-    }
+    if (!CommitOutput("render", *output)) return exitFailed;
+    for (int s = 0; s < count; ++s) std::printf("%s\n", SheetFile(out, s, count).c_str());
     return 0;
 }

@@ -8,51 +8,58 @@
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
-#include <vector>
 
-SafeOutput::SafeOutput(const std::string& target) : target_(target) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(target, ignored)) {
-        error_ = std::strerror(EISDIR);
-        return;
+SafeOutput::SafeOutput(const std::string& target) : SafeOutput(std::vector<std::string>{target}) {}
+
+SafeOutput::SafeOutput(const std::vector<std::string>& targets) : targets_(targets) {
+    for (const std::string& target : targets) {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(target, ignored)) {
+            refused_ = target;
+            error_ = std::strerror(EISDIR);
+            return;
+        }
     }
-    const std::filesystem::path at(target);
+    const std::filesystem::path at(targets.empty() ? std::string() : targets.front());
     const std::filesystem::path parent = at.parent_path().empty() ? "." : at.parent_path();
     std::string pattern = (parent / ".velmar-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
+    // The folder is removed with all it holds on a stop (see AddTemporary).
     const StopsHeld held;
     if (!mkdtemp(name.data())) {
+        refused_ = at.string();
         error_ = parent.string() + ": " + std::strerror(errno);
         return;
     }
     folder_ = name.data();
-    path_ = (std::filesystem::path(folder_) / at.filename()).string();
     AddTemporary(folder_);
-    AddTemporary(path_);
+    for (const std::string& target : targets)
+        paths_.push_back(
+            (std::filesystem::path(folder_) / std::filesystem::path(target).filename()).string());
 }
 
 SafeOutput::~SafeOutput() {
     if (folder_.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
-    RemoveTemporary(path_);
     RemoveTemporary(folder_);
 }
 
 bool SafeOutput::Commit() {
     if (folder_.empty()) return false;
-    if (std::rename(path_.c_str(), target_.c_str()) != 0) {
-        error_ = target_ + ": " + std::strerror(errno);
-        return false;
-    }
+    for (std::size_t i = 0; i < targets_.size(); ++i)
+        if (std::rename(paths_[i].c_str(), targets_[i].c_str()) != 0) {
+            error_ = targets_[i] + ": " + std::strerror(errno);
+            return false;
+        }
     return true;
 }
 
-std::unique_ptr<SafeOutput> PrepareOutput(const char* command, const std::string& target) {
-    auto output = std::make_unique<SafeOutput>(target);
+std::unique_ptr<SafeOutput> PrepareOutput(const char* command, const std::vector<std::string>& targets) {
+    auto output = std::make_unique<SafeOutput>(targets);
     if (output->Ready()) return output;
-    std::fprintf(stderr, "velmar %s: cannot write %s: %s\n", command, target.c_str(),
+    std::fprintf(stderr, "velmar %s: cannot write %s: %s\n", command, output->Refused().c_str(),
                  output->Error().c_str());
     return nullptr;
 }

@@ -2,31 +2,41 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-// An output file written in a private folder beside its target and renamed onto the target only
+// Output files written in a private folder beside their targets and renamed onto the targets only
 // when the job succeeds: a failed or cancelled run leaves no partial file and never truncates an
-// existing one. The writer gets the target's own file name, in that folder.
+// existing one. The writer gets each target's own file name, in that folder; the targets of one
+// output lie in one folder.
 class SafeOutput {
 public:
     explicit SafeOutput(const std::string& target);
+    explicit SafeOutput(const std::vector<std::string>& targets);
     ~SafeOutput();
     SafeOutput(const SafeOutput&) = delete;
     SafeOutput& operator=(const SafeOutput&) = delete;
 
-    // False when the target is a folder or its folder cannot hold a file; Error says why.
+    // False when a target is a folder or their folder cannot hold a file; Error says why.
     bool Ready() const { return !folder_.empty(); }
     const std::string& Error() const { return error_; }
-    // Where the writer writes.
-    const std::string& Path() const { return path_; }
-    // Puts the written file in the target's place; false (Error says why, naming it) when it cannot.
+    // The target that cannot be written, where Ready is false.
+    const std::string& Refused() const { return refused_; }
+    // Where the writer writes target i.
+    const std::string& Path(std::size_t i = 0) const { return paths_[i]; }
+    // Puts the written files in the targets' places; false (Error says why, naming the target)
+    // when one cannot be.
     bool Commit();
 
 private:
-    std::string target_, folder_, path_, error_;
+    std::vector<std::string> targets_, paths_;
+    std::string folder_, error_, refused_;
 };
 
-// The output of a command, made before its work starts: null after telling the user why the target
+// The output of a command, made before its work starts: null after telling the user why a target
 // cannot be written ("velmar COMMAND: cannot write TARGET: reason").
-std::unique_ptr<SafeOutput> PrepareOutput(const char* command, const std::string& target);
+std::unique_ptr<SafeOutput> PrepareOutput(const char* command, const std::vector<std::string>& targets);
+inline std::unique_ptr<SafeOutput> PrepareOutput(const char* command, const std::string& target) {
+    return PrepareOutput(command, std::vector<std::string>{target});
+}
 // Commit, telling the user why not when it fails.
 bool CommitOutput(const char* command, SafeOutput& output);

@@ -10,7 +10,7 @@
 // run are removed and the program ends with status 1. A stop asked by the system (SIGTERM, SIGHUP)
 // ends the program so at once.
 void InstallInterrupt();
-// Files and folders removed on such a stop, until taken back.
+// Files, and folders with the files in them, removed on such a stop until taken back.
 void AddTemporary(const std::string& path);
 void RemoveTemporary(const std::string& path);
 // Holds the stops off while it lives, so that a temporary file made and added within one is never

@@ -93,26 +93,37 @@ TEST_F(HostDocumentOutputs, OutputsReplaceTheEarlierFileWhole) {
     }
 }
 
-// Stopped while it works, a run keeps the earlier file and leaves nothing behind: by Ctrl-C, seen
-// between sheets, and by the system at once.
-TEST_F(HostDocumentOutputs, AStoppedRunKeepsTheEarlierFile) {
+// Stopped while it works, a run keeps the earlier files and leaves nothing behind, however many
+// pictures it makes: by Ctrl-C, seen between sheets, and by the system at once.
+TEST_F(HostDocumentOutputs, AStoppedRunKeepsTheEarlierFiles) {
+    std::string sheets = "velmar-document 1\ntype drawing\n";
+    std::vector<std::string> files;
+    for (int n = 1; n <= 12; ++n) {
+        sheets += "sheet 100 50\nline 30 25 70 " + std::to_string(n) + "\n";
+        files.push_back("out-" + std::to_string(n) + ".png");
+    }
+    Write(Path("sheets.vdoc"), sheets);
+    files.push_back("sheets.vdoc");
+    std::sort(files.begin(), files.end());
     const std::string previous = "the user's earlier file\n";
     const struct {
-        std::string args, stopAt;
+        const char* args;
+        const char* stopAt;
     } cases[] = {
-        {"render --dpi 1200 '" + plate + "' out.png", "drawing sheets"},
-        {"layout --dpi 1200 '" + plate + "' out.png", "Sheets"},
+        {"render --dpi 600 sheets.vdoc out.png", "drawing sheets"},
+        {"layout --dpi 600 sheets.vdoc out.png", "Sheets"},
     };
     for (const auto& c : cases)
         for (const int signal : {SIGINT, SIGTERM}) {
-            SCOPED_TRACE(c.args + " " + std::to_string(signal));
-            const std::vector<std::string> files = {"out-1.png", "out-2.png"};
-            for (const std::string& file : files) Write(Path(file), previous);
+            SCOPED_TRACE(std::string(c.args) + " " + std::to_string(signal));
+            for (const std::string& file : files)
+                if (file != "sheets.vdoc") Write(Path(file), previous);
             const HostRun run = RunVelmarOnTerminal(c.args, dir_, c.stopAt, signal);
             EXPECT_EQ(run.status, 1) << run.output;
             EXPECT_NE(run.output.find(c.stopAt), std::string::npos) << run.output;
             EXPECT_EQ(Outputs(), files);
-            for (const std::string& file : files) EXPECT_EQ(Read(Path(file)), previous);
+            for (const std::string& file : files)
+                if (file != "sheets.vdoc") EXPECT_EQ(Read(Path(file)), previous) << file;
         }
 }
 
