@@ -231,6 +231,9 @@ int RunPartlist(int argc, char** argv) {
     for (size_t i = 0; i + 2 <= headings.size(); i += 2) o.lineCommands.push_back({"--heading", headings[i], headings[i + 1]});
     // A dry run works on a copy of a new parts list that nobody sees; nothing is written.
     std::string opened = o.file;
+    // Something in the parts list's place that cannot be read as a file is told as such.
+    std::error_code error;
+    if (std::filesystem::exists(o.file, error) && !CheckInput("partlist", o.file)) return exitFailed;
     const bool made = !IsFileExist(o.file.c_str());
     if (made && o.dryRun)
         opened = (std::filesystem::temp_directory_path() / ("velmar-dry-run-" + std::to_string(getpid()) + ".vdoc")).string();

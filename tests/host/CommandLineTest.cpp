@@ -164,11 +164,13 @@ TEST_F(HostCommandLine, APipeIsRefusedRatherThanWaitedOn) {
     ASSERT_EQ(mkfifo(Path("pipe.vdoc").c_str(), 0600), 0);
     const struct {
         const char* args;
-        const char* said;
+        std::string said;
     } cases[] = {
         {"info pipe.igs", "velmar info: pipe.igs: not a regular file"},
         {"convert pipe.igs out.stp", "velmar convert: pipe.igs: not a regular file"},
         {"render pipe.vdoc out.png", "velmar render: pipe.vdoc: not a regular file"},
+        // The parts list is named by its full path.
+        {"partlist pipe.vdoc", "velmar partlist: " + Path("pipe.vdoc") + ": not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
