@@ -13,6 +13,7 @@
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -438,7 +439,116 @@ MbSplineSurface* SweptForm(const MbSurface& s, double u1, double u2, double v1, 
     }
 }
 
+// The lengths from t[0] to each of the increasing parameters t.
+std::vector<double> LengthsAt(const MbCurve3D& curve, const std::vector<double>& t) {
+    std::vector<double> lengths(t.size(), 0.0);
+    for (std::size_t i = 1; i < t.size(); ++i)
+        lengths[i] = lengths[i - 1] + curve.CalculateLength(t[i - 1], t[i]);
+    return lengths;
+}
+
+std::vector<double> EvenParams(double t1, double t2, int n) {
+    std::vector<double> t(std::size_t(n) + 1);
+    for (int i = 0; i <= n; ++i) t[std::size_t(i)] = t1 + (t2 - t1) * i / n;
+    t.back() = t2;
+    return t;
+}
+
+constexpr int kShareSamples = 64;
+
 } // namespace
+
+bool LengthSharesAlike(const MbCurve3D& a, const MbCurve3D& b, double tolerance) {
+    const std::vector<double> la = LengthsAt(a, EvenParams(a.GetTMin(), a.GetTMax(), kShareSamples));
+    const std::vector<double> lb = LengthsAt(b, EvenParams(b.GetTMin(), b.GetTMax(), kShareSamples));
+    const double ta = la.back(), tb = lb.back();
+    if (!(ta > tolerance) || !(tb > tolerance)) return true;
+    for (std::size_t i = 0; i < la.size(); ++i)
+        if (std::fabs(la[i] / ta - lb[i] / tb) * std::max(ta, tb) > tolerance) return false;
+    return true;
+}
+
+bool NurbsByLength(const MbNurbs3D& curve, double tolerance, MbNurbs3D& result) {
+    const NurbsCurveData<MbCartPoint3D>& data = curve.GetData();
+    if (!data.IsValid()) return false;
+    const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
+    // The pieces between the joints where the curve may turn.
+    std::vector<double> breaks{t1};
+    for (std::size_t i = 0; i < data.knots.size(); ++i) {
+        const double k = data.knots[i];
+        if (!(k > breaks.back()) || !(k < t2) || (i > 0 && data.knots[i - 1] == k)) continue;
+        if (std::count(data.knots.begin(), data.knots.end(), k) >= data.degree) breaks.push_back(k);
+    }
+    breaks.push_back(t2);
+    // Per piece a table of lengths from its start, from which the parameter at a length is found
+    // by Newton steps.
+    constexpr int tableSteps = 32;
+    std::vector<std::vector<double>> params, lengths;
+    std::vector<double> starts{0.0};
+    for (std::size_t p = 0; p + 1 < breaks.size(); ++p) {
+        params.push_back(EvenParams(breaks[p], breaks[p + 1], tableSteps));
+        lengths.push_back(LengthsAt(curve, params.back()));
+        starts.push_back(starts.back() + lengths.back().back());
+    }
+    const double total = starts.back();
+    bool proportional = true;
+    for (std::size_t p = 0; p < params.size() && proportional; ++p)
+        for (std::size_t i = 0; i < params[p].size() && proportional; ++i)
+            proportional = std::fabs((starts[p] + lengths[p][i]) / std::max(total, tolerance) -
+                                     (params[p][i] - t1) / (t2 - t1)) *
+                               total <=
+                           tolerance;
+    if (proportional) {
+        result.SetData() = data;
+        return result.SetLimitParam(0.0, 1.0);
+    }
+    const auto at = [&](std::size_t p, double length) {
+        const std::vector<double>& l = lengths[p];
+        const std::size_t i = std::min<std::size_t>(
+            std::size_t(std::upper_bound(l.begin(), l.end(), length) - l.begin()), l.size() - 1);
+        const std::size_t j = i == 0 ? 0 : i - 1;
+        double t = params[p][j];
+        if (l[j + 1] > l[j]) t += (params[p][j + 1] - params[p][j]) * (length - l[j]) / (l[j + 1] - l[j]);
+        for (int step = 0; step < 8; ++step) {
+            MbVector3D d;
+            curve.FirstDer(t, d);
+            const double miss = l[j] + curve.CalculateLength(params[p][j], t) - length;
+            if (!(d.Length() > 0.0) || std::fabs(miss) <= Math::LengthEps * 1.0e-3) break;
+            t = std::clamp(t - miss / d.Length(), params[p][j], params[p][j + 1]);
+        }
+        MbCartPoint3D point;
+        curve.PointOn(t, point);
+        return point;
+    };
+    NurbsBundle joined;
+    for (std::size_t p = 0; p < params.size(); ++p) {
+        const double length = lengths[p].back();
+        if (!(length > 0.0)) continue;
+        NurbsCurveData<MbCartPoint3D> fit;
+        bool close = false;
+        for (int m = 8; m <= 4096 && !close; m *= 2) {
+            std::vector<MbCartPoint3D> points;
+            std::vector<double> shares;
+            for (int k = 0; k <= m; ++k) {
+                points.push_back(at(p, length * k / m));
+                shares.push_back((starts[p] + length * k / m) / total);
+            }
+            if (!fit.Interpolate(points.data(), shares.data(), m + 1)) return false;
+            close = true;
+            for (int k = 0; k < m && close; ++k)
+                close = fit.PointAt((starts[p] + length * (k + 0.5) / m) / total)
+                            .DistanceToPoint(at(p, length * (k + 0.5) / m)) <= tolerance;
+        }
+        if (!close) return false;
+        if (joined.rows.empty())
+            joined = fit.ToBundle();
+        else if (!joined.Append(fit.ToBundle()))
+            return false;
+    }
+    if (joined.rows.empty()) return false;
+    result.SetData().FromBundle(joined, false);
+    return result.SetLimitParam(0.0, 1.0);
+}
 
 MbNurbs3D* NurbsCurveOf(const MbCurve3D& curve, double t1, double t2, bool exactOnly) {
     NurbsCurveData<MbCartPoint3D> data;

@@ -26,6 +26,15 @@ MbNurbs3D* NurbsCurveOf(const MbCurve3D& curve, double t1, double t2, bool exact
 bool NurbsCurveOf(const MbCurve3D& curve, MbNurbs3D& result, bool exactOnly = false);
 MbNurbs3D* NurbsCurveOf(const MbCurve3D& curve, bool exactOnly = false);
 
+// Whether, at equal shares of their parameter ranges, the two curves have run equal shares of
+// their lengths, to within tolerance along the longer (a curve of no length runs alike with any).
+bool LengthSharesAlike(const MbCurve3D& a, const MbCurve3D& b, double tolerance);
+// The curve run by its length: over [0, 1], the parameter the share of the length from the start,
+// within tolerance of the curve. A curve whose parameter already runs so keeps its form; otherwise
+// each piece between knots of full multiplicity (where the curve may turn) is fitted by a cubic on
+// its own, so corners stay. False when a fit does not reach the tolerance.
+bool NurbsByLength(const MbNurbs3D& curve, double tolerance, MbNurbs3D& result);
+
 // The 2D curve over [t1, t2] (t1 < t2, across the seam of a closed curve) into result.
 bool NurbsCurveOf(const MbCurve& curve, double t1, double t2, MbNurbs& result);
 MbNurbs* NurbsCurveOf(const MbCurve& curve);

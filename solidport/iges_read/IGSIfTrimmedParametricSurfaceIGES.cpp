@@ -13,6 +13,7 @@
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "solidport/frame/GConverter.h"
 #include "solidport/iges_read/IGESRecords.h"
 #include "solidport/iges_read/IGSSpaceCurve.h"
@@ -126,7 +127,8 @@ public:
         // face of a sphere) encloses nothing: its way back is the other side of the seam, a turn on.
         double area = 0.0;
         if (atPole && period[0] > 0.0 && ParamArea(area) &&
-            std::fabs(area) <= Math::LengthEps * period[0] * std::max(1.0, surface.GetVMax() - surface.GetVMin())) {
+            std::fabs(area) <=
+                Math::LengthEps * period[0] * std::max(1.0, surface.GetVMax() - surface.GetVMin())) {
             const double turn[2] = {period[0], 0.0};
             for (std::size_t i = atPole; i < edges_.size(); ++i) shift(*edges_[i], turn);
         }
@@ -430,6 +432,62 @@ LoopEdges ParamLoop(MbSurface& surface, const std::vector<MbRef<MbCurve>>& param
     return loop;
 }
 
+// A polyline (a NURBS of degree 1 with corners) as a 2D curve on the surface at its parameter:
+// each straight piece projected alone and the images joined at the vertices, so the corners stay
+// (one smooth projection of the whole rounds them off). Null for any other curve, and for one
+// through a pole, where the angle along the pole is free and the whole curve's projection takes it
+// from the neighbouring points.
+MbCurve* PolylineOntoSurface(const MbSurface& surface, const MbCurve3D& curve) {
+    if (curve.IsA() != st_Nurbs3D || static_cast<const MbNurbs3D&>(curve).GetDegree() != 1) return nullptr;
+    const NurbsCurveData<MbCartPoint3D>& data = static_cast<const MbNurbs3D&>(curve).GetData();
+    std::vector<double> vertices;
+    for (const double k : data.knots)
+        if (k >= curve.GetTMin() && k <= curve.GetTMax() && (vertices.empty() || k > vertices.back()))
+            vertices.push_back(k);
+    if (vertices.size() < 3) return nullptr;
+    double period[2] = {0.0, 0.0};
+    RepeatPeriods(surface, period[0], period[1]);
+    NurbsBundle joined;
+    for (std::size_t i = 0; i + 1 < vertices.size(); ++i) {
+        MbCartPoint3D a, b;
+        curve.PointOn(vertices[i], a);
+        curve.PointOn(vertices[i + 1], b);
+        const MbRef<MbCurve> image(CurveOntoSurface(surface, MbLineSegment3D(a, b), kOntoSurfaceTolerance));
+        MbNurbs piece;
+        if (!image || !NurbsCurveOf(*image, image->GetTMin(), image->GetTMax(), piece)) return nullptr;
+        NurbsBundle bundle = piece.GetData().ToBundle();
+        if (!bundle.Piece(bundle.TMin(), bundle.TMax())) return nullptr;
+        for (const double t : {piece.GetTMin(), piece.GetTMax()}) {
+            MbCartPoint end;
+            piece.PointOn(t, end);
+            if (IsPoleAt(surface, end.x, end.y)) return nullptr;
+        }
+        bundle.Reparametrise(vertices[i], vertices[i + 1]);
+        if (joined.rows.empty()) {
+            joined = bundle;
+            continue;
+        }
+        // Each image lands anywhere in the surface's turns: it is moved to start where the last ended.
+        std::vector<double>& row = bundle.rows[0];
+        const std::vector<double>& last = joined.rows[0];
+        const std::size_t end = last.size() - 3;
+        double gap = 0.0;
+        for (int d = 0; d < 2; ++d) {
+            const double from = last[end + std::size_t(d)] / last[end + 2], to = row[std::size_t(d)] / row[2];
+            const double shift = period[d] > 0.0 ? std::round((from - to) / period[d]) * period[d] : 0.0;
+            for (std::size_t k = 0; k < row.size(); k += 3) row[k + std::size_t(d)] += shift * row[k + 2];
+            gap = std::max(gap, std::fabs(from - to - shift));
+        }
+        if (gap > Math::LengthEps) return nullptr;
+        while (joined.degree < bundle.degree) joined.ElevateDegree();
+        while (bundle.degree < joined.degree) bundle.ElevateDegree();
+        if (!joined.Append(bundle)) return nullptr;
+    }
+    auto* result = new MbNurbs();
+    result->SetData().FromBundle(joined, false);
+    return result;
+}
+
 // The loop of model-space curves, each of which may run either way: chained by the nearness of
 // their ends, forward from the end of the last edge or backward from the start of the first.
 LoopEdges ModelLoop(MbSurface& surface, const PArray<MbCurve3D>& model) {
@@ -437,7 +495,8 @@ LoopEdges ModelLoop(MbSurface& surface, const PArray<MbCurve3D>& model) {
     const std::uint32_t n = model.count;
     int growth = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
-        MbCurve* onto = CurveOntoSurface(surface, *model[i], kOntoSurfaceTolerance);
+        MbCurve* onto = PolylineOntoSurface(surface, *model[i]);
+        if (!onto) onto = CurveOntoSurface(surface, *model[i], kOntoSurfaceTolerance);
         MbRef<MbCurve> param(onto);
         auto* curve = new MbSurfaceIntersectionCurve(surface, surface);
         if (!curve->Init(*model[i], onto, onto, -1)) {

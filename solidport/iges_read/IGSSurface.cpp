@@ -525,6 +525,22 @@ bool RuledCurve(GConverter& converter, IfBasicIGES* record, NurbsBundle& out) {
     return made;
 }
 
+// Form 0 joins the points of the two curves at equal shares of their lengths: where equal shares
+// of their parameters are not that, each curve is run by its length.
+bool RuledByLength(NurbsBundle& first, NurbsBundle& second) {
+    MbNurbs3D a, b;
+    a.SetData().FromBundle(first, false);
+    b.SetData().FromBundle(second, false);
+    if (LengthSharesAlike(a, b, kOntoSurfaceTolerance)) return true;
+    MbNurbs3D byLengthA, byLengthB;
+    if (!NurbsByLength(a, kOntoSurfaceTolerance, byLengthA) ||
+        !NurbsByLength(b, kOntoSurfaceTolerance, byLengthB))
+        return false;
+    first = byLengthA.GetData().ToBundle();
+    second = byLengthB.GetData().ToBundle();
+    return true;
+}
+
 } // namespace
 
 void IGSIfRuledSurfaceIGES::CreateModel(GConverter& converter) {
@@ -535,10 +551,9 @@ void IGSIfRuledSurfaceIGES::CreateModel(GConverter& converter) {
     if (!RuledCurve(converter, e->GetDE1(), first) || !RuledCurve(converter, e->GetDE2(), second)) return;
     // DIRFLG 1: the second curve is ruled against its own direction.
     if (e->GetDIRFLG() == 1) second.Reverse();
-    // The entity joins the points of the two curves at equal shares of their parameters, u and v
-    // both over [0, 1]: one degree and one knot vector for both make it a B-spline of degree 1 in
-    // v, exactly. (Equal shares of length, form 0, are the same for the curves writers give there,
-    // lines and arcs of one kind.)
+    if (entity->GetForm() == 0 && !RuledByLength(first, second)) return;
+    // The points of the two curves joined at equal shares of their parameters, u and v both over
+    // [0, 1]: one degree and one knot vector for both make it a B-spline of degree 1 in v, exactly.
     if (!NurbsBundle::MakeCompatible(first, second)) return;
     const int dim = first.dim, n = first.Count();
     const std::vector<double>& a = first.rows[0];

@@ -149,6 +149,24 @@ OcctReading ReadWithOcct(const fs::path& path) {
     return out;
 }
 
+// The integral of f over the square [a, b] x [a, b], by five-point Gauss on 64 x 64 pieces.
+template <class F> double Integrated(F f, double a, double b) {
+    static constexpr double nodes[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                        0.9061798459386640};
+    static constexpr double weights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                                          0.4786286704993665, 0.2369268850561891};
+    constexpr int pieces = 64;
+    const double h = (b - a) / pieces;
+    double sum = 0.0;
+    for (int i = 0; i < pieces; ++i)
+        for (int gi = 0; gi < 5; ++gi)
+            for (int j = 0; j < pieces; ++j)
+                for (int gj = 0; gj < 5; ++gj)
+                    sum += weights[gi] * weights[gj] *
+                           f(a + h * (i + 0.5 + 0.5 * nodes[gi]), a + h * (j + 0.5 + 0.5 * nodes[gj]));
+    return sum * h * h * 0.25;
+}
+
 // A flat bilinear patch over [0, 2] x [0, 3].
 const char* flatPatch = "1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,"
                         "0.,0.,0.,2.,0.,0.,0.,3.,0.,2.,3.,0.,0.,1.,0.,1.";
@@ -822,6 +840,79 @@ TEST_F(IGESImport, RuledSurfaceAndCopiousDataBoundaries) {
         EXPECT_EQ(imported.Faces(), 1u);
         EXPECT_NEAR(imported.Area(), c.area, 1e-9);
     }
+}
+
+// The two forms of a ruled surface (118): form 1 joins the points of its curves at equal shares of
+// their parameters, form 0 at equal shares of their lengths. Between the line (0, 0, 0)-(4, 0, 0)
+// and a quadratic B-spline along the line y = 3 whose parameter runs unevenly (poles at x = 0, 1
+// and 4), the rulings at a share s run from (4 s, 0, 0) to (4 s, 3, 0) in form 0, to the spline's
+// point at s in form 1. Between a half circle of radius 5 and the line under it lifted by 2, form 0
+// has the area of its rule, integrated here.
+TEST_F(IGESImport, RuledSurfaceJoinsItsCurvesByLengthOrByParameter) {
+    const auto spline = [](double s) { return 2.0 * s * (1.0 - s) * 1.0 + s * s * 4.0; };
+    for (const int form : {0, 1}) {
+        SCOPED_TRACE(form);
+        IGESFileBuilder b;
+        const int line = b.Add(110, "0.,0.,0.,4.,0.,0.");
+        const int curve =
+            b.Add(126, "2,2,0,0,1,0,0.,0.,0.,1.,1.,1.,1.,1.,1.,0.,3.,0.,1.,3.,0.,4.,3.,0.,0.,1.,"
+                       "0.,0.,1.");
+        b.Add(118, std::to_string(line) + "," + std::to_string(curve) + ",0,0", form);
+        Imported imported;
+        Import(b.Build(), imported);
+        EXPECT_TRUE(imported.result) << imported.log;
+        ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+        const MbSurface& surface = imported.lumps[0].solid->GetFace(0)->GetSurface();
+        for (const double s : {0.1, 0.25, 0.5, 0.8})
+            for (const double t : {0.0, 0.5, 1.0}) {
+                const double x1 = 4.0 * s, x2 = form == 0 ? 4.0 * s : spline(s);
+                MbCartPoint3D p;
+                surface.PointOn(s, t, p);
+                EXPECT_NEAR(p.DistanceToPoint(MbCartPoint3D(x1 + (x2 - x1) * t, 3.0 * t, 0.0)), 0.0, 1e-6)
+                    << s << " " << t;
+            }
+        EXPECT_NEAR(imported.Area(), 12.0, 1e-9);
+    }
+    // The half circle from (5, 0, 0) through (0, 5, 0) and the line (5, 0, 2)-(-5, 0, 2).
+    IGESFileBuilder b;
+    const int arc = b.Add(100, "0.,0.,0.,5.,0.,-5.,0.");
+    const int line = b.Add(110, "5.,0.,2.,-5.,0.,2.");
+    b.Add(118, std::to_string(arc) + "," + std::to_string(line) + ",0,0", 0);
+    Imported imported;
+    Import(b.Build(), imported);
+    EXPECT_TRUE(imported.result) << imported.log;
+    ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+    // S(s, t) = (1 - t) C1(s) + t C2(s), C1(s) = 5 (cos pi s, sin pi s, 0), C2(s) = (5 - 10 s, 0, 2).
+    const double area = Integrated(
+        [](double s, double t) {
+            const double a = M_PI * s;
+            const MbVector3D c1(5 * std::cos(a), 5 * std::sin(a), 0), c2(5 - 10 * s, 0, 2);
+            const MbVector3D d1(-5 * M_PI * std::sin(a), 5 * M_PI * std::cos(a), 0), d2(-10, 0, 0);
+            return ((d1 * (1 - t) + d2 * t) | (c2 - c1)).Length();
+        },
+        0.0, 1.0);
+    EXPECT_NEAR(imported.Area(), area, 1e-6 * area);
+}
+
+// A polyline bounding a face in model space is a chain of straight pieces with corners. On the
+// saddle z = x y / 4 (a ruled surface between (0, 0, 0)-(4, 0, 0) and (0, 4, 0)-(4, 4, 4)) the
+// lines x = 1, x = 3, y = 1 and y = 3 lie on the surface; the closed polyline (106, form 12)
+// through their corners bounds the part over [1, 3] x [1, 3], whose area is integrated here.
+TEST_F(IGESImport, PolylineBoundaryKeepsItsCorners) {
+    IGESFileBuilder b;
+    const int first = b.Add(110, "0.,0.,0.,4.,0.,0.");
+    const int second = b.Add(110, "0.,4.,0.,4.,4.,4.");
+    const int ruled = b.Add(118, std::to_string(first) + "," + std::to_string(second) + ",0,0", 1);
+    const int polyline = b.Add(106, "2,5,1.,1.,0.25,3.,1.,0.75,3.,3.,2.25,1.,3.,0.75,1.,1.,0.25", 12);
+    const int curve = b.Add(142, "1," + std::to_string(ruled) + ",0," + std::to_string(polyline) + ",2");
+    b.Add(144, std::to_string(ruled) + ",1,0," + std::to_string(curve));
+    Imported imported;
+    Import(b.Build(), imported);
+    EXPECT_TRUE(imported.result) << imported.log;
+    ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+    const double area =
+        Integrated([](double x, double y) { return std::sqrt(1.0 + (x * x + y * y) / 16.0); }, 1.0, 3.0);
+    EXPECT_NEAR(imported.Area(), area, 1e-7 * area);
 }
 
 // A 128 is the part U0..U1 by V0..V1 of its spline. The rectangle of corners (0, 0) and (2, 3),

@@ -308,17 +308,30 @@ Measures ShapeMeasures(const TopoDS_Shape& shape) {
 // A change made to the written model before it goes to the file: IGES gives the same part so too.
 using Variant = std::function<void(IGESData_IGESModel&)>;
 
-// Every curve on a surface prefers the set given (1 parameter space, 2 model space) or loses its
-// parameter-space set (0).
-Variant Boundaries(int preference) {
-    return [preference](IGESData_IGESModel& model) {
+// Every curve on a surface gets the preference flag given (0 none, 1 parameter space, 2 model
+// space, 3 either) and keeps the sets asked for.
+Variant Representations(int preference, bool uv, bool space) {
+    return [=](IGESData_IGESModel& model) {
         for (int i = 1; i <= model.NbEntities(); ++i) {
             auto curve = Handle(IGESGeom_CurveOnSurface)::DownCast(model.Entity(i));
             if (curve.IsNull()) continue;
-            curve->Init(curve->CreationMode(), curve->Surface(),
-                        preference == 0 ? Handle(IGESData_IGESEntity)() : curve->CurveUV(), curve->Curve3D(),
-                        preference == 0 ? 2 : preference);
+            curve->Init(curve->CreationMode(), curve->Surface(), uv ? curve->CurveUV() : nullptr,
+                        space ? curve->Curve3D() : nullptr, preference);
         }
+    };
+}
+
+// Every curve on a surface prefers the set given (1 parameter space, 2 model space) or loses its
+// parameter-space set (0).
+Variant Boundaries(int preference) {
+    return preference == 0 ? Representations(2, false, true) : Representations(preference, true, true);
+}
+
+// One change after the other.
+Variant Both(const Variant& first, const Variant& second) {
+    return [=](IGESData_IGESModel& model) {
+        first(model);
+        second(model);
     };
 }
 
@@ -502,11 +515,12 @@ Handle(IGESGeom_BSplineCurve)
 }
 
 // Every B-spline surface of a trimmed surface that is ruled (two lines of poles of degree 1 in
-// one direction) as a ruled surface (form 1) over its two edge curves, the second curve reversed
+// one direction) as a ruled surface over its two edge curves (form 1; form 0 when not byParameter,
+// the same surface where the two curves are one curve moved), the second curve reversed
 // under DIRFLG 1 when reversed; the boundaries' curves in its parameters mapped onto the ruled
 // surface's [0, 1] x [0, 1].
-Variant RuledSurfaces(bool reversed) {
-    return [reversed](IGESData_IGESModel& model) {
+Variant RuledSurfaces(bool reversed, bool byParameter = true) {
+    return [reversed, byParameter](IGESData_IGESModel& model) {
         for (int i = 1; i <= model.NbEntities(); ++i) {
             const auto trimmed = Handle(IGESGeom_TrimmedSurface)::DownCast(model.Entity(i));
             if (trimmed.IsNull()) continue;
@@ -545,7 +559,7 @@ Variant RuledSurfaces(bool reversed) {
             }
             Handle(IGESGeom_RuledSurface) ruled = new IGESGeom_RuledSurface;
             ruled->Init(edges[0], edges[1], reversed ? 1 : 0, 0);
-            ruled->SetRuledByParameter(true);
+            ruled->SetRuledByParameter(byParameter);
             model.ReplaceEntity(model.Number(surface), ruled);
             // (u, v) of the B-spline surface to (s, t) of the ruled one.
             const double u0 = surface->KnotU(0),
@@ -706,6 +720,36 @@ const Case cases[] = {
      nullptr,
      112},
     {"faces_ruled_surfaces", "nurbs_extruded_spline", 0, "MM", {}, RuledSurfaces(false), false, nullptr, 118},
+    {"faces_ruled_by_length",
+     "nurbs_extruded_spline",
+     0,
+     "MM",
+     {},
+     RuledSurfaces(false, false),
+     false,
+     nullptr,
+     118},
+    // Either set of a boundary alone, and the other preference flags.
+    {"faces_no_preference", "cylinder_cross_holes", 0, "MM", {}, Representations(0, true, true)},
+    {"faces_either_preferred", "sphere_with_bore", 0, "MM", {}, Representations(3, true, true)},
+    {"faces_parameter_space_only",
+     "cylinder_cross_holes",
+     0,
+     "MM",
+     {},
+     Representations(1, true, false),
+     false,
+     "a plane's boundaries given in its parameters alone are not read yet"},
+    {"faces_parameter_space_only_torus", "torus", 0, "MM", {}, Representations(0, true, false)},
+    {"faces_copious_data_model_space",
+     "cylinder_cross_holes",
+     0,
+     "MM",
+     {},
+     Both(BoundaryCurves(AsCopiousData), Boundaries(0)),
+     false,
+     nullptr,
+     106},
     {"faces_ruled_surfaces_reversed",
      "nurbs_extruded_spline",
      0,
