@@ -54,7 +54,10 @@
 #include <IGESGeom_SplineCurve.hxx>
 #include <IGESGeom_TransformationMatrix.hxx>
 #include <IGESGeom_TrimmedSurface.hxx>
+#include <IGESSolid_HArray1OfFace.hxx>
+#include <IGESSolid_HArray1OfShell.hxx>
 #include <IGESSolid_ManifoldSolid.hxx>
+#include <IGESSolid_Shell.hxx>
 #include <Interface_Static.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -64,6 +67,7 @@
 #include <TColStd_HArray2OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_HArray1OfXYZ.hxx>
+#include <TColgp_HArray2OfXYZ.hxx>
 #include <TCollection_HAsciiString.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -370,6 +374,114 @@ Variant PlacedByMatrix() {
             if (entity->IsKind(STANDARD_TYPE(IGESGeom_TrimmedSurface)) ||
                 entity->IsKind(STANDARD_TYPE(IGESSolid_ManifoldSolid)))
                 entity->InitTransf(matrix);
+        }
+    };
+}
+
+// Every B-spline surface not placed already given in a space of its own: its poles taken back by
+// Placement(), whose matrix its entity then names, so that it stands where it stood.
+Variant SurfacesUnderMatrix() {
+    return [](IGESData_IGESModel& model) {
+        const Handle(IGESGeom_TransformationMatrix) matrix = PlacementMatrix();
+        model.AddEntity(matrix);
+        const gp_Trsf back = Placement().Inverted();
+        for (int i = 1; i <= model.NbEntities(); ++i) {
+            const auto s = Handle(IGESGeom_BSplineSurface)::DownCast(model.Entity(i));
+            if (s.IsNull() || s->HasTransf()) continue;
+            const int ku = s->UpperIndexU(), kv = s->UpperIndexV(), mu = s->DegreeU(), mv = s->DegreeV();
+            Handle(TColStd_HArray1OfReal) knotsU = new TColStd_HArray1OfReal(-mu, ku + 1);
+            Handle(TColStd_HArray1OfReal) knotsV = new TColStd_HArray1OfReal(-mv, kv + 1);
+            for (int j = -mu; j <= ku + 1; ++j) knotsU->SetValue(j, s->KnotU(j));
+            for (int j = -mv; j <= kv + 1; ++j) knotsV->SetValue(j, s->KnotV(j));
+            Handle(TColStd_HArray2OfReal) weights = new TColStd_HArray2OfReal(0, ku, 0, kv);
+            Handle(TColgp_HArray2OfXYZ) poles = new TColgp_HArray2OfXYZ(0, ku, 0, kv);
+            for (int a = 0; a <= ku; ++a)
+                for (int b = 0; b <= kv; ++b) {
+                    weights->SetValue(a, b, s->Weight(a, b));
+                    poles->SetValue(a, b, s->Pole(a, b).Transformed(back).XYZ());
+                }
+            const int form = s->FormNumber();
+            s->Init(ku, kv, mu, mv, s->IsClosedU(), s->IsClosedV(), s->IsPolynomial(true), s->IsPeriodicU(),
+                    s->IsPeriodicV(), knotsU, knotsV, weights, poles, s->UMin(), s->UMax(), s->VMin(),
+                    s->VMax());
+            s->SetFormNumber(form);
+            s->InitTransf(matrix);
+        }
+    };
+}
+
+// Every trimmed surface bounded by nothing but the rectangle of its B-spline surface's own range
+// given as that: the outer boundary left to the surface (N1 = 0).
+Variant OwnBoundaries() {
+    return [](IGESData_IGESModel& model) {
+        for (int i = 1; i <= model.NbEntities(); ++i) {
+            const auto trimmed = Handle(IGESGeom_TrimmedSurface)::DownCast(model.Entity(i));
+            if (trimmed.IsNull() || !trimmed->HasOuterContour() || trimmed->NbInnerContours() > 0) continue;
+            const auto surface = Handle(IGESGeom_BSplineSurface)::DownCast(trimmed->Surface());
+            if (surface.IsNull()) continue;
+            // The rectangle: the boundary's lines and polylines reach its corners and no farther.
+            std::vector<gp_Pnt> corners;
+            std::vector<Handle(IGESData_IGESEntity)> curves{trimmed->OuterContour()->CurveUV()};
+            if (const auto composite = Handle(IGESGeom_CompositeCurve)::DownCast(curves[0]);
+                !composite.IsNull()) {
+                curves.clear();
+                for (int k = 1; k <= composite->NbCurves(); ++k) curves.push_back(composite->Curve(k));
+            }
+            bool straight = true;
+            for (const Handle(IGESData_IGESEntity) & curve : curves) {
+                if (const auto line = Handle(IGESGeom_Line)::DownCast(curve); !line.IsNull()) {
+                    corners.push_back(line->StartPoint()), corners.push_back(line->EndPoint());
+                } else if (const auto spline = Handle(IGESGeom_BSplineCurve)::DownCast(curve);
+                           !spline.IsNull() && spline->Degree() == 1) {
+                    for (int k = 0; k <= spline->UpperIndex(); ++k) corners.push_back(spline->Pole(k));
+                } else {
+                    straight = false;
+                }
+            }
+            if (!straight || corners.empty()) continue;
+            const double range[4] = {surface->UMin(), surface->UMax(), surface->VMin(), surface->VMax()};
+            double reach[4] = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+            for (const gp_Pnt& p : corners) {
+                reach[0] = std::min(reach[0], p.X()), reach[1] = std::max(reach[1], p.X());
+                reach[2] = std::min(reach[2], p.Y()), reach[3] = std::max(reach[3], p.Y());
+            }
+            bool whole = true;
+            for (int k = 0; k < 4; ++k)
+                whole = whole && std::fabs(reach[k] - range[k]) <= 1e-9 * (range[k | 1] - range[k & 2]);
+            if (whole) trimmed->Init(surface, 0, nullptr, nullptr);
+        }
+    };
+}
+
+// Every face of every shell of a B-rep object with its orientation flag turned, and the shell's
+// own flag turned too: each face keeps its side.
+Variant TurnedFaceFlags() {
+    return [](IGESData_IGESModel& model) {
+        const auto turned = [](const Handle(IGESSolid_Shell) & shell) {
+            Handle(IGESSolid_HArray1OfFace) faces = new IGESSolid_HArray1OfFace(1, shell->NbFaces());
+            Handle(TColStd_HArray1OfInteger) flags = new TColStd_HArray1OfInteger(1, shell->NbFaces());
+            for (int i = 1; i <= shell->NbFaces(); ++i) {
+                faces->SetValue(i, shell->Face(i));
+                flags->SetValue(i, shell->Orientation(i) ? 0 : 1);
+            }
+            shell->Init(faces, flags);
+        };
+        for (int i = 1; i <= model.NbEntities(); ++i) {
+            const auto solid = Handle(IGESSolid_ManifoldSolid)::DownCast(model.Entity(i));
+            if (solid.IsNull()) continue;
+            turned(solid->Shell());
+            Handle(IGESSolid_HArray1OfShell) voids;
+            Handle(TColStd_HArray1OfInteger) voidFlags;
+            if (solid->NbVoidShells() > 0) {
+                voids = new IGESSolid_HArray1OfShell(1, solid->NbVoidShells());
+                voidFlags = new TColStd_HArray1OfInteger(1, solid->NbVoidShells());
+                for (int v = 1; v <= solid->NbVoidShells(); ++v) {
+                    turned(solid->VoidShell(v));
+                    voids->SetValue(v, solid->VoidShell(v));
+                    voidFlags->SetValue(v, solid->VoidOrientationFlag(v) ? 0 : 1);
+                }
+            }
+            solid->Init(solid->Shell(), !solid->OrientationFlag(), voids, voidFlags);
         }
     };
 }
@@ -689,6 +801,12 @@ const Case cases[] = {
     {"brep_rational_sphere", "nurbs_sphere_with_bore", 1, "MM", {}, nullptr},
     {"faces_offset_surface", "offset_face", 0, "MM", {}, nullptr},
     {"faces_under_matrix", "cylinder_cross_holes", 0, "MM", {}, PlacedByMatrix(), true},
+    {"faces_surfaces_under_matrix", "nurbs_sphere_with_bore", 0, "MM", {}, SurfacesUnderMatrix()},
+    {"brep_surfaces_under_matrix", "nurbs_extruded_spline", 1, "MM", {}, SurfacesUnderMatrix()},
+    {"faces_inch_model_scale", "cylinder_cross_holes", 0, "IN", {}, ModelScale(2.0)},
+    {"faces_own_boundaries", "nurbs_extruded_spline", 0, "MM", {}, OwnBoundaries()},
+    {"brep_face_flags_turned", "cylinder_cross_holes", 1, "MM", {}, TurnedFaceFlags()},
+    {"brep_face_flags_turned_two_solids", "two_solids", 1, "MM", {}, TurnedFaceFlags()},
     // Entities Open CASCADE's writer never writes, put in place of those it wrote for the same
     // curves and surfaces: copious data for polylines, parametric spline curves for polynomial
     // B-spline curves, ruled surfaces for B-spline surfaces ruled between two curves.
@@ -739,7 +857,8 @@ const Case cases[] = {
      {},
      Representations(1, true, false),
      false,
-     "a plane's boundaries given in its parameters alone are not read yet"},
+     "a plane (108) has no parameters of its own: boundaries given in them alone are placed by "
+     "Open CASCADE's own choice of axes, which the file does not carry"},
     {"faces_parameter_space_only_torus", "torus", 0, "MM", {}, Representations(0, true, false)},
     {"faces_copious_data_model_space",
      "cylinder_cross_holes",
