@@ -378,34 +378,59 @@ Variant PlacedByMatrix() {
     };
 }
 
+// The B-spline surface entity given anew: its poles moved by a placement, its closed and periodic
+// flags set in each direction as asked.
+void Reinit(const Handle(IGESGeom_BSplineSurface) & s, const gp_Trsf& move, const bool closed[2],
+            const bool periodic[2]) {
+    const int ku = s->UpperIndexU(), kv = s->UpperIndexV(), mu = s->DegreeU(), mv = s->DegreeV();
+    Handle(TColStd_HArray1OfReal) knotsU = new TColStd_HArray1OfReal(-mu, ku + 1);
+    Handle(TColStd_HArray1OfReal) knotsV = new TColStd_HArray1OfReal(-mv, kv + 1);
+    for (int j = -mu; j <= ku + 1; ++j) knotsU->SetValue(j, s->KnotU(j));
+    for (int j = -mv; j <= kv + 1; ++j) knotsV->SetValue(j, s->KnotV(j));
+    Handle(TColStd_HArray2OfReal) weights = new TColStd_HArray2OfReal(0, ku, 0, kv);
+    Handle(TColgp_HArray2OfXYZ) poles = new TColgp_HArray2OfXYZ(0, ku, 0, kv);
+    for (int a = 0; a <= ku; ++a)
+        for (int b = 0; b <= kv; ++b) {
+            weights->SetValue(a, b, s->Weight(a, b));
+            poles->SetValue(a, b, s->Pole(a, b).Transformed(move).XYZ());
+        }
+    const int form = s->FormNumber();
+    s->Init(ku, kv, mu, mv, closed[0], closed[1], s->IsPolynomial(true), periodic[0], periodic[1], knotsU,
+            knotsV, weights, poles, s->UMin(), s->UMax(), s->VMin(), s->VMax());
+    s->SetFormNumber(form);
+}
+
 // Every B-spline surface not placed already given in a space of its own: its poles taken back by
 // Placement(), whose matrix its entity then names, so that it stands where it stood.
 Variant SurfacesUnderMatrix() {
     return [](IGESData_IGESModel& model) {
         const Handle(IGESGeom_TransformationMatrix) matrix = PlacementMatrix();
         model.AddEntity(matrix);
-        const gp_Trsf back = Placement().Inverted();
         for (int i = 1; i <= model.NbEntities(); ++i) {
             const auto s = Handle(IGESGeom_BSplineSurface)::DownCast(model.Entity(i));
             if (s.IsNull() || s->HasTransf()) continue;
-            const int ku = s->UpperIndexU(), kv = s->UpperIndexV(), mu = s->DegreeU(), mv = s->DegreeV();
-            Handle(TColStd_HArray1OfReal) knotsU = new TColStd_HArray1OfReal(-mu, ku + 1);
-            Handle(TColStd_HArray1OfReal) knotsV = new TColStd_HArray1OfReal(-mv, kv + 1);
-            for (int j = -mu; j <= ku + 1; ++j) knotsU->SetValue(j, s->KnotU(j));
-            for (int j = -mv; j <= kv + 1; ++j) knotsV->SetValue(j, s->KnotV(j));
-            Handle(TColStd_HArray2OfReal) weights = new TColStd_HArray2OfReal(0, ku, 0, kv);
-            Handle(TColgp_HArray2OfXYZ) poles = new TColgp_HArray2OfXYZ(0, ku, 0, kv);
-            for (int a = 0; a <= ku; ++a)
-                for (int b = 0; b <= kv; ++b) {
-                    weights->SetValue(a, b, s->Weight(a, b));
-                    poles->SetValue(a, b, s->Pole(a, b).Transformed(back).XYZ());
-                }
-            const int form = s->FormNumber();
-            s->Init(ku, kv, mu, mv, s->IsClosedU(), s->IsClosedV(), s->IsPolynomial(true), s->IsPeriodicU(),
-                    s->IsPeriodicV(), knotsU, knotsV, weights, poles, s->UMin(), s->UMax(), s->VMin(),
-                    s->VMax());
-            s->SetFormNumber(form);
+            const bool closed[2] = {s->IsClosedU(), s->IsClosedV()},
+                       periodic[2] = {s->IsPeriodicU(), s->IsPeriodicV()};
+            Reinit(s, Placement().Inverted(), closed, periodic);
             s->InitTransf(matrix);
+        }
+    };
+}
+
+// Every B-spline surface whose first and last lines of poles coincide in a direction flagged closed
+// there, and periodic too when asked: the same surface.
+Variant ClosedFlags(bool periodic) {
+    return [periodic](IGESData_IGESModel& model) {
+        for (int i = 1; i <= model.NbEntities(); ++i) {
+            const auto s = Handle(IGESGeom_BSplineSurface)::DownCast(model.Entity(i));
+            if (s.IsNull()) continue;
+            bool closed[2] = {true, true};
+            for (int b = 0; b <= s->UpperIndexV(); ++b)
+                closed[0] = closed[0] && s->Pole(0, b).Distance(s->Pole(s->UpperIndexU(), b)) < 1e-9;
+            for (int a = 0; a <= s->UpperIndexU(); ++a)
+                closed[1] = closed[1] && s->Pole(a, 0).Distance(s->Pole(a, s->UpperIndexV())) < 1e-9;
+            const bool flags[2] = {closed[0] && periodic, closed[1] && periodic};
+            Reinit(s, gp_Trsf(), closed, flags);
         }
     };
 }
@@ -805,6 +830,9 @@ const Case cases[] = {
     {"brep_surfaces_under_matrix", "nurbs_extruded_spline", 1, "MM", {}, SurfacesUnderMatrix()},
     {"faces_inch_model_scale", "cylinder_cross_holes", 0, "IN", {}, ModelScale(2.0)},
     {"faces_own_boundaries", "nurbs_extruded_spline", 0, "MM", {}, OwnBoundaries()},
+    {"faces_closed_flags", "nurbs_sphere_with_bore", 0, "MM", {}, ClosedFlags(false)},
+    {"faces_periodic_flags", "nurbs_sphere_with_bore", 0, "MM", {}, ClosedFlags(true)},
+    {"brep_periodic_flags", "nurbs_sphere_with_bore", 1, "MM", {}, ClosedFlags(true)},
     {"brep_face_flags_turned", "cylinder_cross_holes", 1, "MM", {}, TurnedFaceFlags()},
     {"brep_face_flags_turned_two_solids", "two_solids", 1, "MM", {}, TurnedFaceFlags()},
     // Entities Open CASCADE's writer never writes, put in place of those it wrote for the same
