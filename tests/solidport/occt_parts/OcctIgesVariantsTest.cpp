@@ -37,6 +37,8 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_OffsetSurface.hxx>
+#include <IGESBasic_HArray1OfHArray1OfIGESEntity.hxx>
+#include <IGESBasic_HArray1OfHArray1OfInteger.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
 #include <IGESControl_Writer.hxx>
@@ -56,6 +58,7 @@
 #include <IGESGeom_TrimmedSurface.hxx>
 #include <IGESSolid_HArray1OfFace.hxx>
 #include <IGESSolid_HArray1OfShell.hxx>
+#include <IGESSolid_Loop.hxx>
 #include <IGESSolid_ManifoldSolid.hxx>
 #include <IGESSolid_Shell.hxx>
 #include <Interface_Static.hxx>
@@ -478,6 +481,31 @@ Variant OwnBoundaries() {
     };
 }
 
+// Every loop of a B-rep object without the parameter-space curves of its edges (K = 0): the edges'
+// model-space curves alone bound the faces.
+Variant LoopsWithoutParameterCurves() {
+    return [](IGESData_IGESModel& model) {
+        for (int i = 1; i <= model.NbEntities(); ++i) {
+            const auto loop = Handle(IGESSolid_Loop)::DownCast(model.Entity(i));
+            if (loop.IsNull()) continue;
+            const int n = loop->NbEdges();
+            Handle(TColStd_HArray1OfInteger) types = new TColStd_HArray1OfInteger(1, n),
+                                             index = new TColStd_HArray1OfInteger(1, n),
+                                             orient = new TColStd_HArray1OfInteger(1, n),
+                                             counts = new TColStd_HArray1OfInteger(1, n, 0);
+            Handle(IGESData_HArray1OfIGESEntity) edges = new IGESData_HArray1OfIGESEntity(1, n);
+            for (int k = 1; k <= n; ++k) {
+                types->SetValue(k, loop->EdgeType(k));
+                edges->SetValue(k, loop->Edge(k));
+                index->SetValue(k, loop->ListIndex(k));
+                orient->SetValue(k, loop->Orientation(k) ? 1 : 0);
+            }
+            loop->Init(types, edges, index, orient, counts, new IGESBasic_HArray1OfHArray1OfInteger(1, n),
+                       new IGESBasic_HArray1OfHArray1OfIGESEntity(1, n));
+        }
+    };
+}
+
 // Every face of every shell of a B-rep object with its orientation flag turned, and the shell's
 // own flag turned too: each face keeps its side.
 Variant TurnedFaceFlags() {
@@ -834,6 +862,24 @@ const Case cases[] = {
     {"faces_periodic_flags", "nurbs_sphere_with_bore", 0, "MM", {}, ClosedFlags(true)},
     {"brep_periodic_flags", "nurbs_sphere_with_bore", 1, "MM", {}, ClosedFlags(true)},
     {"brep_face_flags_turned", "cylinder_cross_holes", 1, "MM", {}, TurnedFaceFlags()},
+    {"brep_loops_without_parameter_curves",
+     "cylinder_cross_holes",
+     1,
+     "MM",
+     {},
+     LoopsWithoutParameterCurves()},
+    {"brep_loops_without_parameter_curves_sphere",
+     "sphere_with_bore",
+     1,
+     "MM",
+     {},
+     LoopsWithoutParameterCurves()},
+    {"brep_loops_without_parameter_curves_nurbs",
+     "nurbs_extruded_spline",
+     1,
+     "MM",
+     {},
+     LoopsWithoutParameterCurves()},
     {"brep_face_flags_turned_two_solids", "two_solids", 1, "MM", {}, TurnedFaceFlags()},
     // Entities Open CASCADE's writer never writes, put in place of those it wrote for the same
     // curves and surfaces: copious data for polylines, parametric spline curves for polynomial
