@@ -831,6 +831,14 @@ const Case cases[] = {
     {"faces_single_face", "single_face", 0, "MM", {}, nullptr},
     {"faces_plane_mode_1", "placed_box_and_cylinder", 0, "MM", {{"write.iges.plane.mode", "1"}}, nullptr},
     {"faces_surface_mode_0", "cylinder_cross_holes", 0, "MM", {{"write.iges.surface.mode", "0"}}, nullptr},
+    // Planes as B-spline surfaces and circles as arcs (100) placed by matrices, in the planes'
+    // parameters too.
+    {"faces_plane_mode_1_curve_mode_0",
+     "placed_box_and_cylinder",
+     0,
+     "MM",
+     {{"write.iges.plane.mode", "1"}, {"write.iges.curve.mode", "0"}},
+     nullptr},
     {"faces_curve_mode_0", "extruded_line_arc_ellipse", 0, "MM", {{"write.iges.curve.mode", "0"}}, nullptr},
     {"faces_offset_mode_1", "sphere_with_bore", 0, "MM", {{"write.iges.offset.mode", "1"}}, nullptr},
     {"faces_precision_max", "torus", 0, "MM", {{"write.precision.mode", "1"}}, nullptr},
