@@ -200,6 +200,24 @@ const std::vector<std::pair<const char*, std::function<TopoDS_Shape()>>>& Shapes
              return FacesOf(BRepPrimAPI_MakeBox(30, 20, 10).Shape(),
                             [](const gp_Pnt& p) { return p.Z() < 9.9; });
          }},
+        {"cone_parabola",
+         [] {
+             // A cone cut by a plane parallel to a generator, 2 x + z = 10: a parabola bounds the cut.
+             gp_Trsf beyond;
+             beyond.SetTransformation(gp_Ax3(gp_Pnt(5, 0, 0), gp_Dir(-1, 0, 2), gp_Dir(2, 0, 1)));
+             beyond.Invert();
+             return BRepAlgoAPI_Cut(
+                        BRepPrimAPI_MakeCone(10, 0, 20).Shape(),
+                        Moved(BRepPrimAPI_MakeBox(gp_Pnt(0, -50, -50), 100, 100, 100).Shape(), beyond))
+                 .Shape();
+         }},
+        {"cone_hyperbola",
+         [] {
+             // A cone cut by a plane parallel to its axis, x = 4: a hyperbola bounds the cut.
+             return BRepAlgoAPI_Cut(BRepPrimAPI_MakeCone(10, 0, 20).Shape(),
+                                    BRepPrimAPI_MakeBox(gp_Pnt(4, -50, -50), gp_Pnt(100, 50, 50)).Shape())
+                 .Shape();
+         }},
         {"extruded_spline",
          [] {
              const Handle(Geom_BSplineCurve) curve = Spline({{0, 0, 0}, {10, 6, 0}, {20, -3, 0}, {30, 4, 0}});
@@ -434,6 +452,27 @@ Variant ClosedFlags(bool periodic) {
                 closed[1] = closed[1] && s->Pole(a, 0).Distance(s->Pole(a, s->UpperIndexV())) < 1e-9;
             const bool flags[2] = {closed[0] && periodic, closed[1] && periodic};
             Reinit(s, gp_Trsf(), closed, flags);
+        }
+    };
+}
+
+// Every B-spline curve that spans its whole knot range given with that range reversed (V0 above
+// V1), as some writers give it: the same curve.
+Variant ReversedCurveRanges() {
+    return [](IGESData_IGESModel& model) {
+        for (int i = 1; i <= model.NbEntities(); ++i) {
+            const auto c = Handle(IGESGeom_BSplineCurve)::DownCast(model.Entity(i));
+            if (c.IsNull()) continue;
+            const int k = c->UpperIndex(), m = c->Degree();
+            if (c->UMin() != c->Knot(0) || c->UMax() != c->Knot(k - m + 1)) continue;
+            Handle(TColStd_HArray1OfReal) knots = new TColStd_HArray1OfReal(-m, k + 1);
+            for (int j = -m; j <= k + 1; ++j) knots->SetValue(j, c->Knot(j));
+            Handle(TColStd_HArray1OfReal) weights = new TColStd_HArray1OfReal(0, k);
+            Handle(TColgp_HArray1OfXYZ) poles = new TColgp_HArray1OfXYZ(0, k);
+            for (int j = 0; j <= k; ++j)
+                weights->SetValue(j, c->Weight(j)), poles->SetValue(j, c->Pole(j).XYZ());
+            c->Init(k, m, c->IsPlanar(), c->IsClosed(), c->IsPolynomial(true), c->IsPeriodic(), knots,
+                    weights, poles, c->UMax(), c->UMin(), c->Normal());
         }
     };
 }
@@ -831,6 +870,43 @@ const Case cases[] = {
     {"faces_single_face", "single_face", 0, "MM", {}, nullptr},
     {"faces_plane_mode_1", "placed_box_and_cylinder", 0, "MM", {{"write.iges.plane.mode", "1"}}, nullptr},
     {"faces_surface_mode_0", "cylinder_cross_holes", 0, "MM", {{"write.iges.surface.mode", "0"}}, nullptr},
+    // Parabolas and hyperbolas as conic arcs (104), in model space and in the parameters of a plane.
+    {"faces_parabola",
+     "cone_parabola",
+     0,
+     "MM",
+     {{"write.iges.curve.mode", "0"}},
+     nullptr,
+     false,
+     nullptr,
+     104},
+    {"faces_hyperbola",
+     "cone_hyperbola",
+     0,
+     "MM",
+     {{"write.iges.curve.mode", "0"}},
+     nullptr,
+     false,
+     nullptr,
+     104},
+    {"faces_parabola_model_space",
+     "cone_parabola",
+     0,
+     "MM",
+     {{"write.iges.curve.mode", "0"}},
+     Boundaries(0),
+     false,
+     nullptr,
+     104},
+    {"brep_hyperbola",
+     "cone_hyperbola",
+     1,
+     "MM",
+     {{"write.iges.curve.mode", "0"}},
+     nullptr,
+     false,
+     nullptr,
+     104},
     // Planes as B-spline surfaces and circles as arcs (100) placed by matrices, in the planes'
     // parameters too.
     {"faces_plane_mode_1_curve_mode_0",
@@ -866,6 +942,8 @@ const Case cases[] = {
     {"brep_surfaces_under_matrix", "nurbs_extruded_spline", 1, "MM", {}, SurfacesUnderMatrix()},
     {"faces_inch_model_scale", "cylinder_cross_holes", 0, "IN", {}, ModelScale(2.0)},
     {"faces_own_boundaries", "nurbs_extruded_spline", 0, "MM", {}, OwnBoundaries()},
+    {"faces_reversed_curve_ranges", "cylinder_cross_holes", 0, "MM", {}, ReversedCurveRanges()},
+    {"brep_reversed_curve_ranges", "nurbs_extruded_spline", 1, "MM", {}, ReversedCurveRanges()},
     {"faces_closed_flags", "nurbs_sphere_with_bore", 0, "MM", {}, ClosedFlags(false)},
     {"faces_periodic_flags", "nurbs_sphere_with_bore", 0, "MM", {}, ClosedFlags(true)},
     {"brep_periodic_flags", "nurbs_sphere_with_bore", 1, "MM", {}, ClosedFlags(true)},
