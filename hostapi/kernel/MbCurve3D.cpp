@@ -1,20 +1,11 @@
 #include "hostapi/kernel/MbCurve3D.h"
 
+#include "hostapi/kernel/GaussLegendre.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/NearPoint.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// Five-point Gauss-Legendre nodes and weights on [-1, 1].
-constexpr double kGaussNodes[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
-                                   0.9061798459386640};
-constexpr double kGaussWeights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
-                                     0.4786286704993665, 0.2369268850561891};
-
-} // namespace
 
 void MbCurve3D::Explore(double t, MbCartPoint3D& p, MbVector3D& d1, MbVector3D* d2) const {
     PointOn(t, p);

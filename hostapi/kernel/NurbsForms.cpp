@@ -1,5 +1,6 @@
 #include "hostapi/kernel/NurbsForms.h"
 
+#include "hostapi/kernel/GaussLegendre.h"
 #include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
@@ -439,6 +440,17 @@ MbSplineSurface* SweptForm(const MbSurface& s, double u1, double u2, double v1, 
     }
 }
 
+// The length over [a, b], a short stretch of a smooth piece: one rule of Gauss.
+double StretchLength(const MbCurve3D& curve, double a, double b) {
+    double sum = 0.0;
+    for (int g = 0; g < 5; ++g) {
+        MbVector3D d;
+        curve.FirstDer((a + b) * 0.5 + (b - a) * 0.5 * kGaussNodes[g], d);
+        sum += kGaussWeights[g] * d.Length();
+    }
+    return sum * (b - a) * 0.5;
+}
+
 // The lengths from t[0] to each of the increasing parameters t.
 std::vector<double> LengthsAt(const MbCurve3D& curve, const std::vector<double>& t) {
     std::vector<double> lengths(t.size(), 0.0);
@@ -512,7 +524,7 @@ bool NurbsByLength(const MbNurbs3D& curve, double tolerance, MbNurbs3D& result) 
         for (int step = 0; step < 8; ++step) {
             MbVector3D d;
             curve.FirstDer(t, d);
-            const double miss = l[j] + curve.CalculateLength(params[p][j], t) - length;
+            const double miss = l[j] + StretchLength(curve, params[p][j], t) - length;
             if (!(d.Length() > 0.0) || std::fabs(miss) <= Math::LengthEps * 1.0e-3) break;
             t = std::clamp(t - miss / d.Length(), params[p][j], params[p][j + 1]);
         }
