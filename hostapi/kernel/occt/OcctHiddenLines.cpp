@@ -22,6 +22,8 @@
 #include <HLRBRep_ShapeBounds.hxx>
 #include <HLRTopoBRep_OutLiner.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
+#include <NCollection_IncAllocator.hxx>
+#include <NCollection_List.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -46,6 +48,21 @@ namespace {
 struct Pieces {
     MbCurve* full = nullptr;
     std::vector<MbCurve*> visible, hidden;
+};
+
+// The working lists of ordering a curve vestige's pieces.
+struct OrderLists {
+    std::vector<std::pair<double, const MbCurve*>> ordered;
+    std::vector<std::pair<double, MbCartPoint>> samples;
+};
+
+// The working lists of one projection, kept from edge to edge: they grow a few times a
+// projection, not for every edge.
+struct Scratch {
+    Pieces pieces;
+    OrderLists order;
+    std::vector<MbCartPoint> ends;  // of the visible pieces, edge by edge
+    std::vector<uint32_t> endStart; // where each edge's ends begin, and the end of the last
 };
 
 // An arc of a projected circle or ellipse from its frame and radii, its ends brought into one period
@@ -99,8 +116,10 @@ private:
     double ra_ = 0.0, rb_ = 0.0;
 };
 
-Pieces ProjectEdge(HLRBRep_EdgeData& edge) {
-    Pieces pieces;
+// The pieces of an edge, in place of those pieces held before.
+void ProjectEdge(HLRBRep_EdgeData& edge, Pieces& pieces) {
+    pieces.visible.clear();
+    pieces.hidden.clear();
     const EdgePieces make(edge.Geometry());
     double start, end;
     float tolStart, tolEnd;
@@ -115,7 +134,6 @@ Pieces ProjectEdge(HLRBRep_EdgeData& edge) {
         it.Hidden(start, tolStart, end, tolEnd);
         if (MbCurve* piece = make.Piece(start, end)) pieces.hidden.push_back(piece);
     }
-    return pieces;
 }
 
 PArray<MbCurve>* ListOf(const std::vector<MbCurve*>& curves) {
@@ -130,9 +148,10 @@ double Square(const MbVector& v) {
 }
 
 // Lists every piece of a curve vestige, visible and hidden, in order along its full projection.
-void Order(MbVestigeCurve& vestige) {
+void Order(MbVestigeCurve& vestige, OrderLists& lists) {
     vestige.curves.Flush(DeleteItem);
-    std::vector<std::pair<double, const MbCurve*>> ordered;
+    auto& ordered = lists.ordered;
+    ordered.clear();
     for (const PArray<MbCurve>* list : {vestige.first, vestige.second})
         for (uint32_t i = 0; list && i < list->count; ++i) ordered.emplace_back(0.0, (*list)[i]);
     // The order along the curve from the nearest of its samples. On a segment the nearest lies
@@ -143,7 +162,8 @@ void Order(MbVestigeCurve& vestige) {
         const auto* segment = full->IsA() == pt_LineSegment && t0 == 0.0 && t1 == 1.0
                                   ? static_cast<const MbLineSegment*>(full)
                                   : nullptr;
-        std::vector<std::pair<double, MbCartPoint>> samples;
+        auto& samples = lists.samples;
+        samples.clear();
         for (int k = 0; !segment && k <= kSamples; ++k) {
             const double s = t0 + (t1 - t0) * k / kSamples;
             MbCartPoint q;
@@ -184,11 +204,11 @@ void Order(MbVestigeCurve& vestige) {
 
 // Fills a curve vestige, which takes over the pieces: all of them, in order along the curve,
 // and the visible and hidden ones apart.
-void Fill(MbVestigeCurve& vestige, const Pieces& pieces) {
+void Fill(MbVestigeCurve& vestige, const Pieces& pieces, OrderLists& lists) {
     vestige.curve = pieces.full;
     vestige.first = ListOf(pieces.visible);
     vestige.second = ListOf(pieces.hidden);
-    Order(vestige);
+    Order(vestige, lists);
 }
 
 // A visible piece of the view with the box of its samples.
@@ -397,8 +417,11 @@ void Clip(double a, double b, double low, double high, double& from, double& to)
 // Hidden pieces are dropped where a visible piece of the view lies on them (the back edge of a
 // box under its front edge): drawn dashed over the solid line they would only break it up. A piece
 // partly under visible lines keeps the rest; a single sample on a visible line is a crossing.
-void DropHiddenUnderVisible(MbVEFVestiges& found) {
+void DropHiddenUnderVisible(MbVEFVestiges& found, OrderLists& lists) {
     std::vector<MbVestigeCurve*> all;
+    std::size_t curves = found.edges.count;
+    for (uint32_t i = 0; i < found.faces.count; ++i) curves += found.faces[i]->outline.count;
+    all.reserve(curves);
     for (uint32_t i = 0; i < found.edges.count; ++i) all.push_back(&found.edges[i]->curve);
     for (uint32_t i = 0; i < found.faces.count; ++i)
         for (uint32_t k = 0; k < found.faces[i]->outline.count; ++k)
@@ -646,7 +669,7 @@ void DropHiddenUnderVisible(MbVEFVestiges& found) {
         delete v->second;
         v->second = kept->count ? kept : nullptr;
         if (!kept->count) delete kept;
-        Order(*v);
+        Order(*v, lists);
     }
 }
 
@@ -663,31 +686,44 @@ void AddEnds(const std::vector<MbCurve*>& curves, std::vector<MbCartPoint>& ends
 
 // The edges of the projection by what they stand for: the parts of each edge of the lumps (the
 // outliner splits some), and the outlines of each face, each list in the projection's order. Every
-// edge and face of the shapes has a list, empty where nothing of it is in the projection.
-using ProjectionEdges = NCollection_DataMap<TopoDS_Shape, std::vector<int>, TopTools_ShapeMapHasher>;
+// edge and face of the shapes has a list, empty where nothing of it is in the projection. The maps
+// and their lists, an item or two each, take their nodes from one pool that is freed at once.
+using EdgeList = NCollection_List<int>;
+using ProjectionEdges = NCollection_DataMap<TopoDS_Shape, EdgeList, TopTools_ShapeMapHasher>;
 struct Sources {
+    explicit Sources(const std::vector<const ViewShape*>& shapes)
+        : pool(new NCollection_IncAllocator()), edgeParts(Count(shapes, &ViewShape::edges), pool),
+          faceOutlines(Count(shapes, &ViewShape::faces), pool) {}
+    static int Count(const std::vector<const ViewShape*>& shapes,
+                     std::vector<TopoDS_Shape> ViewShape::*items) {
+        int count = 0;
+        for (const ViewShape* shape : shapes) count += int((shape->*items).size());
+        return count;
+    }
+    Handle(NCollection_IncAllocator) pool;
     ProjectionEdges edgeParts, faceOutlines;
 };
 
-Sources SourcesOf(HLRBRep_Data& data, int e1, int e2, HLRTopoBRep_OutLiner& outliner,
-                  const std::vector<const ViewShape*>& shapes) {
-    Sources sources;
+void SourcesOf(HLRBRep_Data& data, int e1, int e2, HLRTopoBRep_OutLiner& outliner,
+               const std::vector<const ViewShape*>& shapes, Sources& sources) {
+    const Handle(NCollection_IncAllocator)& pool = sources.pool;
     for (const ViewShape* shape : shapes) {
-        for (const TopoDS_Shape& e : shape->edges) sources.edgeParts.Bind(e, std::vector<int>());
-        for (const TopoDS_Shape& f : shape->faces) sources.faceOutlines.Bind(f, std::vector<int>());
+        for (const TopoDS_Shape& e : shape->edges) sources.edgeParts.Bind(e, EdgeList(pool));
+        for (const TopoDS_Shape& f : shape->faces) sources.faceOutlines.Bind(f, EdgeList(pool));
     }
     // Which face's list an outline edge goes to. The outliner keeps the outlines under the lumps'
     // faces, or under its own copies of them.
     HLRTopoBRep_Data& topology = outliner.DataStructure();
-    NCollection_DataMap<TopoDS_Shape, std::vector<int>*, TopTools_ShapeMapHasher> owners;
-    TopTools_IndexedMapOfShape outlined;
+    NCollection_DataMap<TopoDS_Shape, EdgeList*, TopTools_ShapeMapHasher> owners(
+        sources.faceOutlines.Extent(), pool);
+    TopTools_IndexedMapOfShape outlined(sources.faceOutlines.Extent(), pool);
     TopExp::MapShapes(outliner.OutLinedShape(), TopAbs_FACE, outlined);
     for (const ViewShape* shape : shapes)
         for (const TopoDS_Shape& f : shape->faces) outlined.Add(f);
     for (int i = 1; i <= outlined.Extent(); ++i) {
         const TopoDS_Face& face = TopoDS::Face(outlined(i));
         const TopoDS_Shape old = topology.NewSOldS(face);
-        std::vector<int>* list = old.IsNull() ? nullptr : sources.faceOutlines.ChangeSeek(old);
+        EdgeList* list = old.IsNull() ? nullptr : sources.faceOutlines.ChangeSeek(old);
         if (!list) list = sources.faceOutlines.ChangeSeek(face);
         if (!list) continue;
         if (topology.FaceHasOutL(face))
@@ -699,16 +735,15 @@ Sources SourcesOf(HLRBRep_Data& data, int e1, int e2, HLRTopoBRep_OutLiner& outl
         HLRBRep_EdgeData& edge = data.EDataArray().ChangeValue(e);
         if (!edge.Selected() || edge.Vertical()) continue;
         const TopoDS_Shape& shape = data.EdgeMap()(e);
-        std::vector<int>* list = sources.edgeParts.ChangeSeek(shape);
+        EdgeList* list = sources.edgeParts.ChangeSeek(shape);
         if (!list) {
             const TopoDS_Shape old = topology.NewSOldS(shape);
             if (!old.IsNull()) list = sources.edgeParts.ChangeSeek(old);
         }
         if (!list)
-            if (std::vector<int>* const* owner = owners.Seek(shape)) list = *owner;
-        if (list) list->push_back(e);
+            if (EdgeList* const* owner = owners.Seek(shape)) list = *owner;
+        if (list) list->Append(e);
     }
-    return sources;
 }
 
 // Whether a seam or tangent edge lies along the silhouette, where it is drawn as a sharp one: the
@@ -732,19 +767,27 @@ bool OnSilhouette(const ViewLump& lump, std::size_t edgeIndex, const gp_Dir& sig
 }
 
 void Project(const ViewLump& lump, HLRBRep_Data& data, const Sources& sources,
-             const HLRAlgo_Projector& projector, const gp_Dir& sight, MbVEFVestiges& out) {
+             const HLRAlgo_Projector& projector, const gp_Dir& sight, Scratch& scratch, MbVEFVestiges& out) {
     const ViewShape& shape = *lump.placed;
     const ViewItems& items = *lump.items;
-    std::vector<std::vector<MbCartPoint>> seen(shape.edges.size()); // ends of visible pieces by edge
+    Pieces& pieces = scratch.pieces;
+    // The ends of the visible pieces of edge e: ends[endStart[e]] up to ends[endStart[e + 1]].
+    std::vector<MbCartPoint>& ends = scratch.ends;
+    std::vector<uint32_t>& endStart = scratch.endStart;
+    ends.clear();
+    endStart.assign(1, 0);
+    endStart.reserve(shape.edges.size() + 1);
     for (std::size_t source = 0; source < shape.edges.size(); ++source) {
-        const std::vector<int>* parts = sources.edgeParts.Seek(shape.edges[source]);
-        if (!parts || parts->empty()) continue;
+        endStart.push_back(uint32_t(ends.size()));
+        const EdgeList* parts = sources.edgeParts.Seek(shape.edges[source]);
+        if (!parts || parts->IsEmpty()) continue;
         // The first part makes the vestige and later ones add their pieces to its lists.
         MbVestigeEdge* vestige = nullptr;
         for (const int e : *parts) {
             HLRBRep_EdgeData& edge = data.EDataArray().ChangeValue(e);
-            Pieces pieces = ProjectEdge(edge);
-            AddEnds(pieces.visible, seen[source]);
+            ProjectEdge(edge, pieces);
+            AddEnds(pieces.visible, ends);
+            endStart.back() = uint32_t(ends.size());
             if (!vestige) {
                 vestige = new MbVestigeEdge;
                 vestige->component = lump.component;
@@ -752,11 +795,11 @@ void Project(const ViewLump& lump, HLRBRep_Data& data, const Sources& sources,
                 vestige->type = edge.RgNLine() ? evt_Seam : edge.Rg1Line() ? evt_Smooth : evt_Sharp;
                 if (vestige->type != evt_Sharp && OnSilhouette(lump, source, sight))
                     vestige->type = evt_Sharp;
-                Fill(vestige->curve, pieces);
+                Fill(vestige->curve, pieces, scratch.order);
                 continue;
             }
             MbVestigeCurve more;
-            Fill(more, pieces);
+            Fill(more, pieces, scratch.order);
             for (PArray<MbCurve>** list : {&vestige->curve.first, &vestige->curve.second}) {
                 PArray<MbCurve>* extra = list == &vestige->curve.first ? more.first : more.second;
                 if (!extra) continue;
@@ -768,14 +811,15 @@ void Project(const ViewLump& lump, HLRBRep_Data& data, const Sources& sources,
         out.edges.Add(vestige);
     }
     for (std::size_t f = 0; f < shape.faces.size(); ++f) {
-        const std::vector<int>* outlines = sources.faceOutlines.Seek(shape.faces[f]);
-        if (!outlines || outlines->empty()) continue;
+        const EdgeList* outlines = sources.faceOutlines.Seek(shape.faces[f]);
+        if (!outlines || outlines->IsEmpty()) continue;
         auto* vestige = new MbVestigeFace;
         vestige->component = lump.component;
         vestige->name = items.faceNames[f];
         for (const int e : *outlines) {
             auto* curve = new MbVestigeCurve;
-            Fill(*curve, ProjectEdge(data.EDataArray().ChangeValue(e)));
+            ProjectEdge(data.EDataArray().ChangeValue(e), pieces);
+            Fill(*curve, pieces, scratch.order);
             vestige->outline.Add(curve);
         }
         out.faces.Add(vestige);
@@ -791,8 +835,8 @@ void Project(const ViewLump& lump, HLRBRep_Data& data, const Sources& sources,
         vertex->point = MbCartPoint(p.X(), p.Y());
         const double tolerance = 1.0e-6 * std::max(1.0, std::hypot(p.X(), p.Y()));
         for (const int e : items.vertexEdges[v])
-            for (const MbCartPoint& q : seen[e])
-                if (q.DistanceToPoint(vertex->point) <= tolerance) vertex->flag = vvf_Visible;
+            for (uint32_t k = endStart[e]; k < endStart[e + 1]; ++k)
+                if (ends[k].DistanceToPoint(vertex->point) <= tolerance) vertex->flag = vvf_Visible;
         out.vertices.Add(vertex);
     }
 }
@@ -830,7 +874,8 @@ bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& s
         int v1, v2, e1, e2, f1, f2;
         HLRBRep_ShapeBounds& bounds = algo->ShapeBounds(1);
         bounds.Bounds(v1, v2, e1, e2, f1, f2);
-        const Sources sources = SourcesOf(data, e1, e2, *bounds.Shape(), distinct);
+        Sources sources(distinct);
+        SourcesOf(data, e1, e2, *bounds.Shape(), distinct, sources);
         // At most one vestige an item: the lists grow once.
         uint32_t vertices = 0, edges = 0, faces = 0;
         for (const ViewLump& lump : shapes)
@@ -839,9 +884,10 @@ bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& s
         found.vertices.Reserve(vertices);
         found.edges.Reserve(edges);
         found.faces.Reserve(faces);
+        Scratch scratch;
         for (const ViewLump& lump : shapes) {
             const uint32_t before = found.edges.count;
-            Project(lump, data, sources, projector, frame.Direction(), found);
+            Project(lump, data, sources, projector, frame.Direction(), scratch, found);
             // A solid with edges always shows some of them (no solid has every edge end on), so
             // a lump with none lost its lines in the algorithm: a drawing without it is wrong.
             if (found.edges.count == before && !lump.placed->edges.empty()) {
@@ -850,7 +896,7 @@ bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& s
                 return false;
             }
         }
-        DropHiddenUnderVisible(found);
+        DropHiddenUnderVisible(found, scratch.order);
     } catch (const Standard_Failure&) {
         return false;
     }
