@@ -29,7 +29,9 @@ bool Rigid(const gp_Trsf& motion) {
 bool PlacedCopy::Make(const TopoDS_Shape& shape, const gp_Trsf& motion) {
     if (!Rigid(motion) || !shape.Location().IsIdentity()) return false;
     motion_ = motion;
-    items_.reserve(64); // a primitive's items without growing
+    items_.Clear();
+    surfaces_.Clear();
+    curves_.Clear();
     Handle(TopoDS_TShape) copy;
     try {
         copy = Copy(shape);
@@ -37,9 +39,9 @@ bool PlacedCopy::Make(const TopoDS_Shape& shape, const gp_Trsf& motion) {
         // A curve or surface that cannot be moved leaves the shape to be located.
     }
     if (copy.IsNull()) {
-        items_.clear();
-        surfaces_.clear();
-        curves_.clear();
+        items_.Clear();
+        surfaces_.Clear();
+        curves_.Clear();
         return false;
     }
     shape_ = shape;
@@ -101,13 +103,13 @@ bool PlacedCopy::MoveInPlace(const TopoDS_Shape& shape, const std::vector<const 
 
 TopoDS_Shape PlacedCopy::Copied(const TopoDS_Shape& item) const {
     TopoDS_Shape copy = item;
-    copy.TShape(items_.at(item.TShape().get()));
+    copy.TShape(*items_.Find(item.TShape().get()));
     return copy;
 }
 
 Handle(TopoDS_TShape) PlacedCopy::Copy(const TopoDS_Shape& item) {
     const TopoDS_TShape* key = item.TShape().get();
-    if (const auto known = items_.find(key); known != items_.end()) return known->second;
+    if (const Handle(TopoDS_TShape)* known = items_.Find(key)) return *known;
     Handle(TopoDS_TShape) copy;
     switch (item.ShapeType()) {
     case TopAbs_VERTEX:
@@ -214,16 +216,17 @@ Handle(TopoDS_TShape) PlacedCopy::Face(const TopoDS_Shape& face) {
     return copy;
 }
 
-const Handle(Geom_Surface) & PlacedCopy::Moved(const Handle(Geom_Surface) & surface) {
+Handle(Geom_Surface) PlacedCopy::Moved(const Handle(Geom_Surface) & surface) {
+    if (surface.IsNull()) return surface;
     Handle(Geom_Surface)& moved = surfaces_[surface.get()];
-    if (moved.IsNull() && !surface.IsNull())
-        moved = Handle(Geom_Surface)::DownCast(surface->Transformed(motion_));
+    if (moved.IsNull()) moved = Handle(Geom_Surface)::DownCast(surface->Transformed(motion_));
     return moved;
 }
 
-const Handle(Geom_Curve) & PlacedCopy::Moved(const Handle(Geom_Curve) & curve) {
+Handle(Geom_Curve) PlacedCopy::Moved(const Handle(Geom_Curve) & curve) {
+    if (curve.IsNull()) return curve;
     Handle(Geom_Curve)& moved = curves_[curve.get()];
-    if (moved.IsNull() && !curve.IsNull()) moved = Handle(Geom_Curve)::DownCast(curve->Transformed(motion_));
+    if (moved.IsNull()) moved = Handle(Geom_Curve)::DownCast(curve->Transformed(motion_));
     return moved;
 }
 

@@ -12,7 +12,7 @@
 #include <TopoDS_TShape.hxx>
 #include <gp_Trsf.hxx>
 
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 namespace OcctBridge {
@@ -21,6 +21,8 @@ class PlacedCopy {
 public:
     // False, with nothing made, when the copy could not keep the shape exact: a motion that scales
     // or mirrors, located items, or item data other than points, curves, 2D curves and surfaces.
+    // Each call makes a new copy; the one before stays with those who hold it. The tables of what
+    // was copied keep their room from copy to copy, so copies of one shape allocate none.
     bool Make(const TopoDS_Shape& shape, const gp_Trsf& motion);
 
     const TopoDS_Shape& Shape() const { return shape_; }
@@ -35,18 +37,63 @@ public:
                             const gp_Trsf& motion);
 
 private:
+    // The copy of each original, found by the original's address: open addressing in a table
+    // kept at least half empty.
+    template <class T> class Copies {
+    public:
+        void Clear() {
+            for (Slot& slot : slots_) slot = Slot();
+            count_ = 0;
+        }
+        const Handle(T) * Find(const void* key) const {
+            if (slots_.empty()) return nullptr;
+            for (std::size_t i = Start(key);; i = (i + 1) & (slots_.size() - 1)) {
+                if (slots_[i].key == key) return &slots_[i].copy;
+                if (!slots_[i].key) return nullptr;
+            }
+        }
+        // The place of a key's copy, null until set.
+        Handle(T) & operator[](const void* key) {
+            if (2 * (count_ + 1) > slots_.size()) Grow();
+            std::size_t i = Start(key);
+            while (slots_[i].key && slots_[i].key != key) i = (i + 1) & (slots_.size() - 1);
+            if (!slots_[i].key) slots_[i].key = key, ++count_;
+            return slots_[i].copy;
+        }
+
+    private:
+        struct Slot {
+            const void* key = nullptr;
+            Handle(T) copy;
+        };
+        std::size_t Start(const void* key) const {
+            return std::size_t(
+                       (std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull) >> 32) &
+                   (slots_.size() - 1);
+        }
+        void Grow() {
+            std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+            old.swap(slots_);
+            count_ = 0;
+            for (Slot& slot : old)
+                if (slot.key) (*this)[slot.key] = std::move(slot.copy);
+        }
+        std::vector<Slot> slots_;
+        std::size_t count_ = 0;
+    };
+
     Handle(TopoDS_TShape) Copy(const TopoDS_Shape& item);
     Handle(TopoDS_TShape) Vertex(const TopoDS_Shape& vertex);
     Handle(TopoDS_TShape) Edge(const TopoDS_Shape& edge);
     Handle(TopoDS_TShape) Face(const TopoDS_Shape& face);
-    const Handle(Geom_Surface) & Moved(const Handle(Geom_Surface) & surface);
-    const Handle(Geom_Curve) & Moved(const Handle(Geom_Curve) & curve);
+    Handle(Geom_Surface) Moved(const Handle(Geom_Surface) & surface);
+    Handle(Geom_Curve) Moved(const Handle(Geom_Curve) & curve);
 
     gp_Trsf motion_;
     TopoDS_Shape shape_;
-    std::unordered_map<const TopoDS_TShape*, Handle(TopoDS_TShape)> items_;
-    std::unordered_map<const Geom_Surface*, Handle(Geom_Surface)> surfaces_;
-    std::unordered_map<const Geom_Curve*, Handle(Geom_Curve)> curves_;
+    Copies<TopoDS_TShape> items_;
+    Copies<Geom_Surface> surfaces_;
+    Copies<Geom_Curve> curves_;
 };
 
 } // namespace OcctBridge

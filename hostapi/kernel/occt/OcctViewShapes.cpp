@@ -303,6 +303,7 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
         bool moved = false;
         MbMatrix3D at; // the place of the moved shape
         std::vector<std::pair<MbMatrix3D, std::shared_ptr<const ViewShape>>> placed;
+        PlacedCopy copy; // makes every copy of the shape
     };
     std::map<const MbSolid*, Prepared> prepared;
     out.reserve(out.size() + lumps.count);
@@ -366,7 +367,7 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
         // The items of the placed shape are the solid's own placed, in the same order: copies
         // with their geometry moved, cheaply where the motion is rigid. A shape is not located
         // by a motion that scales or mirrors.
-        PlacedCopy copy;
+        PlacedCopy& copy = solid.copy;
         if (copy.Make(solid.own.placed->shape, motion)) {
             view.placed =
                 CarryShape(*solid.own.placed, [&copy](const TopoDS_Shape& s) { return copy.Copied(s); });
