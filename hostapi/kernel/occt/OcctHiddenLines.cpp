@@ -23,13 +23,11 @@
 #include <HLRTopoBRep_OutLiner.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
 #include <NCollection_IncAllocator.hxx>
-#include <NCollection_List.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
-#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Lin.hxx>
@@ -684,66 +682,86 @@ void AddEnds(const std::vector<MbCurve*>& curves, std::vector<MbCartPoint>& ends
     }
 }
 
-// The edges of the projection by what they stand for: the parts of each edge of the lumps (the
-// outliner splits some), and the outlines of each face, each list in the projection's order. Every
-// edge and face of the shapes has a list, empty where nothing of it is in the projection. The maps
-// and their lists, an item or two each, take their nodes from one pool that is freed at once.
-using EdgeList = NCollection_List<int>;
-using ProjectionEdges = NCollection_DataMap<TopoDS_Shape, EdgeList, TopTools_ShapeMapHasher>;
+// The edges of the projection by what they stand for: the parts of each edge of the shapes (the
+// outliner splits some), and the outlines of each face, each item's in the projection's order;
+// empty where nothing of it is in the projection. Items are found by where they lie in the
+// shapes, so the projection's data is read once, here, and each lump reads its lists in order.
 struct Sources {
-    explicit Sources(const std::vector<const ViewShape*>& shapes)
-        : pool(new NCollection_IncAllocator()), edgeParts(Count(shapes, &ViewShape::edges), pool),
-          faceOutlines(Count(shapes, &ViewShape::faces), pool) {}
-    static int Count(const std::vector<const ViewShape*>& shapes,
-                     std::vector<TopoDS_Shape> ViewShape::*items) {
-        int count = 0;
-        for (const ViewShape* shape : shapes) count += int((shape->*items).size());
-        return count;
-    }
-    Handle(NCollection_IncAllocator) pool;
-    ProjectionEdges edgeParts, faceOutlines;
+    // Of one kind of item, numbered through all the shapes: item i's edges are parts[start[i]] up
+    // to parts[start[i + 1]].
+    struct Lists {
+        std::vector<uint32_t> start;
+        std::vector<int> parts;
+        // The edges met for each item, in the order met.
+        void Gather(const std::vector<std::pair<int, int>>& met, std::size_t items) {
+            start.assign(items + 1, 0);
+            for (const auto& [item, e] : met) ++start[item + 1];
+            for (std::size_t i = 0; i < items; ++i) start[i + 1] += start[i];
+            parts.resize(start.back());
+            std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+            for (const auto& [item, e] : met) parts[fill[item]++] = e;
+        }
+    };
+    Lists edgeParts, faceOutlines;
+    std::vector<int> firstEdge, firstFace; // the number of each distinct shape's first item
 };
+
+using ItemNumbers = NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher>;
 
 void SourcesOf(HLRBRep_Data& data, int e1, int e2, HLRTopoBRep_OutLiner& outliner,
                const std::vector<const ViewShape*>& shapes, Sources& sources) {
-    const Handle(NCollection_IncAllocator)& pool = sources.pool;
+    // The maps, a node an item, take their nodes from one pool that is freed at once.
+    const Handle(NCollection_IncAllocator) pool = new NCollection_IncAllocator();
+    int edgeCount = 0, faceCount = 0;
     for (const ViewShape* shape : shapes) {
-        for (const TopoDS_Shape& e : shape->edges) sources.edgeParts.Bind(e, EdgeList(pool));
-        for (const TopoDS_Shape& f : shape->faces) sources.faceOutlines.Bind(f, EdgeList(pool));
+        sources.firstEdge.push_back(edgeCount);
+        sources.firstFace.push_back(faceCount);
+        edgeCount += int(shape->edges.size()), faceCount += int(shape->faces.size());
     }
-    // Which face's list an outline edge goes to. The outliner keeps the outlines under the lumps'
+    ItemNumbers edges(edgeCount, pool), faces(faceCount, pool);
+    for (std::size_t s = 0; s < shapes.size(); ++s) {
+        for (std::size_t i = 0; i < shapes[s]->edges.size(); ++i)
+            edges.Bind(shapes[s]->edges[i], sources.firstEdge[s] + int(i));
+        for (std::size_t i = 0; i < shapes[s]->faces.size(); ++i)
+            faces.Bind(shapes[s]->faces[i], sources.firstFace[s] + int(i));
+    }
+    // Which face an outline edge belongs to. The outliner keeps the outlines under the lumps'
     // faces, or under its own copies of them.
     HLRTopoBRep_Data& topology = outliner.DataStructure();
-    NCollection_DataMap<TopoDS_Shape, EdgeList*, TopTools_ShapeMapHasher> owners(
-        sources.faceOutlines.Extent(), pool);
-    TopTools_IndexedMapOfShape outlined(sources.faceOutlines.Extent(), pool);
+    ItemNumbers owners(faceCount, pool);
+    TopTools_IndexedMapOfShape outlined(faceCount, pool);
     TopExp::MapShapes(outliner.OutLinedShape(), TopAbs_FACE, outlined);
     for (const ViewShape* shape : shapes)
         for (const TopoDS_Shape& f : shape->faces) outlined.Add(f);
     for (int i = 1; i <= outlined.Extent(); ++i) {
         const TopoDS_Face& face = TopoDS::Face(outlined(i));
         const TopoDS_Shape old = topology.NewSOldS(face);
-        EdgeList* list = old.IsNull() ? nullptr : sources.faceOutlines.ChangeSeek(old);
-        if (!list) list = sources.faceOutlines.ChangeSeek(face);
-        if (!list) continue;
+        const int* place = old.IsNull() ? nullptr : faces.Seek(old);
+        if (!place) place = faces.Seek(face);
+        if (!place) continue;
         if (topology.FaceHasOutL(face))
-            for (const TopoDS_Shape& e : topology.FaceOutL(face)) owners.Bind(e, list);
+            for (const TopoDS_Shape& e : topology.FaceOutL(face)) owners.Bind(e, *place);
         if (topology.FaceHasIntL(face))
-            for (const TopoDS_Shape& e : topology.FaceIntL(face)) owners.Bind(e, list);
+            for (const TopoDS_Shape& e : topology.FaceIntL(face)) owners.Bind(e, *place);
     }
+    std::vector<std::pair<int, int>> edgesMet, outlinesMet; // (item, edge of the projection)
+    edgesMet.reserve(std::size_t(std::max(0, e2 - e1 + 1)));
     for (int e = e1; e <= e2; ++e) {
         HLRBRep_EdgeData& edge = data.EDataArray().ChangeValue(e);
         if (!edge.Selected() || edge.Vertical()) continue;
         const TopoDS_Shape& shape = data.EdgeMap()(e);
-        EdgeList* list = sources.edgeParts.ChangeSeek(shape);
-        if (!list) {
+        const int* place = edges.Seek(shape);
+        if (!place) {
             const TopoDS_Shape old = topology.NewSOldS(shape);
-            if (!old.IsNull()) list = sources.edgeParts.ChangeSeek(old);
+            if (!old.IsNull()) place = edges.Seek(old);
         }
-        if (!list)
-            if (EdgeList* const* owner = owners.Seek(shape)) list = *owner;
-        if (list) list->Append(e);
+        if (place)
+            edgesMet.emplace_back(*place, e);
+        else if (const int* owner = owners.Seek(shape))
+            outlinesMet.emplace_back(*owner, e);
     }
+    sources.edgeParts.Gather(edgesMet, std::size_t(edgeCount));
+    sources.faceOutlines.Gather(outlinesMet, std::size_t(faceCount));
 }
 
 // Whether a seam or tangent edge lies along the silhouette, where it is drawn as a sharp one: the
@@ -766,7 +784,8 @@ bool OnSilhouette(const ViewLump& lump, std::size_t edgeIndex, const gp_Dir& sig
     return true;
 }
 
-void Project(const ViewLump& lump, HLRBRep_Data& data, const Sources& sources,
+// The vestiges of a lump whose shape is the distinct one numbered shapeNumber.
+void Project(const ViewLump& lump, int shapeNumber, HLRBRep_Data& data, const Sources& sources,
              const HLRAlgo_Projector& projector, const gp_Dir& sight, Scratch& scratch, MbVEFVestiges& out) {
     const ViewShape& shape = *lump.placed;
     const ViewItems& items = *lump.items;
@@ -779,11 +798,14 @@ void Project(const ViewLump& lump, HLRBRep_Data& data, const Sources& sources,
     endStart.reserve(shape.edges.size() + 1);
     for (std::size_t source = 0; source < shape.edges.size(); ++source) {
         endStart.push_back(uint32_t(ends.size()));
-        const EdgeList* parts = sources.edgeParts.Seek(shape.edges[source]);
-        if (!parts || parts->IsEmpty()) continue;
+        const Sources::Lists& lists = sources.edgeParts;
+        const std::size_t item = std::size_t(sources.firstEdge[shapeNumber]) + source;
+        const std::size_t first = lists.start[item], last = lists.start[item + 1];
+        if (first == last) continue;
         // The first part makes the vestige and later ones add their pieces to its lists.
         MbVestigeEdge* vestige = nullptr;
-        for (const int e : *parts) {
+        for (std::size_t part = first; part < last; ++part) {
+            const int e = lists.parts[part];
             HLRBRep_EdgeData& edge = data.EDataArray().ChangeValue(e);
             ProjectEdge(edge, pieces);
             AddEnds(pieces.visible, ends);
@@ -811,12 +833,15 @@ void Project(const ViewLump& lump, HLRBRep_Data& data, const Sources& sources,
         out.edges.Add(vestige);
     }
     for (std::size_t f = 0; f < shape.faces.size(); ++f) {
-        const EdgeList* outlines = sources.faceOutlines.Seek(shape.faces[f]);
-        if (!outlines || outlines->IsEmpty()) continue;
+        const Sources::Lists& lists = sources.faceOutlines;
+        const std::size_t item = std::size_t(sources.firstFace[shapeNumber]) + f;
+        const std::size_t first = lists.start[item], last = lists.start[item + 1];
+        if (first == last) continue;
         auto* vestige = new MbVestigeFace;
         vestige->component = lump.component;
         vestige->name = items.faceNames[f];
-        for (const int e : *outlines) {
+        for (std::size_t outline = first; outline < last; ++outline) {
+            const int e = lists.parts[outline];
             auto* curve = new MbVestigeCurve;
             ProjectEdge(data.EDataArray().ChangeValue(e), pieces);
             Fill(*curve, pieces, scratch.order);
@@ -856,13 +881,19 @@ bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& s
         TopoDS_Compound all;
         BRep_Builder builder;
         builder.MakeCompound(all);
-        TopTools_MapOfShape added;
+        NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> added(int(shapes.size()));
         std::vector<const ViewShape*> distinct;
-        for (const ViewLump& lump : shapes)
-            if (added.Add(lump.placed->shape)) {
+        std::vector<int> shapeNumbers; // of each lump's shape among the distinct ones
+        shapeNumbers.reserve(shapes.size());
+        for (const ViewLump& lump : shapes) {
+            const int* known = added.Seek(lump.placed->shape);
+            if (!known) {
+                known = added.Bound(lump.placed->shape, int(distinct.size()));
                 builder.Add(all, lump.placed->shape);
                 distinct.push_back(lump.placed.get());
             }
+            shapeNumbers.push_back(*known);
+        }
         Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
         algo->Add(all);
         const gp_Ax2 frame = ViewFrame(place);
@@ -874,7 +905,7 @@ bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& s
         int v1, v2, e1, e2, f1, f2;
         HLRBRep_ShapeBounds& bounds = algo->ShapeBounds(1);
         bounds.Bounds(v1, v2, e1, e2, f1, f2);
-        Sources sources(distinct);
+        Sources sources;
         SourcesOf(data, e1, e2, *bounds.Shape(), distinct, sources);
         // At most one vestige an item: the lists grow once.
         uint32_t vertices = 0, edges = 0, faces = 0;
@@ -885,9 +916,10 @@ bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& s
         found.edges.Reserve(edges);
         found.faces.Reserve(faces);
         Scratch scratch;
-        for (const ViewLump& lump : shapes) {
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const ViewLump& lump = shapes[i];
             const uint32_t before = found.edges.count;
-            Project(lump, data, sources, projector, frame.Direction(), scratch, found);
+            Project(lump, shapeNumbers[i], data, sources, projector, frame.Direction(), scratch, found);
             // A solid with edges always shows some of them (no solid has every edge end on), so
             // a lump with none lost its lines in the algorithm: a drawing without it is wrong.
             if (found.edges.count == before && !lump.placed->edges.empty()) {
