@@ -303,7 +303,26 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
         bool moved = false;
         MbMatrix3D at; // the place of the moved shape
         std::vector<std::pair<MbMatrix3D, std::shared_ptr<const ViewShape>>> placed;
+        // The places in the order of their moves along x, so that a place is looked for among
+        // those about its own x alone: (x, index in placed).
+        std::vector<std::pair<double, std::size_t>> byX;
         PlacedCopy copy; // makes every copy of the shape
+
+        // The shape already placed at a place (as the matrices compare), or null.
+        const std::shared_ptr<const ViewShape>* Find(const MbMatrix3D& place) const {
+            const double x = place.El(3, 0);
+            std::size_t first = placed.size();
+            for (auto it = std::lower_bound(byX.begin(), byX.end(),
+                                            std::pair(x - Math3D::paramEpsilon, std::size_t(0)));
+                 it != byX.end() && it->first <= x + Math3D::paramEpsilon; ++it)
+                if (it->second < first && placed[it->second].first == place) first = it->second;
+            return first < placed.size() ? &placed[first].second : nullptr;
+        }
+        void Add(const MbMatrix3D& place, const std::shared_ptr<const ViewShape>& shape) {
+            const std::pair<double, std::size_t> key(place.El(3, 0), placed.size());
+            byX.insert(std::upper_bound(byX.begin(), byX.end(), key), key);
+            placed.emplace_back(place, shape);
+        }
     };
     std::map<const MbSolid*, Prepared> prepared;
     out.reserve(out.size() + lumps.count);
@@ -333,14 +352,11 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
             EncodeRegularity(known->second.own);
         }
         Prepared& solid = known->second;
-        auto& placed = solid.placed;
         ViewLump& view = out.emplace_back(solid.own);
         view.component = lump.component;
         if (lump.placement.IsSingle() && !solid.moved) continue;
-        const auto same = std::find_if(placed.begin(), placed.end(),
-                                       [&](const auto& p) { return p.first == lump.placement; });
-        if (same != placed.end()) {
-            view.placed = same->second;
+        if (const std::shared_ptr<const ViewShape>* same = solid.Find(lump.placement)) {
+            view.placed = *same;
             continue;
         }
         gp_Trsf motion = Trsf(lump.placement);
@@ -359,7 +375,7 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
             }
             if (solid.moved) {
                 solid.at = lump.placement;
-                placed.emplace_back(lump.placement, view.placed);
+                solid.Add(lump.placement, view.placed);
                 continue;
             }
         }
@@ -381,7 +397,7 @@ bool MakeViewLumps(const SArray<MbLump>& lumps, std::vector<ViewLump>& out) {
                 return false;
             }
         }
-        placed.emplace_back(lump.placement, view.placed);
+        solid.Add(lump.placement, view.placed);
     }
     return true;
 }
