@@ -2,7 +2,6 @@
 
 #include "host/CommandLine.h"
 #include "host/LogMessages.h"
-#include "host/SafeOutput.h"
 #include "host/TerminalProgress.h"
 #include "hostapi/platform/ResourceModule.h"
 #include "hostapi/platform/Text.h"
@@ -48,26 +47,6 @@ bool IsConversionLog(const std::string& path) {
     head.resize(std::size_t(in.gcount()));
     head.erase(std::remove(head.begin(), head.end(), '\r'), head.end());
     return head.compare(0, start.size(), start) == 0;
-}
-
-bool WriteFile(const std::string& path, const std::string& text, std::string& error) {
-    SafeOutput output(path);
-    if (!output.Ready()) {
-        error = output.Error();
-        return false;
-    }
-    std::ofstream out(output.Path(), std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    if (!output.Commit()) {
-        error = output.Error();
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -171,7 +150,7 @@ bool ConversionLog::Keep(const std::string& text, std::string& kept) {
             target = base.substr(0, base.size() - 4) + "." + std::to_string(n) + ".log";
     }
     std::string error;
-    if (!WriteFile(target, text, error)) {
+    if (!SaveFileWhole(target, text, error)) {
         kept = error;
         return false;
     }

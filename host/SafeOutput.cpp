@@ -47,13 +47,7 @@ SafeOutput::~SafeOutput() {
 }
 
 bool SafeOutput::Commit() {
-    if (folder_.empty()) return false;
-    for (std::size_t i = 0; i < targets_.size(); ++i)
-        if (std::rename(paths_[i].c_str(), targets_[i].c_str()) != 0) {
-            error_ = targets_[i] + ": " + std::strerror(errno);
-            return false;
-        }
-    return true;
+    return !folder_.empty() && ReplaceFiles(paths_, targets_, error_);
 }
 
 std::unique_ptr<SafeOutput> PrepareOutput(const char* command, const std::vector<std::string>& targets) {

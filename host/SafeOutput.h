@@ -23,8 +23,8 @@ public:
     const std::string& Refused() const { return refused_; }
     // Where the writer writes target i.
     const std::string& Path(std::size_t i = 0) const { return paths_[i]; }
-    // Puts the written files in the targets' places; false (Error says why, naming the target)
-    // when one cannot be.
+    // Puts the written files in the targets' places, all or none (see ReplaceFiles); false (Error
+    // says why, naming the target) when one cannot be.
     bool Commit();
 
 private:

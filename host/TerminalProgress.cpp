@@ -4,9 +4,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -15,35 +12,10 @@ volatile std::sig_atomic_t interrupted = 0;
 // Set for the whole run by InstallInterrupt: a cancel then has a second to take effect.
 volatile std::sig_atomic_t armed = 0;
 
-constexpr int maxTemporaries = 8;
-char temporaries[maxTemporaries][4096];
-
-// Removes a file, or a folder with the files in it, by calls that are safe in a signal handler.
-void RemoveNow(const char* path) {
-    if (unlink(path) == 0) return;
-    const int folder = open(path, O_RDONLY | O_DIRECTORY);
-    if (folder < 0) return;
-    // Entries removed while the folder is read may hide others: it is read again until none goes.
-    alignas(dirent64) char buffer[4096];
-    for (bool removed = true; removed;) {
-        removed = false;
-        lseek(folder, 0, SEEK_SET);
-        for (long n; (n = syscall(SYS_getdents64, folder, buffer, sizeof buffer)) > 0;)
-            for (long at = 0; at < n;) {
-                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-                at += entry->d_reclen;
-                if (unlinkat(folder, entry->d_name, 0) == 0) removed = true;
-            }
-    }
-    close(folder);
-    rmdir(path);
-}
-
 void ForcedStop(int) {
     const char text[] = "\nvelmar: stopped\n";
     if (write(STDERR_FILENO, text, sizeof text - 1) < 0) _exit(1);
-    for (auto& path : temporaries)
-        if (path[0]) RemoveNow(path);
+    RemoveTemporariesNow();
     _exit(1);
 }
 
@@ -68,31 +40,6 @@ void InstallInterrupt() {
     // Stopped by the system or by the closing of its terminal, a run leaves no temporary file.
     std::signal(SIGTERM, ForcedStop);
     std::signal(SIGHUP, ForcedStop);
-}
-
-void AddTemporary(const std::string& path) {
-    for (auto& slot : temporaries)
-        if (!slot[0] && path.size() < sizeof slot) {
-            path.copy(slot, path.size());
-            slot[path.size()] = '\0';
-            return;
-        }
-}
-
-void RemoveTemporary(const std::string& path) {
-    for (auto& slot : temporaries)
-        if (path == slot) slot[0] = '\0';
-}
-
-StopsHeld::StopsHeld() {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGALRM}) sigaddset(&stops, signal);
-    sigprocmask(SIG_BLOCK, &stops, &previous_);
-}
-
-StopsHeld::~StopsHeld() {
-    sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 TerminalProgress::TerminalProgress()

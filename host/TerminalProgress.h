@@ -1,30 +1,16 @@
 #pragma once
 
 #include "hostapi/platform/IProgressIndicator.h"
+#include "hostapi/platform/SafeFiles.h"
 
 #include <csignal>
 #include <string>
 
 // Ctrl-C for the whole run of a command: the first asks the job to stop (see TerminalProgress);
 // when the job has not stopped a second later, or at a second Ctrl-C, the temporary files of the
-// run are removed and the program ends with status 1. A stop asked by the system (SIGTERM, SIGHUP)
-// ends the program so at once.
+// run (AddTemporary) are removed and the program ends with status 1. A stop asked by the system
+// (SIGTERM, SIGHUP) ends the program so at once.
 void InstallInterrupt();
-// Files, and folders with the files in them, removed on such a stop until taken back.
-void AddTemporary(const std::string& path);
-void RemoveTemporary(const std::string& path);
-// Holds the stops off while it lives, so that a temporary file made and added within one is never
-// left behind by a stop that comes between the two.
-class StopsHeld {
-public:
-    StopsHeld();
-    ~StopsHeld();
-    StopsHeld(const StopsHeld&) = delete;
-    StopsHeld& operator=(const StopsHeld&) = delete;
-
-private:
-    sigset_t previous_;
-};
 
 // The host's progress indicator on a terminal: a bar on standard error while a stage runs (only
 // when standard error is a terminal), and Ctrl-C as the user's cancel while it is installed.

@@ -6,6 +6,7 @@
 #include "hostapi/docs/LineWords.h"
 #include "hostapi/docs/PartsListFile.h"
 #include "hostapi/docs/SpcDocument.h"
+#include "hostapi/platform/SafeFiles.h"
 #include "hostapi/win/Gdi.h"
 
 #include <cerrno>
@@ -471,12 +472,8 @@ std::string FormatDocument(const VelmarDocument& doc) {
 }
 
 bool WriteDocument(const VelmarDocument& doc, const std::string& path) {
-    std::ofstream out(path, std::ios::binary);
     // Linked file names are written relative to the document's folder where they lie in it.
-    const std::string text = FormatDocumentFor(doc, path);
-    out.write(text.data(), std::streamsize(text.size()));
-    out.close();
-    return bool(out);
+    return SaveFileWhole(path, FormatDocumentFor(doc, path));
 }
 
 bool SplitLineWords(const std::string& line, std::vector<LineWord>& words, std::string& error) {

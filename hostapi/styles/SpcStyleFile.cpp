@@ -1,5 +1,6 @@
 #include "hostapi/styles/SpcStyleFile.h"
 
+#include "hostapi/platform/SafeFiles.h"
 #include "hostapi/styles/StyleServices.h"
 
 #include <algorithm>
@@ -227,7 +228,7 @@ std::unique_ptr<SpcStyle> FindSpcStyle(const std::string& library, double number
 }
 
 bool WriteSpcStyles(const std::string& file, const std::vector<std::unique_ptr<SpcStyle>>& styles) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    std::ostringstream out;
     out << LayoutLibraryKind << '\n';
     for (const auto& style : styles) {
         std::ostringstream number;
@@ -238,5 +239,5 @@ bool WriteSpcStyles(const std::string& file, const std::vector<std::unique_ptr<S
         std::replace(name.begin(), name.end(), '\n', ' ');
         out << number.str() << '|' << name << '\n' << StyleBody(*style);
     }
-    return bool(out.flush());
+    return SaveFileWhole(file, out.str());
 }

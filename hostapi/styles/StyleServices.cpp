@@ -1,6 +1,7 @@
 #include "hostapi/styles/StyleServices.h"
 
 #include "hostapi/platform/MessageBox.h"
+#include "hostapi/platform/SafeFiles.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -89,14 +90,14 @@ bool ReadStampDefinitions(const std::string& file, const char* kind, std::vector
 }
 
 bool WriteStyleLibrary(const std::string& file, const char* kind, const std::vector<StyleFileEntry>& entries) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    std::ostringstream out;
     out << kind << '\n';
     for (const StyleFileEntry& entry : entries) {
         out << entry.number << '|' << entry.name;
         if (entry.stamp >= 0) out << "|stamp=" << entry.stamp;
         out << '\n';
     }
-    return bool(out.flush());
+    return SaveFileWhole(file, out.str());
 }
 
 std::string GetStampLinkAttribute(int i) {

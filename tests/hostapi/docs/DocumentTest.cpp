@@ -1,9 +1,13 @@
 #include "hostapi/docs/VelmarDocument.h"
 #include "hostapi/win/GrDraw.h"
 
+#include "hostapi/styles/SpcStyleFile.h"
 #include "hostapi/win/GdiFixture.h"
+#include "tests/hostapi/FileSizeLimit.h"
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -170,3 +174,37 @@ TEST_F(DocumentTest, DrawingDrawnToAPngShowsItsLinesAtTheirPixels) {
 }
 
 } // namespace
+
+TEST_F(DocumentTest, SavesThatFailLeaveTheFileThatWasThere) {
+    // Parts lists and their style libraries: a disk that fills up in the middle of a save.
+    std::string list = "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n";
+    std::vector<std::unique_ptr<SpcStyle>> styles;
+    for (int i = 1; i <= 300; ++i) {
+        list += "object " + std::to_string(i) + " 15 \"AB." + std::to_string(i) + "\" \"Bolt\" 4\n";
+        styles.push_back(std::make_unique<SpcStyle>());
+        styles.back()->number = i;
+        styles.back()->name = "Style " + std::to_string(i);
+    }
+    std::string error;
+    const std::unique_ptr<VelmarDocument> doc = ParseDocument(list, error);
+    ASSERT_TRUE(doc) << error;
+    const std::vector<std::function<bool(const std::string&)>> saves{
+        [&](const std::string& path) { return WriteDocument(*doc, path); },
+        [&](const std::string& path) { return WriteSpcStyles(path, styles); }};
+    for (const auto& save : saves) {
+        const std::string path = File("saved");
+        const std::string old = "a file that was there\n";
+        std::ofstream(path, std::ios::binary) << old;
+        {
+            const FileSizeLimit limit(4096);
+            EXPECT_FALSE(save(path));
+        }
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+        EXPECT_TRUE(save(path));
+        EXPECT_GT(std::filesystem::file_size(path), 4096u);
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++files;
+        EXPECT_EQ(files, 1u);
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+// Files written whole: a save or an output replaces an existing file only once the new one is
+// complete, and a failure leaves the old one as it was.
+
+// Files, and folders with the files in them, removed on a stop of the process until taken back:
+// RemoveTemporariesNow, which a signal handler may call, removes them.
+void AddTemporary(const std::string& path);
+void RemoveTemporary(const std::string& path);
+void RemoveTemporariesNow();
+
+// Holds the stops (SIGINT, SIGTERM, SIGHUP, SIGALRM) off while it lives, so that a temporary file
+// made and added within one is never left behind, and files being swapped are never left half done,
+// by a stop that comes in between.
+class StopsHeld {
+public:
+    StopsHeld();
+    ~StopsHeld();
+    StopsHeld(const StopsHeld&) = delete;
+    StopsHeld& operator=(const StopsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// Renames each written file onto its target, all or none: the existing targets are first moved
+// aside beside themselves, the written files renamed in, and on any failure the written files go
+// back where they were and the old targets back in place. A rename cannot cross file systems, so a
+// written file must lie on its target's; one that does not fails the whole with nothing replaced.
+// Only an end of the process that no handler sees (SIGKILL, a crash of the system) between the
+// renames can leave a target replaced and its old file under a hidden name beside it.
+// False with error naming the target that could not be replaced.
+bool ReplaceFiles(const std::vector<std::string>& written, const std::vector<std::string>& targets,
+                  std::string& error);
+
+// Writes text to path through a private file beside it renamed into its place (keeping an existing
+// file's permissions); false with error saying why, the file at path untouched.
+bool SaveFileWhole(const std::string& path, const std::string& text, std::string& error);
+bool SaveFileWhole(const std::string& path, const std::string& text);

@@ -1,0 +1,88 @@
+#include "hostapi/platform/SafeFiles.h"
+
+#include "tests/hostapi/FileSizeLimit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SafeFilesTest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("velmar-safe-" + std::to_string(::getpid()));
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "new");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void Put(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    std::string Get(const fs::path& path) {
+        std::ostringstream text;
+        text << std::ifstream(path, std::ios::binary).rdbuf();
+        return text.str();
+    }
+    std::set<std::string> Names(const fs::path& folder) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+        return names;
+    }
+};
+
+TEST_F(SafeFilesTest, ReplacesEveryTargetOrNone) {
+    Put(dir / "a.txt", "old a");
+    Put(dir / "new" / "a.txt", "new a");
+    Put(dir / "new" / "b.txt", "new b");
+    const std::vector<std::string> written{dir / "new" / "a.txt", dir / "new" / "b.txt"};
+    const std::vector<std::string> targets{dir / "a.txt", dir / "b.txt"};
+    // The second target cannot be replaced: a folder with a file in it took its place.
+    fs::create_directories(dir / "b.txt" / "inside");
+    std::string error;
+    EXPECT_FALSE(ReplaceFiles(written, targets, error));
+    EXPECT_NE(error.find("b.txt"), std::string::npos) << error;
+    EXPECT_EQ(Get(dir / "a.txt"), "old a");
+    EXPECT_TRUE(fs::is_directory(dir / "b.txt" / "inside"));
+    EXPECT_EQ(Get(dir / "new" / "a.txt"), "new a");
+    EXPECT_EQ(Get(dir / "new" / "b.txt"), "new b");
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"a.txt", "b.txt", "new"}));
+
+    fs::remove_all(dir / "b.txt");
+    EXPECT_TRUE(ReplaceFiles(written, targets, error)) << error;
+    EXPECT_EQ(Get(dir / "a.txt"), "new a");
+    EXPECT_EQ(Get(dir / "b.txt"), "new b");
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"a.txt", "b.txt", "new"}));
+    EXPECT_TRUE(Names(dir / "new").empty());
+}
+
+TEST_F(SafeFilesTest, FailedSaveLeavesTheOldFile) {
+    const fs::path path = dir / "list.txt";
+    const std::string old(100, 'o');
+    Put(path, old);
+    ::chmod(path.c_str(), 0640);
+    std::string error;
+    {
+        // A disk that fills up in the middle of the new text.
+        const FileSizeLimit limit(4000);
+        EXPECT_FALSE(SaveFileWhole(path, std::string(10000, 'n'), error));
+    }
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Get(path), old);
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"list.txt", "new"}));
+
+    EXPECT_TRUE(SaveFileWhole(path, "short", error)) << error;
+    EXPECT_EQ(Get(path), "short");
+    struct stat status;
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"list.txt", "new"}));
+
+    EXPECT_FALSE(SaveFileWhole((dir / "new").string(), "text", error));
+    EXPECT_TRUE(fs::is_directory(dir / "new"));
+}
+
+} // namespace
