@@ -360,6 +360,52 @@ TEST(StepExportOcct, IntersectionEdgeKeepsTheMalletExact) {
     EXPECT_NEAR(occt[0], volume, 1e-7 * volume);
 }
 
+// A face alone, as the one face of an open shell, is read back by Open CASCADE with its area: each
+// face of the primitives in turn, their areas adding up to the closed form of the whole.
+TEST(StepExportOcct, LoneFaceReadsBackWithItsArea) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    const double pi = M_PI;
+    const MbPlacement3D origin;
+    const struct {
+        const char* name;
+        std::function<MbSolid*()> make;
+        double area;
+    } primitives[] = {
+        {"cube", [&] { return CreateBoxSolid(origin, 20, 20, 20); }, 6 * 400},
+        {"cylinder", [&] { return CreateCylinderSolid(origin, 8, 25); }, 2 * pi * 8 * 25 + 2 * pi * 64},
+        {"pointed cone", [&] { return CreateConeSolid(origin, 10, 0, 20); },
+         pi * 10 * std::hypot(10, 20) + pi * 100},
+        {"sphere", [&] { return CreateSphereSolid(origin, 10); }, 4 * pi * 100},
+    };
+    for (const auto& p : primitives) {
+        SCOPED_TRACE(p.name);
+        MbSolid* solid = p.make();
+        solid->AddRef();
+        double sum = 0;
+        for (std::size_t f = 0; f < solid->GetFacesCount(); ++f) {
+            SCOPED_TRACE(f);
+            auto* shell = new MbFaceShell();
+            shell->AddFace(*solid->GetFace(f));
+            StepExport e("lone");
+            e.Add(new MbSolid(shell, nullptr));
+            ASSERT_TRUE(e.Export());
+            STEPControl_Reader reader;
+            ASSERT_EQ(reader.ReadFile(e.path.c_str()), IFSelect_RetDone);
+            ASSERT_GT(reader.TransferRoots(), 0);
+            const TopoDS_Shape shape = reader.OneShape();
+            int faces = 0;
+            for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) ++faces;
+            EXPECT_EQ(faces, 1);
+            GProp_GProps props;
+            BRepGProp::SurfaceProperties(shape, props);
+            EXPECT_GT(props.Mass(), 0.0);
+            sum += props.Mass();
+        }
+        EXPECT_NEAR(sum, p.area, 1e-9 * p.area);
+        solid->Release();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, StepExportSatSample, testing::ValuesIn(SatSamples()), SampleName);
 INSTANTIATE_TEST_SUITE_P(Samples, StepExportStepSample, testing::ValuesIn(StepSamples()), SampleName);
 
