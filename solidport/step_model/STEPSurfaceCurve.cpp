@@ -52,6 +52,7 @@ public:
             auto* surface = static_cast<STEPSurface*>(item.GetPart(StepType::SURFACE));
             spline_ =
                 reading ? (surface ? surface->kernelSurface.get() : nullptr) : spline->writtenForm.get();
+            affine_ = spline_ && FindAffine();
             return spline_ != nullptr;
         }
         auto* elementary = static_cast<STEPElementarySurface*>(item.GetPart(StepType::ELEMENTARY_SURFACE));
@@ -163,13 +164,53 @@ public:
     // The spline surface of a B-spline entity; null for an elementary one.
     const MbSurface* Spline() const { return spline_; }
 
+    // Whether a B-spline entity's points run affinely with its parameters (a flat patch spanned
+    // by two straight sides, as planes go out of some systems): then a space curve on it has an
+    // exact image in its parameters, its control points mapped and its knots and weights kept.
+    bool Affine() const { return affine_; }
+
+    // The parameters of a point by the affine map: its nearest point in the patch's plane.
+    MbCartPoint AffineParams(const MbCartPoint3D& p) const {
+        const MbVector3D d = p - origin_;
+        const double xx = x_ * x_, xy = x_ * y_, yy = y_ * y_, dx = d * x_, dy = d * y_;
+        const double det = xx * yy - xy * xy;
+        return {u0_ + (dx * yy - dy * xy) / det, v0_ + (dy * xx - dx * xy) / det};
+    }
+
 private:
+    // The affine map of a spline entity, sampled across its range.
+    bool FindAffine() {
+        u0_ = spline_->GetUMin(), v0_ = spline_->GetVMin();
+        const double du = spline_->GetUMax() - u0_, dv = spline_->GetVMax() - v0_;
+        if (!std::isfinite(du) || !std::isfinite(dv) || !(du > 0.0) || !(dv > 0.0)) return false;
+        MbCartPoint3D pu, pv;
+        spline_->PointOn(u0_, v0_, origin_);
+        spline_->PointOn(u0_ + du, v0_, pu);
+        spline_->PointOn(u0_, v0_ + dv, pv);
+        x_ = (pu - origin_) / du;
+        y_ = (pv - origin_) / dv;
+        const double det = (x_ * x_) * (y_ * y_) - (x_ * y_) * (x_ * y_);
+        if (!(det > 0.0)) return false;
+        constexpr int samples = 4;
+        for (int i = 0; i <= samples; ++i)
+            for (int j = 0; j <= samples; ++j) {
+                const MbCartPoint uv(u0_ + du * i / samples, v0_ + dv * j / samples);
+                MbCartPoint3D p;
+                spline_->PointOn(uv.x, uv.y, p);
+                if (!(p.DistanceToPoint(origin_ + x_ * (uv.x - u0_) + y_ * (uv.y - v0_)) <=
+                      Math3D::lengthEpsilon))
+                    return false;
+            }
+        return true;
+    }
+
     const MbSurface* spline_ = nullptr;
+    bool affine_ = false;
     int kind_ = 0;
     double factor_ = 1.0;
     MbCartPoint3D origin_;
     MbVector3D x_, y_, z_;
-    double a_ = 0.0, b_ = 0.0;
+    double a_ = 0.0, b_ = 0.0, u0_ = 0.0, v0_ = 0.0;
 };
 
 // The middle of a parameter range and a tenth of it as a step; 0 and 1 for an unbounded range.
@@ -269,6 +310,9 @@ public:
         return p;
     }
 
+    // The B-spline a curve other than a line or conic goes out as; null for those.
+    const MbNurbs3D* Spline() const { return spline_.get(); }
+
     // The written parameter along a curve running over it as an affine function a t + b of the
     // curve's own t, followed across the period of a closed curve; false when the curve does not
     // run along the written one so.
@@ -339,6 +383,20 @@ MbNurbs* WrittenCurve(const MbCurve* onSurface, const MbCurve3D& curve, const Mb
         }
         return nurbs;
     };
+    if (written.Spline() && surface.Affine()) {
+        // Exact, and no larger than the space curve: its control points mapped into the patch.
+        const MbNurbs3D& spline = *written.Spline();
+        SArray<MbCartPoint> points(spline.GetPointsCount(), 1);
+        for (int i = 0; i < spline.GetPointsCount(); ++i) points.Add(surface.AffineParams(spline.GetPoint(i)));
+        SArray<double> weights, knots;
+        spline.GetWeights(weights);
+        spline.GetKnots(knots);
+        auto* image = new MbNurbs();
+        if (image->Init(spline.GetOrder(), spline.IsPeriodic(), points, weights, knots) &&
+            RunsOnForm(*image, std::min(s0, s1), std::max(s0, s1), surface, written))
+            return image;
+        delete image;
+    }
     if (onSurface) {
         const MbMatrix map = ParameterMap(kernel, surface);
         if (MbNurbs* nurbs = along(*onSurface, &map)) return nurbs;

@@ -15,6 +15,7 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <STEPControl_Reader.hxx>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -357,5 +358,68 @@ INSTANTIATE_TEST_SUITE_P(Routes, StepHostProgramExport,
                          [](const testing::TestParamInfo<Route>& info) {
                              return std::string(info.param.via ? info.param.via : "demo");
                          });
+
+// Mass properties of the placed solids Open CASCADE reads from a STEP file, and how many of them
+// fail its check.
+struct PlacedSolid {
+    double volume, area;
+    gp_Pnt centroid;
+};
+
+std::vector<PlacedSolid> OcctPlacedSolids(const fs::path& path, std::size_t& invalid) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    std::vector<PlacedSolid> solids;
+    STEPControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return solids;
+    reader.TransferRoots();
+    for (TopExp_Explorer it(reader.OneShape(), TopAbs_SOLID); it.More(); it.Next()) {
+        GProp_GProps volume, area;
+        BRepGProp::VolumeProperties(it.Current(), volume, 1.0e-9, Standard_True);
+        BRepGProp::SurfaceProperties(it.Current(), area, 1.0e-9, Standard_True);
+        solids.push_back({std::abs(volume.Mass()), area.Mass(), volume.CentreOfMass()});
+        if (!BRepCheck_Analyzer(it.Current()).IsValid()) ++invalid;
+    }
+    return solids;
+}
+
+// An assembly of 18 placed solids of 5 parts, all of them B-splines (planes as flat patches), goes
+// out at the size of the file it came from, not more than twice that: each part once, and the 2D
+// curves of edges on flat patches as exact as their space curves, not fitted. Open CASCADE reads
+// every placed solid back valid, with the volume, area and centroid it reads from the original.
+// That file has no 2D curves: the ones Open CASCADE projects for it cost it a few millionths (its
+// bolt, a shaft of radius 5 and length 37 under a head of radius 7.5 and length 3, of volume
+// 1093.75 pi and area 527.5 pi, comes out 2.1e-6 and 1.4e-6 over and its centroid 6e-5 off the
+// axis; its nut, a 20 x 15 x 3 block with a hole of radius 5, 7.6e-7 short of 900 - 75 pi; what it
+// reads from our file has the closed forms).
+TEST(StepStructureExportOcct, SampleAssemblyKeepsItsSizeAndSolids) {
+    const fs::path sample = fs::path(VELMAR_SAMPLES_DIR) / "more/step/trj2_as1-id-203.stp";
+    if (!fs::exists(sample)) GTEST_SKIP() << "no " << sample;
+    const fs::path folder = fs::path(StepExport::NewPath("as1")).parent_path();
+    const fs::path in = folder / sample.filename(), out = folder / "again.stp";
+    fs::copy_file(sample, in);
+    const std::string said =
+        RunCommand(std::string(VELMAR_BINARY) + " convert " + in.string() + " " + out.string());
+    ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said;
+    EXPECT_LT(fs::file_size(out), 2 * fs::file_size(sample));
+
+    std::size_t invalidBefore = 0, invalidAfter = 0;
+    const std::vector<PlacedSolid> before = OcctPlacedSolids(sample, invalidBefore);
+    std::vector<PlacedSolid> after = OcctPlacedSolids(out, invalidAfter);
+    fs::remove_all(folder);
+    EXPECT_EQ(invalidAfter, 0u);
+    ASSERT_EQ(before.size(), 18u);
+    ASSERT_EQ(after.size(), before.size());
+    for (const PlacedSolid& solid : before) {
+        const auto same = std::find_if(after.begin(), after.end(), [&](const PlacedSolid& other) {
+            return std::abs(other.volume - solid.volume) <= 5e-6 * solid.volume &&
+                   std::abs(other.area - solid.area) <= 5e-6 * solid.area &&
+                   other.centroid.Distance(solid.centroid) <= 1e-4;
+        });
+        ASSERT_NE(same, after.end()) << "volume " << solid.volume << " area " << solid.area << " at "
+                                     << solid.centroid.X() << ", " << solid.centroid.Y() << ", "
+                                     << solid.centroid.Z();
+        after.erase(same);
+    }
+}
 
 } // namespace
