@@ -160,12 +160,18 @@ void ParaSolidEdge::Build(ParaSolidConverter& converter) {
     if (!first || first->sense != '+') return;
     auto* second = FindNodeAs<ParaSolidFin>(converter, first->other);
     if (!second) return;
-    // The edge's own curve, else the curve on a surface of its "+" fin.
+    // The edge's own curve, else the curve on a surface of its "+" fin, else that of its "-" fin
+    // (the one fin in a loop of a sheet's boundary edge), which runs against the edge.
+    bool along = true;
     auto* curveNode = Built<ParaSolidCurve>(converter, curve);
     if (!curveNode || !curveNode->kernelCurve) curveNode = Built<ParaSolidCurve>(converter, first->curve);
+    if (!curveNode || !curveNode->kernelCurve) {
+        curveNode = Built<ParaSolidCurve>(converter, second->curve);
+        along = false;
+    }
     if (!curveNode || !curveNode->kernelCurve) return;
     MbCurve3D& onCurve = *curveNode->kernelCurve;
-    const bool sense = curveNode->IsPositive();
+    const bool sense = curveNode->IsPositive() == along;
 
     auto* v1 = Built<ParaSolidVertex>(converter, first->vertex);
     auto* v2 = Built<ParaSolidVertex>(converter, second->vertex);
@@ -278,8 +284,9 @@ ParaSolidBody::~ParaSolidBody() {
 }
 
 void ParaSolidBody::Build(ParaSolidConverter& converter) {
-    // Only solid bodies are imported; sheets, wires and the rest are read and dropped.
-    if (body_type != 1) return;
+    // Solid and sheet bodies are imported, a sheet as a solid of its open shell as the other
+    // formats give faces that close no volume; wires and the rest are read and dropped.
+    if (body_type != 1 && body_type != 3) return;
     std::vector<MbFaceShell*> shells;
     Chain chain;
     for (auto* at = FindNodeAs<ParaSolidShell>(converter, shell); at;) {
@@ -325,6 +332,25 @@ ParaSolidBase* NameValues(std::int32_t index, const void* data) {
 
 char Opposite(char sense) {
     return sense == '+' ? '-' : '+';
+}
+
+// The vertex node of a fin's kernel vertex: made with the fin as its first fin, or, when it was
+// made before, with the fin appended to its chain of fins.
+ParaSolidVertex* VertexOfFin(ParaSolidConverter& converter, ParaSolidBody& body, MbVertex& kernelVertex,
+                             ParaSolidFin& fin) {
+    const std::int32_t known = converter.FindModelObject(&kernelVertex);
+    if (known < 0) {
+        auto* node = new ParaSolidVertex(kernelVertex, converter.GetCount(), body.nodeIndex, fin.nodeIndex);
+        fin.vertex = AppendNode(converter, node);
+        converter.AddModelObject(&kernelVertex, fin.vertex);
+        return node;
+    }
+    fin.vertex = known;
+    auto* node = ExportedNode<ParaSolidVertex>(converter, known);
+    ParaSolidFin* last = node ? ExportedNode<ParaSolidFin>(converter, node->fin) : nullptr;
+    while (last && last->next_at_vx) last = ExportedNode<ParaSolidFin>(converter, last->next_at_vx);
+    if (last) last->next_at_vx = fin.nodeIndex;
+    return node;
 }
 
 // The sag (millimetres) and the share of the range that bound the steps along an intersection
@@ -496,6 +522,8 @@ ParaSolidBody::ParaSolidBody(MbSolid& kernelSolid, std::int32_t index, std::int3
     ref_instance = instance;
     if (partName) name = *partName, named = true;
     if (MbFaceShell* faces = kernelSolid.GetShell()) {
+        // Faces that close no volume are a sheet.
+        if (!faces->CheckClosed()) body_type = 3;
         RPArray<MbFaceShell> found(0, 2);
         ShellParts(*faces, found);
         for (std::uint32_t i = 0; i < found.count; ++i) parts.push_back(AddRefItem(found[i]));
@@ -653,6 +681,12 @@ ParaSolidFin::ParaSolidFin(std::int32_t index, std::int32_t loopIndex, std::int3
     sense = '?';
 }
 
+ParaSolidFin::ParaSolidFin(std::int32_t index, const ParaSolidFin& partner) : ParaSolidFieldNode(index) {
+    edge = partner.edge;
+    other = partner.nodeIndex;
+    sense = Opposite(partner.sense);
+}
+
 void ParaSolidFin::CreateFromModel(GConverter& base) {
     auto& converter = static_cast<ParaSolidConverter&>(base);
     // A fin has no node_id: its vertex tells that it was done.
@@ -675,19 +709,7 @@ void ParaSolidFin::CreateFromModel(GConverter& base) {
     }
 
     MbVertex& end = orientedEdge->GetEndVertex();
-    const std::int32_t known = converter.FindModelObject(&end);
-    ParaSolidVertex* atVertex = nullptr;
-    if (known < 0) {
-        atVertex = new ParaSolidVertex(end, converter.GetCount(), body->nodeIndex, nodeIndex);
-        vertex = AppendNode(converter, atVertex);
-        converter.AddModelObject(&end, vertex);
-    } else {
-        vertex = known;
-        atVertex = ExportedNode<ParaSolidVertex>(converter, known);
-        ParaSolidFin* last = ExportedNode<ParaSolidFin>(converter, atVertex->fin);
-        while (last && last->next_at_vx) last = ExportedNode<ParaSolidFin>(converter, last->next_at_vx);
-        if (last) last->next_at_vx = nodeIndex;
-    }
+    ParaSolidVertex* atVertex = VertexOfFin(converter, *body, end, *this);
 
     MbCurveEdge& kernelEdge = orientedEdge->GetCurveEdge();
     if (kernelEdge.IsPole()) return;
@@ -698,6 +720,13 @@ void ParaSolidFin::CreateFromModel(GConverter& base) {
         edge = AppendNode(converter, onEdge);
         converter.AddModelObject(&kernelEdge, edge);
         onEdge->CreateFromModel(converter);
+        if (kernelEdge.GetUsesCount() == 1) {
+            auto* partner = new ParaSolidFin(converter.GetCount(), *this);
+            other = AppendNode(converter, partner);
+            VertexOfFin(converter, *body, orientedEdge->GetBegVertex(), *partner);
+            // The edge's fin is the one that runs along its curve.
+            if (sense == '-') onEdge->fin = other;
+        }
     } else {
         edge = written;
         onEdge = ExportedNode<ParaSolidEdge>(converter, written);
@@ -784,8 +813,9 @@ void ParaSolidEdge::CreateFromModel(GConverter& base) {
     const bool onFaces = intersection && basis && basis->IsA() == st_Nurbs3D &&
                          HoldsFaceCurves(static_cast<const MbSurfaceIntersectionCurve&>(own), *curveEdge);
     ParaSolidCurve* written = basis && !onFaces ? MakeCurveNode(converter, *basis, nodeIndex, this) : nullptr;
-    if (!written && !onFaces && intersection && !curveEdge->IsSmooth()) {
-        // An intersection between two faces that meet at an angle is written as its chart.
+    if (!written && !onFaces && intersection && !curveEdge->IsSmooth() && sides[0] != sides[1]) {
+        // An intersection between two faces that meet at an angle is written as its chart (the
+        // boundary of a single face has no second surface to meet).
         sameDirection = true;
         written = AppendIntersection(converter, static_cast<const MbSurfaceIntersectionCurve&>(own), nodeIndex,
                                      startParam, endParam);

@@ -101,6 +101,9 @@ XT_NODE_CLASS(ParaSolidFin, ParaSolidBase, XtFinFields, 17)
                  std::int32_t backward);
     // Export: the one fin of a loop around a vertex (an apex); no edge.
     ParaSolidFin(std::int32_t index, std::int32_t loop, std::int32_t vertex);
+    // Export: the second fin of an edge that only one face uses (a sheet's boundary): in no loop,
+    // running the other way along the edge, so that every edge has a fin of each sense.
+    ParaSolidFin(std::int32_t index, const ParaSolidFin& partner);
     ~ParaSolidFin() override;
     void CreateFromModel(GConverter& converter) override;
     // Export, for an intersection edge written without a curve: the fin's own curve, a trimmed

@@ -22,6 +22,7 @@
 #include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "hostapi/kernel/occt/OcctShape.h"
 #include "solidport/frame/Convertor3D.h"
 #include "solidport/sat/ACISConverter.h"
 #include "solidport/step_file/STEPConverter.h"
@@ -34,6 +35,17 @@
 #include "solidport/xt/ParaSolidTopology.h"
 #include "solidport/xt/ParaSolidTransform.h"
 
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <IGESControl_Reader.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -726,6 +738,121 @@ TEST(ParaSolidExport, TransformsFromPlacements) {
         EXPECT_EQ(transform.flag, c.flag);
         EXPECT_EQ(transform.node_id, 7);
         EXPECT_EQ(transform.owner, 2);
+    }
+}
+
+// A sheet as Open CASCADE sees it: its faces and loops, its area and the lengths of its edges
+// (each edge once), sorted.
+struct SheetMeasure {
+    int faces = 0, loops = 0;
+    double area = 0;
+    std::vector<double> edges;
+};
+
+SheetMeasure MeasureSheet(const TopoDS_Shape& shape) {
+    SheetMeasure m;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) ++m.faces;
+    for (TopExp_Explorer it(shape, TopAbs_WIRE); it.More(); it.Next()) ++m.loops;
+    GProp_GProps area;
+    BRepGProp::SurfaceProperties(shape, area, 1.0e-9, Standard_True);
+    m.area = area.Mass();
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+        GProp_GProps length;
+        BRepGProp::LinearProperties(edges(i), length);
+        m.edges.push_back(length.Mass());
+    }
+    std::sort(m.edges.begin(), m.edges.end());
+    return m;
+}
+
+// The faces of a primitive that a test keeps, as a sheet of faces of their own.
+MbSolid* SheetOf(MbSolid* solid, const std::function<bool(const MbFace&)>& keep) {
+    MbFaceShell* shell = solid->GetShell()->Duplicate();
+    for (std::size_t i = shell->GetFacesCount(); i-- > 0;)
+        if (!keep(*shell->GetFace(i))) shell->DeleteFace(i);
+    solid->AddRef();
+    solid->Release();
+    return AddRefItem(new MbSolid(shell, nullptr));
+}
+
+// A sheet (faces that close no volume) written as a transmit file is a sheet body whose boundary
+// edges have a fin of each sense, the edge naming its "+" fin, and it comes back with every face,
+// loop and edge: a lone trimmed face read from IGES, judged by Open CASCADE's reading of that
+// file, and faces of the kernel's primitives, judged by closed forms.
+TEST(ParaSolidExport, SheetsReadBackWithEveryEdge) {
+    const auto kind = [](MbeSpaceType type) {
+        return [type](const MbFace& face) { return face.GetSurface().IsA() == type; };
+    };
+    std::vector<std::pair<const char*, SheetMeasure>> expected;
+    std::vector<MbSolid*> sheets;
+    // A cube's face, the cube without one face, a cylinder's side with its seam.
+    int kept = 0;
+    sheets.push_back(
+        SheetOf(CreateBoxSolid(MbPlacement3D(), 20, 20, 20), [&](const MbFace&) { return kept++ == 0; }));
+    expected.push_back({"face of a cube", {1, 1, 400, std::vector<double>(4, 20)}});
+    kept = 0;
+    sheets.push_back(
+        SheetOf(CreateBoxSolid(MbPlacement3D(), 20, 20, 20), [&](const MbFace&) { return kept++ > 0; }));
+    expected.push_back({"open cube", {5, 5, 2000, std::vector<double>(12, 20)}});
+    sheets.push_back(SheetOf(CreateCylinderSolid(MbPlacement3D(), 8, 25), kind(st_CylinderSurface)));
+    expected.push_back({"side of a cylinder", {1, 1, 2 * pi * 8 * 25, {25, 2 * pi * 8, 2 * pi * 8}}});
+
+    const std::filesystem::path igesFace =
+        std::filesystem::path(VELMAR_SAMPLES_DIR) / "more/iges/bug24012_face.igs";
+    if (std::filesystem::exists(igesFace)) {
+        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        IGESControl_Reader occt;
+        ASSERT_EQ(occt.ReadFile(igesFace.c_str()), IFSelect_RetDone);
+        occt.TransferRoots();
+        expected.push_back({"trimmed face from IGES", MeasureSheet(occt.OneShape())});
+        // Our import writes its log beside the file: read a copy.
+        const std::string copy = XtFile::NewPath("xt_sheet_", ".igs");
+        std::filesystem::copy_file(igesFace, copy);
+        FileNameSource source(copy);
+        SArray<MbLump> read(0, 1);
+        Convertor3D().ImportIGES(&source, read, nullptr);
+        std::filesystem::remove(copy);
+        std::filesystem::remove(copy + ".log");
+        ASSERT_EQ(read.count, 1u);
+        sheets.push_back(read[0].solid);
+    }
+
+    for (std::size_t k = 0; k < sheets.size(); ++k) {
+        SCOPED_TRACE(expected[k].first);
+        SArray<MbLump> lumps = Lumps({{sheets[k], MbMatrix3D()}});
+        sheets[k]->Release();
+        RoundTrip trip(lumps);
+        Release(lumps);
+        ASSERT_TRUE(trip.written);
+        EXPECT_TRUE(trip.imported) << trip.back->LogText();
+        ASSERT_EQ(trip.back->lumps.count, 1u);
+        auto* body = static_cast<ParaSolidBody*>(trip.back->converter->FindNode(1, 12));
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->body_type, 3);
+        for (std::uint32_t i = 0; i < trip.back->converter->records.count; ++i)
+            if (auto* edge = dynamic_cast<ParaSolidEdge*>(trip.back->converter->records[i])) {
+                auto* fin = static_cast<ParaSolidFin*>(trip.back->converter->FindNode(edge->fin, 17));
+                ASSERT_NE(fin, nullptr);
+                EXPECT_EQ(fin->sense, '+');
+                auto* other = static_cast<ParaSolidFin*>(trip.back->converter->FindNode(fin->other, 17));
+                ASSERT_NE(other, nullptr);
+                EXPECT_EQ(other->sense, '-');
+                EXPECT_EQ(other->other, fin->nodeIndex);
+            }
+
+        OcctBridge::OcctSolid shape;
+        std::string reason;
+        ASSERT_TRUE(OcctBridge::MakeSolid(*trip.back->lumps[0].solid, shape, reason)) << reason;
+        const SheetMeasure back = MeasureSheet(shape.solid);
+        const SheetMeasure& want = expected[k].second;
+        EXPECT_EQ(back.faces, want.faces);
+        EXPECT_EQ(back.loops, want.loops);
+        EXPECT_NEAR(back.area, want.area, 1e-6 * want.area);
+        ASSERT_EQ(back.edges.size(), want.edges.size());
+        for (std::size_t e = 0; e < want.edges.size(); ++e)
+            EXPECT_NEAR(back.edges[e], want.edges[e], 1e-6 * want.edges[e]) << e;
     }
 }
 
