@@ -15,6 +15,7 @@
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -94,27 +95,36 @@ bool Crosses(const gp_Pnt2d& a, const gp_Pnt2d& b, const std::vector<Loop>& loop
     return false;
 }
 
+// Moves the 2D curves of an edge on the face by the shift (both of a seam).
+void MoveEdge(const TopoDS_Edge& edge, const TopoDS_Face& face, const gp_Vec2d& shift,
+              BRep_Builder& builder) {
+    const TopoDS_Edge forward = TopoDS::Edge(edge.Oriented(TopAbs_FORWARD));
+    const double tolerance = BRep_Tool::Tolerance(forward);
+    double first = 0.0, last = 0.0;
+    const auto shifted = [&](const TopoDS_Edge& e) {
+        Handle(Geom2d_Curve) c =
+            Handle(Geom2d_Curve)::DownCast(BRep_Tool::CurveOnSurface(e, face, first, last)->Copy());
+        c->Translate(shift);
+        return c;
+    };
+    const Handle(Geom2d_Curve) c1 = shifted(forward);
+    if (BRep_Tool::IsClosed(forward, face))
+        builder.UpdateEdge(forward, c1, shifted(TopoDS::Edge(forward.Reversed())), face, tolerance);
+    else
+        builder.UpdateEdge(forward, c1, face, tolerance);
+    builder.Range(forward, face, first, last);
+}
+
 // Moves every 2D curve of the loop's edges on the face by the shift.
 void MoveLoop(const Loop& loop, const TopoDS_Face& face, const gp_Vec2d& shift, BRep_Builder& builder) {
     std::set<const TopoDS_TShape*> moved;
-    for (const Use& use : loop.uses) {
-        if (!moved.insert(use.edge.TShape().get()).second) continue;
-        const TopoDS_Edge forward = TopoDS::Edge(use.edge.Oriented(TopAbs_FORWARD));
-        const double tolerance = BRep_Tool::Tolerance(forward);
-        double first = 0.0, last = 0.0;
-        const auto shifted = [&](const TopoDS_Edge& e) {
-            Handle(Geom2d_Curve) c =
-                Handle(Geom2d_Curve)::DownCast(BRep_Tool::CurveOnSurface(e, face, first, last)->Copy());
-            c->Translate(shift);
-            return c;
-        };
-        const Handle(Geom2d_Curve) c1 = shifted(forward);
-        if (BRep_Tool::IsClosed(forward, face))
-            builder.UpdateEdge(forward, c1, shifted(TopoDS::Edge(forward.Reversed())), face, tolerance);
-        else
-            builder.UpdateEdge(forward, c1, face, tolerance);
-        builder.Range(forward, face, first, last);
-    }
+    for (const Use& use : loop.uses)
+        if (moved.insert(use.edge.TShape().get()).second) MoveEdge(use.edge, face, shift, builder);
+}
+
+// The whole periods that bring x nearest to target.
+double Periods(double x, double target, double period) {
+    return period > 0.0 ? period * std::round((target - x) / period) : 0.0;
 }
 
 struct Choice {
@@ -241,6 +251,57 @@ bool JoinOnePair(const TopoDS_Face& face, const double period[2], std::vector<To
 }
 
 } // namespace
+
+void PlaceLoops(const TopoDS_Face& face, const double period[2], const double low[2],
+                const std::function<bool(const TopoDS_Edge&)>& placed) {
+    if (!(period[0] > 0.0) && !(period[1] > 0.0)) return;
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    BRep_Builder builder;
+    for (TopoDS_Iterator wires(forward); wires.More(); wires.Next()) {
+        if (wires.Value().ShapeType() != TopAbs_WIRE) continue;
+        std::vector<Use> uses;
+        std::vector<bool> fixed;
+        for (TopoDS_Iterator edges(wires.Value()); edges.More(); edges.Next()) {
+            Use use;
+            use.edge = TopoDS::Edge(edges.Value());
+            use.curve = BRep_Tool::CurveOnSurface(use.edge, forward, use.first, use.last);
+            if (use.curve.IsNull()) continue;
+            use.from = use.curve->Value(use.first), use.to = use.curve->Value(use.last);
+            if (use.edge.Orientation() == TopAbs_REVERSED) std::swap(use.from, use.to);
+            // A seam has its two 2D curves a period apart: it stays where it is.
+            fixed.push_back(BRep_Tool::IsClosed(use.edge, forward) || placed(use.edge));
+            uses.push_back(use);
+        }
+        if (uses.empty()) continue;
+        // From the first edge that is in place (or the first), each next one starts where the one
+        // before it ends, up to whole periods.
+        const std::size_t n = uses.size();
+        const std::size_t start =
+            std::size_t(std::find(fixed.begin(), fixed.end(), true) - fixed.begin()) % n;
+        gp_Pnt2d end = uses[start].to;
+        gp_Pnt2d lowest = uses[start].from, highest = lowest;
+        std::vector<gp_Vec2d> shifts(n);
+        for (std::size_t k = 1; k <= n; ++k) {
+            const std::size_t i = (start + k) % n;
+            if (k < n && !fixed[i])
+                shifts[i] = gp_Vec2d(Periods(uses[i].from.X(), end.X(), period[0]),
+                                     Periods(uses[i].from.Y(), end.Y(), period[1]));
+            end = uses[i].to.Translated(shifts[i]);
+            const gp_Pnt2d from = uses[i].from.Translated(shifts[i]);
+            lowest.SetCoord(std::min(lowest.X(), from.X()), std::min(lowest.Y(), from.Y()));
+            highest.SetCoord(std::max(highest.X(), from.X()), std::max(highest.Y(), from.Y()));
+        }
+        // A loop with nothing in place lies with its middle in the face's range.
+        if (!fixed[start]) {
+            const gp_Pnt2d middle = lowest.Translated(0.5 * gp_Vec2d(lowest, highest));
+            const gp_Vec2d whole(Periods(middle.X(), low[0] + 0.5 * period[0], period[0]),
+                                 Periods(middle.Y(), low[1] + 0.5 * period[1], period[1]));
+            for (gp_Vec2d& shift : shifts) shift += whole;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            if (shifts[i].Magnitude() > 0.0) MoveEdge(uses[i].edge, forward, shifts[i], builder);
+    }
+}
 
 void JoinWindingLoops(const TopoDS_Face& face, double uPeriod, double vPeriod,
                       std::vector<TopoDS_Edge>& seams) {

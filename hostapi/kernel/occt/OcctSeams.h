@@ -9,9 +9,18 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 
+#include <functional>
 #include <vector>
 
 namespace OcctBridge {
+
+// Places the 2D curves of the face's loops that were projected (placed tells those already in
+// place) by whole periods of Open CASCADE's parameters (0 where not periodic): each loop runs on
+// from its first edge in place, every edge starting where the one before it ends, and a loop with
+// none in place lies with its middle within a period above low. A projection lands anywhere in a
+// turn, so the order in which edges were projected then makes no difference.
+void PlaceLoops(const TopoDS_Face& face, const double period[2], const double low[2],
+                const std::function<bool(const TopoDS_Edge&)>& placed);
 
 // Joins the winding loops of a face (every edge with its 2D curve on it) in pairs; uPeriod and
 // vPeriod are the periods of Open CASCADE's parameters, 0 in a direction that is not closed.

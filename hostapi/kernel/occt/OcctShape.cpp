@@ -51,6 +51,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -416,11 +417,19 @@ public:
             if (analysis.IsNull()) analysis = new ShapeAnalysis_Surface(surface);
             fixer.FixAddPCurve(edge, face, Standard_False, analysis);
         }
+        // A projection lands anywhere in a turn of a periodic surface: the loops are set closed
+        // and in the face's range.
+        if (!missing2D_.empty()) {
+            std::set<std::pair<const TopoDS_TShape*, const TopoDS_TShape*>> projected;
+            for (const auto& [edge, face] : missing2D_)
+                projected.emplace(edge.TShape().get(), face.TShape().get());
+            for (const OcctFace& face : out.faces) PlaceProjected(face, projected);
+        }
         // Loops that wind around a closed direction with no seam between them are joined by one.
         for (const OcctFace& face : out.faces) {
             std::vector<TopoDS_Edge> seams;
-            JoinWindingLoops(face.face, Period(*face.source, face.map, true), Period(*face.source, face.map, false),
-                             seams);
+            JoinWindingLoops(face.face, Period(*face.source, face.map, true),
+                             Period(*face.source, face.map, false), seams);
             for (const TopoDS_Edge& seam : seams) {
                 uses_.emplace_back(TopoDS::Edge(seam.Oriented(TopAbs_FORWARD)), face.face);
                 uses_.emplace_back(TopoDS::Edge(seam.Oriented(TopAbs_REVERSED)), face.face);
@@ -471,6 +480,22 @@ public:
     }
 
 private:
+    // Places the 2D curves projected onto the face, those given staying where they are.
+    static void
+    PlaceProjected(const OcctFace& face,
+                   const std::set<std::pair<const TopoDS_TShape*, const TopoDS_TShape*>>& projected) {
+        const Handle(Geom_Surface)& s = face.map.surface;
+        const double period[2] = {s->IsUPeriodic() ? s->UPeriod() : 0.0,
+                                  s->IsVPeriodic() ? s->VPeriod() : 0.0};
+        const MbSurface& own = face.source->GetSurface();
+        const gp_Pnt2d a = face.map.Map(MbCartPoint(own.GetUMin(), own.GetVMin())),
+                       b = face.map.Map(MbCartPoint(own.GetUMax(), own.GetVMax()));
+        const double low[2] = {std::min(a.X(), b.X()), std::min(a.Y(), b.Y())};
+        PlaceLoops(face.face, period, low, [&](const TopoDS_Edge& edge) {
+            return !projected.count({edge.TShape().get(), face.face.TShape().get()});
+        });
+    }
+
     // The period of Open CASCADE's u (or v) on the face's surface, 0 where it is not closed.
     static double Period(const MbFace& face, const OcctSurface& map, bool occtU) {
         const MbSurface& s = face.GetSurface();
@@ -698,7 +723,10 @@ private:
         if (face.GetLoopsCount() == 0) return MakeWholeFace(face, *surface, f);
         builder_.MakeFace(f, surface->surface, Precision::Confusion());
         const bool sense = Sense(face, *surface);
-        std::map<const MbCurveEdge*, std::vector<EdgeUse>> uses;
+        // The uses of each edge, in the order the loops first reach them: what is made of them
+        // depends on the shape alone.
+        std::vector<std::pair<const MbCurveEdge*, std::vector<EdgeUse>>> uses;
+        std::map<const MbCurveEdge*, std::size_t> useOf;
         for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
             const MbLoop& loop = *face.GetLoop(l);
             TopoDS_Wire w;
@@ -707,7 +735,9 @@ private:
                 const MbOrientedEdge& oe = *loop.GetOrientedEdge(e);
                 EdgeData& data = Edge(oe.GetCurveEdge());
                 builder_.Add(w, data.edge.Oriented(oe.IsAlongCurve() ? TopAbs_FORWARD : TopAbs_REVERSED));
-                uses[&oe.GetCurveEdge()].push_back({&oe.GetCurveEdge(), oe.IsAlongCurve(), oe.GetCurve2D()});
+                const auto [at, added] = useOf.try_emplace(&oe.GetCurveEdge(), uses.size());
+                if (added) uses.emplace_back(&oe.GetCurveEdge(), std::vector<EdgeUse>());
+                uses[at->second].second.push_back({&oe.GetCurveEdge(), oe.IsAlongCurve(), oe.GetCurve2D()});
             }
             w.Closed(Standard_True);
             // A face against its surface keeps its loops in the surface's sense, turned over.

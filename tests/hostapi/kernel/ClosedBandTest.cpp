@@ -133,6 +133,8 @@ struct Case {
     double a0, a1;
     double volume, area;
     const Hole* hole = nullptr;
+    // Converted so often: the result must not depend on where the items happen to lie.
+    int conversions = 1;
 };
 
 TEST(ClosedBandTest, BandsWithoutSeamsBoundTheirSolids) {
@@ -145,9 +147,15 @@ TEST(ClosedBandTest, BandsWithoutSeamsBoundTheirSolids) {
     const double torusBand =
                      2 * kPi * R * R * rho + kPi * kPi * R * rho * rho + 4 * kPi * rho * rho * rho / 3,
                  torusBandArea = 2 * kPi * R * R + 2 * kPi * kPi * rho * R + 4 * kPi * rho * rho;
+    // Its inner half, the seam of its v in the middle, bounds the rest of that cylinder.
+    const double innerBand =
+                     2 * kPi * R * R * rho - kPi * kPi * R * rho * rho + 4 * kPi * rho * rho * rho / 3,
+                 innerBandArea = 2 * kPi * R * R + 2 * kPi * kPi * rho * R - 4 * kPi * rho * rho;
     const MbLineSegment3D generator(MbCartPoint3D(1 + r, 2, 3), MbCartPoint3D(1 + r, 2, 3 + h));
     const MbCircle3D circle(at, r);
     const Hole hole{1.0, 2.5, 0.3, 0.6}, torusHole{2.0, 4.0, 0.3, 0.9};
+    // Holes across the circles where Open CASCADE's v and ours close.
+    const Hole outerSeamHole{2.0, 4.0, -0.3, 0.3}, innerSeamHole{2.0, 4.0, kPi - 0.3, kPi + 0.3};
     const Case cases[] = {
         {"cylinder", [&] { return new MbCylinderSurface(r, h, at); }, true, true, 0, 1, cylinder,
          cylinderArea},
@@ -159,6 +167,10 @@ TEST(ClosedBandTest, BandsWithoutSeamsBoundTheirSolids) {
          torusBandArea},
         {"torus, a hole in the band", [&] { return new MbTorusSurface(R, rho, at); }, true, true, -kPi / 2,
          kPi / 2, torusBand, torusBandArea, &torusHole},
+        {"torus, a hole across a seam", [&] { return new MbTorusSurface(R, rho, at); }, true, true, -kPi / 2,
+         kPi / 2, torusBand, torusBandArea, &outerSeamHole, 4},
+        {"torus inside, a hole across a seam", [&] { return new MbTorusSurface(R, rho, at); }, false, true,
+         kPi / 2, 3 * kPi / 2, innerBand, innerBandArea, &innerSeamHole, 4},
         {"turned generator",
          [&] {
              return new MbRevolutionSurface(generator, MbAxis3D(MbCartPoint3D(1, 2, 3), MbVector3D(0, 0, 1)),
@@ -178,14 +190,16 @@ TEST(ClosedBandTest, BandsWithoutSeamsBoundTheirSolids) {
             ASSERT_NE(side, nullptr);
             ASSERT_TRUE(c.closedInU ? side->IsUClosed() : side->IsVClosed());
             Held solid(BandSolid(*side, c.sense, c.closedInU, c.a0, c.a1, with2D, c.hole));
-            std::string reason;
-            EXPECT_TRUE(OcctBridge::CheckSolid(*solid.solid, &reason)) << reason;
-            double volume = 0, area = 0;
-            ASSERT_TRUE(OcctBridge::MassProperties(*solid.solid, volume, area));
-            EXPECT_NEAR(volume, c.volume, 1e-7 * c.volume);
-            EXPECT_NEAR(area, c.area, 1e-7 * c.area);
-            // The mesh's chords cut inside the torus's tube by parts of 1e-4.
-            EXPECT_NEAR(MeshVolume(*solid.solid), c.volume, 3e-4 * c.volume);
+            for (int i = 0; i < c.conversions; ++i) {
+                std::string reason;
+                EXPECT_TRUE(OcctBridge::CheckSolid(*solid.solid, &reason)) << reason;
+                double volume = 0, area = 0;
+                ASSERT_TRUE(OcctBridge::MassProperties(*solid.solid, volume, area));
+                EXPECT_NEAR(volume, c.volume, 1e-7 * c.volume);
+                EXPECT_NEAR(area, c.area, 1e-7 * c.area);
+                // The mesh's chords cut inside the torus's tube by parts of 1e-4.
+                EXPECT_NEAR(MeshVolume(*solid.solid), c.volume, 3e-4 * c.volume);
+            }
         }
     }
 }
