@@ -18,6 +18,7 @@
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Circle.hxx>
+#include <Geom2d_Ellipse.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
@@ -28,6 +29,7 @@
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Precision.hxx>
+#include <ProjLib.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <Standard_Failure.hxx>
@@ -47,6 +49,14 @@
 #include <gp.hxx>
 #include <gp_Ax22d.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_Circ2d.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Elips2d.hxx>
+#include <gp_Lin2d.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Sphere.hxx>
+#include <gp_Torus.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -332,6 +342,112 @@ Handle(Geom2d_Curve)
 
 namespace {
 
+// Whether the 2D curve runs on the surface along the space curve at the same parameters: for a
+// line or a conic along a line or conic of the surface, or the sine curve below, a few samples
+// tell.
+bool RunsOn(const Handle(Geom2d_Curve) & uv, const Handle(Geom_Surface) & surface,
+            const Handle(Geom_Curve) & curve, double s0, double s1) {
+    constexpr int kChecks = 8;
+    for (int i = 0; i <= kChecks; ++i) {
+        const double s = s0 + (s1 - s0) * i / kChecks;
+        const gp_Pnt2d p = uv->Value(s);
+        if (surface->Value(p.X(), p.Y()).Distance(curve->Value(s)) > 0.1 * Precision::Confusion())
+            return false;
+    }
+    return true;
+}
+
+// c + d s + p cos s + q sin s over [s0, s1] in quintic pieces, each matching the value and the
+// first two derivatives at its ends: the error of a piece of length h stays below
+// h^6 |p, q| / 46080, taken here under a thousandth of the tolerance.
+Handle(Geom2d_Curve)
+    Sinusoid2D(const gp_XY& c, const gp_XY& d, const gp_XY& p, const gp_XY& q, double s0, double s1) {
+    const double size = std::max(p.Modulus() + q.Modulus(), Precision::Confusion());
+    const double step = std::pow(46080.0 * 1e-3 * Precision::Confusion() / size, 1.0 / 6.0);
+    const int pieces = std::max(4, int(std::ceil((s1 - s0) / step)));
+    const double h = (s1 - s0) / pieces;
+    const auto f = [&](double s, int order) {
+        const double cs = std::cos(s), sn = std::sin(s);
+        switch (order) {
+        case 0:
+            return c + d * s + p * cs + q * sn;
+        case 1:
+            return d - p * sn + q * cs;
+        default:
+            return -(p * cs + q * sn);
+        }
+    };
+    TColgp_Array1OfPnt2d poles(1, 5 * pieces + 1);
+    TColStd_Array1OfReal knots(1, pieces + 1);
+    TColStd_Array1OfInteger mults(1, pieces + 1);
+    for (int k = 0; k <= pieces; ++k) {
+        const double a = s0 + h * k;
+        knots(k + 1) = a, mults(k + 1) = k == 0 || k == pieces ? 6 : 5;
+        poles(5 * k + 1) = gp_Pnt2d(f(a, 0));
+        if (k == pieces) break;
+        const double b = a + h;
+        poles(5 * k + 2) = gp_Pnt2d(f(a, 0) + f(a, 1) * (h / 5));
+        poles(5 * k + 3) = gp_Pnt2d(f(a, 0) + f(a, 1) * (2 * h / 5) + f(a, 2) * (h * h / 20));
+        poles(5 * k + 4) = gp_Pnt2d(f(b, 0) - f(b, 1) * (2 * h / 5) + f(b, 2) * (h * h / 20));
+        poles(5 * k + 5) = gp_Pnt2d(f(b, 0) - f(b, 1) * (h / 5));
+    }
+    return new Geom2d_BSplineCurve(poles, knots, mults, 5);
+}
+
+// The 2D curve of an ellipse that lies on a cylinder: round the axis its angle runs with its
+// parameter, along it its height as a sine.
+Handle(Geom2d_Curve) EllipseOnCylinder(const gp_Elips& e, const gp_Cylinder& cylinder, double s0, double s1) {
+    const gp_Ax3& frame = cylinder.Position();
+    const gp_Vec x(frame.XDirection()), y(frame.YDirection()), z(frame.Direction());
+    const gp_Vec o(frame.Location(), e.Location());
+    const gp_Vec a = gp_Vec(e.XAxis().Direction()) * e.MajorRadius(),
+                 b = gp_Vec(e.YAxis().Direction()) * e.MinorRadius();
+    // Seen along the axis the centre lies on it and a and b are of the cylinder's radius and at
+    // right angles: the angle is then the parameter plus a constant, turned either way.
+    const double r = cylinder.Radius(), tolerance = Precision::Confusion();
+    const gp_XY ax(a.Dot(x), a.Dot(y)), bx(b.Dot(x), b.Dot(y));
+    if (std::hypot(o.Dot(x), o.Dot(y)) > tolerance || std::fabs(ax.Modulus() - r) > tolerance ||
+        std::fabs(bx.Modulus() - r) > tolerance || std::fabs(ax.Dot(bx)) > tolerance * r)
+        return {};
+    const double turn = ax.Crossed(bx) > 0.0 ? 1.0 : -1.0;
+    double u0 = std::atan2(ax.Y(), ax.X());
+    // u(s) = u0 + turn s, with u(s0) in [0, 2 pi).
+    u0 -= 2.0 * M_PI * std::floor((u0 + turn * s0) / (2.0 * M_PI));
+    return Sinusoid2D(gp_XY(u0, o.Dot(z)), gp_XY(turn, 0.0), gp_XY(0.0, a.Dot(z)), gp_XY(0.0, b.Dot(z)), s0,
+                      s1);
+}
+
+// The 2D curve of a line, circle or ellipse of an edge on a plane, cylinder, cone, sphere or torus
+// in closed form where it has one (a line or conic along a line or conic of the surface), or as the
+// sine curve of an ellipse on a cylinder; null otherwise.
+Handle(Geom2d_Curve)
+    Analytic2D(const Handle(Geom_Curve) & curve, const Handle(Geom_Surface) & surface, double s0, double s1) {
+    const Handle(Geom_Line) line = Handle(Geom_Line)::DownCast(curve);
+    const Handle(Geom_Circle) circle = Handle(Geom_Circle)::DownCast(curve);
+    const Handle(Geom_Ellipse) ellipse = Handle(Geom_Ellipse)::DownCast(curve);
+    if (line.IsNull() && circle.IsNull() && ellipse.IsNull()) return {};
+    Handle(Geom2d_Curve) uv;
+    if (const auto plane = Handle(Geom_Plane)::DownCast(surface); !plane.IsNull()) {
+        const gp_Pln pln = plane->Pln();
+        if (!line.IsNull()) uv = new Geom2d_Line(ProjLib::Project(pln, line->Lin()));
+        if (!circle.IsNull()) uv = new Geom2d_Circle(ProjLib::Project(pln, circle->Circ()));
+        if (!ellipse.IsNull()) uv = new Geom2d_Ellipse(ProjLib::Project(pln, ellipse->Elips()));
+    } else if (const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface); !cylinder.IsNull()) {
+        const gp_Cylinder cyl = cylinder->Cylinder();
+        if (!line.IsNull()) uv = new Geom2d_Line(ProjLib::Project(cyl, line->Lin()));
+        if (!circle.IsNull()) uv = new Geom2d_Line(ProjLib::Project(cyl, circle->Circ()));
+        if (!ellipse.IsNull()) uv = EllipseOnCylinder(ellipse->Elips(), cyl, s0, s1);
+    } else if (const auto cone = Handle(Geom_ConicalSurface)::DownCast(surface); !cone.IsNull()) {
+        if (!line.IsNull()) uv = new Geom2d_Line(ProjLib::Project(cone->Cone(), line->Lin()));
+        if (!circle.IsNull()) uv = new Geom2d_Line(ProjLib::Project(cone->Cone(), circle->Circ()));
+    } else if (const auto sphere = Handle(Geom_SphericalSurface)::DownCast(surface); !sphere.IsNull()) {
+        if (!circle.IsNull()) uv = new Geom2d_Line(ProjLib::Project(sphere->Sphere(), circle->Circ()));
+    } else if (const auto torus = Handle(Geom_ToroidalSurface)::DownCast(surface); !torus.IsNull()) {
+        if (!circle.IsNull()) uv = new Geom2d_Line(ProjLib::Project(torus->Torus(), circle->Circ()));
+    }
+    return !uv.IsNull() && RunsOn(uv, surface, curve, s0, s1) ? uv : Handle(Geom2d_Curve)();
+}
+
 // A tolerance measured from sampled distances keeps a margin over the largest one found.
 constexpr double kToleranceMargin = 1.05;
 
@@ -419,9 +535,9 @@ public:
         }
         // A projection lands anywhere in a turn of a periodic surface: the loops are set closed
         // and in the face's range.
-        if (!missing2D_.empty()) {
+        if (!projected_.empty()) {
             std::set<std::pair<const TopoDS_TShape*, const TopoDS_TShape*>> projected;
-            for (const auto& [edge, face] : missing2D_)
+            for (const auto& [edge, face] : projected_)
                 projected.emplace(edge.TShape().get(), face.TShape().get());
             for (const OcctFace& face : out.faces) PlaceProjected(face, projected);
         }
@@ -773,6 +889,10 @@ private:
                         CurveOntoSurface(face.GetSurface(), edge->GetCurve(), Math3D::lengthEpsilon, 1));
                     if (own) c = MakeCurve2D(*own, data.map, *surface, data.s0, data.s1);
                 }
+                const bool given = !c.IsNull();
+                if (!given && !data.map.curve.IsNull())
+                    c = Analytic2D(data.map.curve, surface->surface, data.s0, data.s1);
+                if (!given) projected_.emplace_back(data.edge, f);
                 if (c.IsNull())
                     missing2D_.emplace_back(data.edge, f);
                 else
@@ -792,6 +912,8 @@ private:
     std::map<const MbCurveEdge*, EdgeData> edges_;
     std::map<const MbSurface*, OcctSurface> surfaces_;
     std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> missing2D_;
+    // Edges on faces whose 2D curves were made here, by projection or in closed form.
+    std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> projected_;
     std::vector<EdgeOnFace> uses_; // every edge on every face
 };
 

@@ -93,14 +93,16 @@ struct Hole {
 // A solid bounded by the band of the side between the parameter lines at a0 and a1 (a0 < a1) of
 // the direction other than the closed one, and by a plane over each of them. The band faces the
 // way the side's normal does with sense true, its loops then anticlockwise in (u, v).
+// Closed curves given as the rims take the places of those at a0 and a1 (closed in u, running
+// along it).
 MbSolid* BandSolid(MbSurface& side, bool sense, bool closedInU, double a0, double a1, bool with2D,
-                   const Hole* hole) {
+                   const Hole* hole, MbCurve3D* lowRim = nullptr, MbCurve3D* highRim = nullptr) {
     Rim low, high;
     auto* band = new MbFace(side, sense);
     if (closedInU) {
         // Along u at a0, back at a1.
-        low = {new MbCurveEdge(*CurveU(side, a0), true), sense};
-        high = {new MbCurveEdge(*CurveU(side, a1), true), !sense};
+        low = {new MbCurveEdge(lowRim ? *lowRim : *CurveU(side, a0), true), sense};
+        high = {new MbCurveEdge(highRim ? *highRim : *CurveU(side, a1), true), !sense};
         band->AddLoop(*RimLoop(low, MbCartPoint(0, a0), MbVector(1, 0), with2D));
         band->AddLoop(*RimLoop(high, MbCartPoint(0, a1), MbVector(1, 0), with2D));
     } else {
@@ -201,6 +203,42 @@ TEST(ClosedBandTest, BandsWithoutSeamsBoundTheirSolids) {
                 EXPECT_NEAR(MeshVolume(*solid.solid), c.volume, 3e-4 * c.volume);
             }
         }
+    }
+}
+
+// A cylinder cut by planes slanted to its axis, its rims ellipses without 2D curves: the 2D curves
+// made for them keep the areas to the digits the integration gives.
+TEST(ClosedBandTest, SlantedCutsOfACylinderKeepTheirAreas) {
+    const double r = 4, h = 7;
+    const MbCartPoint3D o(1, 2, 3);
+    const MbVector3D z(0, 0, 1), x(0.6, 0.8, 0);
+    const MbPlacement3D at(o, z, x);
+    // The rim of the plane through the axis at height zc, tilted by tilt towards the direction
+    // turned by psi from the cylinder's x axis.
+    const auto ellipse = [&](double zc, double tilt, double psi) {
+        const MbVector3D w = x * std::cos(psi) + (z | x) * std::sin(psi);
+        const MbVector3D major = w * std::cos(tilt) + z * std::sin(tilt), minor = z | w;
+        return new MbEllipse3D(MbPlacement3D(o + z * zc, major | minor, major), r / std::cos(tilt), r);
+    };
+    const struct {
+        double z0, tilt0, psi0, z1, tilt1, psi1;
+    } cuts[] = {
+        {1.5, 0.3, 0.4, 6.0, 0.2, 2.0}, {2.0, -0.25, 3.5, 5.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 4.5, 0.6, 5.0}};
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(std::to_string(c.tilt0) + ", " + std::to_string(c.tilt1));
+        auto* side = new MbCylinderSurface(r, h, at);
+        Held solid(BandSolid(*side, true, true, 0, 1, false, nullptr, ellipse(c.z0, c.tilt0, c.psi0),
+                             ellipse(c.z1, c.tilt1, c.psi1)));
+        const double height = c.z1 - c.z0, volume = kPi * r * r * height,
+                     area =
+                         2 * kPi * r * height + kPi * r * r * (1 / std::cos(c.tilt0) + 1 / std::cos(c.tilt1));
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(*solid.solid, &reason)) << reason;
+        double v = 0, a = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*solid.solid, v, a));
+        EXPECT_NEAR(v, volume, 1e-9 * volume);
+        EXPECT_NEAR(a, area, 1e-9 * area);
+        EXPECT_NEAR(MeshVolume(*solid.solid), volume, 3e-4 * volume);
     }
 }
 
