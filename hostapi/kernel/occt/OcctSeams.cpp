@@ -127,6 +127,13 @@ double Periods(double x, double target, double period) {
     return period > 0.0 ? period * std::round((target - x) / period) : 0.0;
 }
 
+// The whole periods that bring x to target, 0 where none does (where the two ends meet at a pole
+// apart along it).
+double Closing(double x, double target, double period) {
+    const double shift = Periods(x, target, period);
+    return std::fabs(x + shift - target) <= 1e-3 * period ? shift : 0.0;
+}
+
 struct Choice {
     std::size_t a = 0, b = 0;
     gp_Pnt2d from, to; // the seam's ends: a vertex of A, and one of B moved to lie nearest it
@@ -273,6 +280,11 @@ void PlaceLoops(const TopoDS_Face& face, const double period[2], const double lo
             uses.push_back(use);
         }
         if (uses.empty()) continue;
+        // A loop turned over runs its edges from the last.
+        if (wires.Value().Orientation() == TopAbs_REVERSED) {
+            std::reverse(uses.begin(), uses.end());
+            std::reverse(fixed.begin(), fixed.end());
+        }
         // From the first edge that is in place (or the first), each next one starts where the one
         // before it ends, up to whole periods.
         const std::size_t n = uses.size();
@@ -284,8 +296,8 @@ void PlaceLoops(const TopoDS_Face& face, const double period[2], const double lo
         for (std::size_t k = 1; k <= n; ++k) {
             const std::size_t i = (start + k) % n;
             if (k < n && !fixed[i])
-                shifts[i] = gp_Vec2d(Periods(uses[i].from.X(), end.X(), period[0]),
-                                     Periods(uses[i].from.Y(), end.Y(), period[1]));
+                shifts[i] = gp_Vec2d(Closing(uses[i].from.X(), end.X(), period[0]),
+                                     Closing(uses[i].from.Y(), end.Y(), period[1]));
             end = uses[i].to.Translated(shifts[i]);
             const gp_Pnt2d from = uses[i].from.Translated(shifts[i]);
             lowest.SetCoord(std::min(lowest.X(), from.X()), std::min(lowest.Y(), from.Y()));
@@ -300,6 +312,85 @@ void PlaceLoops(const TopoDS_Face& face, const double period[2], const double lo
         }
         for (std::size_t i = 0; i < n; ++i)
             if (shifts[i].Magnitude() > 0.0) MoveEdge(uses[i].edge, forward, shifts[i], builder);
+    }
+}
+
+void ClosePoles(const TopoDS_Face& face, std::vector<TopoDS_Edge>& made) {
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(forward);
+    BRep_Builder builder;
+    std::vector<std::pair<TopoDS_Wire, TopoDS_Wire>> replaced;
+    for (TopoDS_Iterator wires(forward); wires.More(); wires.Next()) {
+        if (wires.Value().ShapeType() != TopAbs_WIRE) continue;
+        std::vector<Use> uses;
+        bool complete = true;
+        for (TopoDS_Iterator edges(wires.Value()); edges.More() && complete; edges.Next()) {
+            Use use;
+            use.edge = TopoDS::Edge(edges.Value());
+            use.curve = BRep_Tool::CurveOnSurface(use.edge, forward, use.first, use.last);
+            complete = !use.curve.IsNull();
+            if (!complete) break;
+            use.from = use.curve->Value(use.first), use.to = use.curve->Value(use.last);
+            if (use.edge.Orientation() == TopAbs_REVERSED) std::swap(use.from, use.to);
+            use.start = TopExp::FirstVertex(use.edge, Standard_True);
+            uses.push_back(use);
+        }
+        if (!complete) continue;
+        // Each edge's end that no edge leaving its vertex meets in the parameters, but one does
+        // along a line the surface collapses on, is joined to that one by a degenerate edge.
+        std::vector<TopoDS_Edge> poles;
+        for (const Use& arriving : uses) {
+            const TopoDS_Vertex end = TopExp::LastVertex(arriving.edge, Standard_True);
+            const double tolerance = BRep_Tool::Tolerance(end);
+            const gp_Pnt at = BRep_Tool::Pnt(end);
+            const Use* across = nullptr;
+            bool met = false;
+            for (const Use& leaving : uses) {
+                if (!leaving.start.IsSame(end)) continue;
+                const double gap = arriving.to.Distance(leaving.from);
+                met = met || gap <= Precision::PConfusion();
+                if (gap <= Precision::PConfusion() || across) continue;
+                // Along the line the surface stays at the vertex and does not move at all (a
+                // short gap on a surface that does is no pole).
+                const gp_Vec2d along(arriving.to, leaving.from);
+                const gp_Dir2d way(along);
+                bool collapses = true;
+                for (int k = 1; k <= 3 && collapses; ++k) {
+                    const gp_Pnt2d m = arriving.to.Translated(0.25 * k * along);
+                    gp_Pnt p;
+                    gp_Vec du, dv;
+                    surface->D1(m.X(), m.Y(), p, du, dv);
+                    collapses = p.Distance(at) <= tolerance &&
+                                (du * way.X() + dv * way.Y()).Magnitude() <= Precision::Confusion();
+                }
+                if (collapses) across = &leaving;
+            }
+            if (met || !across) continue;
+            TopoDS_Edge pole;
+            builder.MakeEdge(pole);
+            builder.Degenerated(pole, Standard_True);
+            builder.Add(pole, end.Oriented(TopAbs_FORWARD));
+            builder.Add(pole, end.Oriented(TopAbs_REVERSED));
+            const double length = arriving.to.Distance(across->from);
+            builder.UpdateEdge(pole,
+                               new Geom2d_Line(arriving.to, gp_Dir2d(gp_Vec2d(arriving.to, across->from))),
+                               forward, Precision::Confusion());
+            builder.Range(pole, 0.0, length);
+            poles.push_back(pole);
+        }
+        if (poles.empty()) continue;
+        TopoDS_Wire wire;
+        builder.MakeWire(wire);
+        for (const Use& use : uses) builder.Add(wire, use.edge);
+        for (const TopoDS_Edge& pole : poles) builder.Add(wire, pole);
+        wire.Closed(Standard_True);
+        replaced.emplace_back(TopoDS::Wire(wires.Value()), wire);
+        made.insert(made.end(), poles.begin(), poles.end());
+    }
+    TopoDS_Face target = forward;
+    for (const auto& [old, wire] : replaced) {
+        builder.Remove(target, old);
+        builder.Add(target, wire);
     }
 }
 

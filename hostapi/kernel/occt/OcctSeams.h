@@ -22,6 +22,12 @@ namespace OcctBridge {
 void PlaceLoops(const TopoDS_Face& face, const double period[2], const double low[2],
                 const std::function<bool(const TopoDS_Edge&)>& placed);
 
+// Gives the face's loops the degenerate edges that Open CASCADE wants where a loop passes a pole
+// of the surface (an apex, the end of a profile on the axis it turns about): where an edge ends
+// at a vertex in the parameters apart from where the next edge leaves it, along a line on which
+// the surface collapses to the vertex. The edges made are appended to made.
+void ClosePoles(const TopoDS_Face& face, std::vector<TopoDS_Edge>& made);
+
 // Joins the winding loops of a face (every edge with its 2D curve on it) in pairs; uPeriod and
 // vPeriod are the periods of Open CASCADE's parameters, 0 in a direction that is not closed.
 // The seam runs along a parameter line where a vertex of each loop lies on one, exact as the

@@ -543,6 +543,9 @@ public:
         }
         // Loops that wind around a closed direction with no seam between them are joined by one.
         for (const OcctFace& face : out.faces) {
+            std::vector<TopoDS_Edge> poles;
+            ClosePoles(face.face, poles);
+            for (const TopoDS_Edge& pole : poles) uses_.emplace_back(pole, face.face);
             std::vector<TopoDS_Edge> seams;
             JoinWindingLoops(face.face, Period(*face.source, face.map, true),
                              Period(*face.source, face.map, false), seams);
