@@ -241,9 +241,81 @@ bool Join(const TopoDS_Face& face, std::vector<Loop>& loops, std::size_t ia, std
     return true;
 }
 
-// Joins one pair of loops that wind opposite ways around one closed direction; false when none is
-// left that can be joined.
-bool JoinOnePair(const TopoDS_Face& face, const double period[2], std::vector<TopoDS_Edge>& seams) {
+// Closes A, which winds alone once around direction d, by a seam along the other direction from
+// the vertex where it starts to the end of the range on the face's side (the left of A), where the
+// surface must collapse to a point, and a degenerate edge there; false where it does not.
+bool CapAtPole(const TopoDS_Face& face, std::vector<Loop>& loops, std::size_t ia, int d,
+               const double period[2], const double low[2], const double high[2],
+               std::vector<TopoDS_Edge>& seams, std::vector<TopoDS_Edge>& poles) {
+    const Loop& A = loops[ia];
+    const int o = 1 - d;
+    const double run = A.run.Coord(d + 1);
+    const double end = (d == 0) == (run > 0.0) ? high[o] : low[o];
+    if (!std::isfinite(end)) return false;
+    // Where the loop's parameters close: the start of the edge it runs first.
+    const Use& first = A.wire.Orientation() == TopAbs_REVERSED ? A.uses.back() : A.uses.front();
+    const gp_Pnt2d from = first.from;
+    gp_Pnt2d to = from;
+    to.SetCoord(o + 1, end);
+    if (from.Distance(to) <= Precision::PConfusion() || Crosses(from, to, loops, period)) return false;
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    const double tolerance = Precision::Confusion();
+    gp_Pnt apex;
+    for (int k = 0; k < 4; ++k) {
+        gp_Pnt2d q = to;
+        q.SetCoord(d + 1, to.Coord(d + 1) + 0.25 * k * run);
+        gp_Pnt p;
+        gp_Vec du, dv;
+        surface->D1(q.X(), q.Y(), p, du, dv);
+        if ((d == 0 ? du : dv).Magnitude() > tolerance || (k > 0 && p.Distance(apex) > tolerance))
+            return false;
+        if (k == 0) apex = p;
+    }
+    BRep_Builder builder;
+    TopoDS_Vertex top;
+    builder.MakeVertex(top, apex, tolerance);
+    // The seam along the parameter line, whose parameter the surface's own curve there shares.
+    gp_Pnt2d origin = from;
+    origin.SetCoord(o + 1, 0.0);
+    const Handle(Geom2d_Line) line = new Geom2d_Line(origin, d == 0 ? gp_Dir2d(0, 1) : gp_Dir2d(1, 0));
+    TopoDS_Edge seam;
+    builder.MakeEdge(seam, d == 0 ? surface->UIso(from.X()) : surface->VIso(from.Y()), tolerance);
+    const bool up = from.Coord(o + 1) < end;
+    builder.Add(seam, (up ? first.start : top).Oriented(TopAbs_FORWARD));
+    builder.Add(seam, (up ? top : first.start).Oriented(TopAbs_REVERSED));
+    // The loop leaves A's end, a run on from its start, for the pole, and comes back to its start.
+    const Handle(Geom2d_Curve) leaving = Handle(Geom2d_Curve)::DownCast(line->Translated(A.run));
+    if (up)
+        builder.UpdateEdge(seam, leaving, line, face, tolerance);
+    else
+        builder.UpdateEdge(seam, line, leaving, face, tolerance);
+    builder.Range(seam, std::min(from.Coord(o + 1), end), std::max(from.Coord(o + 1), end));
+    TopoDS_Edge pole;
+    builder.MakeEdge(pole);
+    builder.Degenerated(pole, Standard_True);
+    builder.Add(pole, top.Oriented(TopAbs_FORWARD));
+    builder.Add(pole, top.Oriented(TopAbs_REVERSED));
+    builder.UpdateEdge(pole, new Geom2d_Line(to.Translated(A.run), gp_Dir2d(-A.run)), face, tolerance);
+    builder.Range(pole, 0.0, std::fabs(run));
+    TopoDS_Wire capped;
+    builder.MakeWire(capped);
+    for (const Use& use : A.uses) builder.Add(capped, use.edge);
+    builder.Add(capped, seam.Oriented(TopAbs_FORWARD));
+    builder.Add(capped, seam.Oriented(TopAbs_REVERSED));
+    builder.Add(capped, pole);
+    capped.Closed(Standard_True);
+    TopoDS_Face target = face;
+    builder.Remove(target, A.wire);
+    builder.Add(target, capped);
+    seams.push_back(seam);
+    poles.push_back(pole);
+    return true;
+}
+
+// Joins one pair of loops that wind opposite ways around one closed direction, or caps a loop
+// that winds alone at a pole; false when none is left that can be joined or capped.
+bool JoinOnePair(const TopoDS_Face& face, const double period[2], const double low[2], const double high[2],
+                 std::vector<TopoDS_Edge>& seams, std::vector<TopoDS_Edge>& poles) {
     std::vector<Loop> loops;
     if (!Walk(face, period, loops)) return false;
     for (int d = 0; d < 2; ++d)
@@ -254,6 +326,16 @@ bool JoinOnePair(const TopoDS_Face& face, const double period[2], std::vector<To
                     Join(face, loops, i, j, d, period, seams))
                     return true;
         }
+    for (int d = 0; d < 2; ++d) {
+        int winding[2] = {0, 0}; // loops winding forward and backward around d
+        for (const Loop& loop : loops)
+            if (std::abs(loop.turns[d]) == 1 && loop.turns[1 - d] == 0) ++winding[loop.turns[d] > 0 ? 0 : 1];
+        if (winding[0] + winding[1] != 1) continue;
+        for (std::size_t i = 0; i < loops.size(); ++i)
+            if (std::abs(loops[i].turns[d]) == 1 && loops[i].turns[1 - d] == 0 &&
+                CapAtPole(face, loops, i, d, period, low, high, seams, poles))
+                return true;
+    }
     return false;
 }
 
@@ -394,12 +476,13 @@ void ClosePoles(const TopoDS_Face& face, std::vector<TopoDS_Edge>& made) {
     }
 }
 
-void JoinWindingLoops(const TopoDS_Face& face, double uPeriod, double vPeriod,
-                      std::vector<TopoDS_Edge>& seams) {
+void JoinWindingLoops(const TopoDS_Face& face, double uPeriod, double vPeriod, const double low[2],
+                      const double high[2], std::vector<TopoDS_Edge>& seams,
+                      std::vector<TopoDS_Edge>& poles) {
     const double period[2] = {uPeriod, vPeriod};
     if (!(uPeriod > 0.0) && !(vPeriod > 0.0)) return;
     const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
-    while (JoinOnePair(forward, period, seams)) {
+    while (JoinOnePair(forward, period, low, high, seams, poles)) {
     }
 }
 

@@ -32,9 +32,12 @@ void ClosePoles(const TopoDS_Face& face, std::vector<TopoDS_Edge>& made);
 // vPeriod are the periods of Open CASCADE's parameters, 0 in a direction that is not closed.
 // The seam runs along a parameter line where a vertex of each loop lies on one, exact as the
 // surface's own curve there; otherwise straight in the parameters between the nearest two.
-// Loops that cannot be paired, or joined without crossing the face's other loops, stay as they
-// are. The seams made are appended to seams.
-void JoinWindingLoops(const TopoDS_Face& face, double uPeriod, double vPeriod,
-                      std::vector<TopoDS_Edge>& seams);
+// A loop that winds alone (a sphere's cap, a cone's side up to its apex) is closed by a seam from
+// where it starts to the end of the face's range on its side, low or high, where the surface
+// collapses to a point, and by a degenerate edge there. Loops that cannot be paired or capped, or
+// joined without crossing the face's other loops, stay as they are. The seams made are appended
+// to seams, the degenerate edges to poles.
+void JoinWindingLoops(const TopoDS_Face& face, double uPeriod, double vPeriod, const double low[2],
+                      const double high[2], std::vector<TopoDS_Edge>& seams, std::vector<TopoDS_Edge>& poles);
 
 } // namespace OcctBridge

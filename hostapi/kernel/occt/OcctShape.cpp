@@ -541,18 +541,22 @@ public:
                 projected.emplace(edge.TShape().get(), face.TShape().get());
             for (const OcctFace& face : out.faces) PlaceProjected(face, projected);
         }
-        // Loops that wind around a closed direction with no seam between them are joined by one.
+        // Loops that meet at a pole apart in the parameters are closed there; loops that wind
+        // around a closed direction with no seam between them are joined by one, or capped by one
+        // to a pole.
         for (const OcctFace& face : out.faces) {
             std::vector<TopoDS_Edge> poles;
             ClosePoles(face.face, poles);
-            for (const TopoDS_Edge& pole : poles) uses_.emplace_back(pole, face.face);
             std::vector<TopoDS_Edge> seams;
+            double low[2], high[2];
+            Range(face, low, high);
             JoinWindingLoops(face.face, Period(*face.source, face.map, true),
-                             Period(*face.source, face.map, false), seams);
+                             Period(*face.source, face.map, false), low, high, seams, poles);
             for (const TopoDS_Edge& seam : seams) {
                 uses_.emplace_back(TopoDS::Edge(seam.Oriented(TopAbs_FORWARD)), face.face);
                 uses_.emplace_back(TopoDS::Edge(seam.Oriented(TopAbs_REVERSED)), face.face);
             }
+            for (const TopoDS_Edge& pole : poles) uses_.emplace_back(pole, face.face);
         }
         // The outer boundary and each cavity are shells of their own: the edge-connected parts.
         MbRef<MbFaceShell> outer(new MbFaceShell());
@@ -606,13 +610,20 @@ private:
         const Handle(Geom_Surface)& s = face.map.surface;
         const double period[2] = {s->IsUPeriodic() ? s->UPeriod() : 0.0,
                                   s->IsVPeriodic() ? s->VPeriod() : 0.0};
-        const MbSurface& own = face.source->GetSurface();
-        const gp_Pnt2d a = face.map.Map(MbCartPoint(own.GetUMin(), own.GetVMin())),
-                       b = face.map.Map(MbCartPoint(own.GetUMax(), own.GetVMax()));
-        const double low[2] = {std::min(a.X(), b.X()), std::min(a.Y(), b.Y())};
+        double low[2], high[2];
+        Range(face, low, high);
         PlaceLoops(face.face, period, low, [&](const TopoDS_Edge& edge) {
             return !projected.count({edge.TShape().get(), face.face.TShape().get()});
         });
+    }
+
+    // The range of the face's surface in Open CASCADE's parameters.
+    static void Range(const OcctFace& face, double low[2], double high[2]) {
+        const MbSurface& own = face.source->GetSurface();
+        const gp_Pnt2d a = face.map.Map(MbCartPoint(own.GetUMin(), own.GetVMin())),
+                       b = face.map.Map(MbCartPoint(own.GetUMax(), own.GetVMax()));
+        low[0] = std::min(a.X(), b.X()), low[1] = std::min(a.Y(), b.Y());
+        high[0] = std::max(a.X(), b.X()), high[1] = std::max(a.Y(), b.Y());
     }
 
     // The period of Open CASCADE's u (or v) on the face's surface, 0 where it is not closed.

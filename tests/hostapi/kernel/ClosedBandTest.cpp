@@ -95,27 +95,29 @@ struct Hole {
 // way the side's normal does with sense true, its loops then anticlockwise in (u, v).
 // Closed curves given as the rims take the places of those at a0 and a1 (closed in u, running
 // along it).
+// With apex the side ends at a1 in a point (a pole), and there is neither rim nor plane there.
 MbSolid* BandSolid(MbSurface& side, bool sense, bool closedInU, double a0, double a1, bool with2D,
-                   const Hole* hole, MbCurve3D* lowRim = nullptr, MbCurve3D* highRim = nullptr) {
+                   const Hole* hole, MbCurve3D* lowRim = nullptr, MbCurve3D* highRim = nullptr,
+                   bool apex = false) {
     Rim low, high;
     auto* band = new MbFace(side, sense);
     if (closedInU) {
         // Along u at a0, back at a1.
         low = {new MbCurveEdge(lowRim ? *lowRim : *CurveU(side, a0), true), sense};
-        high = {new MbCurveEdge(highRim ? *highRim : *CurveU(side, a1), true), !sense};
+        if (!apex) high = {new MbCurveEdge(highRim ? *highRim : *CurveU(side, a1), true), !sense};
         band->AddLoop(*RimLoop(low, MbCartPoint(0, a0), MbVector(1, 0), with2D));
-        band->AddLoop(*RimLoop(high, MbCartPoint(0, a1), MbVector(1, 0), with2D));
+        if (!apex) band->AddLoop(*RimLoop(high, MbCartPoint(0, a1), MbVector(1, 0), with2D));
     } else {
         // Back along v at a0, along it at a1.
         low = {new MbCurveEdge(*CurveV(side, a0), true), !sense};
-        high = {new MbCurveEdge(*CurveV(side, a1), true), sense};
+        if (!apex) high = {new MbCurveEdge(*CurveV(side, a1), true), sense};
         band->AddLoop(*RimLoop(low, MbCartPoint(a0, 0), MbVector(0, 1), with2D));
-        band->AddLoop(*RimLoop(high, MbCartPoint(a1, 0), MbVector(0, 1), with2D));
+        if (!apex) band->AddLoop(*RimLoop(high, MbCartPoint(a1, 0), MbVector(0, 1), with2D));
     }
     auto* shell = new MbFaceShell();
     shell->AddFace(*band);
     shell->AddFace(*Cap(low));
-    shell->AddFace(*Cap(high));
+    if (!apex) shell->AddFace(*Cap(high));
     if (hole) AddPatch(*shell, *band, hole->u1, hole->u2, hole->v1, hole->v2);
     shell->SetClosed(true);
     return new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
@@ -137,7 +139,14 @@ struct Case {
     const Hole* hole = nullptr;
     // Converted so often: the result must not depend on where the items happen to lie.
     int conversions = 1;
+    bool apex = false; // the side ends at a1 in a point
 };
+
+// How far the mesh's volume may lie from the solid's: its chords cut inside the curved faces by
+// parts of 1e-4, those of the fans about an apex or a pole by parts of 1e-3.
+double MeshTolerance(const Case& c) {
+    return c.apex ? 2e-3 : 3e-4;
+}
 
 TEST(ClosedBandTest, BandsWithoutSeamsBoundTheirSolids) {
     const double r = 4, h = 7;
@@ -153,6 +162,12 @@ TEST(ClosedBandTest, BandsWithoutSeamsBoundTheirSolids) {
     const double innerBand =
                      2 * kPi * R * R * rho - kPi * kPi * R * rho * rho + 4 * kPi * rho * rho * rho / 3,
                  innerBandArea = 2 * kPi * R * R + 2 * kPi * kPi * rho * R - 4 * kPi * rho * rho;
+    // A cap of a sphere above the circle at latitude lat, and a cone from its base up to its apex.
+    const double rs = 5, lat = 0.4, capHeight = rs * (1 - std::sin(lat));
+    const double cap = kPi * capHeight * capHeight * (3 * rs - capHeight) / 3,
+                 capArea = 2 * kPi * rs * capHeight + kPi * rs * rs * std::cos(lat) * std::cos(lat);
+    const double cone = kPi * r * r * h / 3, coneArea = kPi * r * std::hypot(r, h) + kPi * r * r;
+    const MbLineSegment3D toApex(MbCartPoint3D(1 + r, 2, 3), MbCartPoint3D(1, 2, 3 + h));
     const MbLineSegment3D generator(MbCartPoint3D(1 + r, 2, 3), MbCartPoint3D(1 + r, 2, 3 + h));
     const MbCircle3D circle(at, r);
     const Hole hole{1.0, 2.5, 0.3, 0.6}, torusHole{2.0, 4.0, 0.3, 0.9};
@@ -173,6 +188,19 @@ TEST(ClosedBandTest, BandsWithoutSeamsBoundTheirSolids) {
          kPi / 2, torusBand, torusBandArea, &outerSeamHole, 4},
         {"torus inside, a hole across a seam", [&] { return new MbTorusSurface(R, rho, at); }, false, true,
          kPi / 2, 3 * kPi / 2, innerBand, innerBandArea, &innerSeamHole, 4},
+        {"sphere's cap", [&] { return new MbSphereSurface(rs, at); }, true, true, lat, kPi / 2, cap, capArea,
+         nullptr, 1, true},
+        {"cone up to its apex", [&] { return new MbConeSurface(r, std::atan2(-r, h), h, at, 0, 1); }, true,
+         true, 0, 1, cone, coneArea, nullptr, 1, true},
+        {"closed spline capped at a pole",
+         [&] { return NurbsSurfaceOf(MbSphereSurface(rs, at), 0, 2 * kPi, lat, kPi / 2, true); }, true, true,
+         lat, kPi / 2, cap, capArea, nullptr, 1, true},
+        {"generator turned up to the axis",
+         [&] {
+             return new MbRevolutionSurface(toApex, MbAxis3D(MbCartPoint3D(1, 2, 3), MbVector3D(0, 0, 1)), 0,
+                                            2 * kPi, false);
+         },
+         false, false, 0, 1, cone, coneArea, nullptr, 1, true},
         {"turned generator",
          [&] {
              return new MbRevolutionSurface(generator, MbAxis3D(MbCartPoint3D(1, 2, 3), MbVector3D(0, 0, 1)),
@@ -191,7 +219,8 @@ TEST(ClosedBandTest, BandsWithoutSeamsBoundTheirSolids) {
             MbSurface* side = c.side();
             ASSERT_NE(side, nullptr);
             ASSERT_TRUE(c.closedInU ? side->IsUClosed() : side->IsVClosed());
-            Held solid(BandSolid(*side, c.sense, c.closedInU, c.a0, c.a1, with2D, c.hole));
+            Held solid(
+                BandSolid(*side, c.sense, c.closedInU, c.a0, c.a1, with2D, c.hole, nullptr, nullptr, c.apex));
             for (int i = 0; i < c.conversions; ++i) {
                 std::string reason;
                 EXPECT_TRUE(OcctBridge::CheckSolid(*solid.solid, &reason)) << reason;
@@ -199,8 +228,7 @@ TEST(ClosedBandTest, BandsWithoutSeamsBoundTheirSolids) {
                 ASSERT_TRUE(OcctBridge::MassProperties(*solid.solid, volume, area));
                 EXPECT_NEAR(volume, c.volume, 1e-7 * c.volume);
                 EXPECT_NEAR(area, c.area, 1e-7 * c.area);
-                // The mesh's chords cut inside the torus's tube by parts of 1e-4.
-                EXPECT_NEAR(MeshVolume(*solid.solid), c.volume, 3e-4 * c.volume);
+                EXPECT_NEAR(MeshVolume(*solid.solid), c.volume, MeshTolerance(c) * c.volume);
             }
         }
     }
