@@ -395,6 +395,7 @@ const struct Case {
     {"spline_slab", Slab},
     {"spline_slab_converted", NurbsSlab},
     {"vase_about_its_axis", [] { return Vase(2.0 * M_PI); }},
+    {"vase_three_quarters_about_its_axis", [] { return Vase(1.5 * M_PI); }},
     {"planes_turned_over", Plate, {}, FlipPlanes},
     {"edges_reversed", Plate, {}, ReverseEdges},
     {"loops_reversed", Plate, {}, ReverseLoops},
