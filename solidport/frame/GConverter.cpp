@@ -10,6 +10,7 @@
 #include "hostapi/platform/MessageBox.h"
 #include "solidport/frame/Resources.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -28,6 +29,33 @@ template <class Arg> std::string FormatText(const std::string& format, Arg arg) 
 }
 
 } // namespace
+
+void RecordList::Add(PseudoObj* record) {
+    if (count == capacity) Reserve(count > delta ? count : delta);
+    if (dropped_.size() <= count) dropped_.resize(std::max<std::size_t>(capacity, count + 1));
+    RecordArena* arena = record && record->keepsNothing ? PseudoObj::ArenaOf(*record) : nullptr;
+    if (arena && !arena_) arena_ = arena;
+    dropped_[count] = arena && arena == arena_;
+    PArray<PseudoObj>::Add(record);
+}
+
+void RecordList::Clear() {
+    const std::uint32_t n = count;
+    count = 0;
+    if (!owns) return;
+    std::size_t dropped = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        PseudoObj* record = items[i];
+        items[i] = nullptr;
+        if (i < dropped_.size() && dropped_[i]) {
+            dropped_[i] = 0;
+            ++dropped;
+        } else {
+            Delete(record);
+        }
+    }
+    if (dropped != 0) arena_->Forget(dropped);
+}
 
 GConverter::GConverter(SArray<MbLump>& lumps_, FileStream& data, FileStream& log,
                        IProgressIndicator* progress_)
@@ -76,7 +104,7 @@ void GConverter::ShowError(unsigned textId, bool writing) {
 }
 
 void GConverter::ResetRecords() {
-    records.Flush(DeleteIfOwned);
+    records.Clear();
     modelObjects.Clear();
     fileObjects.Clear();
     currentIndex = 0;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class IFileNameSource;
 class IModelStructure;
@@ -19,15 +20,21 @@ class MbModshSolids;
 class MbSolid;
 
 // The converter's record list. A large file holds millions of records: a full list doubles
-// rather than growing by its step, so appending costs the same at any size.
+// rather than growing by its step, so appending costs the same at any size. Records that keep
+// nothing (PseudoObj::keepsNothing) and lie in blocks are marked when added, while they are fresh,
+// and emptying the list drops them with their blocks rather than reading each back to delete it.
 class RecordList : public PArray<PseudoObj> {
 public:
     RecordList(std::uint32_t initialCapacity, std::uint16_t delta, bool owning)
         : PArray<PseudoObj>(initialCapacity, delta, owning) {}
-    void Add(PseudoObj* record) {
-        if (count == capacity) Reserve(count > delta ? count : delta);
-        PArray<PseudoObj>::Add(record);
-    }
+    ~RecordList() override { Clear(); }
+    void Add(PseudoObj* record);
+    // Empties the list: an owning list deletes its records in list order, but for those it drops.
+    void Clear();
+
+private:
+    std::vector<std::uint8_t> dropped_; // by index: the record is dropped, not deleted
+    RecordArena* arena_ = nullptr;      // the blocks the dropped records lie in
 };
 
 // Common base of the format converters. For one call of a driver it holds the record list, the

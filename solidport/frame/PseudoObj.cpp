@@ -38,6 +38,10 @@ void PseudoObj::operator delete(void* record, std::size_t size) noexcept {
         ::operator delete(header);
 }
 
+RecordArena* PseudoObj::ArenaOf(const PseudoObj& record) {
+    return (reinterpret_cast<const RecordHeader*>(&record) - 1)->arena;
+}
+
 void PseudoObj::CreateFromModel(GConverter&) {}
 void PseudoObj::WriteRecordName(GConverter&) {}
 void PseudoObj::WriteRecordData(GConverter&) {}

@@ -70,6 +70,11 @@ void RecordArena::Release(void* record, std::size_t size) {
     if (--live_ == 0) Rewind();
 }
 
+void RecordArena::Forget(std::size_t records) {
+    live_ -= records < live_ ? records : live_;
+    if (live_ == 0) Rewind();
+}
+
 void RecordArena::Rewind() {
     for (std::size_t i = 0; i < blocks_.size(); ++i) ARENA_POISON(blocks_[i]->Data(), sizes_[i]);
     block_ = 0;

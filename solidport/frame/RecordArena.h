@@ -30,6 +30,8 @@ public:
     void Reserve(std::size_t bytes);
     // The memory of one record, of the size it was allocated with, is free again.
     void Release(void* record, std::size_t size);
+    // So many records are gone without being released one by one.
+    void Forget(std::size_t records);
 
     // While a scope lives, records made with plain new on this thread come from its arena.
     class Scope {

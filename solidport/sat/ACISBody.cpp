@@ -29,6 +29,7 @@ ACISBody::ACISBody(ACISConverter& converter)
 
 ACISBody::ACISBody(MbLump* callerLump_)
     : callerLump(callerLump_), lump(-1), wire(-1), transform(-1), lumpRecord(nullptr), ownsLumpRecord(false) {
+    keepsNothing = 1;
 }
 
 ACISBody::~ACISBody() {

@@ -227,7 +227,7 @@ MbCurve3D* MakeTwoFaceEdgeCurve(const ACISCurveType& geometry, const MbCartPoint
 
 ACISEdge::ACISEdge(ACISConverter& converter)
     : ACISEntity(converter), curveEdge(nullptr), startVertex(-1), startParameter(0), endVertex(-1),
-      endParameter(0), coedge(-1), curve(-1), sense(1), senseFixed(false), firstSide(nullptr) {
+      endParameter(0), coedge(-1), curve(-1), sense(1), bounded(0), senseFixed(false), firstSide(nullptr) {
     const bool parameters = HasParameters(converter.version);
     startVertex = converter.ReadPointer();
     if (parameters) startParameter = converter.ReadReal();
@@ -238,14 +238,16 @@ ACISEdge::ACISEdge(ACISConverter& converter)
     sense = converter.ReadSense(200);
 }
 
-ACISEdge::ACISEdge(MbCurveEdge* curveEdge_, std::int32_t coedgeIndex)
+// On export the edge, like every kernel object below the solid, is the caller's and lives as long
+// as the model: the record takes no reference.
+ACISEdge::ACISEdge(MbCurveEdge* curveEdge_, std::int32_t coedgeIndex, bool bounded_)
     : curveEdge(curveEdge_), startVertex(-1), startParameter(0), endVertex(-1), endParameter(0),
-      coedge(coedgeIndex), curve(-1), sense(1), senseFixed(false), firstSide(nullptr) {
-    if (curveEdge) curveEdge->AddRef();
+      coedge(coedgeIndex), curve(-1), sense(1), bounded(bounded_), senseFixed(false), firstSide(nullptr) {
+    keepsNothing = 1;
 }
 
 ACISEdge::~ACISEdge() {
-    if (curveEdge) curveEdge->Release();
+    if (curveEdge && !keepsNothing) curveEdge->Release();
 }
 
 void ACISEdge::CreateFromModel(GConverter& converter) {
@@ -262,13 +264,7 @@ void ACISEdge::CreateFromModel(GConverter& converter) {
     startVertex = vertexRecord(curveEdge->GetBegVertex());
     endVertex = vertexRecord(curveEdge->GetEndVertex());
     sense = curveEdge->IsSameSense();
-    // The curve is bounded where the coedge's face surface keeps its parameter curves, so that
-    // they and the edge share one range; the map lets the parameter-curve writer find it.
-    const ACISCoEdge* coedgeRecord = FindRecord<ACISCoEdge>(converter, coedge);
-    const ACISLoop* loopRecord = coedgeRecord ? FindRecord<ACISLoop>(converter, coedgeRecord->loop) : nullptr;
-    const ACISFace* faceRecord = loopRecord ? FindRecord<ACISFace>(converter, loopRecord->face) : nullptr;
-    const ACISSurface* surfaceRecord = faceRecord ? FindRecord<ACISSurface>(converter, faceRecord->surface) : nullptr;
-    const bool bounded = surfaceRecord && surfaceRecord->geometry && surfaceRecord->geometry->pcurveFlag;
+    // The map lets the parameter-curve writer find the curve record.
     curve = converter.GetCount();
     converter.AddModelObject(&curveEdge->GetCurve(), curve);
     auto* curveRecord = new ACISCurve(curveEdge->GetCurve(), true, bounded);
@@ -418,13 +414,14 @@ ACISVertex::ACISVertex(ACISConverter& converter)
     point = converter.ReadPointer();
 }
 
+// Export: the caller's vertex, held by its model; no reference taken.
 ACISVertex::ACISVertex(MbVertex* vertex_, std::int32_t edgeIndex)
     : vertex(vertex_), edge(edgeIndex), point(-1) {
-    if (vertex) vertex->AddRef();
+    keepsNothing = 1;
 }
 
 ACISVertex::~ACISVertex() {
-    if (vertex) vertex->Release();
+    if (vertex && !keepsNothing) vertex->Release();
 }
 
 void ACISVertex::CreateFromModel(GConverter& converter) {
@@ -453,7 +450,9 @@ void ACISVertex::CreateModel(GConverter& converter) {
 
 ACISPoint::ACISPoint(ACISConverter& converter) : ACISEntity(converter), point(converter.ReadPoint()) {}
 
-ACISPoint::ACISPoint(const MbCartPoint3D& point_) : point(point_) {}
+ACISPoint::ACISPoint(const MbCartPoint3D& point_) : point(point_) {
+    keepsNothing = 1;
+}
 
 void ACISPoint::WriteRecordName(GConverter& converter) {
     SAT(converter).WriteWord(ACISWord::point);

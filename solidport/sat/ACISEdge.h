@@ -22,7 +22,9 @@ public:
     static constexpr std::int32_t kind = kindEdge;
 
     explicit ACISEdge(ACISConverter& converter);
-    ACISEdge(MbCurveEdge* curveEdge, std::int32_t coedgeIndex);
+    // Export; the curve is bounded where the face of the coedge keeps parameter curves on its
+    // surface, so that they and the edge share one range.
+    ACISEdge(MbCurveEdge* curveEdge, std::int32_t coedgeIndex, bool bounded);
     ~ACISEdge() override;
 
     void CreateFromModel(GConverter& converter) override;
@@ -43,6 +45,8 @@ public:
     std::int32_t coedge;
     std::int32_t curve;
     std::uint8_t sense;
+    // Export: the curve is written bounded.
+    std::uint8_t bounded;
 
 private:
     void BuildBoundaryEdge(GConverter& converter, ACISCoEdge& coedgeRecord, MbVertex& v1, MbVertex& v2,

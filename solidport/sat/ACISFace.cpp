@@ -44,11 +44,12 @@ ACISFace::ACISFace(ACISConverter& converter)
 ACISFace::ACISFace(MbFace* face_, std::int32_t firstNext, std::int32_t shellIndex)
     : face(face_), next(firstNext), loop(-1), shell(shellIndex), subshell(-1), surface(-1), forward(1),
       doubleSided(0), outside(0), tried(false) {
-    if (face) face->AddRef();
+    // Export: the caller's face, held by its model for the whole export; no reference taken.
+    keepsNothing = 1;
 }
 
 ACISFace::~ACISFace() {
-    if (face) face->Release();
+    if (face && !keepsNothing) face->Release();
 }
 
 void ACISFace::CreateFromModel(GConverter& converter) {
@@ -61,13 +62,16 @@ void ACISFace::CreateFromModel(GConverter& converter) {
                 return new ACISFace(kernelShell->GetFace(p), std::int32_t(p) + 1, shell);
             });
     }
+    ACISLoop* firstLoop = nullptr;
     if (const std::size_t loops = face->GetLoopsCount(); loops != 0) {
         loop = converter.GetCount();
-        converter.records.Add(new ACISLoop(face->GetLoop(0), loops > 1 ? 1 : -1, converter.currentIndex));
+        firstLoop = new ACISLoop(face->GetLoop(0), loops > 1 ? 1 : -1, converter.currentIndex);
+        converter.records.Add(firstLoop);
     }
     surface = converter.GetCount();
     auto* surfaceRecord = new ACISSurface(face->GetSurface());
     converter.records.Add(surfaceRecord);
+    if (firstLoop) firstLoop->facePCurves = surfaceRecord->geometry && surfaceRecord->geometry->pcurveFlag;
     // Parameter curves find the surface record, and the mapping into its SAT parameters, by the
     // kernel surface; a surface shared by faces keeps the first face's record.
     if (surfaceRecord->geometry && surfaceRecord->geometry->faceSurface)
@@ -139,15 +143,15 @@ void ACISFace::CreateModel(GConverter& converter) {
 
 ACISLoop::ACISLoop(ACISConverter& converter)
     : ACISEntity(converter), loop(nullptr), edges(0, edgeListStep, false), next(-1), coedge(-1), face(-1),
-      tried(false), borrowed(false) {
+      facePCurves(0), tried(false), borrowed(false) {
     next = converter.ReadPointer();
     coedge = converter.ReadPointer();
     face = converter.ReadPointer();
 }
 
 ACISLoop::ACISLoop(MbLoop* loop_, std::int32_t firstNext, std::int32_t faceIndex)
-    : loop(loop_), edges(0, edgeListStep, false), next(firstNext), coedge(-1), face(faceIndex), tried(false),
-      borrowed(true) {
+    : loop(loop_), edges(0, edgeListStep, false), next(firstNext), coedge(-1), face(faceIndex),
+      facePCurves(0), tried(false), borrowed(true) {
     if (!loop) return;
     edges.Reserve(std::uint32_t(loop->GetEdgesCount()));
     for (std::size_t i = 0; i < loop->GetEdgesCount(); ++i)
@@ -169,7 +173,9 @@ void ACISLoop::CreateFromModel(GConverter& converter) {
         const ACISFace* faceRecord = FindRecord<ACISFace>(converter, face);
         MbFace* kernelFace = faceRecord ? faceRecord->face : nullptr;
         next = AppendNext(converter, next, kernelFace ? kernelFace->GetLoopsCount() : 0, [&](std::size_t p) {
-            return new ACISLoop(kernelFace->GetLoop(p), std::int32_t(p) + 1, face);
+            auto* nextLoop = new ACISLoop(kernelFace->GetLoop(p), std::int32_t(p) + 1, face);
+            nextLoop->facePCurves = facePCurves;
+            return nextLoop;
         });
     }
     if (edges.count == 0) return;
@@ -249,7 +255,9 @@ ACISCoEdge::ACISCoEdge(ACISConverter& converter)
 ACISCoEdge::ACISCoEdge(MbOrientedEdge* orientedEdge_, std::int32_t next_, bool forwardWalk_,
                        std::int32_t previous_, std::int32_t loopIndex)
     : orientedEdge(orientedEdge_), next(next_), forwardWalk(forwardWalk_), previous(previous_), partner(-1),
-      edge(-1), sense(1), loop(loopIndex), pcurve(-1), borrowed(true) {}
+      edge(-1), sense(1), loop(loopIndex), pcurve(-1), borrowed(true) {
+    keepsNothing = 1;
+}
 
 // Like a loop record, a coedge record read from a file keeps its reference after handing its edge
 // over; on export the edge is borrowed.
@@ -263,6 +271,7 @@ namespace {
 // surface record keeps the surface's parameters.
 std::int32_t AppendPCurve(GConverter& converter, const ACISLoop& loopRecord, MbCurveEdge& curveEdge,
                           bool sense) {
+    if (!loopRecord.facePCurves) return -1;
     MbCurve3D& edgeCurve = curveEdge.GetCurve();
     if (edgeCurve.IsA() != st_SurfaceIntersectionCurve) return -1;
     const ACISFace* faceRecord = FindRecord<ACISFace>(converter, loopRecord.face);
@@ -331,7 +340,7 @@ void ACISCoEdge::CreateFromModel(GConverter& converter) {
     if (found < 0) {
         edge = converter.GetCount();
         converter.AddModelObject(&curveEdge, edge);
-        converter.records.Add(new ACISEdge(&curveEdge, self));
+        converter.records.Add(new ACISEdge(&curveEdge, self, loopRecord->facePCurves));
         SAT(converter).AwaitPartner(self, true);
     } else {
         edge = found;

@@ -64,6 +64,9 @@ public:
     std::int32_t next;
     std::int32_t coedge;
     std::int32_t face;
+    // Export: the face's surface record takes parameter curves (its pcurve flag), known to the
+    // coedges and edges of the loop without reading the face and surface records again.
+    std::uint8_t facePCurves;
 
 private:
     // Takes the coedge's oriented edge, or a copy when another loop took it already; false when

@@ -19,7 +19,9 @@ ACISTransform::ACISTransform(ACISConverter& converter) : ACISEntity(converter) {
     ReadFields(converter);
 }
 
-ACISTransform::ACISTransform(const MbMatrix3D& matrix_) : matrix(matrix_) {}
+ACISTransform::ACISTransform(const MbMatrix3D& matrix_) : matrix(matrix_) {
+    keepsNothing = 1;
+}
 
 void ACISTransform::WriteRecordName(GConverter& converter) {
     SAT(converter).WriteWord(ACISWord::transform);

@@ -496,6 +496,46 @@ TEST(FrameRecords, ReservedArenaHoldsTheRecordsThatFollow) {
     for (Point* point : points) delete point;
 }
 
+// Emptying the list deletes, in list order, every record but those that keep nothing and lie in
+// blocks: those are dropped unread, and the blocks are handed out again from the start once the
+// deleted ones are gone too. A record that keeps nothing but came from the heap is deleted.
+TEST(FrameRecords, EmptyingTheListDropsRecordsThatKeepNothing) {
+    struct Counted : PseudoObj {
+        Counted(int v, std::vector<int>& deleted_, bool keeps) : value(v), deleted(deleted_) {
+            keepsNothing = !keeps;
+        }
+        ~Counted() override { deleted.push_back(value); }
+        int value;
+        std::vector<int>& deleted;
+    };
+    RecordArena arena;
+    RecordList list(0, 10, true);
+    std::vector<int> deleted;
+    const PseudoObj* first = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        deleted.clear();
+        std::vector<int> expected;
+        for (int i = 0; i < 50; ++i) {
+            // The second round keeps something in every record, on the places the first dropped.
+            const bool keeps = round == 1 || i % 3 != 0;
+            const bool fromHeap = i == 30;
+            if (i == 20) list.Add(nullptr);
+            if (keeps || fromHeap) expected.push_back(i);
+            if (fromHeap) {
+                list.Add(new Counted(i, deleted, keeps));
+                continue;
+            }
+            const RecordArena::Scope scope(arena);
+            list.Add(new Counted(i, deleted, keeps));
+        }
+        if (round == 0) first = list[0];
+        EXPECT_EQ(list[0], first) << "round " << round;
+        list.Clear();
+        EXPECT_EQ(list.count, 0u);
+        EXPECT_EQ(deleted, expected) << "round " << round;
+    }
+}
+
 TEST(FrameRecords, BaseRecordDoesNothing) {
     SArray<MbLump> lumps;
     FileStream data, log;
