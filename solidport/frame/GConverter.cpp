@@ -111,6 +111,30 @@ void GConverter::ResetRecords() {
     subRecordCounter = 0;
 }
 
+GConverter::LumpsSize GConverter::MeasureLumps() const {
+    LumpsSize size;
+    size.bodies = lumps->count;
+    for (std::uint32_t i = 0; i < lumps->count; ++i) {
+        const MbSolid* solid = (*lumps)[i].solid;
+        for (std::size_t f = 0; solid && f < solid->GetFacesCount(); ++f) {
+            const MbFace& face = *solid->GetFace(f);
+            size.loops += face.GetLoopsCount();
+            for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+                size.coedges += face.GetLoop(l)->GetEdgesCount();
+        }
+        if (solid) size.faces += solid->GetFacesCount();
+    }
+    return size;
+}
+
+void GConverter::ReserveRecords(std::uint64_t count, std::uint64_t pairs, std::size_t recordBytes) {
+    constexpr std::uint64_t limit = UINT32_MAX / 4;
+    count = std::min(count, limit);
+    records.Reserve(std::uint32_t(count));
+    modelObjects.Reserve(std::uint32_t(std::min(pairs, limit)));
+    Top().recordArena.Reserve(std::size_t(count) * recordBytes);
+}
+
 std::int32_t GConverter::FindModelObject(BinaryObj::Key key, bool remove) {
     return modelObjects.Find(key, remove);
 }

@@ -87,6 +87,19 @@ public:
     // was found, whether or not the log could be written.
     bool Import(IFileNameSource* source, IModelStructure* structure);
 
+    // What the caller's lumps hold, from which an export estimates what it will make.
+    struct LumpsSize {
+        std::uint64_t bodies = 0;
+        std::uint64_t faces = 0;
+        std::uint64_t loops = 0;
+        std::uint64_t coedges = 0;
+    };
+    LumpsSize MeasureLumps() const;
+    // Room ahead for about so many records of about so many bytes and so many model-object pairs,
+    // so that an export neither grows its list, blocks and map step by step nor faults in their
+    // smaller blocks 4 KB at a time.
+    void ReserveRecords(std::uint64_t count, std::uint64_t pairs, std::size_t recordBytes);
+
     // The value stored for a key, or -1; with remove the pair leaves the map.
     std::int32_t FindModelObject(BinaryObj::Key key, bool remove = false);
     std::int32_t FindModelObject(const void* key, bool remove = false) {

@@ -124,27 +124,12 @@ void ACISConverter::CollectObjects() {
 // share of the edge, curve, vertex and point records (a closed shell has one edge per two
 // coedges and at most as many vertices as edges). The model-object map takes the solid, each
 // face's surface, two coedges of each loop, each curve and vertex, and for a while each edge.
+// The records of the five kinds of solid average about a hundred bytes each.
 void ACISConverter::ReserveForExport() {
-    std::uint64_t faces = 0, loops = 0, coedges = 0;
-    for (std::uint32_t i = 0; i < lumps->count; ++i) {
-        const MbSolid* solid = (*lumps)[i].solid;
-        for (std::size_t f = 0; solid && f < solid->GetFacesCount(); ++f) {
-            const MbFace& face = *solid->GetFace(f);
-            loops += face.GetLoopsCount();
-            for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
-                coedges += face.GetLoop(l)->GetEdgesCount();
-        }
-        if (solid) faces += solid->GetFacesCount();
-    }
-    const std::uint64_t bodies = lumps->count;
-    const std::uint64_t recordsAhead = 4 * bodies + 2 * faces + loops + 3 * coedges;
-    const std::uint64_t pairs = bodies + faces + 2 * loops + coedges + coedges / 2;
-    expectedRecords = recordsAhead;
-    constexpr std::uint64_t limit = UINT32_MAX / 4;
-    records.Reserve(std::uint32_t(std::min(recordsAhead, limit)));
-    modelObjects.Reserve(std::uint32_t(std::min(pairs, limit)));
-    // The records of the five kinds of solid average about a hundred bytes each.
-    Top().recordArena.Reserve(std::size_t(std::min(recordsAhead, limit)) * 128);
+    const LumpsSize size = MeasureLumps();
+    expectedRecords = 4 * size.bodies + 2 * size.faces + size.loops + 3 * size.coedges;
+    ReserveRecords(expectedRecords,
+                   size.bodies + size.faces + 2 * size.loops + size.coedges + size.coedges / 2, 128);
 }
 
 // The records are written while the model is walked, before their number is known: the progress

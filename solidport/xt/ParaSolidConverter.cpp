@@ -64,9 +64,15 @@ std::string ParaSolidConverter::GetCaption(bool writing) {
 }
 
 // One solid in its own coordinates is written as a body; several, or one that is placed
-// elsewhere, as an assembly of instances, so that no placement is lost.
+// elsewhere, as an assembly of instances, so that no placement is lost. Room is made ahead for
+// about a dozen nodes per body (instance, transform, regions, shells, lists, attributes), four per
+// face (its attribute, values and surface), one per loop, and per fin its own and its share of the
+// edge, curve, vertex and point nodes; the map takes each solid, surface, edge and vertex.
 void ParaSolidConverter::CollectObjects() {
     if (lumps->count == 0) return;
+    const LumpsSize size = MeasureLumps();
+    ReserveRecords(12 * size.bodies + 4 * size.faces + size.loops + 3 * size.coedges,
+                   size.bodies + size.faces + size.coedges, 160);
     const MbLump& first = (*lumps)[0];
     if (lumps->count == 1 && first.placement.IsSingle()) {
         if (first.solid) AppendNode(*this, new ParaSolidBody(*first.solid, GetCount(), 0, nullptr));
