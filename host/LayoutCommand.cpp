@@ -214,6 +214,34 @@ int RunLayout(int argc, char** argv) {
         return 2;
     }
 
+    // Every usage error is told before a document is read; whether the sheets fit the grid, and
+    // which sheets there are to switch off, the documents tell.
+    double cols = 0, rows = 1;
+    if (!o.grid.empty() && (!ParsePair(o.grid, 'x', cols, rows) || cols != std::floor(cols) ||
+                            rows != std::floor(rows) || cols > GetMaxPageNum() || rows > GetMaxPageNum())) {
+        std::fprintf(stderr,
+                     "velmar layout: --grid %s: give whole cells across and down, e.g. 3x2 (at most %d)\n",
+                     o.grid.c_str(), GetMaxPageNum());
+        return 2;
+    }
+    double pw = 0, ph = 0;
+    if (!o.page.empty() && !ParsePair(o.page, 'x', pw, ph)) {
+        std::fprintf(stderr, "velmar layout: --page %s: give the sheet as WxH millimetres, e.g. 210x297\n",
+                     o.page.c_str());
+        return 2;
+    }
+    std::vector<std::pair<unsigned, unsigned>> off;
+    for (const std::string& sheet : o.off) {
+        double c = 0, r = 0;
+        if (!ParsePair(sheet, ',', c, r) || c != std::floor(c) || r != std::floor(r) || c > GetMaxPageNum() ||
+            r > GetMaxPageNum()) {
+            std::fprintf(stderr, "velmar layout: --off %s: give a sheet as column,row counted from 1,1\n",
+                         sheet.c_str());
+            return 2;
+        }
+        off.emplace_back(unsigned(c), unsigned(r));
+    }
+
     // An output that cannot be written is told before the documents are read.
     std::unique_ptr<SafeOutput> output = PrepareOutput("layout", out);
     if (!output) return exitFailed;
@@ -246,25 +274,13 @@ int RunLayout(int argc, char** argv) {
             cellW = std::max(cellW, p.x2 - p.x1), cellH = std::max(cellH, p.y2 - p.y1);
         }
     const unsigned count = records.count;
-    double cols = count, rows = 1;
-    if (!o.grid.empty() && (!ParsePair(o.grid, 'x', cols, rows) || cols != std::floor(cols) || rows != std::floor(rows) ||
-                            cols > GetMaxPageNum() || rows > GetMaxPageNum())) {
-        std::fprintf(stderr, "velmar layout: --grid %s: give whole cells across and down, e.g. 3x2 (at most %d)\n",
-                     o.grid.c_str(), GetMaxPageNum());
-        for (uint32_t i = 0; i < records.count; ++i) records[i].destroy();
-        return 2;
-    }
+    if (o.grid.empty()) cols = count;
     if (count > cols * rows) {
         std::fprintf(stderr, "velmar layout: %u document sheets do not fit a %gx%g grid\n", count, cols, rows);
         for (uint32_t i = 0; i < records.count; ++i) records[i].destroy();
         return 2;
     }
-    double pw = cellW, ph = cellH;
-    if (!o.page.empty() && !ParsePair(o.page, 'x', pw, ph)) {
-        std::fprintf(stderr, "velmar layout: --page %s: give the sheet as WxH millimetres, e.g. 210x297\n", o.page.c_str());
-        for (uint32_t i = 0; i < records.count; ++i) records[i].destroy();
-        return 2;
-    }
+    if (o.page.empty()) pw = cellW, ph = cellH;
     // A cell holds whole sheets, so a document larger than the paper spans several.
     cellW = std::ceil(cellW / pw - 1e-9) * pw, cellH = std::ceil(cellH / ph - 1e-9) * ph;
     for (unsigned i = 0; i < count; ++i) {
@@ -275,15 +291,15 @@ int RunLayout(int argc, char** argv) {
     PrView layout(records, OutObjectColor, false, nullptr, &pw, &ph, true);
     for (uint32_t i = 0; i < records.count; ++i) records[i].destroy();
     layout.CalcLayout();
-    for (const std::string& sheet : o.off) {
-        double c = 0, r = 0;
-        if (!ParsePair(sheet, ',', c, r) || c > layout.sheetMap.cols || r > layout.sheetMap.rows || c != std::floor(c) ||
-            r != std::floor(r)) {
-            std::fprintf(stderr, "velmar layout: --off %s: no such sheet in the %u x %u grid (column,row from 1,1)\n",
-                         sheet.c_str(), layout.sheetMap.cols, layout.sheetMap.rows);
+    for (std::size_t i = 0; i < off.size(); ++i) {
+        const auto [c, r] = off[i];
+        if (c > layout.sheetMap.cols || r > layout.sheetMap.rows) {
+            std::fprintf(stderr,
+                         "velmar layout: --off %s: no such sheet in the %u x %u grid (column,row from 1,1)\n",
+                         o.off[i].c_str(), layout.sheetMap.cols, layout.sheetMap.rows);
             return 2;
         }
-        layout.sheetMap.set(unsigned(c) - 1, layout.sheetMap.rows - unsigned(r), 1);
+        layout.sheetMap.set(c - 1, layout.sheetMap.rows - r, 1);
     }
     if (!o.preview.empty()) return WritePreview(layout, int(previewW), int(previewH), out, *output);
     return WriteSheets(layout, o, out, ext, std::move(output));

@@ -6,6 +6,7 @@
 
 #include "host/CommandLine.h"
 #include "host/SafeOutput.h"
+#include "host/TerminalProgress.h"
 #include "hostapi/docs/VelmarDocument.h"
 #include "hostapi/owl/ItApplication.h"
 #include "hostapi/owl/ItFrame.h"
@@ -165,14 +166,25 @@ int RunPreview(int argc, char** argv) {
     // An output that cannot be written is told before the documents are read.
     const std::unique_ptr<SafeOutput> output = PrepareOutput("preview", out);
     if (!output) return exitFailed;
+    // Each document read, the window opened, each action and the picture move the bar.
+    TerminalProgress progress;
+    progress.Start(int(files.size() + actions.size()) + 2, 1, "Preview");
+    const auto cancelled = [&progress] {
+        if (progress.Step(1)) return false;
+        progress.Complete();
+        std::fprintf(stderr, "velmar preview: cancelled; nothing is written\n");
+        return true;
+    };
     // A document the preview would not show is told by its name and the reason.
     for (const std::string& f : files) {
         if (!CheckInput("preview", f)) return exitFailed;
         std::string error;
         if (!ReadDocument(f, error)) {
+            progress.Complete();
             std::fprintf(stderr, "velmar preview: %s\n", error.c_str());
             return exitFailed;
         }
+        if (cancelled()) return exitFailed;
     }
 
     // The host's main window and its work area.
@@ -190,24 +202,35 @@ int RunPreview(int argc, char** argv) {
     TMDIChild* frame = mdi->GetActiveMDIChild();
     TWindow* preview = frame ? frame->GetClientWindow() : nullptr;
     if (!preview) {
+        progress.Complete();
         std::fprintf(stderr, "velmar preview: nothing to preview\n");
         GetApplicationObject()->SetMainWindow(nullptr);
         return 1;
     }
     preview->MoveWindow(0, 0, int(windowSize[0]), int(windowSize[1]));
     velmar::owl::PumpMessages();
-    for (const std::string& a : actions) Run(*preview, a);
+    bool stopped = cancelled();
+    for (std::size_t i = 0; i < actions.size() && !stopped; ++i) {
+        Run(*preview, actions[i]);
+        stopped = cancelled();
+    }
 
-    HDC dc = velmar::win::CreateRecordingDC(velmar::win::DeviceKind::Display, 96, 96, int(windowSize[0]),
-                                            int(windowSize[1]));
-    preview->Invalidate(true);
-    preview->PaintTo(dc);
-    const bool written = velmar::win::WriteRecording(dc, output->Path());
-    DeleteDC(dc);
+    bool written = false;
+    if (!stopped) {
+        HDC dc = velmar::win::CreateRecordingDC(velmar::win::DeviceKind::Display, 96, 96, int(windowSize[0]),
+                                                int(windowSize[1]));
+        preview->Invalidate(true);
+        preview->PaintTo(dc);
+        written = velmar::win::WriteRecording(dc, output->Path());
+        DeleteDC(dc);
+        stopped = cancelled();
+    }
+    progress.Complete();
     std::printf("%s\n", velmar::platform::Cp1251ToUtf8(ItApplication::MessageText()).c_str());
     frame->HandleMessage(WM_CLOSE);
     velmar::owl::PumpMessages();
     GetApplicationObject()->SetMainWindow(nullptr);
+    if (stopped) return exitFailed;
     if (!written) {
         std::fprintf(stderr, "velmar preview: %s: not written\n", out.c_str());
         return exitFailed;

@@ -135,6 +135,11 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
         // A folder or a file of another kind given as a document is told by its name.
         {"render folder.png out.png", 1, "velmar render: folder.png: Is a directory"},
         {"layout folder.png out.pdf", 1, "velmar layout: folder.png: Is a directory"},
+        // Every usage error is told before a document is read.
+        {"layout --grid 2 none.vdoc out.pdf", 2, "velmar layout: --grid 2: give whole cells"},
+        {"layout --page A4 none.vdoc out.pdf", 2, "velmar layout: --page A4: give the sheet as WxH"},
+        {"layout --off 1 none.vdoc out.pdf", 2, "velmar layout: --off 1: give a sheet as column,row"},
+        {"layout --off 0,1 none.vdoc out.pdf", 2, "velmar layout: --off 0,1: give a sheet as column,row"},
         {"preview model.sat out.png", 1, "velmar preview: model.sat: line 1: a document starts with"},
         {"styles model.sat", 1, "velmar styles: model.sat: not a style library"},
         {"eval 1+", 1, "velmar eval: error "},

@@ -112,6 +112,7 @@ TEST_F(HostDocumentOutputs, AStoppedRunKeepsTheEarlierFiles) {
     } cases[] = {
         {"render --dpi 600 sheets.vdoc out.png", "drawing sheets"},
         {"layout --dpi 600 sheets.vdoc out.png", "Sheets"},
+        {"preview --window 4000x4000 sheets.vdoc out.png", "Preview"},
     };
     for (const auto& c : cases)
         for (const int signal : {SIGINT, SIGTERM}) {
@@ -122,8 +123,9 @@ TEST_F(HostDocumentOutputs, AStoppedRunKeepsTheEarlierFiles) {
             EXPECT_EQ(run.status, 1) << run.output;
             EXPECT_NE(run.output.find(c.stopAt), std::string::npos) << run.output;
             EXPECT_EQ(Outputs(), files);
-            for (const std::string& file : files)
+            for (const std::string& file : files) {
                 if (file != "sheets.vdoc") EXPECT_EQ(Read(Path(file)), previous) << file;
+            }
         }
 }
 
