@@ -284,9 +284,8 @@ ParaSolidBody::~ParaSolidBody() {
 }
 
 void ParaSolidBody::Build(ParaSolidConverter& converter) {
-    // Solid and sheet bodies are imported, a sheet as a solid of its open shell as the other
-    // formats give faces that close no volume; wires and the rest are read and dropped.
-    if (body_type != 1 && body_type != 3) return;
+    // Only solid bodies are imported; sheets, wires and the rest are read and dropped.
+    if (body_type != 1) return;
     std::vector<MbFaceShell*> shells;
     Chain chain;
     for (auto* at = FindNodeAs<ParaSolidShell>(converter, shell); at;) {
@@ -522,8 +521,6 @@ ParaSolidBody::ParaSolidBody(MbSolid& kernelSolid, std::int32_t index, std::int3
     ref_instance = instance;
     if (partName) name = *partName, named = true;
     if (MbFaceShell* faces = kernelSolid.GetShell()) {
-        // Faces that close no volume are a sheet.
-        if (!faces->CheckClosed()) body_type = 3;
         RPArray<MbFaceShell> found(0, 2);
         ShellParts(*faces, found);
         for (std::uint32_t i = 0; i < found.count; ++i) parts.push_back(AddRefItem(found[i]));

@@ -777,8 +777,8 @@ MbSolid* SheetOf(MbSolid* solid, const std::function<bool(const MbFace&)>& keep)
     return AddRefItem(new MbSolid(shell, nullptr));
 }
 
-// A sheet (faces that close no volume) written as a transmit file is a sheet body whose boundary
-// edges have a fin of each sense, the edge naming its "+" fin, and it comes back with every face,
+// A sheet (faces that close no volume) written as a transmit file is a body whose boundary edges
+// have a fin of each sense, the edge naming its "+" fin, and it comes back with every face,
 // loop and edge: a lone trimmed face read from IGES, judged by Open CASCADE's reading of that
 // file, and faces of the kernel's primitives, judged by closed forms.
 TEST(ParaSolidExport, SheetsReadBackWithEveryEdge) {
@@ -830,7 +830,7 @@ TEST(ParaSolidExport, SheetsReadBackWithEveryEdge) {
         ASSERT_EQ(trip.back->lumps.count, 1u);
         auto* body = static_cast<ParaSolidBody*>(trip.back->converter->FindNode(1, 12));
         ASSERT_NE(body, nullptr);
-        EXPECT_EQ(body->body_type, 3);
+        EXPECT_EQ(body->body_type, 1);
         for (std::uint32_t i = 0; i < trip.back->converter->records.count; ++i)
             if (auto* edge = dynamic_cast<ParaSolidEdge*>(trip.back->converter->records[i])) {
                 auto* fin = static_cast<ParaSolidFin*>(trip.back->converter->FindNode(edge->fin, 17));
