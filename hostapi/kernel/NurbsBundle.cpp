@@ -303,9 +303,12 @@ void NurbsBundle::Reparametrise(double t1, double t2) {
 }
 
 bool NurbsBundle::Append(const NurbsBundle& next) {
-    if (next.degree != degree || next.dim != dim || next.rows.size() != rows.size()) return false;
-    const int p = degree, n1 = Count();
+    if (next.dim != dim || next.rows.size() != rows.size() || next.rows.empty()) return false;
     NurbsBundle tail(next);
+    // Pieces of other degrees (a line beside a cubic, a conic's quadratic beside it) meet on the
+    // higher one; raising keeps each curve and its clamped ends.
+    if (!tail.RaiseTo(degree) || !RaiseTo(tail.degree)) return false;
+    const int p = degree, n1 = Count();
     tail.Reparametrise(TMax(), TMax() + (next.TMax() - next.TMin()));
     for (size_t r = 0; r < rows.size(); ++r) {
         auto& row = rows[r];
@@ -366,12 +369,20 @@ void NurbsBundle::ElevateDegree() {
     degree = p + 1;
 }
 
+bool NurbsBundle::RaiseTo(int target) {
+    while (degree < target) {
+        const int before = degree;
+        ElevateDegree();
+        if (degree == before) return false;
+    }
+    return true;
+}
+
 bool NurbsBundle::MakeCompatible(NurbsBundle& a, NurbsBundle& b) {
     if (a.rows.empty() || b.rows.empty() || a.dim != b.dim || a.Count() <= a.degree || b.Count() <= b.degree)
         return false;
     if (!a.Piece(a.TMin(), a.TMax()) || !b.Piece(b.TMin(), b.TMax())) return false;
-    while (a.degree < b.degree) a.ElevateDegree();
-    while (b.degree < a.degree) b.ElevateDegree();
+    if (!a.RaiseTo(b.degree) || !b.RaiseTo(a.degree)) return false;
     a.Reparametrise(0.0, 1.0), b.Reparametrise(0.0, 1.0);
     // Each takes the inner knots of the other that it lacks, to the greater multiplicity.
     std::vector<double> va, vb;

@@ -90,8 +90,9 @@ public:
     void Reverse();
     // Maps the range linearly onto [t1, t2].
     void Reparametrise(double t1, double t2);
-    // Appends a bundle of the same degree and row count whose start is this one's end (both
-    // clamped); its homogeneous rows are rescaled to meet this one's end weight.
+    // Appends a bundle of the same row count whose start is this one's end (both clamped): the one
+    // of lower degree is raised to the other's, and the appended homogeneous rows are rescaled to
+    // meet this one's end weight, so rational pieces join too.
     bool Append(const NurbsBundle& next);
     // The rows of a closed net (n points, n + 2p + 1 knots) written out in open form.
     void ExpandClosed();
@@ -101,6 +102,9 @@ public:
     // Raises the degree by one, the same curves: the bundle is clamped to its range and split
     // into Bezier pieces, each raised, joined again at knots of full multiplicity.
     void ElevateDegree();
+    // Raises the degree up to target (nothing when it is there already); false when the range is
+    // empty and it cannot be raised.
+    bool RaiseTo(int target);
     // Brings two bundles onto one degree, the range [0, 1] and one knot vector, each keeping its
     // curves; false when either is empty or their homogeneous dimensions differ.
     static bool MakeCompatible(NurbsBundle& a, NurbsBundle& b);

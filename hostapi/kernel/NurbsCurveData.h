@@ -235,11 +235,11 @@ public:
         return true;
     }
 
-    // Appends the next curve (same degree) whose start meets this one's end within eps. With
+    // Appends the next curve, of any degree, whose start meets this one's end within eps. With
     // shift the next curve's parameters are moved to continue this range; without, its start
     // must already be this range's end.
     bool Append(const NurbsCurveData& next, bool shift, double eps) {
-        if (!IsValid() || !next.IsValid() || next.degree != degree) return false;
+        if (!IsValid() || !next.IsValid()) return false;
         const P end = PointAt(TMax()), start = next.PointAt(next.TMin());
         for (int c = 0; c < D; ++c)
             if (std::fabs(Traits::Get(end, c) - Traits::Get(start, c)) >= eps) return false;

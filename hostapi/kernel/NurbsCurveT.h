@@ -123,8 +123,9 @@ public:
         result.form_ = ncf_Unspecified;
         return true;
     }
-    // Appends a curve of the same degree that starts where this one ends. With shiftParam the
-    // appended curve's parameters continue this range; without, they must already do so.
+    // Appends a curve that starts where this one ends; the pieces are brought to the higher of
+    // their degrees. With shiftParam the appended curve's parameters continue this range; without,
+    // they must already do so.
     bool AddCurve(const Self& next, bool shiftParam) {
         return data_.Append(next.data_, shiftParam, ClosureEpsilon());
     }

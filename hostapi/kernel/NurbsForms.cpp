@@ -612,13 +612,31 @@ MbNurbs* NurbsCurveOf(const MbCurve& curve) {
     return result;
 }
 
-bool NurbsFitOf(const MbCurve& curve, double t1, double t2, double tolerance, MbNurbs& result) {
-    NurbsCurveData<MbCartPoint> data;
+namespace {
+
+template <class C, class Nurbs>
+bool FitOf(const C& curve, double t1, double t2, double tolerance, Nurbs& result) {
+    typename Nurbs::Data data;
     if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2) ||
         !Approximate(curve, t1, t2, data, tolerance))
         return false;
     result.SetData() = data;
     return true;
+}
+
+} // namespace
+
+bool NurbsFitOf(const MbCurve& curve, double t1, double t2, double tolerance, MbNurbs& result) {
+    return FitOf(curve, t1, t2, tolerance, result);
+}
+
+bool NurbsFitOf(const std::function<void(double, MbCartPoint3D&)>& point, double t1, double t2,
+                double tolerance, MbNurbs3D& result) {
+    struct Points {
+        const std::function<void(double, MbCartPoint3D&)>& point;
+        void PointOn(double t, MbCartPoint3D& p) const { point(t, p); }
+    } curve{point};
+    return FitOf(curve, t1, t2, tolerance, result);
 }
 
 MbSplineSurface* NurbsSurfaceOf(const MbSurface& surface, double u1, double u2, double v1, double v2,

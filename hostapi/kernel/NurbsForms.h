@@ -18,6 +18,8 @@
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSplineSurface.h"
 
+#include <functional>
+
 inline constexpr double kNurbsApproximationTolerance = 1.0e-5; // mm
 
 // The curve over [t1, t2] as a new NURBS curve (range [t1, t2]); null without a form.
@@ -41,6 +43,10 @@ MbNurbs* NurbsCurveOf(const MbCurve& curve);
 // The 2D curve over [t1, t2] as an interpolating cubic that keeps the curve's own parameter, refined
 // until it keeps within tolerance of the curve between its samples; false when it does not get there.
 bool NurbsFitOf(const MbCurve& curve, double t1, double t2, double tolerance, MbNurbs& result);
+
+// The space curve that point gives over [t1, t2], fitted as NurbsFitOf fits a 2D curve.
+bool NurbsFitOf(const std::function<void(double, MbCartPoint3D&)>& point, double t1, double t2,
+                double tolerance, MbNurbs3D& result);
 
 // The surface over [u1, u2] x [v1, v2] as a new spline surface; null without a form.
 MbSplineSurface* NurbsSurfaceOf(const MbSurface& surface, double u1, double u2, double v1, double v2,

@@ -517,8 +517,6 @@ bool RuledCurve(GConverter& converter, IfBasicIGES* record, NurbsBundle& out) {
             out = piece;
             continue;
         }
-        while (made && out.degree < piece.degree) out.ElevateDegree();
-        while (made && piece.degree < out.degree) piece.ElevateDegree();
         made = made && out.Append(piece);
     }
     ReleaseAll(curves);

@@ -310,6 +310,10 @@ public:
         v.Logical(self_intersect);
         v.Ref(ref_direction);
     }
+    // Import: the basis moved by the distance along ref_direction crossed with its tangent, at the
+    // basis' parameter: exact for a line, and for a circle square to ref_direction; fitted
+    // otherwise.
+    void CreateModel(GConverter& converter) override;
     int32_t basis_curve = kStepNotSet;
     double distance = 0.0;
     bool self_intersect = false;

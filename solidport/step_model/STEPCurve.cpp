@@ -590,16 +590,90 @@ void STEPCompositeCurve::CreateModel(GConverter& converter) {
         if (parent) curve->curve3D = only->same_sense ? parent : Reversed(*parent);
         return;
     }
-    // Several are joined end to end, as pieces of one degree.
+    // Several are joined end to end, on the highest degree among them.
     MbRef<MbNurbs3D> joined;
     for (uint32_t i = 0; i < segments.count; ++i) {
         STEPCompositeCurveSegment* next = segment(segments[i]);
         MbRef<MbNurbs3D> piece(next ? SegmentPiece(c, *next) : nullptr);
-        // Pieces of other degrees are not joined: the edges on the curve are lost.
+        // A piece missing, or not starting where the one before ends, gives no curve.
         if (!piece || (joined && !joined->AddCurve(*piece, true))) return;
         if (!joined) joined = piece;
     }
     curve->curve3D = joined.get();
+}
+
+namespace {
+
+// The unit direction in which an offset curve leaves its basis at a tangent T: V x T, V being the
+// ref_direction; false where they are parallel.
+bool OffsetNormal(const MbVector3D& tangent, const MbVector3D& v, MbVector3D& normal) {
+    normal = v | tangent;
+    return tangent.Length() > Math3D::lengthEpsilon &&
+           normal.Length() > Math3D::angleEpsilon * tangent.Length() && normal.Normalize();
+}
+
+// The offset of the basis by d along v x T (v unit). A straight basis moves as a whole; a circle
+// square to v keeps its centre and changes its radius (the offset of each point lies on its
+// radius); any other basis is fitted through its offset points over the basis' range. Null where
+// the tangent runs along v, or the offset does not fit.
+MbCurve3D* OffsetCurve(const MbCurve3D& basis, double d, const MbVector3D& v) {
+    if (d == 0.0) return basis.Duplicate();
+    const double t0 = basis.GetTMin(), t1 = basis.GetTMax();
+    MbVector3D tangent, normal;
+    basis.FirstDer(t0, tangent);
+    switch (basis.IsA()) {
+    case st_Line3D:
+    case st_LineSegment3D: {
+        if (!OffsetNormal(tangent, v, normal)) return nullptr;
+        MbCurve3D* moved = basis.Duplicate();
+        moved->Move(normal * d);
+        return moved;
+    }
+    case st_Circle3D:
+    case st_Ellipse3D: {
+        const auto& conic = static_cast<const MbEllipse3D&>(basis);
+        const MbPlacement3D& frame = conic.GetPlacement();
+        const MbVector3D axis = frame.axisX | frame.axisY;
+        const double r = conic.GetMajorRadius();
+        if (conic.GetMinorRadius() != r || (axis | v).Length() > Math3D::angleEpsilon * axis.Length()) break;
+        // v x T points to the centre where v runs along X x Y, whatever the radius' sign.
+        const double grown = r - (axis * v > 0.0 ? d : -d) * (r > 0.0 ? 1.0 : -1.0);
+        if (std::fabs(grown) < Math3D::lengthEpsilon) return nullptr;
+        return new MbCircle3D(frame, grown);
+    }
+    default:
+        break;
+    }
+    bool along = true;
+    auto point = [&](double t, MbCartPoint3D& p) {
+        MbVector3D dt, n;
+        basis.PointOn(t, p);
+        basis.FirstDer(t, dt);
+        if (OffsetNormal(dt, v, n))
+            p = p + n * d;
+        else
+            along = false;
+    };
+    MbNurbs3D fitted;
+    if (!(t1 > t0) || !NurbsFitOf(point, t0, t1, kNurbsApproximationTolerance, fitted) || !along)
+        return nullptr;
+    if (basis.IsClosed()) fitted.UnClamped(true);
+    return new MbNurbs3D(fitted);
+}
+
+} // namespace
+
+void STEPOffsetCurve3d::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    STEPCurve* curve = CurvePart(*this);
+    if (!c.currentRepresentation || !curve || curve->curve3D || basis_curve < 0) return;
+    MbCurve3D* basis = ReferencedCurve(c, basis_curve);
+    auto* direction = static_cast<STEPDirection*>(c.FindItem(ref_direction, StepType::DIRECTION));
+    if (!basis || !direction || direction->direction_ratios.count < 3) return;
+    MbVector3D v = Triple(direction->direction_ratios);
+    const double d = distance * LengthFactor(c);
+    if (!Finite(v) || !v.Normalize() || !std::isfinite(d)) return;
+    curve->curve3D = OffsetCurve(*basis, d, v);
 }
 
 void STEPSurfaceCurve::CreateModel(GConverter& converter) {

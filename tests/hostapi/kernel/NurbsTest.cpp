@@ -374,6 +374,82 @@ TEST(NurbsCurve, DegreeElevationAndCompatibilityKeepTheCurves) {
     }
 }
 
+// Pieces of different degrees, rational or not, joined end to end: the joined curve is each piece
+// in turn, at the piece's own parameter moved to continue the range before it, as Open CASCADE
+// evaluates the piece (point and first derivative).
+TEST(NurbsCurve, PiecesOfDifferentDegreesJoin) {
+    std::mt19937 rng(19);
+    for (int trial = 0; trial < 20; ++trial) {
+        std::vector<RandomCurve> pieces;
+        for (int i = 0; i < 4; ++i) {
+            RandomCurve c = MakeRandomCurve(rng, (trial + i) % 2 == 1, (trial + i) % 3 == 0);
+            if (i == 0 && trial % 2 == 0) c.p = 1; // a straight piece first
+            if (c.p == 1) {
+                c.points.SetCapacity(2, false), c.weights.SetCapacity(2, false);
+                c.knots.SetCapacity(0, true);
+                for (double k : {0.0, 0.0, 40.0, 40.0}) c.knots.Add(k);
+            }
+            if (!pieces.empty()) {
+                // Moved to start where the one before ends.
+                MbNurbs3D before, here;
+                ASSERT_TRUE(before.Init(pieces.back().p + 1, false, pieces.back().points,
+                                        pieces.back().weights, pieces.back().knots));
+                ASSERT_TRUE(here.Init(c.p + 1, false, c.points, c.weights, c.knots));
+                MbCartPoint3D end, start;
+                before.PointOn(before.GetTMax(), end);
+                here.PointOn(here.GetTMin(), start);
+                for (uint32_t k = 0; k < c.points.count; ++k) c.points[k] = c.points[k] + (end - start);
+            }
+            pieces.push_back(c);
+        }
+        MbNurbs3D joined;
+        ASSERT_TRUE(
+            joined.Init(pieces[0].p + 1, false, pieces[0].points, pieces[0].weights, pieces[0].knots));
+        int highest = pieces[0].p;
+        for (std::size_t i = 1; i < pieces.size(); ++i) {
+            MbNurbs3D next;
+            ASSERT_TRUE(
+                next.Init(pieces[i].p + 1, false, pieces[i].points, pieces[i].weights, pieces[i].knots));
+            ASSERT_TRUE(joined.AddCurve(next, true)) << "trial " << trial << " piece " << i;
+            highest = std::max(highest, pieces[i].p);
+        }
+        EXPECT_EQ(joined.GetDegree(), highest);
+        double at = joined.GetTMin();
+        for (const RandomCurve& c : pieces) {
+            const Handle(Geom_BSplineCurve) theirs = OcctCurve(c);
+            const double t0 = theirs->FirstParameter(), t1 = theirs->LastParameter();
+            for (int k = 0; k <= 30; ++k) {
+                const double t = t0 + (t1 - t0) * k / 30.0;
+                gp_Pnt q;
+                gp_Vec dq;
+                theirs->D1(t, q, dq);
+                MbCartPoint3D p;
+                MbVector3D dp;
+                // The joint itself belongs to either side; the derivatives there are one-sided.
+                const double s = at + (t - t0) + (k == 0 ? 1e-12 : (k == 30 ? -1e-12 : 0.0));
+                joined.PointOn(s, p);
+                joined.FirstDer(s, dp);
+                ExpectNear(p, q, 1e-8);
+                ExpectNear(dp, dq, 1e-6);
+            }
+            at += t1 - t0;
+        }
+        EXPECT_NEAR(joined.GetTMax(), at, 1e-9 * std::max(1.0, std::fabs(at)));
+    }
+    // A piece that does not start at the end is refused, whatever its degree.
+    MbNurbs3D line, cubic;
+    SArray<MbCartPoint3D> two, four;
+    SArray<double> w2, w4, k2, k4;
+    for (double x : {0.0, 10.0}) two.Add(MbCartPoint3D(x, 0, 0)), w2.Add(1.0);
+    for (double x : {11.0, 12.0, 13.0, 14.0}) four.Add(MbCartPoint3D(x, 1, 0)), w4.Add(1.0);
+    for (double k : {0.0, 0.0, 1.0, 1.0}) k2.Add(k);
+    for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) k4.Add(k);
+    ASSERT_TRUE(line.Init(2, false, two, w2, k2));
+    ASSERT_TRUE(cubic.Init(4, false, four, w4, k4));
+    EXPECT_FALSE(line.AddCurve(cubic, true));
+    EXPECT_EQ(line.GetDegree(), 1);
+}
+
 TEST(NurbsSurface, ShapeKeepingOperations) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> coord(-20.0, 20.0), weight(0.5, 2.0);

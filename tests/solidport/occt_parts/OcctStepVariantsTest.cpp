@@ -30,8 +30,12 @@
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BezierCurve.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Interface_Static.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -886,6 +890,141 @@ gp_Trsf Scale(double factor) {
     return t;
 }
 
+// A slab whose first edge is one B-spline that Open CASCADE joins from a straight piece, a quarter
+// circle and a cubic (its degrees raised to the cubic's): the pieces below, each starting where the
+// one before ends.
+const gp_Pnt joinStart(0, 0, 0), joinLine(20, 0, 0), joinArc(30, 10, 0);
+const gp_Ax2 joinCircle(gp_Pnt(20, 10, 0), gp::DZ(), gp::DX()); // joinLine at 3/2 pi, joinArc at 2 pi
+const double joinRadius = 10.0;
+const gp_Pnt joinCubic[] = {{30, 10, 0}, {30, 22, 0}, {22, 30, 0}, {10, 40, 0}};
+
+TopoDS_Shape JoinedSlab() {
+    GeomConvert_CompCurveToBSplineCurve join(
+        new Geom_TrimmedCurve(new Geom_Line(joinStart, gp::DX()), 0.0, joinStart.Distance(joinLine)));
+    EXPECT_TRUE(join.Add(
+        new Geom_TrimmedCurve(new Geom_Circle(joinCircle, joinRadius), 1.5 * M_PI, 2.0 * M_PI), 1e-9));
+    TColgp_Array1OfPnt cubic(1, 4);
+    for (int i = 0; i < 4; ++i) cubic.SetValue(i + 1, joinCubic[i]);
+    EXPECT_TRUE(join.Add(new Geom_BezierCurve(cubic), 1e-9));
+    BRepBuilderAPI_MakeWire wire(BRepBuilderAPI_MakeEdge(join.BSplineCurve()).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(joinCubic[3], gp_Pnt(0, 40, 0)).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 40, 0), joinStart).Edge());
+    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(wire.Wire()).Face(), gp_Vec(2, 3, 12)).Shape();
+}
+
+std::string Points(StepRecords& file, std::initializer_list<gp_Pnt> points, const gp_Vec& by) {
+    std::string list;
+    for (const gp_Pnt& p : points)
+        list += (list.empty() ? "(" : ",") + Ref(AddPoint(file, p.Translated(by).XYZ()));
+    return list + ")";
+}
+
+// The joined edges of JoinedSlab (at the bottom and the top) given as composite curves of their
+// pieces: with asSplines false a line trimmed by points, a circle trimmed against it by parameter
+// and used against its sense, and the cubic listed from its end and used against it; with asSplines
+// true a straight B-spline, the quarter circle as a rational B-spline whose weights are five times
+// those that meet the straight piece, and the cubic on knots of its own.
+void JoinedPieces(StepRecords& file, bool asSplines) {
+    for (int edge : file.Of("EDGE_CURVE")) {
+        auto [keyword, a] = StepRecords::Split(file.records[edge]);
+        const gp_Pnt begin = VertexPoint(file, StepRecords::Ref(a[1])),
+                     end = VertexPoint(file, StepRecords::Ref(a[2]));
+        const auto at = [](const gp_Pnt& p, const gp_Pnt& q) {
+            return std::hypot(p.X() - q.X(), p.Y() - q.Y()) < 1.0;
+        };
+        const gp_Pnt last = joinCubic[3];
+        // The slab's faces are swept along (2, 3, 12): the top edge lies moved by it.
+        const gp_Pnt first = at(begin, joinStart) ? begin : end;
+        if (!((at(begin, joinStart) && at(end, last)) || (at(end, joinStart) && at(begin, last)))) continue;
+        const gp_Vec by(joinStart, first);
+        std::vector<std::pair<int, bool>> segments; // curve, same_sense
+        if (!asSplines) {
+            const int line = file.Add(
+                "LINE(''," + Ref(AddPoint(file, joinStart.Translated(by).XYZ())) + "," +
+                Ref(file.Add("VECTOR(''," + Ref(file.Add("DIRECTION('',(1.,0.,0.))")) + ",20.)")) + ")");
+            segments.emplace_back(file.Add("TRIMMED_CURVE(''," + Ref(line) + ",(" +
+                                           Ref(AddPoint(file, joinStart.Translated(by).XYZ())) + "),(" +
+                                           Ref(AddPoint(file, joinLine.Translated(by).XYZ())) +
+                                           "),.T.,.CARTESIAN.)"),
+                                  true);
+            gp_Ax3 axes(joinCircle);
+            axes.Translate(by);
+            const int circle =
+                file.Add("CIRCLE(''," + Ref(AddAxes(file, axes)) + "," + StepRecords::Real(joinRadius) + ")");
+            segments.emplace_back(file.Add("TRIMMED_CURVE(''," + Ref(circle) + ",(PARAMETER_VALUE(" +
+                                           StepRecords::Real(2.0 * M_PI) + ")),(PARAMETER_VALUE(" +
+                                           StepRecords::Real(1.5 * M_PI) + ")),.F.,.PARAMETER.)"),
+                                  false);
+            segments.emplace_back(
+                file.Add("B_SPLINE_CURVE_WITH_KNOTS(''," + std::string("3,") +
+                         Points(file, {joinCubic[3], joinCubic[2], joinCubic[1], joinCubic[0]}, by) +
+                         ",.UNSPECIFIED.,.F.,.F.,(4,4),(0.,1.),.PIECEWISE_BEZIER_KNOTS.)"),
+                false);
+        } else {
+            segments.emplace_back(file.Add("B_SPLINE_CURVE_WITH_KNOTS('',1," +
+                                           Points(file, {joinStart, joinLine}, by) +
+                                           ",.POLYLINE_FORM.,.F.,.F.,(2,2),(0.,20.),.UNSPECIFIED.)"),
+                                  true);
+            const std::string w = StepRecords::Real(5.0 * std::sqrt(0.5));
+            segments.emplace_back(
+                file.Add(
+                    "(BOUNDED_CURVE()B_SPLINE_CURVE(2," +
+                    Points(file, {joinLine, gp_Pnt(30, 0, 0), joinArc}, by) +
+                    ",.CIRCULAR_ARC.,.F.,.F.)B_SPLINE_CURVE_WITH_KNOTS((3,3),(0.,1.),.UNSPECIFIED.)CURVE()"
+                    "GEOMETRIC_REPRESENTATION_ITEM()RATIONAL_B_SPLINE_CURVE((5.," +
+                    w + ",5.))REPRESENTATION_ITEM(''))"),
+                true);
+            segments.emplace_back(
+                file.Add("B_SPLINE_CURVE_WITH_KNOTS('',3," +
+                         Points(file, {joinCubic[0], joinCubic[1], joinCubic[2], joinCubic[3]}, by) +
+                         ",.UNSPECIFIED.,.F.,.F.,(4,4),(2.,5.),.UNSPECIFIED.)"),
+                true);
+        }
+        std::string list;
+        for (const auto& [curve, same] : segments)
+            list += (list.empty() ? "(" : ",") +
+                    Ref(file.Add("COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.," + std::string(same ? ".T." : ".F.") +
+                                 "," + Ref(curve) + ")"));
+        a[3] = Ref(file.Add("COMPOSITE_CURVE(''," + list + "),.F.)"));
+        // The composite runs from the start of the pieces; the edge's sense follows.
+        const bool forward = at(StepRecords::Trim(a[4]) == ".T." ? begin : end, joinStart);
+        if (!forward) a[4] = StepRecords::Flip(a[4]);
+        file.records[edge] = StepRecords::Join(keyword, a);
+    }
+}
+
+// Every edge on a line or a circle given as an offset of another line or circle by the distance,
+// away from the edge's curve along the given direction: ref_direction the circle's axis (or,
+// tilted, a direction across the line), so that the offset lies in the plane square to it.
+void OffsetCurves(StepRecords& file, double distance) {
+    file.Edit("EDGE_CURVE", [&file, distance](Args& a) {
+        const int curve = StepRecords::Ref(a[3]);
+        const auto [keyword, c] = StepRecords::Split(file.records.at(curve));
+        std::string basis, ref;
+        if (keyword == "CIRCLE") {
+            const gp_Ax3 axes = Axes(file, StepRecords::Ref(c[1]));
+            // A point of the offset lies along V x T from the basis: inward for V along the axis.
+            basis = "CIRCLE(''," + c[1] + "," + StepRecords::Real(std::stod(c[2]) + distance) + ")";
+            ref = Tuple(axes.Direction().XYZ());
+        } else if (keyword == "LINE") {
+            const Args v = StepRecords::Split(file.records.at(StepRecords::Ref(c[2]))).second;
+            const gp_Dir along(Triple(file, StepRecords::Ref(v[1])));
+            // V across the line and tilted off its normal plane: the offset is along V x T.
+            const gp_Dir across =
+                std::abs(along.Z()) < 0.9 ? gp_Dir(along.Crossed(gp::DZ())) : gp_Dir(along.Crossed(gp::DX()));
+            const gp_Vec tilt = gp_Vec(across) + 0.5 * gp_Vec(along);
+            const gp_Vec offset = tilt.Crossed(gp_Vec(along)).Normalized() * distance;
+            const gp_Pnt from = gp_Pnt(Triple(file, StepRecords::Ref(c[1]))).Translated(-offset);
+            basis = "LINE(''," + Ref(AddPoint(file, from.XYZ())) + "," + c[2] + ")";
+            ref = Tuple(tilt.XYZ());
+        } else {
+            return;
+        }
+        a[3] = Ref(file.Add("OFFSET_CURVE_3D(''," + Ref(file.Add(basis)) + "," + StepRecords::Real(distance) +
+                            ",.F.," + Ref(file.Add("DIRECTION(''," + ref + ")")) + ")"));
+    });
+}
+
 const Settings noSurfaceCurves = {{"write.surfacecurve.mode", "0"}};
 const Settings assembly = {{"write.step.assembly", "1"}};
 
@@ -916,6 +1055,26 @@ const struct Form {
     {"composite_of_two_segments", Plate, noSurfaceCurves, [](StepRecords& f) { CompositeCurves(f, true); },
      false},
     {"composite_splines", Slab, noSurfaceCurves, [](StepRecords& f) { CompositeCurves(f, false); }, false},
+    {"trimmed_against_by_point", Plate, noSurfaceCurves,
+     [](StepRecords& f) { TrimmedCurves(f, false, false); }},
+    // Open CASCADE reads the slanted cut exactly only with its surface curves.
+    {"ellipses_trimmed_by_parameter",
+     SlantCut,
+     {},
+     [](StepRecords& f) { TrimmedCurves(f, true, true); },
+     false},
+    {"ellipses_trimmed_against_by_parameter",
+     SlantCut,
+     {},
+     [](StepRecords& f) { TrimmedCurves(f, true, false); },
+     false},
+    {"composite_of_ellipse_segments", SlantCut, {}, [](StepRecords& f) { CompositeCurves(f, true); }, false},
+    {"composite_of_line_circle_and_cubic", JoinedSlab, noSurfaceCurves,
+     [](StepRecords& f) { JoinedPieces(f, false); }, false},
+    {"composite_of_rational_and_cubic_splines", JoinedSlab, noSurfaceCurves,
+     [](StepRecords& f) { JoinedPieces(f, true); }, false},
+    {"offset_curves", Plate, noSurfaceCurves, [](StepRecords& f) { OffsetCurves(f, 1.5); }},
+    {"offset_curves_inward", Plate, noSurfaceCurves, [](StepRecords& f) { OffsetCurves(f, -1.5); }},
     {"pcurves_listed_second",
      Plate,
      {},
