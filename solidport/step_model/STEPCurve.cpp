@@ -12,6 +12,7 @@
 #include "solidport/step_file/STEPEntities.h"
 #include "solidport/step_model/STEPModelLog.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -363,6 +364,12 @@ bool SplineKnotsFit(const SArray<double>& knots, int d, int n) {
     return knots[uint32_t(n)] > knots[uint32_t(d)];
 }
 
+bool RepeatsPoint(const MbCartPoint3D& p, double wp, const MbCartPoint3D& q, double wq) {
+    const double scale = std::max({1.0, std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)});
+    return p.DistanceToPoint(q) <= std::max(Math3D::lengthEpsilon, 1e-12 * scale) &&
+           std::fabs(wp - wq) <= 1e-12 * std::max(wp, wq);
+}
+
 bool SplineWeightsFit(const SArray<double>& weights) {
     for (uint32_t i = 0; i < weights.count; ++i)
         if (!(weights[i] > 0.0) || !std::isfinite(weights[i])) return false;
@@ -476,20 +483,23 @@ void STEPBSplineCurve::CreateModel(GConverter& converter) {
                SplineWeightsFit(weights);
     for (uint32_t i = 0; fit && i < points.count; ++i) fit = Finite(points[i] - MbCartPoint3D());
     // The closed form: the points that repeat the first ones are dropped and the knots extended
-    // by the period. A clamped vector gives the same curve in the open form.
+    // by the period. A clamped vector gives the same curve in the open form, and so do points that
+    // do not repeat (a curve whose ends meet, not periodic).
     bool closed = false;
     if (fit && spline->closed_curve && int(knots.count) > 2 * d) {
         const double v = knots[uint32_t(d)];
         int m = 0;
         for (int i = d - 1; i >= 0 && knots[uint32_t(i)] == v; --i) ++m;
-        if (m < d) {
+        const int keep = n - d + m;
+        bool wraps = m < d;
+        for (int i = keep; wraps && i < n; ++i)
+            wraps = RepeatsPoint(points[uint32_t(i)], weights[uint32_t(i)], points[uint32_t(i - keep)],
+                                 weights[uint32_t(i - keep)]);
+        if (wraps) {
             closed = true;
-            n -= d;
-            if (m > 0) {
-                const double last = knots[knots.count - 1 - uint32_t(d)];
-                n += m;
-                for (int i = 2 * d + 1 - m; i <= 2 * d; ++i) knots.Add(last + knots[uint32_t(i)] - v);
-            }
+            const double last = knots[knots.count - 1 - uint32_t(d)];
+            for (int i = 2 * d + 1 - m; i <= 2 * d; ++i) knots.Add(last + knots[uint32_t(i)] - v);
+            n = keep;
             points.SetCapacity(uint32_t(n), false);
             weights.SetCapacity(uint32_t(n), false);
         }

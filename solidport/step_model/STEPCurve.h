@@ -33,6 +33,9 @@ bool SplineKnots(STEPItem& item, const SArray<int>* multiplicities, const SArray
 // Whether a knot vector fits n control points of degree d: non-decreasing finite values, n + d + 1
 // of them, more points than the degree.
 bool SplineKnotsFit(const SArray<double>& knots, int d, int n);
+// Whether a control point with its weight repeats another: the closed form of a periodic net
+// leaves out the points that its open form repeats, and only those.
+bool RepeatsPoint(const MbCartPoint3D& p, double wp, const MbCartPoint3D& q, double wq);
 // Whether every weight is finite and positive.
 bool SplineWeightsFit(const SArray<double>& weights);
 

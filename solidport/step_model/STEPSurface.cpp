@@ -299,13 +299,26 @@ void STEPConicalSurface::CreateModel(GConverter& converter) {
 
 namespace {
 
-// Whether the knot vector of a closed direction is in the periodic form (fewer than d knots
-// before index d equal to it); a clamped one gives the same surface in the open form.
-bool PeriodicKnots(const SArray<double>& knots, int d) {
-    if (int(knots.count) <= 2 * d) return false;
+// The number of rows (along) or columns of a closed direction that its periodic form keeps, or 0
+// when the direction is not in that form: its knot vector has fewer than d knots before index d
+// equal to it (a clamped one gives the same surface in the open form), and the rows or columns
+// left out repeat the first ones (else the ends only meet).
+uint32_t PeriodicKeep(const SArray<double>& knots, int d, const Array2<MbCartPoint3D>& points,
+                      const Array2<double>& weights, bool along) {
+    if (int(knots.count) <= 2 * d) return 0;
     int m = 0;
     for (int i = d - 1; i >= 0 && knots[uint32_t(i)] == knots[uint32_t(d)]; --i) ++m;
-    return m < d;
+    const uint32_t n = along ? points.rowCount : points.columnCount;
+    if (m >= d || n + uint32_t(m) < uint32_t(d)) return 0;
+    const uint32_t keep = n - uint32_t(d - m);
+    const uint32_t across = along ? points.columnCount : points.rowCount;
+    for (uint32_t i = keep; i < n; ++i)
+        for (uint32_t k = 0; k < across; ++k) {
+            const uint32_t r = along ? i : k, c = along ? k : i, r0 = along ? i - keep : k,
+                           c0 = along ? k : i - keep;
+            if (!RepeatsPoint(points(r, c), weights(r, c), points(r0, c0), weights(r0, c0))) return 0;
+        }
+    return keep;
 }
 
 } // namespace
@@ -359,8 +372,8 @@ void STEPBSplineSurface::CreateModel(GConverter& converter) {
                                     StepType::BEZIER_SURFACE, vKnots);
     if (!uFound || !vFound) return LogStepItem(c, textStepSurfaceKnots, InstanceNumber(*this));
     if (!SplineKnotsFit(uKnots, u_degree, int(nu)) || !SplineKnotsFit(vKnots, v_degree, int(nv))) return refuse();
-    const bool uClosed = u_closed && PeriodicKnots(uKnots, u_degree);
-    const bool vClosed = v_closed && PeriodicKnots(vKnots, v_degree);
+    const bool uClosed = u_closed && PeriodicKeep(uKnots, u_degree, points, weights, false);
+    const bool vClosed = v_closed && PeriodicKeep(vKnots, v_degree, points, weights, true);
     UnclampPeriodicNurbs(points, weights, uClosed, u_degree, uKnots, vClosed, v_degree, vKnots);
     auto* spline = new MbSplineSurface(u_degree + 1, v_degree + 1, uClosed, vClosed, points, weights, uKnots, vKnots);
     if (!spline->IsValid()) {

@@ -30,8 +30,10 @@
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomAPI_Interpolate.hxx>
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Line.hxx>
@@ -46,6 +48,8 @@
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -334,6 +338,53 @@ TopoDS_Shape Vase(double turn) {
     return BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(wire.Wire()).Face(), gp::OZ(), turn).Shape();
 }
 
+// A prism on a face bounded by one periodic spline: an edge that starts and ends at one vertex.
+TopoDS_Shape ClosedSplinePrism() {
+    Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, 5);
+    const gp_Pnt through[] = {{0, 0, 0}, {20, -4, 0}, {28, 12, 0}, {12, 24, 0}, {-6, 14, 0}};
+    for (int i = 0; i < 5; ++i) points->SetValue(i + 1, through[i]);
+    GeomAPI_Interpolate interpolate(points, Standard_True, 1e-7);
+    interpolate.Perform();
+    const TopoDS_Wire wire =
+        BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(interpolate.Curve()).Edge()).Wire();
+    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(wire).Face(), gp_Vec(1, 2, 15)).Shape();
+}
+
+// A prism on a face bounded by one spline on knots that run on past its ends, each knot once, whose
+// ends meet without its last points repeating its first: a periodic loop with a knot inserted.
+TopoDS_Shape ClosedUnclampedSplinePrism() {
+    const gp_Pnt q[] = {{0, 0, 0}, {20, -6, 0}, {32, 10, 0}, {16, 26, 0}, {-4, 18, 0}};
+    const Handle(Geom_BSplineCurve) loop =
+        KnotSpline({q[0], q[1], q[2], q[3], q[4], q[0], q[1], q[2]}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+                   {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 3);
+    loop->InsertKnot(3.5);
+    const TopoDS_Wire wire = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(loop).Edge()).Wire();
+    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(wire).Face(), gp_Vec(0, 0, 10)).Shape();
+}
+
+// A prism on a face of a cubic spline surface whose knots run on past its ends, each knot once:
+// its range is the middle of the knot vector, and its boundary curves the same kind.
+TopoDS_Shape UnclampedSurfacePrism() {
+    TColgp_Array2OfPnt poles(1, 5, 1, 5);
+    for (int i = 1; i <= 5; ++i)
+        for (int j = 1; j <= 5; ++j)
+            poles.SetValue(i, j, gp_Pnt(8.0 * i, 7.0 * j, 2.0 * std::sin(i + 0.5 * j)));
+    TColStd_Array1OfReal knots(1, 9);
+    TColStd_Array1OfInteger mults(1, 9);
+    for (int i = 1; i <= 9; ++i) knots.SetValue(i, 1.5 * i), mults.SetValue(i, 1);
+    const Handle(Geom_BSplineSurface) surface =
+        new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(surface, 1e-7).Face(), gp_Vec(0, 0, 12)).Shape();
+}
+
+TopoDS_Shape SeamsAndPoles() {
+    return Compound({BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), 7).Shape(),
+                     BRepPrimAPI_MakeCone(6, 0, 10).Shape(),
+                     BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(30, 0, 0), -gp::DZ()), 0, 6, 10).Shape(),
+                     BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, 40, 0), gp::DX()), 10, 3).Shape(),
+                     BRepPrimAPI_MakeSphere(gp_Pnt(30, 40, 0), 5, -0.5, 1.2, 4.0).Shape()});
+}
+
 const struct Case {
     const char* name;
     std::function<TopoDS_Shape()> make;
@@ -385,14 +436,7 @@ const struct Case {
               BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeSphere(gp_Pnt(0, 30, 0), 7).Shape()).Shape()});
      }},
     {"rational_plate", [] { return BRepBuilderAPI_NurbsConvert(Plate()).Shape(); }},
-    {"seams_and_poles",
-     [] {
-         return Compound({BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), 7).Shape(),
-                          BRepPrimAPI_MakeCone(6, 0, 10).Shape(),
-                          BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(30, 0, 0), -gp::DZ()), 0, 6, 10).Shape(),
-                          BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, 40, 0), gp::DX()), 10, 3).Shape(),
-                          BRepPrimAPI_MakeSphere(gp_Pnt(30, 40, 0), 5, -0.5, 1.2, 4.0).Shape()});
-     }},
+    {"seams_and_poles", SeamsAndPoles},
     {"torus_half_spaces", TorusHalves},
     {"cone_apex_up", [] { return BRepPrimAPI_MakeCone(6, 0, 10).Shape(); }},
     {"slanted_cut", SlantCut},
@@ -400,6 +444,10 @@ const struct Case {
     {"spline_slab_converted", NurbsSlab},
     {"vase_about_its_axis", [] { return Vase(2.0 * M_PI); }},
     {"vase_three_quarters_about_its_axis", [] { return Vase(1.5 * M_PI); }},
+    {"closed_spline_prism", ClosedSplinePrism},
+    {"closed_spline_prism_without_surface_curves", ClosedSplinePrism, {{"write.surfacecurve.mode", "0"}}},
+    {"unclamped_spline_surface_prism", UnclampedSurfacePrism},
+    {"closed_unclamped_spline_prism", ClosedUnclampedSplinePrism, {{"write.surfacecurve.mode", "0"}}},
     {"planes_turned_over", Plate, {}, FlipPlanes},
     {"edges_reversed", Plate, {}, ReverseEdges},
     {"loops_reversed", Plate, {}, ReverseLoops},
@@ -551,10 +599,12 @@ std::string TrimValue(StepRecords& file, const gp_Pnt& p, double t, bool byParam
 }
 
 // The piece of the basis curve from t1 to t2 (by points unless byParameter), in the basis's
-// sense or against it; null (0) where a closed edge has no parameters to trim it by.
+// sense or against it; null (0) where a closed edge has no parameters to trim it by. A conic's
+// parameters are written in units of angle radians (the file's plane angle unit).
 int AddTrimmed(StepRecords& file, const Span& s, double t1, double t2, const gp_Pnt& p1, const gp_Pnt& p2,
-               bool byParameter, bool sense) {
+               bool byParameter, bool sense, double angle = 1.0) {
     if (s.closed && !byParameter) return 0;
+    if (file.records[s.basis].rfind("LINE", 0) != 0) t1 /= angle, t2 /= angle;
     const std::string first = TrimValue(file, sense ? p1 : p2, sense ? t1 : t2, byParameter);
     const std::string second = TrimValue(file, sense ? p2 : p1, sense ? t2 : t1, byParameter);
     return file.Add("TRIMMED_CURVE(''," + Ref(s.basis) + "," + first + "," + second + "," +
@@ -563,10 +613,10 @@ int AddTrimmed(StepRecords& file, const Span& s, double t1, double t2, const gp_
 
 // Every edge's curve trimmed to the edge, by parameters where it can, in its own sense or against
 // it.
-void TrimmedCurves(StepRecords& file, bool byParameter, bool sense) {
+void TrimmedCurves(StepRecords& file, bool byParameter, bool sense, double angle = 1.0) {
     EachEdgeSpan(file, [&](const Span& s) {
         const int trimmed =
-            AddTrimmed(file, s, s.t1, s.t2, s.from, s.to, byParameter && s.byParameter, sense);
+            AddTrimmed(file, s, s.t1, s.t2, s.from, s.to, byParameter && s.byParameter, sense, angle);
         return trimmed ? std::pair{trimmed, !sense} : std::pair{s.basis, false};
     });
 }
@@ -1025,6 +1075,66 @@ void OffsetCurves(StepRecords& file, double distance) {
     });
 }
 
+// A list of lists written with its rows as columns.
+std::string Transposed(const std::string& arg) {
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& row : StepRecords::List(arg)) rows.push_back(StepRecords::List(row));
+    std::string out = "(";
+    for (std::size_t j = 0; j < rows[0].size(); ++j) {
+        out += j ? ",(" : "(";
+        for (std::size_t i = 0; i < rows.size(); ++i) out += (i ? "," : "") + rows[i][j];
+        out += ")";
+    }
+    return out + ")";
+}
+
+// Every B-spline surface written with u and v exchanged (degrees, points, weights, closures and
+// knots), the faces' parameter-space curves left as they were: they now run with u and v swapped.
+void TransposedSplineSurfaces(StepRecords& file) {
+    for (auto& [number, body] : file.records) {
+        std::vector<std::pair<std::string, Args>> parts = Components(body);
+        bool changed = false;
+        for (auto& [keyword, a] : parts) {
+            // A simple record's own attributes follow its name and the B_SPLINE_SURFACE ones.
+            const std::size_t at = parts.size() == 1 ? 1 : 0;
+            if (keyword == "B_SPLINE_SURFACE" ||
+                (parts.size() == 1 && keyword == "B_SPLINE_SURFACE_WITH_KNOTS")) {
+                std::swap(a[at], a[at + 1]);
+                a[at + 2] = Transposed(a[at + 2]);
+                std::swap(a[at + 4], a[at + 5]);
+                changed = true;
+            }
+            if (keyword == "B_SPLINE_SURFACE_WITH_KNOTS") {
+                const std::size_t k = parts.size() == 1 ? 8 : 0;
+                std::swap(a[k], a[k + 1]);
+                std::swap(a[k + 2], a[k + 3]);
+            }
+            if (keyword == "RATIONAL_B_SPLINE_SURFACE") a[0] = Transposed(a[0]);
+        }
+        if (changed)
+            body = parts.size() > 1 ? Complex(parts) : StepRecords::Join(parts[0].first, parts[0].second);
+    }
+}
+
+// Every B-spline curve and surface declared closed in each direction: the flags inform, they
+// do not make a spline periodic.
+void ClosedFlags(StepRecords& file) {
+    for (auto& [number, body] : file.records) {
+        std::vector<std::pair<std::string, Args>> parts = Components(body);
+        const bool simple = parts.size() == 1;
+        bool changed = false;
+        for (auto& [keyword, a] : parts) {
+            std::vector<std::size_t> flags;
+            if (keyword == "B_SPLINE_CURVE" || (simple && keyword == "B_SPLINE_CURVE_WITH_KNOTS"))
+                flags = {simple ? 4u : 3u};
+            if (keyword == "B_SPLINE_SURFACE" || (simple && keyword == "B_SPLINE_SURFACE_WITH_KNOTS"))
+                flags = {simple ? 5u : 4u, simple ? 6u : 5u};
+            for (std::size_t f : flags) a[f] = ".T.", changed = true;
+        }
+        if (changed) body = simple ? StepRecords::Join(parts[0].first, parts[0].second) : Complex(parts);
+    }
+}
+
 const Settings noSurfaceCurves = {{"write.surfacecurve.mode", "0"}};
 const Settings assembly = {{"write.step.assembly", "1"}};
 
@@ -1073,6 +1183,41 @@ const struct Form {
      [](StepRecords& f) { JoinedPieces(f, false); }, false},
     {"composite_of_rational_and_cubic_splines", JoinedSlab, noSurfaceCurves,
      [](StepRecords& f) { JoinedPieces(f, true); }, false},
+    {"seam_pcurves_swapped",
+     SeamsAndPoles,
+     {},
+     [](StepRecords& f) { f.Edit("SEAM_CURVE", [](Args& a) { a[2] = StepRecords::Reversed(a[2]); }); }},
+    {"rational_seam_pcurves_swapped",
+     [] { return BRepBuilderAPI_NurbsConvert(Plate()).Shape(); },
+     {},
+     [](StepRecords& f) { f.Edit("SEAM_CURVE", [](Args& a) { a[2] = StepRecords::Reversed(a[2]); }); }},
+    {"spline_edges_reversed", Slab, {}, ReverseEdges},
+    {"converted_spline_edges_reversed", NurbsSlab, {}, ReverseEdges},
+    {"degrees_trimmed_by_parameter", Plate, noSurfaceCurves,
+     [](StepRecords& f) {
+         Degrees(f, "PLANE_ANGLE_MEASURE");
+         TrimmedCurves(f, true, true, M_PI / 180.0);
+     },
+     false},
+    {"degrees_revolution_trimmed_against_by_parameter",
+     [] { return RevolvedSpline(gp_Ax1(gp_Pnt(1, 2, 3), gp_Dir(0.1, 0.2, 1))); }, noSurfaceCurves,
+     [](StepRecords& f) {
+         Degrees(f, "PLANE_ANGLE_MEASURE");
+         TrimmedCurves(f, true, false, M_PI / 180.0);
+     },
+     false},
+    {"inch_trimmed_by_parameter",
+     Plate,
+     {{"write.step.unit", "INCH"}, {"write.surfacecurve.mode", "0"}},
+     [](StepRecords& f) { TrimmedCurves(f, true, true); },
+     false},
+    {"inch_composites",
+     Plate,
+     {{"write.step.unit", "INCH"}, {"write.surfacecurve.mode", "0"}},
+     [](StepRecords& f) { CompositeCurves(f, true); },
+     false},
+    {"closed_flags_on_open_splines", Slab, noSurfaceCurves, ClosedFlags},
+    {"closed_flags_on_unclamped_surface", UnclampedSurfacePrism, noSurfaceCurves, ClosedFlags},
     {"offset_curves", Plate, noSurfaceCurves, [](StepRecords& f) { OffsetCurves(f, 1.5); }},
     {"offset_curves_inward", Plate, noSurfaceCurves, [](StepRecords& f) { OffsetCurves(f, -1.5); }},
     {"pcurves_listed_second",
