@@ -1075,47 +1075,6 @@ void OffsetCurves(StepRecords& file, double distance) {
     });
 }
 
-// A list of lists written with its rows as columns.
-std::string Transposed(const std::string& arg) {
-    std::vector<std::vector<std::string>> rows;
-    for (const std::string& row : StepRecords::List(arg)) rows.push_back(StepRecords::List(row));
-    std::string out = "(";
-    for (std::size_t j = 0; j < rows[0].size(); ++j) {
-        out += j ? ",(" : "(";
-        for (std::size_t i = 0; i < rows.size(); ++i) out += (i ? "," : "") + rows[i][j];
-        out += ")";
-    }
-    return out + ")";
-}
-
-// Every B-spline surface written with u and v exchanged (degrees, points, weights, closures and
-// knots), the faces' parameter-space curves left as they were: they now run with u and v swapped.
-void TransposedSplineSurfaces(StepRecords& file) {
-    for (auto& [number, body] : file.records) {
-        std::vector<std::pair<std::string, Args>> parts = Components(body);
-        bool changed = false;
-        for (auto& [keyword, a] : parts) {
-            // A simple record's own attributes follow its name and the B_SPLINE_SURFACE ones.
-            const std::size_t at = parts.size() == 1 ? 1 : 0;
-            if (keyword == "B_SPLINE_SURFACE" ||
-                (parts.size() == 1 && keyword == "B_SPLINE_SURFACE_WITH_KNOTS")) {
-                std::swap(a[at], a[at + 1]);
-                a[at + 2] = Transposed(a[at + 2]);
-                std::swap(a[at + 4], a[at + 5]);
-                changed = true;
-            }
-            if (keyword == "B_SPLINE_SURFACE_WITH_KNOTS") {
-                const std::size_t k = parts.size() == 1 ? 8 : 0;
-                std::swap(a[k], a[k + 1]);
-                std::swap(a[k + 2], a[k + 3]);
-            }
-            if (keyword == "RATIONAL_B_SPLINE_SURFACE") a[0] = Transposed(a[0]);
-        }
-        if (changed)
-            body = parts.size() > 1 ? Complex(parts) : StepRecords::Join(parts[0].first, parts[0].second);
-    }
-}
-
 // Every B-spline curve and surface declared closed in each direction: the flags inform, they
 // do not make a spline periodic.
 void ClosedFlags(StepRecords& file) {
