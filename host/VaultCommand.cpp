@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <string>
 
 using namespace velmar::com;
 
@@ -36,8 +37,12 @@ protected:
     HRESULT Call(DISPID id, std::uint16_t, const std::vector<VARIANT*>& args, VARIANT* result) override {
         std::int32_t index = -1;
         switch (id) {
-        case 1: *result = MakeText("Velmar"); break;
-        case 3: *result = MakeText("*.*"); break;
+        case 1:
+            *result = MakeText("Velmar");
+            break;
+        case 3:
+            *result = MakeText("*.*");
+            break;
         case 6:
             if (!args.empty()) ReadInteger(*args[0], index);
             *result = MakeText(index >= 0 && static_cast<std::size_t>(index) < ids_.size()
@@ -45,8 +50,14 @@ protected:
                                          std::to_string(ids_[static_cast<std::size_t>(index)])
                                    : std::string());
             break;
-        case 2: case 5: case 7: *result = MakeI4(0); break;
-        default: *result = MakeText(""); break;
+        case 2:
+        case 5:
+        case 7:
+            *result = MakeI4(0);
+            break;
+        default:
+            *result = MakeText("");
+            break;
         }
         return S_OK;
     }
@@ -68,14 +79,20 @@ protected:
         if (args.empty() || !ReadInteger(*args[0], attr)) return DISP_E_TYPEMISMATCH;
         std::string value;
         switch (id) {
-        case 1: *result = MakeBool(true); break;
-        case 2: *result = MakeText(attributes_[attr]); break;
+        case 1:
+            *result = MakeBool(true);
+            break;
+        case 2:
+            *result = MakeText(attributes_[attr]);
+            break;
         case 3:
             if (args.size() > 1) ReadText(*args[1], value);
             attributes_[attr] = value;
             *result = MakeBool(true);
             break;
-        default: *result = MakeBool(true); break;
+        default:
+            *result = MakeBool(true);
+            break;
         }
         return S_OK;
     }
@@ -118,8 +135,9 @@ bool QueueAnswer(const std::string& answer) {
 
 int Register(bool on) {
     void* module = LoadModule("vaultlink");
-    auto entry = module ? FindFunction<HRESULT (*)()>(module, on ? "DllRegisterServer" : "DllUnregisterServer")
-                        : nullptr;
+    auto entry = module
+                     ? FindFunction<HRESULT (*)()>(module, on ? "DllRegisterServer" : "DllUnregisterServer")
+                     : nullptr;
     if (!entry || FAILED(entry())) {
         std::fprintf(stderr, "velmar vault: %s failed\n", on ? "registration" : "unregistration");
         return 1;
@@ -134,13 +152,29 @@ int SetProduct(const std::string& folder) {
         return 2;
     }
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, productKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, productKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
         return 1;
-    const long result = RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const std::uint8_t*>(folder.c_str()),
-                                       static_cast<std::uint32_t>(folder.size() + 1));
+    const long result =
+        RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const std::uint8_t*>(folder.c_str()),
+                       static_cast<std::uint32_t>(folder.size() + 1));
     RegCloseKey(key);
     return result == ERROR_SUCCESS ? 0 : 1;
+}
+
+// The product answers -1 when the provider cannot reach it: say why, as far as the registry tells.
+std::string Refusal(int answer) {
+    if (answer != -1) return "the product answered " + std::to_string(answer);
+    HKEY key = nullptr;
+    char folder[1024] = {};
+    std::uint32_t size = sizeof(folder) - 1;
+    const bool set = RegOpenKeyExA(HKEY_LOCAL_MACHINE, productKey, 0, KEY_READ, &key) == ERROR_SUCCESS &&
+                     RegQueryValueExA(key, "Path", nullptr, nullptr, reinterpret_cast<std::uint8_t*>(folder),
+                                      &size) == ERROR_SUCCESS &&
+                     folder[0];
+    if (key) RegCloseKey(key);
+    if (!set) return "the product's folder is not set: run velmar vault product DIR";
+    return std::string("the product's library in ") + folder + " could not be used";
 }
 
 int Save(const std::string& file, const std::vector<std::string>& attrs) {
@@ -171,8 +205,8 @@ int Save(const std::string& file, const std::vector<std::string>& attrs) {
     if (saved.number == 1)
         std::printf("saved %s to the vault as %s\n", Utf8(file).c_str(), Utf8(name).c_str());
     else
-        std::fprintf(stderr, "velmar vault: %s was not saved (the product answered %d)\n", Utf8(file).c_str(),
-                     saved.number);
+        std::fprintf(stderr, "velmar vault: %s was not saved (%s)\n", Utf8(file).c_str(),
+                     Refusal(saved.number).c_str());
     return saved.number == 1 ? 0 : 1;
 }
 
@@ -184,7 +218,7 @@ int Open() {
     if (opened.number == 1)
         std::printf("opened %s from the vault\n", Utf8(name).c_str());
     else
-        std::fprintf(stderr, "velmar vault: nothing was opened (the product answered %d)\n", opened.number);
+        std::fprintf(stderr, "velmar vault: nothing was opened (%s)\n", Refusal(opened.number).c_str());
     if (opened.number == 1) {
         std::map<std::int32_t, std::string> attributes;
         auto* document = new HostDocument(attributes);
@@ -202,11 +236,13 @@ int Attr(const std::string& file, const std::string& name, const std::vector<std
     if (!provider) return 1;
     int status = 0;
     if (value.empty()) {
-        const std::string text = Ask(provider, "ZQOSP_GetDocAttrByName", {MakeText(file), MakeText(name)}).text;
+        const std::string text =
+            Ask(provider, "ZQOSP_GetDocAttrByName", {MakeText(file), MakeText(name)}).text;
         std::printf("%s\n", Utf8(text).c_str());
     } else {
         const bool set =
-            Ask(provider, "ZQOSP_SetDocAttrByName", {MakeText(file), MakeText(name), MakeText(value[0])}).number != 0;
+            Ask(provider, "ZQOSP_SetDocAttrByName", {MakeText(file), MakeText(name), MakeText(value[0])})
+                .number != 0;
         if (set)
             std::printf("%s of %s set to %s\n", Utf8(name).c_str(), Utf8(file).c_str(),
                         Utf8(value[0]).c_str());

@@ -26,8 +26,8 @@ MessageBoxState& State() {
 // The button a user gets by pressing Enter.
 int DefaultButton(unsigned style) {
     static const int buttons[][3] = {
-        {IDOK, IDOK, IDOK},        {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
-        {IDYES, IDNO, IDCANCEL},   {IDYES, IDNO, IDNO},         {IDRETRY, IDCANCEL, IDCANCEL},
+        {IDOK, IDOK, IDOK},      {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
     };
     const unsigned type = style & MB_TYPEMASK;
     const unsigned def = (style & MB_DEFMASK) >> 8;
@@ -35,15 +35,27 @@ int DefaultButton(unsigned style) {
     return buttons[type][def < 3 ? def : 0];
 }
 
+const char* ButtonName(int button) {
+    static const char* const names[] = {"OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+    return button >= IDOK && button <= IDNO ? names[button - IDOK] : "?";
+}
+
 int Show(MessageBoxRecord record) {
     MessageBoxState& state = State();
-    if (state.echo)
-        std::fprintf(stderr, "[%s] %s\n", Cp1251ToUtf8(record.caption).c_str(), Cp1251ToUtf8(record.text).c_str());
     if (!state.answers.empty()) {
         record.answer = state.answers.front();
         state.answers.pop_front();
     } else {
         record.answer = state.answerer ? state.answerer(record) : DefaultButton(record.style);
+    }
+    // Nobody sees the box, so the echo names who asked, and for a question the answer taken.
+    if (state.echo) {
+        const std::string& caption = !record.caption.empty()  ? record.caption
+                                     : !record.module.empty() ? record.module
+                                                              : std::string("message");
+        std::fprintf(stderr, "[%s] %s", Cp1251ToUtf8(caption).c_str(), Cp1251ToUtf8(record.text).c_str());
+        if ((record.style & MB_TYPEMASK) != MB_OK) std::fprintf(stderr, " [%s]", ButtonName(record.answer));
+        std::fputc('\n', stderr);
     }
     state.records.push_back(record);
     return record.answer;
@@ -133,6 +145,7 @@ char* CombineTextWithFormat(unsigned id, const HINSTANCE__* module, const char* 
     return NewText(FormatText(ItResId(id, module), {arg}));
 }
 
-char* CombineTwoTextWithFormat(unsigned id, const HINSTANCE__* module, const char* first, const char* second) {
+char* CombineTwoTextWithFormat(unsigned id, const HINSTANCE__* module, const char* first,
+                               const char* second) {
     return NewText(FormatText(ItResId(id, module), {first, second}));
 }

@@ -39,8 +39,9 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 // Message boxes of the host and of Windows. Every box is recorded for whoever drives the host,
-// echoed on standard error in UTF-8, and answered by the next scripted answer, else by the
-// installed answerer, else by the box's default button. Texts and captions are CP1251.
+// echoed on standard error in UTF-8 (with the answer taken to a question), and answered by the
+// next scripted answer, else by the installed answerer, else by the box's default button. Texts
+// and captions are CP1251.
 int MessageBoxExA(HWND__* owner, const char* text, const char* caption, unsigned style,
                   unsigned short language);
 int MessageBoxA(HWND__* owner, const char* text, const char* caption, unsigned style);

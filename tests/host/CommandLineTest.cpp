@@ -206,4 +206,25 @@ TEST_F(HostCommandLine, NoPrinterIsSaidToBeNone) {
     EXPECT_EQ(run.FirstLine(), "no printer is installed (add one with velmar print --add-printer NAME)");
 }
 
+// A registered provider that cannot reach the product tells how to give it one.
+TEST_F(HostCommandLine, AVaultWithoutItsProductSaysWhy) {
+    const char* home = std::getenv("VELMAR_HOME");
+    const std::string kept = home ? home : "";
+    setenv("VELMAR_HOME", dir_.c_str(), 1);
+    Write(Path("a.txt"), "text\n");
+    const HostRun registered = RunVelmar("vault register", dir_);
+    const HostRun saved = RunVelmar("vault save a.txt 1=Plate", dir_);
+    const HostRun opened = RunVelmar("vault open", dir_);
+    home ? setenv("VELMAR_HOME", kept.c_str(), 1) : unsetenv("VELMAR_HOME");
+    EXPECT_EQ(registered.status, 0) << registered.output;
+    EXPECT_EQ(saved.status, 1) << saved.output;
+    EXPECT_EQ(
+        saved.FirstLine(),
+        "velmar vault: a.txt was not saved (the product's folder is not set: run velmar vault product DIR)");
+    EXPECT_EQ(opened.status, 1) << opened.output;
+    EXPECT_EQ(
+        opened.FirstLine(),
+        "velmar vault: nothing was opened (the product's folder is not set: run velmar vault product DIR)");
+}
+
 } // namespace

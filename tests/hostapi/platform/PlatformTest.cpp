@@ -35,8 +35,13 @@ TEST(PlatformResourceText, RussianTextsAreCp1251AndShownAsUtf8) {
 TEST(PlatformResourceText, TypedUtf8BecomesCp1251) {
     using velmar::platform::Utf8ToCp1251;
     EXPECT_EQ(Utf8ToCp1251("\xD0\x92\xD0\xB0\xD0\xBB 5"), "Вал 5");
-    EXPECT_EQ(Utf8ToCp1251("a\xE2\x82\xAC" "b"), "a\x88" "b"); // the euro sign has a CP1251 form
-    EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xAD" "b\xFF"), "a?b?");   // a CJK letter and a stray byte
+    EXPECT_EQ(Utf8ToCp1251("a\xE2\x82\xAC"
+                           "b"),
+              "a\x88"
+              "b"); // the euro sign has a CP1251 form
+    EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xAD"
+                           "b\xFF"),
+              "a?b?"); // a CJK letter and a stray byte
     const std::string all = [] {
         std::string text;
         for (int c = 0xC0; c <= 0xFF; ++c) text += static_cast<char>(c);
@@ -61,6 +66,18 @@ TEST(PlatformMessageBoxes, RecordedAndAnswered) {
     ClearMessageBoxes();
     EXPECT_TRUE(RecordedMessageBoxes().empty());
     SetMessageBoxEcho(true);
+}
+
+// Nobody sees an echoed box: it names who asked, and for a question the answer taken.
+TEST(PlatformMessageBoxes, EchoNamesCallerAndAnswer) {
+    using namespace velmar::platform;
+    ClearMessageBoxes();
+    SetMessageBoxAnswerer([](const MessageBoxRecord&) { return IDNO; });
+    testing::internal::CaptureStderr();
+    MessageBoxExA(nullptr, "note", "caption", MB_OK, 0);
+    MessageBoxExA(nullptr, "ask", nullptr, MB_YESNO, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[caption] note\n[message] ask [No]\n");
+    ClearMessageBoxes();
 }
 
 TEST(PlatformFiles, DeleteFileDeletesFilesOnly) {
