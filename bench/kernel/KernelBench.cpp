@@ -2,9 +2,13 @@
 
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/kernel/ProfileSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -51,6 +55,20 @@ void TorusTriangulation(benchmark::State& state) {
     state.counters["triangles"] = double(triangles);
 }
 BENCHMARK(TorusTriangulation)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A prism over a polygon of many corners: its two caps are faces of one loop of that many edges,
+// as a file gives a plate with a finely cut outline.
+void PolygonPrismCheck(benchmark::State& state) {
+    const int corners = int(state.range(0));
+    std::vector<ProfileCorner> profile;
+    for (int i = 0; i < corners; ++i) {
+        const double angle = 2 * Math::PI * i / corners;
+        profile.push_back({MbCartPoint(10 * std::cos(angle), 10 * std::sin(angle))});
+    }
+    Held prism(CreateExtrudedSolid(MbPlacement3D(), profile, 3));
+    for (auto _ : state) benchmark::DoNotOptimize(OcctBridge::CheckSolid(*prism.solid));
+}
+BENCHMARK(PolygonPrismCheck)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BoxDuplicate(benchmark::State& state) {
     Held box(CreateBoxSolid(MbPlacement3D(), 1, 2, 3));

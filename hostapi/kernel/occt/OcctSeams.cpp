@@ -6,7 +6,12 @@
 #include <Geom2dAPI_InterCurveCurve.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
 #include <Geom_Surface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -18,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -132,6 +138,46 @@ double Periods(double x, double target, double period) {
 double Closing(double x, double target, double period) {
     const double shift = Periods(x, target, period);
     return std::fabs(x + shift - target) <= 1e-3 * period ? shift : 0.0;
+}
+
+// How far apart in the parameters the ends of two edges at one vertex may lie (projections end
+// near, not on, their points).
+constexpr double kEndsApart = 1e-5;
+
+// Whether b lies where a is, up to whole periods.
+bool Meet(const gp_Pnt2d& a, const gp_Pnt2d& b, const double period[2]) {
+    for (int d = 0; d < 2; ++d) {
+        const double x = b.Coord(d + 1), target = a.Coord(d + 1);
+        if (std::fabs(x + Periods(x, target, period[d]) - target) > kEndsApart) return false;
+    }
+    return true;
+}
+
+// Where a loop arrives at a pole (at end, from arrivedFrom) and the next edge leaves it (from,
+// moved by shift) apart along the line on which the surface collapses, the loop runs along that
+// line with the face on its left, by less than a whole turn: toward lower u at a pole above the
+// face, higher u below it (and in v likewise). The whole periods that make it so are added to
+// shift.
+void TurnAtPole(const Handle(Geom_Surface) & surface, const gp_Pnt2d& arrivedFrom, const gp_Pnt2d& end,
+                const gp_Pnt2d& from, const double period[2], gp_Vec2d& shift) {
+    for (int d = 0; d < 2; ++d) {
+        const int o = 1 - d;
+        const gp_Pnt2d leaving = from.Translated(shift);
+        const double gap = leaving.Coord(d + 1) - end.Coord(d + 1),
+                     side = arrivedFrom.Coord(o + 1) - end.Coord(o + 1);
+        if (!(period[d] > 0.0) || std::fabs(leaving.Coord(o + 1) - end.Coord(o + 1)) > kEndsApart ||
+            std::fabs(side) <= kEndsApart || std::fabs(gap + Periods(gap, 0.0, period[d])) <= kEndsApart)
+            continue;
+        gp_Pnt2d middle = end;
+        middle.SetCoord(d + 1, end.Coord(d + 1) + 0.5 * gap);
+        if (surface->Value(middle.X(), middle.Y()).Distance(surface->Value(end.X(), end.Y())) >
+            Precision::Confusion())
+            continue;
+        // The turn's sign, and the run along it brought into (0, period].
+        const double sign = (d == 0) == (side > 0.0) ? 1.0 : -1.0;
+        const double run = sign * gap, turned = run - period[d] * std::ceil(run / period[d]) + period[d];
+        shift.SetCoord(d + 1, shift.Coord(d + 1) + sign * (turned - run));
+    }
 }
 
 struct Choice {
@@ -339,12 +385,54 @@ bool JoinOnePair(const TopoDS_Face& face, const double period[2], const double l
     return false;
 }
 
+// Points along each end of a finite parameter range that tell whether the surface collapses there.
+constexpr int kPoleSamples = 5;
+
+// Whether the surface collapses to a point anywhere, where loops may meet apart in the parameters:
+// a sphere, a cone's apex, a torus whose tube reaches its axis, and any other surface at an end of
+// its parameters (a revolution of a profile that ends on its axis, a spline with a collapsed row).
+bool HasPole(Handle(Geom_Surface) surface) {
+    for (;;) {
+        if (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface); !trimmed.IsNull())
+            surface = trimmed->BasisSurface();
+        else if (const auto offset = Handle(Geom_OffsetSurface)::DownCast(surface); !offset.IsNull())
+            surface = offset->BasisSurface();
+        else
+            break;
+    }
+    if (!Handle(Geom_SphericalSurface)::DownCast(surface).IsNull() ||
+        !Handle(Geom_ConicalSurface)::DownCast(surface).IsNull())
+        return true;
+    if (const auto torus = Handle(Geom_ToroidalSurface)::DownCast(surface); !torus.IsNull())
+        return torus->MinorRadius() >= torus->MajorRadius() - Precision::Confusion();
+    double range[2][2];
+    surface->Bounds(range[0][0], range[0][1], range[1][0], range[1][1]);
+    for (int d = 0; d < 2; ++d) {
+        const int o = 1 - d;
+        if (Precision::IsInfinite(range[o][0]) || Precision::IsInfinite(range[o][1])) continue;
+        for (const double at : range[d]) {
+            if (Precision::IsInfinite(at)) continue;
+            gp_Pnt first;
+            bool collapsed = true;
+            for (int k = 0; k < kPoleSamples && collapsed; ++k) {
+                const double along = range[o][0] + (range[o][1] - range[o][0]) * k / (kPoleSamples - 1);
+                const gp_Pnt p = d == 0 ? surface->Value(at, along) : surface->Value(along, at);
+                if (k == 0) first = p;
+                collapsed = p.Distance(first) <= Precision::Confusion();
+            }
+            if (collapsed) return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void PlaceLoops(const TopoDS_Face& face, const double period[2], const double low[2],
                 const std::function<bool(const TopoDS_Edge&)>& placed) {
     if (!(period[0] > 0.0) && !(period[1] > 0.0)) return;
     const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(forward);
     BRep_Builder builder;
     for (TopoDS_Iterator wires(forward); wires.More(); wires.Next()) {
         if (wires.Value().ShapeType() != TopAbs_WIRE) continue;
@@ -367,21 +455,27 @@ void PlaceLoops(const TopoDS_Face& face, const double period[2], const double lo
             std::reverse(uses.begin(), uses.end());
             std::reverse(fixed.begin(), fixed.end());
         }
-        // From the first edge that is in place (or the first), each next one starts where the one
-        // before it ends, up to whole periods.
+        // From the first edge that is in place (or else the first that starts where the one before
+        // it ends, not across a pole), each next one starts where the one before it ends, up to
+        // whole periods; across a pole, where the face lies.
         const std::size_t n = uses.size();
-        const std::size_t start =
-            std::size_t(std::find(fixed.begin(), fixed.end(), true) - fixed.begin()) % n;
-        gp_Pnt2d end = uses[start].to;
+        std::size_t start = std::size_t(std::find(fixed.begin(), fixed.end(), true) - fixed.begin());
+        for (std::size_t i = 0; i < n && start == n; ++i)
+            if (Meet(uses[(i + n - 1) % n].to, uses[i].from, period)) start = i;
+        start %= n;
+        gp_Pnt2d end = uses[start].to, arrivedFrom = uses[start].from;
         gp_Pnt2d lowest = uses[start].from, highest = lowest;
         std::vector<gp_Vec2d> shifts(n);
         for (std::size_t k = 1; k <= n; ++k) {
             const std::size_t i = (start + k) % n;
-            if (k < n && !fixed[i])
+            if (k < n && !fixed[i]) {
                 shifts[i] = gp_Vec2d(Closing(uses[i].from.X(), end.X(), period[0]),
                                      Closing(uses[i].from.Y(), end.Y(), period[1]));
+                TurnAtPole(surface, arrivedFrom, end, uses[i].from, period, shifts[i]);
+            }
             end = uses[i].to.Translated(shifts[i]);
             const gp_Pnt2d from = uses[i].from.Translated(shifts[i]);
+            arrivedFrom = from;
             lowest.SetCoord(std::min(lowest.X(), from.X()), std::min(lowest.Y(), from.Y()));
             highest.SetCoord(std::max(highest.X(), from.X()), std::max(highest.Y(), from.Y()));
         }
@@ -400,11 +494,15 @@ void PlaceLoops(const TopoDS_Face& face, const double period[2], const double lo
 void ClosePoles(const TopoDS_Face& face, std::vector<TopoDS_Edge>& made) {
     const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
     const Handle(Geom_Surface) surface = BRep_Tool::Surface(forward);
+    if (surface.IsNull() || !HasPole(surface)) return;
     BRep_Builder builder;
     std::vector<std::pair<TopoDS_Wire, TopoDS_Wire>> replaced;
+    std::vector<Use> uses;
+    std::unordered_multimap<const TopoDS_TShape*, std::size_t> leavingAt;
     for (TopoDS_Iterator wires(forward); wires.More(); wires.Next()) {
         if (wires.Value().ShapeType() != TopAbs_WIRE) continue;
-        std::vector<Use> uses;
+        uses.clear();
+        leavingAt.clear();
         bool complete = true;
         for (TopoDS_Iterator edges(wires.Value()); edges.More() && complete; edges.Next()) {
             Use use;
@@ -415,6 +513,7 @@ void ClosePoles(const TopoDS_Face& face, std::vector<TopoDS_Edge>& made) {
             use.from = use.curve->Value(use.first), use.to = use.curve->Value(use.last);
             if (use.edge.Orientation() == TopAbs_REVERSED) std::swap(use.from, use.to);
             use.start = TopExp::FirstVertex(use.edge, Standard_True);
+            leavingAt.emplace(use.start.TShape().get(), uses.size());
             uses.push_back(use);
         }
         if (!complete) continue;
@@ -427,11 +526,13 @@ void ClosePoles(const TopoDS_Face& face, std::vector<TopoDS_Edge>& made) {
             const gp_Pnt at = BRep_Tool::Pnt(end);
             const Use* across = nullptr;
             bool met = false;
-            for (const Use& leaving : uses) {
+            const auto [first, last] = leavingAt.equal_range(end.TShape().get());
+            for (auto it = first; it != last && !met; ++it) {
+                const Use& leaving = uses[it->second];
                 if (!leaving.start.IsSame(end)) continue;
                 const double gap = arriving.to.Distance(leaving.from);
-                met = met || gap <= Precision::PConfusion();
-                if (gap <= Precision::PConfusion() || across) continue;
+                met = gap <= Precision::PConfusion();
+                if (met || across) continue;
                 // Along the line the surface stays at the vertex and does not move at all (a
                 // short gap on a surface that does is no pole).
                 const gp_Vec2d along(arriving.to, leaving.from);

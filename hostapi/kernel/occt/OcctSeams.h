@@ -18,14 +18,17 @@ namespace OcctBridge {
 // place) by whole periods of Open CASCADE's parameters (0 where not periodic): each loop runs on
 // from its first edge in place, every edge starting where the one before it ends, and a loop with
 // none in place lies with its middle within a period above low. A projection lands anywhere in a
-// turn, so the order in which edges were projected then makes no difference.
+// turn, so the order in which edges were projected then makes no difference. Where a loop passes a
+// pole, the next edge lies where the loop, running along the pole's line with the face on its
+// left, reaches it within a turn.
 void PlaceLoops(const TopoDS_Face& face, const double period[2], const double low[2],
                 const std::function<bool(const TopoDS_Edge&)>& placed);
 
 // Gives the face's loops the degenerate edges that Open CASCADE wants where a loop passes a pole
 // of the surface (an apex, the end of a profile on the axis it turns about): where an edge ends
 // at a vertex in the parameters apart from where the next edge leaves it, along a line on which
-// the surface collapses to the vertex. The edges made are appended to made.
+// the surface collapses to the vertex. Faces on surfaces that collapse nowhere are passed over.
+// The edges made are appended to made.
 void ClosePoles(const TopoDS_Face& face, std::vector<TopoDS_Edge>& made);
 
 // Joins the winding loops of a face (every edge with its 2D curve on it) in pairs; uPeriod and

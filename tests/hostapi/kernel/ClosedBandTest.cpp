@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -267,6 +268,99 @@ TEST(ClosedBandTest, SlantedCutsOfACylinderKeepTheirAreas) {
         EXPECT_NEAR(v, volume, 1e-9 * volume);
         EXPECT_NEAR(a, area, 1e-9 * area);
         EXPECT_NEAR(MeshVolume(*solid.solid), volume, 3e-4 * volume);
+    }
+}
+
+// The arc of the sphere's great circle from (u, v) to the point turned by angle toward dir, a
+// point of its parameters a quarter turn on along the same circle.
+MbCurve3D* GreatArc(const MbSurface& sphere, const MbCartPoint3D& centre, const MbCartPoint& from,
+                    const MbCartPoint& quarter, double angle) {
+    MbCartPoint3D a, b;
+    sphere.PointOn(from.x, from.y, a), sphere.PointOn(quarter.x, quarter.y, b);
+    const MbVector3D x = a - centre, y = b - centre;
+    return new MbArc3D(MbPlacement3D(centre, x | y, x), x.Length(), angle);
+}
+
+// Faces of a sphere that meet at its poles, bounded by arcs without 2D curves as files give them:
+// a ball cut into lunes along meridians, or a half ball whose dome is cut into triangles, each
+// between two meridians and an arc of the equator, over a disc. The first meridian lies at u0, so
+// that one lies on the sphere's own seam line or a face spans it.
+TEST(ClosedBandTest, FacesMeetingAtPolesBoundTheirSolids) {
+    const double r = 5;
+    const MbCartPoint3D centre(1, 2, 3);
+    const MbPlacement3D at(centre, MbVector3D(0, 0, 1), MbVector3D(0.6, 0.8, 0));
+    const double ball = 4 * kPi * r * r * r / 3, ballArea = 4 * kPi * r * r;
+    const struct {
+        const char* name;
+        bool dome; // triangles of the upper half over a disc, else lunes of the whole ball
+        int faces;
+        double u0;
+        double volume, area;
+    } cases[] = {
+        {"four lunes, a meridian on the seam", false, 4, 0.0, ball, ballArea},
+        {"three lunes, one across the seam", false, 3, -0.4, ball, ballArea},
+        {"two triangles, a meridian on the seam", true, 2, 0.0, ball / 2, 3 * kPi * r * r},
+        {"three triangles, one across the seam", true, 3, -1.0, ball / 2, 3 * kPi * r * r},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MbSphereSurface sphereAt(r, at);
+        const MbSphereSurface* sphere = &sphereAt;
+        const double step = 2 * kPi / c.faces, top = kPi / 2, bottom = c.dome ? 0.0 : -kPi / 2;
+        MbCartPoint3D p;
+        sphere->PointOn(0, top, p);
+        auto* north = new MbVertex(p);
+        sphere->PointOn(0, -kPi / 2, p);
+        MbVertex* south = c.dome ? nullptr : new MbVertex(p);
+        // Meridian i runs up at u0 + i step, from the equator or the south pole; arc i of the
+        // equator from meridian i to meridian i + 1.
+        std::vector<MbCurveEdge*> meridians, arcs;
+        std::vector<MbVertex*> feet;
+        for (int i = 0; i < c.faces; ++i) {
+            const double u = c.u0 + i * step;
+            sphere->PointOn(u, bottom, p);
+            feet.push_back(c.dome ? new MbVertex(p) : south);
+            meridians.push_back(new MbCurveEdge(*feet.back(), *north,
+                                                *GreatArc(*sphere, centre, MbCartPoint(u, bottom),
+                                                          MbCartPoint(u, bottom + kPi / 2), top - bottom),
+                                                true));
+        }
+        if (c.dome)
+            for (int i = 0; i < c.faces; ++i)
+                arcs.push_back(new MbCurveEdge(*feet[i], *feet[(i + 1) % c.faces],
+                                               *GreatArc(*sphere, centre, MbCartPoint(c.u0 + i * step, 0),
+                                                         MbCartPoint(c.u0 + i * step + kPi / 2, 0), step),
+                                               true));
+        auto* shell = new MbFaceShell();
+        for (int i = 0; i < c.faces; ++i) {
+            // Anticlockwise in the sphere's parameters: along the equator, up the next meridian,
+            // down this one. Each face on a sphere of its own, as files give them.
+            auto* face = new MbFace(*new MbSphereSurface(r, at), true);
+            auto* loop = new MbLoop();
+            if (c.dome) loop->AddEdge(*new MbOrientedEdge(*arcs[i], true));
+            loop->AddEdge(*new MbOrientedEdge(*meridians[(i + 1) % c.faces], true));
+            loop->AddEdge(*new MbOrientedEdge(*meridians[i], false));
+            face->AddLoop(*loop);
+            shell->AddFace(*face);
+        }
+        if (c.dome) {
+            // The disc faces down: its loop runs the equator backward.
+            MbCartPoint3D p0, p1, p2;
+            sphere->PointOn(0, 0, p0), sphere->PointOn(2, 0, p1), sphere->PointOn(4, 0, p2);
+            auto* disc = new MbFace(*new MbPlane(p0, p1, p2), false);
+            auto* loop = new MbLoop();
+            for (int i = c.faces; i-- > 0;) loop->AddEdge(*new MbOrientedEdge(*arcs[i], false));
+            disc->AddLoop(*loop);
+            shell->AddFace(*disc);
+        }
+        shell->SetClosed(true);
+        Held solid(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)));
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(*solid.solid, &reason)) << reason;
+        double volume = 0, area = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*solid.solid, volume, area));
+        EXPECT_NEAR(volume, c.volume, 1e-7 * c.volume);
+        EXPECT_NEAR(area, c.area, 1e-7 * c.area);
     }
 }
 

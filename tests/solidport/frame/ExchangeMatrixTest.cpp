@@ -294,9 +294,10 @@ TEST_P(ExchangeMatrix, EveryWrittenFormatReadsBack) {
         options.brep = w.brep;
         const bool stl = fs::path(path).extension() == ".stl";
         std::uint32_t bodies = 0;
-        const bool wrote = (stl ? WriteMesh(converter, model, path)
-                                : FindFormat(path)->write(converter, path, model, nullptr, options, bodies)) &&
-                           fs::exists(path);
+        const bool wrote =
+            (stl ? WriteMesh(converter, model, path)
+                 : FindFormat(path)->write(converter, path, model, nullptr, options, bodies)) &&
+            fs::exists(path);
         const bool occt = stl || fs::path(path).extension() == ".stp" || fs::path(path).extension() == ".igs";
         for (const char* reader : {"ours", "occt"}) {
             const bool ours = std::string(reader) == "ours";
@@ -320,5 +321,35 @@ TEST_P(ExchangeMatrix, EveryWrittenFormatReadsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, ExchangeMatrix, testing::ValuesIn(Samples()), SampleName);
+
+// Further STEP samples whose solids our SAT files once brought back wrong: each read by our STEP
+// reader, written as SAT and read back gives as many solids, each valid, of the same volumes.
+TEST(ExchangeMatrixExtra, StepSolidsComeBackThroughSat) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    // A sphere's faces that meet at its pole, one of them from its seam line on (the feet).
+    const char* const files[] = {"more/step/trj4_s1-tu-214.stp"};
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const fs::path sample = fs::path(VELMAR_SAMPLES_DIR) / file;
+        if (!fs::exists(sample)) GTEST_SKIP() << "no " << sample;
+        const fs::path dir = fs::temp_directory_path() / ("velmar_sat_back_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // A copy of its own: the reader writes its conversion log beside the file.
+        const fs::path input = dir / "in.stp", output = dir / "out.sat";
+        fs::copy_file(sample, input);
+        Convertor3D converter;
+        const Solids original = Ours(converter, input.string());
+        ASSERT_FALSE(original.volumes.empty());
+        ASSERT_TRUE(original.valid) << original.why;
+        Model model;
+        FindFormat(input.string())->read(converter, input.string(), model, nullptr);
+        std::uint32_t bodies = 0;
+        ASSERT_TRUE(FindFormat(output.string())
+                        ->write(converter, output.string(), model, nullptr, WriteOptions(), bodies));
+        EXPECT_EQ(Compare(original, Ours(converter, output.string()), false), "");
+        fs::remove_all(dir);
+    }
+}
 
 } // namespace
