@@ -30,31 +30,68 @@ template <class Arg> std::string FormatText(const std::string& format, Arg arg) 
 
 } // namespace
 
-void RecordList::Add(PseudoObj* record) {
-    if (count == capacity) Reserve(count > delta ? count : delta);
-    if (dropped_.size() <= count) dropped_.resize(std::max<std::size_t>(capacity, count + 1));
+void RecordList::Mark(std::uint32_t index, const PseudoObj* record) {
     RecordArena* arena = record && record->keepsNothing ? PseudoObj::ArenaOf(*record) : nullptr;
     if (arena && !arena_) arena_ = arena;
-    dropped_[count] = arena && arena == arena_;
-    PArray<PseudoObj>::Add(record);
+    if (arena && arena == arena_) {
+        if (dropped_.size() <= index) dropped_.resize(std::max<std::size_t>(capacity, index + 1));
+        dropped_[index] = 1;
+    } else if (index < dropped_.size()) {
+        dropped_[index] = 0;
+    }
+}
+
+void RecordList::Add(PseudoObj* record) {
+    if (count == capacity) Base::Reserve(count > delta ? count : delta);
+    Mark(count, record);
+    Base::Add(record);
+}
+
+void RecordList::Set(std::uint32_t index, PseudoObj* record) {
+    PseudoObj* old = items[index];
+    const bool dropped = Dropped(index);
+    items[index] = record;
+    Mark(index, record);
+    if (!owns || !old || old == record) return;
+    if (dropped)
+        arena_->Forget(1);
+    else
+        Delete(old);
+}
+
+PseudoObj* RecordList::RemoveAt(std::uint32_t index, DeleteMode mode) {
+    if (index < dropped_.size()) {
+        std::copy(dropped_.begin() + index + 1, dropped_.end(), dropped_.begin() + index);
+        dropped_.back() = 0;
+    }
+    return Base::RemoveAt(index, mode);
+}
+
+void RecordList::SetSize(std::uint32_t n, bool clear) {
+    if (clear || n == 0) Clear();
+    while (count > n) RemoveAt(count - 1, DeleteIfOwned);
+    SetCapacity(n);
+    if (n == 0)
+        std::vector<std::uint8_t>().swap(dropped_);
+    else if (dropped_.size() > n)
+        dropped_.resize(n);
 }
 
 void RecordList::Clear() {
     const std::uint32_t n = count;
     count = 0;
-    if (!owns) return;
     std::size_t dropped = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
         PseudoObj* record = items[i];
         items[i] = nullptr;
-        if (i < dropped_.size() && dropped_[i]) {
+        if (Dropped(i)) {
             dropped_[i] = 0;
             ++dropped;
-        } else {
+        } else if (owns) {
             Delete(record);
         }
     }
-    if (dropped != 0) arena_->Forget(dropped);
+    if (owns && dropped != 0) arena_->Forget(dropped);
 }
 
 GConverter::GConverter(SArray<MbLump>& lumps_, FileStream& data, FileStream& log,

@@ -23,16 +23,35 @@ class MbSolid;
 // rather than growing by its step, so appending costs the same at any size. Records that keep
 // nothing (PseudoObj::keepsNothing) and lie in blocks are marked when added, while they are fresh,
 // and emptying the list drops them with their blocks rather than reading each back to delete it.
-class RecordList : public PArray<PseudoObj> {
+// A mark belongs to the record in its place: every change of the list moves or clears it with the
+// record, so the list offers only the changes that do, and an entry is read, not assigned.
+class RecordList : private PArray<PseudoObj> {
+    using Base = PArray<PseudoObj>;
+
 public:
     RecordList(std::uint32_t initialCapacity, std::uint16_t delta, bool owning)
-        : PArray<PseudoObj>(initialCapacity, delta, owning) {}
+        : Base(initialCapacity, delta, owning) {}
     ~RecordList() override { Clear(); }
+    using Base::capacity;
+    using Base::count;
+    using Base::Reserve;
+    PseudoObj* operator[](std::uint32_t index) const { return items[index]; }
     void Add(PseudoObj* record);
+    // Puts the record in the place of index, below count; an owning list deletes the one it replaces.
+    void Set(std::uint32_t index, PseudoObj* record);
+    // The record leaves the list and those behind it move up; deleted as the mode says, else returned.
+    PseudoObj* RemoveAt(std::uint32_t index, DeleteMode mode);
+    // Empties the list first when clear is set, else removes surplus records from the back; the
+    // storage then holds exactly n entries.
+    void SetSize(std::uint32_t n, bool clear);
     // Empties the list: an owning list deletes its records in list order, but for those it drops.
     void Clear();
 
 private:
+    bool Dropped(std::uint32_t index) const { return index < dropped_.size() && dropped_[index]; }
+    // Marks the place of index for the record that now lies there; grows the marks only for a mark.
+    void Mark(std::uint32_t index, const PseudoObj* record);
+
     std::vector<std::uint8_t> dropped_; // by index: the record is dropped, not deleted
     RecordArena* arena_ = nullptr;      // the blocks the dropped records lie in
 };

@@ -310,7 +310,7 @@ void ACISConverter::AddRecord(PseudoObj* record, bool hadIndex) {
     // The list doubles when full: reserving just the gap would copy it at every numbered record.
     while (records.count <= index) records.Add(nullptr);
     if (!records[index]) {
-        records[index] = record;
+        records.Set(index, record);
         return;
     }
     Fail();

@@ -584,7 +584,7 @@ void ParaSolidShell::CreateFromModel(GConverter& base) {
     voidShell->node_id = owner->NextId();
     voidShell->region = voidRegion;
     voidShell->front_face = face;
-    converter.records[static_cast<std::uint32_t>(voidIndex - 1)] = voidShell;
+    converter.records.Set(static_cast<std::uint32_t>(voidIndex - 1), voidShell);
 }
 
 ParaSolidRegion::ParaSolidRegion(std::int32_t index, std::int32_t bodyIndex, std::int32_t shellIndex, char kind)

@@ -7,6 +7,7 @@
 #include "solidport/frame/GConverter.h"
 #include "solidport/frame/RecordArena.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -533,6 +534,122 @@ TEST(FrameRecords, EmptyingTheListDropsRecordsThatKeepNothing) {
         list.Clear();
         EXPECT_EQ(list.count, 0u);
         EXPECT_EQ(deleted, expected) << "round " << round;
+    }
+}
+
+// The list beside a plain vector of the same values, changed alike; records come from the blocks.
+struct MarkedList {
+    struct Counted : PseudoObj {
+        Counted(int v, std::vector<int>& deleted_, bool keeps) : value(v), deleted(deleted_) {
+            keepsNothing = !keeps;
+        }
+        ~Counted() override { deleted.push_back(value); }
+        int value;
+        std::vector<int>& deleted;
+    };
+
+    RecordArena arena;
+    RecordList list{0, 4, true};
+    std::vector<int> model;
+    std::vector<int> deleted;
+    std::vector<int> keeping;
+    int next = 0;
+
+    Counted* Make(bool keeps) {
+        const RecordArena::Scope scope(arena);
+        if (keeps) keeping.push_back(next);
+        return new Counted(next++, deleted, keeps);
+    }
+    void Add(bool keeps) {
+        list.Add(Make(keeps));
+        model.push_back(next - 1);
+    }
+    void Remove(std::uint32_t i) {
+        list.RemoveAt(i, DeleteItem);
+        model.erase(model.begin() + i);
+    }
+    void Take(std::uint32_t i) {
+        delete list.RemoveAt(i, KeepItem);
+        model.erase(model.begin() + i);
+    }
+    void Set(std::uint32_t i, bool keeps) {
+        list.Set(i, Make(keeps));
+        model[i] = next - 1;
+    }
+    void Shrink(std::uint32_t n) {
+        list.SetSize(n, false);
+        model.resize(n);
+    }
+};
+
+// Removing, taking out, replacing, shrinking and adding again move or clear a record's mark with
+// it: the list holds what a plain vector changed alike holds, emptying it deletes every record that
+// keeps something exactly once and drops only records that keep nothing, and the blocks are handed
+// out again from the start once none is left.
+TEST(FrameRecords, MarksFollowRecordsThroughEveryChange) {
+    const struct {
+        const char* name;
+        void (*change)(MarkedList&);
+    } cases[] = {
+        {"remove from the middle",
+         [](MarkedList& l) {
+             l.Remove(1);
+             l.Remove(0);
+             l.Remove(2);
+         }},
+        {"remove the last and add again",
+         [](MarkedList& l) {
+             l.Remove(5);
+             l.Remove(4);
+             l.Add(true);
+             l.Add(false);
+         }},
+        {"take out and delete",
+         [](MarkedList& l) {
+             l.Take(2);
+             l.Take(0);
+             l.Add(true);
+         }},
+        {"replace",
+         [](MarkedList& l) {
+             l.Set(2, true);
+             l.Set(3, false);
+             l.Set(0, false);
+         }},
+        {"shrink and add again",
+         [](MarkedList& l) {
+             l.Shrink(3);
+             l.Add(true);
+             l.Add(true);
+             l.Add(false);
+         }},
+        {"empty and add again",
+         [](MarkedList& l) {
+             l.Shrink(0);
+             l.Add(true);
+             l.Add(false);
+             l.Add(true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkedList l;
+        for (int i = 0; i < 6; ++i) l.Add(i % 2 == 1);
+        const PseudoObj* first = l.list[0];
+        c.change(l);
+        ASSERT_EQ(l.list.count, l.model.size());
+        for (std::uint32_t i = 0; i < l.list.count; ++i)
+            EXPECT_EQ(static_cast<MarkedList::Counted*>(l.list[i])->value, l.model[i]) << i;
+        l.list.Clear();
+        for (int value = 0; value < l.next; ++value) {
+            const auto times = std::count(l.deleted.begin(), l.deleted.end(), value);
+            const bool keeps = std::count(l.keeping.begin(), l.keeping.end(), value) != 0;
+            EXPECT_EQ(times, keeps ? 1 : times) << value;
+            EXPECT_LE(times, 1) << value;
+        }
+        MarkedList::Counted* again = l.Make(true);
+        EXPECT_EQ(again, first);
+        delete again;
     }
 }
 

@@ -35,7 +35,7 @@ TEST(ACISPCurve, ReferencesSubtypesAndOffsets) {
     ASSERT_TRUE(file.ReadHeader());
     ASSERT_TRUE(file.ReadRecords());
     ASSERT_EQ(file.RecordKinds(), (std::vector<int>{10, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11}));
-    PArray<PseudoObj>& records = file.converter->records;
+    const RecordList& records = file.converter->records;
     for (std::uint32_t i = records.count; i-- > 0;) records[i]->CreateModel(*file.converter);
     const ACISCurveType& intcurve = *static_cast<ACISCurve*>(records[0])->geometry;
     const auto pcurve = [&](std::uint32_t i) -> ACISPCurve& { return *static_cast<ACISPCurve*>(records[i]); };
