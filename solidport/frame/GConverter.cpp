@@ -14,6 +14,10 @@
 #include <climits>
 #include <cstdio>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr std::uint16_t mapStep = 1000;
@@ -26,6 +30,18 @@ template <class Arg> std::string FormatText(const std::string& format, Arg arg) 
     std::snprintf(text.data(), text.size(), format.c_str(), arg);
     text.resize(static_cast<std::size_t>(n));
     return text;
+}
+
+// A conversion fills the C heap with the kernel objects it reads or makes and frees most of them at
+// its end. The C library gives the top of its heap back to the system as soon as more than a few
+// hundred kilobytes lie free there, so the next conversion took the same memory again a page fault
+// at a time, a fault per 4 KB of objects. The heap keeps a top of this size when it shrinks, and
+// grows by as much beyond what it needs.
+void KeepHeapBetweenConversions() {
+#if defined(__GLIBC__)
+    static const int kept = mallopt(M_TOP_PAD, 64 << 20);
+    (void)kept;
+#endif
 }
 
 } // namespace
@@ -99,7 +115,9 @@ GConverter::GConverter(SArray<MbLump>& lumps_, FileStream& data, FileStream& log
     : parent(nullptr), child(nullptr), modelStructure(nullptr), fileNameSource(nullptr),
       sharedSolids(nullptr), progressStep(0), nextProgressMark(0), position(0), textFlag(1),
       dataStream(&data), logStream(&log), solids(0, mapStep), lumps(&lumps_), progress(progress_),
-      records(0, mapStep, true), currentIndex(0), subRecordCounter(0), problemLogged_(false) {}
+      records(0, mapStep, true), currentIndex(0), subRecordCounter(0), problemLogged_(false) {
+    KeepHeapBetweenConversions();
+}
 
 GConverter::GConverter(GConverter& parent_)
     : parent(&parent_), child(nullptr), modelStructure(parent_.modelStructure),
