@@ -384,6 +384,18 @@ bool StartCircleToward(const Turning& turning, MbCurveEdge& circle, const MbVect
     return StartClosedEdgeAt(circle, foot + direction * vertex.DistanceToPoint(foot));
 }
 
+// Whether the vertex of a loop's full circle is held by a face completed before: a loop there
+// runs through it on other edges too (the seam cut through it), and would come apart if the
+// vertex moved or the circle started elsewhere.
+bool IsHeld(const MbLoop& circle) {
+    const MbCurveEdge& edge = circle.GetOrientedEdge(0)->GetCurveEdge();
+    for (std::size_t i = 0; i < edge.GetUsesCount(); ++i)
+        if (const MbLoop* loop = edge.GetUse(i)->GetLoop();
+            loop && loop != &circle && loop->GetEdgesCount() > 1)
+            return true;
+    return false;
+}
+
 SeamPlane* FindSeamPlane(std::vector<SeamPlane>& planes, const Turning& turning) {
     for (SeamPlane& plane : planes) {
         const MbVector3D r = turning.origin - plane.origin;
@@ -558,8 +570,8 @@ MbCurve3D* ParameterLine(const MbSurface& surface, const Turning& turning, doubl
 // A face on a surface whose rings have no axis to turn about (a B-spline surface closed in one
 // direction, the tube of a torus) bounded by two full rings along the closed direction, each at
 // one value of the other parameter, and no seam: the seam is the surface's parameter line at the
-// start of the period, running from the first ring through the face to the second, and both rings
-// start there.
+// start of the period (or through the vertex of a ring that a face done before holds), running from
+// the first ring through the face to the second, and both rings start there.
 void AddParameterLineSeam(MbFace& face) {
     const MbSurface& surface = face.GetSurface();
     Turning turning;
@@ -576,17 +588,37 @@ void AddParameterLineSeam(MbFace& face) {
     if (face.GetLoopsCount() < 2 || !(turning.period > 0) || !FindRoundLoops(face, turning, round, holes))
         return;
     double at[2];
-    for (int k = 0; k < 2; ++k)
+    bool held[2];
+    for (int k = 0; k < 2; ++k) {
         if (!IsFullCircle(surface, turning, *face.GetLoop(round[k]), at[k], true)) return;
+        // Only a surface that can be turned takes its seam elsewhere than at its start.
+        held[k] = Turnable(surface) && IsHeld(*face.GetLoop(round[k]));
+    }
+    // A ring held by a face before keeps its vertex: the seam runs through it, and must meet the
+    // other ring's vertex there when that is held too.
+    double turn = start;
+    for (int k = 1; k >= 0; --k)
+        if (held[k]) {
+            MbCartPoint uv;
+            const MbCartPoint3D& p =
+                face.GetLoop(round[k])->GetOrientedEdge(0)->GetBegVertex().GetCartPoint();
+            if (!surface.NearPointProjection(p, uv.x, uv.y, false)) return;
+            turn = turning.Ordered(uv).x;
+        }
+    for (int k = 0; k < 2; ++k)
+        if (held[k] &&
+            face.GetLoop(round[k])->GetOrientedEdge(0)->GetBegVertex().GetCartPoint().DistanceToPoint(
+                turning.PointAt(surface, turn, at[k])) > Math3D::lengthEpsilon)
+            return;
     // Across a closed direction the side of the first ring where the face lies.
     int sign = at[1] > at[0] ? 1 : -1;
     if (turning.inV ? surface.IsUClosed() : surface.IsVClosed())
         sign = FaceSide(face, turning, *face.GetLoop(round[0]));
-    MbCurve3D* seam = ParameterLine(surface, turning, start, at[0], at[1], sign);
+    MbCurve3D* seam = ParameterLine(surface, turning, turn, at[0], at[1], sign);
     if (!seam) return;
     for (int k = 0; k < 2; ++k)
-        if (!StartClosedEdgeAt(face.GetLoop(round[k])->GetOrientedEdge(0)->GetCurveEdge(),
-                               turning.PointAt(surface, start, at[k]))) {
+        if (!held[k] && !StartClosedEdgeAt(face.GetLoop(round[k])->GetOrientedEdge(0)->GetCurveEdge(),
+                                           turning.PointAt(surface, turn, at[k]))) {
             delete seam;
             return;
         }
@@ -786,11 +818,24 @@ void AddMissingSeam(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
         JoinAtCommonGenerator(face, turning, round[0], round[1], seamPlanes);
         return;
     }
+    // A circle whose vertex a face done before holds stays as it is: the other loop is moved to it
+    // when that is a circle free to move, else the loops are joined where they lie.
+    const bool otherCircle = IsFullCircle(surface, turning, *face.GetLoop(otherLoop), otherAt);
+    if (IsHeld(*face.GetLoop(circleLoop))) {
+        if (!otherCircle || IsHeld(*face.GetLoop(otherLoop))) {
+            JoinAtCommonGenerator(face, turning, round[0], round[1], seamPlanes);
+            return;
+        }
+        std::swap(circleLoop, otherLoop);
+        std::swap(at, otherAt);
+    }
     SeamPlane* plane = FindSeamPlane(seamPlanes, turning);
     MbLoop& other = *face.GetLoop(otherLoop);
     std::size_t first = 0;
     MbVector3D direction;
-    if (IsFullCircle(surface, turning, other, otherAt)) {
+    if (otherCircle && IsHeld(other)) {
+        direction = FromAxis(turning, other.GetOrientedEdge(0)->GetBegVertex().GetCartPoint());
+    } else if (otherCircle) {
         if (plane) {
             direction = plane->direction;
         } else {

@@ -252,7 +252,13 @@ void ParaSolidFace::Build(ParaSolidConverter& converter) {
         }
     }
     if (apex && apex->vertex) CloseAtApex(*face, *apex->vertex);
-    if (face->GetLoopsCount() > 0) CompleteClosedSurfaceFace(*face, converter.seamPlanes);
+    // The file has no seams and no edges at poles, and gives 2D curves only to tolerant edges: the
+    // kernel's seams go in, and the 2D curves of edges along no parameter line at the surface's
+    // pace with the edges at the poles they meet.
+    if (face->GetLoopsCount() > 0) {
+        CompleteClosedSurfaceFace(*face, converter.seamPlanes);
+        CompleteLoopCurves(*face);
+    }
 }
 
 ParaSolidShell::~ParaSolidShell() {
