@@ -1,6 +1,7 @@
 #include "solidport/step_model/STEPSurfaceCurve.h"
 
 #include "hostapi/kernel/CurveOnSurface.h"
+#include "hostapi/kernel/Math3D.h"
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbFace.h"
@@ -359,6 +360,57 @@ bool RunsOnForm(const MbCurve& onSurface, double s0, double s1, const SurfaceFor
     return true;
 }
 
+// How far the ends of a 2D image fitted to an edge may lie off a line of the parameters.
+constexpr double kStraight = Math3D::paramRegion;
+
+// The 2D curve of an edge that runs along a line of its surface's parameters (a generator of a
+// cylinder, a meridian or parallel of a sphere): the segment between the ends of the kernel's 2D
+// curve mapped onto the entity's parameters, over the written curve's range. It is the same point
+// set as the edge, though not at the space curve's pace (a rational arc's parameter is no angle),
+// as readers take a 2D curve; a B-spline fitted to the pace would be hundreds of points. Null when
+// the segment leaves the edge's curve.
+MbNurbs* StraightImage(const MbCurve& onSurface, const MbCurve3D& curve, const MbSurface& kernel,
+                       const MbMatrix& map, const SurfaceForm& surface, double s0, double s1, bool reversed) {
+    const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
+    MbCartPoint p0, p1;
+    onSurface.PointOn(t0, p0);
+    onSurface.PointOn(t1, p1);
+    // At a pole any u is the same point: a meridian's end there takes the u of its other end.
+    const auto atPole = [&](const MbCartPoint& p) {
+        return (kernel.GetPoleVMin() && std::fabs(p.y - kernel.GetVMin()) < kStraight) ||
+               (kernel.GetPoleVMax() && std::fabs(p.y - kernel.GetVMax()) < kStraight);
+    };
+    if (atPole(p1) && !atPole(p0)) p1.x = p0.x;
+    if (atPole(p0) && !atPole(p1)) p0.x = p1.x;
+    p0 = map.TransformPoint(p0);
+    p1 = map.TransformPoint(p1);
+    const MbVector along(p1.x - p0.x, p1.y - p0.y);
+    // Along u or along v only: a slanted straight image is a helix's, which the segment misses.
+    if (!(std::hypot(along.x, along.y) > kStraight) ||
+        (std::fabs(along.x) > kStraight && std::fabs(along.y) > kStraight))
+        return nullptr;
+    for (int i = 0; i <= kCheckedPoints; ++i) {
+        const double f = double(i) / kCheckedPoints;
+        const MbCartPoint3D p = surface.Point(MbCartPoint(p0.x + along.x * f, p0.y + along.y * f));
+        double t = t0 + (t1 - t0) * f;
+        MbCartPoint3D q;
+        if (!curve.NearPointProjection(p, t)) return nullptr;
+        curve.PointOn(t, q);
+        if (!(p.DistanceToPoint(q) <= kCurveOnSurfaceGap)) return nullptr;
+    }
+    SArray<MbCartPoint> points(2, 1);
+    points.Add(reversed ? p1 : p0);
+    points.Add(reversed ? p0 : p1);
+    SArray<double> weights(2, 1), knots(4, 1);
+    weights.Add(1.0);
+    weights.Add(1.0);
+    for (const double k : {s0, s0, s1, s1}) knots.Add(k);
+    auto* segment = new MbNurbs();
+    if (segment->Init(2, false, points, weights, knots)) return segment;
+    delete segment;
+    return nullptr;
+}
+
 // The 2D curve of an edge (curve, over its range) on a surface entity, run with the written space
 // curve's parameter s = a t + b: the kernel's 2D curve (onSurface, null for none) through the map
 // of the kernel surface's parameters onto the entity's, else, on a spline the kernel's parameters
@@ -368,13 +420,13 @@ MbNurbs* WrittenCurve(const MbCurve* onSurface, const MbCurve3D& curve, const Mb
                       const SurfaceForm& surface, const CurveForm& written, double a, double b) {
     const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
     const double s0 = a * t0 + b, s1 = a * t1 + b;
-    const auto along = [&](const MbCurve& c, const MbMatrix* map) -> MbNurbs* {
+    const auto along = [&](const MbCurve& c, const MbMatrix& map) -> MbNurbs* {
         auto* nurbs = new MbNurbs();
         if (!NurbsCurveOf(c, t0, t1, *nurbs) || !nurbs->IsValid()) {
             delete nurbs;
             return nullptr;
         }
-        if (map) nurbs->Transform(*map);
+        nurbs->Transform(map);
         if (a < 0.0) nurbs->Inverse();
         if (!nurbs->SetLimitParam(std::min(s0, s1), std::max(s0, s1)) ||
             !RunsOnForm(*nurbs, std::min(s0, s1), std::max(s0, s1), surface, written)) {
@@ -397,13 +449,21 @@ MbNurbs* WrittenCurve(const MbCurve* onSurface, const MbCurve3D& curve, const Mb
             return image;
         delete image;
     }
-    if (onSurface) {
-        const MbMatrix map = ParameterMap(kernel, surface);
-        if (MbNurbs* nurbs = along(*onSurface, &map)) return nurbs;
-    }
+    // An image on a parameter line drawn through many points goes out as its segment.
+    const auto written2D = [&](const MbCurve& image, const MbSurface& on, const MbMatrix& map) -> MbNurbs* {
+        MbNurbs* nurbs = along(image, map);
+        if (!nurbs || nurbs->GetPointsCount() <= 2) return nurbs;
+        MbNurbs* segment =
+            StraightImage(image, curve, on, map, surface, std::min(s0, s1), std::max(s0, s1), a < 0.0);
+        if (!segment) return nurbs;
+        delete nurbs;
+        return segment;
+    };
+    if (onSurface)
+        if (MbNurbs* nurbs = written2D(*onSurface, kernel, ParameterMap(kernel, surface))) return nurbs;
     if (!surface.Spline()) return nullptr;
     MbRef<MbCurve> projected(CurveOntoSurface(*surface.Spline(), curve, 0.1 * kCurveOnSurfaceGap));
-    return projected ? along(*projected, nullptr) : nullptr;
+    return projected ? written2D(*projected, *surface.Spline(), MbMatrix()) : nullptr;
 }
 
 // The middle point of a 2D curve.

@@ -5,14 +5,17 @@
 // a torus's tube). Each solid is written by hand, with its vertices on the surface's seam and away from it,
 // and must come in valid and of its closed-form volume.
 
+#include "tests/solidport/step_model/StepExport.h"
 #include "tests/solidport/step_model/StepImport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -381,6 +384,53 @@ TEST(StepRingFaces, SplineEdgesOfAFaceOnHalfATurn) {
             SCOPED_TRACE("reference x " + std::to_string(refX) + ", knots from " + std::to_string(shift));
             ExpectValidSolid(SplineHalfCylinder(refX, shift), "spline_half", M_PI * 100 * 20 / 2, 1e-6);
         }
+}
+
+// The control points of the B-spline 2D curve of every PCURVE on a surface of the kind (its
+// keyword) in the records of a file.
+std::vector<int> PCurvePoints(const std::string& records, const std::string& surfaceKind) {
+    std::map<int, std::string> byId;
+    for (std::size_t at = records.find('#'); at != std::string::npos;) {
+        const std::size_t end = records.find(';', at);
+        const std::string record = records.substr(at, end - at);
+        byId[std::atoi(record.c_str() + 1)] = record.substr(record.find('=') + 1);
+        at = records.find('#', end);
+    }
+    const auto refs = [](const std::string& record) {
+        std::vector<int> ids;
+        for (std::size_t at = record.find('#'); at != std::string::npos; at = record.find('#', at + 1))
+            ids.push_back(std::atoi(record.c_str() + at + 1));
+        return ids;
+    };
+    std::vector<int> points;
+    for (const auto& [id, record] : byId) {
+        if (record.rfind("PCURVE(", 0) != 0) continue;
+        const std::vector<int> pcurve = refs(record);
+        if (pcurve.size() != 2 || byId[pcurve[0]].rfind(surfaceKind + "(", 0) != 0) continue;
+        const std::string& spline = byId[refs(byId[pcurve[1]]).front()];
+        const std::string controls = spline.substr(0, spline.find(')'));
+        points.push_back(int(std::count(controls.begin(), controls.end(), '#')));
+    }
+    return points;
+}
+
+// Written again, the half cylinder's B-spline edges keep the size they came with: each lies along
+// a line of the cylinder's parameters, where it goes out as the segment between its ends rather
+// than as a B-spline fitted at its own pace; the file read back is valid and of the volume.
+TEST(StepRingFaces, SplineEdgesWrittenWithStraightImages) {
+    for (double refX : {1.0, -1.0}) {
+        SCOPED_TRACE("reference x " + std::to_string(refX));
+        TempStepFile file(SplineHalfCylinder(refX, 0.0), "spline_half");
+        StepImport import(file.path);
+        ASSERT_EQ(import.lumps.count, 1u);
+        StepExport written("spline_half_again");
+        written.Add(import.lumps[0].solid);
+        ASSERT_TRUE(written.Export());
+        const std::vector<int> points = PCurvePoints(written.Records(), "CYLINDRICAL_SURFACE");
+        EXPECT_EQ(points.size(), 4u);
+        for (int count : points) EXPECT_EQ(count, 2);
+        ExpectValidSolid(written.Text(), "spline_half_again", M_PI * 100 * 20 / 2, 1e-6);
+    }
 }
 
 // An edge between a cylinder and a plane whose curve bends 5e-7 mm off the plane, five times the
