@@ -194,8 +194,16 @@ void Order(MbVestigeCurve& vestige, OrderLists& lists) {
             }
         }
     }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Stable: pieces at one place keep the visible ones first. A vestige has a few pieces, which
+    // an insertion sort orders in place, without the buffer a merge sort takes for each.
+    const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
+    constexpr std::size_t kFewPieces = 32;
+    if (ordered.size() > kFewPieces)
+        std::stable_sort(ordered.begin(), ordered.end(), before);
+    else
+        for (std::size_t i = 1; i < ordered.size(); ++i)
+            for (std::size_t j = i; j > 0 && before(ordered[j], ordered[j - 1]); --j)
+                std::swap(ordered[j], ordered[j - 1]);
     vestige.curves.Reserve(uint32_t(ordered.size()));
     for (const auto& [t, c] : ordered) vestige.curves.Add(c->Duplicate());
 }
