@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
 
 namespace OcctBridge {
 namespace {
@@ -42,8 +41,9 @@ constexpr int kInterpolationPoints = 65;
 // one pair of faces differ.
 std::vector<MbName> NameByFaces(const std::vector<std::vector<int>>& around, TopAbs_ShapeEnum kind,
                                 const std::vector<MbName>& faceNames) {
-    std::map<std::pair<uint32_t, uint32_t>, uint32_t> seen;
-    std::vector<MbName> names(around.size());
+    // (main name, hash of the faces) of each item, then the number of earlier items with the same
+    // pair, found in one sort of the pairs with the items' places.
+    std::vector<std::pair<std::pair<uint32_t, uint32_t>, std::size_t>> keys(around.size());
     std::vector<uint32_t> hashes;
     for (std::size_t i = 0; i < around.size(); ++i) {
         hashes.clear();
@@ -55,28 +55,53 @@ std::vector<MbName> NameByFaces(const std::vector<std::vector<int>>& around, Top
         std::sort(hashes.begin(), hashes.end());
         uint32_t h = uint32_t(kind);
         for (uint32_t x : hashes) h = Hash32(h, x);
-        const uint32_t occurrence = seen[{main, h}]++;
-        names[i] = MbName{main, occurrence ? Hash32(h, occurrence) : h};
+        keys[i] = {{main, h}, i};
+    }
+    std::vector<MbName> names(around.size());
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t k = 0, occurrence = 0; k < keys.size(); ++k) {
+        occurrence = k > 0 && keys[k].first == keys[k - 1].first ? occurrence + 1 : 0;
+        const auto [main, h] = keys[k].first;
+        names[keys[k].second] = MbName{main, occurrence ? Hash32(h, uint32_t(occurrence)) : h};
     }
     return names;
 }
 
 // Items numbered in the order they are first met, one number for each item as IsSame tells
-// them apart (the same TShape at the same location): found by the TShape's address.
+// them apart (the same TShape at the same location): found by the TShape's address in a table
+// kept at least half empty.
 class ItemNumbers {
 public:
     int Number(const TopoDS_Shape& item) {
-        const auto [first, last] = byShape_.equal_range(item.TShape().get());
-        for (auto it = first; it != last; ++it)
-            if (items[it->second].Location().IsEqual(item.Location())) return it->second;
-        byShape_.emplace(item.TShape().get(), int(items.size()));
-        items.push_back(item);
-        return int(items.size()) - 1;
+        if (2 * (items.size() + 1) > slots_.size()) Grow();
+        const TopoDS_TShape* key = item.TShape().get();
+        for (std::size_t i = Start(key);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] < 0) {
+                slots_[i] = int(items.size());
+                items.push_back(item);
+                return slots_[i];
+            }
+            const TopoDS_Shape& known = items[slots_[i]];
+            if (known.TShape().get() == key && known.Location().IsEqual(item.Location())) return slots_[i];
+        }
     }
 
     std::vector<TopoDS_Shape> items; // each as first met
 private:
-    std::unordered_multimap<const TopoDS_TShape*, int> byShape_;
+    std::size_t Start(const TopoDS_TShape* key) const {
+        return std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull) >>
+                           32) &
+               (slots_.size() - 1);
+    }
+    void Grow() {
+        slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), -1);
+        for (std::size_t n = 0; n < items.size(); ++n) {
+            std::size_t i = Start(items[n].TShape().get());
+            while (slots_[i] >= 0) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = int(n);
+        }
+    }
+    std::vector<int> slots_; // item numbers, -1 where empty
 };
 
 // Adds a place to an item's list of the ancestors that hold it, each once; most items have a few.
