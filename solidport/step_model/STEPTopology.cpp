@@ -4,7 +4,6 @@
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbModshSolids.h"
-#include "hostapi/kernel/PolygonArea.h"
 #include "hostapi/kernel/ShellOrientation.h"
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/Resources.h"
@@ -67,30 +66,96 @@ void FitSurfaceRange(MbFace& face) {
     if (low < high) elementary.SetLimitParam(surface.GetUMin(), surface.GetUMax(), low, high);
 }
 
-// The area a loop encloses in its face's parameters, positive when it runs anticlockwise seen
-// from the side the face points to; false when a point does not project onto the surface.
-bool LoopArea(const MbFace& face, const MbLoop& loop, double& area) {
+// The signed area a loop's points enclose in a surface's parameters, positive where it runs
+// anticlockwise, and how many times it goes round a closed parameter. On a surface closed in one
+// parameter it is summed in strips against that parameter (-v du, or u dv, each step across the
+// seam taken the short way): whole periods between points then change nothing, and over the loops of
+// a face that go round (two rings, or one loop along a seam both ways) it gives the band between
+// them. False on a surface closed both ways or where a point does not project.
+bool LoopArea(const MbSurface& surface, const MbLoop& loop, double& area, int& turns) {
+    const double uPeriod = surface.IsUClosed() ? surface.GetUMax() - surface.GetUMin() : 0.0;
+    const double vPeriod = surface.IsVClosed() ? surface.GetVMax() - surface.GetVMin() : 0.0;
+    if (uPeriod > 0.0 && vPeriod > 0.0) return false;
     bool whole = false;
-    const std::vector<MbCartPoint> points = LoopPoints(face.GetSurface(), loop, true, &whole);
-    if (!whole) return false;
-    area = face.IsSameSense() ? PolygonArea(points) : -PolygonArea(points);
-    return true;
+    const std::vector<MbCartPoint> points = LoopPoints(surface, loop, true, &whole);
+    if (!whole || points.empty()) return false;
+    const auto step = [](double d, double period) {
+        return period > 0.0 ? d - period * std::round(d / period) : d;
+    };
+    double strips = 0.0, travel = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const MbCartPoint& a = points[i];
+        const MbCartPoint& b = points[(i + 1) % points.size()];
+        if (vPeriod > 0.0) {
+            const double dv = step(b.y - a.y, vPeriod);
+            strips += 0.5 * (a.x + b.x) * dv;
+            travel += dv;
+        } else {
+            const double du = step(b.x - a.x, uPeriod);
+            strips -= 0.5 * (a.y + b.y) * du;
+            travel += du;
+        }
+    }
+    const double period = vPeriod > 0.0 ? vPeriod : uPeriod;
+    turns = period > 0.0 ? int(std::lround(travel / period)) : 0;
+    area = strips;
+    return std::isfinite(area);
 }
 
-// A face on a surface open both ways is what its loops enclose: the loop enclosing the most runs
-// anticlockwise seen from the face's side, every other one (a hole) clockwise. Some systems
-// write FACE_BOUND loops the other way round; those are turned.
-void OrientBoundedLoops(MbFace& face) {
+// How many of a face's edge uses its neighbours run the other way, as two faces that point the
+// same way do, less how many they run the same way.
+int NeighboursAgreement(const MbFace& face) {
+    int agreement = 0;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+            const MbOrientedEdge& use = *face.GetLoop(l)->GetOrientedEdge(e);
+            const MbCurveEdge& edge = use.GetCurveEdge();
+            for (std::size_t i = 0; i < edge.GetUsesCount(); ++i) {
+                const MbOrientedEdge* other = edge.GetUse(i);
+                const MbFace* neighbour = other ? other->GetFace() : nullptr;
+                if (!neighbour || neighbour == &face) continue;
+                agreement += other->GetOrientation() != use.GetOrientation() ? 1 : -1;
+            }
+        }
+    return agreement;
+}
+
+// Seen from the side a face points to, its loops run anticlockwise around what they bound. Where
+// they run the other way, either the same_sense flag or the loops are written against the face,
+// and the neighbours tell which: loops that the neighbours run the other way (as they should) are
+// kept and the face turns to their side; otherwise the loops turn. On a surface open both ways the
+// loop enclosing the most is the outer one and every other one (a hole) runs against it: some
+// systems write FACE_BOUND loops the other way round, and those are turned. On a surface closed one
+// way the loops together tell, where those that go round it pair up (a face between two rings, or
+// along a seam); a face on a surface with a pole or closed both ways, or bounded by one ring, is
+// left as it is.
+void TakeLoopsSide(MbFace& face) {
     const MbSurface& surface = face.GetSurface();
-    if (surface.IsUClosed() || surface.IsVClosed() || face.GetLoopsCount() == 0) return;
+    if (face.GetLoopsCount() == 0 || surface.GetPoleUMin() || surface.GetPoleUMax() ||
+        surface.GetPoleVMin() || surface.GetPoleVMax())
+        return;
     std::vector<double> areas(face.GetLoopsCount());
+    int turns = 0;
     std::size_t outer = 0;
     for (std::size_t l = 0; l < areas.size(); ++l) {
-        if (!LoopArea(face, *face.GetLoop(l), areas[l])) return;
+        int round = 0;
+        if (!LoopArea(surface, *face.GetLoop(l), areas[l], round)) return;
+        turns += round;
         if (std::fabs(areas[l]) > std::fabs(areas[outer])) outer = l;
     }
+    const bool closed = surface.IsUClosed() || surface.IsVClosed();
+    double enclosed = areas[outer];
+    if (closed) {
+        enclosed = 0.0;
+        for (double area : areas) enclosed += area;
+    }
+    if (turns != 0 || enclosed == 0.0) return;
+    if ((enclosed > 0.0) != face.IsSameSense() && NeighboursAgreement(face) > 0)
+        face.SetSameSense(enclosed > 0.0);
+    if (closed) return;
+    const double side = face.IsSameSense() ? 1.0 : -1.0;
     for (std::size_t l = 0; l < areas.size(); ++l)
-        if (areas[l] != 0.0 && (l == outer) != (areas[l] > 0.0)) face.GetLoop(l)->Reverse();
+        if (areas[l] != 0.0 && (l == outer) != (areas[l] * side > 0.0)) face.GetLoop(l)->Reverse();
 }
 
 bool StartsWith(const char* text, const char* prefix) {
@@ -202,7 +267,6 @@ void STEPFaceSurface::CreateModel(GConverter& converter) {
         else
             built->AddLoop(*taken);
     }
-    OrientBoundedLoops(*built);
     FitSurfaceRange(*built);
     ReadFaceCurves(c, *face, face_geometry, *built, c.currentRepresentation->GetLengthFactor());
     if (built->GetLoopsCount() == 0 && failedLoops > 0) {
@@ -334,6 +398,7 @@ bool FinishReadSolids(STEPConverter& converter) {
         std::vector<SeamPlane> seamPlanes;
         for (uint32_t i = 0; i < converter.solids.count && going; ++i) {
             MbSolid& solid = *converter.solids[i];
+            for (std::size_t k = 0; k < solid.GetFacesCount(); ++k) TakeLoopsSide(*solid.GetFace(k));
             if (solid.GetShell()) SplitEdgesAtPoles(*solid.GetShell());
             for (std::size_t k = 0; k < solid.GetFacesCount() && going; ++k) {
                 RebuildFaceEdges(*solid.GetFace(k), seamPlanes);

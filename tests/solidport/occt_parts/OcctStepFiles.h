@@ -4,6 +4,7 @@
 // way, and the judge of a reading of them: Open CASCADE's solids, each valid, with its volume, area
 // and centroid where it places it.
 
+#include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/kernel/occt/OcctShape.h"
 #include "tests/solidport/step_model/StepImport.h"
@@ -222,6 +223,20 @@ inline void ExpectSameSolids(const std::vector<Placed>& theirs, const StepImport
                       << ours.centroid.X() << " " << ours.centroid.Y() << " " << ours.centroid.Z()
                       << " is none of Open CASCADE's:" << known;
     }
+}
+
+// Our reading gives one solid, valid, of the volume given in closed form: to within what a surface
+// fitted within the kernel's tolerance may add or take away over the solid's area.
+inline void ExpectVolume(double volume, const StepImport& import) {
+    ASSERT_EQ(import.lumps.count, 1u) << import.LogText();
+    const MbSolid& solid = *import.lumps[0].solid;
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+    OcctBridge::OcctSolid converted;
+    ASSERT_TRUE(OcctBridge::MakeSolid(solid, converted, reason)) << reason;
+    const Placed ours = Measure(converted.solid);
+    EXPECT_FALSE(OcctBridge::IsInsideOut(solid));
+    EXPECT_NEAR(ours.volume, volume, ours.area * kNurbsApproximationTolerance);
 }
 
 // A test over Open CASCADE's STEP files, with its messages kept off the terminal.

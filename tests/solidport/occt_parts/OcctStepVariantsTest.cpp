@@ -385,11 +385,23 @@ TopoDS_Shape SeamsAndPoles() {
                      BRepPrimAPI_MakeSphere(gp_Pnt(30, 40, 0), 5, -0.5, 1.2, 4.0).Shape()});
 }
 
+// A cylinder of radius 5 and height 12 as B-spline surfaces: its side closed in one parameter.
+TopoDS_Shape SplineCylinder() {
+    return BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeCylinder(5, 12).Shape()).Shape();
+}
+const double kSplineCylinderVolume = M_PI * 5 * 5 * 12;
+
+const double kSphereRadius = 7;
+TopoDS_Shape Sphere() {
+    return BRepPrimAPI_MakeSphere(kSphereRadius).Shape();
+}
+
 const struct Case {
     const char* name;
     std::function<TopoDS_Shape()> make;
     Settings settings = {};
     std::function<void(StepRecords&)> edit = {};
+    double volume = 0.0; // the part's volume in closed form, where it has one
 } cases[] = {
     {"ap242", Plate, {{"write.step.schema", "AP242DIS"}}},
     {"inch", Plate, {{"write.step.unit", "INCH"}}},
@@ -470,6 +482,11 @@ const struct Case {
      [](StepRecords& f) { Degrees(f, "POSITIVE_PLANE_ANGLE_MEASURE"); }},
     {"centimetres", Plate, {}, [](StepRecords& f) { Replace(f, ".MILLI.,.METRE.", ".CENTI.,.METRE."); }},
     {"no_uncertainty", Plate, {}, NoUncertainty},
+    {"spline_cylinder_closed_in_u",
+     SplineCylinder,
+     {{"write.surfacecurve.mode", "0"}},
+     {},
+     kSplineCylinderVolume},
 };
 
 using OcctStepVariants = OcctStepFilesTest<const Case*>;
@@ -486,7 +503,12 @@ TEST_P(OcctStepVariants, SameSolidsAsOpenCascade) {
     TempStepFile file(text, c.name);
     std::vector<Placed> theirs;
     ASSERT_TRUE(OcctSolids(file.path, theirs));
-    ExpectSameSolids(theirs, StepImport(file.path));
+    const StepImport import(file.path);
+    ExpectSameSolids(theirs, import);
+    if (c.volume > 0.0) {
+        SCOPED_TRACE("the closed form");
+        ExpectVolume(c.volume, import);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OcctStepVariants, testing::Range(std::begin(cases), std::end(cases)),
@@ -1094,6 +1116,81 @@ void ClosedFlags(StepRecords& file) {
     }
 }
 
+// A list of lists written with its rows as columns.
+std::string Transposed(const std::string& arg) {
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& row : StepRecords::List(arg)) rows.push_back(StepRecords::List(row));
+    std::string out = "(";
+    for (std::size_t j = 0; j < rows[0].size(); ++j) {
+        out += j ? ",(" : "(";
+        for (std::size_t i = 0; i < rows.size(); ++i) out += (i ? "," : "") + rows[i][j];
+        out += ")";
+    }
+    return out + ")";
+}
+
+// Whether a record is a B-spline surface, simple or complex.
+bool SplineSurface(const std::string& body) {
+    return body.find("B_SPLINE_SURFACE") != std::string::npos;
+}
+
+// Whether a record is a B-spline surface flagged closed in either parameter, simple or complex.
+bool ClosedSplineSurface(const std::string& body) {
+    for (const auto& [keyword, a] : Components(body)) {
+        const std::size_t at = keyword == "B_SPLINE_SURFACE"              ? 4
+                               : keyword == "B_SPLINE_SURFACE_WITH_KNOTS" ? 5
+                                                                          : 0;
+        if (at && a.size() > at + 1 &&
+            (StepRecords::Trim(a[at]) == ".T." || StepRecords::Trim(a[at + 1]) == ".T."))
+            return true;
+    }
+    return false;
+}
+
+// Whether a record is a surface of the keyword.
+std::function<bool(const std::string&)> Surface(const std::string& keyword) {
+    return [keyword](const std::string& body) { return body.rfind(keyword + "(", 0) == 0; };
+}
+
+// Every face whose surface record the test picks gets its same_sense inverted, its loops left as
+// they were: the flag then contradicts the side the loops, shared with its neighbours, bound.
+void SenseAgainstLoops(StepRecords& file, const std::function<bool(const std::string&)>& surface) {
+    file.Edit("ADVANCED_FACE", [&file, &surface](Args& a) {
+        if (surface(file.records.at(StepRecords::Ref(a[2])))) a[3] = StepRecords::Flip(a[3]);
+    });
+}
+
+// Every B-spline surface written with u and v exchanged (degrees, points, weights, closures and
+// knots), which turns its normal over. With keepSides the faces on it invert their same_sense and
+// keep their side; otherwise their flags contradict their loops. The files carry no
+// parameter-space curves, which would no longer fit.
+void TransposedSplineSurfaces(StepRecords& file, bool keepSides) {
+    for (auto& [number, body] : file.records) {
+        std::vector<std::pair<std::string, Args>> parts = Components(body);
+        bool changed = false;
+        for (auto& [keyword, a] : parts) {
+            // A simple record's own attributes follow its name and the B_SPLINE_SURFACE ones.
+            const std::size_t at = parts.size() == 1 ? 1 : 0;
+            if (keyword == "B_SPLINE_SURFACE" ||
+                (parts.size() == 1 && keyword == "B_SPLINE_SURFACE_WITH_KNOTS")) {
+                std::swap(a[at], a[at + 1]);
+                a[at + 2] = Transposed(a[at + 2]);
+                std::swap(a[at + 4], a[at + 5]);
+                changed = true;
+            }
+            if (keyword == "B_SPLINE_SURFACE_WITH_KNOTS") {
+                const std::size_t k = parts.size() == 1 ? 8 : 0;
+                std::swap(a[k], a[k + 1]);
+                std::swap(a[k + 2], a[k + 3]);
+            }
+            if (keyword == "RATIONAL_B_SPLINE_SURFACE") a[0] = Transposed(a[0]);
+        }
+        if (changed)
+            body = parts.size() > 1 ? Complex(parts) : StepRecords::Join(parts[0].first, parts[0].second);
+    }
+    if (keepSides) SenseAgainstLoops(file, SplineSurface);
+}
+
 const Settings noSurfaceCurves = {{"write.surfacecurve.mode", "0"}};
 const Settings assembly = {{"write.step.assembly", "1"}};
 
@@ -1110,6 +1207,7 @@ const struct Form {
     std::function<void(StepRecords&)> edit;
     bool occt = true; // Open CASCADE reads the edited file as the same part
     std::vector<gp_Trsf> places = {gp_Trsf()};
+    double volume = 0.0; // the part's volume in closed form, where it has one
 } forms[] = {
     {"trimmed_by_point", Plate, noSurfaceCurves, [](StepRecords& f) { TrimmedCurves(f, false, true); }},
     {"trimmed_by_parameter", Plate, noSurfaceCurves, [](StepRecords& f) { TrimmedCurves(f, true, true); },
@@ -1261,6 +1359,49 @@ const struct Form {
     {"millimetre_by_conversion", Plate, {}, MillimetreByConversion},
     {"units_reversed", Plate, {}, UnitsReversed},
     {"inch_units_reversed", Plate, {{"write.step.unit", "INCH"}}, UnitsReversed},
+    // Faces whose same_sense flag contradicts their loops take the side the loops bound.
+    {"spline_cylinder_closed_in_v",
+     SplineCylinder,
+     noSurfaceCurves,
+     [](StepRecords& f) { TransposedSplineSurfaces(f, true); },
+     false,
+     {gp_Trsf()},
+     kSplineCylinderVolume},
+    {"spline_cylinder_closed_in_u_sense_against_loops",
+     SplineCylinder,
+     noSurfaceCurves,
+     [](StepRecords& f) { SenseAgainstLoops(f, ClosedSplineSurface); },
+     false,
+     {gp_Trsf()},
+     kSplineCylinderVolume},
+    {"spline_cylinder_closed_in_v_sense_against_loops",
+     SplineCylinder,
+     noSurfaceCurves,
+     [](StepRecords& f) {
+         TransposedSplineSurfaces(f, true);
+         SenseAgainstLoops(f, ClosedSplineSurface);
+     },
+     false,
+     {gp_Trsf()},
+     kSplineCylinderVolume},
+    {"spline_cylinder_transposed_every_sense_against_loops",
+     SplineCylinder,
+     noSurfaceCurves,
+     [](StepRecords& f) { TransposedSplineSurfaces(f, false); },
+     false,
+     {gp_Trsf()},
+     kSplineCylinderVolume},
+    {"planes_sense_against_loops", Plate, noSurfaceCurves,
+     [](StepRecords& f) { SenseAgainstLoops(f, Surface("PLANE")); }, false},
+    {"cylinders_sense_against_loops", Plate, noSurfaceCurves,
+     [](StepRecords& f) { SenseAgainstLoops(f, Surface("CYLINDRICAL_SURFACE")); }, false},
+    {"sphere_sense_against_loops",
+     Sphere,
+     noSurfaceCurves,
+     [](StepRecords& f) { SenseAgainstLoops(f, Surface("SPHERICAL_SURFACE")); },
+     false,
+     {gp_Trsf()},
+     4.0 / 3.0 * M_PI* kSphereRadius* kSphereRadius* kSphereRadius},
 };
 
 // A solid of Open CASCADE's moved (and scaled) by the transformation.
@@ -1295,6 +1436,10 @@ TEST_P(OcctStepForms, SameSolidsAsOpenCascade) {
         std::vector<Placed> read;
         ASSERT_TRUE(OcctSolids(file.path, read));
         ExpectSameSolids(read, import);
+    }
+    if (c.volume > 0.0) {
+        SCOPED_TRACE("the closed form");
+        ExpectVolume(c.volume, import);
     }
 }
 
