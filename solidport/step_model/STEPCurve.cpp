@@ -4,6 +4,7 @@
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbOffsetCurve.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/NurbsForms.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -622,10 +625,88 @@ bool OffsetNormal(const MbVector3D& tangent, const MbVector3D& v, MbVector3D& no
            normal.Length() > Math3D::angleEpsilon * tangent.Length() && normal.Normalize();
 }
 
+// A step of a basis' parameter that stands for "just before" or "just after" a point of it.
+double SideStep(double t0, double t1) {
+    return 1e-9 * std::max(1.0, t1 - t0);
+}
+
+// The parameters inside the basis' range where its tangent turns at once: the knots of a NURBS
+// repeated as often as its degree, where the directions just before and after differ by more than
+// the rounding of a smooth join.
+std::vector<double> Corners(const MbCurve3D& basis) {
+    std::vector<double> corners;
+    if (basis.IsA() != st_Nurbs3D) return corners;
+    const auto& nurbs = static_cast<const MbNurbs3D&>(basis);
+    const double t0 = nurbs.GetTMin(), t1 = nurbs.GetTMax(), step = SideStep(t0, t1);
+    for (int i = 0; i < nurbs.GetKnotsCount();) {
+        const double knot = nurbs.GetKnot(i);
+        int m = 0;
+        for (; i < nurbs.GetKnotsCount() && nurbs.GetKnot(i) == knot; ++i) ++m;
+        if (m < nurbs.GetDegree() || !(knot > t0 + step) || !(knot < t1 - step)) continue;
+        MbVector3D before, after;
+        nurbs.FirstDer(knot - step, before);
+        nurbs.FirstDer(knot + step, after);
+        if (before.Normalize() && after.Normalize() &&
+            std::atan2((before | after).Length(), before * after) > Math3D::angleRegion)
+            corners.push_back(knot);
+    }
+    return corners;
+}
+
+// The offset of the basis over [a, b] by d along v x T, fitted through its points; its tangent is
+// taken just inside the ends, so that a piece between corners keeps its own side there. Null where
+// the tangent runs along v or the fit does not reach the tolerance.
+MbNurbs3D* FittedOffset(const MbCurve3D& basis, double a, double b, double d, const MbVector3D& v) {
+    const double step = SideStep(a, b);
+    bool along = true;
+    auto point = [&](double t, MbCartPoint3D& p) {
+        MbVector3D dt, n;
+        basis.PointOn(t, p);
+        basis.FirstDer(std::clamp(t, a + step, b - step), dt);
+        if (OffsetNormal(dt, v, n))
+            p = p + n * d;
+        else
+            along = false;
+    };
+    auto* fitted = new MbNurbs3D();
+    if (!(b > a) || !NurbsFitOf(point, a, b, kNurbsApproximationTolerance, *fitted) || !along) {
+        delete fitted;
+        return nullptr;
+    }
+    return fitted;
+}
+
+// The unit offset direction v x T of the basis just before (or after) t.
+bool SideNormal(const MbCurve3D& basis, double t, bool after, const MbVector3D& v, MbVector3D& normal) {
+    MbVector3D dt;
+    const double step = SideStep(basis.GetTMin(), basis.GetTMax());
+    basis.FirstDer(after ? t + step : t - step, dt);
+    return OffsetNormal(dt, v, normal);
+}
+
+// Around a corner of the basis the offsets of the pieces on either side are joined by the arc of
+// radius |d| about the corner, turning about v as the basis' tangent turns there: the offset's points
+// keep the distance from the basis. False where the normals give no turn to follow.
+bool JoinAtCorner(MbNurbs3D& joined, const MbCartPoint3D& corner, const MbVector3D& before,
+                  const MbVector3D& after, double d, const MbVector3D& v) {
+    const double turn = std::atan2((before | after) * v, before * after);
+    if (std::fabs(turn) <= Math3D::angleRegion) return true;
+    MbPlacement3D frame;
+    frame.origin = corner;
+    frame.axisX = before * (d > 0.0 ? 1.0 : -1.0);
+    frame.axisZ = turn > 0.0 ? v : -v;
+    frame.axisY = frame.axisZ | frame.axisX;
+    const MbArc3D arc(frame, std::fabs(d), std::fabs(turn));
+    MbRef<MbNurbs3D> form(NurbsCurveOf(arc));
+    return form && joined.AddCurve(*form, true);
+}
+
 // The offset of the basis by d along v x T (v unit). A straight basis moves as a whole; a circle
 // square to v keeps its centre and changes its radius (the offset of each point lies on its
-// radius); any other basis is fitted through its offset points over the basis' range. Null where
-// the tangent runs along v, or the offset does not fit.
+// radius); any other basis is fitted through its offset points over the basis' range, piece by piece
+// between the corners of a basis that has them, the pieces joined by arcs about the corners (so
+// that past its first corner the offset's parameter runs on past the basis'). Null where the
+// tangent runs along v, or the offset does not fit.
 MbCurve3D* OffsetCurve(const MbCurve3D& basis, double d, const MbVector3D& v) {
     if (d == 0.0) return basis.Duplicate();
     const double t0 = basis.GetTMin(), t1 = basis.GetTMax();
@@ -654,24 +735,70 @@ MbCurve3D* OffsetCurve(const MbCurve3D& basis, double d, const MbVector3D& v) {
     default:
         break;
     }
-    bool along = true;
-    auto point = [&](double t, MbCartPoint3D& p) {
-        MbVector3D dt, n;
-        basis.PointOn(t, p);
-        basis.FirstDer(t, dt);
-        if (OffsetNormal(dt, v, n))
-            p = p + n * d;
-        else
-            along = false;
-    };
-    MbNurbs3D fitted;
-    if (!(t1 > t0) || !NurbsFitOf(point, t0, t1, kNurbsApproximationTolerance, fitted) || !along)
-        return nullptr;
-    if (basis.IsClosed()) fitted.UnClamped(true);
-    return new MbNurbs3D(fitted);
+    std::vector<double> ends = Corners(basis);
+    ends.insert(ends.begin(), t0);
+    ends.push_back(t1);
+    MbRef<MbNurbs3D> joined;
+    for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+        MbRef<MbNurbs3D> piece(FittedOffset(basis, ends[i], ends[i + 1], d, v));
+        if (!piece) return nullptr;
+        if (!joined) {
+            joined = piece;
+            continue;
+        }
+        MbCartPoint3D corner;
+        MbVector3D before, after;
+        basis.PointOn(ends[i], corner);
+        if (!SideNormal(basis, ends[i], false, v, before) || !SideNormal(basis, ends[i], true, v, after) ||
+            !JoinAtCorner(*joined, corner, before, after, d, v) || !joined->AddCurve(*piece, true))
+            return nullptr;
+    }
+    if (basis.IsClosed()) {
+        // A closed basis may turn where it closes as well.
+        MbCartPoint3D corner;
+        MbVector3D before, after;
+        basis.PointOn(t0, corner);
+        if (SideNormal(basis, t1, false, v, before) && SideNormal(basis, t0, true, v, after) &&
+            !JoinAtCorner(*joined, corner, before, after, d, v))
+            return nullptr;
+        joined->UnClamped(true);
+    }
+    return new MbNurbs3D(*joined);
+}
+
+// The same NURBS with its control points moved by map into another space (a 2D curve into the
+// plane z = 0 of space, and back); weights and knots kept. Null where the kernel refuses it.
+template <class To, class From, class Map> To* Remapped(const From& curve, Map map) {
+    SArray<std::decay_t<decltype(curve.GetPoint(0))>> from;
+    SArray<std::decay_t<decltype(map(curve.GetPoint(0)))>> points(uint32_t(curve.GetPointsCount()), 1);
+    SArray<double> weights, knots;
+    curve.GetPoints(from);
+    curve.GetWeights(weights);
+    curve.GetKnots(knots);
+    for (uint32_t i = 0; i < from.count; ++i) points.Add(map(from[i]));
+    auto* to = new To();
+    if (to->Init(curve.GetOrder(), curve.IsPeriodic(), points, weights, knots)) return to;
+    delete to;
+    return nullptr;
 }
 
 } // namespace
+
+MbCurve* OffsetCurve2D(const MbCurve& basis, double d) {
+    if (d == 0.0) return basis.Duplicate();
+    // The offset of a 2D curve lies to the left of its tangent: that of space along z x T.
+    const MbOffsetCurve exact(basis, d, false);
+    if (MbCurve* simple = exact.Simplified()) return simple;
+    MbRef<MbNurbs> flat(basis.IsA() == pt_Nurbs ? static_cast<MbNurbs*>(basis.Duplicate())
+                                                : NurbsCurveOf(basis));
+    MbRef<MbNurbs3D> lifted(
+        flat ? Remapped<MbNurbs3D>(*flat, [](const MbCartPoint& p) { return MbCartPoint3D(p.x, p.y, 0.0); })
+             : nullptr);
+    MbRef<MbCurve3D> offset(lifted ? OffsetCurve(*lifted, d, MbVector3D(0, 0, 1)) : nullptr);
+    if (!offset || offset->IsA() != st_Nurbs3D) return nullptr;
+    return Remapped<MbNurbs>(static_cast<const MbNurbs3D&>(*offset),
+                             [](const MbCartPoint3D& p) { return MbCartPoint(p.x, p.y); });
+}
 
 void STEPOffsetCurve3d::CreateModel(GConverter& converter) {
     auto& c = static_cast<STEPConverter&>(converter);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+class MbCurve;
 class MbNurbs3D;
 class MbPlacement3D;
 class STEPConverter;
@@ -16,6 +17,10 @@ class STEPItem;
 // there is none. Its attributes are filled when the export driver reaches it. A trimmed curve is
 // written as its basis; reversed is toggled when the trimmed curve runs against it.
 STEPCurve* CreateSTEPCurve(STEPConverter& converter, MbCurve3D* curve, bool* reversed = nullptr);
+// Import: the offset of a 2D curve by d to the left of its tangent, at the basis' parameter: exact
+// for a line and a circle, fitted otherwise as the offsets of space are (joined by arcs about the
+// corners of a basis that has them); null where it does not fit.
+MbCurve* OffsetCurve2D(const MbCurve& basis, double d);
 // Export: the B-spline a curve goes out as (on [0, 1]); null when it has none.
 MbNurbs3D* WrittenSplineCurve(const MbCurve3D& curve);
 

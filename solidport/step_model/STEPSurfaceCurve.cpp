@@ -5,6 +5,7 @@
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbFace.h"
+#include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbMatrix.h"
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbNurbs3D.h"
@@ -605,9 +606,8 @@ STEPCurve* CreateSTEPSurfaceCurve(STEPConverter& converter, const MbCurveEdge& e
 
 namespace {
 
-// The 2D NURBS of a B-spline entity taken as it stands (its values are parameters, no lengths);
-// null when it is none or does not fit.
-MbNurbs* PlaneSpline(STEPConverter& converter, STEPItem& item) {
+// The 2D NURBS of a B-spline entity, its values times factor; null when it is none or does not fit.
+MbNurbs* PlaneSpline(STEPConverter& converter, STEPItem& item, double factor) {
     auto* spline = static_cast<STEPBSplineCurve*>(item.GetPart(StepType::B_SPLINE_CURVE));
     if (!spline || spline->degree < 1) return nullptr;
     const int d = spline->degree;
@@ -618,7 +618,9 @@ MbNurbs* PlaneSpline(STEPConverter& converter, STEPItem& item) {
         if (!point || point->coordinates.count != 2 || !std::isfinite(point->coordinates[0]) ||
             !std::isfinite(point->coordinates[1]))
             return nullptr;
-        points.Add(MbCartPoint(point->coordinates[0], point->coordinates[1]));
+        const MbCartPoint p(point->coordinates[0] * factor, point->coordinates[1] * factor);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return nullptr;
+        points.Add(p);
     }
     const int n = int(points.count);
     auto* withKnots = static_cast<STEPBSplineCurveWithKnots*>(item.GetPart(StepType::B_SPLINE_CURVE_WITH_KNOTS));
@@ -642,6 +644,43 @@ MbNurbs* PlaneSpline(STEPConverter& converter, STEPItem& item) {
     return nurbs;
 }
 
+// How deep offsets of offsets are followed: a file may refer in a circle.
+constexpr int kMostNestedOffsets = 8;
+
+} // namespace
+
+MbCurve* PlaneCurveOf(STEPConverter& converter, STEPItem& item, double factor, int depth) {
+    if (item.GetPart(StepType::B_SPLINE_CURVE)) return PlaneSpline(converter, item, factor);
+    if (auto* line = static_cast<STEPLine*>(item.GetPart(StepType::LINE))) {
+        auto* point =
+            static_cast<STEPCartesianPoint*>(Numbered(converter, line->pnt, StepType::CARTESIAN_POINT, true));
+        auto* vector = static_cast<STEPVector*>(Numbered(converter, line->dir, StepType::VECTOR, true));
+        auto* direction = vector ? static_cast<STEPDirection*>(
+                                       Numbered(converter, vector->orientation, StepType::DIRECTION, true))
+                                 : nullptr;
+        if (!point || !direction || point->coordinates.count != 2 || direction->direction_ratios.count != 2)
+            return nullptr;
+        // The schema's line runs from its point by its vector at each unit of its parameter.
+        const MbCartPoint origin(point->coordinates[0] * factor, point->coordinates[1] * factor);
+        const MbVector step(direction->direction_ratios[0] * vector->magnitude * factor,
+                            direction->direction_ratios[1] * vector->magnitude * factor);
+        if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(step.x) ||
+            !std::isfinite(step.y) || step.Length() < Math3D::lengthEpsilon)
+            return nullptr;
+        return new MbLine(origin, step);
+    }
+    if (auto* offset = static_cast<STEPOffsetCurve2d*>(item.GetPart(StepType::OFFSET_CURVE_2D))) {
+        STEPItem* basis = Numbered(converter, offset->basis_curve, StepType::CURVE, true);
+        const double d = offset->distance * factor;
+        if (!basis || depth >= kMostNestedOffsets || !std::isfinite(d)) return nullptr;
+        MbRef<MbCurve> curve(PlaneCurveOf(converter, *basis, factor, depth + 1));
+        return curve ? OffsetCurve2D(*curve, d) : nullptr;
+    }
+    return nullptr;
+}
+
+namespace {
+
 // How far a 2D curve read for an edge may lie from the edge's curve (millimetres) where the file
 // states no wider uncertainty of its geometry.
 constexpr double kEdgeCurveGap = 1.0e-5;
@@ -654,10 +693,14 @@ MbNurbs* PCurveOn(STEPConverter& converter, const STEPSurfaceCurve& onSurfaces, 
         if (!pcurve || pcurve->basis_surface != surface) continue;
         auto* definition = static_cast<STEPRepresentation*>(
             Numbered(converter, pcurve->reference_to_curve, StepType::DEFINITIONAL_REPRESENTATION, true));
-        STEPItem* spline = definition && definition->items.count
-                               ? Numbered(converter, definition->items[0], StepType::B_SPLINE_CURVE, true)
-                               : nullptr;
-        return spline ? PlaneSpline(converter, *spline) : nullptr;
+        STEPItem* item = definition && definition->items.count
+                             ? Numbered(converter, definition->items[0], StepType::CURVE, true)
+                             : nullptr;
+        // Lines this reader finds on their surfaces itself; splines, and offsets that are none, it keeps.
+        MbCurve* curve = item ? PlaneCurveOf(converter, *item, 1.0) : nullptr;
+        if (curve && curve->IsA() == pt_Nurbs) return static_cast<MbNurbs*>(curve);
+        delete curve;
+        return nullptr;
     }
     return nullptr;
 }

@@ -22,3 +22,11 @@ class STEPFace;
 // when it runs along the edge's curve as its curve_3d does; a seam keeps what the kernel makes of
 // it. factor is the representation's length factor.
 void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t surface, MbFace& face, double factor);
+
+class MbCurve;
+class STEPItem;
+
+// Import: the 2D curve of a curve entity of the plane (a B-spline, a LINE, an OFFSET_CURVE_2D of
+// one of them), its values times factor, at the entity's parameter; null for any other entity and
+// for one that does not fit. depth counts the offsets followed so far.
+MbCurve* PlaneCurveOf(STEPConverter& converter, STEPItem& item, double factor, int depth = 0);

@@ -1,12 +1,15 @@
 // Offset curves as other systems write them, read by our import and by Open CASCADE's geometry
 // conversion of the same record: both follow the basis' parameter, so the two curves agree point
 // by point at equal parameters, exact forms to rounding and fitted ones within the fit's tolerance.
+// Open CASCADE reads no offset of the plane, nor one over a basis with a corner: an offset of the
+// plane is judged by its twin in space, and one around a corner by its distance from the basis.
 
 #include "tests/solidport/step_model/StepModelFile.h"
 
 #include "hostapi/kernel/MbCurve3D.h"
 #include "hostapi/kernel/NurbsForms.h"
 #include "solidport/step_file/STEPEntities.h"
+#include "solidport/step_model/STEPSurfaceCurve.h"
 
 #include <Geom_Curve.hxx>
 #include <STEPControl_Reader.hxx>
@@ -16,9 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -38,12 +43,28 @@ const char* const kBases =
     "#33=DIRECTION('',(0.,0.,1.));\n#34=DIRECTION('',(1.,0.,0.));\n"
     "#40=LINE('',#32,#41);\n#41=VECTOR('',#42,5.);\n#42=DIRECTION('',(0.6,0.8,0.));\n"
     "#50=DIRECTION('',(0.,0.,1.));\n#51=DIRECTION('',(0.,0.,-2.));\n#52=DIRECTION('',(0.3,-0.2,1.));\n"
-    "#53=DIRECTION('',(1.,1.,1.));\n";
+    "#53=DIRECTION('',(1.,1.,1.));\n"
+    "#43=CARTESIAN_POINT('',(1.,2.,0.));\n#44=LINE('',#43,#41);\n";
+
+// The same bases in the plane, for the 2D offsets (curves of a surface's parameters): #110 the
+// planar cubic, #140 the line through (1, 2).
+const char* const kPlaneBases =
+    "#110=B_SPLINE_CURVE_WITH_KNOTS('',3,(#111,#112,#113,#114,#115),.UNSPECIFIED.,.F.,.F.,(4,1,4),"
+    "(0.,0.5,1.),.UNSPECIFIED.);\n"
+    "#111=CARTESIAN_POINT('',(0.,0.));\n#112=CARTESIAN_POINT('',(10.,8.));\n"
+    "#113=CARTESIAN_POINT('',(20.,-6.));\n#114=CARTESIAN_POINT('',(30.,5.));\n"
+    "#115=CARTESIAN_POINT('',(40.,0.));\n"
+    "#140=LINE('',#141,#142);\n#141=CARTESIAN_POINT('',(1.,2.));\n#142=VECTOR('',#143,5.);\n"
+    "#143=DIRECTION('',(0.6,0.8));\n";
 
 struct OffsetCase {
     const char* name;
     const char* record; // #1
     double tolerance;
+    // #2, an OFFSET_CURVE_2D of the plane that is the same curve in the plane z = 0 (an offset of
+    // the plane lies to the left of its basis, as one of space along (0, 0, 1) x T does); none
+    // where there is no such twin.
+    const char* plane = nullptr;
 };
 
 const OffsetCase cases[] = {
@@ -52,9 +73,15 @@ const OffsetCase cases[] = {
     {"circle, direction reversed", "#1=OFFSET_CURVE_3D('',#30,3.,.F.,#51);", 1e-9},
     {"circle through its centre", "#1=OFFSET_CURVE_3D('',#30,-20.,.F.,#51);", 1e-9},
     {"circle, tilted direction", "#1=OFFSET_CURVE_3D('',#30,2.,.F.,#52);", 2 * kNurbsApproximationTolerance},
-    {"planar spline", "#1=OFFSET_CURVE_3D('',#10,1.5,.F.,#50);", 2 * kNurbsApproximationTolerance},
+    {"planar spline", "#1=OFFSET_CURVE_3D('',#10,1.5,.F.,#50);", 2 * kNurbsApproximationTolerance,
+     "#2=OFFSET_CURVE_2D('',#110,1.5,.F.);"},
     {"planar spline, other side", "#1=OFFSET_CURVE_3D('',#10,-1.5,.U.,#51);",
-     2 * kNurbsApproximationTolerance},
+     2 * kNurbsApproximationTolerance, "#2=OFFSET_CURVE_2D('',#110,1.5,.U.);"},
+    {"planar spline, offset of an offset", "#1=OFFSET_CURVE_3D('',#10,1.5,.F.,#50);",
+     3 * kNurbsApproximationTolerance,
+     "#2=OFFSET_CURVE_2D('',#3,0.5,.F.);\n#3=OFFSET_CURVE_2D('',#110,1.,.F.);"},
+    {"line in the plane", "#1=OFFSET_CURVE_3D('',#44,2.5,.F.,#50);", 1e-9,
+     "#2=OFFSET_CURVE_2D('',#140,2.5,.F.);"},
     {"spline out of its plane", "#1=OFFSET_CURVE_3D('',#20,2.,.F.,#53);", 2 * kNurbsApproximationTolerance},
 };
 
@@ -72,7 +99,8 @@ Handle(Geom_Curve) TheirCurve(const std::string& path) {
 TEST(StepOffsetCurve, SameCurveAsOpenCascade) {
     for (const OffsetCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string instances = std::string(c.record) + "\n" + kBases;
+        const std::string instances = std::string(c.record) + "\n" + (c.plane ? c.plane : "") + "\n" +
+                                      kBases + (c.plane ? kPlaneBases : "");
         const std::string path = (std::filesystem::temp_directory_path() /
                                   ("velmar_offset_curve_" + std::to_string(getpid()) + ".stp"))
                                      .string();
@@ -87,6 +115,13 @@ TEST(StepOffsetCurve, SameCurveAsOpenCascade) {
         auto* item = in.Build<STEPCurve>(1, StepType::CURVE);
         ASSERT_TRUE(item && item->curve3D);
         const MbCurve3D& ours = *item->curve3D;
+        MbRef<MbCurve> flat;
+        if (c.plane) {
+            auto* plane = in.Build<STEPItem>(2, StepType::CURVE);
+            ASSERT_TRUE(plane);
+            flat = PlaneCurveOf(in.file.converter, *plane, 1.0);
+            ASSERT_TRUE(flat);
+        }
         // A line runs beyond any range; compare over a stretch of it.
         const bool line = theirs->FirstParameter() < -1e10;
         const double t0 = line ? -4.0 : theirs->FirstParameter(), t1 = line ? 9.0 : theirs->LastParameter();
@@ -103,10 +138,81 @@ TEST(StepOffsetCurve, SameCurveAsOpenCascade) {
             ours.PointOn(s, p);
             const gp_Pnt q = theirs->Value(t);
             gap = std::max(gap, p.DistanceToPoint(MbCartPoint3D(q.X(), q.Y(), q.Z())));
+            if (!flat) continue;
+            MbCartPoint f;
+            flat->PointOn(s, f);
+            gap = std::max(gap,
+                           MbCartPoint3D(f.x, f.y, 0.0).DistanceToPoint(MbCartPoint3D(q.X(), q.Y(), q.Z())));
         }
         EXPECT_LT(gap, c.tolerance);
         // Closed where the ends of Open CASCADE's curve meet (its offsets do not say so themselves).
         EXPECT_EQ(ours.IsClosed(), theirs->Value(t0).Distance(theirs->Value(t1)) < Math3D::lengthEpsilon);
+    }
+}
+
+// A basis with a corner: the polyline (0, 0) - (10, 0) - (10, 10), turning left at (10, 0), in
+// space (#60, at z = 0) and in the plane (#160). Offset to its right (d = -2, about (0, 0, 1)), the
+// pieces are joined by a quarter circle about the corner: every point lies 2 from the polyline,
+// from (0, -2) to (12, 10), and the curve is 20 + pi long.
+const char* const kCornerBases =
+    "#60=B_SPLINE_CURVE_WITH_KNOTS('',1,(#61,#62,#63),.POLYLINE_FORM.,.F.,.F.,(2,1,2),(0.,1.,2.),"
+    ".UNSPECIFIED.);\n"
+    "#61=CARTESIAN_POINT('',(0.,0.,0.));\n#62=CARTESIAN_POINT('',(10.,0.,0.));\n"
+    "#63=CARTESIAN_POINT('',(10.,10.,0.));\n#50=DIRECTION('',(0.,0.,1.));\n"
+    "#160=B_SPLINE_CURVE_WITH_KNOTS('',1,(#161,#162,#163),.POLYLINE_FORM.,.F.,.F.,(2,1,2),(0.,1.,2.),"
+    ".UNSPECIFIED.);\n"
+    "#161=CARTESIAN_POINT('',(0.,0.));\n#162=CARTESIAN_POINT('',(10.,0.));\n#163=CARTESIAN_POINT('',(10.,10.)"
+    ");\n"
+    "#1=OFFSET_CURVE_3D('',#60,-2.,.F.,#50);\n#2=OFFSET_CURVE_2D('',#160,-2.,.F.);\n";
+
+double DistanceToSegment(const MbCartPoint3D& p, const MbCartPoint3D& a, const MbCartPoint3D& b) {
+    const MbVector3D ab = b - a;
+    const double t = std::clamp(((p - a) * ab) / (ab * ab), 0.0, 1.0);
+    return p.DistanceToPoint(a + ab * t);
+}
+
+TEST(StepOffsetCurve, CornerJoinedByArc) {
+    StepModelFile in;
+    ASSERT_TRUE(in.Read(std::string(kCornerBases) + MillimetreRepresentation()));
+    in.Use(9002);
+    auto* space = in.Build<STEPCurve>(1, StepType::CURVE);
+    ASSERT_TRUE(space && space->curve3D);
+    auto* record = in.Build<STEPItem>(2, StepType::CURVE);
+    ASSERT_TRUE(record);
+    const MbRef<MbCurve> plane(PlaneCurveOf(in.file.converter, *record, 1.0));
+    ASSERT_TRUE(plane);
+    const MbCartPoint3D corners[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}};
+    const std::function<MbCartPoint3D(double)> curves[] = {[&](double t) {
+                                                               MbCartPoint3D p;
+                                                               space->curve3D->PointOn(t, p);
+                                                               return p;
+                                                           },
+                                                           [&](double t) {
+                                                               MbCartPoint p;
+                                                               plane->PointOn(t, p);
+                                                               return MbCartPoint3D(p.x, p.y, 0.0);
+                                                           }};
+    const std::pair<double, double> ranges[] = {{space->curve3D->GetTMin(), space->curve3D->GetTMax()},
+                                                {plane->GetTMin(), plane->GetTMax()}};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k ? "in the plane" : "in space");
+        const auto& point = curves[k];
+        const auto [t0, t1] = ranges[k];
+        EXPECT_LT(point(t0).DistanceToPoint({0, -2, 0}), 1e-9);
+        EXPECT_LT(point(t1).DistanceToPoint({12, 10, 0}), 1e-9);
+        double worst = 0.0, length = 0.0;
+        MbCartPoint3D last = point(t0);
+        constexpr int samples = 4000;
+        for (int i = 0; i <= samples; ++i) {
+            const MbCartPoint3D p = point(t0 + (t1 - t0) * i / samples);
+            const double distance = std::min(DistanceToSegment(p, corners[0], corners[1]),
+                                             DistanceToSegment(p, corners[1], corners[2]));
+            worst = std::max(worst, std::fabs(distance - 2.0));
+            length += p.DistanceToPoint(last);
+            last = p;
+        }
+        EXPECT_LT(worst, 2 * kNurbsApproximationTolerance);
+        EXPECT_NEAR(length, 20.0 + M_PI, 1e-4);
     }
 }
 
