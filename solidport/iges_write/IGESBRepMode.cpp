@@ -69,7 +69,11 @@ int IGESWriter::ExportShell(const MbFaceShell& shell, const std::string& progres
         const MbFace& face = *shell.GetFace(i);
         bool sameNormal = true;
         const int number = ExportFace(face, vertexList, edgeList, sameNormal);
-        if (number > 0) entity->faces.Add({{}, number, face.IsSameSense() == sameNormal ? 1 : 0});
+        // A face that cannot be written leaves the shell open: the export is not whole.
+        if (number <= 0)
+            failed_ = true;
+        else
+            entity->faces.Add({{}, number, face.IsSameSense() == sameNormal ? 1 : 0});
         if (!Step()) break;
     }
     if (cancelled_ || failed_) {

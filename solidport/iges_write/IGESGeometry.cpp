@@ -67,6 +67,41 @@ MbArc3D* TrimmedArc(const MbTrimmedCurve3D& curve, const MbCircle3D& circle) {
 // How far a plane's patch reaches beyond its face, relative to the face's extent.
 constexpr double kPlaneMargin = 0.01;
 
+// How far a face's boundary may reach past the range of its surface, in millimetres: files give
+// edges a few hundredths off their faces' surfaces, and their projections land that far outside.
+constexpr double kRangeTolerance = 0.05;
+
+// Brings the box [u] x [v] into the surface's range in the directions that do not wrap, and gives
+// how far it reached past, as a length on the surface (the overshoot of a parameter times the
+// surface's speed along that side).
+double ClampToRange(const MbSurface& surface, double u[2], double v[2]) {
+    const double range[2][2] = {{surface.GetUMin(), surface.GetUMax()},
+                                {surface.GetVMin(), surface.GetVMax()}};
+    const bool wraps[2] = {surface.IsUClosed(), surface.IsVClosed()};
+    double* box[2] = {u, v};
+    double past = 0.0;
+    constexpr int samples = 16;
+    for (int d = 0; d < 2; ++d) {
+        if (wraps[d]) continue;
+        for (int end = 0; end < 2; ++end) {
+            const double over = end ? box[d][1] - range[d][1] : range[d][0] - box[d][0];
+            if (!(over > 0.0)) continue;
+            box[d][end] = range[d][end];
+            const int across = 1 - d;
+            for (int k = 0; k <= samples; ++k) {
+                const double t = range[across][0] + (range[across][1] - range[across][0]) * k / samples;
+                MbVector3D speed;
+                if (d == 0)
+                    surface.DeriveU(range[0][end], t, speed);
+                else
+                    surface.DeriveV(t, range[1][end], speed);
+                past = std::max(past, over * speed.Length());
+            }
+        }
+    }
+    return past;
+}
+
 // The unit arc from angle 0 over span, run by its angle: pieces of degree 11 that take the arc's
 // point and first five derivatives at both ends (so they join smoothly), each over at most a
 // quarter turn, where they keep within h^12 / (4^6 12!) = 1.2e-10 of the arc. A cubic fit to 1e-8
@@ -262,7 +297,20 @@ IGESWriter::SurfaceResult IGESWriter::ExportSurface(const MbFace& face) {
         const double margin = kPlaneMargin * std::max(u[1] - u[0], v[1] - v[0]);
         u[0] -= margin, u[1] += margin, v[0] -= margin, v[1] += margin;
     }
-    MbRef<MbSplineSurface> spline(NurbsSurfaceOf(basis, u[0], u[1], v[0], v[1]));
+    MbRef<MbSplineSurface> spline(NurbsSurfaceOf(basis, u[0], u[1], v[0], v[1], true));
+    if (!spline) {
+        // A face may reach a little past the range of a surface whose form cannot be widened (a
+        // spline ends at its knots): its boundary is then written on the form over the range,
+        // which readers carry on past its end. A face that reaches further asks for surface
+        // that is not there.
+        double uIn[2] = {u[0], u[1]}, vIn[2] = {v[0], v[1]};
+        const double past = ClampToRange(basis, uIn, vIn);
+        if (past > 0.0) spline = NurbsSurfaceOf(basis, uIn[0], uIn[1], vIn[0], vIn[1], true);
+        if (spline && past > kRangeTolerance) return result;
+        if (spline) std::copy(uIn, uIn + 2, u), std::copy(vIn, vIn + 2, v);
+    }
+    // Surfaces without an exact form are fitted.
+    if (!spline) spline = NurbsSurfaceOf(basis, u[0], u[1], v[0], v[1]);
     if (!spline) return result;
     spline->UnClampedV(false);
     spline->UnClampedU(false);

@@ -68,8 +68,11 @@ int IGESWriter::ExportTrimmedFace(const MbFace& face) {
     trimmed.colour = data_.ColorNumber(new ColorIGES(grey));
     const SurfaceResult surface = ExportSurface(face);
     ResetSurfaceTypes();
-    // A face without its surface would be a trimmed surface of entity 0.
-    if (surface.number <= 0) return 0;
+    // A face without its surface cannot be written: the file would lack it.
+    if (surface.number <= 0) {
+        failed_ = true;
+        return 0;
+    }
     // Readers take the first boundary as the outer one, and the face's loops need not come in
     // that order: on a plane the loop that encloses the most goes first.
     const std::size_t loops = face.GetLoopsCount();
@@ -207,8 +210,11 @@ void IGESWriter::AddCoedge(const SurfaceResult& surface, const MbOrientedEdge& c
     const ModelCurve& model = modelCurves_[position];
     if (curve2D && pcurves)
         pcurves = AddParameterCurve(*curve2D, curve, surface, !along, &model.range, parameterCurves);
-    // A curve that could not be written is left out rather than entered as entity 0.
-    if (model.number > 0) modelCurves.members.Add(model.number);
+    // A boundary without one of its curves would leave the face open: the export is not whole.
+    if (model.number > 0)
+        modelCurves.members.Add(model.number);
+    else
+        failed_ = true;
 }
 
 bool IGESWriter::AddParameterCurve(const MbCurve& curve2D, const MbCurve3D& curve,
@@ -245,12 +251,18 @@ void IGESWriter::ExportClosedFace(const MbSurface& basis, SArray<long>& list) {
         h0 = IsolineV(basis, u0, v0, v0 + Math::PI);
         h1 = IsolineV(basis, u0, v0 + Math::PI, v0 + Math::PI2);
     }
-    if (!m0 || !m1 || !h0 || !h1) return;
+    // Without its halves' curves the face is not in the file.
+    if (!m0 || !m1 || !h0 || !h1) {
+        failed_ = true;
+        return;
+    }
     CurveRange range;
     const int curves[4] = {ExportCurve(*m0, true, &range), ExportCurve(*m1, true), ExportCurve(*h0, true),
                            ExportCurve(*h1, true)};
-    for (int curve : curves)
-        if (curve <= 0) return;
+    if (std::any_of(std::begin(curves), std::end(curves), [](int curve) { return curve <= 0; })) {
+        failed_ = true;
+        return;
+    }
     MbVector3D unit = axis;
     unit.Normalize();
     const MbCartPoint3D end = origin + unit;

@@ -110,7 +110,7 @@ bool WriteIGESFile(IFileNameSource& source, SArray<MbLump>& lumps, IProgressIndi
         IGESWriter writer(source, progress, handle);
         writer.WriteHeader(1.0e7, "");
         const std::string part = SolidportText(textIgesPartOf);
-        for (uint32_t i = 0; i < lumps.count && !writer.Cancelled(); ++i)
+        for (uint32_t i = 0; i < lumps.count && !writer.Cancelled() && !writer.Failed(); ++i)
             writer.WriteLump(lumps[i], ProgressText(part, lumps.count, i));
         complete = writer.Terminate() && !writer.Cancelled() && !writer.Failed();
         if (context) {

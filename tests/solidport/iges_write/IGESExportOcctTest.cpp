@@ -14,6 +14,7 @@
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/frame/Convertor3D.h"
 #include "tests/solidport/OcctSewnShells.h"
+#include "tests/solidport/iges_write/IGESTestFile.h"
 
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -21,6 +22,7 @@
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Surface.hxx>
 #include <IGESControl_Reader.hxx>
@@ -587,6 +589,81 @@ TEST_F(IGESExportOcct, BandOfClosedSplineBetweenTwoCirclesReadsBackWhole) {
         double v = 0, a = 0;
         ASSERT_TRUE(OcctBridge::MassProperties(solid, v, a));
         EXPECT_NEAR(v, volume, 1e-6 * volume);
+    }
+}
+
+// A box of 40 x 30 x 20 whose top face lies on a flat spline patch that stops short of the face's
+// edges by the given length on every side, as files give faces whose edges lie a little off their
+// surfaces: the face's boundary runs past the patch's range. Within the writer's tolerance the
+// patch is written over its own range as the spline it is (2 x 2 poles, not a fitted net), and
+// Open CASCADE in every mode and our reader read back the box closed and valid, of volume 24000
+// and area 5200. A face that runs a millimetre past asks for surface that is not there: the export
+// fails and leaves no file.
+TEST_F(IGESExportOcct, FaceRunningPastItsSurfacesRange) {
+    const double w = 40, d = 30, h = 20;
+    for (const double gap : {1.0e-5, 1.0}) {
+        SCOPED_TRACE(gap);
+        MbSolid* box = CreateBoxSolid(MbPlacement3D(), w, d, h);
+        int top = 0;
+        for (std::size_t f = 0; f < box->GetFacesCount(); ++f) {
+            MbFace& face = *box->GetFace(f);
+            MbCartPoint3D p;
+            const MbCurve3D& edge = face.GetLoop(0)->GetOrientedEdge(0)->GetCurveEdge().GetCurve();
+            edge.PointOn(0.5 * (edge.GetTMin() + edge.GetTMax()), p);
+            if (std::fabs(p.z - h) > 1e-9) continue;
+            ++top;
+            auto corner = [&](int r, int c) {
+                return MbCartPoint3D(gap + c * (w - 2 * gap), gap + r * (d - 2 * gap), h);
+            };
+            face.ChangeCarrier(face.GetSurface(), *BezierPatch(2, 2, corner));
+            face.SetSameSense(true); // the patch's normal is the face's, outward
+            for (std::size_t e = 0; e < face.GetLoop(0)->GetEdgesCount(); ++e)
+                face.GetLoop(0)->GetOrientedEdge(e)->SetCurve2D(nullptr);
+        }
+        ASSERT_EQ(top, 1);
+        Lumps lumps;
+        lumps.Add(box, MbMatrix3D());
+        if (gap > 0.1) {
+            for (const bool surfaces : {true, false}) {
+                FileNameSource source(path_.string(), surfaces, false);
+                std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+                EXPECT_FALSE(converter->ExportIGES(&source, lumps.list, nullptr));
+                EXPECT_FALSE(fs::exists(path_));
+            }
+            continue;
+        }
+        const double area = 2 * (w * d + w * h + d * h), volume = w * d * h;
+        CheckRead(lumps.list, 6, 0, area, {volume});
+        for (const bool surfaces : {true, false}) {
+            SCOPED_TRACE(surfaces ? "surfaces" : "B-rep");
+            FileNameSource out(path_.string(), surfaces, false);
+            std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+            ASSERT_TRUE(converter->ExportIGES(&out, lumps.list, nullptr));
+            IGESControl_Reader reader;
+            ASSERT_EQ(reader.ReadFile(path_.c_str()), IFSelect_RetDone);
+            reader.TransferRoots();
+            int patches = 0;
+            for (TopExp_Explorer face(reader.OneShape(), TopAbs_FACE); face.More(); face.Next()) {
+                const auto spline =
+                    Handle(Geom_BSplineSurface)::DownCast(BRep_Tool::Surface(TopoDS::Face(face.Current())));
+                if (spline.IsNull() || std::fabs(Area(face.Current()) - w * d) > 1e-6 * w * d) continue;
+                ++patches;
+                EXPECT_EQ(spline->NbUPoles() * spline->NbVPoles(), 4);
+            }
+            EXPECT_EQ(patches, 1);
+            Lumps back;
+            FileNameSource in(path_.string());
+            EXPECT_TRUE(converter->ImportIGES(&in, back.list, nullptr));
+            fs::remove(fs::path(path_).replace_extension(".log"));
+            ASSERT_EQ(back.list.count, 1u);
+            const MbSolid& solid = *back.list[0].solid;
+            EXPECT_EQ(solid.GetFacesCount(), 6u);
+            EXPECT_TRUE(OcctBridge::CheckSolid(solid, nullptr));
+            double v = 0, a = 0;
+            ASSERT_TRUE(OcctBridge::MassProperties(solid, v, a));
+            EXPECT_NEAR(v, volume, 1e-6 * volume);
+            EXPECT_NEAR(a, area, 1e-6 * area);
+        }
     }
 }
 

@@ -281,12 +281,15 @@ private:
     }
 };
 
-// A box whose first face lies on a surface with no geometry and one of whose edges has a curve
-// with no geometry.
-MbSolid* DamagedBox() {
+// A box with one of two damages: its first face on a surface with no geometry, or one of its
+// edges (not on that face) with a curve with no geometry.
+MbSolid* DamagedBox(bool surfaceless) {
     MbSolid* box = CreateBoxSolid(MbPlacement3D(), 40, 30, 20);
     MbFace& face = *box->GetFace(0);
-    face.ChangeCarrier(face.GetSurface(), *new VoidSurface());
+    if (surfaceless) {
+        face.ChangeCarrier(face.GetSurface(), *new VoidSurface());
+        return box;
+    }
     RPArray<MbCurveEdge> edges;
     box->GetShell()->GetEdgesArray(edges);
     const MbFace& other = *box->GetFace(3);
@@ -300,32 +303,21 @@ MbSolid* DamagedBox() {
     return box;
 }
 
-// A face without its surface is left out, not written as a trimmed surface of entity 0; a curve
-// that cannot be written leaves its composites rather than entering them as member 0.
-TEST_F(IGESWriterTest, UnwritableGeometryIsLeftOutInSurfaceMode) {
-    AddLump(DamagedBox(), MbMatrix3D());
-    ASSERT_TRUE(Export(true, false));
-    const auto entities = ParseEntities(ReadText(path_.string()));
-    EXPECT_EQ(CountType(entities, 144), 5);
-    EXPECT_EQ(CountType(entities, 142), 5);
-    int shortComposites = 0;
-    for (const auto& [number, e] : entities) {
-        if (e.type == 144 || e.type == 142) {
-            EXPECT_NE(e.parameters.at(e.type == 144 ? 1 : 2), "0") << number;
+// A face the writer cannot write, for want of its surface or of a boundary curve, would be missing
+// from the file or left open there: in either mode the export fails and leaves no file.
+TEST_F(IGESWriterTest, UnwritableGeometryFailsTheExport) {
+    for (const bool surfaceless : {true, false}) {
+        AddLump(DamagedBox(surfaceless), MbMatrix3D());
+        for (const bool surfaces : {true, false}) {
+            SCOPED_TRACE(std::string(surfaceless ? "face without surface" : "edge without curve") +
+                         (surfaces ? ", surfaces" : ", B-rep"));
+            std::ofstream(path_) << "old";
+            EXPECT_FALSE(Export(surfaces, false));
+            EXPECT_FALSE(fs::exists(path_));
         }
-        if (e.type != 102) continue;
-        for (std::size_t i = 2; i < e.parameters.size(); ++i) EXPECT_NE(e.parameters[i], "0") << number;
-        shortComposites += e.parameters.at(1) == "3";
+        ReleaseItem(lumps_[0].solid);
+        lumps_.count = 0;
     }
-    EXPECT_EQ(shortComposites, 2); // the two faces of the edge without a curve
-}
-
-// In B-rep mode an edge list without one of its edges would leave loops pointing nowhere: the
-// export fails and leaves no file.
-TEST_F(IGESWriterTest, UnwritableEdgeFailsTheBRepExport) {
-    AddLump(DamagedBox(), MbMatrix3D());
-    EXPECT_FALSE(Export(false, false));
-    EXPECT_FALSE(fs::exists(path_));
 }
 
 } // namespace
