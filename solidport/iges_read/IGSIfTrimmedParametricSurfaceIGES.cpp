@@ -396,17 +396,81 @@ MbSurface* FaceCarrier(const IGSSurface& base, const std::vector<std::vector<MbR
     return piece ? piece : surface;
 }
 
+// How near a parameter-space curve's image must keep to the boundary's model-space curve for the
+// two faces of an edge to be joined, each with its own image: half of what faces are stitched with.
+constexpr double kImageTolerance = 0.5e-4;
+// How far apart a model-space curve's ends and its image's may be for the two to stand for one edge.
+constexpr double kModelCurveReach = 0.05;
+
+// The point at t of the image on the surface of a parameter-space curve.
+MbCartPoint3D ImageAt(const MbSurface& surface, const MbCurve& param, double t) {
+    MbCartPoint uv;
+    param.PointOn(t, uv);
+    MbCartPoint3D p;
+    surface.PointOn(uv.x, uv.y, p);
+    return p;
+}
+
+// Whether the image on the surface of a parameter-space curve keeps within kImageTolerance of the
+// model-space curve.
+bool ImageFollows(const MbSurface& surface, const MbCurve& param, const MbCurve3D& model) {
+    constexpr int samples = 8;
+    for (int k = 0; k <= samples; ++k) {
+        const MbCartPoint3D p =
+            ImageAt(surface, param, param.GetTMin() + (param.GetTMax() - param.GetTMin()) * k / samples);
+        double t = 0.0;
+        model.NearPointProjection(p, t, false);
+        MbCartPoint3D q;
+        model.PointOn(t, q);
+        if (!(p.DistanceToPoint(q) <= kImageTolerance)) return false;
+    }
+    return true;
+}
+
+// The edge curve of a parameter-space curve: its image on the surface, or, where that parts from
+// the boundary's model-space curve given with it, the model-space curve with the parameter-space
+// curve as its image. A file's edges may lie a few hundredths off the surfaces of their faces;
+// each face's own image then misses the other's, and the faces are not joined. The model-space
+// curve is taken where it runs with the same parameters, the same way, between the same ends.
+MbSurfaceIntersectionCurve* EdgeCurveOf(MbSurface& surface, MbCurve& param, const MbCurve3D* model) {
+    const double ends[2] = {param.GetTMin(), param.GetTMax()};
+    const auto meets = [&](double t) {
+        MbCartPoint3D q;
+        model->PointOn(t, q);
+        return ImageAt(surface, param, t).DistanceToPoint(q) <= kModelCurveReach;
+    };
+    const bool given = model && std::fabs(model->GetTMin() - ends[0]) <= Math3D::paramEpsilon &&
+                       std::fabs(model->GetTMax() - ends[1]) <= Math3D::paramEpsilon &&
+                       std::all_of(ends, ends + 2, meets) && !ImageFollows(surface, param, *model);
+    if (given) {
+        auto* curve = new MbSurfaceIntersectionCurve(surface, surface);
+        if (curve->Init(*model, &param, &param, -1)) return curve;
+        delete curve;
+    }
+    return new MbSurfaceIntersectionCurve(surface, param, surface, param, -1, true, true);
+}
+
 // The loop of parameter-space curves, head to tail, each in its own direction; a curve whose
 // middle lies on a pole of the surface gives an edge of no length at the vertex it starts from.
-LoopEdges ParamLoop(MbSurface& surface, const std::vector<MbRef<MbCurve>>& params) {
+// The boundary's model-space curves, where they pair with the curves off the poles, may give the
+// edges' curves.
+LoopEdges ParamLoop(MbSurface& surface, const std::vector<MbRef<MbCurve>>& params,
+                    const PArray<MbCurve3D>& model) {
     LoopEdges loop;
     const std::size_t n = params.size();
+    std::vector<bool> poles(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        MbCartPoint mid;
+        params[i]->PointOn((params[i]->GetTMin() + params[i]->GetTMax()) * 0.5, mid);
+        poles[i] = IsPoleAt(surface, mid.x, mid.y);
+    }
+    const bool paired = std::size_t(std::count(poles.begin(), poles.end(), false)) == model.count;
+    std::uint32_t next = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const MbRef<MbCurve>& param = params[i];
-        MbCartPoint mid;
-        param->PointOn((param->GetTMin() + param->GetTMax()) * 0.5, mid);
-        const bool pole = IsPoleAt(surface, mid.x, mid.y);
-        auto* curve = new MbSurfaceIntersectionCurve(surface, *param, surface, *param, -1, true, true);
+        const bool pole = poles[i];
+        const MbCurve3D* given = paired && !pole ? model[next++] : nullptr;
+        MbSurfaceIntersectionCurve* curve = EdgeCurveOf(surface, *param, given);
         MbCurveEdge* edge = nullptr;
         if (loop.Empty()) {
             edge = new MbCurveEdge(*curve, true);
@@ -577,10 +641,6 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
     if (ownBoundary) AddParamBoxLoop(*face);
     std::vector<LoopEdges> loops;
     for (std::size_t i = 0; i < boundaries.size(); ++i) {
-        if (!params[i].empty()) {
-            loops.push_back(ParamLoop(*carrier, params[i]));
-            continue;
-        }
         PArray<MbCurve3D> model{5, 5, false};
         for (std::uint32_t k = 0; k < boundaries[i]->modelCurves.count; ++k) {
             MbCurve3D* curve = boundaries[i]->modelCurves[k];
@@ -590,7 +650,8 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
             }
             model.Add(AddRefItem(curve));
         }
-        loops.push_back(ModelLoop(*carrier, model));
+        loops.push_back(params[i].empty() ? ModelLoop(*carrier, model)
+                                          : ParamLoop(*carrier, params[i], model));
         ReleaseAll(model);
     }
     if (loops.size() == 2 && loops[0].JoinRing(loops[1], *carrier)) loops.pop_back();

@@ -391,7 +391,7 @@ TEST_F(HostModelFiles, OpenAndInsideOutSolidsAreNeverValid) {
 // A writer that refuses an invalid body writes nothing, and the run says so of the input: a single
 // trimmed face has no B-rep solid to be written as.
 TEST_F(HostModelFiles, AWriterThatRefusesABodyNamesTheInput) {
-    const std::string face = std::string(VELMAR_SAMPLES_DIR) + "/more/iges/PRO20359-L15.igs";
+    const std::string face = std::string(VELMAR_SAMPLES_DIR) + "/more/iges/CTS17806-38038.igs";
     if (!std::filesystem::exists(face)) GTEST_SKIP() << "no sample files at " << VELMAR_SAMPLES_DIR;
     const HostRun run = RunVelmar("convert --log - --brep '" + face + "' out.igs", dir_);
     EXPECT_EQ(run.status, 1) << run.output;

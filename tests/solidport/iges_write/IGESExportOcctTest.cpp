@@ -667,6 +667,59 @@ TEST_F(IGESExportOcct, FaceRunningPastItsSurfacesRange) {
     }
 }
 
+// A box of 40 x 30 x 20 whose top face's plane is lifted 0.01 mm off its edges, as files give
+// faces whose edges lie a few hundredths off their surfaces. Written as trimmed surfaces, each
+// boundary gives the edges as model-space curves and their images on the surface; our reader
+// takes the model-space curves where the images part from them, so the faces on either side of
+// an edge meet (on the images alone the top face met no side, and the shell was open). It reads
+// one closed, valid solid of 6 faces and 12 edges, whose volume lies between the box's and that of
+// the box 0.01 higher; so does Open CASCADE.
+TEST_F(IGESExportOcct, EdgesOffTheirSurfaceReadBackJoined) {
+    const double w = 40, d = 30, h = 20, lift = 0.01;
+    MbSolid* box = CreateBoxSolid(MbPlacement3D(), w, d, h);
+    int top = 0;
+    for (std::size_t f = 0; f < box->GetFacesCount(); ++f) {
+        MbFace& face = *box->GetFace(f);
+        MbVector3D normal;
+        face.GetSurface().Normal(0, 0, normal);
+        MbCartPoint3D p;
+        face.GetSurface().PointOn(0, 0, p);
+        if (std::fabs(p.z - h) > 1e-9 || std::fabs(normal.z) < 0.5) continue;
+        ++top;
+        MbSurface* lifted = face.GetSurface().Duplicate();
+        lifted->Move(MbVector3D(0, 0, lift));
+        face.ChangeCarrier(face.GetSurface(), *lifted);
+    }
+    ASSERT_EQ(top, 1);
+    Lumps lumps;
+    lumps.Add(box, MbMatrix3D());
+    const double low = w * d * h, high = w * d * (h + lift);
+    FileNameSource out(path_.string(), true, false);
+    std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+    ASSERT_TRUE(converter->ExportIGES(&out, lumps.list, nullptr));
+    const Read occt = ReadWithOcct(path_);
+    ASSERT_EQ(occt.solidVolumes.size(), 1u);
+    EXPECT_TRUE(occt.valid);
+    EXPECT_GE(occt.solidVolumes[0], low - 1e-9 * low);
+    EXPECT_LE(occt.solidVolumes[0], high + 1e-9 * high);
+    Lumps back;
+    FileNameSource in(path_.string());
+    EXPECT_TRUE(converter->ImportIGES(&in, back.list, nullptr));
+    fs::remove(fs::path(path_).replace_extension(".log"));
+    ASSERT_EQ(back.list.count, 1u);
+    const MbSolid& solid = *back.list[0].solid;
+    EXPECT_EQ(solid.GetFacesCount(), 6u);
+    RPArray<MbCurveEdge> edges;
+    solid.GetShell()->GetEdgesArray(edges);
+    EXPECT_EQ(edges.count, 12u);
+    std::string why;
+    EXPECT_TRUE(OcctBridge::CheckSolid(solid, &why)) << why;
+    double v = 0, a = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(solid, v, a));
+    EXPECT_GE(v, low - 1e-9 * low);
+    EXPECT_LE(v, high + 1e-9 * high);
+}
+
 MbMatrix3D At(double x, double y, double z) {
     MbMatrix3D m;
     m.Move(MbVector3D(x, y, z));
