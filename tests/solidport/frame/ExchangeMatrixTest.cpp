@@ -91,6 +91,42 @@ const std::vector<KnownCell> kKnown = {
     {"trj6_as1-pe-203.stp", "IGES-surf", "occt",
      "the assembly's solids meet at edges, and the sewing of all the file's trimmed surfaces at once "
      "joins them (2 solids of 18)"},
+    // The further samples, written as IGES only.
+    {"CTS17806-38038.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
+    {"OCC131-1.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
+    {"OCC17026-1.igs", "read", "ours", "four trimmed faces that bound no solid: an open shell"},
+    {"PRO19800.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
+    {"PRO20359-L15.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
+    {"PRO20360-T5.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
+    {"PRO20538-W13.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
+    {"bug24012_face.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
+    {"OCC23123-test.step", "IGES-surf", "occt",
+     "boxes that meet at faces: the sewing of all the file's trimmed surfaces at once joins two (5 solids "
+     "of 6)"},
+    {"brep_wv1.stp", "IGES-surf", "occt",
+     "a box with cavities: trimmed surfaces carry no shells, so the cavities' faces are sewn into closed "
+     "shells of their own (3 solids of 1)"},
+    {"ec_exhaust-A.stp", "IGES-surf", "occt",
+     "two of the solids meet along edges, and the sewing of all the file's trimmed surfaces at once "
+     "joins them into one shell and leaves a sliver"},
+    {"ec_exhaust-A.stp", "IGES-brep", "ours",
+     "Open CASCADE fails (NCollection_Array1::Create) on the plates of the fourth solid read back, whose "
+     "loops carry 2D splines of knots 7e-9 apart"},
+    {"trj12_is1-oc-214.stp", "IGES-surf", "occt",
+     "cubes that meet at faces: the sewing of all the file's trimmed surfaces at once joins them (1 solid "
+     "of 5)"},
+    {"trj2_as1-id-203.stp", "IGES-surf", "occt",
+     "the assembly's solids meet: the sewing of all the file's trimmed surfaces at once joins them (5 "
+     "solids of 18)"},
+    {"trj4_s1-tu-214.stp", "IGES-surf", "occt",
+     "the assembly's solids meet: the sewing of all the file's trimmed surfaces at once joins them (7 "
+     "solids of 11)"},
+    {"trj4_s1-ug-214.stp", "IGES-surf", "occt",
+     "the assembly's solids meet: the sewing of all the file's trimmed surfaces at once joins them (8 "
+     "solids of 11)"},
+    {"trj4_s1-ug-214.stp", "IGES-surf", "ours",
+     "a face of the tenth solid read back fails the check (BRepCheck_BadOrientationOfSubshape)"},
+    {"trj4_s1-ug-214.stp", "IGES-brep", "occt", "Open CASCADE finds a solid it reads invalid"},
 };
 
 const KnownCell* Known(const std::string& sample, const std::string& column, const std::string& reader) {
@@ -207,7 +243,8 @@ bool WriteMesh(IConvertor3D& converter, Model& model, const std::string& path) {
 }
 
 // Empty when the cell agrees with the sample, else what is wrong.
-std::string Compare(const Solids& sample, const Solids& back, bool mesh) {
+std::string Compare(const Solids& sample, const Solids& back, bool mesh,
+                    double tolerance = kVolumeTolerance) {
     if (!back.read) return "nothing read";
     if (mesh) {
         double total = 0;
@@ -221,7 +258,7 @@ std::string Compare(const Solids& sample, const Solids& back, bool mesh) {
     if (!back.valid) return back.why;
     for (std::size_t i = 0; i < back.volumes.size(); ++i) {
         const double error = std::fabs(back.volumes[i] - sample.volumes[i]) / std::fabs(sample.volumes[i]);
-        if (!(error <= kVolumeTolerance)) {
+        if (!(error <= tolerance)) {
             char text[96];
             std::snprintf(text, sizeof text, "volume %.9g for %.9g", back.volumes[i], sample.volumes[i]);
             return text;
@@ -230,10 +267,10 @@ std::string Compare(const Solids& sample, const Solids& back, bool mesh) {
     return "";
 }
 
-std::vector<fs::path> Samples() {
+std::vector<fs::path> SamplesIn(std::initializer_list<const char*> folders,
+                                const std::set<std::string>& read) {
     std::vector<fs::path> files;
-    const std::set<std::string> read = {".sat", ".stp", ".step", ".igs", ".iges", ".x_t", ".xmt_txt"};
-    for (const char* folder : {"sat", "sat_twins", "step", "iges", "xt"}) {
+    for (const char* folder : folders) {
         const fs::path dir = fs::path(VELMAR_SAMPLES_DIR) / folder;
         if (!fs::is_directory(dir)) continue;
         for (const auto& entry : fs::directory_iterator(dir)) {
@@ -245,6 +282,11 @@ std::vector<fs::path> Samples() {
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::vector<fs::path> Samples() {
+    return SamplesIn({"sat", "sat_twins", "step", "iges", "xt"},
+                     {".sat", ".stp", ".step", ".igs", ".iges", ".x_t", ".xmt_txt"});
 }
 
 class ExchangeMatrix : public testing::TestWithParam<fs::path> {
@@ -262,11 +304,14 @@ protected:
 };
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ExchangeMatrix);
 
-TEST_P(ExchangeMatrix, EveryWrittenFormatReadsBack) {
-    const std::string sample = GetParam().filename().string();
+// Reads the sample, writes it in each of the columns and reads every file back, holding the
+// solids to the sample's within the tolerance of their volumes; prints the row.
+void CheckRow(const fs::path& given, const fs::path& dir, const std::vector<Written>& columns,
+              double tolerance) {
+    const std::string sample = given.filename().string();
     // A copy of its own: readers write their conversion logs beside the file.
-    const fs::path input = dir_ / ("in" + GetParam().extension().string());
-    fs::copy_file(GetParam(), input);
+    const fs::path input = dir / ("in" + given.extension().string());
+    fs::copy_file(given, input);
     Convertor3D converter;
     const Solids original = Ours(converter, input.string());
     // A sample our reader refuses, or reads as something other than valid solids, is listed with
@@ -287,9 +332,9 @@ TEST_P(ExchangeMatrix, EveryWrittenFormatReadsBack) {
     std::ostringstream row;
     row << sample << " (" << original.volumes.size() << " solids"
         << (original.valid ? "" : ", " + original.why) << "):";
-    for (const Written& w : kWritten) {
+    for (const Written& w : columns) {
         const auto started = std::chrono::steady_clock::now();
-        const std::string path = (dir_ / w.file).string();
+        const std::string path = (dir / w.file).string();
         WriteOptions options;
         options.brep = w.brep;
         const bool stl = fs::path(path).extension() == ".stl";
@@ -303,7 +348,8 @@ TEST_P(ExchangeMatrix, EveryWrittenFormatReadsBack) {
             const bool ours = std::string(reader) == "ours";
             if ((ours && stl) || (!ours && !occt)) continue;
             std::string fault = wrote ? "" : "not written";
-            if (fault.empty()) fault = Compare(original, ours ? Ours(converter, path) : Occt(path), stl);
+            if (fault.empty())
+                fault = Compare(original, ours ? Ours(converter, path) : Occt(path), stl, tolerance);
             const KnownCell* known = Known(sample, w.column, reader);
             row << "  " << w.column << "/" << reader << " "
                 << (fault.empty() ? (known ? "ok (listed as failing: take it off the list)" : "ok")
@@ -318,6 +364,11 @@ TEST_P(ExchangeMatrix, EveryWrittenFormatReadsBack) {
             << " s]";
     }
     std::printf("%s\n", row.str().c_str());
+}
+
+TEST_P(ExchangeMatrix, EveryWrittenFormatReadsBack) {
+    CheckRow(GetParam(), dir_, std::vector<Written>(std::begin(kWritten), std::end(kWritten)),
+             kVolumeTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, ExchangeMatrix, testing::ValuesIn(Samples()), SampleName);
@@ -351,5 +402,20 @@ TEST(ExchangeMatrixExtra, StepSolidsComeBackThroughSat) {
         fs::remove_all(dir);
     }
 }
+
+// The further STEP and IGES samples written as IGES in both forms: every solid comes back from
+// either reader, valid and of its volume within 1e-4 (faces other systems give a few hundredths off
+// their surfaces, and the files' own resolutions, keep no more).
+class IgesSamples : public ExchangeMatrix {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(IgesSamples);
+
+TEST_P(IgesSamples, WrittenAsIgesReadsBack) {
+    CheckRow(GetParam(), dir_, {kWritten[3], kWritten[4]}, 1.0e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(More, IgesSamples,
+                         testing::ValuesIn(SamplesIn({"more/step", "more/iges"},
+                                                     {".stp", ".step", ".igs", ".iges"})),
+                         SampleName);
 
 } // namespace
