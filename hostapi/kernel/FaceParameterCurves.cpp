@@ -571,7 +571,10 @@ MbCurve3D* ParameterLine(const MbSurface& surface, const Turning& turning, doubl
 // direction, the tube of a torus) bounded by two full rings along the closed direction, each at
 // one value of the other parameter, and no seam: the seam is the surface's parameter line at the
 // start of the period (or through the vertex of a ring that a face done before holds), running from
-// the first ring through the face to the second, and both rings start there.
+// the first ring through the face to the second, and both rings start there. On a surface that
+// cannot be turned a held ring keeps its vertex and is cut where the line crosses it instead.
+bool CutAt(MbCurveEdge& edge, const MbCartPoint3D& p);
+
 void AddParameterLineSeam(MbFace& face) {
     const MbSurface& surface = face.GetSurface();
     Turning turning;
@@ -616,13 +619,33 @@ void AddParameterLineSeam(MbFace& face) {
         sign = FaceSide(face, turning, *face.GetLoop(round[0]));
     MbCurve3D* seam = ParameterLine(surface, turning, turn, at[0], at[1], sign);
     if (!seam) return;
-    for (int k = 0; k < 2; ++k)
-        if (!held[k] && !StartClosedEdgeAt(face.GetLoop(round[k])->GetOrientedEdge(0)->GetCurveEdge(),
-                                           turning.PointAt(surface, turn, at[k]))) {
+    std::size_t first[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        MbLoop& ring = *face.GetLoop(round[k]);
+        if (held[k]) continue;
+        MbCurveEdge& edge = ring.GetOrientedEdge(0)->GetCurveEdge();
+        const MbCartPoint3D target = turning.PointAt(surface, turn, at[k]);
+        bool placed = false;
+        if (!IsHeld(ring)) {
+            placed = StartClosedEdgeAt(edge, target);
+        } else {
+            const MbCurve3D& curve = edge.GetCurve();
+            double t = curve.GetTMin();
+            MbCartPoint3D on = target;
+            if (curve.NearPointProjection(target, t, false)) curve.PointOn(t, on);
+            placed = on.DistanceToPoint(edge.GetBegVertex().GetCartPoint()) < Math3D::lengthEpsilon ||
+                     CutAt(edge, on);
+            for (std::size_t e = 0; placed && e < ring.GetEdgesCount(); ++e)
+                if (ring.GetOrientedEdge(e)->GetBegVertex().GetCartPoint().DistanceToPoint(on) <
+                    Math3D::lengthEpsilon)
+                    first[k] = e;
+        }
+        if (!placed) {
             delete seam;
             return;
         }
-    JoinAlongSeam(face, round[0], 0, round[1], 0, *seam);
+    }
+    JoinAlongSeam(face, round[0], first[0], round[1], first[1], *seam);
 }
 
 // Replaces each use of the edge by uses of the two pieces, in the loops that hold them.

@@ -7,7 +7,10 @@
 #include "hostapi/kernel/MbOffsetCurve.h"
 #include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbPlaneCurve.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "tests/hostapi/kernel/MeshVolume.h"
@@ -396,3 +399,82 @@ TEST(TopologyTest, FacesOnOffsetsGetTheirSeams) {
         EXPECT_NEAR(MeshVolume(*solid), expected, 1e-4 * expected);
     }
 }
+
+namespace {
+
+constexpr double kPi = Math::PI;
+
+// Whether every edge of the shell's faces begins and ends at its vertices.
+bool EdgesMeetTheirVertices(const MbFaceShell& shell) {
+    for (std::size_t f = 0; f < shell.GetFacesCount(); ++f)
+        for (std::size_t l = 0; l < shell.GetFace(f)->GetLoopsCount(); ++l) {
+            const MbLoop& loop = *shell.GetFace(f)->GetLoop(l);
+            for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
+                const MbCurveEdge& edge = loop.GetOrientedEdge(e)->GetCurveEdge();
+                MbCartPoint3D a, b;
+                edge.GetCurve().PointOn(edge.GetCurve().GetTMin(), a);
+                edge.GetCurve().PointOn(edge.GetCurve().GetTMax(), b);
+                if (!edge.IsSameSense()) std::swap(a, b);
+                if (a.DistanceToPoint(edge.GetBegVertex().GetCartPoint()) > 1e-9 ||
+                    b.DistanceToPoint(edge.GetEndVertex().GetCartPoint()) > 1e-9)
+                    return false;
+            }
+        }
+    return true;
+}
+
+// A cylinder whose side is two bands: the lower one with its seam, from the file, at an angle off
+// the start of the turn; the upper one on a closed spline between the middle ring and the top one,
+// with no seam. The spline band gets its seam on its own parameter line at the start of its turn,
+// and the middle ring's vertex, where the lower seam ends, stays where it is.
+TEST(CompleteClosedSurfaceFace, RingHeldByANeighboursSeamKeepsItsVertex) {
+    const double r = 4, h = 6, angle = 1.0;
+    const MbCartPoint3D o(1, 2, 3);
+    const MbVector3D z(0, 0, 1), x(0.6, 0.8, 0);
+    const MbPlacement3D at(o, z, x), top(o + z * h, z, x);
+    auto* cylinder = new MbCylinderSurface(r, h, at);
+    MbSplineSurface* spline = NurbsSurfaceOf(MbCylinderSurface(r, h, at), 0, 2 * kPi, 0.5, 1, true);
+    ASSERT_NE(spline, nullptr);
+    MbCartPoint3D p;
+    cylinder->PointOn(angle, 0, p);
+    auto* foot = new MbVertex(p);
+    MbCartPoint3D held;
+    cylinder->PointOn(angle, 0.5, held);
+    auto* middle = new MbVertex(held);
+    cylinder->PointOn(0, 1, p);
+    auto* head = new MbVertex(p);
+    auto* low = new MbCurveEdge(*foot, *foot, *CurveU(*cylinder, 0, angle, angle + 2 * kPi), true);
+    auto* mid = new MbCurveEdge(*middle, *middle, *CurveU(*cylinder, 0.5, angle, angle + 2 * kPi), true);
+    auto* high = new MbCurveEdge(*head, *head, *CurveU(*cylinder, 1, 0, 2 * kPi), true);
+    auto* seam = new MbCurveEdge(*foot, *middle, *CurveV(*cylinder, angle, 0, 0.5), true);
+    const auto loopOf = [](std::vector<std::pair<MbCurveEdge*, bool>> uses) {
+        auto* loop = new MbLoop();
+        for (const auto& [edge, along] : uses) loop->AddEdge(*new MbOrientedEdge(*edge, along));
+        return loop;
+    };
+    auto* floor = new MbFace(*new MbPlane(at), false);
+    floor->AddLoop(*loopOf({{low, false}}));
+    auto* roof = new MbFace(*new MbPlane(top), true);
+    roof->AddLoop(*loopOf({{high, true}}));
+    auto* lower = new MbFace(*cylinder, true);
+    lower->AddLoop(*loopOf({{low, true}, {seam, true}, {mid, false}, {seam, false}}));
+    auto* upper = new MbFace(*spline, true);
+    upper->AddLoop(*loopOf({{mid, true}}));
+    upper->AddLoop(*loopOf({{high, false}}));
+    auto* shell = new MbFaceShell();
+    std::vector<SeamPlane> seamPlanes;
+    for (MbFace* face : {floor, roof, lower, upper}) shell->AddFace(*face);
+    for (MbFace* face : {floor, roof, lower, upper}) CompleteClosedSurfaceFace(*face, seamPlanes);
+    shell->SetClosed(true);
+    MbRef<MbSolid> solid(new MbSolid(shell, nullptr));
+    EXPECT_TRUE(EdgesMeetTheirVertices(*shell));
+    EXPECT_LT(middle->GetCartPoint().DistanceToPoint(held), 1e-9);
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(*solid, &reason)) << reason;
+    double volume = 0, area = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(*solid, volume, area));
+    EXPECT_NEAR(volume, kPi * r * r * h, 1e-7 * kPi * r * r * h);
+    EXPECT_NEAR(area, 2 * kPi * r * (r + h), 1e-7 * 2 * kPi * r * (r + h));
+}
+
+} // namespace
