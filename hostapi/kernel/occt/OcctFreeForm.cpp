@@ -24,6 +24,7 @@
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -41,6 +42,21 @@ void Runs(const std::vector<double>& flat, TColStd_Array1OfReal& knots, TColStd_
         knots.SetValue(static_cast<int>(i) + 1, values[i]);
         mults.SetValue(static_cast<int>(i) + 1, counts[i]);
     }
+}
+
+// Knots a few nanometres of parameter apart (pieces joined end to end by a writer) make Open
+// CASCADE's same-parameter pass split the curve there and ask for memory without bound. Such a
+// knot is removed where the curve stays within the confusion tolerance; else the curve is not used.
+bool DropCrowdedKnots(Geom2d_BSplineCurve& curve) {
+    const double gap = 1e-7 * std::max(1.0, curve.LastParameter() - curve.FirstParameter());
+    for (int i = 2; i < curve.NbKnots();) {
+        if (curve.Knot(i) - curve.Knot(i - 1) >= gap && curve.Knot(i + 1) - curve.Knot(i) >= gap) {
+            ++i;
+            continue;
+        }
+        if (!curve.RemoveKnot(i, 0, Precision::Confusion())) return false;
+    }
+    return curve.NbKnots() < 2 || curve.Knot(2) - curve.Knot(1) >= gap;
 }
 
 gp_Pnt Pnt(const MbCartPoint3D& p) {
@@ -74,7 +90,8 @@ bool NurbsCurve3D(const MbCurve3D& curve, OcctCurve& out) {
     return true;
 }
 
-Handle(Geom2d_Curve) NurbsCurve2D(const MbNurbs& curve, const OcctCurve& edgeMap, const OcctSurface& faceMap) {
+Handle(Geom2d_Curve)
+    NurbsCurve2D(const MbNurbs& curve, const OcctCurve& edgeMap, const OcctSurface& faceMap) {
     MbNurbs copy(curve);
     copy.UnClamped(false);
     if (!copy.IsValid() || !(edgeMap.alpha > 0.0)) return Handle(Geom2d_Curve)();
@@ -93,7 +110,8 @@ Handle(Geom2d_Curve) NurbsCurve2D(const MbNurbs& curve, const OcctCurve& edgeMap
     TColStd_Array1OfInteger mults(1, 1);
     Runs(flat, knots, mults);
     try {
-        return new Geom2d_BSplineCurve(poles, weights, knots, mults, d.degree);
+        Handle(Geom2d_BSplineCurve) out = new Geom2d_BSplineCurve(poles, weights, knots, mults, d.degree);
+        return DropCrowdedKnots(*out) ? out : Handle(Geom2d_BSplineCurve)();
     } catch (const Standard_Failure&) {
         return Handle(Geom2d_Curve)();
     }

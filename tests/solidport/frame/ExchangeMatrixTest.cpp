@@ -72,7 +72,6 @@ struct KnownCell {
     const char* column;
     const char* reader;
     const char* why;
-    bool run = true; // false: reading the cell's file takes more memory than a test may
 };
 const std::vector<KnownCell> kKnown = {
     {"BUC50025.igs", "read", "ours", "untrimmed surfaces only: the reader gives an open shell, no solid"},
@@ -110,10 +109,6 @@ const std::vector<KnownCell> kKnown = {
     {"ec_exhaust-A.stp", "IGES-surf", "occt",
      "two of the solids meet along edges, and the sewing of all the file's trimmed surfaces at once "
      "joins them into one shell and leaves a sliver"},
-    {"ec_exhaust-A.stp", "IGES-brep", "ours",
-     "Open CASCADE fails (NCollection_Array1::Create, or runs out of memory) on the plates of the fourth "
-     "solid read back, whose loops carry 2D splines of knots 7e-9 apart",
-     false},
     {"trj12_is1-oc-214.stp", "IGES-surf", "occt",
      "cubes that meet at faces: the sewing of all the file's trimmed surfaces at once joins them (1 solid "
      "of 5)"},
@@ -349,14 +344,10 @@ void CheckRow(const fs::path& given, const fs::path& dir, const std::vector<Writ
         for (const char* reader : {"ours", "occt"}) {
             const bool ours = std::string(reader) == "ours";
             if ((ours && stl) || (!ours && !occt)) continue;
-            const KnownCell* known = Known(sample, w.column, reader);
-            if (known && !known->run) {
-                row << "  " << w.column << "/" << reader << " not run as listed (" << known->why << ")";
-                continue;
-            }
             std::string fault = wrote ? "" : "not written";
             if (fault.empty())
                 fault = Compare(original, ours ? Ours(converter, path) : Occt(path), stl, tolerance);
+            const KnownCell* known = Known(sample, w.column, reader);
             row << "  " << w.column << "/" << reader << " "
                 << (fault.empty() ? (known ? "ok (listed as failing: take it off the list)" : "ok")
                                   : (known ? "fails as listed (" + fault + ")" : "FAILS (" + fault + ")"));
