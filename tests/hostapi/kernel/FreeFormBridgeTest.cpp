@@ -9,10 +9,16 @@
 #include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "hostapi/kernel/occt/OcctFreeForm.h"
 #include "hostapi/kernel/occt/OcctShape.h"
 
+#include <Geom2d_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -140,6 +146,60 @@ TEST(FreeFormBridge, ClosedFormsConvertWithTheirParameters) {
     }
     ring->Release();
     donut->Release();
+}
+
+// Pieces joined end to end can leave knots nanometres apart, where Open CASCADE's same-parameter
+// pass splits a curve and asks for memory without bound. The bridge removes such a knot where the
+// curve stays put, and else gives no curve (the edge's 2D curve is then made again).
+TEST(FreeFormBridge, KnotsNanometresApartAreRemovedOrTheCurveIsNotUsed) {
+    const double joint = 0.5, sliver = 7e-9;
+    // A smooth cubic with two simple knots a sliver apart, made by knot insertion.
+    TColgp_Array1OfPnt2d bezier(1, 4);
+    bezier.SetValue(1, gp_Pnt2d(0, 0)), bezier.SetValue(2, gp_Pnt2d(0.3, 0.8));
+    bezier.SetValue(3, gp_Pnt2d(0.7, -0.2)), bezier.SetValue(4, gp_Pnt2d(1, 0.5));
+    TColStd_Array1OfReal ends(1, 2);
+    TColStd_Array1OfInteger fours(1, 2);
+    ends.SetValue(1, 0), ends.SetValue(2, 1), fours.Init(4);
+    Geom2d_BSplineCurve smooth(bezier, ends, fours, 3);
+    smooth.InsertKnot(joint), smooth.InsertKnot(joint + sliver);
+    SArray<MbCartPoint> points;
+    SArray<double> weights, knots;
+    for (int i = 1; i <= smooth.NbPoles(); ++i)
+        points.Add(MbCartPoint(smooth.Pole(i).X(), smooth.Pole(i).Y())), weights.Add(1.0);
+    for (int i = 1; i <= smooth.NbKnots(); ++i)
+        for (int m = 0; m < smooth.Multiplicity(i); ++m) knots.Add(smooth.Knot(i));
+    MbNurbs curve;
+    ASSERT_TRUE(curve.Init(4, false, points, weights, knots));
+    const auto spline = Handle(Geom2d_BSplineCurve)::DownCast(
+        OcctBridge::NurbsCurve2D(curve, OcctBridge::OcctCurve{}, OcctBridge::OcctSurface{}));
+    ASSERT_FALSE(spline.IsNull());
+    EXPECT_EQ(spline->NbKnots(), 3);
+    for (int i = 0; i <= 40; ++i) {
+        const double t = i / 40.0;
+        MbCartPoint p;
+        curve.PointOn(t, p);
+        EXPECT_LT(spline->Value(t).Distance(gp_Pnt2d(p.x, p.y)), 1e-9) << t;
+    }
+
+    // Two pieces meeting at an angle, with a sliver collapsed to their common point between them:
+    // the sliver's knot cannot go without moving the curve.
+    const MbCartPoint a[] = {{0, 0}, {0.2, 0.4}, {0.4, 0.1}, {0.6, 0.3}};
+    const MbCartPoint b[] = {{0.6, 0.3}, {0.7, 0.9}, {0.9, 0.2}, {1.0, 0.5}};
+    points.count = weights.count = knots.count = 0;
+    for (const MbCartPoint& p : a) points.Add(p);
+    for (int i = 0; i < 2; ++i) points.Add(a[3]);
+    for (const MbCartPoint& p : b) points.Add(p);
+    for (uint32_t i = 0; i < points.count; ++i) weights.Add(1.0);
+    for (double k : {0.0, 0.0, 0.0, 0.0, joint, joint, joint, joint + sliver, joint + sliver, joint + sliver,
+                     1.0, 1.0, 1.0, 1.0})
+        knots.Add(k);
+    MbNurbs corner;
+    ASSERT_TRUE(corner.Init(4, false, points, weights, knots));
+    const auto cornered = Handle(Geom2d_BSplineCurve)::DownCast(
+        OcctBridge::NurbsCurve2D(corner, OcctBridge::OcctCurve{}, OcctBridge::OcctSurface{}));
+    if (!cornered.IsNull())
+        for (int i = 2; i <= cornered->NbKnots(); ++i)
+            EXPECT_GT(cornered->Knot(i) - cornered->Knot(i - 1), 1e-7);
 }
 
 } // namespace
