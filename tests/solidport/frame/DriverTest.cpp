@@ -497,18 +497,20 @@ TEST(FrameRecords, ReservedArenaHoldsTheRecordsThatFollow) {
     for (Point* point : points) delete point;
 }
 
+// A record that tells its deletion by its value, and keeps something or nothing.
+struct Counted : PseudoObj {
+    Counted(int v, std::vector<int>& deleted_, bool keeps) : value(v), deleted(deleted_) {
+        keepsNothing = !keeps;
+    }
+    ~Counted() override { deleted.push_back(value); }
+    int value;
+    std::vector<int>& deleted;
+};
+
 // Emptying the list deletes, in list order, every record but those that keep nothing and lie in
 // blocks: those are dropped unread, and the blocks are handed out again from the start once the
 // deleted ones are gone too. A record that keeps nothing but came from the heap is deleted.
 TEST(FrameRecords, EmptyingTheListDropsRecordsThatKeepNothing) {
-    struct Counted : PseudoObj {
-        Counted(int v, std::vector<int>& deleted_, bool keeps) : value(v), deleted(deleted_) {
-            keepsNothing = !keeps;
-        }
-        ~Counted() override { deleted.push_back(value); }
-        int value;
-        std::vector<int>& deleted;
-    };
     RecordArena arena;
     RecordList list(0, 10, true);
     std::vector<int> deleted;
@@ -539,15 +541,6 @@ TEST(FrameRecords, EmptyingTheListDropsRecordsThatKeepNothing) {
 
 // The list beside a plain vector of the same values, changed alike; records come from the blocks.
 struct MarkedList {
-    struct Counted : PseudoObj {
-        Counted(int v, std::vector<int>& deleted_, bool keeps) : value(v), deleted(deleted_) {
-            keepsNothing = !keeps;
-        }
-        ~Counted() override { deleted.push_back(value); }
-        int value;
-        std::vector<int>& deleted;
-    };
-
     RecordArena arena;
     RecordList list{0, 4, true};
     std::vector<int> model;
@@ -639,7 +632,7 @@ TEST(FrameRecords, MarksFollowRecordsThroughEveryChange) {
         c.change(l);
         ASSERT_EQ(l.list.count, l.model.size());
         for (std::uint32_t i = 0; i < l.list.count; ++i)
-            EXPECT_EQ(static_cast<MarkedList::Counted*>(l.list[i])->value, l.model[i]) << i;
+            EXPECT_EQ(static_cast<Counted*>(l.list[i])->value, l.model[i]) << i;
         l.list.Clear();
         for (int value = 0; value < l.next; ++value) {
             const auto times = std::count(l.deleted.begin(), l.deleted.end(), value);
@@ -647,7 +640,7 @@ TEST(FrameRecords, MarksFollowRecordsThroughEveryChange) {
             EXPECT_EQ(times, keeps ? 1 : times) << value;
             EXPECT_LE(times, 1) << value;
         }
-        MarkedList::Counted* again = l.Make(true);
+        Counted* again = l.Make(true);
         EXPECT_EQ(again, first);
         delete again;
     }

@@ -233,6 +233,21 @@ protected:
         return solids;
     }
 
+    // The one solid our reader takes back from the file, with the given number of faces and valid
+    // by Open CASCADE's check; null when the file gives another number of solids.
+    const MbSolid* ReadBackOneSolid(Convertor3D& converter, Lumps& back, std::size_t faces) {
+        FileNameSource in(path_.string());
+        EXPECT_TRUE(converter.ImportIGES(&in, back.list, nullptr));
+        fs::remove(fs::path(path_).replace_extension(".log"));
+        EXPECT_EQ(back.list.count, 1u);
+        if (back.list.count != 1) return nullptr;
+        const MbSolid& solid = *back.list[0].solid;
+        EXPECT_EQ(solid.GetFacesCount(), faces);
+        std::string why;
+        EXPECT_TRUE(OcctBridge::CheckSolid(solid, &why)) << why;
+        return &solid;
+    }
+
     fs::path path_;
 };
 
@@ -579,15 +594,10 @@ TEST_F(IGESExportOcct, BandOfClosedSplineBetweenTwoCirclesReadsBackWhole) {
         std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
         ASSERT_TRUE(converter->ExportIGES(&out, lumps.list, nullptr));
         Lumps back;
-        FileNameSource in(path_.string());
-        EXPECT_TRUE(converter->ImportIGES(&in, back.list, nullptr));
-        fs::remove(fs::path(path_).replace_extension(".log"));
-        ASSERT_EQ(back.list.count, 1u);
-        const MbSolid& solid = *back.list[0].solid;
-        EXPECT_EQ(solid.GetFacesCount(), 3u);
-        EXPECT_TRUE(OcctBridge::CheckSolid(solid, nullptr));
+        const MbSolid* solid = ReadBackOneSolid(*converter, back, 3);
+        ASSERT_NE(solid, nullptr);
         double v = 0, a = 0;
-        ASSERT_TRUE(OcctBridge::MassProperties(solid, v, a));
+        ASSERT_TRUE(OcctBridge::MassProperties(*solid, v, a));
         EXPECT_NEAR(v, volume, 1e-6 * volume);
     }
 }
@@ -652,15 +662,10 @@ TEST_F(IGESExportOcct, FaceRunningPastItsSurfacesRange) {
             }
             EXPECT_EQ(patches, 1);
             Lumps back;
-            FileNameSource in(path_.string());
-            EXPECT_TRUE(converter->ImportIGES(&in, back.list, nullptr));
-            fs::remove(fs::path(path_).replace_extension(".log"));
-            ASSERT_EQ(back.list.count, 1u);
-            const MbSolid& solid = *back.list[0].solid;
-            EXPECT_EQ(solid.GetFacesCount(), 6u);
-            EXPECT_TRUE(OcctBridge::CheckSolid(solid, nullptr));
+            const MbSolid* solid = ReadBackOneSolid(*converter, back, 6);
+            ASSERT_NE(solid, nullptr);
             double v = 0, a = 0;
-            ASSERT_TRUE(OcctBridge::MassProperties(solid, v, a));
+            ASSERT_TRUE(OcctBridge::MassProperties(*solid, v, a));
             EXPECT_NEAR(v, volume, 1e-6 * volume);
             EXPECT_NEAR(a, area, 1e-6 * area);
         }
@@ -703,19 +708,13 @@ TEST_F(IGESExportOcct, EdgesOffTheirSurfaceReadBackJoined) {
     EXPECT_GE(occt.solidVolumes[0], low - 1e-9 * low);
     EXPECT_LE(occt.solidVolumes[0], high + 1e-9 * high);
     Lumps back;
-    FileNameSource in(path_.string());
-    EXPECT_TRUE(converter->ImportIGES(&in, back.list, nullptr));
-    fs::remove(fs::path(path_).replace_extension(".log"));
-    ASSERT_EQ(back.list.count, 1u);
-    const MbSolid& solid = *back.list[0].solid;
-    EXPECT_EQ(solid.GetFacesCount(), 6u);
+    const MbSolid* solid = ReadBackOneSolid(*converter, back, 6);
+    ASSERT_NE(solid, nullptr);
     RPArray<MbCurveEdge> edges;
-    solid.GetShell()->GetEdgesArray(edges);
+    solid->GetShell()->GetEdgesArray(edges);
     EXPECT_EQ(edges.count, 12u);
-    std::string why;
-    EXPECT_TRUE(OcctBridge::CheckSolid(solid, &why)) << why;
     double v = 0, a = 0;
-    ASSERT_TRUE(OcctBridge::MassProperties(solid, v, a));
+    ASSERT_TRUE(OcctBridge::MassProperties(*solid, v, a));
     EXPECT_GE(v, low - 1e-9 * low);
     EXPECT_LE(v, high + 1e-9 * high);
 }
