@@ -546,7 +546,7 @@ public:
         // to a pole.
         for (const OcctFace& face : out.faces) {
             std::vector<TopoDS_Edge> poles;
-            if (MayCollapse(face.map.surface)) ClosePoles(face.face, poles);
+            ClosePoles(face.face, poles);
             std::vector<TopoDS_Edge> seams;
             double low[2], high[2];
             Range(face, low, high);
@@ -615,14 +615,6 @@ private:
         PlaceLoops(face.face, period, low, [&](const TopoDS_Edge& edge) {
             return !projected.count({edge.TShape().get(), face.face.TShape().get()});
         });
-    }
-
-    // Whether the surface may shrink to a point along a line of its parameters: a plane never
-    // does, nor a cylinder of some width, whose derivatives keep their lengths everywhere.
-    static bool MayCollapse(const Handle(Geom_Surface) & surface) {
-        if (surface->DynamicType() == STANDARD_TYPE(Geom_Plane)) return false;
-        const Handle(Geom_CylindricalSurface) cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface);
-        return cylinder.IsNull() || !(cylinder->Radius() > Precision::Confusion());
     }
 
     // The range of the face's surface in Open CASCADE's parameters.
