@@ -165,16 +165,12 @@ int SetProduct(const std::string& folder) {
 // The product answers -1 when the provider cannot reach it: say why, as far as the registry tells.
 std::string Refusal(int answer) {
     if (answer != -1) return "the product answered " + std::to_string(answer);
-    HKEY key = nullptr;
-    char folder[1024] = {};
-    std::uint32_t size = sizeof(folder) - 1;
-    const bool set = RegOpenKeyExA(HKEY_LOCAL_MACHINE, productKey, 0, KEY_READ, &key) == ERROR_SUCCESS &&
-                     RegQueryValueExA(key, "Path", nullptr, nullptr, reinterpret_cast<std::uint8_t*>(folder),
-                                      &size) == ERROR_SUCCESS &&
-                     folder[0];
-    if (key) RegCloseKey(key);
-    if (!set) return "the product's folder is not set: run velmar vault product DIR";
-    return std::string("the product's library in ") + folder + " could not be used";
+    std::string folder;
+    if (!velmar::platform::ReadRegistryText(std::string("HKEY_LOCAL_MACHINE\\") + productKey, "Path",
+                                            folder) ||
+        folder.empty())
+        return "the product's folder is not set: run velmar vault product DIR";
+    return "the product's library in " + folder + " could not be used";
 }
 
 int Save(const std::string& file, const std::vector<std::string>& attrs) {
