@@ -149,6 +149,16 @@ double MeshTolerance(const Case& c) {
     return c.apex ? 2e-3 : 3e-4;
 }
 
+// The solid passes Open CASCADE's check and has the closed forms' volume and area, to a share of each.
+void ExpectMeasures(const MbSolid& solid, double volume, double area, double share) {
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+    double v = 0, a = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(solid, v, a));
+    EXPECT_NEAR(v, volume, share * volume);
+    EXPECT_NEAR(a, area, share * area);
+}
+
 TEST(ClosedBandTest, BandsWithoutSeamsBoundTheirSolids) {
     const double r = 4, h = 7;
     const MbPlacement3D at(MbCartPoint3D(1, 2, 3), MbVector3D(0, 0, 1), MbVector3D(0.6, 0.8, 0));
@@ -223,12 +233,7 @@ TEST(ClosedBandTest, BandsWithoutSeamsBoundTheirSolids) {
             Held solid(
                 BandSolid(*side, c.sense, c.closedInU, c.a0, c.a1, with2D, c.hole, nullptr, nullptr, c.apex));
             for (int i = 0; i < c.conversions; ++i) {
-                std::string reason;
-                EXPECT_TRUE(OcctBridge::CheckSolid(*solid.solid, &reason)) << reason;
-                double volume = 0, area = 0;
-                ASSERT_TRUE(OcctBridge::MassProperties(*solid.solid, volume, area));
-                EXPECT_NEAR(volume, c.volume, 1e-7 * c.volume);
-                EXPECT_NEAR(area, c.area, 1e-7 * c.area);
+                ExpectMeasures(*solid.solid, c.volume, c.area, 1e-7);
                 EXPECT_NEAR(MeshVolume(*solid.solid), c.volume, MeshTolerance(c) * c.volume);
             }
         }
@@ -261,12 +266,7 @@ TEST(ClosedBandTest, SlantedCutsOfACylinderKeepTheirAreas) {
         const double height = c.z1 - c.z0, volume = kPi * r * r * height,
                      area =
                          2 * kPi * r * height + kPi * r * r * (1 / std::cos(c.tilt0) + 1 / std::cos(c.tilt1));
-        std::string reason;
-        EXPECT_TRUE(OcctBridge::CheckSolid(*solid.solid, &reason)) << reason;
-        double v = 0, a = 0;
-        ASSERT_TRUE(OcctBridge::MassProperties(*solid.solid, v, a));
-        EXPECT_NEAR(v, volume, 1e-9 * volume);
-        EXPECT_NEAR(a, area, 1e-9 * area);
+        ExpectMeasures(*solid.solid, volume, area, 1e-9);
         EXPECT_NEAR(MeshVolume(*solid.solid), volume, 3e-4 * volume);
     }
 }
@@ -355,12 +355,7 @@ TEST(ClosedBandTest, FacesMeetingAtPolesBoundTheirSolids) {
         }
         shell->SetClosed(true);
         Held solid(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)));
-        std::string reason;
-        EXPECT_TRUE(OcctBridge::CheckSolid(*solid.solid, &reason)) << reason;
-        double volume = 0, area = 0;
-        ASSERT_TRUE(OcctBridge::MassProperties(*solid.solid, volume, area));
-        EXPECT_NEAR(volume, c.volume, 1e-7 * c.volume);
-        EXPECT_NEAR(area, c.area, 1e-7 * c.area);
+        ExpectMeasures(*solid.solid, c.volume, c.area, 1e-7);
     }
 }
 
