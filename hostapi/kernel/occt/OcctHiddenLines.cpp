@@ -5,6 +5,7 @@
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbMatrix3D.h"
 #include "hostapi/kernel/MbRect.h"
+#include "hostapi/kernel/occt/OcctOutlines.h"
 #include "hostapi/kernel/occt/OcctViewShapes.h"
 
 #include <BRepAdaptor_Surface.hxx>
@@ -903,11 +904,16 @@ bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& s
             shapeNumbers.push_back(*known);
         }
         Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
-        algo->Add(all);
         const gp_Ax2 frame = ViewFrame(place);
         const HLRAlgo_Projector projector(frame);
+        // Outlines in closed form spare the algorithm its search for them; a shape they do not
+        // take is searched as before.
+        Handle(HLRTopoBRep_OutLiner) outliner = new HLRTopoBRep_OutLiner(all);
+        const bool filled = FillOutlines(*outliner, projector);
+        algo->Load(outliner);
         algo->Projector(projector);
         algo->Update();
+        if (filled) ClassifyOnOriginals(*algo->DataStructure(), *outliner);
         algo->Hide();
         HLRBRep_Data& data = *algo->DataStructure();
         int v1, v2, e1, e2, f1, f2;

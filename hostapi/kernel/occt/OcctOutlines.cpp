@@ -1,0 +1,285 @@
+#include "hostapi/kernel/occt/OcctOutlines.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <ElSLib.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_Line.hxx>
+#include <HLRAlgo_Projector.hxx>
+#include <HLRBRep_Data.hxx>
+#include <HLRTopoBRep_OutLiner.hxx>
+#include <Precision.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * M_PI;
+
+// A point where an outline meets a boundary edge.
+struct Meeting {
+    int edge; // in the list of split edges
+    double t; // on the edge
+    gp_Pnt point;
+    TopoDS_Vertex vertex;
+};
+
+// An outline of a cylindrical face: the ruling at u between the meetings at v1 < v2.
+struct Outline {
+    int face; // in the list of faces with outlines
+    double u, v1, v2;
+    int first, last; // meetings
+};
+
+// What the outlines of a shape come to, found before anything is built so that a shape left to
+// Open CASCADE's search keeps its outliner untouched.
+struct Plan {
+    TopTools_IndexedMapOfShape splitEdges; // as they lie in the face whose outline meets them
+    std::vector<std::vector<int>> edgeMeetings;
+    std::vector<Meeting> meetings;
+    TopTools_IndexedMapOfShape outlinedFaces; // as they lie in their shell
+    std::vector<gp_Cylinder> cylinders;       // of the outlined faces
+    std::vector<Outline> outlines;
+};
+
+// The distance of an angle from a multiple of a whole turn.
+double OffTurn(double angle) {
+    const double r = std::remainder(angle, kTwoPi);
+    return std::fabs(r);
+}
+
+// The outlines of a cylindrical face: false where they are not of the plain kind this takes.
+bool PlanCylinder(const TopoDS_Face& face, const gp_Cylinder& cylinder, const gp_Dir& sight, Plan& plan) {
+    // The edges are taken as they lie in the face turned forward, as the outliner's search takes them.
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    const gp_Ax3& frame = cylinder.Position();
+    if (!frame.Direct()) return false;
+    const gp_Vec across = gp_Vec(frame.Direction()).Crossed(gp_Vec(sight));
+    const double sine = across.Magnitude();
+    // Seen along its axis the face has no outline; nearly so, its rulings are left to the search.
+    if (sine <= 1.0e-12) return true;
+    if (sine < 1.0e-6) return false;
+    // The rulings where the normal is square to the sight: first the one towards axis x sight.
+    const gp_Dir w(across);
+    const double u0 = std::atan2(w.Dot(frame.YDirection()), w.Dot(frame.XDirection()));
+    const double rulings[2] = {u0, u0 + M_PI};
+    const double tolerance = std::max(1.0e-9, 10.0 * Precision::Confusion() / cylinder.Radius());
+    struct Crossing {
+        TopoDS_Edge edge;
+        double t, u, v;
+    };
+    std::vector<Crossing> crossings[2];
+    for (TopExp_Explorer it(forward, TopAbs_EDGE); it.More(); it.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+        if (!edge.Location().IsIdentity() || BRep_Tool::Degenerated(edge)) return false;
+        double first, last;
+        const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, forward, first, last);
+        const auto* line = dynamic_cast<const Geom2d_Line*>(curve.get());
+        if (!line) return false;
+        const gp_Pnt2d& origin = line->Location();
+        const gp_Dir2d& along = line->Direction();
+        if (std::fabs(along.X()) <= 1.0e-12) {
+            // A ruling of the boundary: an outline along it is left to the search.
+            for (const double u : rulings)
+                if (OffTurn(origin.X() - u) <= tolerance) return false;
+            continue;
+        }
+        if (std::fabs(along.Y()) > 1.0e-12) return false;
+        for (int k = 0; k < 2; ++k) {
+            double t = (rulings[k] - origin.X()) / along.X();
+            t += kTwoPi * std::ceil((first - tolerance - t) / kTwoPi);
+            if (t > last + tolerance) continue;
+            // Through a vertex: left to the search.
+            if (t - first <= tolerance || last - t <= tolerance) return false;
+            crossings[k].push_back({edge, t, origin.X() + along.X() * t, origin.Y()});
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        const std::vector<Crossing>& met = crossings[k];
+        if (met.empty()) continue;
+        if (met.size() != 2 || std::fabs(met[0].v - met[1].v) <= tolerance) return false;
+        const int low = met[0].v < met[1].v ? 0 : 1;
+        int ends[2];
+        for (int end = 0; end < 2; ++end) {
+            const Crossing& c = met[end == 0 ? low : 1 - low];
+            const int edge = plan.splitEdges.Add(c.edge) - 1;
+            if (edge == int(plan.edgeMeetings.size())) plan.edgeMeetings.emplace_back();
+            // An edge met by two faces at one point gets one vertex.
+            int found = -1;
+            for (const int m : plan.edgeMeetings[edge])
+                if (std::fabs(plan.meetings[m].t - c.t) <= tolerance) found = m;
+            if (found < 0) {
+                found = int(plan.meetings.size());
+                plan.meetings.push_back({edge, c.t, ElSLib::Value(c.u, c.v, cylinder), TopoDS_Vertex()});
+                plan.edgeMeetings[edge].push_back(found);
+            }
+            ends[end] = found;
+        }
+        const int f = plan.outlinedFaces.Add(face) - 1;
+        if (f == int(plan.cylinders.size())) plan.cylinders.push_back(cylinder);
+        plan.outlines.push_back({f, met[low].u, met[low].v, met[1 - low].v, ends[0], ends[1]});
+    }
+    return true;
+}
+
+// The plan of a shape's outlines, false where any part of it is left to the search.
+bool PlanShape(const TopoDS_Shape& shape, const gp_Dir& sight, Plan& plan) {
+    // Faces only in shells, edges only in faces: the outlined shape is made of shells alone.
+    if (TopExp_Explorer(shape, TopAbs_FACE, TopAbs_SHELL).More() ||
+        TopExp_Explorer(shape, TopAbs_EDGE, TopAbs_FACE).More() ||
+        TopExp_Explorer(shape, TopAbs_VERTEX, TopAbs_EDGE).More())
+        return false;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(it.Current());
+        if (!face.Location().IsIdentity()) return false;
+        const BRepAdaptor_Surface surface(face, false);
+        switch (surface.GetType()) {
+        case GeomAbs_Plane:
+            break;
+        case GeomAbs_Cylinder:
+            if (!PlanCylinder(face, surface.Cylinder(), sight, plan)) return false;
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// An edge of the plan's split edge from t0 to t1 between two vertices.
+TopoDS_Edge Piece(const TopoDS_Edge& edge, double t0, double t1, const TopoDS_Vertex& v0,
+                  const TopoDS_Vertex& v1) {
+    BRep_Builder builder;
+    TopoDS_Edge piece = TopoDS::Edge(edge.Oriented(TopAbs_FORWARD).EmptyCopied());
+    builder.Add(piece, v0.Oriented(TopAbs_FORWARD));
+    builder.Add(piece, v1.Oriented(TopAbs_REVERSED));
+    builder.Range(piece, t0, t1);
+    return piece;
+}
+
+} // namespace
+
+namespace OcctBridge {
+
+bool FillOutlines(HLRTopoBRep_OutLiner& outliner, const HLRAlgo_Projector& projector) {
+    const TopoDS_Shape& shape = outliner.OriginalShape();
+    if (projector.Perspective() || shape.IsNull() || !outliner.OutLinedShape().IsNull()) return false;
+    // The sight in the shape's frame, towards the viewer.
+    gp_Trsf toModel = projector.Transformation();
+    toModel.Invert();
+    const gp_Dir sight(gp_Vec(0.0, 0.0, 1.0).Transformed(toModel));
+    Plan plan;
+    if (!PlanShape(shape, sight, plan)) return false;
+
+    HLRTopoBRep_Data& data = outliner.DataStructure();
+    BRep_Builder builder;
+    for (Meeting& m : plan.meetings) {
+        const TopoDS_Edge& edge = TopoDS::Edge(plan.splitEdges(m.edge + 1));
+        builder.MakeVertex(m.vertex, m.point, BRep_Tool::Tolerance(edge));
+        data.AddOutV(m.vertex);
+    }
+    // Each edge met becomes its pieces between the meetings in order along it.
+    for (int e = 0; e < plan.splitEdges.Extent(); ++e) {
+        const TopoDS_Edge& edge = TopoDS::Edge(plan.splitEdges(e + 1));
+        std::vector<int>& met = plan.edgeMeetings[e];
+        std::sort(met.begin(), met.end(),
+                  [&](int a, int b) { return plan.meetings[a].t < plan.meetings[b].t; });
+        TopoDS_Vertex start, end;
+        TopExp::Vertices(TopoDS::Edge(edge.Oriented(TopAbs_FORWARD)), start, end);
+        double first, last;
+        BRep_Tool::Range(edge, first, last);
+        // The meetings along the edge, as the outliner's own search lists them.
+        data.InitVertex(edge);
+        for (const int m : met) data.Append(plan.meetings[m].vertex, plan.meetings[m].t);
+        TopTools_ListOfShape& pieces = data.AddSplE(edge);
+        for (std::size_t i = 0; i <= met.size(); ++i) {
+            const bool final = i == met.size();
+            const TopoDS_Vertex& to = final ? end : plan.meetings[met[i]].vertex;
+            const double t = final ? last : plan.meetings[met[i]].t;
+            const TopoDS_Edge piece = Piece(edge, first, t, start, to);
+            pieces.Append(piece.Oriented(edge.Orientation()));
+            data.AddOldS(piece, edge);
+            start = to, first = t;
+        }
+    }
+    // The outlines, internal edges of their faces along the rulings.
+    std::vector<TopTools_ListOfShape> faceOutlines(plan.cylinders.size());
+    for (const Outline& o : plan.outlines) {
+        const TopoDS_Face& face = TopoDS::Face(plan.outlinedFaces(o.face + 1));
+        const gp_Cylinder& cylinder = plan.cylinders[o.face];
+        TopoDS_Edge edge;
+        builder.MakeEdge(edge, new Geom_Line(ElSLib::Value(o.u, 0.0, cylinder), cylinder.Axis().Direction()),
+                         Precision::Confusion());
+        builder.UpdateEdge(edge, new Geom2d_Line(gp_Pnt2d(o.u, 0.0), gp_Dir2d(0.0, 1.0)), face,
+                           Precision::Confusion());
+        builder.Range(edge, o.v1, o.v2);
+        builder.Add(edge, plan.meetings[o.first].vertex.Oriented(TopAbs_FORWARD));
+        builder.Add(edge, plan.meetings[o.last].vertex.Oriented(TopAbs_REVERSED));
+        data.AddIntL(face).Append(edge);
+        data.AddOldS(edge, face);
+        faceOutlines[o.face].Append(edge);
+    }
+    // The outlined shape: the shells with every face copied, its edges met replaced by their
+    // pieces and its outlines added as a wire of internal edges.
+    TopoDS_Compound outlined;
+    builder.MakeCompound(outlined);
+    for (TopExp_Explorer shells(shape, TopAbs_SHELL); shells.More(); shells.Next()) {
+        TopoDS_Shell shell;
+        builder.MakeShell(shell);
+        for (TopExp_Explorer faces(shells.Current(), TopAbs_FACE); faces.More(); faces.Next()) {
+            const TopoDS_Face& face = TopoDS::Face(faces.Current());
+            TopoDS_Face copy = TopoDS::Face(face.EmptyCopied());
+            for (TopExp_Explorer wires(face, TopAbs_WIRE); wires.More(); wires.Next()) {
+                TopoDS_Wire wire;
+                builder.MakeWire(wire);
+                for (TopExp_Explorer edges(wires.Current(), TopAbs_EDGE); edges.More(); edges.Next()) {
+                    const TopoDS_Shape& edge = edges.Current();
+                    const int split = plan.splitEdges.FindIndex(edge);
+                    if (!split) {
+                        builder.Add(wire, edge);
+                        continue;
+                    }
+                    for (const TopoDS_Shape& piece : data.EdgeSplE(TopoDS::Edge(edge)))
+                        builder.Add(wire, piece.Oriented(edge.Orientation()));
+                }
+                builder.Add(copy, wire);
+            }
+            if (const int f = plan.outlinedFaces.FindIndex(face)) {
+                TopoDS_Wire wire;
+                builder.MakeWire(wire);
+                for (const TopoDS_Shape& edge : faceOutlines[f - 1])
+                    builder.Add(wire, edge.Oriented(TopAbs_INTERNAL));
+                builder.Add(copy, wire);
+            }
+            data.AddOldS(copy, face);
+            builder.Add(shell, copy);
+        }
+        shell.Closed(shells.Current().Closed());
+        builder.Add(outlined, shell);
+    }
+    outliner.OutLinedShape(outlined);
+    return true;
+}
+
+void ClassifyOnOriginals(HLRBRep_Data& data, HLRTopoBRep_OutLiner& outliner) {
+    const HLRTopoBRep_Data& outlines = outliner.DataStructure();
+    for (int f = 1; f <= data.NbFaces(); ++f) {
+        HLRBRep_Surface& surface = data.FDataArray().ChangeValue(f).Geometry();
+        const TopoDS_Shape original = outlines.NewSOldS(surface.Surface().Face());
+        if (original.ShapeType() == TopAbs_FACE) surface.Surface(TopoDS::Face(original));
+    }
+}
+
+} // namespace OcctBridge
