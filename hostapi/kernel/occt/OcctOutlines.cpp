@@ -3,7 +3,6 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <ElSLib.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom_Line.hxx>
 #include <HLRAlgo_Projector.hxx>
@@ -36,10 +35,14 @@ struct Meeting {
     TopoDS_Vertex vertex;
 };
 
-// An outline of a cylindrical face: the ruling at u between the meetings at v1 < v2.
+// An outline of a face: a ruling, the line origin + t along, from t0 to t1 between two meetings;
+// on the face (u, vOrigin + sense t).
 struct Outline {
     int face; // in the list of faces with outlines
-    double u, v1, v2;
+    gp_Pnt origin;
+    gp_Dir along;
+    double u, vOrigin, sense;
+    double t0, t1;
     int first, last; // meetings
 };
 
@@ -50,7 +53,6 @@ struct Plan {
     std::vector<std::vector<int>> edgeMeetings;
     std::vector<Meeting> meetings;
     TopTools_IndexedMapOfShape outlinedFaces; // as they lie in their shell
-    std::vector<gp_Cylinder> cylinders;       // of the outlined faces
     std::vector<Outline> outlines;
 };
 
@@ -60,27 +62,35 @@ double OffTurn(double angle) {
     return std::fabs(r);
 }
 
-// The outlines of a cylindrical face: false where they are not of the plain kind this takes.
-bool PlanCylinder(const TopoDS_Face& face, const gp_Cylinder& cylinder, const gp_Dir& sight, Plan& plan) {
-    // The edges are taken as they lie in the face turned forward, as the outliner's search takes them.
-    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
-    const gp_Ax3& frame = cylinder.Position();
+// The outlines of a cylindrical or conical face: false where they are not of the plain kind this
+// takes. A cylinder is the cone of no angle.
+bool PlanRuled(const TopoDS_Face& face, const BRepAdaptor_Surface& surface, const gp_Dir& sight, Plan& plan) {
+    const bool cone = surface.GetType() == GeomAbs_Cone;
+    const gp_Ax3 frame = cone ? surface.Cone().Position() : surface.Cylinder().Position();
+    const double radius = cone ? surface.Cone().RefRadius() : surface.Cylinder().Radius();
+    const double angle = cone ? surface.Cone().SemiAngle() : 0.0;
     if (!frame.Direct()) return false;
-    const gp_Vec across = gp_Vec(frame.Direction()).Crossed(gp_Vec(sight));
-    const double sine = across.Magnitude();
-    // Seen along its axis the face has no outline; nearly so, its rulings are left to the search.
-    if (sine <= 1.0e-12) return true;
-    if (sine < 1.0e-6) return false;
-    // The rulings where the normal is square to the sight: first the one towards axis x sight.
-    const gp_Dir w(across);
-    const double u0 = std::atan2(w.Dot(frame.YDirection()), w.Dot(frame.XDirection()));
-    const double rulings[2] = {u0, u0 + M_PI};
-    const double tolerance = std::max(1.0e-9, 10.0 * Precision::Confusion() / cylinder.Radius());
+    // The normal at u is square to the sight where cos(u - phi) = tan(angle) sz / rho, with (rho, phi)
+    // the sight across the axis in polar form and sz along it.
+    const double sx = sight.Dot(frame.XDirection()), sy = sight.Dot(frame.YDirection());
+    const double sz = sight.Dot(frame.Direction()), rho = std::hypot(sx, sy);
+    // Seen along its axis, or from within the cone's opening, the face has no outline; nearly
+    // so, its rulings are left to the search.
+    if (rho <= 1.0e-12) return true;
+    const double c = std::tan(angle) * sz / rho;
+    if (std::fabs(c) > 1.0 + 1.0e-6) return true;
+    if (rho < 1.0e-6 || std::fabs(c) > 1.0 - 1.0e-6) return false;
+    // The first ruling turned forward from the sight's own direction across the axis.
+    const double phi = std::atan2(sy, sx), beta = std::acos(c);
+    const double rulings[2] = {phi + beta, phi - beta};
+    const double tolerance = std::max(1.0e-9, 10.0 * Precision::Confusion() / radius);
     struct Crossing {
         TopoDS_Edge edge;
         double t, u, v;
     };
     std::vector<Crossing> crossings[2];
+    // The edges are taken as they lie in the face turned forward, as the outliner's search takes them.
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
     for (TopExp_Explorer it(forward, TopAbs_EDGE); it.More(); it.Next()) {
         const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
         if (!edge.Location().IsIdentity() || BRep_Tool::Degenerated(edge)) return false;
@@ -106,11 +116,31 @@ bool PlanCylinder(const TopoDS_Face& face, const gp_Cylinder& cylinder, const gp
             crossings[k].push_back({edge, t, origin.X() + along.X() * t, origin.Y()});
         }
     }
+    const double sine = std::sin(angle), cosine = std::cos(angle);
     for (int k = 0; k < 2; ++k) {
         const std::vector<Crossing>& met = crossings[k];
         if (met.empty()) continue;
         if (met.size() != 2 || std::fabs(met[0].v - met[1].v) <= tolerance) return false;
-        const int low = met[0].v < met[1].v ? 0 : 1;
+        // The line as the search makes it: a cylinder's from its point at v = 0 up the axis, a
+        // cone's away from the apex from its point of radius 1.
+        const double u = met[0].u;
+        const gp_XYZ across = std::cos(u) * frame.XDirection().XYZ() + std::sin(u) * frame.YDirection().XYZ();
+        Outline o{};
+        o.u = u;
+        if (cone) {
+            o.sense = sine > 0.0 ? 1.0 : -1.0;
+            o.along = gp_Dir(o.sense * (sine * across + cosine * frame.Direction().XYZ()));
+            o.vOrigin = (1.0 - radius) / sine;
+        } else {
+            o.sense = 1.0;
+            o.along = frame.Direction();
+            o.vOrigin = 0.0;
+        }
+        o.origin = gp_Pnt(frame.Location().XYZ() + (radius + o.vOrigin * sine) * across +
+                          o.vOrigin * cosine * frame.Direction().XYZ());
+        const double ta = (met[0].v - o.vOrigin) * o.sense, tb = (met[1].v - o.vOrigin) * o.sense;
+        const int low = ta < tb ? 0 : 1;
+        o.t0 = std::min(ta, tb), o.t1 = std::max(ta, tb);
         int ends[2];
         for (int end = 0; end < 2; ++end) {
             const Crossing& c = met[end == 0 ? low : 1 - low];
@@ -122,14 +152,14 @@ bool PlanCylinder(const TopoDS_Face& face, const gp_Cylinder& cylinder, const gp
                 if (std::fabs(plan.meetings[m].t - c.t) <= tolerance) found = m;
             if (found < 0) {
                 found = int(plan.meetings.size());
-                plan.meetings.push_back({edge, c.t, ElSLib::Value(c.u, c.v, cylinder), TopoDS_Vertex()});
+                plan.meetings.push_back({edge, c.t, surface.Value(c.u, c.v), TopoDS_Vertex()});
                 plan.edgeMeetings[edge].push_back(found);
             }
             ends[end] = found;
         }
-        const int f = plan.outlinedFaces.Add(face) - 1;
-        if (f == int(plan.cylinders.size())) plan.cylinders.push_back(cylinder);
-        plan.outlines.push_back({f, met[low].u, met[low].v, met[1 - low].v, ends[0], ends[1]});
+        o.face = plan.outlinedFaces.Add(face) - 1;
+        o.first = ends[0], o.last = ends[1];
+        plan.outlines.push_back(o);
     }
     return true;
 }
@@ -149,7 +179,8 @@ bool PlanShape(const TopoDS_Shape& shape, const gp_Dir& sight, Plan& plan) {
         case GeomAbs_Plane:
             break;
         case GeomAbs_Cylinder:
-            if (!PlanCylinder(face, surface.Cylinder(), sight, plan)) return false;
+        case GeomAbs_Cone:
+            if (!PlanRuled(face, surface, sight, plan)) return false;
             break;
         default:
             return false;
@@ -215,16 +246,14 @@ bool FillOutlines(HLRTopoBRep_OutLiner& outliner, const HLRAlgo_Projector& proje
         }
     }
     // The outlines, internal edges of their faces along the rulings.
-    std::vector<TopTools_ListOfShape> faceOutlines(plan.cylinders.size());
+    std::vector<TopTools_ListOfShape> faceOutlines(plan.outlinedFaces.Extent());
     for (const Outline& o : plan.outlines) {
         const TopoDS_Face& face = TopoDS::Face(plan.outlinedFaces(o.face + 1));
-        const gp_Cylinder& cylinder = plan.cylinders[o.face];
         TopoDS_Edge edge;
-        builder.MakeEdge(edge, new Geom_Line(ElSLib::Value(o.u, 0.0, cylinder), cylinder.Axis().Direction()),
-                         Precision::Confusion());
-        builder.UpdateEdge(edge, new Geom2d_Line(gp_Pnt2d(o.u, 0.0), gp_Dir2d(0.0, 1.0)), face,
+        builder.MakeEdge(edge, new Geom_Line(o.origin, o.along), Precision::Confusion());
+        builder.UpdateEdge(edge, new Geom2d_Line(gp_Pnt2d(o.u, o.vOrigin), gp_Dir2d(0.0, o.sense)), face,
                            Precision::Confusion());
-        builder.Range(edge, o.v1, o.v2);
+        builder.Range(edge, o.t0, o.t1);
         builder.Add(edge, plan.meetings[o.first].vertex.Oriented(TopAbs_FORWARD));
         builder.Add(edge, plan.meetings[o.last].vertex.Oriented(TopAbs_REVERSED));
         data.AddIntL(face).Append(edge);

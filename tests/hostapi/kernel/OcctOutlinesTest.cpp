@@ -8,6 +8,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepTopAdaptor_MapOfShapeTool.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -33,6 +34,7 @@ struct Case {
     std::string name;
     TopoDS_Shape shape;
     gp_Dir sight;
+    bool outlined = true;
 };
 
 gp_Ax2 View(const gp_Dir& sight) {
@@ -85,7 +87,8 @@ TEST(Outlines, AreThoseOfOpenCascadesSearch) {
         {"cylinder seen from a corner", Cylinder(gp_Ax2(gp_Pnt(10, 10, 10), gp::DZ()), 5, 15),
          gp_Dir(1, -1, 1)},
         {"cylinder seen from below", Cylinder(gp_Ax2(gp_Pnt(10, 10, 10), gp::DZ()), 5, 15), gp_Dir(1, 1, -1)},
-        {"cylinder along its axis", Cylinder(gp_Ax2(gp_Pnt(1, 2, 3), gp::DZ()), 5, 15), gp_Dir(0, 0, 1)},
+        {"cylinder along its axis", Cylinder(gp_Ax2(gp_Pnt(1, 2, 3), gp::DZ()), 5, 15), gp_Dir(0, 0, 1),
+         false},
         {"tilted cylinder", Cylinder(gp_Ax2(gp_Pnt(1, 2, 3), gp_Dir(1, 2, 2), gp_Dir(2, -1, 0)), 5, 15),
          gp_Dir(1, -1, 1)},
         {"half cylinder", Cylinder(gp_Ax2(gp::Origin(), gp::DZ()), 6, 10, M_PI), gp_Dir(0.3, -1, 0.4)},
@@ -95,6 +98,14 @@ TEST(Outlines, AreThoseOfOpenCascadesSearch) {
         {"box with a hole seen obliquely", hole, gp_Dir(-0.3, 0.8, 0.5)},
         {"boss on a plate", boss, gp_Dir(0.2, -0.9, 0.4)},
         {"box and cylinder", pair, gp_Dir(1, -1, 1)},
+        {"cone narrowing up", BRepPrimAPI_MakeCone(gp_Ax2(gp::Origin(), gp::DZ()), 5, 2, 10).Shape(),
+         gp_Dir(1, -1, 1)},
+        {"cone widening up", BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(1, 2, 3), gp::DZ()), 2, 5, 10).Shape(),
+         gp_Dir(0.3, -1, 0.2)},
+        {"cone from below", BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(1, 2, 3), gp::DZ()), 2, 5, 10).Shape(),
+         gp_Dir(-1, -1, -1)},
+        {"cone seen into its opening",
+         BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(1, 2, 3), gp::DZ()), 2, 5, 10).Shape(), gp_Dir(0.1, 0, 1), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,10 +152,7 @@ TEST(Outlines, AreThoseOfOpenCascadesSearch) {
                  x != our.EdgeSplE(e).cend(); ++x, ++y)
                 for (const bool last : {false, true}) EXPECT_LT(End(*x, last).Distance(End(*y, last)), 1e-7);
         }
-        if (c.sight.IsParallel(gp::DZ(), 1e-12) && c.name.find("axis") != std::string::npos)
-            EXPECT_EQ(outlines, 0);
-        else
-            EXPECT_GT(outlines, 0);
+        EXPECT_EQ(outlines > 0, c.outlined);
 
         const std::vector<double> ourLines = Drawn(ours, c.sight, true),
                                   theirLines = Drawn(theirs, c.sight, false);
@@ -154,7 +162,8 @@ TEST(Outlines, AreThoseOfOpenCascadesSearch) {
 
 TEST(Outlines, ShapesTheyDoNotTakeAreLeftToTheSearch) {
     const Case cases[] = {
-        {"cone", BRepPrimAPI_MakeCone(6, 2, 10).Shape(), gp_Dir(1, -1, 1)},
+        {"cone to its apex", BRepPrimAPI_MakeCone(6, 0, 10).Shape(), gp_Dir(1, -1, 1)},
+        {"sphere", BRepPrimAPI_MakeSphere(5).Shape(), gp_Dir(1, -1, 1)},
         {"outline along the seam", Cylinder(gp_Ax2(gp::Origin(), gp::DZ()), 5, 15), gp_Dir(0, -1, 0.3)},
         {"outline along the border", Cylinder(gp_Ax2(gp::Origin(), gp::DZ()), 6, 10, M_PI),
          gp_Dir(0, 1, 0.3)},
