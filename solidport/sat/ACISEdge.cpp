@@ -337,6 +337,15 @@ void ACISEdge::BuildBoundaryEdge(GConverter& converter, ACISCoEdge& coedgeRecord
     if (!edgeCurve) return;
     SetCurveEdge(v1, v2, *edgeCurve);
     firstSide = &coedgeRecord;
+    TakeUses(converter, {&coedgeRecord});
+}
+
+// The coedges of the edge take their uses of it while they and the edge are at hand: in a large
+// file the partner lies far from the coedge whose build led here, and would be read again, with
+// the edge and its curve, only for this. A coedge that names another edge is left to its own.
+void ACISEdge::TakeUses(GConverter& converter, std::initializer_list<ACISCoEdge*> sides) {
+    for (ACISCoEdge* side : sides)
+        if (side->edge == index) side->CreateModel(converter);
 }
 
 void ACISEdge::BuildSharedEdge(GConverter& converter, ACISCoEdge& coedgeRecord, MbVertex& v1, MbVertex& v2,
@@ -365,7 +374,10 @@ void ACISEdge::BuildSharedEdge(GConverter& converter, ACISCoEdge& coedgeRecord, 
     if (!edgeCurve) return;
     SetCurveEdge(v1, v2, *edgeCurve);
     firstSide = first;
-    if (!nonManifold) return;
+    if (!nonManifold) {
+        TakeUses(converter, {first, other});
+        return;
+    }
     first->CreateModel(converter);
     other->CreateModel(converter);
     curveEdge->Release();

@@ -3,6 +3,8 @@
 #include "hostapi/kernel/MbCartPoint3D.h"
 #include "solidport/sat/ACISEntity.h"
 
+#include <initializer_list>
+
 class ACISCoEdge;
 class ACISCurveType;
 class ACISPCurve;
@@ -60,6 +62,8 @@ private:
     void FixSense(const ACISCurveType& geometry, const MbVertex& v1, const MbVertex& v2, MbCartPoint3D& from,
                   MbCartPoint3D& to);
     void SetCurveEdge(MbVertex& v1, MbVertex& v2, MbCurve3D& curve);
+    // The coedges that name this edge take their oriented edges on it.
+    void TakeUses(GConverter& converter, std::initializer_list<ACISCoEdge*> sides);
 
     bool senseFixed;
     // The coedge whose face holds the first 2D curve of the kernel curve.

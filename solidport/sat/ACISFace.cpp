@@ -143,7 +143,7 @@ void ACISFace::CreateModel(GConverter& converter) {
 
 ACISLoop::ACISLoop(ACISConverter& converter)
     : ACISEntity(converter), loop(nullptr), edges(0, edgeListStep, false), next(-1), coedge(-1), face(-1),
-      facePCurves(0), tried(false), borrowed(false) {
+      facePCurves(0), faceSurface(nullptr), faceSurfaceSought(false), tried(false), borrowed(false) {
     next = converter.ReadPointer();
     coedge = converter.ReadPointer();
     face = converter.ReadPointer();
@@ -151,7 +151,7 @@ ACISLoop::ACISLoop(ACISConverter& converter)
 
 ACISLoop::ACISLoop(MbLoop* loop_, std::int32_t firstNext, std::int32_t faceIndex)
     : loop(loop_), edges(0, edgeListStep, false), next(firstNext), coedge(-1), face(faceIndex),
-      facePCurves(0), tried(false), borrowed(true) {
+      facePCurves(0), faceSurface(nullptr), faceSurfaceSought(false), tried(false), borrowed(true) {
     if (!loop) return;
     edges.Reserve(std::uint32_t(loop->GetEdgesCount()));
     for (std::size_t i = 0; i < loop->GetEdgesCount(); ++i)
@@ -190,6 +190,15 @@ void ACISLoop::WriteRecordName(GConverter& converter) {
 void ACISLoop::WriteRecordData(GConverter& converter) {
     ACISEntity::WriteRecordData(converter);
     for (std::int32_t pointer : {next, coedge, face}) SAT(converter).WritePointer(pointer);
+}
+
+ACISSurfaceType* ACISLoop::BuildFaceSurface(GConverter& converter) {
+    if (!faceSurfaceSought) {
+        faceSurfaceSought = true;
+        if (ACISFace* faceRecord = FindRecord<ACISFace>(converter, face))
+            faceSurface = faceRecord->BuildSurface(converter);
+    }
+    return faceSurface;
 }
 
 bool ACISLoop::TakeEdge(ACISCoEdge& record) {
@@ -373,15 +382,15 @@ void ACISCoEdge::WriteRecordData(GConverter& converter) {
 }
 
 ACISSurfaceType* ACISCoEdge::BuildFaceSurface(GConverter& converter) {
-    const ACISLoop* loopRecord = FindRecord<ACISLoop>(converter, loop);
-    ACISFace* faceRecord = loopRecord ? FindRecord<ACISFace>(converter, loopRecord->face) : nullptr;
-    return faceRecord ? faceRecord->BuildSurface(converter) : nullptr;
+    ACISLoop* loopRecord = FindRecord<ACISLoop>(converter, loop);
+    return loopRecord ? loopRecord->BuildFaceSurface(converter) : nullptr;
 }
 
 void ACISCoEdge::CreateModel(GConverter& converter) {
     if (orientedEdge || !InList(converter, edge)) return;
     ACISEdge* edgeRecord = BuildRecord<ACISEdge>(converter, edge);
-    if (!edgeRecord || !edgeRecord->curveEdge) return;
+    // Building the edge builds its coedges too.
+    if (orientedEdge || !edgeRecord || !edgeRecord->curveEdge) return;
     orientedEdge = AddRefItem(new MbOrientedEdge(*edgeRecord->curveEdge, sense));
     ownsModel = 1;
     if (const MbCurve* onSurface = edgeRecord->ParameterCurveOf(*this))

@@ -58,6 +58,11 @@ public:
     void CreateModel(GConverter& converter) override;
     std::int32_t GetType() override { return kind; }
 
+    // Import: the surface geometry of the loop's face (face, surface), built on demand and kept:
+    // every coedge of the loop asks for it, and the face and surface records lie far from the
+    // coedges in a large file.
+    ACISSurfaceType* BuildFaceSurface(GConverter& converter);
+
     MbLoop* loop;
     // Export: the loop's edges without poles; import: the edges taken from the coedges.
     PArray<MbOrientedEdge> edges;
@@ -72,6 +77,8 @@ private:
     // Takes the coedge's oriented edge, or a copy when another loop took it already; false when
     // the coedge has none.
     bool TakeEdge(ACISCoEdge& coedge);
+    ACISSurfaceType* faceSurface;
+    bool faceSurfaceSought;
     bool tried;
     // Export: the loop and its edges are the caller's, held by its model for the whole export.
     bool borrowed;
