@@ -10,7 +10,6 @@
 #include <HLRTopoBRep_OutLiner.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -52,6 +51,7 @@ struct Plan {
     TopTools_IndexedMapOfShape splitEdges; // as they lie in the face whose outline meets them
     std::vector<std::vector<int>> edgeMeetings;
     std::vector<Meeting> meetings;
+    std::vector<TopoDS_Shape> shells;         // as they lie in the shape
     TopTools_IndexedMapOfShape outlinedFaces; // as they lie in their shell
     std::vector<Outline> outlines;
 };
@@ -91,31 +91,32 @@ bool PlanRuled(const TopoDS_Face& face, const BRepAdaptor_Surface& surface, cons
     std::vector<Crossing> crossings[2];
     // The edges are taken as they lie in the face turned forward, as the outliner's search takes them.
     const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
-    for (TopExp_Explorer it(forward, TopAbs_EDGE); it.More(); it.Next()) {
-        const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
-        if (!edge.Location().IsIdentity() || BRep_Tool::Degenerated(edge)) return false;
-        double first, last;
-        const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, forward, first, last);
-        const auto* line = dynamic_cast<const Geom2d_Line*>(curve.get());
-        if (!line) return false;
-        const gp_Pnt2d& origin = line->Location();
-        const gp_Dir2d& along = line->Direction();
-        if (std::fabs(along.X()) <= 1.0e-12) {
-            // A ruling of the boundary: an outline along it is left to the search.
-            for (const double u : rulings)
-                if (OffTurn(origin.X() - u) <= tolerance) return false;
-            continue;
+    for (TopoDS_Iterator wires(forward); wires.More(); wires.Next())
+        for (TopoDS_Iterator edges(wires.Value()); edges.More(); edges.Next()) {
+            const TopoDS_Edge& edge = TopoDS::Edge(edges.Value());
+            if (!edge.Location().IsIdentity() || BRep_Tool::Degenerated(edge)) return false;
+            double first, last;
+            const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, forward, first, last);
+            const auto* line = dynamic_cast<const Geom2d_Line*>(curve.get());
+            if (!line) return false;
+            const gp_Pnt2d& origin = line->Location();
+            const gp_Dir2d& along = line->Direction();
+            if (std::fabs(along.X()) <= 1.0e-12) {
+                // A ruling of the boundary: an outline along it is left to the search.
+                for (const double u : rulings)
+                    if (OffTurn(origin.X() - u) <= tolerance) return false;
+                continue;
+            }
+            if (std::fabs(along.Y()) > 1.0e-12) return false;
+            for (int k = 0; k < 2; ++k) {
+                double t = (rulings[k] - origin.X()) / along.X();
+                t += kTwoPi * std::ceil((first - tolerance - t) / kTwoPi);
+                if (t > last + tolerance) continue;
+                // Through a vertex: left to the search.
+                if (t - first <= tolerance || last - t <= tolerance) return false;
+                crossings[k].push_back({edge, t, origin.X() + along.X() * t, origin.Y()});
+            }
         }
-        if (std::fabs(along.Y()) > 1.0e-12) return false;
-        for (int k = 0; k < 2; ++k) {
-            double t = (rulings[k] - origin.X()) / along.X();
-            t += kTwoPi * std::ceil((first - tolerance - t) / kTwoPi);
-            if (t > last + tolerance) continue;
-            // Through a vertex: left to the search.
-            if (t - first <= tolerance || last - t <= tolerance) return false;
-            crossings[k].push_back({edge, t, origin.X() + along.X() * t, origin.Y()});
-        }
-    }
     const double sine = std::sin(angle), cosine = std::cos(angle);
     for (int k = 0; k < 2; ++k) {
         const std::vector<Crossing>& met = crossings[k];
@@ -164,28 +165,51 @@ bool PlanRuled(const TopoDS_Face& face, const BRepAdaptor_Surface& surface, cons
     return true;
 }
 
+// The shells of a shape, false where a face or an edge lies outside them or an item holds what it
+// should not: the outlined shape is made of shells alone.
+bool Shells(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& shells) {
+    switch (shape.ShapeType()) {
+    case TopAbs_COMPOUND:
+    case TopAbs_COMPSOLID:
+    case TopAbs_SOLID:
+        for (TopoDS_Iterator it(shape); it.More(); it.Next())
+            if (!Shells(it.Value(), shells)) return false;
+        return true;
+    case TopAbs_SHELL:
+        for (TopoDS_Iterator faces(shape); faces.More(); faces.Next()) {
+            if (faces.Value().ShapeType() != TopAbs_FACE) return false;
+            for (TopoDS_Iterator wires(faces.Value()); wires.More(); wires.Next()) {
+                if (wires.Value().ShapeType() != TopAbs_WIRE) return false;
+                for (TopoDS_Iterator edges(wires.Value()); edges.More(); edges.Next())
+                    if (edges.Value().ShapeType() != TopAbs_EDGE) return false;
+            }
+        }
+        shells.push_back(shape);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The plan of a shape's outlines, false where any part of it is left to the search.
 bool PlanShape(const TopoDS_Shape& shape, const gp_Dir& sight, Plan& plan) {
-    // Faces only in shells, edges only in faces: the outlined shape is made of shells alone.
-    if (TopExp_Explorer(shape, TopAbs_FACE, TopAbs_SHELL).More() ||
-        TopExp_Explorer(shape, TopAbs_EDGE, TopAbs_FACE).More() ||
-        TopExp_Explorer(shape, TopAbs_VERTEX, TopAbs_EDGE).More())
-        return false;
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
-        const TopoDS_Face& face = TopoDS::Face(it.Current());
-        if (!face.Location().IsIdentity()) return false;
-        const BRepAdaptor_Surface surface(face, false);
-        switch (surface.GetType()) {
-        case GeomAbs_Plane:
-            break;
-        case GeomAbs_Cylinder:
-        case GeomAbs_Cone:
-            if (!PlanRuled(face, surface, sight, plan)) return false;
-            break;
-        default:
-            return false;
+    if (!Shells(shape, plan.shells)) return false;
+    for (const TopoDS_Shape& shell : plan.shells)
+        for (TopoDS_Iterator it(shell); it.More(); it.Next()) {
+            const TopoDS_Face& face = TopoDS::Face(it.Value());
+            if (!face.Location().IsIdentity()) return false;
+            const BRepAdaptor_Surface surface(face, false);
+            switch (surface.GetType()) {
+            case GeomAbs_Plane:
+                break;
+            case GeomAbs_Cylinder:
+            case GeomAbs_Cone:
+                if (!PlanRuled(face, surface, sight, plan)) return false;
+                break;
+            default:
+                return false;
+            }
         }
-    }
     return true;
 }
 
@@ -264,17 +288,17 @@ bool FillOutlines(HLRTopoBRep_OutLiner& outliner, const HLRAlgo_Projector& proje
     // pieces and its outlines added as a wire of internal edges.
     TopoDS_Compound outlined;
     builder.MakeCompound(outlined);
-    for (TopExp_Explorer shells(shape, TopAbs_SHELL); shells.More(); shells.Next()) {
+    for (const TopoDS_Shape& original : plan.shells) {
         TopoDS_Shell shell;
         builder.MakeShell(shell);
-        for (TopExp_Explorer faces(shells.Current(), TopAbs_FACE); faces.More(); faces.Next()) {
-            const TopoDS_Face& face = TopoDS::Face(faces.Current());
+        for (TopoDS_Iterator faces(original); faces.More(); faces.Next()) {
+            const TopoDS_Face& face = TopoDS::Face(faces.Value());
             TopoDS_Face copy = TopoDS::Face(face.EmptyCopied());
-            for (TopExp_Explorer wires(face, TopAbs_WIRE); wires.More(); wires.Next()) {
+            for (TopoDS_Iterator wires(face); wires.More(); wires.Next()) {
                 TopoDS_Wire wire;
                 builder.MakeWire(wire);
-                for (TopExp_Explorer edges(wires.Current(), TopAbs_EDGE); edges.More(); edges.Next()) {
-                    const TopoDS_Shape& edge = edges.Current();
+                for (TopoDS_Iterator edges(wires.Value()); edges.More(); edges.Next()) {
+                    const TopoDS_Shape& edge = edges.Value();
                     const int split = plan.splitEdges.FindIndex(edge);
                     if (!split) {
                         builder.Add(wire, edge);
@@ -295,7 +319,7 @@ bool FillOutlines(HLRTopoBRep_OutLiner& outliner, const HLRAlgo_Projector& proje
             data.AddOldS(copy, face);
             builder.Add(shell, copy);
         }
-        shell.Closed(shells.Current().Closed());
+        shell.Closed(original.Closed());
         builder.Add(outlined, shell);
     }
     outliner.OutLinedShape(outlined);
@@ -307,7 +331,14 @@ void ClassifyOnOriginals(HLRBRep_Data& data, HLRTopoBRep_OutLiner& outliner) {
     for (int f = 1; f <= data.NbFaces(); ++f) {
         HLRBRep_Surface& surface = data.FDataArray().ChangeValue(f).Geometry();
         const TopoDS_Shape original = outlines.NewSOldS(surface.Surface().Face());
-        if (original.ShapeType() == TopAbs_FACE) surface.Surface(TopoDS::Face(original));
+        if (original.ShapeType() != TopAbs_FACE) continue;
+        // A copy with the boundary of its original needs no other classifier.
+        const TopoDS_Face& face = TopoDS::Face(original);
+        bool changed = outlines.FaceHasIntL(face);
+        for (TopoDS_Iterator wires(face); !changed && wires.More(); wires.Next())
+            for (TopoDS_Iterator edges(wires.Value()); !changed && edges.More(); edges.Next())
+                changed = outlines.EdgeHasSplE(TopoDS::Edge(edges.Value()));
+        if (changed) surface.Surface(face);
     }
 }
 
