@@ -225,8 +225,21 @@ private:
     bool poles_[4];
 };
 
+// The sample nearest sample i, before or after it, for which skip is false; null when none.
+template <class Skip>
+const Projected* NearestSample(const std::vector<Projected>& samples, std::size_t i, Skip skip) {
+    for (std::size_t d = 1; d < samples.size(); ++d) {
+        if (i >= d && !skip(samples[i - d])) return &samples[i - d];
+        if (i + d < samples.size() && !skip(samples[i + d])) return &samples[i + d];
+    }
+    return nullptr;
+}
+
 // Brings the samples onto one sheet of the closed directions and gives pole samples the
-// parameter along the pole of their nearest neighbour that is not on it.
+// parameter along the pole of their nearest neighbour that is not on it. A closed direction that
+// does not repeat (a spline whose edges meet) has its seam at both ends of the range: a sample
+// there lies at the end its nearest neighbour off the seam lies towards, for the projection
+// lands at either.
 std::vector<Projected> Unwrapped(const MbSurface& s, std::vector<Projected> samples) {
     double uPeriod = 0.0, vPeriod = 0.0;
     RepeatPeriods(s, uPeriod, vPeriod);
@@ -236,16 +249,25 @@ std::vector<Projected> Unwrapped(const MbSurface& s, std::vector<Projected> samp
         if (uPeriod > 0.0) uv.x -= std::round((uv.x - prev.x) / uPeriod) * uPeriod;
         if (vPeriod > 0.0) uv.y -= std::round((uv.y - prev.y) / vPeriod) * vPeriod;
     }
+    const auto seamSide = [&](bool closed, double period, double low, double high, double MbCartPoint::*at) {
+        if (!closed || period > 0.0) return;
+        const double near = (high - low) * 1e-9;
+        const auto onSeam = [&](const Projected& p) {
+            return std::fabs(p.uv.*at - low) <= near || std::fabs(p.uv.*at - high) <= near;
+        };
+        // The neighbours taken lie off the seam, so none of them moves.
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            if (!onSeam(samples[i])) continue;
+            if (const Projected* off = NearestSample(samples, i, onSeam))
+                samples[i].uv.*at = off->uv.*at - low < high - off->uv.*at ? low : high;
+        }
+    };
+    seamSide(s.IsUClosed(), uPeriod, s.GetUMin(), s.GetUMax(), &MbCartPoint::x);
+    seamSide(s.IsVClosed(), vPeriod, s.GetVMin(), s.GetVMax(), &MbCartPoint::y);
     const bool uPole = s.GetPoleUMin() || s.GetPoleUMax();
     for (std::size_t i = 0; i < samples.size(); ++i) {
         if (!samples[i].pole) continue;
-        const Projected* near = nullptr;
-        for (std::size_t d = 1; d < samples.size() && !near; ++d) {
-            if (i >= d && !samples[i - d].pole)
-                near = &samples[i - d];
-            else if (i + d < samples.size() && !samples[i + d].pole)
-                near = &samples[i + d];
-        }
+        const Projected* near = NearestSample(samples, i, [](const Projected& p) { return p.pole; });
         if (!near) continue;
         if (uPole)
             samples[i].uv.y = near->uv.y;

@@ -1079,13 +1079,15 @@ void SetIsoCurves(MbFace& face) {
     const MbSurface& carrier = face.GetSurface();
     if (!carrier.IsUClosed() && !carrier.IsVClosed()) return;
     // The edges in the order of the loops, not of their addresses: the start chosen below is the
-    // same in every run.
+    // same in every run. The poles a face completed before holds cover no stretch of a turn: the
+    // projection of their point lands anywhere in it.
     std::map<const MbCurveEdge*, int> uses;
     std::vector<const MbCurveEdge*> edges;
     for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
-        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e)
-            if (++uses[&face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge()] == 1)
-                edges.push_back(&face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge());
+        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+            const MbCurveEdge& edge = face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge();
+            if (!edge.IsPole() && ++uses[&edge] == 1) edges.push_back(&edge);
+        }
     double u0 = carrier.GetUMin(), v0 = carrier.GetVMin();
     bool seamInU = false, seamInV = false;
     std::vector<std::pair<double, double>> uSpans, vSpans; // start and width of the edges in u and in v

@@ -413,6 +413,66 @@ TEST(CurveOntoSurface, LongCurvesOnEverySurface) {
     }
 }
 
+// A rational quadratic cylinder of radius 10 about z, from z = 0 to 20: its v runs round the
+// circle from (10, 0) counterclockwise and closes there, where its edges meet, without repeating.
+MbSplineSurface* ClosedSplineCylinder() {
+    const double r = 10, w = std::sqrt(0.5);
+    const double circle[9][2] = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
+                                 {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(9, 2);
+    weights.SetSize(9, 2);
+    for (int row = 0; row < 9; ++row)
+        for (int column = 0; column < 2; ++column) {
+            points(row, column) = MbCartPoint3D(r * circle[row][0], r * circle[row][1], 20.0 * column);
+            weights(row, column) = row % 2 ? w : 1.0;
+        }
+    SArray<double> uKnots, vKnots;
+    for (double k : {0.0, 0.0, 1.0, 1.0}) uKnots.Add(k);
+    for (double k : {0.0, 0.0, 0.0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1.0, 1.0, 1.0}) vKnots.Add(k);
+    auto* surface = new MbSplineSurface();
+    EXPECT_TRUE(surface->Init(2, 3, false, false, points, weights, uKnots, vKnots));
+    return surface;
+}
+
+// Arcs round a closed spline that start or end on its seam, where a point projects to either end
+// of the closing range: the 2D curve of each stays within the range and on the arc throughout (to
+// a hundred-thousandth of the radius: the rational circle's pace changes at its knots).
+TEST(CurveOntoSurface, ArcsFromTheSeamOfAClosedSpline) {
+    const auto s = Own(ClosedSplineCylinder());
+    ASSERT_TRUE(s->IsVClosed());
+    ASSERT_FALSE(s->IsVPeriodic());
+    const MbCartPoint3D centre(0, 0, 5);
+    for (const bool clockwise : {false, true})
+        for (const bool toSeam : {false, true})
+            for (const double angle : {0.5 * Math::PI, Math::PI, 1.5 * Math::PI}) {
+                SCOPED_TRACE(std::string(clockwise ? "clockwise" : "counterclockwise") +
+                             (toSeam ? " to the seam, " : " from the seam, ") + std::to_string(angle));
+                const auto arc = Own<MbCurve3D>(new MbArc3D(
+                    MbPlacement3D(centre, MbVector3D(0, 0, clockwise ? -1 : 1), MbVector3D(1, 0, 0)), 10,
+                    angle));
+                if (toSeam) arc->Inverse();
+                const double tolerance = 1e-7;
+                const auto image = Own(CurveOntoSurface(*s, *arc, tolerance));
+                ASSERT_NE(image.get(), nullptr);
+                double worst = 0, low = HUGE_VAL, high = -HUGE_VAL;
+                for (int i = 0; i <= 400; ++i) {
+                    const double t = arc->GetTMin() + (arc->GetTMax() - arc->GetTMin()) * i / 400;
+                    MbCartPoint uv;
+                    image->PointOn(t, uv);
+                    MbCartPoint3D p, q;
+                    arc->PointOn(t, p);
+                    s->PointOn(uv.x, uv.y, q);
+                    worst = std::max(worst, p.DistanceToPoint(q));
+                    low = std::min(low, uv.y), high = std::max(high, uv.y);
+                }
+                EXPECT_LT(worst, 1e-4);
+                EXPECT_GE(low, -1e-9);
+                EXPECT_LE(high, 1 + 1e-9);
+            }
+}
+
 } // namespace
 
 // A spline surface moved in place between searches is searched as it now lies: points moved with it

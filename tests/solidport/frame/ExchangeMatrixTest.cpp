@@ -140,10 +140,12 @@ struct Solids {
     std::vector<double> volumes;
 };
 
-Solids Ours(IConvertor3D& converter, const std::string& path) {
+// keep: where the model read is wanted afterwards.
+Solids Ours(IConvertor3D& converter, const std::string& path, Model* keep = nullptr) {
     Solids result;
     const ExchangeFormat* format = FindFormat(path);
-    Model model;
+    Model own;
+    Model& model = keep ? *keep : own;
     if (!format || !format->read) return result;
     format->read(converter, path, model, nullptr);
     result.read = model.lumps.count != 0;
@@ -371,12 +373,21 @@ TEST_P(ExchangeMatrix, EveryWrittenFormatReadsBack) {
 INSTANTIATE_TEST_SUITE_P(Samples, ExchangeMatrix, testing::ValuesIn(Samples()), SampleName);
 
 // Further STEP samples whose solids our SAT files once brought back wrong: each read by our STEP
-// reader, written as SAT and read back gives as many solids, each valid, of the same volumes.
+// reader, written as SAT and read back gives as many solids, each valid, of the same volumes; and,
+// where listed, so do the solids read from the SAT file written as STEP again.
 TEST(ExchangeMatrixExtra, StepSolidsComeBackThroughSat) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
-    // A sphere's faces that meet at its pole, one of them from its seam line on (the feet).
-    const char* const files[] = {"more/step/trj4_s1-tu-214.stp"};
-    for (const char* file : files) {
+    const struct {
+        const char* file;
+        bool stepAgain;
+    } samples[] = {
+        // A sphere's faces that meet at its pole, one of them from its seam line on (the feet);
+        // again as STEP: edges on splines that close without repeating, from their seam on.
+        {"more/step/trj4_s1-tu-214.stp", true},
+        // Half spheres whose faces run over both poles (the feet).
+        {"more/step/trj4_s1-ug-214.stp", false},
+    };
+    for (const auto& [file, stepAgain] : samples) {
         SCOPED_TRACE(file);
         const fs::path sample = fs::path(VELMAR_SAMPLES_DIR) / file;
         if (!fs::exists(sample)) GTEST_SKIP() << "no " << sample;
@@ -384,18 +395,23 @@ TEST(ExchangeMatrixExtra, StepSolidsComeBackThroughSat) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         // A copy of its own: the reader writes its conversion log beside the file.
-        const fs::path input = dir / "in.stp", output = dir / "out.sat";
+        const fs::path input = dir / "in.stp", output = dir / "out.sat", again = dir / "again.stp";
         fs::copy_file(sample, input);
         Convertor3D converter;
-        const Solids original = Ours(converter, input.string());
+        Model model;
+        const Solids original = Ours(converter, input.string(), &model);
         ASSERT_FALSE(original.volumes.empty());
         ASSERT_TRUE(original.valid) << original.why;
-        Model model;
-        FindFormat(input.string())->read(converter, input.string(), model, nullptr);
         std::uint32_t bodies = 0;
         ASSERT_TRUE(FindFormat(output.string())
                         ->write(converter, output.string(), model, nullptr, WriteOptions(), bodies));
-        EXPECT_EQ(Compare(original, Ours(converter, output.string()), false), "");
+        Model back;
+        EXPECT_EQ(Compare(original, Ours(converter, output.string(), &back), false), "");
+        if (stepAgain) {
+            ASSERT_TRUE(FindFormat(again.string())
+                            ->write(converter, again.string(), back, nullptr, WriteOptions(), bodies));
+            EXPECT_EQ(Compare(original, Ours(converter, again.string()), false), "");
+        }
         fs::remove_all(dir);
     }
 }

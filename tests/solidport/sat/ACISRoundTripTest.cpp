@@ -1,6 +1,8 @@
 #include "SatFile.h"
 
 #include "hostapi/kernel/MbCurveEdge.h"
+#include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbSolid.h"
@@ -203,6 +205,39 @@ TEST(ACISRoundTrip, TrimmedCirclesAreWrittenAsEllipses) {
     double volume = 0, area = 0;
     ASSERT_TRUE(OcctBridge::MassProperties(*file.lumps[0].solid, volume, area));
     EXPECT_NEAR(volume, Math::PI * 25 * 12, 1e-9 * volume);
+}
+
+// Half a ball cut along a plane through its sphere's poles: the sphere's face runs between two
+// meridians and over both poles. Whichever way round the sphere's parameter starts, the ball
+// comes back valid with its closed-form volume and area.
+TEST(ACISRoundTrip, HalfBallCutThroughThePoles) {
+    const double r = 10;
+    for (double turn : {0.0, 0.5, 1.0, 1.5, 2.0, 3.0, 4.0, 5.0}) {
+        SCOPED_TRACE(turn);
+        const MbCartPoint3D o(1, 2, 3);
+        const MbVector3D x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+        // The poles a rounding off the axis, towards the face, as files give them.
+        auto* north = new MbVertex(o + z * r - x * 1e-13);
+        auto* south = new MbVertex(o - z * r - x * 1e-13);
+        // Down the meridian through +y, and up the one through -y.
+        auto* down =
+            new MbCurveEdge(*north, *south, *new MbArc3D(MbPlacement3D(o, -x, z), r, Math::PI), true);
+        auto* up = new MbCurveEdge(*south, *north, *new MbArc3D(MbPlacement3D(o, -x, -z), r, Math::PI), true);
+        const MbVector3D start = x * std::cos(turn) + y * std::sin(turn);
+        MbFace* dome = MakeFace(*new MbSphereSurface(r, MbPlacement3D(o, z, start)),
+                                {{down, true, nullptr}, {up, true, nullptr}});
+        MbFace* cut =
+            MakeFace(*new MbPlane(MbPlacement3D(o, x, y)), {{up, false, nullptr}, {down, false, nullptr}});
+        SatFile file(ExportSolid(MakeSolid({dome, cut})));
+        EXPECT_TRUE(file.Import()) << file.LogText();
+        ASSERT_EQ(file.lumps.count, 1u);
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(*file.lumps[0].solid, &reason)) << reason;
+        double volume = 0, area = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*file.lumps[0].solid, volume, area));
+        EXPECT_NEAR(volume, 2 * Math::PI * r * r * r / 3, 1e-9 * volume);
+        EXPECT_NEAR(area, 3 * Math::PI * r * r, 1e-9 * area);
+    }
 }
 
 // Layout of one lump: body, lump, transform, shell, then the first face and its records; the
