@@ -4,6 +4,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
+#include <Geom2d_BezierCurve.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_ConicalSurface.hxx>
@@ -14,6 +15,7 @@
 #include <Geom_ToroidalSurface.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -78,12 +80,16 @@ bool Walk(const TopoDS_Face& face, const double period[2], std::vector<Loop>& lo
     return true;
 }
 
-// Whether the segment from a to b meets a 2D curve of the loops, or of their images whole periods
+// The straight 2D curve from a to b, at the pace of its length.
+Handle(Geom2d_Curve) Segment(const gp_Pnt2d& a, const gp_Pnt2d& b) {
+    return new Geom2d_TrimmedCurve(new Geom2d_Line(a, gp_Dir2d(gp_Vec2d(a, b))), 0.0, a.Distance(b));
+}
+
+// Whether the curve from a to b meets a 2D curve of the loops, or of their images whole periods
 // away, anywhere but at its ends.
-bool Crosses(const gp_Pnt2d& a, const gp_Pnt2d& b, const std::vector<Loop>& loops, const double period[2]) {
-    const double length = a.Distance(b), ends = 1e-7 * (1.0 + length);
-    const Handle(Geom2d_Curve) segment =
-        new Geom2d_TrimmedCurve(new Geom2d_Line(a, gp_Dir2d(gp_Vec2d(a, b))), 0.0, length);
+bool Crosses(const Handle(Geom2d_Curve) & curve, const gp_Pnt2d& a, const gp_Pnt2d& b,
+             const std::vector<Loop>& loops, const double period[2]) {
+    const double ends = 1e-7 * (1.0 + a.Distance(b));
     const int ku = period[0] > 0.0 ? 1 : 0, kv = period[1] > 0.0 ? 1 : 0;
     for (const Loop& loop : loops)
         for (const Use& use : loop.uses)
@@ -91,7 +97,7 @@ bool Crosses(const gp_Pnt2d& a, const gp_Pnt2d& b, const std::vector<Loop>& loop
                 for (int j = -kv; j <= kv; ++j) {
                     Handle(Geom2d_Curve) piece = new Geom2d_TrimmedCurve(use.curve, use.first, use.last);
                     piece->Translate(gp_Vec2d(i * period[0], j * period[1]));
-                    const Geom2dAPI_InterCurveCurve meet(segment, piece, Precision::PConfusion());
+                    const Geom2dAPI_InterCurveCurve meet(curve, piece, Precision::PConfusion());
                     if (meet.NbSegments() > 0) return true;
                     for (int k = 1; k <= meet.NbPoints(); ++k) {
                         const gp_Pnt2d p = meet.Point(k);
@@ -99,6 +105,10 @@ bool Crosses(const gp_Pnt2d& a, const gp_Pnt2d& b, const std::vector<Loop>& loop
                     }
                 }
     return false;
+}
+
+bool Crosses(const gp_Pnt2d& a, const gp_Pnt2d& b, const std::vector<Loop>& loops, const double period[2]) {
+    return Crosses(Segment(a, b), a, b, loops, period);
 }
 
 // Moves the 2D curves of an edge on the face by the shift (both of a seam).
@@ -185,7 +195,33 @@ struct Choice {
     gp_Pnt2d from, to; // the seam's ends: a vertex of A, and one of B moved to lie nearest it
     bool iso = false;
     double length = 0.0;
+    // How far the seam bows along the winding direction, midway, where the straight way between
+    // its ends crosses another loop (a hole across the line of the surface's own seam): the
+    // cubic from, from + (to - from) / 3 + w, from + 2 (to - from) / 3 + w, to, which runs on
+    // the straight way's parameter across and lies at from + t (to - from) + 3 t (1 - t) w.
+    double bow = 0.0;
+
+    Handle(Geom2d_Curve) Curve(int d) const {
+        if (bow == 0.0) return Segment(from, to);
+        const gp_Vec2d across(from, to);
+        gp_Vec2d w;
+        w.SetCoord(d + 1, bow);
+        TColgp_Array1OfPnt2d poles(1, 4);
+        poles(1) = from, poles(4) = to;
+        poles(2) = from.Translated(across / 3 + w), poles(3) = from.Translated(across * 2 / 3 + w);
+        return new Geom2d_BezierCurve(poles);
+    }
+    // Where the seam lies along the winding direction at the other coordinate y.
+    double At(int d, double y) const {
+        const int o = 1 - d;
+        const double span = to.Coord(o + 1) - from.Coord(o + 1);
+        const double t = std::fabs(span) > 0.0 ? std::clamp((y - from.Coord(o + 1)) / span, 0.0, 1.0) : 0.0;
+        return from.Coord(d + 1) + t * (to.Coord(d + 1) - from.Coord(d + 1)) + 3 * t * (1 - t) * bow;
+    }
 };
+
+// Bows tried for a seam whose straight way crosses another loop, in eighths of a period either way.
+constexpr int kBows = 4;
 
 // Joins A (winding once forward in direction d) and B (once backward) by a seam; false when
 // every way across would cross the face's loops.
@@ -196,38 +232,55 @@ bool Join(const TopoDS_Face& face, std::vector<Loop>& loops, std::size_t ia, std
         for (const Use& y : B.uses)
             if (x.edge.IsSame(y.edge)) return false;
     const int o = 1 - d; // the direction the seam runs in
+    // The seam from A's vertex at use i to B's at use j: around the winding direction the nearest
+    // image of B's vertex; across it, where the other direction is closed too, the nearest on the
+    // face's side of A (its left). False where the two are one vertex.
+    const auto candidate = [&](std::size_t i, std::size_t j, Choice& c) {
+        if (A.uses[i].start.IsSame(B.uses[j].start)) return false;
+        c = Choice{i, j, A.uses[i].from, B.uses[j].from};
+        const double x = c.to.Coord(d + 1), at = c.from.Coord(d + 1);
+        c.to.SetCoord(d + 1, x - period[d] * std::round((x - at) / period[d]));
+        if (period[o] > 0.0) {
+            const double side = o == 1 ? A.run.X() : -A.run.Y();
+            double y = c.to.Coord(o + 1) - c.from.Coord(o + 1);
+            y -= period[o] * std::floor(y / period[o]);
+            c.to.SetCoord(o + 1, c.from.Coord(o + 1) + (side > 0.0 ? y : y - period[o]));
+        }
+        c.length = c.from.Distance(c.to);
+        return c.length > Precision::PConfusion();
+    };
     bool found = false;
     Choice best;
     for (std::size_t i = 0; i < A.uses.size(); ++i)
         for (std::size_t j = 0; j < B.uses.size(); ++j) {
-            Choice c{i, j, A.uses[i].from, B.uses[j].from};
-            if (A.uses[i].start.IsSame(B.uses[j].start)) continue;
-            // Around the winding direction the nearest image of B's vertex; across it, where the
-            // other direction is closed too, the nearest on the face's side of A (its left).
-            const double x = c.to.Coord(d + 1), at = c.from.Coord(d + 1);
-            c.to.SetCoord(d + 1, x - period[d] * std::round((x - at) / period[d]));
-            if (period[o] > 0.0) {
-                const double side = o == 1 ? A.run.X() : -A.run.Y();
-                double y = c.to.Coord(o + 1) - c.from.Coord(o + 1);
-                y -= period[o] * std::floor(y / period[o]);
-                c.to.SetCoord(o + 1, c.from.Coord(o + 1) + (side > 0.0 ? y : y - period[o]));
-            }
+            Choice c;
+            if (!candidate(i, j, c)) continue;
             c.iso = std::fabs(c.to.Coord(d + 1) - c.from.Coord(d + 1)) <= Precision::PConfusion() * period[d];
             if (c.iso) c.to.SetCoord(d + 1, c.from.Coord(d + 1));
             c.length = c.from.Distance(c.to);
             if (c.length <= Precision::PConfusion()) continue;
             if (found && (best.iso > c.iso || (best.iso == c.iso && best.length <= c.length))) continue;
-            if (Crosses(c.from, c.to, loops, period)) continue;
+            if (Crosses(c.Curve(d), c.from, c.to, loops, period)) continue;
             best = c, found = true;
         }
+    // Else the first way that, bowed aside, crosses none.
+    for (int k = 1; k <= kBows && !found; ++k)
+        for (const double side : {1.0, -1.0})
+            for (std::size_t i = 0; i < A.uses.size() && !found; ++i)
+                for (std::size_t j = 0; j < B.uses.size() && !found; ++j) {
+                    Choice c;
+                    if (!candidate(i, j, c)) continue;
+                    c.bow = side * k * period[d] / (2 * kBows);
+                    if (!Crosses(c.Curve(d), c.from, c.to, loops, period)) best = c, found = true;
+                }
     if (!found) return false;
 
     const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
     const double tolerance = Precision::Confusion();
     BRep_Builder builder;
     TopoDS_Edge seam;
-    Handle(Geom2d_Line) line;
-    double t0 = 0.0, t1 = best.length;
+    Handle(Geom2d_Curve) line;
+    double t0 = 0.0, t1 = 0.0;
     if (best.iso) {
         // Along the parameter line, whose parameter the surface's own curve there shares.
         gp_Pnt2d origin = best.from;
@@ -237,7 +290,8 @@ bool Join(const TopoDS_Face& face, std::vector<Loop>& loops, std::size_t ia, std
         builder.MakeEdge(seam, d == 0 ? surface->UIso(best.from.X()) : surface->VIso(best.from.Y()),
                          tolerance);
     } else {
-        line = new Geom2d_Line(best.from, gp_Dir2d(gp_Vec2d(best.from, best.to)));
+        line = best.Curve(d);
+        t0 = line->FirstParameter(), t1 = line->LastParameter();
         builder.MakeEdge(seam);
     }
     // The seam runs forward from A's vertex where its parameter grows that way.
@@ -259,16 +313,17 @@ bool Join(const TopoDS_Face& face, std::vector<Loop>& loops, std::size_t ia, std
     const gp_Vec2d shift(B.uses[best.b].from, best.to.Translated(A.run));
     if (shift.Magnitude() > Precision::PConfusion()) MoveLoop(B, face, shift, builder);
 
-    // The face's other loops are moved by whole periods into the joined loop's span.
-    const double low = std::min(best.from.Coord(d + 1), best.from.Coord(d + 1) + A.run.Coord(d + 1));
+    // The face's other loops are moved by whole periods into the joined loop's span, which runs
+    // from the seam (A winds forward) a period on.
     const double middle = 0.5 * (best.from.Coord(o + 1) + best.to.Coord(o + 1));
     for (std::size_t k = 0; k < loops.size(); ++k) {
         if (k == ia || k == ib || loops[k].turns[0] != 0 || loops[k].turns[1] != 0) continue;
         const gp_Pnt2d& p = loops[k].uses.front().from;
         gp_Vec2d shift;
-        shift.SetCoord(d + 1, -period[d] * std::floor((p.Coord(d + 1) - low) / period[d]));
         if (period[o] > 0.0)
             shift.SetCoord(o + 1, -period[o] * std::round((p.Coord(o + 1) - middle) / period[o]));
+        const double low = best.At(d, p.Coord(o + 1) + shift.Coord(o + 1));
+        shift.SetCoord(d + 1, -period[d] * std::floor((p.Coord(d + 1) - low) / period[d]));
         if (shift.Magnitude() > Precision::PConfusion()) MoveLoop(loops[k], face, shift, builder);
     }
 

@@ -184,11 +184,15 @@ TEST(ClosedBandTest, BandsWithoutSeamsBoundTheirSolids) {
     const Hole hole{1.0, 2.5, 0.3, 0.6}, torusHole{2.0, 4.0, 0.3, 0.9};
     // Holes across the circles where Open CASCADE's v and ours close.
     const Hole outerSeamHole{2.0, 4.0, -0.3, 0.3}, innerSeamHole{2.0, 4.0, kPi - 0.3, kPi + 0.3};
+    // A hole across the band's own seam line, where its closed parameter starts again.
+    const Hole acrossSeamLine{-0.5, 0.7, 0.3, 0.6};
     const Case cases[] = {
         {"cylinder", [&] { return new MbCylinderSurface(r, h, at); }, true, true, 0, 1, cylinder,
          cylinderArea},
         {"cylinder, a hole in the band", [&] { return new MbCylinderSurface(r, h, at); }, true, true, 0, 1,
          cylinder, cylinderArea, &hole},
+        {"cylinder, a hole across its seam line", [&] { return new MbCylinderSurface(r, h, at); }, true, true,
+         0, 1, cylinder, cylinderArea, &acrossSeamLine},
         {"closed spline", [&] { return NurbsSurfaceOf(MbCylinderSurface(r, h, at), 0, 2 * kPi, 0, 1, true); },
          true, true, 0, 1, cylinder, cylinderArea},
         {"torus", [&] { return new MbTorusSurface(R, rho, at); }, true, true, -kPi / 2, kPi / 2, torusBand,
