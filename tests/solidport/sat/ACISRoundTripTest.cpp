@@ -175,8 +175,22 @@ TEST(ACISRoundTrip, LumpIsClosedWhenEveryShellIs) {
     }
 }
 
+// The text's one solid, read back, passes Open CASCADE's check and has the closed forms' volume
+// and area.
+void ExpectReadBack(const std::string& text, double volume, double area) {
+    SatFile file(text);
+    EXPECT_TRUE(file.Import()) << file.LogText();
+    ASSERT_EQ(file.lumps.count, 1u);
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(*file.lumps[0].solid, &reason)) << reason;
+    double readVolume = 0, readArea = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(*file.lumps[0].solid, readVolume, readArea));
+    EXPECT_NEAR(readVolume, volume, 1e-9 * volume);
+    EXPECT_NEAR(readArea, area, 1e-9 * area);
+}
+
 // Circles that reach the writer trimmed (a closed edge started anew at its vertex) go out as
-// ellipse curves over their whole turn, and the cylinder comes back valid with its volume.
+// ellipse curves over their whole turn, and the cylinder comes back valid with its volume and area.
 TEST(ACISRoundTrip, TrimmedCirclesAreWrittenAsEllipses) {
     MbSolid* solid = CreateCylinderSolid(MbPlacement3D(), 5, 12);
     solid->AddRef();
@@ -197,14 +211,7 @@ TEST(ACISRoundTrip, TrimmedCirclesAreWrittenAsEllipses) {
     solid->Release();
     EXPECT_EQ(text.find("intcurve"), std::string::npos) << text;
     EXPECT_EQ(CountOf(text, "ellipse-curve"), 2u) << text;
-    SatFile file(text);
-    EXPECT_TRUE(file.Import()) << file.LogText();
-    ASSERT_EQ(file.lumps.count, 1u);
-    std::string reason;
-    EXPECT_TRUE(OcctBridge::CheckSolid(*file.lumps[0].solid, &reason)) << reason;
-    double volume = 0, area = 0;
-    ASSERT_TRUE(OcctBridge::MassProperties(*file.lumps[0].solid, volume, area));
-    EXPECT_NEAR(volume, Math::PI * 25 * 12, 1e-9 * volume);
+    ExpectReadBack(text, Math::PI * 25 * 12, 2 * Math::PI * 5 * (5 + 12));
 }
 
 // Half a ball cut along a plane through its sphere's poles: the sphere's face runs between two
@@ -228,15 +235,8 @@ TEST(ACISRoundTrip, HalfBallCutThroughThePoles) {
                                 {{down, true, nullptr}, {up, true, nullptr}});
         MbFace* cut =
             MakeFace(*new MbPlane(MbPlacement3D(o, x, y)), {{up, false, nullptr}, {down, false, nullptr}});
-        SatFile file(ExportSolid(MakeSolid({dome, cut})));
-        EXPECT_TRUE(file.Import()) << file.LogText();
-        ASSERT_EQ(file.lumps.count, 1u);
-        std::string reason;
-        EXPECT_TRUE(OcctBridge::CheckSolid(*file.lumps[0].solid, &reason)) << reason;
-        double volume = 0, area = 0;
-        ASSERT_TRUE(OcctBridge::MassProperties(*file.lumps[0].solid, volume, area));
-        EXPECT_NEAR(volume, 2 * Math::PI * r * r * r / 3, 1e-9 * volume);
-        EXPECT_NEAR(area, 3 * Math::PI * r * r, 1e-9 * area);
+        ExpectReadBack(ExportSolid(MakeSolid({dome, cut})), 2 * Math::PI * r * r * r / 3,
+                       3 * Math::PI * r * r);
     }
 }
 
