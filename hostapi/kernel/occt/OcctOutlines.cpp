@@ -65,6 +65,8 @@ double OffTurn(double angle) {
 // The outlines of a cylindrical or conical face: false where they are not of the plain kind this
 // takes. A cylinder is the cone of no angle.
 bool PlanRuled(const TopoDS_Face& face, const BRepAdaptor_Surface& surface, const gp_Dir& sight, Plan& plan) {
+    // A face met twice in the shape would have its outlines twice.
+    if (plan.outlinedFaces.Contains(face)) return false;
     const bool cone = surface.GetType() == GeomAbs_Cone;
     const gp_Ax3 frame = cone ? surface.Cone().Position() : surface.Cylinder().Position();
     const double radius = cone ? surface.Cone().RefRadius() : surface.Cylinder().Radius();

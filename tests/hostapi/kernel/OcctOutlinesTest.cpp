@@ -161,7 +161,13 @@ TEST(Outlines, AreThoseOfOpenCascadesSearch) {
 }
 
 TEST(Outlines, ShapesTheyDoNotTakeAreLeftToTheSearch) {
+    const TopoDS_Shape cylinder = Cylinder(gp_Ax2(gp::Origin(), gp::DZ()), 5, 15);
+    TopoDS_Compound twice;
+    BRep_Builder().MakeCompound(twice);
+    BRep_Builder().Add(twice, cylinder);
+    BRep_Builder().Add(twice, cylinder);
     const Case cases[] = {
+        {"one cylinder twice", twice, gp_Dir(1, -1, 1)},
         {"cone to its apex", BRepPrimAPI_MakeCone(6, 0, 10).Shape(), gp_Dir(1, -1, 1)},
         {"sphere", BRepPrimAPI_MakeSphere(5).Shape(), gp_Dir(1, -1, 1)},
         {"outline along the seam", Cylinder(gp_Ax2(gp::Origin(), gp::DZ()), 5, 15), gp_Dir(0, -1, 0.3)},
