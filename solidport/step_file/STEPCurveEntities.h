@@ -42,6 +42,15 @@ public:
     int32_t ref_direction = kStepNotSet;
 };
 
+// The placement of a conic in the plane (a curve of a surface's parameters): location and the
+// direction of its X axis; Y is X turned a quarter anticlockwise.
+class STEPAxis2Placement2D : public STEPPlacement {
+    STEP_ENTITY(STEPAxis2Placement2D)
+public:
+    template <class V> void Visit(V& v) { v.Ref(ref_direction); }
+    int32_t ref_direction = kStepNotSet;
+};
+
 class STEPCurve : public STEPGeomRepItem {
     STEP_PLAIN_ENTITY(STEPCurve)
 public:

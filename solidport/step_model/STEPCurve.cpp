@@ -5,6 +5,7 @@
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbOffsetCurve.h"
+#include "hostapi/kernel/MbPlaneCurve.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/NurbsForms.h"
@@ -789,11 +790,13 @@ MbCurve* OffsetCurve2D(const MbCurve& basis, double d) {
     // The offset of a 2D curve lies to the left of its tangent: that of space along z x T.
     const MbOffsetCurve exact(basis, d, false);
     if (MbCurve* simple = exact.Simplified()) return simple;
-    MbRef<MbNurbs> flat(basis.IsA() == pt_Nurbs ? static_cast<MbNurbs*>(basis.Duplicate())
-                                                : NurbsCurveOf(basis));
-    MbRef<MbNurbs3D> lifted(
-        flat ? Remapped<MbNurbs3D>(*flat, [](const MbCartPoint& p) { return MbCartPoint3D(p.x, p.y, 0.0); })
-             : nullptr);
+    // A spline is lifted as a spline, so that its corners show; any other basis (an ellipse) as
+    // the curve of the plane z = 0, which keeps its parameter.
+    MbRef<MbCurve3D> lifted(basis.IsA() == pt_Nurbs
+                                ? static_cast<MbCurve3D*>(Remapped<MbNurbs3D>(
+                                      static_cast<const MbNurbs&>(basis),
+                                      [](const MbCartPoint& p) { return MbCartPoint3D(p.x, p.y, 0.0); }))
+                                : new MbPlaneCurve(MbPlacement3D(), basis, true));
     MbRef<MbCurve3D> offset(lifted ? OffsetCurve(*lifted, d, MbVector3D(0, 0, 1)) : nullptr);
     if (!offset || offset->IsA() != st_Nurbs3D) return nullptr;
     return Remapped<MbNurbs>(static_cast<const MbNurbs3D&>(*offset),

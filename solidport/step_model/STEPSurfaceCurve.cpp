@@ -2,6 +2,7 @@
 
 #include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/Math3D.h"
+#include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbFace.h"
@@ -647,6 +648,39 @@ MbNurbs* PlaneSpline(STEPConverter& converter, STEPItem& item, double factor) {
 // How deep offsets of offsets are followed: a file may refer in a circle.
 constexpr int kMostNestedOffsets = 8;
 
+// A 2D direction of the file, made unit; false where it is none.
+bool PlaneDirection(STEPConverter& converter, int32_t id, MbVector& d) {
+    auto* direction = static_cast<STEPDirection*>(Numbered(converter, id, StepType::DIRECTION, true));
+    if (!direction || direction->direction_ratios.count != 2) return false;
+    d = MbVector(direction->direction_ratios[0], direction->direction_ratios[1]);
+    const double length = d.Length();
+    if (!std::isfinite(length) || !(length > 0.0)) return false;
+    d = d * (1.0 / length);
+    return true;
+}
+
+// A circle or ellipse of the plane about its AXIS2_PLACEMENT_2D: centre + cos t a X + sin t b Y,
+// Y being X turned a quarter anticlockwise; the X axis is the x direction where the placement
+// gives none.
+MbCurve* PlaneConic(STEPConverter& converter, STEPConic& conic, double a, double b, double factor) {
+    auto* placement = static_cast<STEPAxis2Placement2D*>(
+        Numbered(converter, conic.position, StepType::AXIS2_PLACEMENT_2D, true));
+    auto* location = placement ? static_cast<STEPCartesianPoint*>(Numbered(converter, placement->location,
+                                                                           StepType::CARTESIAN_POINT, true))
+                               : nullptr;
+    if (!location || location->coordinates.count != 2) return nullptr;
+    MbVector x(1.0, 0.0);
+    if (placement->ref_direction >= 0 && !PlaneDirection(converter, placement->ref_direction, x))
+        return nullptr;
+    const MbCartPoint centre(location->coordinates[0] * factor, location->coordinates[1] * factor);
+    a *= factor, b *= factor;
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(a) || !std::isfinite(b) ||
+        !(a > Math3D::lengthEpsilon) || !(b > Math3D::lengthEpsilon))
+        return nullptr;
+    const MbVector y(-x.y, x.x);
+    return new MbArc(centre, x * a, y * b, 0.0, Math::PI2);
+}
+
 } // namespace
 
 MbCurve* PlaneCurveOf(STEPConverter& converter, STEPItem& item, double factor, int depth) {
@@ -669,6 +703,10 @@ MbCurve* PlaneCurveOf(STEPConverter& converter, STEPItem& item, double factor, i
             return nullptr;
         return new MbLine(origin, step);
     }
+    if (auto* circle = static_cast<STEPCircle*>(item.GetPart(StepType::CIRCLE)))
+        return PlaneConic(converter, *circle, circle->radius, circle->radius, factor);
+    if (auto* ellipse = static_cast<STEPEllipse*>(item.GetPart(StepType::ELLIPSE)))
+        return PlaneConic(converter, *ellipse, ellipse->semi_axis_1, ellipse->semi_axis_2, factor);
     if (auto* offset = static_cast<STEPOffsetCurve2d*>(item.GetPart(StepType::OFFSET_CURVE_2D))) {
         STEPItem* basis = Numbered(converter, offset->basis_curve, StepType::CURVE, true);
         const double d = offset->distance * factor;
@@ -696,7 +734,8 @@ MbNurbs* PCurveOn(STEPConverter& converter, const STEPSurfaceCurve& onSurfaces, 
         STEPItem* item = definition && definition->items.count
                              ? Numbered(converter, definition->items[0], StepType::CURVE, true)
                              : nullptr;
-        // Lines this reader finds on their surfaces itself; splines, and offsets that are none, it keeps.
+        // Lines and conics this reader finds on their surfaces itself; splines, and offsets that are
+        // none, it keeps.
         MbCurve* curve = item ? PlaneCurveOf(converter, *item, 1.0) : nullptr;
         if (curve && curve->IsA() == pt_Nurbs) return static_cast<MbNurbs*>(curve);
         delete curve;

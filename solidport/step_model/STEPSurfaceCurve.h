@@ -26,7 +26,8 @@ void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t su
 class MbCurve;
 class STEPItem;
 
-// Import: the 2D curve of a curve entity of the plane (a B-spline, a LINE, an OFFSET_CURVE_2D of
-// one of them), its values times factor, at the entity's parameter; null for any other entity and
-// for one that does not fit. depth counts the offsets followed so far.
+// Import: the 2D curve of a curve entity of the plane (a B-spline, a LINE, a CIRCLE or ELLIPSE
+// placed by an AXIS2_PLACEMENT_2D, an OFFSET_CURVE_2D of one of them), its values times factor,
+// at the entity's parameter; null for any other entity and for one that does not fit. depth
+// counts the offsets followed so far.
 MbCurve* PlaneCurveOf(STEPConverter& converter, STEPItem& item, double factor, int depth = 0);

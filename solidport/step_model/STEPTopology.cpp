@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -66,40 +67,119 @@ void FitSurfaceRange(MbFace& face) {
     if (low < high) elementary.SetLimitParam(surface.GetUMin(), surface.GetUMax(), low, high);
 }
 
-// The signed area a loop's points enclose in a surface's parameters, positive where it runs
-// anticlockwise, and how many times it goes round a closed parameter. On a surface closed in one
-// parameter it is summed in strips against that parameter (-v du, or u dv, each step across the
-// seam taken the short way): whole periods between points then change nothing, and over the loops of
-// a face that go round (two rings, or one loop along a seam both ways) it gives the band between
-// them. False on a surface closed both ways or where a point does not project.
-bool LoopArea(const MbSurface& surface, const MbLoop& loop, double& area, int& turns) {
-    const double uPeriod = surface.IsUClosed() ? surface.GetUMax() - surface.GetUMin() : 0.0;
-    const double vPeriod = surface.IsVClosed() ? surface.GetVMax() - surface.GetVMin() : 0.0;
-    if (uPeriod > 0.0 && vPeriod > 0.0) return false;
+// A loop in a surface's parameters, each step across a closed parameter's seam taken the short
+// way, so that whole periods between points change nothing: how far it travels in u and v, how
+// many times it goes round each closed parameter, the signed areas it sweeps against v (-v du)
+// and against u (u dv), each equal to the area it encloses where it does not go round, and which
+// ends of the parameters' ranges it reaches. False where a point does not project or lies past a
+// pole.
+struct LoopWinding {
+    double travel[2] = {0.0, 0.0};
+    int turns[2] = {0, 0};
+    double sweep[2] = {0.0, 0.0};
+    bool reaches[2][2] = {{false, false}, {false, false}};
+};
+
+bool WindLoop(const MbSurface& surface, const MbLoop& loop, LoopWinding& wind) {
     bool whole = false;
     const std::vector<MbCartPoint> points = LoopPoints(surface, loop, true, &whole);
     if (!whole || points.empty()) return false;
+    const double low[2] = {surface.GetUMin(), surface.GetVMin()};
+    const double high[2] = {surface.GetUMax(), surface.GetVMax()};
+    const double period[2] = {surface.IsUClosed() ? high[0] - low[0] : 0.0,
+                              surface.IsVClosed() ? high[1] - low[1] : 0.0};
     const auto step = [](double d, double period) {
         return period > 0.0 ? d - period * std::round(d / period) : d;
     };
-    double strips = 0.0, travel = 0.0;
+    const bool pole[2][2] = {{surface.GetPoleUMin(), surface.GetPoleUMax()},
+                             {surface.GetPoleVMin(), surface.GetPoleVMax()}};
+    // An end reached within a hundred-thousandth of the range: a pole's point projects less
+    // sharply than others. A loop taken on past a pole (a great circle over it) is not measured.
+    bool beyond = false;
+    const auto reach = [&](const MbCartPoint& p) {
+        for (int k = 0; k < 2; ++k) {
+            const double c = k ? p.y : p.x, near = 1.0e-5 * (high[k] - low[k]);
+            wind.reaches[k][0] = wind.reaches[k][0] || std::fabs(c - low[k]) <= near;
+            wind.reaches[k][1] = wind.reaches[k][1] || std::fabs(c - high[k]) <= near;
+            beyond = beyond || (pole[k][0] && c < low[k] - near) || (pole[k][1] && c > high[k] + near);
+        }
+    };
+    MbCartPoint at = points[0];
     for (std::size_t i = 0; i < points.size(); ++i) {
         const MbCartPoint& a = points[i];
         const MbCartPoint& b = points[(i + 1) % points.size()];
-        if (vPeriod > 0.0) {
-            const double dv = step(b.y - a.y, vPeriod);
-            strips += 0.5 * (a.x + b.x) * dv;
-            travel += dv;
-        } else {
-            const double du = step(b.x - a.x, uPeriod);
-            strips -= 0.5 * (a.y + b.y) * du;
-            travel += du;
+        reach(a);
+        const double du = step(b.x - a.x, period[0]), dv = step(b.y - a.y, period[1]);
+        const MbCartPoint next(at.x + du, at.y + dv);
+        wind.sweep[0] -= 0.5 * (at.y + next.y) * du;
+        wind.sweep[1] += 0.5 * (at.x + next.x) * dv;
+        wind.travel[0] += du;
+        wind.travel[1] += dv;
+        at = next;
+    }
+    for (int k = 0; k < 2; ++k)
+        wind.turns[k] = period[k] > 0.0 ? int(std::lround(wind.travel[k] / period[k])) : 0;
+    return !beyond && std::isfinite(wind.sweep[0]) && std::isfinite(wind.sweep[1]);
+}
+
+// The signed areas a face's loops enclose in its surface's parameters, positive where a loop runs
+// anticlockwise, whose sum is the area of the face where its surface is closed; false where the
+// loops do not tell the face. Loops that go round a closed parameter are summed in strips against
+// it: two rings, or one loop along a seam both ways, give the band between them. A ring closes
+// along a pole it reaches, or along the only pole of its surface (the apex of a cone), as a cap.
+// Where the surface has no edge (a sphere, a torus), any other loop bounds either of two faces
+// and says not which, unless the loops run along the seam both ways; so does a band of a torus.
+bool LoopAreas(const MbFace& face, std::vector<double>& areas) {
+    const MbSurface& surface = face.GetSurface();
+    const bool pole[2][2] = {{surface.GetPoleUMin(), surface.GetPoleUMax()},
+                             {surface.GetPoleVMin(), surface.GetPoleVMax()}};
+    const bool closed[2] = {surface.IsUClosed(), surface.IsVClosed()};
+    const double low[2] = {surface.GetUMin(), surface.GetVMin()};
+    const double high[2] = {surface.GetUMax(), surface.GetVMax()};
+    std::vector<LoopWinding> winds(face.GetLoopsCount());
+    int round = -1; // the parameter the rings go round
+    for (std::size_t l = 0; l < winds.size(); ++l) {
+        if (!WindLoop(surface, *face.GetLoop(l), winds[l])) return false;
+        for (int k = 0; k < 2; ++k) {
+            if (winds[l].turns[k] == 0) continue;
+            if (round >= 0 && round != k) return false;
+            round = k;
         }
     }
-    const double period = vPeriod > 0.0 ? vPeriod : uPeriod;
-    turns = period > 0.0 ? int(std::lround(travel / period)) : 0;
-    area = strips;
-    return std::isfinite(area);
+    const int across = round >= 0 ? 1 - round : 1;
+    int turns = 0;
+    bool capped = false, rings = false;
+    areas.resize(winds.size());
+    for (std::size_t l = 0; l < winds.size(); ++l) {
+        LoopWinding& wind = winds[l];
+        // The sweep against the parameter across the rings, from its start.
+        areas[l] = wind.sweep[round >= 0 ? round : 0];
+        if (round < 0 || wind.turns[round] == 0) continue;
+        rings = true;
+        int end = -1;
+        for (int e = 0; e < 2; ++e)
+            if (pole[across][e] && (wind.reaches[across][e] || !pole[across][1 - e])) end = end < 0 ? e : 2;
+        if (end < 0 || end > 1) {
+            turns += wind.turns[round];
+            continue;
+        }
+        // Closed along the pole: the strips are measured from it.
+        const double at = end ? high[across] : low[across];
+        areas[l] += (round == 0 ? at : -at) * wind.travel[round];
+        capped = true;
+    }
+    if (turns != 0) return false;
+    const bool compact =
+        (closed[0] || (pole[0][0] && pole[0][1])) && (closed[1] || (pole[1][0] && pole[1][1]));
+    if (!compact || capped) return true;
+    // On a surface without edges the loops tell the face where they run along its seam both ways
+    // (the face cut open there), or go round a sphere as a band.
+    bool seam = false;
+    std::map<const MbCurveEdge*, int> uses;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e)
+            seam = ++uses[&face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge()] > 1 || seam;
+    return closed[0] && closed[1] ? seam && !rings : seam || rings;
 }
 
 // How many of a face's edge uses its neighbours run the other way, as two faces that point the
@@ -125,31 +205,23 @@ int NeighboursAgreement(const MbFace& face) {
 // and the neighbours tell which: loops that the neighbours run the other way (as they should) are
 // kept and the face turns to their side; otherwise the loops turn. On a surface open both ways the
 // loop enclosing the most is the outer one and every other one (a hole) runs against it: some
-// systems write FACE_BOUND loops the other way round, and those are turned. On a surface closed one
-// way the loops together tell, where those that go round it pair up (a face between two rings, or
-// along a seam); a face on a surface with a pole or closed both ways, or bounded by one ring, is
-// left as it is.
+// systems write FACE_BOUND loops the other way round, and those are turned. On a closed surface
+// the loops together tell, where they tell the face at all (LoopAreas).
 void TakeLoopsSide(MbFace& face) {
-    const MbSurface& surface = face.GetSurface();
-    if (face.GetLoopsCount() == 0 || surface.GetPoleUMin() || surface.GetPoleUMax() ||
-        surface.GetPoleVMin() || surface.GetPoleVMax())
-        return;
-    std::vector<double> areas(face.GetLoopsCount());
-    int turns = 0;
+    if (face.GetLoopsCount() == 0) return;
+    std::vector<double> areas;
+    if (!LoopAreas(face, areas)) return;
     std::size_t outer = 0;
-    for (std::size_t l = 0; l < areas.size(); ++l) {
-        int round = 0;
-        if (!LoopArea(surface, *face.GetLoop(l), areas[l], round)) return;
-        turns += round;
+    for (std::size_t l = 0; l < areas.size(); ++l)
         if (std::fabs(areas[l]) > std::fabs(areas[outer])) outer = l;
-    }
+    const MbSurface& surface = face.GetSurface();
     const bool closed = surface.IsUClosed() || surface.IsVClosed();
     double enclosed = areas[outer];
     if (closed) {
         enclosed = 0.0;
         for (double area : areas) enclosed += area;
     }
-    if (turns != 0 || enclosed == 0.0) return;
+    if (enclosed == 0.0) return;
     if ((enclosed > 0.0) != face.IsSameSense() && NeighboursAgreement(face) > 0)
         face.SetSameSense(enclosed > 0.0);
     if (closed) return;

@@ -186,6 +186,12 @@ TopoDS_Shape Plate() {
     return BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeSphere(gp_Pnt(30, 5, 8), 4).Shape()).Shape();
 }
 
+// The plate's volume in closed form: the box less two cylinders, the frustum of the cone between
+// the box's faces (radius 7.5 at the bottom, 3.5 at the top) and the hemisphere of the dent.
+const double kPlateVolume = 60.0 * 40.0 * 8.0 - 2.0 * M_PI * 4.0 * 4.0 * 8.0 -
+                            M_PI * 8.0 / 3.0 * (7.5 * 7.5 + 7.5 * 3.5 + 3.5 * 3.5) -
+                            2.0 / 3.0 * M_PI * 4.0 * 4.0 * 4.0;
+
 gp_Trsf Placement(double dx, double dy, double dz, double turn, const gp_Dir& axis) {
     gp_Trsf rotation, move;
     rotation.SetRotation(gp_Ax1(gp::Origin(), axis), turn);
@@ -1402,6 +1408,37 @@ const struct Form {
      false,
      {gp_Trsf()},
      4.0 / 3.0 * M_PI* kSphereRadius* kSphereRadius* kSphereRadius},
+    // A cap closes at the pole its seam reaches (the hemispherical dent, the apex of a cone), a band
+    // between two rings (the conical hole), and a face of a torus cut open along its seams.
+    {"spherical_dent_sense_against_loops",
+     Plate,
+     noSurfaceCurves,
+     [](StepRecords& f) { SenseAgainstLoops(f, Surface("SPHERICAL_SURFACE")); },
+     false,
+     {gp_Trsf()},
+     kPlateVolume},
+    {"conical_hole_sense_against_loops",
+     Plate,
+     noSurfaceCurves,
+     [](StepRecords& f) { SenseAgainstLoops(f, Surface("CONICAL_SURFACE")); },
+     false,
+     {gp_Trsf()},
+     kPlateVolume},
+    {"cone_apex_sense_against_loops",
+     [] { return BRepPrimAPI_MakeCone(6, 0, 10).Shape(); },
+     noSurfaceCurves,
+     [](StepRecords& f) { SenseAgainstLoops(f, Surface("CONICAL_SURFACE")); },
+     false,
+     {gp_Trsf()},
+     M_PI * 6 * 6 * 10 / 3.0},
+    {"seams_and_poles_sense_against_loops", SeamsAndPoles, noSurfaceCurves,
+     [](StepRecords& f) {
+         for (const char* surface : {"CONICAL_SURFACE", "TOROIDAL_SURFACE"})
+             SenseAgainstLoops(f, Surface(surface));
+     },
+     false},
+    {"torus_halves_sense_against_loops", TorusHalves, noSurfaceCurves,
+     [](StepRecords& f) { SenseAgainstLoops(f, Surface("TOROIDAL_SURFACE")); }, false},
 };
 
 // A solid of Open CASCADE's moved (and scaled) by the transformation.

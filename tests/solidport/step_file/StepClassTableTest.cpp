@@ -219,6 +219,7 @@ const std::map<int, std::string>& Instances() {
         {180, "BOUNDARY_CURVE('n',(#2,#3),.F.)"},
         {181, "DEFINITIONAL_REPRESENTATION('n',(#2),#3)"},
         {182, "PARAMETRIC_REPRESENTATION_CONTEXT('i','t')"},
+        {183, "AXIS2_PLACEMENT_2D('n',#2,#3)"},
     };
     return instances;
 }

@@ -11,6 +11,7 @@
 #include "solidport/step_file/STEPEntities.h"
 #include "solidport/step_model/STEPSurfaceCurve.h"
 
+#include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <STEPControl_Reader.hxx>
 #include <StepData_StepModel.hxx>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -44,10 +46,14 @@ const char* const kBases =
     "#40=LINE('',#32,#41);\n#41=VECTOR('',#42,5.);\n#42=DIRECTION('',(0.6,0.8,0.));\n"
     "#50=DIRECTION('',(0.,0.,1.));\n#51=DIRECTION('',(0.,0.,-2.));\n#52=DIRECTION('',(0.3,-0.2,1.));\n"
     "#53=DIRECTION('',(1.,1.,1.));\n"
-    "#43=CARTESIAN_POINT('',(1.,2.,0.));\n#44=LINE('',#43,#41);\n";
+    "#43=CARTESIAN_POINT('',(1.,2.,0.));\n#44=LINE('',#43,#41);\n"
+    "#36=AXIS2_PLACEMENT_3D('',#43,#33,#37);\n#37=DIRECTION('',(0.6,0.8,0.));\n"
+    "#35=CIRCLE('',#36,12.);\n#38=ELLIPSE('',#36,12.,7.);\n";
 
 // The same bases in the plane, for the 2D offsets (curves of a surface's parameters): #110 the
-// planar cubic, #140 the line through (1, 2).
+// planar cubic, #140 the line through (1, 2), #130 the circle of radius 12 and #132 the ellipse of
+// semi-axes 12 and 7 about (1, 2), their X axis along (0.6, 0.8); in space #35 and #38 are their
+// twins in the plane z = 0.
 const char* const kPlaneBases =
     "#110=B_SPLINE_CURVE_WITH_KNOTS('',3,(#111,#112,#113,#114,#115),.UNSPECIFIED.,.F.,.F.,(4,1,4),"
     "(0.,0.5,1.),.UNSPECIFIED.);\n"
@@ -55,7 +61,8 @@ const char* const kPlaneBases =
     "#113=CARTESIAN_POINT('',(20.,-6.));\n#114=CARTESIAN_POINT('',(30.,5.));\n"
     "#115=CARTESIAN_POINT('',(40.,0.));\n"
     "#140=LINE('',#141,#142);\n#141=CARTESIAN_POINT('',(1.,2.));\n#142=VECTOR('',#143,5.);\n"
-    "#143=DIRECTION('',(0.6,0.8));\n";
+    "#143=DIRECTION('',(0.6,0.8));\n"
+    "#130=CIRCLE('',#131,12.);\n#131=AXIS2_PLACEMENT_2D('',#141,#143);\n#132=ELLIPSE('',#131,12.,7.);\n";
 
 struct OffsetCase {
     const char* name;
@@ -82,18 +89,36 @@ const OffsetCase cases[] = {
      "#2=OFFSET_CURVE_2D('',#3,0.5,.F.);\n#3=OFFSET_CURVE_2D('',#110,1.,.F.);"},
     {"line in the plane", "#1=OFFSET_CURVE_3D('',#44,2.5,.F.,#50);", 1e-9,
      "#2=OFFSET_CURVE_2D('',#140,2.5,.F.);"},
+    {"circle in the plane", "#1=CIRCLE('',#36,12.);", 1e-9, "#2=CIRCLE('',#131,12.);"},
+    {"ellipse in the plane", "#1=ELLIPSE('',#36,12.,7.);", 1e-9, "#2=ELLIPSE('',#131,12.,7.);"},
+    {"circle in the plane, offset outward", "#1=OFFSET_CURVE_3D('',#35,-3.,.F.,#50);", 1e-9,
+     "#2=OFFSET_CURVE_2D('',#130,-3.,.F.);"},
+    {"circle in the plane, offset inward", "#1=OFFSET_CURVE_3D('',#35,4.,.F.,#50);", 1e-9,
+     "#2=OFFSET_CURVE_2D('',#130,4.,.F.);"},
+    {"ellipse in the plane, offset", "#1=OFFSET_CURVE_3D('',#38,2.,.F.,#50);",
+     2 * kNurbsApproximationTolerance, "#2=OFFSET_CURVE_2D('',#132,2.,.F.);"},
     {"spline out of its plane", "#1=OFFSET_CURVE_3D('',#20,2.,.F.,#53);", 2 * kNurbsApproximationTolerance},
 };
 
-// Open CASCADE's curve of the record numbered 1 of the file.
-Handle(Geom_Curve) TheirCurve(const std::string& path) {
+// Open CASCADE's curve of the record numbered 1 of the file, and its curve of the plane of the
+// record numbered 2 where it reads one (it reads the plane's conics, not its offsets).
+struct TheirCurves {
+    Handle(Geom_Curve) space;
+    Handle(Geom2d_Curve) plane;
+};
+
+TheirCurves Theirs(const std::string& path) {
+    TheirCurves theirs;
     STEPControl_Reader reader;
-    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return {};
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return theirs;
     const Handle(StepData_StepModel) model = reader.StepModel();
-    for (Standard_Integer i = 1; i <= model->NbEntities(); ++i)
-        if (model->IdentLabel(model->Value(i)) == 1)
-            return StepToGeom::MakeCurve(Handle(StepGeom_Curve)::DownCast(model->Value(i)));
-    return {};
+    for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
+        const Handle(StepGeom_Curve) curve = Handle(StepGeom_Curve)::DownCast(model->Value(i));
+        if (curve.IsNull()) continue;
+        if (model->IdentLabel(model->Value(i)) == 1) theirs.space = StepToGeom::MakeCurve(curve);
+        if (model->IdentLabel(model->Value(i)) == 2) theirs.plane = StepToGeom::MakeCurve2d(curve);
+    }
+    return theirs;
 }
 
 TEST(StepOffsetCurve, SameCurveAsOpenCascade) {
@@ -105,9 +130,11 @@ TEST(StepOffsetCurve, SameCurveAsOpenCascade) {
                                   ("velmar_offset_curve_" + std::to_string(getpid()) + ".stp"))
                                      .string();
         std::ofstream(path, std::ios::binary) << StepFile(instances);
-        const Handle(Geom_Curve) theirs = TheirCurve(path);
+        const TheirCurves read = Theirs(path);
         std::filesystem::remove(path);
+        const Handle(Geom_Curve)& theirs = read.space;
         ASSERT_FALSE(theirs.IsNull());
+        if (c.plane && !std::strstr(c.plane, "OFFSET")) ASSERT_FALSE(read.plane.IsNull());
 
         StepModelFile in;
         ASSERT_TRUE(in.Read(instances + MillimetreRepresentation()));
@@ -143,6 +170,9 @@ TEST(StepOffsetCurve, SameCurveAsOpenCascade) {
             flat->PointOn(s, f);
             gap = std::max(gap,
                            MbCartPoint3D(f.x, f.y, 0.0).DistanceToPoint(MbCartPoint3D(q.X(), q.Y(), q.Z())));
+            if (read.plane.IsNull()) continue;
+            const gp_Pnt2d g = read.plane->Value(t);
+            gap = std::max(gap, f.DistanceToPoint(MbCartPoint(g.X(), g.Y())));
         }
         EXPECT_LT(gap, c.tolerance);
         // Closed where the ends of Open CASCADE's curve meet (its offsets do not say so themselves).
