@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -324,6 +325,45 @@ TEST_P(StepExportStepSample, SolidsOfTheOriginal) {
         return;
     }
     CheckExport(e, expected);
+}
+
+// A sample with B-spline edges on spheres whose curvature breaks at knots of their space curves, read
+// and written again: the 2D curve of each such edge on its sphere, fitted between the breaks, is no
+// more than four times the size of the space curve it runs along (fitted across them it was near
+// twenty times), and the file gives the solids of the original.
+TEST(StepExportOcct, ImagesOfSplineEdgesKeepNearTheSizeOfTheirCurves) {
+    const fs::path file = fs::path(VELMAR_SAMPLES_DIR) / "more" / "step" / "trj4_s1-tu-214.stp";
+    if (!fs::exists(file)) GTEST_SKIP() << "no " << file;
+    std::vector<double> expected;
+    ASSERT_TRUE(OcctStepVolumes(file, expected));
+    StepExport e("spline_images_again");
+    const fs::path copy = fs::path(e.path).parent_path() / file.filename();
+    fs::copy_file(file, copy);
+    StepImport in(copy.string());
+    for (uint32_t i = 0; i < in.lumps.count; ++i) e.Add(in.lumps[i].solid, in.lumps[i].placement);
+    CheckExport(e, expected);
+    const std::map<int, std::string> records = RecordsByNumber(e.Records());
+    // The control points of a B-spline record, simple or complex; 0 for any other curve.
+    const auto points = [&](int number) {
+        const std::string& record = records.at(number);
+        const std::size_t at = record.find("B_SPLINE_CURVE");
+        if (at == std::string::npos) return 0;
+        const std::string list = record.substr(at, record.find(')', at) - at);
+        return int(std::count(list.begin(), list.end(), '#'));
+    };
+    int onSpheres = 0;
+    for (const auto& [number, record] : records) {
+        if (record.rfind("SURFACE_CURVE(", 0) != 0) continue;
+        const std::vector<int> refs = References(record);
+        const int space = points(refs[0]);
+        for (std::size_t i = 1; space > 0 && i < refs.size(); ++i) {
+            const std::vector<int> pcurve = References(records.at(refs[i]));
+            if (records.at(pcurve[0]).rfind("SPHERICAL_SURFACE(", 0) != 0) continue;
+            ++onSpheres;
+            EXPECT_LE(points(References(records.at(pcurve[1]))[0]), 4 * space) << "#" << refs[i];
+        }
+    }
+    EXPECT_GT(onSpheres, 0);
 }
 
 // The mallet's edge between its two cylinders is an intersection curve with no exact form: it goes
