@@ -8,12 +8,11 @@
 #include "hostapi/kernel/occt/OcctOutlines.h"
 #include "hostapi/kernel/occt/OcctViewShapes.h"
 
-#include <BRepAdaptor_Surface.hxx>
-#include <BRepLProp_SLProps.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom_Surface.hxx>
 #include <HLRAlgo_EdgeIterator.hxx>
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep.hxx>
@@ -783,11 +782,19 @@ bool OnSilhouette(const ViewLump& lump, std::size_t edgeIndex, const gp_Dir& sig
     double t0, t1;
     const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face, t0, t1);
     if (uv.IsNull()) return false;
-    const BRepAdaptor_Surface surface(face);
+    // The surface itself, as placed: an adaptor would first find the face's bounds.
+    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face);
     for (double f : {0.25, 0.5, 0.75}) {
         const gp_Pnt2d p = uv->Value(t0 + f * (t1 - t0));
-        BRepLProp_SLProps props(surface, p.X(), p.Y(), 1, Precision::Confusion());
-        if (!props.IsNormalDefined() || std::fabs(props.Normal().Dot(sight)) > Math3D::angleRegion)
+        gp_Pnt point;
+        gp_Vec du, dv;
+        surface->D1(p.X(), p.Y(), point, du, dv);
+        // No normal where the derivatives run together (a pole), as Open CASCADE's surface
+        // properties tell it.
+        const gp_Vec normal = du.Crossed(dv);
+        const double size = normal.Magnitude();
+        if (!(size > Precision::Confusion() * du.Magnitude() * dv.Magnitude()) ||
+            std::fabs(normal.Dot(gp_Vec(sight))) > Math3D::angleRegion * size)
             return false;
     }
     return true;

@@ -241,6 +241,46 @@ TEST(HiddenLines, NoHiddenLineUnderACircleSeenAlongItsAxis) {
     }
 }
 
+// A cylinder's seam runs along x = r, y = 0. Seen along y it lies on the outline, where it is drawn
+// as a sharp line; seen along x, or turned a quarter about its axis so that the seam faces the view,
+// it stays a seam.
+TEST(HiddenLines, SeamOnTheOutlineIsDrawnSharp) {
+    struct Case {
+        MbVector3D sight, x;
+        double turn;
+        bool outline;
+    } cases[] = {{MbVector3D(0, -1, 0), MbVector3D(1, 0, 0), 0.0, true},
+                 {MbVector3D(0, 1, 0), MbVector3D(-1, 0, 0), 0.0, true},
+                 {MbVector3D(1, 0, 0), MbVector3D(0, 1, 0), 0.0, false},
+                 {MbVector3D(0, -1, 0), MbVector3D(1, 0, 0), Math::PI / 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sight.x << "," << c.sight.y << " turn " << c.turn);
+        MbSolid* cylinder = CreateCylinderSolid(MbPlacement3D(), 5, 15);
+        MbMatrix3D turn;
+        turn.Rotate(MbVector3D(0, 0, 1), c.turn);
+        SArray<MbLump> lumps(0, 1);
+        lumps.Add(MbLump(nullptr, cylinder, turn));
+        MbVEFVestiges v;
+        const bool ok = DetachVisialLines(MbPlacement3D(MbCartPoint3D(), c.sight, c.x), 0.0, lumps, v);
+        cylinder->Release();
+        ASSERT_TRUE(ok);
+        // The seam is the edge whose ends are 15 apart, along the axis.
+        int seams = 0, lines = 0;
+        for (uint32_t i = 0; i < v.edges.count; ++i) {
+            const MbCurve* full = v.edges[i]->curve.curve;
+            ASSERT_NE(full, nullptr);
+            MbCartPoint a, b;
+            full->GetLimitPoint(1, a);
+            full->GetLimitPoint(2, b);
+            if (std::fabs(a.DistanceToPoint(b) - 15) > 1e-9) continue;
+            ++lines;
+            seams += v.edges[i]->type == evt_Seam;
+        }
+        EXPECT_EQ(lines, 1);
+        EXPECT_EQ(seams, c.outline ? 0 : 1);
+    }
+}
+
 // Two components of one part at one place: each shows the lines the part shows alone, at the
 // part's own place or moved there by their matrix.
 TEST(HiddenLines, ComponentsAtOnePlaceShowTheLinesOfOne) {
