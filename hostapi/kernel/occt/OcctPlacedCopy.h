@@ -6,13 +6,14 @@
 // moved (analytic ones in closed form); 2D curves stay shared, since a rigid motion keeps every
 // parametrisation.
 
+#include "hostapi/kernel/occt/OcctAddressMap.h"
+
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_TShape.hxx>
 #include <gp_Trsf.hxx>
 
-#include <cstdint>
 #include <vector>
 
 namespace OcctBridge {
@@ -37,51 +38,6 @@ public:
                             const gp_Trsf& motion);
 
 private:
-    // The copy of each original, found by the original's address: open addressing in a table
-    // kept at least half empty.
-    template <class T> class Copies {
-    public:
-        void Clear() {
-            for (Slot& slot : slots_) slot = Slot();
-            count_ = 0;
-        }
-        const Handle(T) * Find(const void* key) const {
-            if (slots_.empty()) return nullptr;
-            for (std::size_t i = Start(key);; i = (i + 1) & (slots_.size() - 1)) {
-                if (slots_[i].key == key) return &slots_[i].copy;
-                if (!slots_[i].key) return nullptr;
-            }
-        }
-        // The place of a key's copy, null until set.
-        Handle(T) & operator[](const void* key) {
-            if (2 * (count_ + 1) > slots_.size()) Grow();
-            std::size_t i = Start(key);
-            while (slots_[i].key && slots_[i].key != key) i = (i + 1) & (slots_.size() - 1);
-            if (!slots_[i].key) slots_[i].key = key, ++count_;
-            return slots_[i].copy;
-        }
-
-    private:
-        struct Slot {
-            const void* key = nullptr;
-            Handle(T) copy;
-        };
-        std::size_t Start(const void* key) const {
-            return std::size_t(
-                       (std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull) >> 32) &
-                   (slots_.size() - 1);
-        }
-        void Grow() {
-            std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
-            old.swap(slots_);
-            count_ = 0;
-            for (Slot& slot : old)
-                if (slot.key) (*this)[slot.key] = std::move(slot.copy);
-        }
-        std::vector<Slot> slots_;
-        std::size_t count_ = 0;
-    };
-
     Handle(TopoDS_TShape) Copy(const TopoDS_Shape& item);
     Handle(TopoDS_TShape) Vertex(const TopoDS_Shape& vertex);
     Handle(TopoDS_TShape) Edge(const TopoDS_Shape& edge);
@@ -91,9 +47,10 @@ private:
 
     gp_Trsf motion_;
     TopoDS_Shape shape_;
-    Copies<TopoDS_TShape> items_;
-    Copies<Geom_Surface> surfaces_;
-    Copies<Geom_Curve> curves_;
+    // The copy of each original, by the original's address.
+    AddressMap<Handle(TopoDS_TShape)> items_;
+    AddressMap<Handle(Geom_Surface)> surfaces_;
+    AddressMap<Handle(Geom_Curve)> curves_;
 };
 
 } // namespace OcctBridge

@@ -8,6 +8,7 @@
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/occt/OcctAdaptors.h"
+#include "hostapi/kernel/occt/OcctAddressMap.h"
 #include "hostapi/kernel/occt/OcctFreeForm.h"
 #include "hostapi/kernel/occt/OcctSeams.h"
 
@@ -61,6 +62,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -512,26 +514,44 @@ public:
     bool Make(const MbSolid& solid, OcctSolid& out, bool tolerances) {
         const MbFaceShell* shell = solid.GetShell();
         if (!shell || shell->GetFacesCount() == 0) return Fail("the solid has no faces");
-        std::map<const MbFace*, TopoDS_Face> made;
-        // Room for the uses of faces of a few edges each.
+        // Room for the uses of faces of a few edges each. The edges made keep their places (the
+        // uses point at them): their table has room for an edge at every place in a loop.
         uses_.reserve(8 * shell->GetFacesCount());
+        std::size_t places = 0;
+        for (std::size_t i = 0; i < shell->GetFacesCount(); ++i)
+            for (std::size_t l = 0; l < shell->GetFace(i)->GetLoopsCount(); ++l)
+                places += shell->GetFace(i)->GetLoop(l)->GetEdgesCount();
+        edges_.Reserve(places);
+        vertices_.Reserve(places);
+        surfaces_.Reserve(shell->GetFacesCount());
+        out.faces.reserve(shell->GetFacesCount());
         for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) {
             const MbFace& face = *shell->GetFace(i);
             TopoDS_Face f;
             if (!MakeFace(face, f)) return false;
-            made[&face] = f;
             out.faces.push_back({f, &face, Surface(face.GetSurface())});
         }
-        for (auto& [edge, data] : edges_)
+        // The faces made, by their sources.
+        std::vector<std::pair<const MbFace*, std::size_t>> made;
+        made.reserve(out.faces.size());
+        for (std::size_t i = 0; i < out.faces.size(); ++i) made.emplace_back(out.faces[i].source, i);
+        std::sort(made.begin(), made.end());
+        const auto madeOf = [&](const MbFace* face) {
+            const auto at = std::lower_bound(made.begin(), made.end(), std::pair(face, std::size_t(0)));
+            return at != made.end() && at->first == face ? out.faces[at->second].face : TopoDS_Face();
+        };
+        edges_.ForEach([this](const void*, EdgeData& data) {
             if (data.map.curve.IsNull()) builder_.Range(data.edge, data.s0, data.s1);
-        ShapeFix_Edge fixer;
+        });
         // One analysis per surface: its search grid and poles serve every edge on it.
         std::map<const Geom_Surface*, Handle(ShapeAnalysis_Surface)> analyses;
+        std::optional<ShapeFix_Edge> fixer;
         for (const auto& [edge, face] : missing2D_) {
+            if (!fixer) fixer.emplace();
             const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face);
             Handle(ShapeAnalysis_Surface)& analysis = analyses[surface.get()];
             if (analysis.IsNull()) analysis = new ShapeAnalysis_Surface(surface);
-            fixer.FixAddPCurve(edge, face, Standard_False, analysis);
+            fixer->FixAddPCurve(edge, face, Standard_False, analysis);
         }
         // A projection lands anywhere in a turn of a periodic surface: the loops are set closed
         // and in the face's range.
@@ -569,7 +589,8 @@ public:
         for (const MbRef<MbFaceShell>& part : parts) {
             TopoDS_Shell sh;
             builder_.MakeShell(sh);
-            for (std::size_t i = 0; i < part->GetFacesCount(); ++i) builder_.Add(sh, made[part->GetFace(i)]);
+            for (std::size_t i = 0; i < part->GetFacesCount(); ++i)
+                builder_.Add(sh, madeOf(part->GetFace(i)));
             sh.Closed(cavities.count ? part->IsClosed() : shell->IsClosed());
             builder_.Add(out.solid, sh);
         }
@@ -706,19 +727,28 @@ private:
                     low[k] = std::min(low[k], p.Coord(k + 1)), high[k] = std::max(high[k], p.Coord(k + 1));
             }
         };
-        std::map<const TopoDS_TShape*, Ends> ends;
+        // The ends of the uses by vertex, each vertex's in the order met.
+        std::vector<std::pair<const TopoDS_TShape*, uint32_t>> met; // (vertex, 2 use + which end)
+        met.reserve(2 * uses_.size());
         for (std::size_t i = 0; i < uses_.size(); ++i) {
-            const EdgeCurves& c = curves[i];
-            for (const auto& [vertex, t] : {std::pair{c.first, c.t0}, std::pair{c.last, c.t1}}) {
-                Ends& at = ends[vertex.TShape().get()];
+            met.emplace_back(curves[i].first.TShape().get(), uint32_t(2 * i));
+            met.emplace_back(curves[i].last.TShape().get(), uint32_t(2 * i + 1));
+        }
+        std::sort(met.begin(), met.end());
+        for (std::size_t k = 0; k < met.size();) {
+            Ends at;
+            for (const std::size_t first = k; k < met.size() && met[k].first == met[first].first; ++k) {
+                const std::size_t i = met[k].second / 2;
+                const EdgeCurves& c = curves[i];
+                const bool last = met[k].second % 2;
+                const TopoDS_Vertex& vertex = last ? c.last : c.first;
+                const double t = last ? c.t1 : c.t0;
                 if (at.vertex.IsNull()) at.vertex = vertex, at.Add(BRep_Tool::Pnt(vertex));
                 at.tolerance = std::max(at.tolerance, BRep_Tool::Tolerance(uses_[i].edge));
                 at.Add(c.space->Value(t));
                 const gp_Pnt2d p = c.uv->Value(t);
                 at.Add(c.surface->Value(p.X(), p.Y()));
             }
-        }
-        for (const auto& [shape, at] : ends) {
             double tolerance =
                 std::max(at.tolerance,
                          std::hypot(at.high[0] - at.low[0], at.high[1] - at.low[1], at.high[2] - at.low[2]));
@@ -733,8 +763,7 @@ private:
     }
 
     TopoDS_Vertex Vertex(const MbVertex& v) {
-        auto it = vertices_.find(&v);
-        if (it != vertices_.end()) return it->second;
+        if (const TopoDS_Vertex* known = vertices_.Find(&v)) return *known;
         TopoDS_Vertex vertex;
         builder_.MakeVertex(vertex, Pnt(v.GetCartPoint()), Precision::Confusion());
         return vertices_[&v] = vertex;
@@ -749,8 +778,7 @@ private:
     }
 
     EdgeData& Edge(const MbCurveEdge& edge) {
-        auto it = edges_.find(&edge);
-        if (it != edges_.end()) return it->second;
+        if (EdgeData* known = edges_.Find(&edge)) return *known;
         EdgeData data;
         const MbCurve3D& curve = edge.GetCurve();
         const double tmin = curve.GetTMin(), tmax = curve.GetTMax();
@@ -777,9 +805,9 @@ private:
     }
 
     const OcctSurface& Surface(const MbSurface& surface) {
-        auto it = surfaces_.find(&surface);
-        if (it == surfaces_.end()) it = surfaces_.emplace(&surface, MakeSurface(surface)).first;
-        return it->second;
+        if (const OcctSurface* known = surfaces_.Find(&surface)) return *known;
+        OcctSurface made = MakeSurface(surface);
+        return surfaces_[&surface] = std::move(made);
     }
 
     // Whether the face keeps the normal of Open CASCADE's surface (loops run the surface's way).
@@ -853,10 +881,12 @@ private:
         if (face.GetLoopsCount() == 0) return MakeWholeFace(face, *surface, f);
         builder_.MakeFace(f, surface->surface, Precision::Confusion());
         const bool sense = Sense(face, *surface);
-        // The uses of each edge, in the order the loops first reach them: what is made of them
-        // depends on the shape alone.
-        std::vector<std::pair<const MbCurveEdge*, std::vector<EdgeUse>>> uses;
-        std::map<const MbCurveEdge*, std::size_t> useOf;
+        // The uses of the edges in the loops' order, and their places in it sorted by edge: the
+        // uses of one edge lie together there, in the loops' order. Both lists keep their room
+        // from face to face.
+        std::vector<EdgeUse>& uses = faceUses_;
+        std::vector<std::pair<const MbCurveEdge*, uint32_t>>& byEdge = faceUsesByEdge_;
+        uses.clear();
         for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
             const MbLoop& loop = *face.GetLoop(l);
             TopoDS_Wire w;
@@ -865,9 +895,7 @@ private:
                 const MbOrientedEdge& oe = *loop.GetOrientedEdge(e);
                 EdgeData& data = Edge(oe.GetCurveEdge());
                 builder_.Add(w, data.edge.Oriented(oe.IsAlongCurve() ? TopAbs_FORWARD : TopAbs_REVERSED));
-                const auto [at, added] = useOf.try_emplace(&oe.GetCurveEdge(), uses.size());
-                if (added) uses.emplace_back(&oe.GetCurveEdge(), std::vector<EdgeUse>());
-                uses[at->second].second.push_back({&oe.GetCurveEdge(), oe.IsAlongCurve(), oe.GetCurve2D()});
+                uses.push_back({&oe.GetCurveEdge(), oe.IsAlongCurve(), oe.GetCurve2D()});
             }
             w.Closed(Standard_True);
             // A face against its surface keeps its loops in the surface's sense, turned over.
@@ -879,23 +907,34 @@ private:
         const auto use = [&](const EdgeData& data, TopAbs_Orientation side, const Handle(Geom2d_Curve) & uv) {
             uses_.emplace_back(TopoDS::Edge(data.edge.Oriented(side)), oriented, &data, uv, surface->surface);
         };
-        for (const auto& [edge, list] : uses) {
+        byEdge.clear();
+        for (uint32_t i = 0; i < uses.size(); ++i) byEdge.emplace_back(uses[i].edge, i);
+        std::sort(byEdge.begin(), byEdge.end());
+        // Each edge at its first use, so that what is made of the uses depends on the shape alone.
+        for (uint32_t i = 0; i < uses.size(); ++i) {
+            const MbCurveEdge* edge = uses[i].edge;
+            const auto first = std::lower_bound(byEdge.begin(), byEdge.end(), std::pair(edge, uint32_t(0)));
+            if (first->second != i) continue;
+            auto last = first;
+            while (last != byEdge.end() && last->first == edge) ++last;
+            const std::size_t count = std::size_t(last - first);
+            const auto list = [&](std::size_t k) -> const EdgeUse& { return uses[first[k].second]; };
             EdgeData& data = edges_[edge];
             auto curve2D = [&](const EdgeUse& use) {
                 return use.curve2D ? MakeCurve2D(*use.curve2D, data.map, *surface, data.s0, data.s1)
                                    : Handle(Geom2d_Curve)();
             };
-            if (list.size() == 2) {
+            if (count == 2) {
                 // The first 2D curve belongs to the use that runs forward in the face as stored.
-                bool firstForward = list[0].along == sense;
-                Handle(Geom2d_Curve) c0 = curve2D(list[0]), c1 = curve2D(list[1]);
+                bool firstForward = list(0).along == sense;
+                Handle(Geom2d_Curve) c0 = curve2D(list(0)), c1 = curve2D(list(1));
                 if (c0.IsNull() || c1.IsNull()) return Fail("a seam edge lacks its 2D curves");
                 const Handle(Geom2d_Curve)& first = firstForward ? c0 : c1, &second = firstForward ? c1 : c0;
                 builder_.UpdateEdge(data.edge, first, second, f, Precision::Confusion());
                 use(data, TopAbs_FORWARD, sense ? first : second);
                 use(data, TopAbs_REVERSED, sense ? second : first);
-            } else if (list.size() == 1) {
-                Handle(Geom2d_Curve) c = curve2D(list[0]);
+            } else if (count == 1) {
+                Handle(Geom2d_Curve) c = curve2D(list(0));
                 if (c.IsNull() && !Handle(OcctSurfaceOf)::DownCast(surface->surface).IsNull()) {
                     // Open CASCADE sees our own surfaces only through their points, over their
                     // whole (perhaps unbounded) range: the kernel projects onto them instead.
@@ -922,13 +961,15 @@ private:
 
     std::string& reason_;
     BRep_Builder builder_;
-    std::map<const MbVertex*, TopoDS_Vertex> vertices_;
-    std::map<const MbCurveEdge*, EdgeData> edges_;
-    std::map<const MbSurface*, OcctSurface> surfaces_;
+    AddressMap<TopoDS_Vertex> vertices_; // by the vertex they come from
+    AddressMap<EdgeData> edges_;         // by the edge, each in place from first to last
+    AddressMap<OcctSurface> surfaces_;   // by the surface
     std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> missing2D_;
     // Edges on faces whose 2D curves were made here, by projection or in closed form.
     std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> projected_;
-    std::vector<EdgeOnFace> uses_; // every edge on every face
+    std::vector<EdgeOnFace> uses_;  // every edge on every face
+    std::vector<EdgeUse> faceUses_; // of the face being made
+    std::vector<std::pair<const MbCurveEdge*, uint32_t>> faceUsesByEdge_;
 };
 
 } // namespace
