@@ -695,22 +695,8 @@ void AddEnds(const std::vector<MbCurve*>& curves, std::vector<MbCartPoint>& ends
 // empty where nothing of it is in the projection. Items are found by where they lie in the
 // shapes, so the projection's data is read once, here, and each lump reads its lists in order.
 struct Sources {
-    // Of one kind of item, numbered through all the shapes: item i's edges are parts[start[i]] up
-    // to parts[start[i + 1]].
-    struct Lists {
-        std::vector<uint32_t> start;
-        std::vector<int> parts;
-        // The edges met for each item, in the order met.
-        void Gather(const std::vector<std::pair<int, int>>& met, std::size_t items) {
-            start.assign(items + 1, 0);
-            for (const auto& [item, e] : met) ++start[item + 1];
-            for (std::size_t i = 0; i < items; ++i) start[i + 1] += start[i];
-            parts.resize(start.back());
-            std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-            for (const auto& [item, e] : met) parts[fill[item]++] = e;
-        }
-    };
-    Lists edgeParts, faceOutlines;
+    // Of one kind of item, numbered through all the shapes: each item's edges in the order met.
+    ItemLists edgeParts, faceOutlines;
     std::vector<int> firstEdge, firstFace; // the number of each distinct shape's first item
 };
 
@@ -775,7 +761,7 @@ void SourcesOf(HLRBRep_Data& data, int e1, int e2, HLRTopoBRep_OutLiner& outline
 // Whether a seam or tangent edge lies along the silhouette, where it is drawn as a sharp one: the
 // face's normal is square to the line of sight all along the edge.
 bool OnSilhouette(const ViewLump& lump, std::size_t edgeIndex, const gp_Dir& sight) {
-    const std::vector<int>& faces = lump.items->edgeFaces[edgeIndex];
+    const ItemLists::List faces = lump.items->edgeFaces[edgeIndex];
     if (faces.empty()) return false;
     const TopoDS_Edge& edge = TopoDS::Edge(lump.placed->edges[edgeIndex]);
     const TopoDS_Face& face = TopoDS::Face(lump.placed->faces[faces.front()]);
@@ -814,14 +800,14 @@ void Project(const ViewLump& lump, int shapeNumber, HLRBRep_Data& data, const So
     endStart.reserve(shape.edges.size() + 1);
     for (std::size_t source = 0; source < shape.edges.size(); ++source) {
         endStart.push_back(uint32_t(ends.size()));
-        const Sources::Lists& lists = sources.edgeParts;
+        const ItemLists& lists = sources.edgeParts;
         const std::size_t item = std::size_t(sources.firstEdge[shapeNumber]) + source;
         const std::size_t first = lists.start[item], last = lists.start[item + 1];
         if (first == last) continue;
         // The first part makes the vestige and later ones add their pieces to its lists.
         MbVestigeEdge* vestige = nullptr;
         for (std::size_t part = first; part < last; ++part) {
-            const int e = lists.parts[part];
+            const int e = lists.values[part];
             HLRBRep_EdgeData& edge = data.EDataArray().ChangeValue(e);
             ProjectEdge(edge, pieces);
             AddEnds(pieces.visible, ends);
@@ -849,7 +835,7 @@ void Project(const ViewLump& lump, int shapeNumber, HLRBRep_Data& data, const So
         out.edges.Add(vestige);
     }
     for (std::size_t f = 0; f < shape.faces.size(); ++f) {
-        const Sources::Lists& lists = sources.faceOutlines;
+        const ItemLists& lists = sources.faceOutlines;
         const std::size_t item = std::size_t(sources.firstFace[shapeNumber]) + f;
         const std::size_t first = lists.start[item], last = lists.start[item + 1];
         if (first == last) continue;
@@ -857,7 +843,7 @@ void Project(const ViewLump& lump, int shapeNumber, HLRBRep_Data& data, const So
         vestige->component = lump.component;
         vestige->name = items.faceNames[f];
         for (std::size_t outline = first; outline < last; ++outline) {
-            const int e = lists.parts[outline];
+            const int e = lists.values[outline];
             auto* curve = new MbVestigeCurve;
             ProjectEdge(data.EDataArray().ChangeValue(e), pieces);
             Fill(*curve, pieces, scratch.order);

@@ -39,7 +39,7 @@ constexpr int kInterpolationPoints = 65;
 // Names items after the faces around them (by their places in the face list): the sorted face
 // names folded, then the number of earlier items with the same faces, so that two edges between
 // one pair of faces differ.
-std::vector<MbName> NameByFaces(const std::vector<std::vector<int>>& around, TopAbs_ShapeEnum kind,
+std::vector<MbName> NameByFaces(const ItemLists& around, TopAbs_ShapeEnum kind,
                                 const std::vector<MbName>& faceNames) {
     // (main name, hash of the faces) of each item, then the number of earlier items with the same
     // pair, found in one sort of the pairs with the items' places.
@@ -104,17 +104,14 @@ private:
     std::vector<int> slots_; // item numbers, -1 where empty
 };
 
-// Adds a place to an item's list of the ancestors that hold it, each once; most items have a few.
-void AddPlace(std::vector<int>& places, int place) {
-    if (places.empty())
-        places.reserve(4);
-    else if (std::find(places.begin(), places.end(), place) != places.end())
-        return;
-    places.push_back(place);
-}
-
-void SortPlaces(std::vector<std::vector<int>>& lists) {
-    for (std::vector<int>& places : lists) std::sort(places.begin(), places.end());
+// The lists of the ancestors that hold each item from (item, ancestor) pairs met: each
+// ancestor once, in order.
+ItemLists Places(std::vector<std::pair<int, int>>& met, std::size_t items) {
+    std::sort(met.begin(), met.end());
+    met.erase(std::unique(met.begin(), met.end()), met.end());
+    ItemLists lists;
+    lists.Gather(met, items);
+    return lists;
 }
 
 std::vector<TopoDS_Shape> ListOf(const TopTools_IndexedMapOfShape& map) {
@@ -190,7 +187,7 @@ void EncodeRegularity(const ViewLump& lump) {
         return axis(f2, n2) && n1.IsParallel(n2, 1.0e-6);
     };
     for (std::size_t e = 0; e < lump.placed->edges.size(); ++e) {
-        const std::vector<int>& around = lump.items->edgeFaces[e];
+        const ItemLists::List around = lump.items->edgeFaces[e];
         if (around.empty() || around.size() > 2) continue;
         TopoDS_Edge edge = TopoDS::Edge(lump.placed->edges[e]);
         const TopoDS_Face& f1 = TopoDS::Face(lump.placed->faces[around.front()]);
@@ -302,6 +299,15 @@ template <class Carry> std::shared_ptr<const ViewShape> CarryShape(const ViewSha
 }
 
 } // namespace
+
+void ItemLists::Gather(const std::vector<std::pair<int, int>>& pairs, std::size_t items) {
+    start.assign(items + 1, 0);
+    for (const auto& [item, value] : pairs) ++start[item + 1];
+    for (std::size_t i = 0; i < items; ++i) start[i + 1] += start[i];
+    values.resize(start.back());
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (const auto& [item, value] : pairs) values[fill[item]++] = value;
+}
 
 gp_Trsf Trsf(const MbMatrix3D& m) {
     const double s = m.GetScale();
@@ -434,7 +440,11 @@ ViewLump NamedLump(const void* component, const TopoDS_Shape& shape, const TopTo
     // each is met under: a search for each kind and ancestor would cost an explorer apiece.
     ItemNumbers edges, vertices;
     auto items = std::make_shared<ViewItems>();
-    std::vector<std::vector<int>> vertexFaces;
+    std::vector<std::pair<int, int>> edgeFaces, vertexEdges, vertexFaces; // (item, ancestor) met
+    // Room for faces of four edges, each edge met under two faces with its two vertices.
+    edgeFaces.reserve(8 * std::size_t(faces.Extent()));
+    vertexEdges.reserve(16 * std::size_t(faces.Extent()));
+    vertexFaces.reserve(16 * std::size_t(faces.Extent()));
     const auto walk = [&](const auto& self, const TopoDS_Shape& item, int face, int edge) -> void {
         switch (item.ShapeType()) {
         case TopAbs_FACE:
@@ -442,15 +452,12 @@ ViewLump NamedLump(const void* component, const TopoDS_Shape& shape, const TopTo
             break;
         case TopAbs_EDGE:
             edge = edges.Number(item);
-            items->edgeFaces.resize(edges.items.size());
-            if (face >= 0) AddPlace(items->edgeFaces[edge], face);
+            if (face >= 0) edgeFaces.emplace_back(edge, face);
             break;
         case TopAbs_VERTEX: {
             const int v = vertices.Number(item);
-            vertexFaces.resize(vertices.items.size());
-            items->vertexEdges.resize(vertices.items.size());
-            if (face >= 0) AddPlace(vertexFaces[v], face);
-            if (edge >= 0) AddPlace(items->vertexEdges[v], edge);
+            if (face >= 0) vertexFaces.emplace_back(v, face);
+            if (edge >= 0) vertexEdges.emplace_back(v, edge);
             return;
         }
         default:
@@ -459,12 +466,12 @@ ViewLump NamedLump(const void* component, const TopoDS_Shape& shape, const TopTo
         for (TopoDS_Iterator it(item); it.More(); it.Next()) self(self, it.Value(), face, edge);
     };
     walk(walk, shape, -1, -1);
-    SortPlaces(items->edgeFaces);
-    SortPlaces(items->vertexEdges);
-    SortPlaces(vertexFaces);
+    items->edgeFaces = Places(edgeFaces, edges.items.size());
+    items->vertexEdges = Places(vertexEdges, vertices.items.size());
+    const ItemLists facesAtVertices = Places(vertexFaces, vertices.items.size());
     items->faceNames = std::move(faceNames);
     items->edgeNames = NameByFaces(items->edgeFaces, TopAbs_EDGE, items->faceNames);
-    items->vertexNames = NameByFaces(vertexFaces, TopAbs_VERTEX, items->faceNames);
+    items->vertexNames = NameByFaces(facesAtVertices, TopAbs_VERTEX, items->faceNames);
     auto placed = std::make_shared<ViewShape>();
     placed->shape = shape;
     placed->faces = ListOf(faces);

@@ -26,12 +26,36 @@ gp_Trsf Trsf(const MbMatrix3D& m);
 // The view's frame: origin, Z towards the viewer, X.
 gp_Ax2 ViewFrame(const MbPlacement3D& place);
 
+// Lists of numbers, one an item, in one array: item i's are values[start[i]] up to
+// values[start[i + 1]].
+struct ItemLists {
+    std::vector<uint32_t> start{0};
+    std::vector<int> values;
+
+    struct List {
+        const int *first, *last;
+        const int* begin() const { return first; }
+        const int* end() const { return last; }
+        bool empty() const { return first == last; }
+        std::size_t size() const { return std::size_t(last - first); }
+        int front() const { return *first; }
+        int back() const { return last[-1]; }
+    };
+    std::size_t size() const { return start.size() - 1; }
+    List operator[](std::size_t item) const {
+        return {values.data() + start[item], values.data() + start[item + 1]};
+    }
+    // The lists of items 0 to items - 1 from (item, value) pairs, each item's values in the order
+    // of the pairs.
+    void Gather(const std::vector<std::pair<int, int>>& pairs, std::size_t items);
+};
+
 // The items of a solid, named and related by their places in the lists of a ViewShape: shared
 // by every lump of the solid. Faces carry the names the solid gave them; an edge or vertex is named
 // after the faces it bounds, so a rebuilt model gives its items the same names again.
 struct ViewItems {
     std::vector<MbName> faceNames, edgeNames, vertexNames;
-    std::vector<std::vector<int>> edgeFaces, vertexEdges; // the faces at each edge, edges at each vertex
+    ItemLists edgeFaces, vertexEdges; // the faces at each edge, edges at each vertex, in order
 };
 
 // A shape in place with its faces, edges and vertices in the order of its ViewItems.
