@@ -598,7 +598,15 @@ void DropHiddenUnderVisible(MbVEFVestiges& found, OrderLists& lists) {
         }
         return false;
     };
-    std::vector<char> possible(kCoverSamples + 1), under(kCoverSamples + 1);
+    // Sets of samples, sample k at bit k: a pass over a piece's samples is a few operations on
+    // words, not a branch a sample.
+    using Samples = unsigned __int128;
+    static_assert(kCoverSamples < 127, "the samples of a piece fit one set");
+    const auto run = [](int first, int last) { return ((Samples(1) << (last - first + 1)) - 1) << first; };
+    const auto lowest = [](Samples set) {
+        const auto low = uint64_t(set);
+        return low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(uint64_t(set >> 64));
+    };
     for (MbVestigeCurve* v : all) {
         if (!v->second) continue;
         // The pieces that stay, made at the first piece that changes: most lists keep every piece.
@@ -616,7 +624,7 @@ void DropHiddenUnderVisible(MbVEFVestiges& found, OrderLists& lists) {
             // in a row (or with no visible piece near) keeps its whole length; a sample either
             // side more absorbs the rounding.
             const bool ordered = t1 > t0;
-            std::fill(possible.begin(), possible.end(), ordered || near.empty() ? 0 : 1);
+            Samples possible = ordered || near.empty() ? 0 : run(0, kCoverSamples);
             for (const Near& n : near)
                 for (int k = 0; ordered && k < n.count; ++k) {
                     const double from = (n.spans[k].from - t0) / (t1 - t0) * kCoverSamples,
@@ -625,24 +633,24 @@ void DropHiddenUnderVisible(MbVEFVestiges& found, OrderLists& lists) {
                     const int first = std::max(0, int(std::floor(std::max(from, -2.0))) - 1);
                     const int last =
                         std::min(kCoverSamples, int(std::ceil(std::min(to, kCoverSamples + 2.0))) + 1);
-                    for (int j = first; j <= last; ++j) possible[j] = true;
+                    if (first <= last) possible |= run(first, last);
                 }
-            bool pair = false;
-            for (int k = 0; !near.empty() && !pair && k < kCoverSamples; ++k)
-                pair = possible[k] && possible[k + 1];
-            if (!pair) {
+            if (near.empty() || !(possible & (possible >> 1))) {
                 if (kept) kept->Add(h.Duplicate());
                 continue;
             }
-            for (int k = 0; k <= kCoverSamples; ++k)
-                under[k] = possible[k] && at(t0 + (t1 - t0) * k / kCoverSamples);
-            for (int k = 0; k <= kCoverSamples; ++k)
-                if (under[k] && (k == 0 || !under[k - 1]) && (k == kCoverSamples || !under[k + 1]))
-                    under[k] = false;
-            if (std::none_of(under.begin(), under.end(), [](char b) { return b; })) {
+            Samples under = 0;
+            for (Samples rest = possible; rest; rest &= rest - 1) {
+                const int k = lowest(rest);
+                if (at(t0 + (t1 - t0) * k / kCoverSamples)) under |= Samples(1) << k;
+            }
+            // A sample under a line alone is a crossing.
+            under &= (under << 1) | (under >> 1);
+            if (!under) {
                 if (kept) kept->Add(h.Duplicate());
                 continue;
             }
+            const auto isUnder = [&under](int k) { return bool((under >> k) & 1); };
             if (!kept) {
                 kept = new PArray<MbCurve>(i, 1, true);
                 for (uint32_t j = 0; j < i; ++j) kept->Add((*v->second)[j]->Duplicate());
@@ -650,7 +658,7 @@ void DropHiddenUnderVisible(MbVEFVestiges& found, OrderLists& lists) {
             // Where the state changes between two samples, found by halving.
             const auto edge = [&](int k) {
                 double a = t0 + (t1 - t0) * k / kCoverSamples, b = t0 + (t1 - t0) * (k + 1) / kCoverSamples;
-                const bool state = under[k];
+                const bool state = isUnder(k);
                 for (int n = 0; n < 40; ++n) {
                     const double m = 0.5 * (a + b);
                     (at(m) == state ? a : b) = m;
@@ -658,13 +666,13 @@ void DropHiddenUnderVisible(MbVEFVestiges& found, OrderLists& lists) {
                 return 0.5 * (a + b);
             };
             for (int k = 0; k <= kCoverSamples;) {
-                if (under[k]) {
+                if (isUnder(k)) {
                     ++k;
                     continue;
                 }
                 const double start = k == 0 ? t0 : edge(k - 1);
                 int e = k;
-                while (e < kCoverSamples && !under[e + 1]) ++e;
+                while (e < kCoverSamples && !isUnder(e + 1)) ++e;
                 const double stop = e == kCoverSamples ? t1 : edge(e);
                 if (stop - start > Math3D::paramEpsilon * (t1 - t0))
                     if (MbCurve* piece = h.Trimmed(start, stop, 1)) kept->Add(piece);
