@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
 using velmar::owl::QueueDialogScript;
 
@@ -24,7 +25,8 @@ protected:
     void SetUp() override {
         StyleDialogTest::SetUp();
         folder = std::filesystem::temp_directory_path() /
-                 ("velmar-styles-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("velmar-styles-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
         // Layout 1 carries title block 7 whose parts-list table has these cells: format, zone,
         // position, designation, name, two quantities, a second designation (2012) and a note.
@@ -33,7 +35,9 @@ protected:
                                << "stamp 7|Спецификация|1011 1002 1003 1004 1005 3001 3002 2012 1007\n";
         style.name = "ГОСТ";
         style.number = 3;
-        SetFileChooser([this](int type, const std::string&) { return type == StyleLibraryFileType ? layouts : std::string(); });
+        SetFileChooser([this](int type, const std::string&) {
+            return type == StyleLibraryFileType ? layouts : std::string();
+        });
     }
     void TearDown() override {
         SetFileChooser(nullptr);
@@ -109,7 +113,8 @@ TEST_F(StyleDialog, GroupVariantsAndTheLayoutCheck) {
         EXPECT_EQ(u.Text(595), "А") << "the variant set before comes back";
         // No layouts: the columns page is refused.
         u.Select(552, 2);
-        EXPECT_EQ(static_cast<TTabControl*>(u.Dialog().GetControl(552))->GetSel(), 1) << "back to the layouts";
+        EXPECT_EQ(static_cast<TTabControl*>(u.Dialog().GetControl(552))->GetSel(), 1)
+            << "back to the layouts";
         u.Press(1);
     });
     ASSERT_EQ(Run(), IDOK);

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 using velmar::owl::QueueDialogScript;
 
@@ -24,7 +25,8 @@ protected:
     void SetUp() override {
         StyleDialogTest::SetUp();
         folder = std::filesystem::temp_directory_path() /
-                 ("velmar-library-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("velmar-library-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
         library = (folder / "spc.lyt").string();
         layouts = (folder / "layouts.lyt").string();
@@ -152,7 +154,8 @@ TEST_F(StyleLibrary, EditingChecksTheLayoutsFirst) {
     });
     CREATEEDITSPCSTYLES();
     EXPECT_EQ(velmar::owl::ExecutedDialogs().size(), 1u) << "no style dialog";
-    EXPECT_EQ(velmar::platform::RecordedMessageBoxes().size(), 1u) << "one refusal: the second check is not made";
+    EXPECT_EQ(velmar::platform::RecordedMessageBoxes().size(), 1u)
+        << "one refusal: the second check is not made";
 
     WriteLibrary({{1, "Обычный"}});
     QueueDialogScript([](DialogUser& u) {

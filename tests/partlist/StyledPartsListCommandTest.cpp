@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -75,7 +76,8 @@ protected:
     void SetUp() override {
         // ctest runs the tests side by side: each has a folder of its own.
         folder = std::filesystem::temp_directory_path() /
-                 ("velmar-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("velmar-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
