@@ -121,9 +121,6 @@ const std::vector<KnownCell> kKnown = {
     {"trj4_s1-ug-214.stp", "IGES-surf", "occt",
      "the assembly's solids meet: the sewing of all the file's trimmed surfaces at once joins them (8 "
      "solids of 11)"},
-    {"trj4_s1-ug-214.stp", "IGES-brep", "occt",
-     "Open CASCADE's volumes of the two solids with spline faces lie 1e-4 to 4e-4 from ours, as they do "
-     "when it reads the original file"},
 };
 
 const KnownCell* Known(const std::string& sample, const std::string& column, const std::string& reader) {
