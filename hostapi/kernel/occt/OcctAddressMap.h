@@ -12,6 +12,13 @@
 
 namespace OcctBridge {
 
+// Where a table of size slots (a power of two) starts looking for an address: the address spread
+// over the table by a multiplicative hash, since objects lie on aligned, evenly spaced addresses.
+inline std::size_t AddressSlot(const void* key, std::size_t size) {
+    return std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull) >> 32) &
+           (size - 1);
+}
+
 template <class V> class AddressMap {
 public:
     // Room for count keys without growing; the entries made so far are kept.
@@ -56,11 +63,7 @@ private:
         while (size < 2 * count) size *= 2;
         return size;
     }
-    std::size_t Start(const void* key) const {
-        return std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull) >>
-                           32) &
-               (slots_.size() - 1);
-    }
+    std::size_t Start(const void* key) const { return AddressSlot(key, slots_.size()); }
     void Rehash(std::size_t size) {
         std::vector<Slot> old(size);
         old.swap(slots_);

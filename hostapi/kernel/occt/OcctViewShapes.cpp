@@ -6,6 +6,7 @@
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/occt/OcctAdaptors.h"
+#include "hostapi/kernel/occt/OcctAddressMap.h"
 #include "hostapi/kernel/occt/OcctPlacedCopy.h"
 #include "hostapi/kernel/occt/OcctShape.h"
 
@@ -88,11 +89,7 @@ public:
 
     std::vector<TopoDS_Shape> items; // each as first met
 private:
-    std::size_t Start(const TopoDS_TShape* key) const {
-        return std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull) >>
-                           32) &
-               (slots_.size() - 1);
-    }
+    std::size_t Start(const TopoDS_TShape* key) const { return AddressSlot(key, slots_.size()); }
     void Grow() {
         slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), -1);
         for (std::size_t n = 0; n < items.size(); ++n) {
