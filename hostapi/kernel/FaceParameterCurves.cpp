@@ -948,6 +948,7 @@ void AddPoleSeam(MbFace& face) {
 }
 
 void JoinLoop(const MbSurface& surface, MbLoop& loop, const std::vector<bool>& made);
+void JoinStrayUses(const MbFace& face, MbLoop& loop);
 
 // The 2D curves the face's edges have already, carried from the carrier before onto the face's
 // turned one: each moves by the turn at its middle, which also brings it into the new range (a
@@ -1186,7 +1187,10 @@ void SetIsoCurves(MbFace& face) {
             else
                 use.SetCurve2D(new MbLine(MbCartPoint(start, constant), MbVector(line.slope, 0)));
         }
-    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) ClosePoles(surface, *face.GetLoop(l));
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
+        JoinStrayUses(face, *face.GetLoop(l));
+        ClosePoles(surface, *face.GetLoop(l));
+    }
 }
 
 } // namespace
@@ -1317,6 +1321,60 @@ void ProjectLoop(const MbSurface& surface, MbLoop& loop) {
     JoinLoop(surface, loop, made);
 }
 
+// Uses of a loop jump by whole periods from one to the next where their 2D curves came from
+// different sources (a file's curves on a turn beyond the first, lines found here within it): the
+// face is bounded in two places at once. Where two uses meet off the poles they must meet in the
+// parameters too, but for the one jump by its turns of a loop that goes round, where it closes; a
+// loop through a pole does not go round (a pole takes any u). Each use is moved to where the one
+// before it ends, from a seam's use, which stays (its two sides lie a period apart), or else from
+// the first use and then the loop into the surface's range. Loops with edges at their poles
+// already are left to ClosePoles.
+void JoinStrayUses(const MbFace& face, MbLoop& loop) {
+    const MbSurface& surface = face.GetSurface();
+    const std::size_t n = loop.GetEdgesCount();
+    std::vector<bool> seam(n, false);
+    MbVector total;
+    bool jumps = false, throughPole = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const MbOrientedEdge& use = *loop.GetOrientedEdge(i);
+        const MbOrientedEdge& next = *loop.GetOrientedEdge((i + 1) % n);
+        const MbCurveEdge& edge = use.GetCurveEdge();
+        if (edge.IsPole() || !use.GetCurve2D() || !next.GetCurve2D()) return;
+        for (std::size_t k = 0; k < edge.GetUsesCount(); ++k)
+            seam[i] =
+                seam[i] || (edge.GetUse(k) && edge.GetUse(k) != &use && edge.GetUse(k)->GetFace() == &face);
+        const MbCartPoint end = UseEnd(use, true);
+        throughPole = throughPole || AtPole(surface, end);
+        const MbVector jump = PeriodsToward(surface, UseEnd(next, false), end);
+        total = MbVector(total.x + jump.x, total.y + jump.y);
+        jumps = jumps || jump.x != 0.0 || jump.y != 0.0;
+    }
+    if (!jumps || (!throughPole && (total.x != 0.0 || total.y != 0.0))) return;
+    const std::size_t start = std::size_t(std::find(seam.begin(), seam.end(), true) - seam.begin()) % n;
+    // Forward from the start; a use that follows a pole is placed by the use after it instead.
+    std::vector<bool> placed(seam);
+    placed[start] = true;
+    for (std::size_t k = 1; k < n; ++k) {
+        const std::size_t i = (start + k) % n, before = (i + n - 1) % n;
+        if (placed[i] || !placed[before]) continue;
+        const MbCartPoint end = UseEnd(*loop.GetOrientedEdge(before), true);
+        if (AtPole(surface, end)) continue;
+        MbOrientedEdge& use = *loop.GetOrientedEdge(i);
+        MoveUse(use, PeriodsToward(surface, UseEnd(use, false), end));
+        placed[i] = true;
+    }
+    for (std::size_t k = n; k-- > 1;) {
+        const std::size_t i = (start + k) % n, after = (i + 1) % n;
+        if (placed[i] || !placed[after]) continue;
+        MbOrientedEdge& use = *loop.GetOrientedEdge(i);
+        MoveUse(use, PeriodsToward(surface, UseEnd(use, true), UseEnd(*loop.GetOrientedEdge(after), false)));
+        placed[i] = true;
+    }
+    if (seam[start]) return;
+    const MbVector by = PeriodsIntoRange(surface, ClosedPeriods(surface), loop);
+    for (std::size_t i = 0; i < n; ++i) MoveUse(*loop.GetOrientedEdge(i), by);
+}
+
 } // namespace
 
 void CompleteLoopCurves(MbFace& face) {
@@ -1333,7 +1391,10 @@ void CompleteLoopCurves(MbFace& face) {
         bool missing = false;
         for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e)
             missing = missing || !loop.GetOrientedEdge(e)->GetCurve2D();
-        if (!missing) continue;
+        if (!missing) {
+            JoinStrayUses(face, loop);
+            continue;
+        }
         ProjectLoop(surface, loop);
         ClosePoles(surface, loop);
     }

@@ -120,6 +120,36 @@ const struct Part {
          }
          return fillet.Shape();
      }},
+    // Every edge rounded: the corners are octants of spheres, on which the writer gives the
+    // curves from the pole as splines.
+    {"rounded_box",
+     [] {
+         const TopoDS_Shape box = BRepPrimAPI_MakeBox(40, 30, 20).Shape();
+         BRepFilletAPI_MakeFillet fillet(box);
+         for (const TopoDS_Edge& edge : EdgesWhere(box, [](const gp_Pnt&) { return true; }))
+             fillet.Add(3, edge);
+         return fillet.Shape();
+     }},
+    // Two rounds of a tilted box meeting at a corner: the writer gives the spline edge between them
+    // on a turn of a round's cylinder past the first, and its straight edges on the first.
+    {"tilted_box_rounds_meeting",
+     [] {
+         const gp_Ax2 axis(gp::Origin(), gp_Dir(1, 1, 1));
+         const TopoDS_Shape box = BRepPrimAPI_MakeBox(axis, 40, 30, 20).Shape();
+         // The edges from the origin along the box's x and along its height: their points have
+         // no part along the other two directions.
+         const auto along = [](const gp_Dir& a, const gp_Dir& b) {
+             return [a, b](const gp_Pnt& p) {
+                 const gp_Vec v(gp::Origin(), p);
+                 return std::abs(v.Dot(gp_Vec(a))) < 1e-9 && std::abs(v.Dot(gp_Vec(b))) < 1e-9;
+             };
+         };
+         BRepFilletAPI_MakeFillet fillet(box);
+         for (const auto& test :
+              {along(axis.YDirection(), axis.Direction()), along(axis.XDirection(), axis.YDirection())})
+             for (const TopoDS_Edge& edge : EdgesWhere(box, test)) fillet.Add(3, edge);
+         return fillet.Shape();
+     }},
     {"chamfered_box",
      [] {
          const TopoDS_Shape box = BRepPrimAPI_MakeBox(30, 20, 10).Shape();
