@@ -31,6 +31,10 @@
 #include <Geom_ToroidalSurface.hxx>
 #include <Precision.hxx>
 #include <ProjLib.hxx>
+#include <ProjLib_Cone.hxx>
+#include <ProjLib_Cylinder.hxx>
+#include <ProjLib_Sphere.hxx>
+#include <ProjLib_Torus.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <Standard_Failure.hxx>
@@ -419,6 +423,15 @@ Handle(Geom2d_Curve) EllipseOnCylinder(const gp_Elips& e, const gp_Cylinder& cyl
                       s1);
 }
 
+// The 2D line of a line or circle along a parameter line of the surface; null where it runs along
+// none (a circle of a sphere about another axis than the sphere's).
+template <class Projector, class Surface, class Curve>
+Handle(Geom2d_Curve) ParameterLine2D(const Surface& surface, const Curve& curve) {
+    Projector projector(surface, curve);
+    if (!projector.IsDone() || projector.GetType() != GeomAbs_Line) return {};
+    return new Geom2d_Line(projector.Line());
+}
+
 // The 2D curve of a line, circle or ellipse of an edge on a plane, cylinder, cone, sphere or torus
 // in closed form where it has one (a line or conic along a line or conic of the surface), or as the
 // sine curve of an ellipse on a cylinder; null otherwise.
@@ -436,16 +449,16 @@ Handle(Geom2d_Curve)
         if (!ellipse.IsNull()) uv = new Geom2d_Ellipse(ProjLib::Project(pln, ellipse->Elips()));
     } else if (const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface); !cylinder.IsNull()) {
         const gp_Cylinder cyl = cylinder->Cylinder();
-        if (!line.IsNull()) uv = new Geom2d_Line(ProjLib::Project(cyl, line->Lin()));
-        if (!circle.IsNull()) uv = new Geom2d_Line(ProjLib::Project(cyl, circle->Circ()));
+        if (!line.IsNull()) uv = ParameterLine2D<ProjLib_Cylinder>(cyl, line->Lin());
+        if (!circle.IsNull()) uv = ParameterLine2D<ProjLib_Cylinder>(cyl, circle->Circ());
         if (!ellipse.IsNull()) uv = EllipseOnCylinder(ellipse->Elips(), cyl, s0, s1);
     } else if (const auto cone = Handle(Geom_ConicalSurface)::DownCast(surface); !cone.IsNull()) {
-        if (!line.IsNull()) uv = new Geom2d_Line(ProjLib::Project(cone->Cone(), line->Lin()));
-        if (!circle.IsNull()) uv = new Geom2d_Line(ProjLib::Project(cone->Cone(), circle->Circ()));
+        if (!line.IsNull()) uv = ParameterLine2D<ProjLib_Cone>(cone->Cone(), line->Lin());
+        if (!circle.IsNull()) uv = ParameterLine2D<ProjLib_Cone>(cone->Cone(), circle->Circ());
     } else if (const auto sphere = Handle(Geom_SphericalSurface)::DownCast(surface); !sphere.IsNull()) {
-        if (!circle.IsNull()) uv = new Geom2d_Line(ProjLib::Project(sphere->Sphere(), circle->Circ()));
+        if (!circle.IsNull()) uv = ParameterLine2D<ProjLib_Sphere>(sphere->Sphere(), circle->Circ());
     } else if (const auto torus = Handle(Geom_ToroidalSurface)::DownCast(surface); !torus.IsNull()) {
-        if (!circle.IsNull()) uv = new Geom2d_Line(ProjLib::Project(torus->Torus(), circle->Circ()));
+        if (!circle.IsNull()) uv = ParameterLine2D<ProjLib_Torus>(torus->Torus(), circle->Circ());
     }
     return !uv.IsNull() && RunsOn(uv, surface, curve, s0, s1) ? uv : Handle(Geom2d_Curve)();
 }

@@ -240,6 +240,17 @@ const struct Part {
                                 BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(3, 0, -20), gp::DZ()), 5, 40).Shape())
              .Shape();
      }},
+    // A dent of a ball whose poles lean off the end it is cut from: the dent's rim is a circle
+    // about another axis than the ball's own.
+    {"dent_of_tilted_ball",
+     [] {
+         const gp_Ax2 end(gp_Pnt(5.5, 6.25, 11.48), gp_Dir(0.6412, 0.5676, -0.5165),
+                          gp_Dir(-0.6628, 0.7488, 0));
+         return BRepAlgoAPI_Cut(
+                    BRepPrimAPI_MakeCylinder(end, 17.6, 35.2).Shape(),
+                    BRepPrimAPI_MakeSphere(gp_Ax2(gp_Pnt(3.9, 2.07, 6.1), gp_Dir(1, 1, 1)), 12.56).Shape())
+             .Shape();
+     }},
     {"cone_frustum", [] { return BRepPrimAPI_MakeCone(10, 4, 15).Shape(); }},
     {"helix_sweep",
      [] {
@@ -357,6 +368,60 @@ TEST_P(OcctPartsRead, SameSolidAsWritten) {
     EXPECT_NEAR(std::abs(volume), original.volume, 1e-6 * original.volume);
     EXPECT_NEAR(area, original.area, 1e-6 * original.area);
 }
+
+// What our import read right, written by each of our writers and read back by our reader of that
+// format, is still the part Open CASCADE built.
+class OcctPartsWritten : public OcctFilesTest<const Part*> {};
+
+TEST_P(OcctPartsWritten, OurWritersGiveItBack) {
+    const Part* part = GetParam();
+    const TopoDS_Shape shape = part->make();
+    const Measures original = Measure(shape);
+    const fs::path path = dir / (std::string(part->name) + ".stp");
+    ASSERT_TRUE(Write(shape, Writer::StepAp214, path));
+    ReadSolids read;
+    Read(path, Writer::StepAp214, read);
+    ASSERT_EQ(read.solids.size(), 1u) << read.log;
+    ASSERT_TRUE(OcctBridge::CheckSolid(*read.solids[0]));
+    using Job = std::function<bool(Convertor3D&, IFileNameSource*, SArray<MbLump>&)>;
+    const struct {
+        const char* extension;
+        Job write, read;
+    } formats[] = {
+        {".sat",
+         [](Convertor3D& c, IFileNameSource* s, SArray<MbLump>& l) { return c.ExportSAT(s, l, nullptr); },
+         [](Convertor3D& c, IFileNameSource* s, SArray<MbLump>& l) {
+             return c.ImportSAT(s, l, nullptr, nullptr);
+         }},
+        {".x_t",
+         [](Convertor3D& c, IFileNameSource* s, SArray<MbLump>& l) { return c.ExportXT(s, l, nullptr); },
+         [](Convertor3D& c, IFileNameSource* s, SArray<MbLump>& l) { return c.ImportXT(s, l, nullptr); }},
+        {".igs",
+         [](Convertor3D& c, IFileNameSource* s, SArray<MbLump>& l) { return c.ExportIGES(s, l, nullptr); },
+         [](Convertor3D& c, IFileNameSource* s, SArray<MbLump>& l) { return c.ImportIGES(s, l, nullptr); }},
+    };
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.extension);
+        std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+        FileNameSource written((dir / (std::string(part->name) + format.extension)).string());
+        SArray<MbLump> out;
+        out.Add(MbLump(nullptr, AddRefItem(read.solids[0]), MbMatrix3D()));
+        ASSERT_TRUE(format.write(*converter, &written, out));
+        ReleaseItem(out[0].solid);
+        SArray<MbLump> back;
+        EXPECT_TRUE(format.read(*converter, &written, back));
+        ASSERT_EQ(back.count, 1u);
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(*back[0].solid, &reason)) << reason;
+        double volume = 0.0, area = 0.0;
+        EXPECT_TRUE(OcctBridge::MassProperties(*back[0].solid, volume, area));
+        EXPECT_NEAR(volume, original.volume, 1e-6 * original.volume);
+        for (std::uint32_t i = 0; i < back.count; ++i) ReleaseItem(back[i].solid);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, OcctPartsWritten, testing::Range(std::begin(parts), std::end(parts)),
+                         [](const auto& info) { return std::string(info.param->name); });
 
 INSTANTIATE_TEST_SUITE_P(Parts, OcctPartsRead,
                          testing::Combine(testing::Range(std::begin(parts), std::end(parts)),
