@@ -26,6 +26,8 @@ constexpr int kMaxCurveSamples = 1025;
 constexpr int kMaxSurfaceSamples = 129;
 // Conic forms run over at most this many turns.
 constexpr double kMaxTurns = 64.0;
+// A hyperbola's form runs over at most this span of its parameter (cosh stays far from overflow).
+constexpr double kMaxHyperbolicSpan = 256.0;
 
 // One direction of a form: degree, knots and the control values along it. For a conic, (x, y)
 // are the coordinates of the unit circle's control points and w their weights; for a line, x
@@ -35,24 +37,36 @@ struct Direction {
     std::vector<double> x, y, w, knots;
 };
 
-// The unit circle from angle t1 to t2 (t1 < t2): one rational quadratic piece per quarter turn
-// or less; the knots at the piece ends are the angles.
-Direction Arc(double t1, double t2) {
+// The unit conic (c(t), s(t)) from t1 to t2 (t1 < t2), with c and s the cosine and sine or their
+// hyperbolic kin: one rational quadratic piece per step or less, whose middle point is where the
+// end tangents meet (c(m), s(m)) / c(h) with weight c(h), m the middle of the piece and h half
+// its span; the knots at the piece ends are the parameter. Empty beyond the span most.
+Direction ConicArc(double t1, double t2, double step, double most, double (*c)(double), double (*s)(double)) {
     Direction d;
     d.degree = 2;
-    if (!(t2 - t1 <= kMaxTurns * Math::PI2)) return d; // no points: refused by the callers' Init
-    const int pieces = std::max(1, static_cast<int>(std::ceil((t2 - t1) / (0.5 * Math::PI) - 1.0e-9)));
-    const double step = (t2 - t1) / pieces, c = std::cos(0.5 * step);
+    if (!(t2 - t1 <= most)) return d; // no points: refused by the callers' Init
+    const int pieces = std::max(1, static_cast<int>(std::ceil((t2 - t1) / step - 1.0e-9)));
+    const double span = (t2 - t1) / pieces, ch = c(0.5 * span);
     d.knots.assign(3, t1);
     for (int i = 0; i < pieces; ++i) {
-        const double a = t1 + i * step, m = a + 0.5 * step;
-        if (i == 0) d.x.push_back(std::cos(a)), d.y.push_back(std::sin(a)), d.w.push_back(1.0);
-        d.x.push_back(std::cos(m) / c), d.y.push_back(std::sin(m) / c), d.w.push_back(c);
-        const double b = i + 1 == pieces ? t2 : a + step;
-        d.x.push_back(std::cos(b)), d.y.push_back(std::sin(b)), d.w.push_back(1.0);
+        const double a = t1 + i * span, m = a + 0.5 * span;
+        if (i == 0) d.x.push_back(c(a)), d.y.push_back(s(a)), d.w.push_back(1.0);
+        d.x.push_back(c(m) / ch), d.y.push_back(s(m) / ch), d.w.push_back(ch);
+        const double b = i + 1 == pieces ? t2 : a + span;
+        d.x.push_back(c(b)), d.y.push_back(s(b)), d.w.push_back(1.0);
         d.knots.insert(d.knots.end(), i + 1 == pieces ? 3 : 2, b);
     }
     return d;
+}
+
+// The unit circle from angle t1 to t2 (t1 < t2): one piece per quarter turn or less.
+Direction Arc(double t1, double t2) {
+    return ConicArc(t1, t2, 0.5 * Math::PI, kMaxTurns * Math::PI2, std::cos, std::sin);
+}
+
+// The unit hyperbola (cosh t, sinh t): one piece per unit of t or less.
+Direction HyperbolicArc(double t1, double t2) {
+    return ConicArc(t1, t2, 1.0, kMaxHyperbolicSpan, std::cosh, std::sinh);
 }
 
 Direction Straight(double t1, double t2) {
@@ -589,6 +603,40 @@ MbNurbs3D* NurbsCurveOf(const MbCurve3D& curve, bool exactOnly) {
         return nullptr;
     }
     return result;
+}
+
+namespace {
+
+// A plane form of the placement's X and Y axes as a new space curve; null where it does not fit.
+MbNurbs3D* PlacedForm(const Direction& d, const MbPlacement3D& placement, double sx, double sy) {
+    std::vector<MbCartPoint3D> points;
+    for (std::size_t i = 0; i < d.x.size(); ++i)
+        points.push_back(placement.origin + placement.axisX * (sx * d.x[i]) +
+                         placement.axisY * (sy * d.y[i]));
+    NurbsCurveData<MbCartPoint3D> data;
+    if (!MakeCurve(d, points, data)) return nullptr;
+    auto* result = new MbNurbs3D();
+    result->SetData() = data;
+    return result;
+}
+
+} // namespace
+
+MbNurbs3D* HyperbolaNurbs(const MbPlacement3D& placement, double a, double b, double t1, double t2) {
+    if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2) || std::fabs(t1) > kMaxHyperbolicSpan ||
+        std::fabs(t2) > kMaxHyperbolicSpan)
+        return nullptr;
+    return PlacedForm(HyperbolicArc(t1, t2), placement, a, b);
+}
+
+MbNurbs3D* ParabolaNurbs(const MbPlacement3D& placement, double f, double t1, double t2) {
+    if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2)) return nullptr;
+    // A quadratic in t: one Bezier piece runs at the parabola's own parameter.
+    Direction d;
+    d.degree = 2;
+    d.x = {t1 * t1, t1 * t2, t2 * t2}, d.y = {2.0 * t1, t1 + t2, 2.0 * t2}, d.w = {1.0, 1.0, 1.0};
+    d.knots = {t1, t1, t1, t2, t2, t2};
+    return PlacedForm(d, placement, f, f);
 }
 
 bool NurbsCurveOf(const MbCurve& curve, double t1, double t2, MbNurbs& result) {

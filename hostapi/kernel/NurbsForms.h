@@ -14,6 +14,7 @@
 // the form keeps within kNurbsApproximationTolerance of the geometry between its samples; a form
 // that does not get there gives none.
 
+#include "hostapi/kernel/MbMatrix3D.h"
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSplineSurface.h"
@@ -36,6 +37,14 @@ bool LengthSharesAlike(const MbCurve3D& a, const MbCurve3D& b, double tolerance)
 // each piece between knots of full multiplicity (where the curve may turn) is fitted by a cubic on
 // its own, so corners stay. False when a fit does not reach the tolerance.
 bool NurbsByLength(const MbNurbs3D& curve, double tolerance, MbNurbs3D& result);
+
+// The conics without ends over [t1, t2] (t1 < t2), exactly, as the exchange formats define them on
+// a placement's X and Y axes: the hyperbola origin + a cosh t X + b sinh t Y (rational quadratic
+// pieces of at most a unit of t, the knots at their ends the parameter) and the parabola
+// origin + f (t^2 X + 2 t Y) (one quadratic piece, at the parabola's own parameter). Null for an
+// empty range or one too far out.
+MbNurbs3D* HyperbolaNurbs(const MbPlacement3D& placement, double a, double b, double t1, double t2);
+MbNurbs3D* ParabolaNurbs(const MbPlacement3D& placement, double f, double t1, double t2);
 
 // The 2D curve over [t1, t2] (t1 < t2, across the seam of a closed curve) into result.
 bool NurbsCurveOf(const MbCurve& curve, double t1, double t2, MbNurbs& result);

@@ -325,6 +325,65 @@ void STEPEllipse::CreateModel(GConverter& converter) {
     CurvePart(*this)->curve3D = new MbEllipse3D(placement, a, b);
 }
 
+namespace {
+
+// How deep surface curves over surface curves are followed: a file may refer in a circle.
+constexpr int kMostNestedSurfaceCurves = 8;
+
+// A HYPERBOLA or PARABOLA being imported: its placement (origin scaled) and lengths, and the
+// parameter of the schema's form at a point of it, in closed form.
+struct OpenConic {
+    MbPlacement3D placement;
+    double a = 0.0, b = 0.0; // a hyperbola's semi-axes; a parabola's focal distance, in both
+    bool parabola = false;
+
+    bool Read(STEPConverter& converter, STEPItem& item) {
+        if (!ConicPlacement(item, converter, placement)) return false;
+        const double f = LengthFactor(converter);
+        if (auto* hyperbola = static_cast<STEPHyperbola*>(item.GetPart(StepType::HYPERBOLA))) {
+            a = hyperbola->semi_axis * f, b = hyperbola->semi_imag_axis * f;
+        } else if (auto* p = static_cast<STEPParabola*>(item.GetPart(StepType::PARABOLA))) {
+            a = b = p->focal_dist * f;
+            parabola = true;
+        } else {
+            return false;
+        }
+        return a > Math3D::lengthEpsilon && b > Math3D::lengthEpsilon && std::isfinite(a) && std::isfinite(b);
+    }
+    // Along Y a hyperbola runs as b sinh t, a parabola as 2 f t.
+    double Parameter(const MbCartPoint3D& p) const {
+        const double y = (p - placement.origin) * placement.axisY;
+        return parabola ? 0.5 * y / b : std::asinh(y / b);
+    }
+    // The piece from t1 to t2, run that way.
+    MbCurve3D* Piece(double t1, double t2) const {
+        MbNurbs3D* piece = parabola ? ParabolaNurbs(placement, a, std::min(t1, t2), std::max(t1, t2))
+                                    : HyperbolaNurbs(placement, a, b, std::min(t1, t2), std::max(t1, t2));
+        if (piece && t2 < t1) piece->Inverse();
+        return piece;
+    }
+};
+
+// The open conic that a curve entity is, or a surface curve over it is; false for any other.
+bool ReadOpenConic(STEPConverter& converter, STEPItem& item, OpenConic& conic) {
+    STEPItem* at = &item;
+    for (int depth = 0; at && depth < kMostNestedSurfaceCurves; ++depth) {
+        auto* surfaceCurve = static_cast<STEPSurfaceCurve*>(at->GetPart(StepType::SURFACE_CURVE));
+        if (!surfaceCurve) return conic.Read(converter, *at);
+        at = converter.FindItem(surfaceCurve->curve_3d, StepType::CURVE);
+    }
+    return false;
+}
+
+} // namespace
+
+MbCurve3D* OpenConicPiece(STEPConverter& converter, STEPItem& curve, const MbCartPoint3D& first,
+                          const MbCartPoint3D& second) {
+    OpenConic conic;
+    if (!ReadOpenConic(converter, curve, conic)) return nullptr;
+    return conic.Piece(conic.Parameter(first), conic.Parameter(second));
+}
+
 bool SplineKnots(STEPItem& item, const SArray<int>* multiplicities, const SArray<double>* knots, int d, int n,
                  int uniformType, int quasiUniformType, int bezierType, SArray<double>& result) {
     result.SetCapacity(uint32_t(std::max(0, n + d + 1)), true);

@@ -21,6 +21,11 @@ STEPCurve* CreateSTEPCurve(STEPConverter& converter, MbCurve3D* curve, bool* rev
 // for a line and a circle, fitted otherwise as the offsets of space are (joined by arcs about the
 // corners of a basis that has them); null where it does not fit.
 MbCurve* OffsetCurve2D(const MbCurve& basis, double d);
+// Import: a HYPERBOLA or PARABOLA has no ends: the edges that use one bound it. The piece of the
+// curve entity (one of them, or a surface curve over one) from the point of it nearest to first
+// to the one nearest to second, as an exact NURBS curve; null for any other curve.
+MbCurve3D* OpenConicPiece(STEPConverter& converter, STEPItem& curve, const MbCartPoint3D& first,
+                          const MbCartPoint3D& second);
 // Export: the B-spline a curve goes out as (on [0, 1]); null when it has none.
 MbNurbs3D* WrittenSplineCurve(const MbCurve3D& curve);
 

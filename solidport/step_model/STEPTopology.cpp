@@ -426,11 +426,14 @@ void STEPEdgeCurve::CreateModel(GConverter& converter) {
     auto* start = static_cast<STEPVertex*>(c.FindItem(edge_start, StepType::VERTEX));
     auto* end = static_cast<STEPVertex*>(c.FindItem(edge_end, StepType::VERTEX));
     auto* curve = static_cast<STEPCurve*>(c.FindItem(edge_geometry, StepType::CURVE));
-    if (!start || !end || !start->vertex || !end->vertex || !curve || !curve->curve3D) return;
+    if (!start || !end || !start->vertex || !end->vertex || !curve) return;
     const MbCartPoint3D& a = start->vertex->GetCartPoint();
     const MbCartPoint3D& b = end->vertex->GetCartPoint();
-    MbCurve3D* trimmed = TrimEdgeCurve(*curve->curve3D, same_sense ? a : b, same_sense ? b : a,
-                                       start->vertex.get() == end->vertex.get());
+    const MbCartPoint3D& first = same_sense ? a : b;
+    const MbCartPoint3D& second = same_sense ? b : a;
+    MbCurve3D* trimmed = curve->curve3D ? TrimEdgeCurve(*curve->curve3D, first, second,
+                                                        start->vertex.get() == end->vertex.get())
+                                        : OpenConicPiece(c, *curve, first, second);
     if (!trimmed) return;
     edge = new MbCurveEdge(*start->vertex, *end->vertex, *trimmed, same_sense);
 }

@@ -17,6 +17,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepGProp.hxx>
 #include <BRepOffsetAPI_MakeOffsetShape.hxx>
@@ -323,6 +324,23 @@ TopoDS_Shape NurbsSlab() {
     return BRepBuilderAPI_NurbsConvert(SplineSlab(gp_Vec(0, 0, 10))).Shape();
 }
 
+// Planes cutting cones along their axis and along a generator meet them in a hyperbola and a
+// parabola, which the writer gives as such: curves without ends, bounded by their edges.
+TopoDS_Shape ConeCutAlongAxis() {
+    return BRepAlgoAPI_Common(BRepPrimAPI_MakeCone(12, 3, 20).Shape(),
+                              BRepPrimAPI_MakeBox(gp_Pnt(-20, -4, -1), 40, 30, 30).Shape())
+        .Shape();
+}
+
+TopoDS_Shape ConeCutAlongGenerator() {
+    // The half-space's plane through (2, 0, 0) turned about y to the generators' slope.
+    gp_Trsf turn;
+    turn.SetRotation(gp_Ax1(gp_Pnt(2, 0, 0), gp::DY()), std::atan2(10.0, 20.0));
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(2, -30, -30), 40, 60, 80).Shape();
+    return BRepAlgoAPI_Common(BRepPrimAPI_MakeCone(10, 0, 20).Shape(), BRepBuilderAPI_Transform(box, turn).Shape())
+        .Shape();
+}
+
 // A slanted cut of a cylinder: ellipses and the spline Open CASCADE writes for its seam's piece.
 TopoDS_Shape SlantCut() {
     return BRepAlgoAPI_Cut(
@@ -458,6 +476,8 @@ const struct Case {
     {"torus_half_spaces", TorusHalves},
     {"cone_apex_up", [] { return BRepPrimAPI_MakeCone(6, 0, 10).Shape(); }},
     {"slanted_cut", SlantCut},
+    {"cone_cut_along_axis", ConeCutAlongAxis},
+    {"cone_cut_along_generator", ConeCutAlongGenerator},
     {"spline_slab", Slab},
     {"spline_slab_converted", NurbsSlab},
     {"vase_about_its_axis", [] { return Vase(2.0 * M_PI); }},
