@@ -149,6 +149,24 @@ public:
             for (MbOrientedEdge* use : edges_) shift(*use, by);
     }
 
+    // A model-space curve that a writer keeps within a wide tolerance of its edge may miss the ends
+    // of its neighbours, which the images of the parameter-space curves meet: where an edge on
+    // its model-space curve (fromModel, by edge) meets one on its image, the vertex lies on the
+    // image, where the neighbouring face puts it too.
+    void MeetImages(const std::vector<bool>& fromModel) {
+        const std::size_t n = edges_.size();
+        if (n < 2 || fromModel.size() != n) return;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t k = (i + 1) % n;
+            if (fromModel[i] == fromModel[k]) continue;
+            const MbOrientedEdge& image = *edges_[fromModel[i] ? k : i];
+            const MbCurve3D& curve = image.GetCurveEdge().GetCurve();
+            MbCartPoint3D p;
+            curve.PointOn(fromModel[i] ? curve.GetTMin() : curve.GetTMax(), p);
+            edges_[i]->GetEndVertex().SetCartPoint(p);
+        }
+    }
+
     // Where the parameter-space ends of two following edges are apart along a pole of the surface
     // (the apex of a cone of revolution, say), an edge of no length runs along the pole between
     // them, so that the loop closes in the parameters.
@@ -432,7 +450,9 @@ bool ImageFollows(const MbSurface& surface, const MbCurve& param, const MbCurve3
 // curve as its image. A file's edges may lie a few hundredths off the surfaces of their faces;
 // each face's own image then misses the other's, and the faces are not joined. The model-space
 // curve is taken where it runs with the same parameters, the same way, between the same ends.
-MbSurfaceIntersectionCurve* EdgeCurveOf(MbSurface& surface, MbCurve& param, const MbCurve3D* model) {
+MbSurfaceIntersectionCurve* EdgeCurveOf(MbSurface& surface, MbCurve& param, const MbCurve3D* model,
+                                        bool& fromModel) {
+    fromModel = false;
     const double ends[2] = {param.GetTMin(), param.GetTMax()};
     const auto meets = [&](double t) {
         MbCartPoint3D q;
@@ -444,7 +464,10 @@ MbSurfaceIntersectionCurve* EdgeCurveOf(MbSurface& surface, MbCurve& param, cons
                        std::all_of(ends, ends + 2, meets) && !ImageFollows(surface, param, *model);
     if (given) {
         auto* curve = new MbSurfaceIntersectionCurve(surface, surface);
-        if (curve->Init(*model, &param, &param, -1)) return curve;
+        if (curve->Init(*model, &param, &param, -1)) {
+            fromModel = true;
+            return curve;
+        }
         delete curve;
     }
     return new MbSurfaceIntersectionCurve(surface, param, surface, param, -1, true, true);
@@ -466,11 +489,14 @@ LoopEdges ParamLoop(MbSurface& surface, const std::vector<MbRef<MbCurve>>& param
     }
     const bool paired = std::size_t(std::count(poles.begin(), poles.end(), false)) == model.count;
     std::uint32_t next = 0;
+    std::vector<bool> fromModel(n);
     for (std::size_t i = 0; i < n; ++i) {
         const MbRef<MbCurve>& param = params[i];
         const bool pole = poles[i];
         const MbCurve3D* given = paired && !pole ? model[next++] : nullptr;
-        MbSurfaceIntersectionCurve* curve = EdgeCurveOf(surface, *param, given);
+        bool taken = false;
+        MbSurfaceIntersectionCurve* curve = EdgeCurveOf(surface, *param, given, taken);
+        fromModel[i] = taken;
         MbCurveEdge* edge = nullptr;
         if (loop.Empty()) {
             edge = new MbCurveEdge(*curve, true);
@@ -492,6 +518,7 @@ LoopEdges ParamLoop(MbSurface& surface, const std::vector<MbRef<MbCurve>>& param
         }
         loop.Add(edge, param->Duplicate(), false);
     }
+    loop.MeetImages(fromModel);
     loop.ClosePoles(surface);
     return loop;
 }

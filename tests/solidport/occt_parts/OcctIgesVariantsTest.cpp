@@ -14,6 +14,7 @@
 #include "solidport/frame/Convertor3D.h"
 #include "tests/solidport/occt_parts/OcctPartShapes.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -24,6 +25,7 @@
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -169,6 +171,33 @@ const std::vector<std::pair<const char*, std::function<TopoDS_Shape()>>>& Shapes
              wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(5, 0, 15), gp_Pnt(5, 0, 0)).Edge());
              const TopoDS_Face profile = BRepBuilderAPI_MakeFace(wire.Wire()).Face();
              return BRepPrimAPI_MakeRevol(profile, gp_Ax1(gp::Origin(), gp::DZ()), 1.25 * M_PI).Shape();
+         }},
+        {"part_turn_rounds_meeting",
+         [] {
+             // A round along a slanted edge of a part turn meeting the round of an arc: the writer
+             // gives the spline faces' edges between the two rounds as model-space curves that
+             // miss their neighbours' ends by thousandths, where the parameter-space curves meet.
+             const gp_Pnt a(4.75, 0, 0), b(11.9, 0, 0), c(18.73, 0, 10.95), d(4.75, 0, 28.63);
+             BRepBuilderAPI_MakeWire wire;
+             wire.Add(BRepBuilderAPI_MakeEdge(a, b).Edge());
+             wire.Add(BRepBuilderAPI_MakeEdge(b, c).Edge());
+             wire.Add(BRepBuilderAPI_MakeEdge(c, d).Edge());
+             wire.Add(BRepBuilderAPI_MakeEdge(d, a).Edge());
+             const TopoDS_Shape body = BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(wire.Wire()).Face(),
+                                                             gp_Ax1(gp::Origin(), gp::DZ()), 3.2369)
+                                           .Shape();
+             BRepFilletAPI_MakeFillet fillet(body);
+             TopTools_IndexedMapOfShape edges;
+             TopExp::MapShapes(body, TopAbs_EDGE, edges);
+             for (int i = 1; i <= edges.Extent(); ++i) {
+                 const BRepAdaptor_Curve curve(TopoDS::Edge(edges(i)));
+                 const gp_Pnt p = curve.Value(curve.FirstParameter()), q = curve.Value(curve.LastParameter());
+                 if (curve.GetType() == GeomAbs_Line && p.Distance(b) < 1e-6 && q.Distance(c) < 1e-6)
+                     fillet.Add(1.42, curve.Edge());
+                 if (curve.GetType() == GeomAbs_Circle && std::abs(p.Z() - c.Z()) < 1e-6)
+                     fillet.Add(1.84, curve.Edge());
+             }
+             return fillet.Shape();
          }},
         {"extruded_line_arc_ellipse",
          [] {
@@ -825,6 +854,9 @@ struct Case {
     bool placed = false;           // the shape is written from where PlacedByMatrix takes it
     const char* pending = nullptr; // why our import does not read the case right yet
     int entity = 0;                // an entity type the variant must have put in the file
+    // How near the volume and area read come to the written part's and Open CASCADE's, as a share
+    // of them: a file's spline faces stand for rolling-ball rounds to a few millionths.
+    double closeness = 1e-6;
 };
 
 // The number of entities of the type in the file's directory.
@@ -1029,6 +1061,7 @@ const Case cases[] = {
      false,
      nullptr,
      106},
+    {"faces_rounds_meeting", "part_turn_rounds_meeting", 0, "MM", {}, nullptr, false, nullptr, 0, 1e-5},
     {"faces_ruled_surfaces_reversed",
      "nurbs_extruded_spline",
      0,
@@ -1123,8 +1156,8 @@ TEST_P(OcctIgesVariants, SamePartAsOpenCascadeReads) {
     EXPECT_EQ(solids, occt.solids) << log;
     EXPECT_EQ(faces, occt.faces) << log;
     // Open CASCADE reads trimmed surfaces as faces: the volume is the written part's.
-    EXPECT_NEAR(volume, written.volume, 1e-6 * std::max(written.volume, 1.0));
-    EXPECT_NEAR(area, occt.area, 1e-6 * occt.area);
+    EXPECT_NEAR(volume, written.volume, c.closeness * std::max(written.volume, 1.0));
+    EXPECT_NEAR(area, occt.area, c.closeness * occt.area);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OcctIgesVariants, testing::ValuesIn([] {
