@@ -1,6 +1,8 @@
 #pragma once
 
 #include "hostapi/kernel/MbSurface.h"
+
+class MbFace;
 #include "solidport/step_file/STEPRepresentationEntities.h"
 
 // The surfaces of the boundary representation.
@@ -13,6 +15,9 @@ public:
     // surface the entity stands for.
     STEPSurface(MbSurface* faceSurface_, MbSurface* surface) : faceSurface(faceSurface_), kernelSurface(surface) {}
     MbRef<MbSurface> faceSurface;
+    // Export: the face itself, which bounds approximations where its surface's own range does not
+    // hold it (a face of an extrusion reaches past the unit of its sweep).
+    const MbFace* face = nullptr;
     // Built on import, given on export.
     MbRef<MbSurface> kernelSurface;
     // Whether the normal of the entity as written or read agrees with the kernel surface's.

@@ -1,5 +1,6 @@
 #include "solidport/step_model/STEPSurface.h"
 
+#include "hostapi/kernel/ExchangeGeometry.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbSplineSurface.h"
@@ -186,7 +187,10 @@ void STEPBSplineSurface::CreateFromModel(GConverter& converter) {
     if (!surface || !surface->kernelSurface) return;
     const MbSurface& kernel = *surface->kernelSurface;
     double u[2], v[2];
-    NormalizeParamRegSrf(surface->faceSurface ? *surface->faceSurface : kernel, u, v);
+    if (surface->face)
+        NormalizeParamRegSrf(*surface->face, u, v);
+    else
+        NormalizeParamRegSrf(surface->faceSurface ? *surface->faceSurface : kernel, u, v);
     MbRef<MbSplineSurface> spline(kernel.IsA() == st_SplineSurface
                                       ? static_cast<MbSplineSurface*>(kernel.Duplicate())
                                       : NurbsSurfaceOf(kernel, u[0], u[1], v[0], v[1]));

@@ -584,8 +584,10 @@ void STEPFaceSurface::CreateFromModel(GConverter& converter) {
     if (!item) return;
     face_geometry = item->id;
     same_sense = face->IsSameSense();
-    item->CreateFromModel(c);
     auto* part = static_cast<STEPSurface*>(item->GetPart(StepType::SURFACE));
+    if (part) part->face = face.get();
+    item->CreateFromModel(c);
+    part = static_cast<STEPSurface*>(item->GetPart(StepType::SURFACE));
     if (part && !part->sense) same_sense = !same_sense;
 }
 
