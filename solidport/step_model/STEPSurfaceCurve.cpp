@@ -256,6 +256,9 @@ MbMatrix ParameterMap(const MbSurface& kernel, const SurfaceForm& form) {
 constexpr double kCurveOnSurfaceGap = 1.0e-6;
 constexpr int kCheckedPoints = 16;
 
+// How far below 0 a conic's angle still counts as 0 (radians).
+constexpr double kTurnStartSlack = 1.0e-9;
+
 // The parameter and the points of a space curve entity as written: a LINE, CIRCLE or ELLIPSE by
 // the schema's forms, any other curve by the B-spline it goes out as.
 class CurveForm {
@@ -334,6 +337,10 @@ public:
         a = (s - s0) / (t1 - t0);
         b = s0 - a * t0;
         if (!(std::fabs(a) > 0.0)) return false;
+        // Readers take a conic's range from its vertices' angles, the lower within the turn from
+        // 0 (a hair below 0 counts as 0): the 2D curves of the edge must run over that range.
+        if (kind_ == StepType::ELLIPSE)
+            b -= period_ * std::floor((std::min(s0, s) + kTurnStartSlack) / period_);
         for (int i = 0; i <= kCheckedPoints; ++i) {
             const double t = t0 + (t1 - t0) * i / kCheckedPoints;
             curve.PointOn(t, p);

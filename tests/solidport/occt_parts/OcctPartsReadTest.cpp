@@ -20,6 +20,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
@@ -43,11 +44,13 @@
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <IGESControl_Controller.hxx>
+#include <IGESControl_Reader.hxx>
 #include <IGESControl_Writer.hxx>
 #include <Interface_Static.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
+#include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TopExp.hxx>
@@ -369,8 +372,23 @@ TEST_P(OcctPartsRead, SameSolidAsWritten) {
     EXPECT_NEAR(area, original.area, 1e-6 * original.area);
 }
 
+// Open CASCADE's reading of a STEP or B-rep IGES file that we wrote.
+TopoDS_Shape OcctRead(const fs::path& path) {
+    if (path.extension() == ".stp") {
+        STEPControl_Reader reader;
+        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return TopoDS_Shape();
+        reader.TransferRoots();
+        return reader.OneShape();
+    }
+    IGESControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return TopoDS_Shape();
+    reader.TransferRoots();
+    return reader.OneShape();
+}
+
 // What our import read right, written by each of our writers and read back by our reader of that
-// format, is still the part Open CASCADE built.
+// format, is still the part Open CASCADE built; so is Open CASCADE's reading of the STEP and
+// B-rep IGES files. (Its reading of trimmed surfaces gives faces, not a solid.)
 class OcctPartsWritten : public OcctFilesTest<const Part*> {};
 
 TEST_P(OcctPartsWritten, OurWritersGiveItBack) {
@@ -384,39 +402,61 @@ TEST_P(OcctPartsWritten, OurWritersGiveItBack) {
     ASSERT_EQ(read.solids.size(), 1u) << read.log;
     ASSERT_TRUE(OcctBridge::CheckSolid(*read.solids[0]));
     using Job = std::function<bool(Convertor3D&, IFileNameSource*, SArray<MbLump>&)>;
+    const Job writeStep = [](Convertor3D& c, IFileNameSource* s, SArray<MbLump>& l) {
+        HostModel model;
+        IfHolder detail(model.NewDetail(l[0].solid, "part"));
+        return c.ExportSTEP(s, &model, nullptr);
+    };
+    const Job writeIges = [](Convertor3D& c, IFileNameSource* s, SArray<MbLump>& l) {
+        return c.ExportIGES(s, l, nullptr);
+    };
+    const Job readIges = [](Convertor3D& c, IFileNameSource* s, SArray<MbLump>& l) {
+        return c.ImportIGES(s, l, nullptr);
+    };
     const struct {
-        const char* extension;
+        const char* name;
+        bool surfaces, outside;
         Job write, read;
     } formats[] = {
-        {".sat",
+        {"part.sat", false, false,
          [](Convertor3D& c, IFileNameSource* s, SArray<MbLump>& l) { return c.ExportSAT(s, l, nullptr); },
          [](Convertor3D& c, IFileNameSource* s, SArray<MbLump>& l) {
              return c.ImportSAT(s, l, nullptr, nullptr);
          }},
-        {".x_t",
+        {"part.x_t", false, false,
          [](Convertor3D& c, IFileNameSource* s, SArray<MbLump>& l) { return c.ExportXT(s, l, nullptr); },
          [](Convertor3D& c, IFileNameSource* s, SArray<MbLump>& l) { return c.ImportXT(s, l, nullptr); }},
-        {".igs",
-         [](Convertor3D& c, IFileNameSource* s, SArray<MbLump>& l) { return c.ExportIGES(s, l, nullptr); },
-         [](Convertor3D& c, IFileNameSource* s, SArray<MbLump>& l) { return c.ImportIGES(s, l, nullptr); }},
+        {"written.stp", false, true, writeStep, nullptr},
+        {"surfaces.igs", true, false, writeIges, readIges},
+        {"brep.igs", false, true, writeIges, readIges},
     };
     for (const auto& format : formats) {
-        SCOPED_TRACE(format.extension);
+        SCOPED_TRACE(format.name);
         std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
-        FileNameSource written((dir / (std::string(part->name) + format.extension)).string());
+        const fs::path file = dir / (std::string(part->name) + "_" + format.name);
+        FileNameSource written(file.string(), format.surfaces);
         SArray<MbLump> out;
         out.Add(MbLump(nullptr, AddRefItem(read.solids[0]), MbMatrix3D()));
         ASSERT_TRUE(format.write(*converter, &written, out));
         ReleaseItem(out[0].solid);
-        SArray<MbLump> back;
-        EXPECT_TRUE(format.read(*converter, &written, back));
-        ASSERT_EQ(back.count, 1u);
-        std::string reason;
-        EXPECT_TRUE(OcctBridge::CheckSolid(*back[0].solid, &reason)) << reason;
-        double volume = 0.0, area = 0.0;
-        EXPECT_TRUE(OcctBridge::MassProperties(*back[0].solid, volume, area));
-        EXPECT_NEAR(volume, original.volume, 1e-6 * original.volume);
-        for (std::uint32_t i = 0; i < back.count; ++i) ReleaseItem(back[i].solid);
+        if (format.read) {
+            SArray<MbLump> back;
+            EXPECT_TRUE(format.read(*converter, &written, back));
+            ASSERT_EQ(back.count, 1u);
+            std::string reason;
+            EXPECT_TRUE(OcctBridge::CheckSolid(*back[0].solid, &reason)) << reason;
+            double volume = 0.0, area = 0.0;
+            EXPECT_TRUE(OcctBridge::MassProperties(*back[0].solid, volume, area));
+            EXPECT_NEAR(volume, original.volume, 1e-6 * original.volume);
+            for (std::uint32_t i = 0; i < back.count; ++i) ReleaseItem(back[i].solid);
+        }
+        if (format.outside) {
+            const TopoDS_Shape outside = OcctRead(file);
+            const Measures measures = Measure(outside);
+            EXPECT_EQ(measures.solids, 1u);
+            EXPECT_TRUE(BRepCheck_Analyzer(outside).IsValid());
+            EXPECT_NEAR(measures.volume, original.volume, 1e-6 * original.volume);
+        }
     }
 }
 
