@@ -387,6 +387,14 @@ void STEPOrientedEdge::CreateModel(GConverter& converter) {
     ownsModel = 1;
 }
 
+namespace {
+
+// How far a vertex may lie from the end of its edge's curve and still be at that end (millimetres):
+// the vertex tolerance that writers hold their files to.
+constexpr double kVertexOnEnd = 1.0e-4;
+
+} // namespace
+
 MbCurve3D* TrimEdgeCurve(const MbCurve3D& curve, const MbCartPoint3D& first, const MbCartPoint3D& second,
                          bool sameVertex) {
     if (curve.IsA() == st_Line3D || curve.IsA() == st_LineSegment3D) {
@@ -406,6 +414,17 @@ MbCurve3D* TrimEdgeCurve(const MbCurve3D& curve, const MbCartPoint3D& first, con
         t2 = t1;
     else if (!curve.NearPointProjection(second, t2, false))
         t2 = tmax;
+    if (!curve.IsPeriodic() && curve.IsClosed() && t2 < t1) {
+        // A vertex where the ends of a closed curve meet projects onto either end; the edge runs
+        // along the curve from first to second, so it leaves at the start or arrives at the end.
+        MbCartPoint3D start, end;
+        curve.PointOn(tmin, start);
+        curve.PointOn(tmax, end);
+        if (second.DistanceToPoint(end) < kVertexOnEnd)
+            t2 = tmax;
+        else if (first.DistanceToPoint(start) < kVertexOnEnd)
+            t1 = tmin;
+    }
     if (!curve.IsPeriodic() && std::fabs(t1 - t2) < Math3D::paramEpsilon) {
         // One vertex on a closed curve that does not repeat: the whole curve.
         if (curve.IsClosed() || sameVertex) {

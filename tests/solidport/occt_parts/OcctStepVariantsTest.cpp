@@ -341,6 +341,14 @@ TopoDS_Shape ConeCutAlongGenerator() {
         .Shape();
 }
 
+// A tilted torus cut by a plane: the section is a closed spline that starts where it crosses the
+// torus' seam, and one of its edges ends there, at the spline's end.
+TopoDS_Shape TorusCutAcrossSeam() {
+    return BRepAlgoAPI_Common(BRepPrimAPI_MakeTorus(gp_Ax2(gp::Origin(), gp_Dir(0, 1, 1)), 12, 5).Shape(),
+                              BRepPrimAPI_MakeBox(gp_Pnt(6, -30, -30), 30, 60, 32).Shape())
+        .Shape();
+}
+
 // A slanted cut of a cylinder: ellipses and the spline Open CASCADE writes for its seam's piece.
 TopoDS_Shape SlantCut() {
     return BRepAlgoAPI_Cut(
@@ -478,6 +486,7 @@ const struct Case {
     {"slanted_cut", SlantCut},
     {"cone_cut_along_axis", ConeCutAlongAxis},
     {"cone_cut_along_generator", ConeCutAlongGenerator},
+    {"torus_cut_across_its_seam", TorusCutAcrossSeam},
     {"spline_slab", Slab},
     {"spline_slab_converted", NurbsSlab},
     {"vase_about_its_axis", [] { return Vase(2.0 * M_PI); }},
