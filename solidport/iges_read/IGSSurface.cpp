@@ -182,8 +182,16 @@ void IGSIfToroidalSurfaceIGES::CreateModel(GConverter& converter) {
     if (!e || !AnalyticFrame(e->GetLOC(), e->GetAXIS(), e->GetREFDIR(), frame)) return;
     const double major = e->GetMAJRAD(), minor = e->GetMINRAD();
     if (!(minor > Math3D::lengthEpsilon) || !(major > minor)) return;
-    // u round the axis, v round the tube from its outer equator, both in degrees over a whole turn.
-    paramMap = DegreesMap(true);
+    // The entity's first parameter goes round the tube from its outer equator, its second round
+    // the axis the other way from the kernel's u, both in degrees over a whole turn: the kernel's
+    // u is a turn less the second, its v the first (a quarter turn of the parameter plane, which
+    // keeps the side the normal points to).
+    paramMap = new MbMatrix();
+    paramMap->SetEl(0, 0, 0.0);
+    paramMap->SetEl(1, 1, 0.0);
+    paramMap->SetEl(1, 0, -kDegree);
+    paramMap->SetEl(2, 0, Math::PI2);
+    paramMap->SetEl(0, 1, kDegree);
     Keep(converter, new MbTorusSurface(major, minor, frame, 0.0, Math::PI2));
 }
 

@@ -144,6 +144,16 @@ const std::vector<std::pair<const char*, std::function<TopoDS_Shape()>>>& Shapes
         {"cone_frustum",
          [] { return BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 0), gp::DX()), 3, 8, 10).Shape(); }},
         {"torus", [] { return BRepPrimAPI_MakeTorus(12, 3).Shape(); }},
+        {"torus_through_cylinder",
+         [] {
+             // A cylinder through the tube of a torus: the curves where they meet run aslant in the
+             // torus's parameters, which tell its two angles apart.
+             const gp_Ax2 axis(gp_Pnt(4.2, -1, 5.7), gp_Dir(0, 1, 1), gp_Dir(0, 1, -1));
+             return BRepAlgoAPI_Fuse(
+                        BRepPrimAPI_MakeTorus(axis, 18.7, 7.5).Shape(),
+                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(8.6, -15.3, -9.6), gp::DZ()), 8, 42.3).Shape())
+                 .Shape();
+         }},
         {"cylinder_cross_holes",
          [] {
              // Holes through the side of a cylinder, one across its seam.
@@ -878,6 +888,7 @@ const Case cases[] = {
     {"brep_cone_frustum", "cone_frustum", 1, "MM", {}, nullptr},
     {"brep_torus", "torus", 1, "MM", {}, nullptr},
     {"brep_cylinder_cross_holes", "cylinder_cross_holes", 1, "MM", {}, nullptr},
+    {"brep_torus_through_cylinder", "torus_through_cylinder", 1, "MM", {}, nullptr},
     {"brep_sphere_with_bore", "sphere_with_bore", 1, "MM", {}, nullptr},
     {"brep_revolved_part_turn", "revolved_part_turn", 1, "MM", {}, nullptr},
     {"brep_extruded_line_arc_ellipse", "extruded_line_arc_ellipse", 1, "MM", {}, nullptr},
