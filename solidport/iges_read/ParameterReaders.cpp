@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-EntityReader::EntityReader(StoreIGES& store, std::string text, const DirectoryEntryBlock& entry)
-    : store(store), entry(entry), text(std::move(text)), cursor(this->text, store.state) {}
+EntityReader::EntityReader(StoreIGES& store, const std::string& text, const DirectoryEntryBlock& entry)
+    : store(store), entry(entry), text(text), cursor(text, store.state) {}
 
 bool EntityReader::More() {
     if (!Ok()) return false;

@@ -12,10 +12,10 @@
 class StoreIGES;
 
 // The reading of one entity: its own cursor over its own text, so that entities read in between
-// through pointers leave it alone.
+// through pointers leave it alone. The text is the store's, one per depth of nesting.
 class EntityReader {
 public:
-    EntityReader(StoreIGES& store, std::string text, const DirectoryEntryBlock& entry);
+    EntityReader(StoreIGES& store, const std::string& text, const DirectoryEntryBlock& entry);
 
     bool Real(double& value) { return cursor.ReadReal(value); }
     bool Integer(std::int32_t& value) { return cursor.ReadInteger(value); }
@@ -36,7 +36,7 @@ public:
 
     StoreIGES& store;
     const DirectoryEntryBlock& entry;
-    const std::string text;
+    const std::string& text;
     ParameterCursor cursor;
 };
 

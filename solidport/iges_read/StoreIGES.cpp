@@ -106,57 +106,84 @@ void StoreIGES::Reset() {
     assembly = false;
     brep = false;
     tallies.clear();
-    records.clear();
-    sections.clear();
+    recordCount = 0;
+    regular = 0;
+    stride = 0;
+    spans.clear();
+    runs.clear();
+    directoryRecords = 0;
+    scan = IndexScan();
     std::memset(firstRecord, 0, sizeof firstRecord);
 }
 
+template <class Fill> std::int32_t StoreIGES::Load(std::size_t size, std::size_t piece, Fill fill) {
+    // The block is not cleared first: a large file would otherwise be written twice.
+    int error = storage.Allocate(size) ? 0 : ENOMEM;
+    bool indexed = true;
+    for (std::size_t got = 0; !error && got < size;) {
+        const long n = fill(storage.Data() + got, std::min(std::max<std::size_t>(piece, 1), size - got));
+        if (n < 0) error = int(-n);
+        if (n <= 0)
+            size = got; // a file that shrank ends where its bytes ended
+        else
+            got += std::size_t(n);
+        bytes = std::string_view(storage.Data(), got);
+        // After a bad record the rest is still read: an error of reading outranks it.
+        if (indexed && !error && got < size) indexed = Index(got, false);
+    }
+    if (error) {
+        Reset();
+        storage.Free();
+        bytes = std::string_view();
+        state.status = error;
+        return 1;
+    }
+    fileOpen = true;
+    if (indexed) indexed = Index(size, true);
+    return indexed ? 0 : 1;
+}
+
 std::int32_t StoreIGES::Open(const char* path) {
-    // The whole file is read at once, into a block that is not cleared first (a large file would
-    // otherwise be written twice); records are then found through the index alone.
+    // The whole file is kept, so that parameter data and referenced entries are reached by index.
     Reset();
     storage.Free();
     bytes = std::string_view();
     const int file = ::open(path, O_RDONLY | O_CLOEXEC);
-    int error = file >= 0 ? 0 : errno;
-    std::size_t size = 0;
-    if (file >= 0) {
-        struct stat info;
-        if (::fstat(file, &info) != 0)
-            error = errno;
-        else if (S_ISDIR(info.st_mode))
-            error = EISDIR;
-        else
-            size = std::size_t(info.st_size);
-        if (!error && !storage.Allocate(size)) error = ENOMEM;
-        for (std::size_t got = 0; !error && got < size;) {
-            const ssize_t n = ::read(file, storage.Data() + got, size - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) error = errno;
-            if (n <= 0)
-                size = got; // a file that shrank ends where its bytes ended
-            else
-                got += std::size_t(n);
-        }
-        ::close(file);
-    }
-    if (error) {
-        storage.Free();
-        state.status = error;
+    if (file < 0) {
+        state.status = errno;
         return 1;
     }
-    bytes = std::string_view(storage.Data(), size);
-    fileOpen = true;
-    return Index() ? 0 : 1;
+    struct stat info;
+    int error = 0;
+    if (::fstat(file, &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    std::int32_t result = 1;
+    if (error)
+        state.status = error;
+    else
+        result = Load(std::size_t(info.st_size), readPiece, [file](char* data, std::size_t count) -> long {
+            for (;;) {
+                const ssize_t n = ::read(file, data, count);
+                if (n >= 0) return long(n);
+                if (errno != EINTR) return -long(errno);
+            }
+        });
+    ::close(file);
+    return result;
 }
 
-std::int32_t StoreIGES::OpenBytes(const std::string& content) {
+std::int32_t StoreIGES::OpenBytes(const std::string& content, std::size_t piece) {
     Reset();
-    if (!storage.Allocate(content.size())) throw std::bad_alloc();
-    std::memcpy(storage.Data(), content.data(), content.size());
-    bytes = std::string_view(storage.Data(), content.size());
-    fileOpen = true;
-    return Index() ? 0 : 1;
+    std::size_t at = 0;
+    const std::int32_t result = Load(content.size(), piece, [&](char* data, std::size_t count) -> long {
+        std::memcpy(data, content.data() + at, count);
+        at += count;
+        return long(count);
+    });
+    if (result && state.status == ENOMEM) throw std::bad_alloc();
+    return result;
 }
 
 std::int32_t StoreIGES::Close() {
@@ -173,62 +200,106 @@ bool StoreIGES::FailAt(std::int32_t code, std::size_t record) {
 
 // Records end with LF, CR LF or nothing: a file with a line end among its first 82 bytes is read
 // line by line (blank lines skipped, a line longer than 80 columns cut there); one without any is
-// read as 80-column records run together.
-bool StoreIGES::Index() {
-    const std::size_t size = bytes.size();
-    records.reserve(size / 81 + 1);
+// read as 80-column records run together. A record is taken only once the bytes after it show
+// where it ends, so the file may arrive in pieces cut anywhere.
+bool StoreIGES::Index(std::size_t loaded, bool complete) {
     const char* data = bytes.data();
     auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
-    const bool lines = std::find_if(data, data + std::min<std::size_t>(size, 82), lineEnd) !=
-                       data + std::min<std::size_t>(size, 82);
-    std::size_t at = 0;
-    while (at < size) {
+    if (scan.layout == IndexScan::unknown) {
+        const std::size_t head = std::min<std::size_t>(loaded, 82);
+        if (head < 82 && !complete) return true;
+        scan.layout =
+            std::find_if(data, data + head, lineEnd) != data + head ? IndexScan::lines : IndexScan::fixed;
+    }
+    while (scan.at < loaded) {
+        const std::size_t at = scan.at;
         std::size_t length;
         std::size_t next;
-        if (lines) {
-            const std::size_t end = LineEnd(data, at, size);
-            length = end - at;
-            next = end;
-            while (next < size && lineEnd(data[next])) ++next;
+        if (scan.layout == IndexScan::lines) {
+            if (scan.lineEnd == std::string_view::npos) {
+                const std::size_t end = LineEnd(data, scan.searched, loaded);
+                scan.searched = end;
+                if (end == loaded && !complete) return true;
+                scan.lineEnd = end;
+            }
+            next = scan.searched;
+            while (next < loaded && lineEnd(data[next])) ++next;
+            scan.searched = next;
+            if (next == loaded && !complete) return true;
+            length = scan.lineEnd - at;
+            scan.lineEnd = std::string_view::npos;
             if (length == 0) {
-                at = next;
+                scan.at = next;
                 continue;
             }
         } else {
-            length = std::min<std::size_t>(80, size - at);
+            if (loaded - at < 80 && !complete) return true;
+            length = std::min<std::size_t>(80, loaded - at);
             next = at + length;
         }
+        scan.at = scan.searched = next;
         if (length < 73) {
             // A torn last record ends the file; a record without its section letter elsewhere is bad.
-            if (next >= size) break;
-            records.push_back({at, std::uint32_t(length)});
-            return FailAt(igesBadIndex, records.size() - 1);
+            if (next >= loaded) break;
+            AddRecord(at, length, next);
+            return FailAt(igesBadIndex, recordCount - 1);
         }
-        records.push_back({at, std::uint32_t(std::min<std::size_t>(length, 80))});
-        const std::size_t index = records.size() - 1;
-        const IGESSection section = SectionOf(bytes[at + 72]);
-        if (section == sectionNone) return FailAt(igesBadIndex, index);
-        sections.push_back(section);
-        if (index == 0 || sections[index - 1] != section) firstRecord[section] = index;
-        at = next;
+        if (!AddRecord(at, std::min<std::size_t>(length, 80), next))
+            return FailAt(igesBadIndex, recordCount - 1);
     }
+    if (!complete) return true;
     if (firstRecord[sectionParameter] == 0) {
         state.status = igesBadIndex;
         errorRecord = -1;
         state.errorText.clear();
         return false;
     }
-    slots.assign(records.size(), Slot());
+    slots.assign(directoryRecords, Slot());
     return true;
 }
 
+// Appends a record; false when its section letter is unknown.
+bool StoreIGES::AddRecord(std::size_t start, std::size_t length, std::size_t next) {
+    const std::size_t index = recordCount++;
+    if (index == 0 && start == 0 && length == 80) stride = next;
+    if (regular == index && length == 80 && stride && start == index * stride) {
+        ++regular;
+    } else {
+        spans.push_back({start, std::uint32_t(length)});
+    }
+    if (length < 73) return false;
+    const IGESSection section = SectionOf(bytes[start + 72]);
+    if (section == sectionNone) return false;
+    if (runs.empty() || runs.back().section != section) {
+        runs.push_back({index, directoryRecords, section});
+        firstRecord[section] = index;
+    }
+    if (section == sectionDirectory) ++directoryRecords;
+    return true;
+}
+
+StoreIGES::RecordSpan StoreIGES::Span(std::size_t record) const {
+    if (record < regular) return {record * stride, 80};
+    return spans[record - regular];
+}
+
+const StoreIGES::SectionRun& StoreIGES::RunOf(std::size_t record) const {
+    const auto after = std::upper_bound(runs.begin(), runs.end(), record,
+                                        [](std::size_t at, const SectionRun& run) { return at < run.first; });
+    return *(after - 1);
+}
+
+std::size_t StoreIGES::RunEnd(const SectionRun& run) const {
+    return &run == &runs.back() ? recordCount : (&run + 1)->first;
+}
+
 char StoreIGES::Column(std::size_t record, int column) const {
-    const RecordSpan& span = records[record];
+    const RecordSpan span = Span(record);
     return std::uint32_t(column) <= span.length ? bytes[span.start + std::size_t(column) - 1] : ' ';
 }
 
 std::string StoreIGES::Columns(std::size_t record, int first, int last) const {
-    const RecordSpan& span = records[record];
+    const RecordSpan span = Span(record);
     const std::uint32_t end = std::min<std::uint32_t>(span.length, std::uint32_t(last));
     if (std::uint32_t(first) > end) return std::string();
     return std::string(bytes.substr(span.start + std::size_t(first) - 1, end - std::uint32_t(first) + 1));
@@ -251,13 +322,13 @@ double StoreIGES::GetProgress() {
 std::int32_t StoreIGES::ReadStep() {
     for (int entries = 0; entries < 100;) {
         if (state.status != igesOk) return 1;
-        if (recordCursor >= records.size()) {
+        if (recordCursor >= recordCount) {
             // The file ended inside the directory entries: no Parameter Data followed them.
             state.status = igesFailed;
             state.errorText.clear();
             return 1;
         }
-        switch (sections[recordCursor]) {
+        switch (SectionAt(recordCursor)) {
         case sectionFlag:
         case sectionStart:
             ++recordCursor;
@@ -270,11 +341,12 @@ std::int32_t StoreIGES::ReadStep() {
             globalRead = true;
             if (state.status != igesOk) return 1;
             const std::size_t key = recordCursor;
-            if (key + 1 >= records.size() || sections[key + 1] != sectionDirectory) {
-                FailAt(igesFailed, std::min(key + 1, records.size() - 1));
+            Slot* slot = SlotAt(key);
+            if (!slot) {
+                FailAt(igesFailed, std::min(key + 1, recordCount - 1));
                 return 1;
             }
-            if (slots[key].phase == 0) ReadDirectoryEntry(key);
+            if (slot->phase == 0) ReadDirectoryEntry(key, *slot);
             recordCursor += 2;
             ++entries;
             break;
@@ -309,13 +381,13 @@ bool StoreIGES::ParseDirectoryField(const std::string& field, std::int32_t& valu
 }
 
 StoreIGES::Slot* StoreIGES::SlotAt(std::size_t key) {
-    if (key + 1 >= records.size() || sections[key] != sectionDirectory ||
-        sections[key + 1] != sectionDirectory)
-        return nullptr;
-    return &slots[key];
+    if (key + 1 >= recordCount) return nullptr;
+    const SectionRun& run = RunOf(key);
+    if (run.section != sectionDirectory || key + 1 >= RunEnd(run)) return nullptr;
+    return &slots[run.slot + (key - run.first)];
 }
 
-IfBasicIGES* StoreIGES::ReadDirectoryEntry(std::size_t key) {
+IfBasicIGES* StoreIGES::ReadDirectoryEntry(std::size_t key, Slot& slot) {
     if (state.status != igesOk) return nullptr;
     const std::size_t second = key + 1;
     std::string first[9], next[9];
@@ -346,7 +418,6 @@ IfBasicIGES* StoreIGES::ReadDirectoryEntry(std::size_t key) {
     std::memcpy(entry.label, next[7].data(), std::min<std::size_t>(next[7].size(), 8));
     if (!ParseDirectoryField(next[8], entry.subscript, second)) return nullptr;
 
-    Slot& slot = slots[key];
     slot.phase = 1;
     ++depth;
     IfBasicIGES* record = ReadParameterData(entry);
@@ -365,20 +436,23 @@ IfBasicIGES* StoreIGES::ReadParameterData(DirectoryEntryBlock& entry) {
     const std::size_t firstParameter = firstRecord[sectionParameter];
     if (entry.parameterData < 1) return nullptr;
     const std::size_t begin = std::size_t(entry.parameterData) + firstParameter - 1;
-    if (begin >= records.size() || sections[begin] != sectionParameter) {
-        FailAt(igesFailed, std::min(begin, records.size() - 1));
+    const SectionRun* run = begin < recordCount ? &RunOf(begin) : nullptr;
+    if (!run || run->section != sectionParameter) {
+        FailAt(igesFailed, std::min(begin, recordCount - 1));
         return nullptr;
     }
     // A line count that runs past the Parameter Data section is cut at its end: the entity's own
     // values end with the record delimiter, and what follows them is never read.
-    std::string text;
+    std::string& text = parameterTexts[std::size_t(depth) - 1];
+    text.clear();
     const std::size_t lines = std::size_t(std::max(entry.parameterLineCount, 1));
-    for (std::size_t record = begin;
-         record < begin + lines && record < records.size() && sections[record] == sectionParameter; ++record)
-        text.append(bytes.data() + records[record].start,
-                    std::min<std::uint32_t>(records[record].length, 64));
+    const std::size_t end = std::min(RunEnd(*run), begin + lines);
+    for (std::size_t record = begin; record < end; ++record) {
+        const RecordSpan span = Span(record);
+        text.append(bytes.data() + span.start, std::min<std::uint32_t>(span.length, 64));
+    }
     if (entry.matrixPointer != 0) entry.matrix = FindEntityByDE(entry.matrixPointer);
-    EntityReader reader(*this, std::move(text), entry);
+    EntityReader reader(*this, text, entry);
     std::int32_t type = 0;
     if (!reader.cursor.ReadInteger(type)) return nullptr;
     const IGESRecordKind* kind = FindRecordKind(type);
@@ -410,7 +484,7 @@ IfBasicIGES* StoreIGES::FindEntityByDE(std::int32_t pointer) {
     if (!slot || slot->phase == 1) return nullptr;
     if (slot->phase == 2) return slot->record;
     if (depth >= maxDepth) return nullptr;
-    return ReadDirectoryEntry(key);
+    return ReadDirectoryEntry(key, *slot);
 }
 
 IfBasicIGES* StoreIGES::NextEntity() {

@@ -7,6 +7,7 @@
 #include "solidport/iges_read/IGESRecords.h"
 #include "solidport/iges_read/IGESTokens.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -100,8 +101,10 @@ public:
     std::int32_t Release() override;
 
     std::int32_t Open(const char* path) override;
-    // Opens a file already in memory (its bytes are copied).
-    std::int32_t OpenBytes(const std::string& bytes);
+    // The file arrives in pieces of this many bytes, each indexed while it is still in cache.
+    static constexpr std::size_t readPiece = std::size_t(128) << 10;
+    // Opens a file already in memory (its bytes are copied), taken in pieces as a file is read.
+    std::int32_t OpenBytes(const std::string& bytes, std::size_t piece = readPiece);
     std::int32_t ReadStep() override;
     std::int32_t Close() override;
     double GetProgress() override;
@@ -155,25 +158,50 @@ public:
     static constexpr int maxDepth = 200;
 
 private:
-    // One record of the file: its columns 1-80 (fewer when the line was short) and section.
+    // One record of the file: where its columns 1-80 start and how many it has (fewer when the line
+    // was short).
     struct RecordSpan {
         std::size_t start;
         std::uint32_t length;
+    };
+    // Consecutive records of one section. The records of Directory Entry runs have slots, numbered
+    // on from slot for the run's first record.
+    struct SectionRun {
+        std::size_t first;
+        std::size_t slot;
+        IGESSection section;
     };
     struct Slot {
         IfBasicIGES* record = nullptr;
         std::uint8_t phase = 0; // 0 not read, 1 being read, 2 read (record null when refused)
     };
+    // Where indexing stands while the file arrives: the start of the next record, how far its bytes
+    // have been looked at, and its line end once found.
+    struct IndexScan {
+        enum Layout : std::uint8_t { unknown, lines, fixed } layout = unknown;
+        std::size_t at = 0;
+        std::size_t searched = 0;
+        std::size_t lineEnd = std::string_view::npos;
+    };
 
     void Reset();
-    bool Index();
+    // Fills the file block a piece at a time and indexes each piece while its bytes are in cache.
+    template <class Fill> std::int32_t Load(std::size_t size, std::size_t piece, Fill fill);
+    // Indexes the records whose bytes have all arrived; complete says that no more will come.
+    bool Index(std::size_t loaded, bool complete);
+    bool AddRecord(std::size_t start, std::size_t length, std::size_t next);
+    RecordSpan Span(std::size_t record) const;
+    // The run that holds a record of the index.
+    const SectionRun& RunOf(std::size_t record) const;
+    std::size_t RunEnd(const SectionRun& run) const;
+    IGESSection SectionAt(std::size_t record) const { return RunOf(record).section; }
     char Column(std::size_t record, int column) const;
     std::string Columns(std::size_t record, int first, int last) const;
     std::int32_t SequenceNumber(std::size_t record) const;
     bool FailAt(std::int32_t code, std::size_t record);
     // The slot of an entity by the index of its first directory-entry record, or null.
     Slot* SlotAt(std::size_t key);
-    IfBasicIGES* ReadDirectoryEntry(std::size_t key);
+    IfBasicIGES* ReadDirectoryEntry(std::size_t key, Slot& slot);
     bool ParseDirectoryField(const std::string& field, std::int32_t& value, std::size_t record);
     IfBasicIGES* ReadParameterData(DirectoryEntryBlock& entry);
 
@@ -182,14 +210,24 @@ private:
     // The file's bytes, not cleared before they are read.
     ByteBlock storage;
     std::string_view bytes; // the file's contents, in storage
-    std::vector<RecordSpan> records;
-    std::vector<std::uint8_t> sections;
+    std::size_t recordCount = 0;
+    // Records below regular lie stride bytes apart from the start of the file and have 80 columns,
+    // as in nearly every file; only the others take a span.
+    std::size_t regular = 0;
+    std::size_t stride = 0;
+    std::vector<RecordSpan> spans;
+    std::vector<SectionRun> runs;
+    std::size_t directoryRecords = 0;
+    IndexScan scan;
     std::size_t firstRecord[7] = {};
     std::int32_t errorRecord = -1;
     std::string globalText;
     bool globalRead = false;
     GlobalSectionParameter global;
-    std::vector<Slot> slots;
+    std::vector<Slot> slots; // one per Directory Entry record, in file order
+    // The parameter text of the entity being read at each depth of nesting: kept from one entity
+    // to the next, so that the text is put together in memory that is already at hand.
+    std::array<std::string, maxDepth> parameterTexts;
     std::size_t recordCursor = 0;
     std::size_t entityCursor = 0;
     int depth = 0;

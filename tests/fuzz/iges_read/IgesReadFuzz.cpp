@@ -11,7 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StoreIGES* store = new StoreIGES;
     store->AddRef();
-    if (store->OpenBytes(std::string(reinterpret_cast<const char*>(data), size)) == 0) {
+    // The bytes arrive in pieces of a size taken from their length, so that the index meets
+    // records and line ends cut at every place.
+    if (store->OpenBytes(std::string(reinterpret_cast<const char*>(data), size), 1 + size % 181) == 0) {
         // Every step reads at least one record, so the reading ends within the record count.
         int steps = 0;
         while (store->ReadStep() == 0)

@@ -13,11 +13,13 @@ struct StoreReleaser {
 using StoreHandle = std::unique_ptr<StoreIGES, StoreReleaser>;
 
 // steps counts the ReadStep calls; a store whose reading does not end within the cap fails the caller.
-inline StoreHandle ReadIGES(const std::string& bytes, int* steps = nullptr, int cap = 100000) {
+// The bytes arrive in pieces of the given size, as a file's do.
+inline StoreHandle ReadIGES(const std::string& bytes, int* steps = nullptr, int cap = 100000,
+                            std::size_t piece = StoreIGES::readPiece) {
     StoreHandle store(new StoreIGES);
     store->AddRef();
     int calls = 0;
-    if (store->OpenBytes(bytes) == 0)
+    if (store->OpenBytes(bytes, piece) == 0)
         while (calls < cap && (++calls, store->ReadStep() == 0)) {
         }
     store->Close();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <numeric>
 
 namespace {
 
@@ -46,6 +47,78 @@ TEST(StoreIGES, LineEndsAndSequencePaddingReadAlike) {
         EXPECT_EQ(line->Entry().sequenceNumber, 1);
         EXPECT_EQ(dynamic_cast<RWBasicIGES*>(contours[0]->GetDE(1))->Entry().sequenceNumber, 3);
         EXPECT_EQ(store->GetProgress(), 100.0);
+    }
+}
+
+// Lines of every shape the index accepts: blank lines between records, CR LF among LF, columns
+// past 80, and sequence numbers written short (the line ends after them).
+std::string IrregularLines(const std::string& file) {
+    std::string out;
+    int i = 0;
+    for (std::size_t at = 0; at < file.size(); at += 81, ++i) {
+        std::string line = file.substr(at, 80);
+        if (i % 7 == 4) line = line.substr(0, 73) + std::to_string(std::atoi(line.substr(73).c_str()));
+        if (i % 4 == 2) line += "XYZ";
+        out += line + (i % 5 == 3 ? "\r\n" : "\n") + (i % 3 == 1 ? "\n" : "");
+    }
+    return out;
+}
+
+// The entities as the file gives them: type and sequence number, in the order they come out.
+std::vector<std::pair<int, int>> Entities(StoreIGES& store) {
+    std::vector<std::pair<int, int>> found;
+    store.Rewind();
+    while (IfBasicIGES* record = store.NextEntity())
+        found.emplace_back(record->GetType(), dynamic_cast<RWBasicIGES*>(record)->Entry().sequenceNumber);
+    return found;
+}
+
+TEST(StoreIGES, FilesArrivingInPiecesCutAnywhereReadAlike) {
+    IGESFileBuilder b = Curves();
+    b.Add(110, "0.,0.,0.,1.2.3,1.,1.");
+    const std::string lf = b.Build(), run = b.Build("");
+    std::string badLetter = lf;
+    Patch(badLetter, FirstDirectoryRecord(b) + 3, 73, "X");
+    const std::size_t shortRecord = std::size_t(FirstDirectoryRecord(b) + 2);
+    const std::string shortLine = lf.substr(0, shortRecord * 81 + 60) + lf.substr(shortRecord * 81 + 80);
+    const std::vector<std::pair<int, int>> all = {{110, 1}, {100, 3}, {102, 5}};
+    // The refused entity's columns 1-64 stay as the text of the last error.
+    std::string refused = "110,0.,0.,0.,1.2.3,1.,1.;";
+    refused.resize(64, ' ');
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::int32_t status;
+        std::vector<std::pair<int, int>> entities;
+        std::int32_t errorRecord;
+        std::string errorText;
+    } cases[] = {
+        {"LF", lf, igesFinished, all, -1, refused},
+        {"CR LF", b.Build("\r\n"), igesFinished, all, -1, refused},
+        {"no line ends", run, igesFinished, all, -1, refused},
+        {"irregular lines", IrregularLines(lf), igesFinished, all, -1, refused},
+        {"last line without its line end", lf.substr(0, lf.size() - 1), igesFinished, all, -1, refused},
+        {"torn Terminate record", lf.substr(0, lf.size() - 20), igesFinished, all, -1, refused},
+        {"torn Terminate record, no line ends", run.substr(0, run.size() - 30), igesFinished, all, -1,
+         refused},
+        {"bad section letter", badLetter, igesBadIndex, {}, FirstDirectoryRecord(b) + 3,
+         badLetter.substr(std::size_t(FirstDirectoryRecord(b) + 3) * 81, 80)},
+        {"line too short for its letter", shortLine, igesBadIndex, {}, int(shortRecord),
+         lf.substr(shortRecord * 81, 60)},
+    };
+    for (const auto& c : cases) {
+        // Pieces from one byte to more than two records, and the whole file at once.
+        std::vector<std::size_t> pieces(2 * 82 + 2);
+        std::iota(pieces.begin(), pieces.end(), 1);
+        pieces.push_back(c.bytes.size());
+        for (std::size_t piece : pieces) {
+            SCOPED_TRACE(testing::Message() << c.name << ", pieces of " << piece);
+            StoreHandle store = ReadIGES(c.bytes, nullptr, 100000, piece);
+            EXPECT_EQ(store->GetStatus(), c.status);
+            EXPECT_EQ(store->GetErrorRecord(), c.errorRecord);
+            EXPECT_EQ(Entities(*store), c.entities);
+            EXPECT_EQ(store->GetErrorText(), c.errorText);
+        }
     }
 }
 
