@@ -181,7 +181,7 @@ void IGSIfToroidalSurfaceIGES::CreateModel(GConverter& converter) {
     MbPlacement3D frame;
     if (!e || !AnalyticFrame(e->GetLOC(), e->GetAXIS(), e->GetREFDIR(), frame)) return;
     const double major = e->GetMAJRAD(), minor = e->GetMINRAD();
-    if (!(minor > Math3D::lengthEpsilon) || !(major > minor)) return;
+    if (!(minor > Math3D::lengthEpsilon) || !(major > 0.0)) return;
     // The entity's first parameter goes round the tube from its outer equator, its second round
     // the axis the other way from the kernel's u, both in degrees over a whole turn: the kernel's
     // u is a turn less the second, its v the first (a quarter turn of the parameter plane, which
@@ -192,7 +192,11 @@ void IGSIfToroidalSurfaceIGES::CreateModel(GConverter& converter) {
     paramMap->SetEl(1, 0, -kDegree);
     paramMap->SetEl(2, 0, Math::PI2);
     paramMap->SetEl(0, 1, kDegree);
-    Keep(converter, new MbTorusSurface(major, minor, frame, 0.0, Math::PI2));
+    // A spindle torus (major radius below minor) is the outer part of its tube, where the tube
+    // keeps to its own side of the axis.
+    const double reach = major >= minor ? 0.0 : Math::PI - std::acos(major / minor);
+    Keep(converter, reach > 0.0 ? new MbTorusSurface(major, minor, frame, -reach, reach)
+                                : new MbTorusSurface(major, minor, frame, 0.0, Math::PI2));
 }
 
 void IGSSurface::FitAxialRange(MbFace& face) {

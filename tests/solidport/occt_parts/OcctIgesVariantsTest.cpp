@@ -154,6 +154,21 @@ const std::vector<std::pair<const char*, std::function<TopoDS_Shape()>>>& Shapes
                         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(8.6, -15.3, -9.6), gp::DZ()), 8, 42.3).Shape())
                  .Shape();
          }},
+        {"cylinder_round_rim",
+         [] {
+             // A round of more than half the radius on the rim of a cylinder: a spindle torus,
+             // whose tube crosses its axis.
+             const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(4, 10).Shape();
+             BRepFilletAPI_MakeFillet fillet(cylinder);
+             TopTools_IndexedMapOfShape edges;
+             TopExp::MapShapes(cylinder, TopAbs_EDGE, edges);
+             for (int i = 1; i <= edges.Extent(); ++i) {
+                 const BRepAdaptor_Curve curve(TopoDS::Edge(edges(i)));
+                 if (curve.GetType() == GeomAbs_Circle && curve.Value(0).Z() > 5)
+                     fillet.Add(2.5, curve.Edge());
+             }
+             return fillet.Shape();
+         }},
         {"cylinder_cross_holes",
          [] {
              // Holes through the side of a cylinder, one across its seam.
@@ -889,6 +904,7 @@ const Case cases[] = {
     {"brep_torus", "torus", 1, "MM", {}, nullptr},
     {"brep_cylinder_cross_holes", "cylinder_cross_holes", 1, "MM", {}, nullptr},
     {"brep_torus_through_cylinder", "torus_through_cylinder", 1, "MM", {}, nullptr},
+    {"brep_cylinder_round_rim", "cylinder_round_rim", 1, "MM", {}, nullptr},
     {"brep_sphere_with_bore", "sphere_with_bore", 1, "MM", {}, nullptr},
     {"brep_revolved_part_turn", "revolved_part_turn", 1, "MM", {}, nullptr},
     {"brep_extruded_line_arc_ellipse", "extruded_line_arc_ellipse", 1, "MM", {}, nullptr},
