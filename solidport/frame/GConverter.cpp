@@ -115,7 +115,8 @@ GConverter::GConverter(SArray<MbLump>& lumps_, FileStream& data, FileStream& log
     : parent(nullptr), child(nullptr), modelStructure(nullptr), fileNameSource(nullptr),
       sharedSolids(nullptr), progressStep(0), nextProgressMark(0), position(0), textFlag(1),
       dataStream(&data), logStream(&log), solids(0, mapStep), lumps(&lumps_), progress(progress_),
-      records(0, mapStep, true), currentIndex(0), subRecordCounter(0), problemLogged_(false) {
+      records(0, mapStep, true), currentIndex(0), subRecordCounter(0), foreignFrom(0), foreignTo(0),
+      sharedFound(false), problemLogged_(false) {
     KeepHeapBetweenConversions();
 }
 
@@ -125,7 +126,8 @@ GConverter::GConverter(GConverter& parent_)
       progressStep(parent_.progressStep), nextProgressMark(parent_.nextProgressMark),
       position(parent_.position), textFlag(parent_.textFlag), dataStream(parent_.dataStream),
       logStream(parent_.logStream), solids(0, mapStep), lumps(parent_.lumps), progress(parent_.progress),
-      records(0, mapStep, true), currentIndex(0), subRecordCounter(0), problemLogged_(false) {}
+      records(0, mapStep, true), currentIndex(0), subRecordCounter(0), foreignFrom(0), foreignTo(0),
+      sharedFound(false), problemLogged_(false) {}
 
 GConverter::~GConverter() {
     delete child;
@@ -191,14 +193,18 @@ void GConverter::ReserveRecords(std::uint64_t count, std::uint64_t pairs, std::s
 }
 
 std::int32_t GConverter::FindModelObject(BinaryObj::Key key, bool remove) {
-    return modelObjects.Find(key, remove);
+    const std::int32_t value = modelObjects.Find(key, remove);
+    if (value >= foreignFrom && value < foreignTo) sharedFound = true;
+    return value;
 }
 std::int32_t GConverter::FindFileObject(BinaryObj::Key key, bool remove) {
     return fileObjects.Find(key, remove);
 }
 
 bool GConverter::AddModelObject(const void* key, std::int32_t value) {
-    return modelObjects.Add(reinterpret_cast<BinaryObj::Key>(key), value);
+    if (modelObjects.Add(reinterpret_cast<BinaryObj::Key>(key), value)) return true;
+    FindModelObject(key);
+    return false;
 }
 bool GConverter::AddFileObject(BinaryObj::Key key, std::int32_t value) {
     return fileObjects.Add(key, value);
@@ -314,14 +320,8 @@ bool GConverter::Export(IFileNameSource* source, IModelStructure* structure) {
         if (OpenOutput() < 0) return false;
         WriteHeader();
     }
-    bool ok = true;
     std::int32_t written = 0;
-    for (currentIndex = 0, subRecordCounter = 0;
-         currentIndex < static_cast<std::int32_t>(records.count) && ok; ++currentIndex) {
-        if (PseudoObj* record = records[static_cast<std::uint32_t>(currentIndex)])
-            record->CreateFromModel(*this);
-        if (early) ok = WriteRecords(written, FinishedRecords());
-    }
+    bool ok = WalkRecords(early, written);
     if (currentIndex == 0) return true;
     if (!early) {
         if (OpenOutput() < 0) return false;
@@ -342,6 +342,17 @@ bool GConverter::Export(IFileNameSource* source, IModelStructure* structure) {
     if (!ok) DeleteDataFile();
     // A cancel is the user's choice, not a failure of the export.
     return ok || cancelled;
+}
+
+bool GConverter::WalkRecords(bool early, std::int32_t& written) {
+    bool ok = true;
+    for (currentIndex = 0, subRecordCounter = 0;
+         currentIndex < static_cast<std::int32_t>(records.count) && ok; ++currentIndex) {
+        if (PseudoObj* record = records[static_cast<std::uint32_t>(currentIndex)])
+            record->CreateFromModel(*this);
+        if (early) ok = WriteRecords(written, FinishedRecords());
+    }
+    return ok;
 }
 
 bool GConverter::WritesWhileWalking() {

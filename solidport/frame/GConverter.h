@@ -96,6 +96,10 @@ public:
     virtual bool WritesWhileWalking();
     // While the walk is at the current index: the records before the result are final.
     virtual std::int32_t FinishedRecords();
+    // Makes the records that the collected ones refer to, writing from the written-th on those that
+    // are final when the format writes while walking; false when the user cancelled. The base walks
+    // the list in its order.
+    virtual bool WalkRecords(bool early, std::int32_t& written);
 
     // Writes the caller's model to the data file. False when the output could not be opened or
     // a write failed (the file is then deleted). A cancel deletes the file and answers true, and so
@@ -178,15 +182,21 @@ public:
     ObjectMap fileObjects;
     std::int32_t currentIndex;
     std::int32_t subRecordCounter;
+    // While one body is walked apart from the others, values of the model-object map in
+    // [foreignFrom, foreignTo) name records of bodies walked before it: an answer among them means
+    // the bodies share a kernel object, and sharedFound is set.
+    std::int32_t foreignFrom;
+    std::int32_t foreignTo;
+    bool sharedFound;
 
 protected:
     void ShowError(unsigned textId, bool writing);
+    // Writes the records from written up to end, advancing written; false when the user cancelled.
+    bool WriteRecords(std::int32_t& written, std::int32_t end);
     GConverter& Top();
 
 private:
     void ResetRecords();
-    // Writes the records from written up to end, advancing written; false when the user cancelled.
-    bool WriteRecords(std::int32_t& written, std::int32_t end);
     void DeleteDataFile();
     void CancelImport();
     bool problemLogged_;

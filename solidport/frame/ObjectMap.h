@@ -27,6 +27,12 @@ public:
     std::uint32_t Count() const { return count_; }
     // The pairs in ascending order of their keys.
     std::vector<BinaryObj> SortedPairs() const;
+    // Replaces every stored value v by change(v).
+    template <class Change> void ChangeValues(Change change) {
+        Slot* slots = Slots();
+        for (std::size_t i = 0; i < size_; ++i)
+            if (slots[i].used) slots[i].value = change(slots[i].value);
+    }
 
 private:
     struct Slot {

@@ -8,6 +8,7 @@
 #include "solidport/frame/RecordArena.h"
 #include "solidport/frame/Resources.h"
 #include "solidport/sat/ACISBody.h"
+#include "solidport/sat/ACISBodyWalk.h"
 #include "solidport/sat/ACISCurve.h"
 #include "solidport/sat/ACISEdge.h"
 #include "solidport/sat/ACISFace.h"
@@ -116,6 +117,10 @@ void ACISConverter::CollectObjects() {
     finishedRecords = 0;
     awaitingPartner.clear();
     ReserveForExport();
+    AddBodies();
+}
+
+void ACISConverter::AddBodies() {
     for (std::uint32_t i = 0; i < lumps->count; ++i) records.Add(new ACISBody(&(*lumps)[i]));
 }
 
@@ -157,8 +162,32 @@ std::int32_t ACISConverter::FinishedRecords() {
     return finishedRecords;
 }
 
+// A walk of the whole model writes each record once it is final; a coedge waits for its partner,
+// made several levels later, and so do all records after it. The body walk makes the records of
+// a body while its kernel objects are fresh and writes them all at once: its file order is that
+// of the whole walk. Bodies sharing a kernel object are walked again the whole-model way.
+bool ACISConverter::WalkRecords(bool early, std::int32_t& written) {
+    if (records.count >= 2 && version >= 106) {
+        ACISBodyWalk walk(*this);
+        bodyWalk = &walk;
+        const ACISBodyWalk::Result result = walk.Run();
+        bodyWalk = nullptr;
+        if (result != ACISBodyWalk::Result::shared) {
+            written = std::int32_t(records.count);
+            return result == ACISBodyWalk::Result::written;
+        }
+        records.Clear();
+        modelObjects.Clear();
+        fileObjects.Clear();
+        sharedFound = false;
+        nextProgressMark = progressStep;
+        AddBodies();
+    }
+    return GConverter::WalkRecords(early, written);
+}
+
 void ACISConverter::AwaitPartner(std::int32_t coedge, bool waiting) {
-    if (coedge < 0) return;
+    if (coedge < 0 || bodyWalk) return;
     if (std::size_t(coedge) >= awaitingPartner.size()) {
         if (!waiting) return;
         awaitingPartner.resize(std::max<std::size_t>(std::size_t(coedge) + 1, records.capacity));
@@ -200,6 +229,10 @@ void ACISConverter::WriteHeader() {
 
 void ACISConverter::BeginRecord() {
     if (version < 106) return;
+    if (bodyWalk) {
+        bodyWalk->PutRecordStart();
+        return;
+    }
     Put("-");
     WriteInteger(currentIndex);
 }
@@ -562,10 +595,17 @@ ACISSubRecord ACISConverter::HeldSubRecord(bool inlined, std::int32_t number, Ps
 // a checked write each cost more than formatting them. A failed write still fails the stream when
 // it is closed.
 void ACISConverter::Put(std::string_view text) {
-    dataStream->rdbuf()->sputn(text.data(), std::streamsize(text.size()));
+    if (bodyWalk)
+        bodyWalk->Text().Put(text.data(), text.size());
+    else
+        dataStream->rdbuf()->sputn(text.data(), std::streamsize(text.size()));
 }
 
 void ACISConverter::WritePointer(std::int32_t index) {
+    if (bodyWalk && index >= 0) {
+        bodyWalk->PutPointer(index);
+        return;
+    }
     if (version >= 103) Put("$");
     WriteInteger(index);
 }
@@ -620,6 +660,7 @@ void ACISConverter::WriteSubRecordRef(BinaryObj::Key key, PseudoObj* record) {
     Put("{ ");
     const std::int32_t number = FindFileObject(key);
     if (number < 0) {
+        if (bodyWalk) bodyWalk->PutSubRecord(subRecordCounter);
         AddFileObject(key, subRecordCounter++);
         if (record) {
             record->WriteRecordName(*this);
@@ -627,7 +668,10 @@ void ACISConverter::WriteSubRecordRef(BinaryObj::Key key, PseudoObj* record) {
         }
     } else {
         WriteWord(ACISWord::ref);
-        WriteInteger(number);
+        if (bodyWalk)
+            bodyWalk->PutSubRecordRef(number);
+        else
+            WriteInteger(number);
     }
     Put("} ");
 }

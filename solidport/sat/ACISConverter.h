@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+class ACISBodyWalk;
 class ILengthScaleSource;
 
 // Converter of SAT text files (the save format of the ACIS modeller). Writes version 200, reads
@@ -45,6 +46,8 @@ public:
     bool ReadRecords() override;
     bool WritesWhileWalking() override;
     std::int32_t FinishedRecords() override;
+    // Several bodies are walked one by one where that writes the same file (ACISBodyWalk).
+    bool WalkRecords(bool early, std::int32_t& written) override;
     // Export: the coedge at the index made its edge, and the coedge that names it as partner is
     // not made yet; the records from it on wait to be written.
     void AwaitPartner(std::int32_t coedge, bool waiting);
@@ -128,6 +131,8 @@ private:
     void ReadNextPart();
     // Sizes the record list, its blocks and the model-object map from the lumps to be written.
     void ReserveForExport();
+    // One body record per caller lump, the first records of an export.
+    void AddBodies();
     std::int32_t NestingDepth() const;
 
     // The records an export expects to make, the first record of the walk not yet final, and
@@ -135,6 +140,8 @@ private:
     std::uint64_t expectedRecords = 0;
     std::int32_t finishedRecords = 0;
     std::vector<std::uint8_t> awaitingPartner;
+    // The walk of one body at a time, while it writes.
+    ACISBodyWalk* bodyWalk = nullptr;
 
     std::unique_ptr<char[]> ownedBuffer;
     char* tokenBuffer;
