@@ -5,9 +5,22 @@
 #include <new>
 
 std::size_t ObjectMap::Home(Key key) const {
+    constexpr std::uint64_t spread = 0x9E3779B97F4A7C15ull;
+    if (near_) {
+        // Objects lie at least 16 bytes apart; the regions are spread like any key, so that the
+        // memory of separate blocks does not pile up in the same slots.
+        const std::uint64_t region = (std::uint64_t(key) >> 24) * spread;
+        return std::size_t((std::uint64_t(key) >> 4) + (region >> 32)) & (size_ - 1);
+    }
     // Addresses share their low bits; the multiply spreads every bit over the top of the word.
-    const std::uint64_t mixed = std::uint64_t(key) * 0x9E3779B97F4A7C15ull;
+    const std::uint64_t mixed = std::uint64_t(key) * spread;
     return std::size_t(mixed >> 32) & (size_ - 1);
+}
+
+void ObjectMap::KeepNeighboursNear(bool near) {
+    if (near == near_) return;
+    near_ = near;
+    if (count_ != 0) Rehash(size_);
 }
 
 void ObjectMap::Grow() {

@@ -24,6 +24,11 @@ public:
     void Reserve(std::uint32_t pairs);
     // Empties the map; its storage stays for the next conversion.
     void Clear();
+    // Keys that are addresses, looked up about in the order their objects lie in memory (an export
+    // walking one solid after another), take slots in the order of their addresses within each
+    // 16 MB of memory: the slots of neighbouring objects share cache lines, and a walk through
+    // memory walks through the table instead of missing the cache at every pair.
+    void KeepNeighboursNear(bool near);
     std::uint32_t Count() const { return count_; }
     // The pairs in ascending order of their keys.
     std::vector<BinaryObj> SortedPairs() const;
@@ -48,4 +53,5 @@ private:
     ByteBlock block_;      // the slots
     std::size_t size_ = 0; // slots in the block: a power of two, at most half of them used
     std::uint32_t count_ = 0;
+    bool near_ = false;
 };

@@ -116,6 +116,7 @@ void ACISConverter::CollectObjects() {
     version = writeVersion;
     finishedRecords = 0;
     awaitingPartner.clear();
+    modelObjects.KeepNeighboursNear(true);
     ReserveForExport();
     AddBodies();
 }

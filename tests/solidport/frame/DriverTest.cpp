@@ -395,42 +395,50 @@ TEST(FrameMaps, FindAddAndRemoveByUnsignedKey) {
     EXPECT_EQ(converter.FindModelObject(high), -1);
 }
 
-// Keys that crowd into few slots (addresses a page apart, small numbers) added, found and removed in
-// a mixed order, checked against an ordered map after every step: a removal must never hide a key
-// stored behind it.
+// Keys that crowd into few slots (addresses a page apart, small numbers, neighbouring objects across
+// the edge of a 16 MB region) added, found and removed in a mixed order, checked against an ordered
+// map after every step, with slots spread by the whole key and with neighbours kept near, the
+// choice switched halfway with the pairs in place: a removal must never hide a key stored behind it.
 TEST(FrameMaps, ManyKeysAddedAndRemovedAgreeWithAnOrderedMap) {
-    ObjectMap map;
-    std::map<BinaryObj::Key, std::int32_t> expected;
-    std::uint64_t seed = 12345;
-    auto next = [&seed] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
-    for (int step = 0; step < 40000; ++step) {
-        const std::uint64_t r = next() >> 33;
-        const BinaryObj::Key key =
-            r % 3 == 0 ? BinaryObj::Key(r % 997) : BinaryObj::Key(0x10000 + (r % 3001) * 4096);
-        const std::int32_t value = std::int32_t(step);
-        if (r % 5 < 3) {
-            const bool added = expected.emplace(key, value).second;
-            ASSERT_EQ(map.Add(key, value), added) << step;
-        } else {
-            const auto found = expected.find(key);
-            const bool remove = r % 5 == 4;
-            ASSERT_EQ(map.Find(key, remove), found == expected.end() ? -1 : found->second) << step;
-            if (remove && found != expected.end()) expected.erase(found);
+    for (const bool nearFirst : {false, true}) {
+        SCOPED_TRACE(nearFirst ? "neighbours near first" : "spread first");
+        ObjectMap map;
+        map.KeepNeighboursNear(nearFirst);
+        std::map<BinaryObj::Key, std::int32_t> expected;
+        std::uint64_t seed = 12345;
+        auto next = [&seed] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
+        constexpr int steps = 60000;
+        for (int step = 0; step < steps; ++step) {
+            if (step == steps / 2) map.KeepNeighboursNear(!nearFirst);
+            const std::uint64_t r = next() >> 33;
+            const BinaryObj::Key key = r % 3 == 0   ? BinaryObj::Key(r % 997)
+                                       : r % 3 == 1 ? BinaryObj::Key(0x10000 + (r % 3001) * 4096)
+                                                    : BinaryObj::Key(0x7f0000ff0000ull + (r % 5003) * 16);
+            const std::int32_t value = std::int32_t(step);
+            if (r % 5 < 3) {
+                const bool added = expected.emplace(key, value).second;
+                ASSERT_EQ(map.Add(key, value), added) << step;
+            } else {
+                const auto found = expected.find(key);
+                const bool remove = r % 5 == 4;
+                ASSERT_EQ(map.Find(key, remove), found == expected.end() ? -1 : found->second) << step;
+                if (remove && found != expected.end()) expected.erase(found);
+            }
+            ASSERT_EQ(map.Count(), expected.size());
         }
-        ASSERT_EQ(map.Count(), expected.size());
+        const std::vector<BinaryObj> pairs = map.SortedPairs();
+        ASSERT_EQ(pairs.size(), expected.size());
+        auto it = expected.begin();
+        for (const BinaryObj& pair : pairs) {
+            EXPECT_EQ(pair.key, it->first);
+            EXPECT_EQ(pair.value, it->second);
+            ++it;
+        }
+        for (const auto& [key, value] : expected) EXPECT_EQ(map.Find(key), value);
+        map.Clear();
+        EXPECT_EQ(map.Count(), 0u);
+        for (const auto& pair : expected) EXPECT_EQ(map.Find(pair.first), -1);
     }
-    const std::vector<BinaryObj> pairs = map.SortedPairs();
-    ASSERT_EQ(pairs.size(), expected.size());
-    auto it = expected.begin();
-    for (const BinaryObj& pair : pairs) {
-        EXPECT_EQ(pair.key, it->first);
-        EXPECT_EQ(pair.value, it->second);
-        ++it;
-    }
-    for (const auto& [key, value] : expected) EXPECT_EQ(map.Find(key), value);
-    map.Clear();
-    EXPECT_EQ(map.Count(), 0u);
-    for (const auto& pair : expected) EXPECT_EQ(map.Find(pair.first), -1);
 }
 
 // A table large enough to move from the heap into mapped memory keeps every pair through each
