@@ -73,25 +73,46 @@ void ACISBodyWalk::PutSubRecordRef(std::int32_t number) {
     text_.PutMark(ACISLevelText::Mark::subRecordRef, number);
 }
 
+namespace {
+
+// While it lives, what is written to the stream goes to another buffer; the stream's state stays.
+class StreamRedirect {
+public:
+    StreamRedirect(std::ostream& stream, std::streambuf& to) : stream_(stream) {
+        const std::ios::iostate state = stream_.rdstate();
+        file_ = stream_.rdbuf(&to);
+        stream_.setstate(state);
+    }
+    ~StreamRedirect() {
+        const std::ios::iostate state = stream_.rdstate();
+        stream_.rdbuf(file_);
+        stream_.setstate(state);
+    }
+    StreamRedirect(const StreamRedirect&) = delete;
+    StreamRedirect& operator=(const StreamRedirect&) = delete;
+
+private:
+    std::ostream& stream_;
+    std::streambuf* file_;
+};
+
+} // namespace
+
 ACISBodyWalk::Result ACISBodyWalk::Run() {
     GConverter& converter = converter_;
-    std::ostream& out = *converter.dataStream;
-    // The records write to the stream as always; their text goes to the levels meanwhile.
-    std::ios::iostate state = out.rdstate();
-    std::streambuf* file = out.rdbuf(&text_);
-    out.setstate(state);
     levelSizes_.assign(1, bodies_);
     Result result = Result::written;
-    for (std::int32_t body = 0; body < bodies_ && result == Result::written; ++body) {
-        if (!WalkBody(body))
-            result = Result::shared;
-        else if (!WriteBody(body))
-            result = Result::cancelled;
-        if (converter.sharedFound || text_.Unwritable()) result = Result::shared;
+    {
+        // The records write to the stream as always; their text goes to the levels meanwhile.
+        const StreamRedirect redirect(*converter.dataStream, text_);
+        for (std::int32_t body = 0; body < bodies_ && result == Result::written; ++body) {
+            const bool walked = WalkBody(body);
+            if (walked && !WriteBody(body))
+                result = Result::cancelled;
+            else if (!walked || converter.sharedFound || text_.Unwritable())
+                result = Result::shared;
+        }
     }
-    state = out.rdstate();
-    out.rdbuf(file);
-    out.setstate(state);
     converter.foreignFrom = converter.foreignTo = 0;
     converter.currentIndex = std::int32_t(converter.records.count);
     if (result != Result::written) return result;

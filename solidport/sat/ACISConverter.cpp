@@ -170,9 +170,11 @@ std::int32_t ACISConverter::FinishedRecords() {
 bool ACISConverter::WalkRecords(bool early, std::int32_t& written) {
     if (records.count >= 2 && version >= 106) {
         ACISBodyWalk walk(*this);
-        bodyWalk = &walk;
+        struct Attached {
+            ACISBodyWalk*& walk;
+            ~Attached() { walk = nullptr; }
+        } attached{bodyWalk = &walk};
         const ACISBodyWalk::Result result = walk.Run();
-        bodyWalk = nullptr;
         if (result != ACISBodyWalk::Result::shared) {
             written = std::int32_t(records.count);
             return result == ACISBodyWalk::Result::written;

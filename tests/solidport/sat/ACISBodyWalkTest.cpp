@@ -7,8 +7,10 @@
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/platform/IProgressIndicator.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,19 +32,35 @@ struct Written {
     std::vector<BinaryObj> fileObjects;
 };
 
-template <class Converter> Written Write(SArray<MbLump>& lumps) {
+// Counts the steps of an export and cancels at the one given (0: never).
+class CountingProgress : public IProgressIndicator {
+public:
+    explicit CountingProgress(int cancelAt_) : cancelAt(cancelAt_) {}
+    void Start(int, int, const char*) override {}
+    bool Step(int) override { return ++steps != cancelAt; }
+    void Finish() override {}
+    bool IsCancelled() override { return cancelAt != 0 && steps >= cancelAt; }
+    void Complete() override {}
+    int cancelAt;
+    int steps = 0;
+};
+
+template <class Converter>
+Written Write(SArray<MbLump>& lumps, IProgressIndicator* progress = nullptr, bool* fileLeft = nullptr) {
     SatFile file("");
     Written written;
     {
         FileStream data;
         FileStream log;
-        Converter converter(lumps, data, log, nullptr, nullptr);
+        Converter converter(lumps, data, log, progress, nullptr);
         EXPECT_TRUE(converter.Export(&file.source, nullptr));
         written.modelObjects = converter.modelObjects.SortedPairs();
         written.fileObjects = converter.fileObjects.SortedPairs();
     }
+    if (fileLeft) *fileLeft = std::ifstream(file.path).good();
     // The product line carries the time of writing.
     const std::string text = SatFile::Text(file.path);
+    if (text.empty()) return written;
     const std::size_t productLine = text.find('\n') + 1;
     written.text = text.substr(0, productLine) + text.substr(text.find('\n', productLine));
     return written;
@@ -153,6 +171,32 @@ TEST(ACISBodyWalk, WritesTheFileOfTheWholeModelWalk) {
         for (std::uint32_t i = 0; i < lumps.count; ++i) lumps[i].solid->Release();
         for (MbSolid* solid : solids) solid->Release();
     }
+}
+
+// The progress steps as the records are written, and a cancel deletes the file, as in the whole
+// model walk.
+TEST(ACISBodyWalk, StepsAndCancelsAsTheWholeModelWalk) {
+    SArray<MbLump> lumps(0, 1);
+    for (int i = 0; i < 40; ++i)
+        lumps.Add(MbLump(nullptr, AddRefItem(CreateBoxSolid(At(0, 20.0 * i), 2, 3, 4)), MbMatrix3D()));
+    CountingProgress wholeSteps(0), bodySteps(0);
+    bool left = false;
+    Write<WholeModelWalk>(lumps, &wholeSteps, &left);
+    EXPECT_TRUE(left);
+    Write<ACISConverter>(lumps, &bodySteps, &left);
+    EXPECT_TRUE(left);
+    EXPECT_GT(wholeSteps.steps, 10);
+    EXPECT_EQ(bodySteps.steps, wholeSteps.steps);
+    for (const int cancelAt : {1, wholeSteps.steps / 2, wholeSteps.steps}) {
+        SCOPED_TRACE(cancelAt);
+        CountingProgress whole(cancelAt), bodies(cancelAt);
+        Write<WholeModelWalk>(lumps, &whole, &left);
+        EXPECT_FALSE(left);
+        Write<ACISConverter>(lumps, &bodies, &left);
+        EXPECT_FALSE(left);
+        EXPECT_EQ(bodies.steps, whole.steps);
+    }
+    for (std::uint32_t i = 0; i < lumps.count; ++i) lumps[i].solid->Release();
 }
 
 } // namespace
