@@ -100,6 +100,7 @@ private:
 
 ACISBodyWalk::Result ACISBodyWalk::Run() {
     GConverter& converter = converter_;
+    converter.subRecordCounter = 0;
     levelSizes_.assign(1, bodies_);
     Result result = Result::written;
     {

@@ -166,9 +166,10 @@ std::int32_t ACISConverter::FinishedRecords() {
 // A walk of the whole model writes each record once it is final; a coedge waits for its partner,
 // made several levels later, and so do all records after it. The body walk makes the records of
 // a body while its kernel objects are fresh and writes them all at once: its file order is that
-// of the whole walk. Bodies sharing a kernel object are walked again the whole-model way.
+// of the whole walk, and it writes once every body is walked, into the file opened ahead. Bodies
+// sharing a kernel object are walked again the whole-model way.
 bool ACISConverter::WalkRecords(bool early, std::int32_t& written) {
-    if (records.count >= 2 && version >= 106) {
+    if (early && records.count >= 2 && version >= 106) {
         ACISBodyWalk walk(*this);
         struct Attached {
             ACISBodyWalk*& walk;
