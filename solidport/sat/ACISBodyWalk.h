@@ -19,7 +19,7 @@ public:
     static constexpr char markByte = '\x01';
     static constexpr std::size_t markSize = 6;
 
-    ACISLevelText() = default;
+    ACISLevelText() { SetLevel(0); }
     ACISLevelText(const ACISLevelText&) = delete;
     ACISLevelText& operator=(const ACISLevelText&) = delete;
 
