@@ -163,6 +163,8 @@ void GConverter::ShowError(unsigned textId, bool writing) {
 void GConverter::ResetRecords() {
     records.Clear();
     modelObjects.Clear();
+    // Each conversion chooses how its map places keys.
+    modelObjects.KeepNeighboursNear(false);
     fileObjects.Clear();
     currentIndex = 0;
     subRecordCounter = 0;
