@@ -13,9 +13,12 @@
 #include "hostapi/kernel/occt/OcctSeams.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepGProp.hxx>
 #include <BRepLib.hxx>
 #include <BRepLib_CheckCurveOnSurface.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Circle.hxx>
@@ -590,6 +593,7 @@ public:
                 uses_.emplace_back(TopoDS::Edge(seam.Oriented(TopAbs_REVERSED)), face.face);
             }
             for (const TopoDS_Edge& pole : poles) uses_.emplace_back(pole, face.face);
+            if (seams.empty() && poles.empty()) BoundHoles(face);
         }
         // The outer boundary and each cavity are shells of their own: the edge-connected parts.
         MbRef<MbFaceShell> outer(new MbFaceShell());
@@ -833,10 +837,7 @@ private:
     // from the axis back to it); Open CASCADE gives it its seam and pole edges.
     bool MakeWholeFace(const MbFace& face, const OcctSurface& surface, TopoDS_Face& f) {
         const MbSurface& carrier = face.GetSurface();
-        const bool uBounded = carrier.IsUClosed() || (carrier.GetPoleUMin() && carrier.GetPoleUMax());
-        const bool vBounded = carrier.IsVClosed() || (carrier.GetPoleVMin() && carrier.GetPoleVMax());
-        if (!uBounded || !vBounded || !(carrier.IsUClosed() || carrier.IsVClosed()))
-            return Fail("a face without loops on an open surface");
+        if (!BoundsItself(carrier)) return Fail("a face without loops on an open surface");
         const Handle(Geom_Surface)& s = surface.surface;
         if (carrier.IsUClosed() && carrier.IsVClosed() && !(s->IsUClosed() && s->IsVClosed())) {
             // Open CASCADE finds closed only ends that are the same point to the last bit (those
@@ -853,13 +854,65 @@ private:
         return true;
     }
 
+    // A surface that bounds itself: closed both ways, or closed one way between two poles.
+    static bool BoundsItself(const MbSurface& carrier) {
+        const bool uBounded = carrier.IsUClosed() || (carrier.GetPoleUMin() && carrier.GetPoleUMax());
+        const bool vBounded = carrier.IsVClosed() || (carrier.GetPoleVMin() && carrier.GetPoleVMax());
+        return uBounded && vBounded && (carrier.IsUClosed() || carrier.IsVClosed());
+    }
+
+    // A face on a surface that bounds itself whose loops all run round holes (a sphere less a cap)
+    // covers the rest of the surface. Open CASCADE bounds a face by its wires alone: the surface's
+    // own seam and pole edges are added as the outer one, on a periodic surface put across the gap
+    // between the holes so that they cross none.
+    void BoundHoles(const OcctFace& face) {
+        if (!BoundsItself(face.source->GetSurface())) return;
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(face.face, props);
+        if (!(props.Mass() < 0.0)) return;
+        const Handle(Geom_Surface)& s = face.map.surface;
+        // The face's wires are kept in its surface's sense, as the outer one is made.
+        TopoDS_Face forward = TopoDS::Face(face.face.Oriented(TopAbs_FORWARD));
+        TopoDS_Wire outer;
+        double low[2], high[2], first[2], last[2];
+        BRepTools::UVBounds(face.face, low[0], high[0], low[1], high[1]);
+        s->Bounds(first[0], last[0], first[1], last[1]);
+        const bool periodic[2] = {s->IsUPeriodic(), s->IsVPeriodic()};
+        for (int k = 0; k < 2; ++k) {
+            if (!periodic[k]) continue;
+            const double gap = (k ? s->VPeriod() : s->UPeriod()) - (high[k] - low[k]);
+            if (!(gap > Precision::PConfusion())) return;
+            first[k] = low[k] - 0.5 * gap;
+        }
+        if (periodic[0] && periodic[1]) {
+            outer = TwoSeamWire(s, forward, first[0], first[1]);
+        } else if (periodic[0] && !s->IsVClosed()) {
+            outer = PoleSeamWire(s, forward, first[0]);
+        } else {
+            BRepBuilderAPI_MakeFace whole(s, Precision::Confusion());
+            if (!whole.IsDone()) return;
+            outer = BRepTools::OuterWire(whole.Face());
+        }
+        builder_.Add(forward, outer);
+        for (TopExp_Explorer edges(outer, TopAbs_EDGE); edges.More(); edges.Next())
+            uses_.emplace_back(TopoDS::Edge(edges.Current()), face.face);
+    }
+
     // A face over the whole of a surface closed both ways: one vertex, and one seam edge each way
     // along the parameter lines through it, each with its two parameter lines.
     void MakeTwoSeamFace(const Handle(Geom_Surface) & s, TopoDS_Face& f) {
         double u1 = 0, u2 = 0, v1 = 0, v2 = 0;
         s->Bounds(u1, u2, v1, v2);
+        builder_.MakeFace(f, s, Precision::Confusion());
+        builder_.Add(f, TwoSeamWire(s, f, u1, v1));
+    }
+
+    // The wire round the periods of a surface closed both ways from (u1, v1), anticlockwise: the
+    // seam along u forward on its side v1 and back on v2, the one along v forward on u2 and back on
+    // u1, meeting at one vertex.
+    TopoDS_Wire TwoSeamWire(const Handle(Geom_Surface) & s, const TopoDS_Face& f, double u1, double v1) {
+        const double u2 = u1 + s->UPeriod(), v2 = v1 + s->VPeriod();
         const double tolerance = Precision::Confusion();
-        builder_.MakeFace(f, s, tolerance);
         TopoDS_Vertex corner;
         builder_.MakeVertex(corner, s->Value(u1, v1), tolerance);
         const auto seam = [&](const Handle(Geom_Curve) & curve, double t1, double t2, const gp_Pnt2d& along,
@@ -873,8 +926,6 @@ private:
             builder_.Range(edge, t1, t2);
             return edge;
         };
-        // The loop runs anticlockwise round the range's rectangle: the seam along u forward on its
-        // side v1 and back on v2, the one along v forward on u2 and back on u1.
         const TopoDS_Edge alongU =
             seam(s->VIso(v1), u1, u2, gp_Pnt2d(0, v2), gp_Dir2d(1, 0), gp_Vec2d(0, v1 - v2));
         const TopoDS_Edge alongV =
@@ -886,7 +937,45 @@ private:
         builder_.Add(wire, alongU.Oriented(TopAbs_REVERSED));
         builder_.Add(wire, alongV.Oriented(TopAbs_REVERSED));
         wire.Closed(Standard_True);
-        builder_.Add(f, wire);
+        return wire;
+    }
+
+    // The wire round a surface closed along u between poles at both ends of v, from u1,
+    // anticlockwise: the pole at v1 forward, the seam up on its side u1 + period, the pole at v2
+    // back and the seam down on u1.
+    TopoDS_Wire PoleSeamWire(const Handle(Geom_Surface) & s, const TopoDS_Face& f, double u1) {
+        double b[4];
+        s->Bounds(b[0], b[1], b[2], b[3]);
+        const double v1 = b[2], v2 = b[3], u2 = u1 + s->UPeriod();
+        const double tolerance = Precision::Confusion();
+        TopoDS_Vertex low, high;
+        builder_.MakeVertex(low, s->Value(u1, v1), tolerance);
+        builder_.MakeVertex(high, s->Value(u1, v2), tolerance);
+        TopoDS_Edge seam;
+        builder_.MakeEdge(seam, s->UIso(u1), tolerance);
+        builder_.UpdateEdge(seam, new Geom2d_Line(gp_Pnt2d(u2, 0), gp_Dir2d(0, 1)),
+                            new Geom2d_Line(gp_Pnt2d(u1, 0), gp_Dir2d(0, 1)), f, tolerance);
+        builder_.Add(seam, low.Oriented(TopAbs_FORWARD));
+        builder_.Add(seam, high.Oriented(TopAbs_REVERSED));
+        builder_.Range(seam, v1, v2);
+        const auto pole = [&](const TopoDS_Vertex& at, double v) {
+            TopoDS_Edge edge;
+            builder_.MakeEdge(edge);
+            builder_.UpdateEdge(edge, new Geom2d_Line(gp_Pnt2d(0, v), gp_Dir2d(1, 0)), f, tolerance);
+            builder_.Degenerated(edge, Standard_True);
+            builder_.Add(edge, at.Oriented(TopAbs_FORWARD));
+            builder_.Add(edge, at.Oriented(TopAbs_REVERSED));
+            builder_.Range(edge, u1, u2);
+            return edge;
+        };
+        TopoDS_Wire wire;
+        builder_.MakeWire(wire);
+        builder_.Add(wire, pole(low, v1).Oriented(TopAbs_FORWARD));
+        builder_.Add(wire, seam.Oriented(TopAbs_FORWARD));
+        builder_.Add(wire, pole(high, v2).Oriented(TopAbs_REVERSED));
+        builder_.Add(wire, seam.Oriented(TopAbs_REVERSED));
+        wire.Closed(Standard_True);
+        return wire;
     }
 
     bool MakeFace(const MbFace& face, TopoDS_Face& f) {

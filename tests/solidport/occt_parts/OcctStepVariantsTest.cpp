@@ -337,8 +337,8 @@ TopoDS_Shape ConeCutAlongGenerator() {
     gp_Trsf turn;
     turn.SetRotation(gp_Ax1(gp_Pnt(2, 0, 0), gp::DY()), std::atan2(10.0, 20.0));
     const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(2, -30, -30), 40, 60, 80).Shape();
-    return BRepAlgoAPI_Common(BRepPrimAPI_MakeCone(10, 0, 20).Shape(), BRepBuilderAPI_Transform(box, turn).Shape())
-        .Shape();
+    const TopoDS_Shape side = BRepBuilderAPI_Transform(box, turn).Shape();
+    return BRepAlgoAPI_Common(BRepPrimAPI_MakeCone(10, 0, 20).Shape(), side).Shape();
 }
 
 // A tilted torus cut by a plane: the section is a closed spline that starts where it crosses the
@@ -347,6 +347,35 @@ TopoDS_Shape TorusCutAcrossSeam() {
     return BRepAlgoAPI_Common(BRepPrimAPI_MakeTorus(gp_Ax2(gp::Origin(), gp_Dir(0, 1, 1)), 12, 5).Shape(),
                               BRepPrimAPI_MakeBox(gp_Pnt(6, -30, -30), 30, 60, 32).Shape())
         .Shape();
+}
+
+// A sphere less a cap away from its seam and its poles: the writer bounds the face by the cap's
+// circle and a vertex loop at a pole, a face that covers the rest of the sphere.
+TopoDS_Shape SphereLessCap() {
+    const TopoDS_Shape beyond = BRepPrimAPI_MakeBox(gp_Pnt(-10, -14, -10), 20, 10, 20).Shape();
+    return BRepAlgoAPI_Cut(BRepPrimAPI_MakeSphere(7).Shape(), beyond).Shape();
+}
+// The ball less the cap of height 3 at y < -4: 4/3 pi r^3 - pi h^2 (3 r - h) / 3.
+const double kSphereLessCapVolume = 4.0 / 3.0 * M_PI * 343 - M_PI * 9 * (21 - 3) / 3;
+
+// Every sphere's seam turned a quarter turn back about its axis, across the cap of SphereLessCap:
+// the reference direction X becomes X x Z.
+void TurnSphereSeams(StepRecords& file) {
+    for (int sphere : file.Of("SPHERICAL_SURFACE")) {
+        auto [keyword, args] = StepRecords::Split(file.records[sphere]);
+        auto axis = StepRecords::Split(file.records[StepRecords::Ref(args[1])]);
+        const auto ratios = [&](int k) {
+            const auto direction = StepRecords::Split(file.records[StepRecords::Ref(axis.second[k])]);
+            const std::vector<std::string> r = StepRecords::List(direction.second[1]);
+            return gp_Vec(std::stod(r[0]), std::stod(r[1]), std::stod(r[2]));
+        };
+        const gp_Vec turned = ratios(3).Crossed(ratios(2));
+        const std::string x = StepRecords::Real(turned.X()), y = StepRecords::Real(turned.Y()),
+                          z = StepRecords::Real(turned.Z());
+        axis.second[3] = "#" + std::to_string(file.Add("DIRECTION('',(" + x + "," + y + "," + z + "))"));
+        args[1] = "#" + std::to_string(file.Add(StepRecords::Join(axis.first, axis.second)));
+        file.records[sphere] = StepRecords::Join(keyword, args);
+    }
 }
 
 // A slanted cut of a cylinder: ellipses and the spline Open CASCADE writes for its seam's piece.
@@ -487,6 +516,7 @@ const struct Case {
     {"cone_cut_along_axis", ConeCutAlongAxis},
     {"cone_cut_along_generator", ConeCutAlongGenerator},
     {"torus_cut_across_its_seam", TorusCutAcrossSeam},
+    {"sphere_less_cap", SphereLessCap, {}, {}, kSphereLessCapVolume},
     {"spline_slab", Slab},
     {"spline_slab_converted", NurbsSlab},
     {"vase_about_its_axis", [] { return Vase(2.0 * M_PI); }},
@@ -548,6 +578,19 @@ TEST_P(OcctStepVariants, SameSolidsAsOpenCascade) {
 
 INSTANTIATE_TEST_SUITE_P(Files, OcctStepVariants, testing::Range(std::begin(cases), std::end(cases)),
                          [](const auto& info) { return std::string(info.param->name); });
+
+class OcctStepEdited : public OcctStepFilesTest<int> {};
+
+// The sphere's seam turned across the hole of a face that covers the rest of the sphere: the
+// file's 2D curves then lie a quarter turn off their surface, and Open CASCADE's reading strays;
+// the closed form judges ours.
+TEST_F(OcctStepEdited, SphereLessCapWithItsSeamAcrossTheCap) {
+    StepRecords records(OcctStepText(SphereLessCap(), {}));
+    TurnSphereSeams(records);
+    TempStepFile file(records.Text(), "sphere_seam_across_cap");
+    const StepImport import(file.path);
+    ExpectVolume(kSphereLessCapVolume, import);
+}
 
 // The same parts written with the entity forms other systems use where Open CASCADE's writer uses
 // others: curves trimmed, composed, reversed or given as special B-spline kinds, swept, trimmed and
