@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -70,6 +71,49 @@ constexpr double kPlaneMargin = 0.01;
 // How far a face's boundary may reach past the range of its surface, in millimetres: files give
 // edges a few hundredths off their faces' surfaces, and their projections land that far outside.
 constexpr double kRangeTolerance = 0.05;
+
+// The range of a direction of a spline without a span at either end so thin that the cleaning of
+// values near zero, once the spline runs over [0, 1], would stack its knots past the degree (a
+// piece that starts a hair from a knot, a sliver between two knots), where that span is no
+// larger than the file's resolution: gap(from, to) gives how far the spline's points between two parameters
+// stray from those at the second. False where nothing is left out.
+bool WithoutSliverEnds(const SArray<double>& knots, double& low, double& high,
+                       const std::function<double(double, double)>& gap) {
+    const double sliver = Math::LengthEps * (high - low);
+    bool cut = false;
+    for (std::uint32_t i = 0; i < knots.count; ++i)
+        if (knots[i] > low) {
+            if (knots[i] - low < sliver && knots[i] < high && gap(low, knots[i]) < Math::LengthEps)
+                low = knots[i], cut = true;
+            break;
+        }
+    for (std::uint32_t i = knots.count; i-- > 0;)
+        if (knots[i] < high) {
+            if (high - knots[i] < sliver && knots[i] > low && gap(high, knots[i]) < Math::LengthEps)
+                high = knots[i], cut = true;
+            break;
+        }
+    return cut;
+}
+
+// How far the points of a spline surface between two values of one parameter stray from those at
+// the second, sampled across the other parameter.
+double SurfaceGap(const MbSplineSurface& spline, bool u, double from, double to) {
+    constexpr int samples = 8;
+    double most = 0.0;
+    for (int i = 0; i <= samples; ++i) {
+        const double across = u ? spline.GetVMin() + (spline.GetVMax() - spline.GetVMin()) * i / samples
+                                : spline.GetUMin() + (spline.GetUMax() - spline.GetUMin()) * i / samples;
+        MbCartPoint3D end;
+        u ? spline.PointOn(to, across, end) : spline.PointOn(across, to, end);
+        for (const double t : {from, 0.5 * (from + to)}) {
+            MbCartPoint3D p;
+            u ? spline.PointOn(t, across, p) : spline.PointOn(across, t, p);
+            most = std::max(most, p.DistanceToPoint(end));
+        }
+    }
+    return most;
+}
 
 // Brings the box [u] x [v] into the surface's range in the directions that do not wrap, and gives
 // how far it reached past, as a length on the surface (the overshoot of a parameter times the
@@ -314,6 +358,19 @@ IGESWriter::SurfaceResult IGESWriter::ExportSurface(const MbFace& face) {
     if (!spline) return result;
     spline->UnClampedV(false);
     spline->UnClampedU(false);
+    SArray<double> uKnots, vKnots;
+    spline->GetUKnots(uKnots);
+    spline->GetVKnots(vKnots);
+    double uRange[2] = {spline->GetUMin(), spline->GetUMax()},
+           vRange[2] = {spline->GetVMin(), spline->GetVMax()};
+    const bool uCut = WithoutSliverEnds(uKnots, uRange[0], uRange[1], [&](double from, double to) {
+        return SurfaceGap(*spline, true, from, to);
+    });
+    if (WithoutSliverEnds(vKnots, vRange[0], vRange[1],
+                          [&](double from, double to) { return SurfaceGap(*spline, false, from, to); }) ||
+        uCut)
+        if (MbSplineSurface* piece = spline->Piece(uRange[0], uRange[1], vRange[0], vRange[1]))
+            spline = piece;
     result.parameters = spline->SetLimitParam(0, 1, 0, 1);
     auto* entity = new RationalBSplineSurfaceIGES(*spline);
     entity->sourceSurfaceType = surfaceType_;
@@ -440,6 +497,18 @@ int IGESWriter::ExportCurve(const MbCurve3D& curve, bool sense, CurveRange* rang
     MbRef<MbNurbs3D> nurbs(NurbsCurveOf(curve));
     if (!nurbs) return 0;
     nurbs->UnClamped(false);
+    SArray<double> knots;
+    for (int i = 0; i < nurbs->GetKnotsCount(); ++i) knots.Add(nurbs->GetKnot(i));
+    double low = nurbs->GetTMin(), high = nurbs->GetTMax();
+    const auto gap = [&](double from, double to) {
+        MbCartPoint3D p, q, end;
+        nurbs->PointOn(from, p);
+        nurbs->PointOn(0.5 * (from + to), q);
+        nurbs->PointOn(to, end);
+        return std::max(p.DistanceToPoint(end), q.DistanceToPoint(end));
+    };
+    if (WithoutSliverEnds(knots, low, high, gap))
+        if (MbNurbs3D* piece = NurbsCurveOf(*nurbs, low, high)) nurbs = piece;
     if (!sense) nurbs->Inverse();
     nurbs->SetLimitParam(0, 1);
     setRange(nurbs->GetTMin(), nurbs->GetTMax());

@@ -41,6 +41,7 @@
 #include <Geom2d_Line.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <IGESControl_Controller.hxx>
@@ -52,6 +53,9 @@
 #include <Message_PrinterOStream.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -255,6 +259,23 @@ const struct Part {
              .Shape();
      }},
     {"cone_frustum", [] { return BRepPrimAPI_MakeCone(10, 4, 15).Shape(); }},
+    // A wavy spline patch raised into a slab, its first span across a sliver of 4e-9 (as rounds
+    // leave where pieces of their surfaces meet): over [0, 1] that span's knots lie within what
+    // IGES writing cleans to zero.
+    {"slab_on_sliver_span",
+     [] {
+         TColgp_Array2OfPnt poles(1, 2, 1, 4);
+         for (int i = 1; i <= 2; ++i)
+             for (int j = 1; j <= 4; ++j)
+                 poles(i, j) = gp_Pnt(30.0 * (i - 1), 8.0 * (j - 1), 3.0 * std::sin(1.3 * i + 1.1 * j));
+         TColStd_Array1OfReal knots(1, 2);
+         TColStd_Array1OfInteger uMults(1, 2), vMults(1, 2);
+         knots(1) = 0, knots(2) = 1, uMults(1) = uMults(2) = 2, vMults(1) = vMults(2) = 4;
+         Handle(Geom_BSplineSurface) patch =
+             new Geom_BSplineSurface(poles, knots, knots, uMults, vMults, 1, 3);
+         patch->InsertVKnot(4e-9, 3, 0.0);
+         return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(patch, 1e-7).Face(), gp_Vec(0, 0, 10)).Shape();
+     }},
     {"helix_sweep",
      [] {
          // Two turns of a helix of pitch 12 round a cylinder of radius 10: a line in the cylinder's
