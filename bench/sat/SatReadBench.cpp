@@ -42,12 +42,8 @@ public:
     bool Parse() {
         return converter->OpenInput() == 0 && converter->ReadHeader() && converter->ReadRecords();
     }
-    // The records from the last to the first, as the import driver builds them.
-    void Build() {
-        ACISConverter& c = *converter;
-        for (c.currentIndex = std::int32_t(c.records.count) - 1; c.currentIndex >= 0; --c.currentIndex)
-            if (PseudoObj* record = c.records[std::uint32_t(c.currentIndex)]) record->CreateModel(c);
-    }
+    // The records, as the import driver builds them.
+    void Build() { converter->BuildRecords(0); }
     std::uint32_t Lumps() const { return lumps.count; }
 
 private:

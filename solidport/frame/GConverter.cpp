@@ -166,6 +166,7 @@ void GConverter::ResetRecords() {
     // Each conversion chooses how its map places keys.
     modelObjects.KeepNeighboursNear(false);
     fileObjects.Clear();
+    recordGroups.Clear();
     currentIndex = 0;
     subRecordCounter = 0;
 }
@@ -282,7 +283,44 @@ bool GConverter::OpenLog() {
 }
 
 void GConverter::LogLine(const char* text) {
+    if (holdLines_) {
+        Top().problemLogged_ = true;
+        heldLines_.emplace_back(currentIndex, text);
+        return;
+    }
     if (OpenLog()) *logStream << text << '\n';
+}
+
+void GConverter::WriteHeldLines() {
+    holdLines_ = false;
+    std::stable_sort(heldLines_.begin(), heldLines_.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& line : heldLines_) LogLine(line.second.c_str());
+    heldLines_.clear();
+}
+
+// The records are built from the last to the first. Where the records fall into groups that do
+// not refer to one another, the build goes group by group instead, each group's records from its
+// last to its first: a group's records meet only their own group, the records of one build sequence
+// keep their order, and log lines are written in the order of that build from the last to
+// the first, so the model and the log are the same. Progress steps once a record either way.
+bool GConverter::BuildRecords(std::int32_t base) {
+    const auto count = static_cast<std::int32_t>(records.count);
+    std::vector<std::int32_t> order;
+    recordGroups.BuildOrder(records.count, order);
+    recordGroups.Clear();
+    holdLines_ = !order.empty();
+    bool ok = true;
+    std::int32_t built = 0;
+    for (; built < count && ok; ++built) {
+        const std::int32_t last = count - 1 - built;
+        currentIndex = order.empty() ? last : order[static_cast<std::size_t>(built)];
+        if (PseudoObj* record = records[static_cast<std::uint32_t>(currentIndex)]) record->CreateModel(*this);
+        ok = StepProgress(parent ? base - last : -last);
+    }
+    currentIndex = count - 1 - built;
+    if (holdLines_) WriteHeldLines();
+    return ok;
 }
 
 bool GConverter::AbortRead() {
@@ -414,11 +452,7 @@ bool GConverter::Import(IFileNameSource* source, IModelStructure* structure) {
 
     bool ok = !(progress && progress->IsCancelled());
     subRecordCounter = 0;
-    for (currentIndex = static_cast<std::int32_t>(records.count) - 1; currentIndex >= 0 && ok;
-         --currentIndex) {
-        if (PseudoObj* record = records[static_cast<std::uint32_t>(currentIndex)]) record->CreateModel(*this);
-        ok = StepProgress(parent ? base - currentIndex : -currentIndex);
-    }
+    if (ok) ok = BuildRecords(base);
     // A record may meet the cancel in steps of its own, with no step of the driver due after it.
     if (progress && progress->IsCancelled()) ok = false;
 

@@ -7,6 +7,7 @@
 #include "solidport/frame/ObjectMap.h"
 #include "solidport/frame/PseudoObj.h"
 #include "solidport/frame/RecordArena.h"
+#include "solidport/frame/RecordGroups.h"
 
 #include <cstdint>
 #include <string>
@@ -148,6 +149,9 @@ public:
     bool AbortRead();
     // Steps the indicator up to the position; false when the user cancelled.
     bool StepProgress(std::int32_t position);
+    // Import: builds the records read, from the last to the first or group by group (the records of
+    // a nested part step the progress on from base); false when the user cancelled.
+    bool BuildRecords(std::int32_t base);
     // Prepares the lumps of an import for the kernel's binding of shared solids.
     void MergeSharedSolids();
     // Gives back the solids of the caller's lump list and empties it (its storage stays): an
@@ -188,6 +192,8 @@ public:
     std::int32_t foreignFrom;
     std::int32_t foreignTo;
     bool sharedFound;
+    // Import: which records refer to which, filled by a format that builds group by group.
+    RecordGroups recordGroups;
 
 protected:
     void ShowError(unsigned textId, bool writing);
@@ -199,5 +205,12 @@ private:
     void ResetRecords();
     void DeleteDataFile();
     void CancelImport();
+    // Writes the lines held back while the build went group by group, in the order a build from
+    // the last record to the first would have written them.
+    void WriteHeldLines();
     bool problemLogged_;
+    // While the build goes group by group: log lines held back, each with the index of the record
+    // whose build wrote it.
+    bool holdLines_ = false;
+    std::vector<std::pair<std::int32_t, std::string>> heldLines_;
 };

@@ -24,8 +24,19 @@
 #include <ctime>
 #include <initializer_list>
 #include <limits>
+#include <typeinfo>
 
 namespace {
+
+// Records whose builds share something kept outside the records keep their order of build: bodies
+// add to the lump list, shells to the seam planes. By class rather than by kind, since geometry
+// records number their kinds from 0 as well.
+std::uint32_t BuildSequence(const PseudoObj& record) {
+    const std::type_info& type = typeid(record);
+    if (type == typeid(ACISBody)) return 1;
+    if (type == typeid(ACISSell)) return 2;
+    return 0;
+}
 
 // A multi-part file reads each part inside the record loop of the part before it; a file of
 // many tiny parts must not exhaust the stack.
@@ -339,6 +350,7 @@ bool ACISConverter::ReadRecordIndex() {
 }
 
 void ACISConverter::AddRecord(PseudoObj* record, bool hadIndex) {
+    if (record) recordGroups.Sequence(currentIndex, BuildSequence(*record));
     if (!hadIndex) {
         records.Add(record);
         return;
@@ -494,15 +506,23 @@ void ACISConverter::SkipCountedString() {
 }
 
 std::int32_t ACISConverter::ReadPointer() {
-    if (version < 103) return ReadInteger();
-    while (GetChar()) {
-        if (currentChar == '#') {
-            Fail();
-            return -1;
+    std::int32_t pointer = -1;
+    if (version < 103) {
+        pointer = ReadInteger();
+    } else {
+        while (GetChar()) {
+            if (currentChar == '#') {
+                Fail();
+                return -1;
+            }
+            if (currentChar == '$') {
+                pointer = ReadInteger();
+                break;
+            }
         }
-        if (currentChar == '$') return ReadInteger();
     }
-    return -1;
+    recordGroups.Link(currentIndex, pointer, records.count);
+    return pointer;
 }
 
 void ACISConverter::ReadInterval(double& low, double& high, std::uint8_t& lowBounded,
@@ -567,7 +587,7 @@ bool ACISConverter::ReadSubRecordRef(std::int32_t& number) {
 void ACISConverter::SkipSubRecord(std::int32_t number, PseudoObj* record) {
     if (version < 104) return;
     if (record && AddFileObject(BinaryObj::Key(std::uint32_t(number)), std::int32_t(subRecords.size())))
-        subRecords.push_back(record);
+        subRecords.push_back({record, currentIndex});
     for (std::size_t depth = 1; depth != 0 && GetChar();) {
         if (currentChar == '#') {
             Fail();
@@ -585,7 +605,11 @@ void ACISConverter::SkipSubRecord(std::int32_t number, PseudoObj* record) {
 
 PseudoObj* ACISConverter::FindSubRecord(std::int32_t number) {
     const std::int32_t slot = FindFileObject(BinaryObj::Key(std::uint32_t(number)));
-    return slot >= 0 && std::size_t(slot) < subRecords.size() ? subRecords[std::size_t(slot)] : nullptr;
+    if (slot < 0 || std::size_t(slot) >= subRecords.size()) return nullptr;
+    // The record reading the reference shares the sub-record with the one that holds it.
+    const SubRecord& found = subRecords[std::size_t(slot)];
+    recordGroups.Link(currentIndex, found.holder, records.count);
+    return found.record;
 }
 
 ACISSubRecord ACISConverter::HeldSubRecord(bool inlined, std::int32_t number, PseudoObj* record) {

@@ -147,8 +147,13 @@ private:
     char* tokenBuffer;
     char currentChar;
     std::uint8_t tokenLength;
-    // Sub-records read inline, by the number the file-reference map gives for them.
-    std::vector<PseudoObj*> subRecords;
+    // Sub-records read inline, by the number the file-reference map gives for them, with the
+    // index of the record that holds each.
+    struct SubRecord {
+        PseudoObj* record;
+        std::int32_t holder;
+    };
+    std::vector<SubRecord> subRecords;
 
 public:
     // The seam planes of the faces on cylinders and cones built so far.
