@@ -5,6 +5,7 @@
 #include <limits>
 
 void RecordGroups::Clear() {
+    linking_ = -1;
     parents_ = {};
     far_ = {};
     sequenced_ = {};
@@ -38,28 +39,31 @@ void RecordGroups::LinkFar(std::int32_t index, std::int32_t target, std::uint32_
     Join(index, target);
 }
 
-bool RecordGroups::Roots(std::uint32_t count, std::vector<std::int32_t>& roots) {
+bool RecordGroups::Groups(std::uint32_t count, std::vector<std::int32_t>& groups) {
     if (count < 2 || (parents_.empty() && far_.empty())) return false;
     if (parents_.size() < count) Grow(count);
     for (const auto& [index, target] : far_)
         if (std::uint32_t(index) < count && std::uint32_t(target) < count) Join(index, target);
-    roots.resize(count);
-    for (std::uint32_t i = 0; i < count; ++i) roots[i] = Find(std::int32_t(i));
+    groups.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) groups[i] = Find(std::int32_t(i));
+    // A group is named by its highest index, which orders the groups.
+    std::vector<std::int32_t> highest(count);
+    for (std::uint32_t i = 0; i < count; ++i) highest[std::size_t(groups[i])] = std::int32_t(i);
     bool several = false;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (std::uint32_t(roots[i]) >= count) return false;
-        several = several || roots[i] != roots[0];
+        groups[i] = highest[std::size_t(groups[i])];
+        several = several || groups[i] != groups[0];
     }
     return several;
 }
 
 void RecordGroups::BuildOrder(std::uint32_t count, std::vector<std::int32_t>& order) {
     order.clear();
-    std::vector<std::int32_t> roots;
-    if (!Roots(count, roots)) return;
-    // Each group's first place in the order: groups by descending root.
+    std::vector<std::int32_t> groups;
+    if (!Groups(count, groups)) return;
+    // Each group's first place in the order: groups by descending highest index.
     std::vector<std::int32_t> next(count, 0);
-    for (std::uint32_t i = 0; i < count; ++i) ++next[std::size_t(roots[i])];
+    for (std::uint32_t i = 0; i < count; ++i) ++next[std::size_t(groups[i])];
     std::int32_t place = 0;
     for (std::uint32_t r = count; r-- > 0;) {
         const std::int32_t size = next[r];
@@ -73,7 +77,7 @@ void RecordGroups::BuildOrder(std::uint32_t count, std::vector<std::int32_t>& or
     std::vector<std::int32_t> lastPlaces;
     order.resize(count);
     for (std::uint32_t i = count; i-- > 0;) {
-        const std::int32_t at = next[std::size_t(roots[i])]++;
+        const std::int32_t at = next[std::size_t(groups[i])]++;
         order[std::size_t(at)] = std::int32_t(i);
         for (; sequenced != sequenced_.cend() && sequenced->first >= std::int32_t(i); ++sequenced) {
             if (sequenced->first != std::int32_t(i)) continue;

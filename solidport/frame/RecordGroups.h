@@ -22,7 +22,12 @@ public:
             LinkFar(index, target, read);
             return;
         }
-        Join(index, target);
+        // A record's references come one after another: its root is kept from the one before.
+        const std::int32_t a = index == linking_ ? linkingRoot_ : Find(index);
+        const std::int32_t b = Find(target);
+        linking_ = index;
+        linkingRoot_ = a < b ? a : b;
+        parents_[std::size_t(a < b ? b : a)] = linkingRoot_;
     }
     // The record at index is of a build sequence, numbered from 1: records whose builds share
     // something kept outside the records (the lump list, state kept in the converter).
@@ -44,23 +49,25 @@ private:
         }
         return index;
     }
-    // The root of a group is its highest index.
+    // The root of a group is its lowest index: the record that began it, usually a body, read
+    // before its references ahead, which then join it in one step.
     void Join(std::int32_t a, std::int32_t b) {
         a = Find(a);
         b = Find(b);
-        if (a < b)
-            parents_[std::size_t(a)] = b;
-        else if (b < a)
-            parents_[std::size_t(b)] = a;
+        parents_[std::size_t(a < b ? b : a)] = a < b ? a : b;
+        linking_ = -1;
     }
     void Grow(std::uint32_t size);
     void LinkFar(std::int32_t index, std::int32_t target, std::uint32_t read);
-    // Roots of records 0 to count - 1, with the references kept aside applied; false when they all
-    // form one group, or when a group holds a record beyond the list (a reference to a record the
-    // file lacks): such a file is built in file order.
-    bool Roots(std::uint32_t count, std::vector<std::int32_t>& roots);
+    // The group of each of records 0 to count - 1, named by its highest index in the list, with
+    // the references kept aside applied; false when they all form one group. A reference to a
+    // record the file lacks is never followed, but joins what refers to it all the same.
+    bool Groups(std::uint32_t count, std::vector<std::int32_t>& groups);
 
     std::vector<std::int32_t> parents_;
+    // The record whose references are being linked, and its root.
+    std::int32_t linking_ = -1;
+    std::int32_t linkingRoot_ = -1;
     // References far beyond the records read so far: a number in a file may be anything, so they
     // wait for the end of the list rather than sizing the groups after them.
     std::vector<std::pair<std::int32_t, std::int32_t>> far_;

@@ -29,13 +29,17 @@
 namespace {
 
 // Records whose builds share something kept outside the records keep their order of build: bodies
-// add to the lump list, shells to the seam planes. By class rather than by kind, since geometry
+// add to the lump list, shells to the seam planes. The class confirms the kind, since geometry
 // records number their kinds from 0 as well.
-std::uint32_t BuildSequence(const PseudoObj& record) {
-    const std::type_info& type = typeid(record);
-    if (type == typeid(ACISBody)) return 1;
-    if (type == typeid(ACISSell)) return 2;
-    return 0;
+std::uint32_t BuildSequence(PseudoObj& record) {
+    switch (record.GetType()) {
+    case kindBody:
+        return typeid(record) == typeid(ACISBody) ? 1 : 0;
+    case kindShell:
+        return typeid(record) == typeid(ACISSell) ? 2 : 0;
+    default:
+        return 0;
+    }
 }
 
 // A multi-part file reads each part inside the record loop of the part before it; a file of

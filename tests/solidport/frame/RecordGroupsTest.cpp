@@ -33,8 +33,9 @@ TEST(RecordGroups, OrderGroupByGroup) {
         {"two sequences kept", 6, {{0, 2}, {2, 4}, {1, 3}, {3, 5}}, {1, 1, 2, 2, 0, 0}, {5, 3, 1, 4, 2, 0}},
         // 4 would come before 3, which the file builds first.
         {"sequence broken", 6, {{0, 2}, {2, 4}, {1, 3}, {3, 5}}, {0, 0, 0, 1, 1, 0}, {}},
-        // A reference beyond the list joins groups the file cannot build apart.
-        {"reference beyond the list", 4, {{0, 2}, {1, 3}, {2, 9}}, {}, {}},
+        // A reference beyond the list names no record; the groups reach no further than the list.
+        {"reference beyond the list", 4, {{0, 2}, {1, 3}, {2, 9}}, {}, {3, 1, 2, 0}},
+        {"records joined beyond the list", 4, {{0, 9}, {1, 3}, {2, 9}}, {}, {3, 1, 2, 0}},
         {"far reference beyond the list", 4, {{0, 2}, {1, 3}, {2, 2000000000}}, {}, {3, 1, 2, 0}},
     };
     for (const GroupCase& c : cases) {
