@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -442,7 +443,7 @@ double Aside(const MbSurface& s, const MbNurbs& image, double at, const MbCartPo
 } // namespace
 
 MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const MbCurve3D& curve,
-                         double tolerance) {
+                         double tolerance, bool closed) {
     const double t1 = curve.GetTMin(), t2 = curve.GetTMax(), s1 = image.GetTMin(), s2 = image.GetTMax();
     if (!(t2 > t1) || !(s2 > s1) || !std::isfinite(t1) || !std::isfinite(t2) || image.IsPeriodic())
         return nullptr;
@@ -455,16 +456,26 @@ MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const M
     const double step = (s2 - s1) / kImageSamples;
     const std::vector<double> breaks = ParameterBreaks(curve, t1, t2);
     std::vector<double> ts, ss;
+    // The image's place nearest a point, among the scanned ones from first on.
+    const double alike = closed ? tolerance : 0.0;
+    const auto nearest = [&](const MbCartPoint3D& p, std::size_t first) {
+        std::size_t best = first;
+        for (std::size_t j = first + 1; j < scan.size(); ++j)
+            if (scan[j].DistanceToPoint(p) < scan[best].DistanceToPoint(p) - (ss.empty() ? alike : 0.0))
+                best = j;
+        const double s = NearestOnImage(surface, image, p, std::max(s1, s1 + step * (double(best) - 1)),
+                                        std::min(s2, s1 + step * (double(best) + 1)));
+        return std::make_pair(best, s);
+    };
+    std::size_t last = 0;
     for (std::size_t k = 0; k + 1 < breaks.size(); ++k)
         for (int i = k == 0 ? 0 : 1; i <= kAlongPieces; ++i) {
             const double t = breaks[k] + (breaks[k + 1] - breaks[k]) * i / kAlongPieces;
             MbCartPoint3D p;
             curve.PointOn(t, p);
-            std::size_t best = 0;
-            for (std::size_t j = 1; j < scan.size(); ++j)
-                if (scan[j].DistanceToPoint(p) < scan[best].DistanceToPoint(p)) best = j;
-            const double s = NearestOnImage(surface, image, p, std::max(s1, s1 + step * (double(best) - 1)),
-                                            std::min(s2, s1 + step * (double(best) + 1)));
+            auto [best, s] = nearest(p, 0);
+            if (closed && !ss.empty() && !(s > ss.back())) std::tie(best, s) = nearest(p, last);
+            last = best;
             if (!(Aside(surface, image, s, p) <= tolerance) || (!ss.empty() && !(s > ss.back())))
                 return nullptr;
             ts.push_back(t);

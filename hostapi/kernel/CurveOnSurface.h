@@ -23,7 +23,10 @@
 //   samples and each piece run linearly between its samples' parameters, so the image keeps its
 //   shape and only its pace changes. Null when a sample lies farther than the tolerance from the
 //   image across the surface (how far the space curve stands off the surface along its normal is
-//   its own distance from the surface), or the image runs back against the curve.
+//   its own distance from the surface), or the image runs back against the curve. A closed curve
+//   (closed true) starts and ends at one point, which its image reaches at both its ends: its
+//   first sample takes the earlier of two places alike, and a sample whose nearest place lies
+//   behind the last one's looks on from that one.
 
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbCurve3D.h"
@@ -40,7 +43,7 @@ MbCurve* GetPlanarImage(const MbCurve3D& curve, const MbPlacement3D& placement);
 MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance,
                           int pieceSamples = 4);
 MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const MbCurve3D& curve,
-                         double tolerance);
+                         double tolerance, bool closed = false);
 // Whether a 2D curve on the surface runs along the space curve at the same parameters, within gap
 // (the 2D curve's range covering the space curve's).
 bool RunsAlong(const MbCurve& onSurface, const MbSurface& surface, const MbCurve3D& curve, double gap);

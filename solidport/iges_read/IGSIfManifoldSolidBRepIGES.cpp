@@ -97,7 +97,8 @@ public:
                     const MbCurve* curve = list[i].use->GetCurve2D();
                     if (!curve || (along[i] && !all)) continue;
                     const MbRef<MbNurbs> image(NurbsCurveOf(*curve));
-                    along[i] = image ? CurveAlongImage(*list[i].surface, *image, edge->GetCurve(), tolerance)
+                    along[i] = image ? CurveAlongImage(*list[i].surface, *image, edge->GetCurve(), tolerance,
+                                                       &edge->GetBegVertex() == &edge->GetEndVertex())
                                      : nullptr;
                 }
             };

@@ -169,6 +169,22 @@ const std::vector<std::pair<const char*, std::function<TopoDS_Shape()>>>& Shapes
              }
              return fillet.Shape();
          }},
+        {"tilted_cone_round_base",
+         [] {
+             // A round on the base of a tilted cone: a torus face between two circles, each closed
+             // on a vertex of its own.
+             const gp_Ax2 axis(gp_Pnt(17, 12.4, -16), gp_Dir(1, 1, 1), gp_Dir(1, 0, -1));
+             const TopoDS_Shape cone = BRepPrimAPI_MakeCone(axis, 11.1, 5.1, 23).Shape();
+             BRepFilletAPI_MakeFillet fillet(cone);
+             TopTools_IndexedMapOfShape edges;
+             TopExp::MapShapes(cone, TopAbs_EDGE, edges);
+             for (int i = 1; i <= edges.Extent(); ++i) {
+                 const BRepAdaptor_Curve curve(TopoDS::Edge(edges(i)));
+                 if (curve.GetType() == GeomAbs_Circle && curve.Circle().Radius() > 10)
+                     fillet.Add(1.8, curve.Edge());
+             }
+             return fillet.Shape();
+         }},
         {"cylinder_cross_holes",
          [] {
              // Holes through the side of a cylinder, one across its seam.
@@ -905,6 +921,7 @@ const Case cases[] = {
     {"brep_cylinder_cross_holes", "cylinder_cross_holes", 1, "MM", {}, nullptr},
     {"brep_torus_through_cylinder", "torus_through_cylinder", 1, "MM", {}, nullptr},
     {"brep_cylinder_round_rim", "cylinder_round_rim", 1, "MM", {}, nullptr},
+    {"brep_tilted_cone_round_base", "tilted_cone_round_base", 1, "MM", {}, nullptr},
     {"brep_sphere_with_bore", "sphere_with_bore", 1, "MM", {}, nullptr},
     {"brep_revolved_part_turn", "revolved_part_turn", 1, "MM", {}, nullptr},
     {"brep_extruded_line_arc_ellipse", "extruded_line_arc_ellipse", 1, "MM", {}, nullptr},
