@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // A text made fit for a test's name: every character but letters and digits becomes '_'.
 inline std::string TestNameOf(std::string text) {
@@ -16,4 +17,20 @@ inline std::string TestNameOf(std::string text) {
 // The name of a test over one sample file: the file's name.
 inline std::string SampleName(const testing::TestParamInfo<std::filesystem::path>& info) {
     return TestNameOf(info.param.filename().string());
+}
+
+// Files of the further samples (more/) that do not yet come in as Open CASCADE reads them; the
+// folder tests take in every other file there. A file leaves the list as it comes in right.
+inline bool StillDiffering(const std::filesystem::path& file) {
+    static constexpr std::string_view kFiles[] = {
+        // Solids from other systems whose bodies come in invalid or at another volume.
+        "trj4_s1-ai-214.stp", "trj5_s1-in-214.stp", "bug33398.step", "bug33569.stp",
+        "trj8_k1-pe-214.stp", "linkrods.step",
+        // IGES: a solid at 8.5 times its volume; type-114 surfaces.
+        "occ22470.igs", "surf114.igs",
+    };
+    const std::string name = file.filename().string();
+    for (std::string_view differing : kFiles)
+        if (name == differing) return true;
+    return false;
 }

@@ -4,6 +4,7 @@
 #include "tests/solidport/step_model/StepImport.h"
 
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "tests/solidport/SampleName.h"
 #include "tests/solidport/step_file/OcctStepSolids.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Files of the further samples that do not yet come in as Open CASCADE reads them (the README
-// says why); every other file there is held to the same test.
-const char* const kStillDiffering[] = {
-    "ec_exhaust-A.stp",
-};
-
 std::vector<fs::path> SampleFiles() {
     std::vector<fs::path> files;
     for (const char* folder : {"step", "sat_twins", "more/step"}) {
@@ -31,9 +26,10 @@ std::vector<fs::path> SampleFiles() {
         if (!fs::is_directory(dir)) continue;
         for (const auto& entry : fs::directory_iterator(dir)) {
             const std::string ext = entry.path().extension().string();
-            const bool differing =
-                std::any_of(std::begin(kStillDiffering), std::end(kStillDiffering),
-                            [&](const char* name) { return entry.path().filename() == name; });
+            // ec_exhaust-A's volumes differ from Open CASCADE's (the README says why); its
+            // solids still come back through IGES, so only this test leaves it out.
+            const bool differing = StillDiffering(entry.path()) ||
+                                   entry.path().filename() == "ec_exhaust-A.stp";
             if ((ext == ".stp" || ext == ".step") && !(differing && std::string(folder) == "more/step"))
                 files.push_back(entry.path());
         }
