@@ -215,6 +215,8 @@ void SpcStyleDlg::CmEditSection() {
 }
 
 void SpcStyleDlg::CmOk() {
+    int executions = 0, start = 0;
+    if (!ReadUpDownNumber(*executions_, executions) || !ReadUpDownNumber(*start_, start)) return;
     SpcTuningStyle& t = *tuning_;
     bool modified = false;
     modified |= StoreOption(*this, ZonesId, t.options[0], ZonesBit);
@@ -227,10 +229,8 @@ void SpcStyleDlg::CmOk() {
         if (mode != (t.options[0] & 0x03)) t.options[0] = std::uint8_t((t.options[0] & ~0x03) | mode), modified = true;
     }
     modified |= ReadBlockOptions(*this, t);
-    const auto executions = std::uint8_t(std::atol(executions_->GetText().c_str()));
-    if (executions != t.executions) t.executions = executions, modified = true;
-    const auto start = std::int16_t(std::atol(start_->GetText().c_str()));
-    if (start != t.startPosition) t.startPosition = start, modified = true;
+    if (executions != t.executions) t.executions = std::uint8_t(executions), modified = true;
+    if (start != t.startPosition) t.startPosition = std::int16_t(start), modified = true;
     if (modified) t.modified = 1;
     TDialog::CmOk();
 }

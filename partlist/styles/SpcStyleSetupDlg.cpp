@@ -262,6 +262,8 @@ void SpcStyleSetupDlg::CmNumber() {
 
 void SpcStyleSetupDlg::CmOk() {
     if (!number_->IsValid(true)) return number_->SetFocus();
+    int executions = 0, start = 0;
+    if (!ReadUpDownNumber(*executions_, executions) || !ReadUpDownNumber(*start_, start)) return;
     const std::string name = name_->GetText().substr(0, 250);
     if (name.empty()) {
         ErrorSPC(IDS_ENTER_STYLE_NAME);
@@ -281,8 +283,8 @@ void SpcStyleSetupDlg::CmOk() {
     if (mode != (t.options[0] & 0x03)) t.options[0] = std::uint8_t((t.options[0] & ~0x03) | mode), modified = true;
     if (modified) Modified();
     StoreOption(*this, DescendingId, style_.kind, SpcStyle::Descending);
-    t.executions = std::uint8_t(std::atol(executions_->GetText().c_str()));
-    t.startPosition = std::int16_t(std::atol(start_->GetText().c_str()));
+    t.executions = std::uint8_t(executions);
+    t.startPosition = std::int16_t(start);
     TDialog::CmOk();
 }
 

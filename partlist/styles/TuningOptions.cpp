@@ -1,9 +1,11 @@
 #include "partlist/styles/TuningOptions.h"
 
 #include "hostapi/owl/TMenu.h"
+#include "hostapi/owl/TValidator.h"
 #include "hostapi/styles/StyleServices.h"
 #include "partlist/styles/StyleResources.h"
 
+#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -11,8 +13,8 @@ namespace {
 constexpr std::uint8_t LinkModeBits = 0x03;
 constexpr std::uint8_t PositionsBit = 0x10;
 constexpr unsigned HeadingMenuId = 620;
-constexpr UINT CmFirstFontId = 8260, CmNextFontId = 8261, CmLeftId = 8262, CmCentreId = 8263, CmRightId = 8264,
-               CmEmptyLinesId = 8265;
+constexpr UINT CmFirstFontId = 8260, CmNextFontId = 8261, CmLeftId = 8262, CmCentreId = 8263,
+               CmRightId = 8264, CmEmptyLinesId = 8265;
 constexpr std::uint8_t NoEmptyLinesBit = 0x02;
 
 // The executions page: a check box or the first of a radio pair, its byte and bit.
@@ -22,8 +24,8 @@ struct BlockOption {
     std::uint8_t bit;
 };
 constexpr BlockOption blockOptions[] = {
-    {944, 1, 0x04}, {945, 1, 0x08}, {946, 1, 0x10}, {947, 1, 0x20}, {949, 1, 0x40},
-    {950, 1, 0x80}, {952, 2, 0x01}, {957, 2, 0x04},
+    {944, 1, 0x04}, {945, 1, 0x08}, {946, 1, 0x10}, {947, 1, 0x20},
+    {949, 1, 0x40}, {950, 1, 0x80}, {952, 2, 0x01}, {957, 2, 0x04},
 };
 // The second radio of a pair shows the bit clear.
 constexpr int PairedRadio[][2] = {{947, 948}, {950, 951}};
@@ -36,7 +38,8 @@ bool IsTicked(TDialog& dialog, int id) {
 }
 
 void ShowOption(TDialog& dialog, int id, bool on) {
-    if (auto* box = dynamic_cast<TCheckBox*>(dialog.GetControl(id))) box->SetCheck(on ? BF_CHECKED : BF_UNCHECKED);
+    if (auto* box = dynamic_cast<TCheckBox*>(dialog.GetControl(id)))
+        box->SetCheck(on ? BF_CHECKED : BF_UNCHECKED);
 }
 
 void EnableItem(TDialog& dialog, int id, bool enable) {
@@ -74,7 +77,8 @@ int ReadLinkMode(TDialog& dialog, const LinkControls& ids) {
 }
 
 void ShowBlockOptions(TDialog& dialog, const SpcTuningStyle& tuning) {
-    for (const BlockOption& option : blockOptions) ShowOption(dialog, option.id, tuning.options[option.byte] & option.bit);
+    for (const BlockOption& option : blockOptions)
+        ShowOption(dialog, option.id, tuning.options[option.byte] & option.bit);
     for (const auto& pair : PairedRadio) ShowOption(dialog, pair[1], !IsTicked(dialog, pair[0]));
 }
 
@@ -135,18 +139,22 @@ void SectionHeadings::CmEmptyLines() {
 
 void SectionHeadings::CeAlignment(TCommandEnabler& enabler) {
     const int alignment = tuning_->SectionTextStyle(1, true).Alignment();
-    enabler.SetCheck(int(enabler.GetId() - CmLeftId) == alignment ? TCommandEnabler::Checked : TCommandEnabler::Unchecked);
+    enabler.SetCheck(int(enabler.GetId() - CmLeftId) == alignment ? TCommandEnabler::Checked
+                                                                  : TCommandEnabler::Unchecked);
 }
 
 void SectionHeadings::CeEmptyLines(TCommandEnabler& enabler) {
-    enabler.SetCheck((tuning_->options[1] & NoEmptyLinesBit) ? TCommandEnabler::Unchecked : TCommandEnabler::Checked);
+    enabler.SetCheck((tuning_->options[1] & NoEmptyLinesBit) ? TCommandEnabler::Unchecked
+                                                             : TCommandEnabler::Checked);
 }
 
 std::string SectionRowText(const SpcStyleSection& section) {
-    return section.IsSystem() ? StyleText(IDS_SYSTEM_SECTION) : section.name.substr(0, section.name.find("\r\n"));
+    return section.IsSystem() ? StyleText(IDS_SYSTEM_SECTION)
+                              : section.name.substr(0, section.name.find("\r\n"));
 }
 
-void DrawSectionRow(const SpcStyleSection& section, const SpcTuningSection* tuning, bool sorted, ListRowDrawing& drawing) {
+void DrawSectionRow(const SpcStyleSection& section, const SpcTuningSection* tuning, bool sorted,
+                    ListRowDrawing& drawing) {
     drawing.AddText(SectionRowText(section), 3, 143);
     const std::uint8_t flags = tuning ? tuning->flags : 0;
     const struct {
@@ -159,4 +167,18 @@ void DrawSectionRow(const SpcStyleSection& section, const SpcTuningSection* tuni
                  {(flags & SpcTuningSection::Positions) != 0, IDB_POSITIONS}};
     for (size_t i = 0; i < std::size(marks); ++i)
         if (marks[i].on) drawing.AddPicture(marks[i].bitmap, 151 + 25 * int(i), 1);
+}
+
+bool ReadUpDownNumber(ItUpDownEdit& edit, int& value) {
+    int low = 0, high = 0;
+    edit.GetUpDown().GetRange(low, high);
+    TRangeValidator range(low, high);
+    const std::string text = edit.GetText();
+    if (!range.IsValid(text.c_str())) {
+        range.Error(edit.GetParentO());
+        edit.SetFocus();
+        return false;
+    }
+    value = int(std::strtol(text.c_str(), nullptr, 10));
+    return true;
 }

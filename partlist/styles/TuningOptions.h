@@ -29,6 +29,10 @@ void EnableBlockOptions(TDialog& dialog, const SpcStyle& style, int executions);
 // Reads the executions page's options back; true when one of them changed.
 bool ReadBlockOptions(TDialog& dialog, SpcTuningStyle& tuning);
 
+// The whole number typed in an up-down edit, within the up-down's range; otherwise the range
+// validator's message, the focus on the edit and false: a byte or a word would keep a wrapped number.
+bool ReadUpDownNumber(ItUpDownEdit& edit, int& value);
+
 // Sets a bit from a check box of the dialog; true when it changed.
 bool StoreOption(TDialog& dialog, int id, std::uint8_t& flags, std::uint8_t bits);
 void ShowOption(TDialog& dialog, int id, bool on);
@@ -67,4 +71,5 @@ std::string SectionRowText(const SpcStyleSection& section);
 // Draws a row of a sections list: its text, then the status pictures of the tuning section (may be
 // null) and the section: subsections on, filled from the title block, sorted (as the caller
 // judges), geometry attached, positions set.
-void DrawSectionRow(const SpcStyleSection& section, const SpcTuningSection* tuning, bool sorted, ListRowDrawing& drawing);
+void DrawSectionRow(const SpcStyleSection& section, const SpcTuningSection* tuning, bool sorted,
+                    ListRowDrawing& drawing);

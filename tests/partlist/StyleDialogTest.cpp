@@ -146,6 +146,35 @@ TEST_F(StyleDialog, OkNeedsANameAndWritesBothDeletionBits) {
     EXPECT_EQ(style.tuning.options[0], 0x80);
 }
 
+// A byte keeps the executions and a word the first position: a number beyond them is refused with
+// the range's message, never stored wrapped (300 would be 44, 70000 would be 4464).
+TEST_F(StyleDialog, CountsOutOfTheirRangeAreRefused) {
+    struct Case {
+        int id;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {{593, "300", "200"}, {602, "70000", "30000"}, {593, "0", "1"}, {602, "-5", "7"}};
+    for (const Case& c : cases) {
+        velmar::platform::ClearMessageBoxes();
+        style.name = "Стиль";
+        style.kind = 1; // group A: the executions can be typed
+        style.tuning.executions = 3, style.tuning.startPosition = 2;
+        QueueDialogScript([&c](DialogUser& u) {
+            u.Type(c.id, c.typed);
+            u.Press(1);
+            EXPECT_FALSE(u.Dialog().HasEnded()) << c.typed;
+            u.Type(c.id, c.kept);
+            u.Press(1);
+        });
+        ASSERT_EQ(Run(), IDOK);
+        ASSERT_EQ(BoxTexts().size(), 1u) << c.typed;
+        EXPECT_NE(BoxTexts()[0].find(c.id == 593 ? "от 1 до 255" : "от 1 до 30000"), std::string::npos);
+        EXPECT_EQ(c.id == 593 ? int(style.tuning.executions) : int(style.tuning.startPosition), std::atoi(c.kept));
+        EXPECT_EQ(c.id == 593 ? int(style.tuning.startPosition) : int(style.tuning.executions), c.id == 593 ? 2 : 3);
+    }
+}
+
 TEST_F(StyleDialog, DefaultColumnsFromTheTitleBlock) {
     WithLayouts();
     style.columns.Add(new SpcStyleColumn("старая", sct_Name, 1, svt_String));

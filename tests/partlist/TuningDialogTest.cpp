@@ -103,6 +103,30 @@ TEST_F(TuningDialog, OkStoresOnlyWhatChanged) {
     EXPECT_EQ(style.tuning.modified, 1);
 }
 
+// The tuning's executions are a byte and its first position a word: typed beyond them, the range's
+// message refuses them and nothing wrapped is stored.
+TEST_F(TuningDialog, CountsOutOfTheirRangeAreRefused) {
+    style.kind = 2; // group B: the executions can be typed
+    style.tuning.executions = 3, style.tuning.startPosition = 2;
+    QueueDialogScript([](DialogUser& u) {
+        u.Type(893, "300");
+        u.Press(1);
+        EXPECT_FALSE(u.Dialog().HasEnded());
+        u.Type(893, "255");
+        u.Type(898, "70000");
+        u.Press(1);
+        EXPECT_FALSE(u.Dialog().HasEnded());
+        u.Type(898, "30000");
+        u.Press(1);
+    });
+    ASSERT_EQ(Run(), IDOK);
+    ASSERT_EQ(BoxTexts().size(), 2u);
+    EXPECT_NE(BoxTexts()[0].find("от 1 до 255"), std::string::npos);
+    EXPECT_NE(BoxTexts()[1].find("от 1 до 30000"), std::string::npos);
+    EXPECT_EQ(style.tuning.executions, 255);
+    EXPECT_EQ(style.tuning.startPosition, 30000);
+}
+
 TEST_F(TuningDialog, BlockOptionsFollowVariantAndExecutions) {
     style.columns.Add(new SpcStyleColumn("Кол.", sct_Quantity, 0, svt_Integer));
     struct Case {
