@@ -2,7 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
-#include <strings.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -13,7 +13,13 @@ std::string FullFileName(const char* path) {
 }
 
 bool SameFileName(const char* a, const char* b) {
-    return a && b && strcasecmp(FullFileName(a).c_str(), FullFileName(b).c_str()) == 0;
+    if (!a || !b) return false;
+    // Two names of one file (links, "..", another spelling of the folder) are one file; names that
+    // differ only in case are two files here.
+    struct stat first, second;
+    if (stat(a, &first) == 0 && stat(b, &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return FullFileName(a) == FullFileName(b);
 }
 
 bool IsFileExist(const char* path) {

@@ -3,7 +3,8 @@
 // The host's file-name services as the document modules use them.
 #include "hostapi/docs/VelmarDocument.h"
 
-// True when both names name the same file (the window system's rule: letter case aside).
+// True when both names name the same file: by the file's identity where both exist, else by the
+// full names, letter case counting.
 bool SameFileName(const char* a, const char* b);
 // The full, normalised name of a file (empty for null).
 std::string FullFileName(const char* path);

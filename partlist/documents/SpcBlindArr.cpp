@@ -11,7 +11,6 @@
 #include "partlist/documents/SpcResources.h"
 
 #include <memory>
-#include <strings.h>
 
 // Made at load in this order and destroyed in the reverse one: the companions go first and close
 // their windowless editors while editArr still stands.
@@ -23,10 +22,6 @@ namespace {
 
 // The saved current-document state of the one WillActivate in progress.
 std::unique_ptr<GrSaveActInfo> activation;
-
-bool SameName(const std::string& a, const char* b) {
-    return b && strcasecmp(a.c_str(), b) == 0;
-}
 
 } // namespace
 
@@ -145,7 +140,7 @@ int SpcBlindArr::CheckDocEditorInWork(const char* fileName, unsigned char kind) 
         const bool graphic = e->item->docType == sdt_Drawing || e->item->docType == sdt_Fragment;
         const bool model = e->item->docType == sdt_Part || e->item->docType == sdt_Assembly;
         if ((kind == 1 && !graphic) || (kind == 2 && !model)) continue;
-        if (!SameName(e->item->fileName, fileName)) continue;
+        if (!SameFileName(e->item->fileName.c_str(), fileName)) continue;
         if ((e->Is2D() && e->IsEditorValid()) || e->Is3D()) return int(i);
         editArr.RemoveAt(i, DeleteItem);
         return -1;
@@ -238,7 +233,7 @@ GrDocumentVisualEditor* SpcBlindArr::GetGrDocumentVisualEditor(GrDocument* docum
 
 int SpcBlindArr::SaveBlindEdit(const char* fileName, bool keepSwitch) {
     for (uint32_t i = 0; fileName && i < editArr.count; ++i)
-        if (SameName(editArr[i]->item->fileName, fileName)) {
+        if (SameFileName(editArr[i]->item->fileName.c_str(), fileName)) {
             if (!editArr[i]->visible) editArr[i]->SaveEdit(keepSwitch);
             return int(i);
         }
@@ -256,7 +251,7 @@ void SpcBlindArr::CloseBlindEdit(BlindEditor& editor) {
 
 int SpcBlindArr::CloseBlindEdit(const char* fileName) {
     for (uint32_t i = 0; fileName && i < editArr.count; ++i)
-        if (SameName(editArr[i]->item->fileName, fileName)) {
+        if (SameFileName(editArr[i]->item->fileName.c_str(), fileName)) {
             CloseBlindEdit(*editArr[i]);
             return int(i);
         }
@@ -269,7 +264,7 @@ void SpcBlindArr::CloseBlindDocs(PArray<SpcDocumentItem>& items) {
         BlindEditor* found = nullptr;
         for (uint32_t j = 0; j < editArr.count && !found; ++j) {
             BlindEditor* e = editArr[j];
-            if (SameName(e->item->fileName, item->fileName.c_str()) && (!e->Is3D() || e->item->d3Document == item->d3Document))
+            if (SameFileName(e->item->fileName.c_str(), item->fileName.c_str()) && (!e->Is3D() || e->item->d3Document == item->d3Document))
                 found = e;
         }
         if (found) found->closingByList = true;
