@@ -138,7 +138,10 @@ bool DocSpcDescriptionEditor::ClearSheet(const char* specName, SpcDocumentItem& 
     CmSpcDescription* d = SpcBlindArr::GetDocDescription(false, description->styleLibrary, description->styleNumber,
                                                          sheet, *owner, true, &editor, nullptr);
     if (!d || d->OwnerName().empty()) return false;
-    if (!anyOwner && !SameOwnerExactly(d->OwnerName(), specName)) return false;
+    // Only this list's own description is cleared: another list's lines are that list's (a copy of
+    // a list names the drawing too). Any owner only relaxes the name to the file it names.
+    const bool own = anyOwner ? SameFileName(d->OwnerName().c_str(), specName) : SameOwnerExactly(d->OwnerName(), specName);
+    if (!own) return false;
     d->SetOwnerName(nullptr);
     d->Numbered(&d->numberedObjects, &d->numberedComments);
     if (editor) editor->SetModified(true);
