@@ -106,8 +106,10 @@ bool BlindEditor::SelectGroupIsEmpty() {
 void BlindEditor::DeleteSpcObject(SpcObject& object) {
     if (Is2D()) {
         editor->DeleteSpcObject(object, nullptr, 1, true);
-    } else if (Is3D() && !object.model.empty()) {
-        ModelDeleteRecord record{&object, &object.model};
+    } else if (Is3D()) {
+        // An object without a component is the model's too: left there, reading the model again
+        // brings its line back.
+        ModelDeleteRecord record{&object, object.model.empty() ? nullptr : &object.model};
         SendModelOperation(moDeleteGeometry, &record);
     }
 }

@@ -191,8 +191,11 @@ TEST_F(Synchronisation, OwnershipIsCheckedAfterReading) {
         {"other.vdoc", {IDYES}, {8049}, 2},
         // No owner: the question 8050.
         {nullptr, {IDNO}, {8050}, 1},
-        // The owner named in other letter case is the same file: no question.
-        {"LIST.VDOC", {}, {}, 2},
+        // Another spelling of the same file is the same owner: no question.
+        {"./sub/../list.vdoc", {}, {}, 2},
+        {"link.vdoc", {}, {}, 2},
+        // A name in other letter case is another file here: it asks as for another list.
+        {"LIST.VDOC", {IDNO}, {8049}, 1},
     };
     for (const Case& c : cases) {
         std::string text = sheetA;
@@ -202,6 +205,9 @@ TEST_F(Synchronisation, OwnershipIsCheckedAfterReading) {
                          (c.dropped ? " dropped" : ""));
         Write("a.vdoc", text), Write("b.vdoc", sheetB);
         std::string path = Write("list.vdoc", partsList);
+        std::error_code ignored;
+        std::filesystem::create_directory(Path("sub"), ignored);
+        std::filesystem::create_symlink(path, Path("link.vdoc"), ignored);
         velmar::platform::ClearMessageBoxes();
         for (int answer : c.answers) velmar::platform::QueueMessageBoxAnswers({answer});
         SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
@@ -215,6 +221,38 @@ TEST_F(Synchronisation, OwnershipIsCheckedAfterReading) {
 
 // A drawing whose author locked its parts lists is read into the list but never changed or
 // written by it, nor named among the changed documents.
+// A copy of a parts list names the drawings of the original. Opened, the copy asks whether to take
+// them over; answered No it drops them from itself but leaves the original's lines in the drawing,
+// and the original then opens as it was.
+TEST_F(Synchronisation, ACopyOfAListLeavesTheOriginalsDrawingAlone) {
+    const std::string a = Write("a.vdoc", sheetA), b = Write("b.vdoc", sheetB);
+    std::string path = Write("list.vdoc", partsList);
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+    CloseAll();
+    SpcBlindArr::editArr.Flush(DeleteItem);
+    const std::string drawingA = Slurp(a), drawingB = Slurp(b);
+    std::string copy = Path("copy.vdoc");
+    std::filesystem::copy_file(path, copy);
+    velmar::platform::ClearMessageBoxes();
+    velmar::platform::QueueMessageBoxAnswers({IDNO, IDNO});
+    doc = EDITSPECIFICATIONDOCUMENT(copy.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(BoxIds(), (std::vector<unsigned>{8049, 8049}));
+    EXPECT_TRUE(doc->description.editedSheets.empty());
+    ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(copy.c_str()));
+    CloseAll();
+    SpcBlindArr::editArr.Flush(DeleteItem);
+    EXPECT_EQ(Slurp(a), drawingA);
+    EXPECT_EQ(Slurp(b), drawingB);
+    velmar::platform::ClearMessageBoxes();
+    doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{});
+    EXPECT_EQ(doc->description.objects.size(), 3u);
+}
+
 TEST_F(Synchronisation, ALockedDrawingIsReadButLeftAsItIs) {
     const std::string a = Write("a.vdoc", std::string(sheetA) + "partlist-locked\n"),
                       b = Write("b.vdoc", sheetB);
@@ -330,19 +368,24 @@ model "unit.stp"
 partlist "eskd.lyt" 1 owner "list.vdoc"
 object 5 10 "U.00" "Unit" 1 model "unit.stp"
 object 6 10 "U.01" "Frame" 1 model "frame.stp"
+object 8 10 "U.02" "Cover" 1
 )");
     std::string path = Write("list.vdoc", listWithModel);
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
     ASSERT_TRUE(doc);
     DocSpcDescription& d = doc->description;
-    auto* line = const_cast<SpcObject*>(Line(*doc, "U.00"));
-    ASSERT_TRUE(line);
-    SpcBlindArr::spcArr[0]->descriptionEditor->DeleteCopies(*line);
-    d.objects.erase(d.objects.begin() + (line - d.objects.data()));
+    // One line stands for a component, the other for none: both leave the model.
+    for (const char* gone : {"U.00", "U.02"}) {
+        auto* line = const_cast<SpcObject*>(Line(*doc, gone));
+        ASSERT_TRUE(line) << gone;
+        SpcBlindArr::spcArr[0]->descriptionEditor->DeleteCopies(*line);
+        d.objects.erase(d.objects.begin() + (line - d.objects.data()));
+    }
     d.objectsChanged = true;
     ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
     auto model = Read(m);
     EXPECT_FALSE(Description(*model)->FindObj(5, true));
+    EXPECT_FALSE(Description(*model)->FindObj(8, true));
     EXPECT_TRUE(Description(*model)->FindObj(6, true));
     // Read again, the parts list does not get the line back from the model.
     CloseAll();
@@ -350,6 +393,7 @@ object 6 10 "U.01" "Frame" 1 model "frame.stp"
     doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
     ASSERT_TRUE(doc);
     EXPECT_FALSE(Line(*doc, "U.00"));
+    EXPECT_FALSE(Line(*doc, "U.02"));
     EXPECT_TRUE(Line(*doc, "U.01"));
 }
 
