@@ -380,6 +380,8 @@ void ACISEdge::BuildSharedEdge(GConverter& converter, ACISCoEdge& coedgeRecord, 
     }
     first->CreateModel(converter);
     other->CreateModel(converter);
+    // A pair whose coedges did not both take the edge would be built again on the next request.
+    if (first->orientedEdge && other->orientedEdge) ++pairsBuilt;
     curveEdge->Release();
     curveEdge = nullptr;
 }

@@ -49,6 +49,8 @@ public:
     std::uint8_t sense;
     // Export: the curve is written bounded.
     std::uint8_t bounded;
+    // Import: the pairs of a non-manifold edge's coedges built so far, one per request.
+    std::uint32_t pairsBuilt = 0;
 
 private:
     void BuildBoundaryEdge(GConverter& converter, ACISCoEdge& coedgeRecord, MbVertex& v1, MbVertex& v2,

@@ -388,9 +388,16 @@ ACISSurfaceType* ACISCoEdge::BuildFaceSurface(GConverter& converter) {
 
 void ACISCoEdge::CreateModel(GConverter& converter) {
     if (orientedEdge || !InList(converter, edge)) return;
-    ACISEdge* edgeRecord = BuildRecord<ACISEdge>(converter, edge);
-    // Building the edge builds its coedges too.
-    if (orientedEdge || !edgeRecord || !edgeRecord->curveEdge) return;
+    ACISEdge* edgeRecord = FindRecord<ACISEdge>(converter, edge);
+    if (!edgeRecord) return;
+    // Building the edge builds its coedges too. A non-manifold edge builds one pair of its ring per
+    // request, in ring order, and keeps no kernel edge between requests: a coedge asked first by its
+    // loop asks on until its own pair is built, or no further pair can be.
+    for (std::uint32_t pairs = edgeRecord->pairsBuilt;; pairs = edgeRecord->pairsBuilt) {
+        edgeRecord->CreateModel(converter);
+        if (orientedEdge || edgeRecord->curveEdge || edgeRecord->pairsBuilt == pairs) break;
+    }
+    if (orientedEdge || !edgeRecord->curveEdge) return;
     orientedEdge = AddRefItem(new MbOrientedEdge(*edgeRecord->curveEdge, sense));
     ownsModel = 1;
     if (const MbCurve* onSurface = edgeRecord->ParameterCurveOf(*this))

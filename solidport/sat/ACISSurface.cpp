@@ -131,6 +131,12 @@ void ACISSurfaceType::WriteSense(ACISConverter& converter, bool reversed) const 
         converter.WriteWord(reversed ? ACISWord::reverse_v : ACISWord::forward_v);
 }
 
+bool ACISSurfaceType::WriteNullSurface(ACISConverter& converter) const {
+    if (surface) return false;
+    converter.WriteWord(ACISWord::null_surface);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Plane
 
@@ -153,6 +159,7 @@ ACISPlane::ACISPlane(MbSurface& face, MbSurface& plane) { SetSurfaces(face, plan
 
 void ACISPlane::WriteRecordData(GConverter& converter) {
     ACISConverter& sat = SAT(converter);
+    if (WriteNullSurface(sat)) return;
     const MbPlacement3D& placement = static_cast<const MbPlane*>(surface)->GetPlacement();
     sat.WritePoint(placement.origin);
     // The placement's own Z where it is the normal, so that a plane read back writes it unchanged.
@@ -258,10 +265,7 @@ ACISCone::~ACISCone() { delete baseEllipse; }
 
 void ACISCone::WriteRecordData(GConverter& converter) {
     ACISConverter& sat = SAT(converter);
-    if (!surface) {
-        sat.WriteWord(ACISWord::null_surface);
-        return;
-    }
+    if (WriteNullSurface(sat)) return;
     baseEllipse->WriteRecordData(converter);
     sat.WriteReal(sine);
     sat.WriteReal(cosine);
@@ -310,6 +314,7 @@ ACISSphere::ACISSphere(MbSurface& face, MbSphereSurface& sphere) {
 
 void ACISSphere::WriteRecordData(GConverter& converter) {
     ACISConverter& sat = SAT(converter);
+    if (WriteNullSurface(sat)) return;
     const auto& sphere = static_cast<const MbSphereSurface&>(*surface);
     const MbPlacement3D& placement = sphere.GetPlacement();
     sat.WritePoint(placement.origin);
@@ -361,6 +366,7 @@ ACISTorus::ACISTorus(MbSurface& face, MbTorusSurface& torus) {
 
 void ACISTorus::WriteRecordData(GConverter& converter) {
     ACISConverter& sat = SAT(converter);
+    if (WriteNullSurface(sat)) return;
     const auto& torus = static_cast<const MbTorusSurface&>(*surface);
     const MbPlacement3D& placement = torus.GetPlacement();
     sat.WritePoint(placement.origin);

@@ -66,6 +66,9 @@ protected:
                        MbPlacement3D& placement);
     // The sense of plane, sphere and torus: from version 200 the words forward_v and reverse_v.
     void WriteSense(ACISConverter& converter, bool reversed) const;
+    // A record read without a kernel surface (a zero normal, pole or base curve) has no data to
+    // write: it is written as null_surface, and true is returned.
+    bool WriteNullSurface(ACISConverter& converter) const;
 };
 
 class ACISPlane : public ACISSurfaceType {

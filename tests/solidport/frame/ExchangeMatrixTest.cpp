@@ -91,6 +91,12 @@ const std::vector<KnownCell> kKnown = {
     {"trj6_as1-pe-203.stp", "IGES-surf", "occt",
      "the assembly's solids meet at edges, and the sewing of all the file's trimmed surfaces at once "
      "joins them (2 solids of 18)"},
+    {"part04.features.sat", "IGES-surf", "ours",
+     "a part and its features, solids that meet at faces: the sewing of all the file's trimmed surfaces "
+     "at once joins them (16 solids of 20)"},
+    {"part04.features.sat", "IGES-surf", "occt",
+     "a part and its features, solids that meet at faces: the sewing of all the file's trimmed surfaces "
+     "at once joins them (7 solids of 20)"},
     // The further samples, written as IGES only.
     {"CTS17806-38038.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
     {"OCC131-1.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
@@ -281,7 +287,7 @@ std::vector<fs::path> SamplesIn(std::initializer_list<const char*> folders,
 }
 
 std::vector<fs::path> Samples() {
-    return SamplesIn({"sat", "sat_twins", "step", "iges", "xt"},
+    return SamplesIn({"sat", "sat_twins", "more/sat", "step", "iges", "xt"},
                      {".sat", ".stp", ".step", ".igs", ".iges", ".x_t", ".xmt_txt"});
 }
 

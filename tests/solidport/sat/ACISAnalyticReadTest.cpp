@@ -73,3 +73,30 @@ TEST(ACISAnalyticRead, ConeVRangeEndsAtTheApex) {
 }
 
 } // namespace
+
+// A record read without a kernel surface (a zero normal, a token that is no number, no tube, a
+// cone without cosine) is written as null_surface and nothing else.
+TEST(ACISAnalyticRead, RecordWithoutSurfaceWritesNullSurface) {
+    const struct {
+        const char* text;
+        std::function<std::unique_ptr<ACISSurfaceType>(ACISConverter&)> read;
+    } cases[] = {
+        {"1 2 3 0 0 0 1 0 0 forward_v I I I I ",
+         [](ACISConverter& c) { return std::make_unique<ACISPlane>(c); }},
+        {"0 0 0 two 1 0 0 0 0 1 forward_v I I I I ",
+         [](ACISConverter& c) { return std::make_unique<ACISSphere>(c); }},
+        {"0 0 0 0 0 1 5 0 1 0 0 forward_v I I I I ",
+         [](ACISConverter& c) { return std::make_unique<ACISTorus>(c); }},
+        {"0 0 0 0 0 1 2 0 0 1 I I 1 0 forward I I I I ",
+         [](ACISConverter& c) { return std::make_unique<ACISCone>(c); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SatFieldReader reader(std::string(c.text) + "#", 200);
+        const std::unique_ptr<ACISSurfaceType> record = c.read(*reader);
+        ASSERT_EQ(record->surface, nullptr);
+        SatFieldWriter writer(200);
+        record->WriteRecordData(*writer);
+        EXPECT_EQ(writer.Text(), "null_surface ");
+    }
+}

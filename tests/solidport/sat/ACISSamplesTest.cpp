@@ -10,10 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -300,6 +301,37 @@ TEST(ACISSamples, FittedEdgeCurvesOnCylinders) {
         }
     }
     EXPECT_EQ(curved, 9);
+}
+
+// A file of 20 bodies (version 6.0, a part and its features) whose body of 12 faces has an edge
+// shared by four faces, the loop of the ring's last coedge asking for it first. Every body comes
+// in valid with the faces the file gives its shell, and the one box among them has the volume of
+// its corner points (0.0408178 by 0.0480568 by 0.005715).
+TEST(ACISSamples, FeaturesOfAPartComeInWhole) {
+    const std::string path = std::string(VELMAR_SAMPLES_DIR) + "/more/sat/part04.features.sat";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+    SatFile file(SatFile::Text(path));
+    EXPECT_TRUE(file.Import());
+    EXPECT_EQ(file.LogText(), "");
+    ASSERT_EQ(file.lumps.count, 20u);
+    // The face records of each of the file's shells.
+    std::vector<std::size_t> expectedFaces = {46, 6, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 8, 6, 22, 14, 8, 12};
+    std::vector<std::size_t> faces;
+    double largest = 0;
+    for (std::uint32_t i = 0; i < file.lumps.count; ++i) {
+        const MbSolid& solid = *file.lumps[i].solid;
+        faces.push_back(solid.GetFacesCount());
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << i << ": " << reason;
+        double volume = 0, area = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+        EXPECT_GT(volume, 0) << i;
+        largest = std::max(largest, volume);
+    }
+    std::sort(faces.begin(), faces.end());
+    std::sort(expectedFaces.begin(), expectedFaces.end());
+    EXPECT_EQ(faces, expectedFaces);
+    EXPECT_NEAR(largest, 0.0408178 * 0.0480568 * 0.005715, 1e-9 * largest);
 }
 
 } // namespace

@@ -68,22 +68,26 @@ TEST(ACISTopology, ShellChainThatComesBackEnds) {
 }
 
 // One edge used by four faces: its coedges are paired in ring order, each with the next one of
-// opposite sense, and every pair gets a kernel edge of its own.
+// opposite sense, and every pair gets a kernel edge of its own, whichever record asks first: the
+// edge, or (loops last in the file) the loop of the ring's last coedge, whose pair is the second.
 TEST(ACISTopology, NonManifoldEdgeSplitsIntoPairs) {
-    SatFile file(SatFile::Fixture("nonmanifold_ring.sat"));
-    EXPECT_TRUE(file.Import()) << file.LogText();
-    ASSERT_EQ(file.lumps.count, 1u);
-    const MbSolid& solid = *file.lumps[0].solid;
-    ASSERT_EQ(solid.GetFacesCount(), 4u);
-    const MbCurveEdge* edges[4];
-    for (std::size_t i = 0; i < 4; ++i) {
-        ASSERT_EQ(solid.GetFace(i)->GetLoopsCount(), 1u);
-        ASSERT_EQ(solid.GetFace(i)->GetLoop(0)->GetEdgesCount(), 1u);
-        edges[i] = &solid.GetFace(i)->GetLoop(0)->GetOrientedEdge(0)->GetCurveEdge();
+    for (const char* fixture : {"nonmanifold_ring.sat", "nonmanifold_loop_first.sat"}) {
+        SCOPED_TRACE(fixture);
+        SatFile file(SatFile::Fixture(fixture));
+        EXPECT_TRUE(file.Import()) << file.LogText();
+        ASSERT_EQ(file.lumps.count, 1u);
+        const MbSolid& solid = *file.lumps[0].solid;
+        ASSERT_EQ(solid.GetFacesCount(), 4u);
+        const MbCurveEdge* edges[4];
+        for (std::size_t i = 0; i < 4; ++i) {
+            ASSERT_EQ(solid.GetFace(i)->GetLoopsCount(), 1u);
+            ASSERT_EQ(solid.GetFace(i)->GetLoop(0)->GetEdgesCount(), 1u);
+            edges[i] = &solid.GetFace(i)->GetLoop(0)->GetOrientedEdge(0)->GetCurveEdge();
+        }
+        EXPECT_EQ(edges[0], edges[1]);
+        EXPECT_EQ(edges[2], edges[3]);
+        EXPECT_NE(edges[0], edges[2]);
     }
-    EXPECT_EQ(edges[0], edges[1]);
-    EXPECT_EQ(edges[2], edges[3]);
-    EXPECT_NE(edges[0], edges[2]);
 }
 
 // An edge used by three coedges of one sense cannot be paired.
