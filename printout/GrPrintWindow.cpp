@@ -5,6 +5,7 @@
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Keyboard.h"
 #include "hostapi/owl/Messages.h"
+#include "hostapi/owl/TGadgetWindow.h"
 #include "hostapi/platform/MessageBox.h"
 #include "hostapi/platform/TextFormat.h"
 #include "hostapi/win/Gdi.h"
@@ -278,6 +279,10 @@ void GrPrintWindow::SetCurrentDoc(int index, bool commit, bool noRedraw) {
 void GrPrintWindow::CommitWork(bool noRedraw) {
     SArray<DocInfo>& docs = layout.docs;
     const TRect oldRect = DocRect(docs[unsigned(curDoc)]);
+    // The cursor is shown again for what now lies under it.
+    POINT cursor;
+    GetCursorPos(&cursor);
+    SetCursorPos(cursor.x, cursor.y);
     if (nodeCorner != -1) {
         SnapToNode(work, nodeCorner, nodeCol, nodeRow, layout.pageWidth, layout.pageHeight, ObjsOpt::opt.sheetOffset);
         nodeCorner = nodeRow = nodeCol = -1;
@@ -387,8 +392,9 @@ void GrPrintWindow::SetDocScale(double s) {
         statBar->SetScale(s);
     }
     if (layout.IsMultiPageDoc(unsigned(curDoc))) {
+        // Every sheet of the document takes the scale; work starts again from its record.
         layout.FullScaleDocument(unsigned(curDoc), s);
-        work.scale = s;
+        work = layout.docs[unsigned(curDoc)];
         Invalidate(true);
     } else {
         work.scale = s;
@@ -479,6 +485,11 @@ void GrPrintWindow::InvertFocusFrame(HDC onto) {
 }
 
 void GrPrintWindow::UpdateSheetState() {
+    // The host's tool bar shows the sheet-mode button pressed while the preview is in sheet mode.
+    ItFrame* main = GetItMainWindow();
+    if (auto* bar = main ? dynamic_cast<TGadgetWindow*>(main->ChildWithId(HostToolBarId)) : nullptr)
+        if (TButtonGadget* button = bar->GadgetWithId(CmSheetModeId))
+            button->SetButtonState(docMode ? TButtonGadget::Up : TButtonGadget::Down);
     if (!docMode && curSheet >= SheetCount()) {
         InvertFocusFrame();
         curSheet = 0;

@@ -111,7 +111,8 @@ public:
     int CursorCode() const { return cursorCode_; }
 
     void CmPrint();
-    void CmPrinterSetup();
+    // The setup's answer, which the host's printer-setup entry returns while the preview is active.
+    int CmPrinterSetup();
     void CmOutputSettings();
     void CmFitScale();
     void CmFilters();

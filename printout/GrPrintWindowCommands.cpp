@@ -26,11 +26,13 @@ void GrPrintWindow::CmPrint() {
     GrPrinter::Print(copy, nullptr, true);
 }
 
-void GrPrintWindow::CmPrinterSetup() {
+int GrPrintWindow::CmPrinterSetup() {
     const double oldW = layout.pageWidth, oldH = layout.pageHeight;
-    if (GrPrinter::Setup() != 1) return;
+    const int result = GrPrinter::Setup();
+    if (result != 1) return result;
     ApplyPrinterPage(oldW, oldH);
     ComputeSnapDistance();
+    return result;
 }
 
 void GrPrintWindow::ApplyPrinterPage(double oldW, double oldH) {

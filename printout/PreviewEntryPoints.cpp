@@ -46,8 +46,9 @@ void DestroyAll(SArray<DocInfo>& records) {
 
 void AppendRecord(SArray<DocInfo>& records, VelmarDocument* doc, void* view, int sheet, MbRect bounds,
                   const char* name, const MbRect* clip, bool owns) {
+    // A window's area comes as the clip rectangle only: the document starts whole, and the user
+    // switches to the area in the preview.
     new (records.AddEmpty()) DocInfo(doc, view, sheet, bounds, 1.0, name, clip, owns, doc->DocFirstSheet());
-    if (clip) records[records.count - 1].clipOn = 1;
 }
 
 void CheckRecords(SArray<DocInfo>& records, double pageW, double pageH) {
@@ -80,7 +81,6 @@ void GatherWindowRecords(PrChildClient& window, SArray<DocInfo>& records, bool i
         if (isActive && doc->DocSheetCount() == 1) {
             MbRect b = doc->SheetRect(0);
             records[i].Set(doc, info.view, 0, b, 1.0, title.c_str(), clip, false, doc->DocFirstSheet());
-            if (clip) records[i].clipOn = 1;
         }
         return;
     }

@@ -104,6 +104,11 @@ template <class T>
 TResponseTableEntry<T> EvCommand(UINT id, void (T::*f)()) {
     return {WM_COMMAND, id, 0, [f](T& t, WPARAM, LPARAM) { return (t.*f)(), LRESULT(0); }};
 }
+// A command whose handler answers the sender: int T::f().
+template <class T>
+TResponseTableEntry<T> EvCommand(UINT id, int (T::*f)()) {
+    return {WM_COMMAND, id, 0, [f](T& t, WPARAM, LPARAM) { return LRESULT((t.*f)()); }};
+}
 // A command whose handler takes its id: void T::f(UINT).
 template <class T>
 TResponseTableEntry<T> EvCommandWithId(UINT id, void (T::*f)(UINT)) {

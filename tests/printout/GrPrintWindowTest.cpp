@@ -9,6 +9,7 @@
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Keyboard.h"
 #include "hostapi/owl/Messages.h"
+#include "hostapi/owl/TGadgetWindow.h"
 #include "hostapi/owl/TMenu.h"
 #include "hostapi/textkit/DocumentChoice.h"
 #include "printout/GrPreviewStatBar.h"
@@ -167,6 +168,64 @@ TEST_F(GrPrintWindowTest, ArrowsEditTheWorkingCopyUntilEnterOrEsc) {
     // Shift with an arrow scales: (100 * 1 + 12.5) / 100.
     Key(*w, VK_RIGHT, true);
     EXPECT_DOUBLE_EQ(w->work.scale, 1.125);
+}
+
+TEST_F(GrPrintWindowTest, ACommitShowsTheCursorAgainAndADiscardDoesNot) {
+    AddDoc(100, 100);
+    auto w = Open();
+    const auto shown = [] { return velmar::owl::ShownCursors().size(); };
+    Key(*w, VK_RIGHT);
+    std::size_t before = shown();
+    Key(*w, VK_ESCAPE);
+    EXPECT_EQ(shown(), before);
+    Key(*w, VK_RIGHT);
+    before = shown();
+    Key(*w, VK_RETURN);
+    EXPECT_EQ(shown(), before + 1);
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].x, 5);
+}
+
+TEST_F(GrPrintWindowTest, AScaleForEverySheetStartsTheWorkingCopyAgainFromItsRecord) {
+    // One document of two sheets: two records; the first moved but not committed.
+    docs.push_back(std::make_unique<GrDocument>());
+    GrDocument& d = *docs.back();
+    d.AddSheet(100, 100);
+    d.AddSheet(100, 100);
+    for (int s = 0; s < 2; ++s) {
+        MbRect r = d.SheetRect(s);
+        new (records.AddEmpty()) DocInfo(&d, nullptr, s, r, 1.0, "two", nullptr, false, 1);
+    }
+    auto w = Open();
+    Key(*w, VK_RIGHT);
+    ASSERT_DOUBLE_EQ(w->work.x, 5);
+    ASSERT_TRUE(w->statBar->Enter(7120, "2"));
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].scale, 2);
+    EXPECT_DOUBLE_EQ(w->layout.docs[1].scale, 2);
+    EXPECT_DOUBLE_EQ(w->work.scale, 2);
+    // The move was dropped with the working copy.
+    EXPECT_DOUBLE_EQ(w->work.x, 0);
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].x, 0);
+}
+
+TEST_F(GrPrintWindowTest, TheHostsToolBarShowsTheSheetModeButtonPressedInSheetMode) {
+    ItFrame main(nullptr, "main", new TMDIClient());
+    auto* bar = new TGadgetWindow(&main, HostToolBarId);
+    bar->AddButton(7141);
+    TButtonGadget& sheets = bar->AddButton(7152);
+    GetApplicationObject()->SetMainWindow(&main);
+    main.Create();
+    AddDoc(300, 100); // two sheets across
+    {
+        auto w = Open();
+        EXPECT_EQ(sheets.GetButtonState(), TButtonGadget::Up);
+        Command(*w, 7152);
+        EXPECT_EQ(sheets.GetButtonState(), TButtonGadget::Down);
+        EXPECT_EQ(bar->GadgetWithId(7141)->GetButtonState(), TButtonGadget::Up);
+        Key(*w, VK_ESCAPE);
+        EXPECT_TRUE(w->docMode);
+        EXPECT_EQ(sheets.GetButtonState(), TButtonGadget::Up);
+    }
+    GetApplicationObject()->SetMainWindow(nullptr);
 }
 
 TEST_F(GrPrintWindowTest, RotationsComeBackAfterAFullTurn) {

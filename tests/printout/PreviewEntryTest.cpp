@@ -15,6 +15,7 @@
 #include "printout/GrSelect.h"
 #include "printout/PreviewContainerInfo.h"
 #include "printout/PrintEnabler.h"
+#include "printout/printout.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,33 @@ TEST_F(PreviewEntryTest, TooLargeDocumentsAreScaledToTheLimitOrDropped) {
     velmar::platform::QueueMessageBoxAnswers({IDNO});
     PRINTPREVIEWDOCUMENT();
     EXPECT_EQ(Frame(), nullptr);
+}
+
+TEST_F(PreviewEntryTest, ThePrinterSetupEntryGoesToTheActivePreviewAndReturnsItsAnswer) {
+    velmar::win::InstallPrinter("A3", "velmarpdf", "LPT2:", {420, 297, 300, 300});
+    // 300 mm across: two A4 sheets, one A3 sheet.
+    velmar::host::QueueFileSelection({Drawing("wide.vdoc", 1, 300, 100)});
+    PRINTPREVIEWDOCUMENT();
+    ASSERT_NE(Frame(), nullptr);
+    GrPrintWindow* w = Frame()->Preview();
+    ASSERT_DOUBLE_EQ(w->layout.pageWidth, 210);
+    EXPECT_EQ(w->layout.sheetMap.cols, 2u);
+    EXPECT_DOUBLE_EQ(w->snapDist2, 52.5 * 52.5);
+    // The warning of the first setup, then the A3 printer chosen in the dialog.
+    velmar::platform::QueueMessageBoxAnswers({IDOK});
+    velmar::win::QueuePrintDialogAnswer({true, "A3"});
+    EXPECT_EQ(PRINTERSETUP(), 1);
+    EXPECT_EQ(velmar::win::PrintDialogRuns(), 1);
+    EXPECT_EQ(GrPrinter::Get()->data->Device(), "A3");
+    EXPECT_DOUBLE_EQ(w->layout.pageWidth, 420);
+    EXPECT_DOUBLE_EQ(w->layout.pageHeight, 297);
+    EXPECT_EQ(w->layout.sheetMap.cols, 1u);
+    EXPECT_EQ(w->layout.sheetMap.rows, 1u);
+    EXPECT_DOUBLE_EQ(w->snapDist2, 74.25 * 74.25); // 25 % of 297 mm
+    // A cancelled dialog answers 0 and leaves the page.
+    EXPECT_EQ(PRINTERSETUP(), 0);
+    EXPECT_EQ(velmar::win::PrintDialogRuns(), 2);
+    EXPECT_DOUBLE_EQ(w->layout.pageWidth, 420);
 }
 
 TEST_F(PreviewEntryTest, ModalPreviewReturnsWhenItsFrameCloses) {
@@ -454,12 +482,28 @@ TEST_F(WorkWindowsTest, OneDrawingInTwoWindowsNeedsNoChoiceAndTakesTheActiveWind
     const SArray<DocInfo>& docs = Preview()->layout.docs;
     ASSERT_EQ(docs.count, 1u);
     EXPECT_STREQ(docs[0].name, "Plan:2");
-    EXPECT_TRUE(docs[0].clipOn);
+    // The window's area comes along, but the document starts whole; the user switches to the area.
+    EXPECT_FALSE(docs[0].clipOn);
     EXPECT_DOUBLE_EQ(docs[0].clip.x1, 10);
     EXPECT_DOUBLE_EQ(docs[0].clip.y2, 40);
+    Preview()->HandleMessage(WM_COMMAND, 7155);
+    EXPECT_TRUE(docs[0].clipOn);
+    EXPECT_DOUBLE_EQ(docs[0].placedRect().GetWidth(), 50);
     // The host's command before a preview goes to the active window only.
     EXPECT_EQ(second->commands, (std::vector<unsigned>{20032}));
     EXPECT_TRUE(plan->commands.empty());
+}
+
+TEST_F(WorkWindowsTest, AWindowsAreaComesAlongButTheDocumentStartsWhole) {
+    ApGraphWindow* plan = Plan();
+    plan->area = MbRect(10, 5, 40, 25), plan->hasArea = true;
+    PRINTPREVIEWDOCUMENT();
+    ASSERT_NE(Preview(), nullptr);
+    const SArray<DocInfo>& docs = Preview()->layout.docs;
+    ASSERT_EQ(docs.count, 1u);
+    EXPECT_FALSE(docs[0].clipOn);
+    EXPECT_DOUBLE_EQ(docs[0].clip.x2, 40);
+    EXPECT_DOUBLE_EQ(docs[0].placedRect().GetWidth(), 100);
 }
 
 TEST_F(WorkWindowsTest, ADrawingAndATextDocumentAreChosenInTheSelectionDialog) {
