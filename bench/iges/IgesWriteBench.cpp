@@ -1,6 +1,8 @@
 // IGES export of the same solids: our writer against Open CASCADE's IGESControl_Writer, each in
 // its surface form (trimmed surfaces / faces) and its B-rep form (manifold solid B-rep objects).
-// Open CASCADE gets the solids already converted to its shapes, so only the writing is timed.
+// Open CASCADE gets the solids already converted to its shapes, so only the writing is timed. The
+// B-spline-rich parts go side by side in one run, with the ratio of the two CPU times.
+#include "bench/ExportParts.h"
 #include "bench/SolidPlant.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/iges_write/IGESWriter.h"
@@ -50,6 +52,30 @@ void Occt(benchmark::State& state, bool surfaces) {
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     std::filesystem::remove(path);
 }
+
+// Each side writes the part in one form to the same file.
+void PartSideBySide(benchmark::State& state, exportparts::ExportPart& part, bool surfaces) {
+    const std::string path = (exportparts::Folder() / "written.igs").string();
+    IGESControl_Controller::Init();
+    FileNameSource source(path, surfaces, false);
+    exportparts::SideBySide(
+        state, [&] { return WriteIGESFile(source, part.lumps, nullptr, nullptr); },
+        [&] {
+            IGESControl_Writer writer("MM", surfaces ? 0 : 1);
+            writer.AddShape(part.shapes);
+            writer.ComputeModel();
+            return writer.Write(path.c_str());
+        });
+    state.counters["solids"] = double(part.solidCount);
+}
+
+const bool registered =
+    exportparts::RegisterPerPart(
+        "IgesWritePartSurfaces",
+        [](benchmark::State& state, exportparts::ExportPart& part) { PartSideBySide(state, part, true); }) &&
+    exportparts::RegisterPerPart(
+        "IgesWritePartBRep",
+        [](benchmark::State& state, exportparts::ExportPart& part) { PartSideBySide(state, part, false); });
 
 void OursSurfaces(benchmark::State& state) {
     Ours(state, true);

@@ -1,7 +1,9 @@
 // Whole STEP exports of the same solids: ours through the frame's export driver (product data,
 // topology, geometry, the file) beside Open CASCADE's STEPControl_Writer (Transfer and Write, AP203).
-// The solids are those of the sample files and of the large file, each side's own reading of them.
+// The solids are those of the sample files and of the large file, each side's own reading of them;
+// the B-spline-rich parts go side by side in one run, with the ratio of the two CPU times.
 
+#include "bench/ExportParts.h"
 #include "bench/step/StepBenchFiles.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
@@ -100,6 +102,28 @@ void LargeOurs(benchmark::State& state) {
 void LargeOcct(benchmark::State& state) {
     ExportOcct(state, LargeSolids());
 }
+
+// Both sides write the part to the same file, as AP203.
+void PartSideBySide(benchmark::State& state, exportparts::ExportPart& part) {
+    const fs::path path = exportparts::Folder() / "written.stp";
+    Interface_Static::SetCVal("write.step.schema", "AP203");
+    exportparts::SideBySide(
+        state,
+        [&] {
+            FileStream data, log;
+            FileNameSource names(path.string());
+            STEPConverter converter(part.lumps, data, log, nullptr);
+            return converter.Export(&names, nullptr);
+        },
+        [&] {
+            STEPControl_Writer writer;
+            writer.Transfer(part.shapes, STEPControl_AsIs);
+            return writer.Write(path.c_str()) == IFSelect_RetDone;
+        });
+    state.counters["solids"] = double(part.solidCount);
+}
+
+const bool registered = exportparts::RegisterPerPart("StepExportPart", PartSideBySide);
 
 BENCHMARK(SamplesOurs)->Name("StepExportSamples/Ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(SamplesOcct)->Name("StepExportSamples/OpenCascade")->Unit(benchmark::kMillisecond);

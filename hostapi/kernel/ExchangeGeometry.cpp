@@ -4,6 +4,7 @@
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/NearPoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,54 +76,77 @@ void NormalizeParamRegSrf(const MbFace& face, double uRange[2], double vRange[2]
             const MbOrientedEdge& use = *loop.GetOrientedEdge(i);
             const MbCurve* curve2D = use.GetCurve2D();
             const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
-            // The 2D curve runs with the edge's 3D curve parameter.
-            auto at = [&](double t, MbCartPoint& uv) {
+            struct Foot {
+                MbCartPoint uv;
+                double distance = 0.0;
+                bool found = false;
+            };
+            // The 2D curve runs with the edge's 3D curve parameter. Without it each point is
+            // projected from a neighbour's foot, the first over the whole surface.
+            auto at = [&](double t, const Foot* neighbour) {
+                Foot foot;
                 if (curve2D) {
-                    curve2D->PointOn(t, uv);
-                    return true;
+                    curve2D->PointOn(t, foot.uv);
+                    foot.found = true;
+                    return foot;
                 }
                 MbCartPoint3D point;
                 curve.PointOn(t, point);
-                return surface.NearPointProjection(point, uv.x, uv.y, true);
+                const bool beside = neighbour && neighbour->found;
+                if (beside) foot.uv = neighbour->uv;
+                foot.found = NearestPointBeside(surface, point, foot.uv.x, foot.uv.y, true,
+                                                beside ? neighbour->distance : -1.0, foot.distance);
+                // Where a foot past the range is no nearer than one within it (a spline's end
+                // polynomials running on, a side shrunk to a point), the face keeps to the range.
+                if (foot.found && !WithinRange(surface, foot.uv.x, foot.uv.y)) {
+                    Foot inside = foot;
+                    inside.uv.x = std::clamp(inside.uv.x, surface.GetUMin(), surface.GetUMax());
+                    inside.uv.y = std::clamp(inside.uv.y, surface.GetVMin(), surface.GetVMax());
+                    if (NearestPointFrom(surface, point, inside.uv.x, inside.uv.y, false, inside.distance) &&
+                        inside.distance <= foot.distance + Math3D::lengthEpsilon)
+                        foot = inside;
+                }
+                return foot;
+            };
+            auto extend = [&](const Foot& foot) {
+                if (foot.found) Extend(u, foot.uv.x), Extend(v, foot.uv.y);
             };
             double t[samplesPerEdge + 1];
-            MbCartPoint uv[samplesPerEdge + 1];
-            bool found[samplesPerEdge + 1];
+            Foot feet[samplesPerEdge + 1];
             for (int k = 0; k <= samplesPerEdge; ++k) {
                 t[k] = curve.GetTMin() + double(k) / samplesPerEdge * (curve.GetTMax() - curve.GetTMin());
-                found[k] = at(t[k], uv[k]);
-                if (found[k]) Extend(u, uv[k].x), Extend(v, uv[k].y);
+                feet[k] = at(t[k], k ? &feet[k - 1] : nullptr);
+                extend(feet[k]);
             }
             // The samples miss the bulge of an arc between them (a cut plate's round side would
             // stick out of its surface): each coordinate's least and greatest value is sought
             // between the neighbours of the sample that holds it.
             for (int d = 0; d < 2; ++d)
                 for (const double sign : {-1.0, 1.0}) {
-                    auto value = [&](const MbCartPoint& p) { return sign * (d ? p.y : p.x); };
+                    auto value = [&](const Foot& f) { return sign * (d ? f.uv.y : f.uv.x); };
                     int best = -1;
                     for (int k = 0; k <= samplesPerEdge; ++k)
-                        if (found[k] && (best < 0 || value(uv[k]) > value(uv[best]))) best = k;
+                        if (feet[k].found && (best < 0 || value(feet[k]) > value(feet[best]))) best = k;
                     if (best < 0) continue;
                     double a = t[std::max(best - 1, 0)], b = t[std::min(best + 1, samplesPerEdge)];
                     constexpr double golden = 0.6180339887498949;
                     double c = b - golden * (b - a), e = a + golden * (b - a);
-                    MbCartPoint pc, pe;
-                    bool onC = at(c, pc), onE = at(e, pe);
+                    Foot pc = at(c, &feet[best]), pe = at(e, &feet[best]);
                     // The bracket shrinks to 1e-9 of its width: a smooth extreme is then exact
                     // to its square.
-                    for (int step = 0; step < 44 && onC && onE; ++step) {
+                    for (int step = 0; step < 44 && pc.found && pe.found; ++step) {
                         if (value(pc) > value(pe)) {
                             b = e, e = c, pe = pc;
                             c = b - golden * (b - a);
-                            onC = at(c, pc);
+                            pc = at(c, &pe);
                         } else {
                             a = c, c = e, pc = pe;
                             e = a + golden * (b - a);
-                            onE = at(e, pe);
+                            pe = at(e, &pc);
                         }
                     }
-                    if (onC) Extend(u, pc.x), Extend(v, pc.y);
-                    if (onE) Extend(u, pe.x), Extend(v, pe.y);
+                    extend(pc);
+                    extend(pe);
                 }
         }
     }

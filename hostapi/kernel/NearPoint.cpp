@@ -502,3 +502,29 @@ bool NearestPointFrom(const MbSurface& surface, const MbCartPoint3D& p, double& 
     distance = std::sqrt(search.best);
     return search.Result(u, v);
 }
+
+bool WithinRange(const MbSurface& surface, double u, double v) {
+    const double e = Math3D::paramEpsilon;
+    return (surface.IsUPeriodic() || (u >= surface.GetUMin() - e && u <= surface.GetUMax() + e)) &&
+           (surface.IsVPeriodic() || (v >= surface.GetVMin() - e && v <= surface.GetVMax() + e));
+}
+
+bool NearestPointBeside(const MbSurface& surface, const MbCartPoint3D& p, double& u, double& v, bool ext,
+                        double near, double& distance) {
+    // A curve may lie this far off its surface before its sheet is checked.
+    constexpr double kNearSurface = 1.0e3 * Math3D::lengthEpsilon;
+    const bool analytic = surface.IsA() >= st_Plane && surface.IsA() <= st_TorusSurface;
+    // Past the range a clamped spline's end polynomials may run on along the curve; there, as
+    // across the seam of a closed one, the whole search brings the point back onto the face.
+    double fromU = u, fromV = v;
+    if (!analytic && near >= 0.0 && NearestPointFrom(surface, p, fromU, fromV, ext, distance) &&
+        distance <= 2.0 * near + kNearSurface && WithinRange(surface, fromU, fromV)) {
+        u = fromU, v = fromV;
+        return true;
+    }
+    if (!surface.NearPointProjection(p, u, v, ext)) return false;
+    MbCartPoint3D on;
+    surface.PointOn(u, v, on);
+    distance = on.DistanceToPoint(p);
+    return true;
+}

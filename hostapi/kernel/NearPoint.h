@@ -26,3 +26,11 @@ bool NearestPointOn(const MbSurface& surface, const MbCartPoint3D& p, double& u,
 // (the next sample along a curve on the surface); distance is the point's from the surface.
 bool NearestPointFrom(const MbSurface& surface, const MbCartPoint3D& p, double& u, double& v, bool ext,
                       double& distance);
+// Whether (u, v) lies within the surface's range, periodic directions always.
+bool WithinRange(const MbSurface& surface, double u, double v);
+// The nearest point of a curve's next sample, from the foot (u, v) of the sample before, which lay
+// `near` from the surface: Newton steps from there while the point keeps about as near, else the
+// search over the whole surface, which alone runs for a negative near (no sample before) and on
+// the analytic surfaces (they project their own way). distance is the point's from the surface.
+bool NearestPointBeside(const MbSurface& surface, const MbCartPoint3D& p, double& u, double& v, bool ext,
+                        double near, double& distance);

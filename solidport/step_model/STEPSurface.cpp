@@ -186,14 +186,18 @@ void STEPBSplineSurface::CreateFromModel(GConverter& converter) {
     STEPSurface* surface = SurfacePart(*this);
     if (!surface || !surface->kernelSurface) return;
     const MbSurface& kernel = *surface->kernelSurface;
-    double u[2], v[2];
-    if (surface->face)
-        NormalizeParamRegSrf(*surface->face, u, v);
-    else
-        NormalizeParamRegSrf(surface->faceSurface ? *surface->faceSurface : kernel, u, v);
+    // A spline goes out whole: only other surfaces need the region the face takes of them.
+    auto approximated = [&]() {
+        double u[2], v[2];
+        if (surface->face)
+            NormalizeParamRegSrf(*surface->face, u, v);
+        else
+            NormalizeParamRegSrf(surface->faceSurface ? *surface->faceSurface : kernel, u, v);
+        return NurbsSurfaceOf(kernel, u[0], u[1], v[0], v[1]);
+    };
     MbRef<MbSplineSurface> spline(kernel.IsA() == st_SplineSurface
                                       ? static_cast<MbSplineSurface*>(kernel.Duplicate())
-                                      : NurbsSurfaceOf(kernel, u[0], u[1], v[0], v[1]));
+                                      : approximated());
     if (!spline || !spline->IsValid()) return;
     spline->UnClampedV(false);
     spline->UnClampedU(false);

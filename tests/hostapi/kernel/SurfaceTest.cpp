@@ -1,4 +1,6 @@
+#include "hostapi/kernel/ExchangeGeometry.h"
 #include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbSplineSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +173,52 @@ TEST(SurfaceTest, CheckTypeAndRegion) {
     EXPECT_NEAR(u[1], 2 * kPi, 1e-12);
     EXPECT_NEAR(v[0], std::acos(0.5) - kPi, 1e-12);
     EXPECT_NEAR(v[1], kPi - std::acos(0.5), 1e-12);
+}
+
+// A face on a wavy bicubic patch whose side u = 1 shrinks to a point, bounded by its three other
+// sides without 2D curves, the side along v = 1 a hair (7e-8) below it. Past v = 1 the patch's end
+// polynomial runs on down through that side's end, at v = 2; the region keeps to the range.
+TEST(SurfaceTest, RegionOfAFaceWhoseSideShrinksToAPoint) {
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(4, 4);
+    weights.SetSize(4, 4);
+    const MbCartPoint3D apex(10, 0, 1);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const double shrink = 1.0 - c / 3.0;
+            points(r, c) =
+                c < 3 ? MbCartPoint3D(10.0 * c / 3, 8 * (r / 3.0 - 0.5) * shrink, 0.8 * ((r + c) % 2))
+                      : apex + MbVector3D(0, 0, r == 3 ? -1e-8 : 0.0);
+            weights(r, c) = 1.0;
+        }
+    SArray<double> knots;
+    for (double k : {0, 0, 0, 0, 1, 1, 1, 1}) knots.Add(k);
+    auto* patch = new MbSplineSurface();
+    ASSERT_TRUE(patch->Init(4, 4, false, false, points, weights, knots, knots));
+    MbCurve3D* far = IsolineU(*patch, 1, 0, 1);
+    far->Move(MbVector3D(0, 0, -7e-8));
+    MbCartPoint3D low, high, farEnd;
+    patch->PointOn(0, 0, low);
+    far->GetLimitPoint(1, high);
+    far->GetLimitPoint(2, farEnd);
+    auto *a = new MbVertex(low), *b = new MbVertex(high), *tip = new MbVertex(apex),
+         *farTip = new MbVertex(farEnd);
+    MbCurveEdge* sides[3] = {new MbCurveEdge(*a, *tip, *IsolineU(*patch, 0, 0, 1), true),
+                             new MbCurveEdge(*b, *farTip, *far, true),
+                             new MbCurveEdge(*a, *b, *IsolineV(*patch, 0, 0, 1), true)};
+    auto* loop = new MbLoop();
+    loop->AddEdge(*new MbOrientedEdge(*sides[0], true));
+    loop->AddEdge(*new MbOrientedEdge(*sides[1], false));
+    loop->AddEdge(*new MbOrientedEdge(*sides[2], false));
+    MbRef<MbFace> face(new MbFace(*patch, true));
+    face->AddLoop(*loop);
+    double u[2], v[2];
+    NormalizeParamRegSrf(*face, u, v);
+    EXPECT_NEAR(u[0], 0, 1e-9);
+    EXPECT_NEAR(u[1], 1, 1e-9);
+    EXPECT_NEAR(v[0], 0, 1e-9);
+    EXPECT_NEAR(v[1], 1, 1e-9);
 }
 
 } // namespace
