@@ -489,9 +489,11 @@ bool FinishReadSolids(STEPConverter& converter) {
         converter.progressStep = total / 60 + 1;
         converter.nextProgressMark = converter.progressStep / 2;
         int32_t running = 0;
-        std::vector<SeamPlane> seamPlanes;
         for (uint32_t i = 0; i < converter.solids.count && going; ++i) {
             MbSolid& solid = *converter.solids[i];
+            // Seams are chosen alike on the faces of one solid; the solids stand in the order of
+            // their addresses, which differs from run to run, and share no edges.
+            std::vector<SeamPlane> seamPlanes;
             for (std::size_t k = 0; k < solid.GetFacesCount(); ++k) TakeLoopsSide(*solid.GetFace(k));
             if (solid.GetShell()) SplitEdgesAtPoles(*solid.GetShell());
             for (std::size_t k = 0; k < solid.GetFacesCount() && going; ++k) {

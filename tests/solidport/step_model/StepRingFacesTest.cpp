@@ -5,6 +5,8 @@
 // a torus's tube). Each solid is written by hand, with its vertices on the surface's seam and away from it,
 // and must come in valid and of its closed-form volume.
 
+#include "hostapi/kernel/MbCurveEdge.h"
+#include "hostapi/kernel/MbFace.h"
 #include "tests/solidport/step_model/StepExport.h"
 #include "tests/solidport/step_model/StepImport.h"
 
@@ -148,10 +150,18 @@ public:
     }
     // uncertainty: the context's distance accuracy (none at 0).
     std::string File(const std::vector<int>& faces, double uncertainty = 0.0) {
-        std::string list;
-        for (std::size_t i = 0; i < faces.size(); ++i) list += (i ? "," : "") + Ref(faces[i]);
-        const int shell = Add("CLOSED_SHELL('',(" + list + "))");
-        const int solid = Add("MANIFOLD_SOLID_BREP('round'," + Ref(shell) + ")");
+        return File(std::vector<std::vector<int>>{faces}, uncertainty);
+    }
+    // A solid of each list of faces.
+    std::string File(const std::vector<std::vector<int>>& shells, double uncertainty = 0.0) {
+        std::string solids;
+        for (const std::vector<int>& faces : shells) {
+            std::string list;
+            for (std::size_t i = 0; i < faces.size(); ++i) list += (i ? "," : "") + Ref(faces[i]);
+            const int shell = Add("CLOSED_SHELL('',(" + list + "))");
+            solids +=
+                (solids.empty() ? "" : ",") + Ref(Add("MANIFOLD_SOLID_BREP('round'," + Ref(shell) + ")"));
+        }
         const int unit = Add("(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.))");
         const std::string accuracy =
             uncertainty > 0.0
@@ -163,7 +173,7 @@ public:
         const int context =
             Add("(GEOMETRIC_REPRESENTATION_CONTEXT(3)" + accuracy + "GLOBAL_UNIT_ASSIGNED_CONTEXT((" +
                 Ref(unit) + "))REPRESENTATION_CONTEXT('',''))");
-        Add("ADVANCED_BREP_SHAPE_REPRESENTATION('round',(" + Ref(solid) + ")," + Ref(context) + ")");
+        Add("ADVANCED_BREP_SHAPE_REPRESENTATION('round',(" + solids + ")," + Ref(context) + ")");
         return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('round','',(''),(''),'','','"
                "');\n"
                "FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'));\nENDSEC;\nDATA;\n" +
@@ -681,6 +691,50 @@ TEST(StepRingFaces, RoundFacesBetweenTwoLoopsWithVerticesAnywhere) {
             const double volume = cone ? M_PI * 10 * (64 + 80 + 100) / 3 : M_PI * 100 * 10;
             ExpectValidSolid(RoundBand(cone, c.low, c.high), "round_band", volume, 1e-6);
         }
+}
+
+// Two cylinders of radius 10 and height 10 on the z axis, one above the other, each between two
+// full circles whose vertices lie at the solid's own angle.
+std::string StackedCylinders(double lowAngle, double highAngle) {
+    RoundSolidText t;
+    std::vector<std::vector<int>> shells;
+    for (const auto& [z, angle] : {std::pair<double, double>{0, lowAngle}, {20, highAngle}}) {
+        const int low = t.Ring(10, z, angle), high = t.Ring(10, z + 10, angle);
+        shells.push_back({t.Face(t.Cylinder(10, 1), true, {{low, true}, {high, false}}),
+                          t.Face(t.Plane(z), false, {{low, false}}),
+                          t.Face(t.Plane(z + 10), true, {{high, true}})});
+    }
+    return t.File(shells);
+}
+
+// Each solid's seam is chosen by its own faces: the circles keep the vertices the file gives them
+// whatever another solid on the same axis gives its own (the solids are finished in an order that
+// differs from run to run, and the answer must not).
+TEST(StepRingFaces, SolidsOnOneAxisKeepTheirOwnSeams) {
+    const double angles[2] = {0.5, 2.0};
+    TempStepFile file(StackedCylinders(angles[0], angles[1]), "stacked");
+    StepImport import(file.path);
+    ASSERT_TRUE(import.ok) << import.LogText();
+    ASSERT_EQ(import.lumps.count, 2u);
+    for (std::uint32_t i = 0; i < import.lumps.count; ++i) {
+        const MbSolid& solid = *import.lumps[i].solid;
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+        double volume = 0, area = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+        EXPECT_NEAR(volume, M_PI * 100 * 10, 1e-6 * volume);
+        for (std::size_t f = 0; f < solid.GetFacesCount(); ++f) {
+            const MbFace& face = *solid.GetFace(f);
+            for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+                for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+                    const MbCartPoint3D& p =
+                        face.GetLoop(l)->GetOrientedEdge(e)->GetBegVertex().GetCartPoint();
+                    const double angle = angles[p.z < 15 ? 0 : 1];
+                    EXPECT_NEAR(p.x, 10 * std::cos(angle), 1e-9) << "z " << p.z;
+                    EXPECT_NEAR(p.y, 10 * std::sin(angle), 1e-9) << "z " << p.z;
+                }
+        }
+    }
 }
 
 // The eighth of a ball of radius 10 above z = 0 between the angles a and a + pi / 2: its face on the
