@@ -696,7 +696,10 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
     }
     const bool rings =
         std::any_of(loops.begin(), loops.end(), [&](const LoopEdges& loop) { return loop.IsRing(*carrier); });
-    for (std::size_t i = 0; i < loops.size(); ++i) loops[i].AddTo(*face, i == outer);
+    // A face's first loop is its outer one, wherever the file gave it.
+    if (outer < loops.size()) loops[outer].AddTo(*face, true);
+    for (std::size_t i = 0; i < loops.size(); ++i)
+        if (i != outer) loops[i].AddTo(*face, false);
     // A loop that goes round a closed surface alone (a cap round a pole) closes in its parameters
     // only with a seam to the pole and an edge of no length there.
     std::vector<SeamPlane> seamPlanes;

@@ -13,6 +13,7 @@
 #include "hostapi/platform/ExchangeSources.h"
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/Convertor3D.h"
+#include "tests/solidport/step_model/StepExport.h"
 
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -278,6 +280,41 @@ TEST_F(IGESImport, TrimmedPlaneChainsItsModelCurvesByTheirEnds) {
     EXPECT_NEAR(imported.Area(), 1.0, 1e-9);
 }
 
+// The distances from the z axis of the vertices of the outer bound of every face of several bounds
+// in the records of a STEP file.
+std::vector<double> OuterBoundRadii(const std::string& records) {
+    std::map<int, std::string> byId;
+    for (std::size_t at = records.find('#'); at != std::string::npos;) {
+        const std::size_t end = records.find(';', at);
+        const std::string record = records.substr(at, end - at);
+        byId[std::atoi(record.c_str() + 1)] = record.substr(record.find('=') + 1);
+        at = records.find('#', end);
+    }
+    const auto refs = [](const std::string& record) {
+        std::vector<int> ids;
+        for (std::size_t at = record.find('#'); at != std::string::npos; at = record.find('#', at + 1))
+            ids.push_back(std::atoi(record.c_str() + at + 1));
+        return ids;
+    };
+    std::vector<double> radii;
+    for (const auto& [id, record] : byId) {
+        if (record.rfind("ADVANCED_FACE(", 0) != 0) continue;
+        const std::vector<int> bounds = refs(record.substr(0, record.find(')')));
+        if (bounds.size() < 2) continue;
+        for (int bound : bounds) {
+            if (byId[bound].rfind("FACE_OUTER_BOUND(", 0) != 0) continue;
+            for (int use : refs(byId[refs(byId[bound]).front()])) {
+                const int vertex = refs(byId[refs(byId[use]).front()]).front();
+                double x = 0, y = 0, z = 0;
+                const std::string& point = byId[refs(byId[vertex]).front()];
+                std::sscanf(point.c_str() + point.find(",("), ",(%lf,%lf,%lf", &x, &y, &z);
+                radii.push_back(std::hypot(x, y));
+            }
+        }
+    }
+    return radii;
+}
+
 // A tube of length 10 between radii 2 and 5, given as a writer gives it: each cylinder as two
 // halves, surfaces of revolution whose generatrix (their seam) is one side of the half; every
 // boundary by its model-space curves only; each end an annulus whose first boundary is the hole.
@@ -351,6 +388,23 @@ TEST_F(IGESImport, SeamSidesAndHolesGivenFirstComeInRight) {
     EXPECT_NEAR(area, 182.0 * pi, 1e-6 * 182.0 * pi);
     const OcctReading occt = ReadWithOcct(dir / "part.igs");
     EXPECT_NEAR(volume, occt.volume, 1e-6 * occt.volume);
+    // The larger boundary of each end is its face's first loop, and so the bound STEP export
+    // writes as the outer one.
+    std::size_t ends = 0;
+    for (std::size_t f = 0; f < solid.GetFacesCount(); ++f) {
+        const MbFace& face = *solid.GetFace(f);
+        if (face.GetLoopsCount() < 2) continue;
+        ++ends;
+        const MbCartPoint3D& p = face.GetLoop(0)->GetOrientedEdge(0)->GetBegVertex().GetCartPoint();
+        EXPECT_NEAR(std::hypot(p.x, p.y), 5.0, 1e-9);
+    }
+    EXPECT_EQ(ends, 2u);
+    StepExport step("tube");
+    step.Add(imported.lumps[0].solid);
+    ASSERT_TRUE(step.Export());
+    const std::vector<double> radii = OuterBoundRadii(step.Records());
+    EXPECT_EQ(radii.size(), 2u * 2u);
+    for (double r : radii) EXPECT_NEAR(r, 5.0, 1e-9);
 }
 
 // Whole spheres as a writer gives them: a half circle turned about the x axis, trimmed by nothing
