@@ -115,6 +115,7 @@ int RunConvert(int argc, char** argv) {
     }
     if (in != "--demo" && !FindReader("convert", in)) return exitUsage;
     options.source = in;
+    options.target = out;
     // An output that cannot be written is told before the model is read.
     const std::unique_ptr<SafeOutput> output = PrepareOutput("convert", out);
     if (!output) return exitFailed;

@@ -139,6 +139,7 @@ int RunDemo(int argc, char** argv) {
             auto start = std::chrono::steady_clock::now();
             WriteOptions options;
             options.source = "--demo";
+            options.target = path;
             options.text = text;
             std::uint32_t bodies = 0;
             const bool ok = format.write(*converter, output->Path(), model, &progress, options, bodies);

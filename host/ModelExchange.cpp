@@ -108,6 +108,7 @@ template <bool (IConvertor3D::*Operation)(IFileNameSource*, SArray<MbLump>&, IPr
 bool Write(IConvertor3D& converter, const std::string& path, Model& model, IProgressIndicator* progress,
            const WriteOptions& options, std::uint32_t& bodies) {
     FileNameSource source(path, !options.brep, options.subfigures);
+    if (!options.target.empty()) source.ShowAs(options.target);
     bodies = model.lumps.count;
     return (converter.*Operation)(&source, model.lumps, progress);
 }

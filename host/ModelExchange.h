@@ -43,6 +43,9 @@ IConvertor3D* LoadConverter();
 // model came from, which messages about its bodies name (the writer sees only its temporary output).
 struct WriteOptions {
     std::string source;
+    // The path the file is moved to once written, which a file may name inside; empty: where it
+    // is written.
+    std::string target;
     bool text = false;
     double deflection = 0;
     double angle = 0;

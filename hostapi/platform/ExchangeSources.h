@@ -17,6 +17,9 @@ public:
     virtual bool ExportSubfigures() = 0;
 
     std::string GetFullPath() { return GetFileName(); }
+    // The path the file is known by: a host that writes it elsewhere first and then moves it into
+    // place gives the place it goes to, which the file may name inside.
+    virtual std::string GetShownPath() { return GetFileName(); }
 };
 
 // The default length scale of SAT import.
@@ -45,9 +48,13 @@ public:
     std::string GetFileName() override { return path_; }
     bool ExportSurfaces() override { return surfaces_; }
     bool ExportSubfigures() override { return subfigures_; }
+    std::string GetShownPath() override { return shown_.empty() ? path_ : shown_; }
+    // The file is written at the path and then moved to this one.
+    void ShowAs(std::string shown) { shown_ = std::move(shown); }
 
 private:
     std::string path_;
+    std::string shown_;
     bool surfaces_;
     bool subfigures_;
 };

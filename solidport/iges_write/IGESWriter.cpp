@@ -36,7 +36,7 @@ IGESWriter::IGESWriter(IFileNameSource& source, IProgressIndicator* progress, IW
       reversedEdgeCurves_(0, 1000), vertexTable_(0, 1), edgeTable_(0, 1) {}
 
 int IGESWriter::WriteHeader(double maxCoordinate, const std::string& author) {
-    return data_.WriteStartAndGlobal(source_.GetFullPath(), maxCoordinate, author);
+    return data_.WriteStartAndGlobal(source_.GetShownPath(), maxCoordinate, author);
 }
 
 bool IGESWriter::Step() {

@@ -7,6 +7,8 @@
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <IGESControl_Reader.hxx>
+#include <IGESData_GlobalSection.hxx>
+#include <IGESData_IGESModel.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
@@ -165,6 +167,29 @@ TEST_F(HostConvert, DemoModelToIGESInEachMode) {
         EXPECT_EQ(faces, c.faces);
         EXPECT_NEAR(area, modelArea, 1e-6 * modelArea);
     }
+}
+
+// The Global section names the file a user asked for, by the path given, in its file-name and
+// receiver fields (field 4 and 12, as Open CASCADE's reader of the section gives them), not the
+// private folder it is written in first; run from the file's folder, by its name alone.
+TEST_F(HostConvert, IgesGlobalSectionNamesTheFileAsGiven) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    const std::string folder = Path("");
+    for (const bool relative : {false, true})
+        for (const char* options : {"", "--brep "}) {
+            SCOPED_TRACE(std::string(relative ? "relative " : "absolute ") + options);
+            const std::string out = relative ? "part.igs" : Path("part.igs");
+            const std::string said = RunCommand("cd '" + folder + "' && " + VELMAR_BINARY + " convert " +
+                                                options + "--demo " + out);
+            ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said;
+            IGESControl_Reader reader;
+            ASSERT_EQ(reader.ReadFile(Path("part.igs").c_str()), IFSelect_RetDone);
+            const IGESData_GlobalSection& global = reader.IGESModel()->GlobalSection();
+            ASSERT_FALSE(global.FileName().IsNull());
+            ASSERT_FALSE(global.ReceiveName().IsNull());
+            EXPECT_EQ(std::string(global.FileName()->ToCString()), out);
+            EXPECT_EQ(std::string(global.ReceiveName()->ToCString()), out);
+        }
 }
 
 } // namespace
