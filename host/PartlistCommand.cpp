@@ -9,6 +9,7 @@
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/platform/MessageBox.h"
+#include "hostapi/platform/SafeFiles.h"
 #include "hostapi/platform/Text.h"
 #include "hostapi/styles/SpcStyleFile.h"
 #include "partlist/documents/DocSpcDescriptionEditor.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -56,7 +58,54 @@ struct PartlistOptions {
     double number = 0;
     bool positions = false, yes = false, dryRun = false;
     std::vector<std::vector<std::string>> lineCommands; // the option's name, then its arguments
+    std::map<unsigned, bool> answers;                   // question -> Yes
 };
+
+// The questions whose No takes a linked sheet, and the parts list's lines from it, out of the list.
+constexpr unsigned otherListQuestion = 8049, noListQuestion = 8050;
+
+// A question that the user's options leave open and whose default answer would drop lines.
+struct OpenQuestion {
+    velmar::platform::MessageBoxRecord box;
+};
+
+// The lines of the parts list at path that come from the sheet named in a question's text alone,
+// and that sheet's name; 0 and empty when none is named.
+size_t LinesOfSheetIn(const std::string& path, const std::string& text, std::string& sheet) {
+    std::string error;
+    const std::unique_ptr<VelmarDocument> read = ReadDocument(path, error);
+    const auto* list = dynamic_cast<const SpcDocument*>(read.get());
+    if (!list) return 0;
+    const auto& sheets = list->description.editedSheets;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        if (text.find(sheets[i].fileName) == std::string::npos) continue;
+        sheet = sheets[i].fileName;
+        return size_t(std::count_if(
+            list->description.objects.begin(), list->description.objects.end(), [i](const SpcObject& o) {
+                return !o.links.empty() && std::all_of(o.links.begin(), o.links.end(),
+                                                       [i](const SpcSheetLink& l) { return l.sheet == i; });
+            }));
+    }
+    return 0;
+}
+
+// Tells why the run stopped at a question and how to answer it.
+void TellOpenQuestion(const OpenQuestion& q, const std::string& list) {
+    std::string text = velmar::platform::Cp1251ToUtf8(q.box.text);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::string sheet;
+    const size_t lines = LinesOfSheetIn(list, q.box.text, sheet);
+    std::fprintf(
+        stderr,
+        "velmar partlist: stopped at question %u (%s): answered No it drops the sheet %s and its %zu "
+        "line%s from the parts list; nothing was written. Answer it with --answer %u=yes (%s) or "
+        "--answer %u=no (drop the sheet), or --yes for every question\n",
+        q.box.textId, text.c_str(), velmar::platform::Cp1251ToUtf8(sheet).c_str(), lines,
+        lines == 1 ? "" : "s", q.box.textId,
+        q.box.textId == otherListQuestion ? "take the sheet over from the other parts list"
+                                          : "link the sheet with this parts list",
+        q.box.textId);
+}
 
 // Whether the style can be read from its library; the error names what is missing.
 bool StyleFound(const std::string& library, double number) {
@@ -201,7 +250,14 @@ int RunPartlist(int argc, char** argv) {
     app.add_flag("--positions", o.positions,
                  "number the positions again, in table order, and give block heads their blocks' masses");
     app.add_flag("--yes", o.yes,
-                 "answer the questions (repair a link, drop a sheet) Yes; else they are answered No");
+                 "answer the questions (repair a link, drop a sheet) Yes; else they are answered No, but a "
+                 "question whose No would drop lines stops the run unless --answer gives its answer");
+    std::vector<std::string> answers;
+    app.add_option(
+           "--answer", answers,
+           "QUESTION=yes|no: the answer to a question by its number (8049 another parts list owns a "
+           "sheet, 8050 a sheet belongs to no parts list, 8051 a sheet has no description; repeatable)")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_flag("--dry-run", o.dryRun, "print the table without writing any file");
     app.add_option("--set", sets,
                    "ROW FIELD VALUE: change a line's designation, name, quantity, note, position or mass "
@@ -219,6 +275,17 @@ int RunPartlist(int argc, char** argv) {
     DescribeCommand(app, "velmar partlist list.vdoc --style eskd.lyt 1 --link assembly.vdoc");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
+    for (const std::string& answer : answers) {
+        const size_t equal = answer.find('=');
+        const std::string value = equal == std::string::npos ? std::string() : answer.substr(equal + 1);
+        const int question = std::atoi(answer.c_str());
+        if (question <= 0 || (value != "yes" && value != "no")) {
+            std::fprintf(stderr, "velmar partlist: --answer %s: give QUESTION=yes or QUESTION=no\n",
+                         answer.c_str());
+            return exitUsage;
+        }
+        o.answers[unsigned(question)] = value == "yes";
+    }
     o.file = FullFileName(o.file.c_str());
     for (const std::string& link : links) o.links.push_back(FullFileName(link.c_str()));
     if (style.size() == 2) o.library = FullFileName(style[0].c_str()), o.number = std::atof(style[1].c_str());
@@ -229,19 +296,34 @@ int RunPartlist(int argc, char** argv) {
     for (size_t i = 0; i + 4 <= adds.size(); i += 4) o.lineCommands.push_back({"--add", adds[i], adds[i + 1], adds[i + 2], adds[i + 3]});
     for (size_t i = 0; i + 2 <= texts.size(); i += 2) o.lineCommands.push_back({"--text", texts[i], texts[i + 1]});
     for (size_t i = 0; i + 2 <= headings.size(); i += 2) o.lineCommands.push_back({"--heading", headings[i], headings[i + 1]});
+    // Every file the run writes (the list, its drawings and models) is put in place at its end, all
+    // together, and only when the whole run succeeded.
+    SaveBatch batch;
     // A dry run works on a copy of a new parts list that nobody sees; nothing is written.
     std::string opened = o.file;
     // Something in the parts list's place that cannot be read as a file is told as such.
     std::error_code error;
     if (std::filesystem::exists(o.file, error) && !CheckInput("partlist", o.file)) return exitFailed;
+    // A parts list the user may not write is refused before any work, as an editor refuses it.
+    if (std::string why; !o.dryRun && !MayReplace(o.file, why)) {
+        std::fprintf(stderr, "velmar partlist: cannot write %s\n", why.c_str());
+        return exitFailed;
+    }
     const bool made = !IsFileExist(o.file.c_str());
     if (made && o.dryRun)
         opened = (std::filesystem::temp_directory_path() / ("velmar-dry-run-" + std::to_string(getpid()) + ".vdoc")).string();
     if (made && !MakeNew(o, opened)) return 1;
 
-    // The host: a main frame whose questions the user answered beforehand.
-    velmar::platform::SetMessageBoxAnswerer([yes = o.yes](const velmar::platform::MessageBoxRecord& box) {
-        return (box.style & MB_TYPEMASK) == MB_YESNO ? (yes ? IDYES : IDNO) : IDOK;
+    // The host: a main frame whose questions the user answered beforehand. A question left open
+    // whose No would drop lines stops the run (answered No meanwhile, nothing is written).
+    std::vector<OpenQuestion> open;
+    velmar::platform::SetMessageBoxAnswerer([&o, &open](const velmar::platform::MessageBoxRecord& box) {
+        if ((box.style & MB_TYPEMASK) != MB_YESNO) return IDOK;
+        const auto given = o.answers.find(box.textId);
+        if (given != o.answers.end()) return given->second ? IDYES : IDNO;
+        if (o.yes) return IDYES;
+        if (box.textId == otherListQuestion || box.textId == noListQuestion) open.push_back({box});
+        return IDNO;
     });
     auto* main = new HostFrame;
     GetApplicationObject()->SetMainWindow(main);
@@ -255,6 +337,9 @@ int RunPartlist(int argc, char** argv) {
         const DocSpcDescription* d = read ? &read->description : nullptr;
         if (!d || !d->HasStyle() || StyleFound(DescriptionStyleLibrary(*d), d->styleNumber))
             std::fprintf(stderr, "velmar partlist: %s was not opened\n", o.file.c_str());
+    } else if (!open.empty()) {
+        for (const OpenQuestion& q : open) TellOpenQuestion(q, opened);
+        CLOSESPECIFICATIONFILEDOCUMENT(opened.c_str());
     } else {
         SpcDocumentEditor* companion = SpcBlindArr::GetSpcDocumentEditor(*doc);
         bool linked = true;
@@ -270,8 +355,9 @@ int RunPartlist(int argc, char** argv) {
         for (const auto& command : o.lineCommands) edited = RunLineCommand(doc->description, command) && edited;
         if (!o.lineCommands.empty()) doc->description.Sort();
         PrintTable(*doc);
-        // The parts list's own save: the drawings and models take its lines.
-        const bool saved = o.dryRun || SAVESPCDOCUMENTBYNAME(o.file.c_str());
+        // The parts list's own save: the drawings and models take its lines. A run that could not
+        // do all it was asked writes nothing.
+        const bool saved = o.dryRun || !(linked && edited) || SAVESPCDOCUMENTBYNAME(o.file.c_str());
         if (!saved) std::fprintf(stderr, "velmar partlist: %s was not saved\n", o.file.c_str());
         CLOSESPECIFICATIONFILEDOCUMENT(opened.c_str());
         status = saved && linked && edited ? 0 : 1;
@@ -280,6 +366,22 @@ int RunPartlist(int argc, char** argv) {
     GetApplicationObject()->SetMainWindow(nullptr);
     delete main;
     velmar::platform::SetMessageBoxAnswerer({});
+    // A linked document that could not be written fails the run: its old lines would come back.
+    std::vector<std::string> unwritten = SpcBlindArr::unwritten;
+    SpcBlindArr::unwritten.clear();
+    std::sort(unwritten.begin(), unwritten.end());
+    unwritten.erase(std::unique(unwritten.begin(), unwritten.end()), unwritten.end());
+    for (const std::string& name : unwritten) {
+        std::fprintf(stderr, "velmar partlist: cannot write %s\n",
+                     velmar::platform::Cp1251ToUtf8(name).c_str());
+        status = exitFailed;
+    }
+    std::string why;
+    if (status == exitSuccess && !o.dryRun && !batch.Commit(why)) {
+        std::fprintf(stderr, "velmar partlist: cannot write %s\n", why.c_str());
+        status = exitFailed;
+    }
+    if (status != exitSuccess && !o.dryRun) std::fprintf(stderr, "velmar partlist: no file was changed\n");
     if (made && o.dryRun) std::filesystem::remove(opened);
     return status;
 }

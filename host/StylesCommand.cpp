@@ -3,6 +3,7 @@
 #include "host/CommandLine.h"
 #include "host/ModuleLoader.h"
 #include "hostapi/owl/TDialog.h"
+#include "hostapi/platform/SafeFiles.h"
 #include "hostapi/platform/Text.h"
 #include "hostapi/styles/SpcStyleFile.h"
 #include "hostapi/styles/StyleLibraryDialog.h"
@@ -118,8 +119,13 @@ void PrintColumns(const char* title, const PArray<SpcStyleColumn>& columns) {
 // Lists the library; false after telling the user that the file is none.
 bool PrintLibrary(const std::string& library) {
     std::vector<std::unique_ptr<SpcStyle>> styles;
-    if (!ReadSpcStyles(library, styles)) {
-        std::fprintf(stderr, "velmar styles: %s: not a style library\n", library.c_str());
+    std::string error;
+    if (!ReadSpcStyles(library, styles, &error)) {
+        if (error.empty())
+            std::fprintf(stderr, "velmar styles: %s: not a style library\n", library.c_str());
+        else
+            std::fprintf(stderr, "velmar styles: %s: %s; the library is left as it is\n", library.c_str(),
+                         error.c_str());
         return false;
     }
     std::printf("%s: %zu parts-list style%s\n", library.c_str(), styles.size(), styles.size() == 1 ? "" : "s");
@@ -161,18 +167,27 @@ int RunStyles(int argc, char** argv) {
         if (!module) return 1;
         auto entry = FindFunction<void (*)()>(module, "CREATEEDITSPCSTYLES");
         if (!entry) return 1;
-        std::vector<StyleFileEntry> entries;
-        // A new library is made where none is; a file that is not one is never replaced.
+        // The library is written once, at the end of a run that went through whole.
+        SaveBatch batch;
+        // A new library is made where none is; a file that is not one, or does not read whole, is
+        // never replaced.
         std::error_code error;
-        if (!ReadStyleLibrary(library, LayoutLibraryKind, entries)) {
-            if (std::filesystem::exists(library, error)) {
-                std::fprintf(stderr, "velmar styles: %s: not a style library\n", library.c_str());
+        std::vector<std::unique_ptr<SpcStyle>> styles;
+        std::string unread;
+        if (!MayReplace(library, unread)) {
+            std::fprintf(stderr, "velmar styles: cannot write %s\n", unread.c_str());
+            return exitFailed;
+        }
+        if (std::filesystem::exists(library, error)) {
+            if (!ReadSpcStyles(library, styles, &unread)) {
+                std::fprintf(stderr, "velmar styles: %s: %s\n", library.c_str(),
+                             unread.empty() ? "not a style library"
+                                            : (unread + "; the library is left as it is").c_str());
                 return exitFailed;
             }
-            if (!WriteStyleLibrary(library, LayoutLibraryKind, {})) {
-                std::fprintf(stderr, "velmar styles: cannot write %s\n", library.c_str());
-                return exitFailed;
-            }
+        } else if (std::string why; !WriteStyleLibrary(library, LayoutLibraryKind, {}, &why)) {
+            std::fprintf(stderr, "velmar styles: cannot write %s\n", why.c_str());
+            return exitFailed;
         }
         SpcOptStyles::prjOpt.library = library;
         for (const DialogAnswer& answer : dialogs)
@@ -185,15 +200,22 @@ int RunStyles(int argc, char** argv) {
             choices.pop_front();
             return next;
         });
+        WsCatalogListBox::failedSaves = 0;
         entry();
         SetFileChooser(nullptr);
         const int unused = velmar::owl::QueuedDialogScripts();
         velmar::owl::ResetDialogScripts();
         if (unused > 0) std::fprintf(stderr, "velmar styles: %d answered dialog(s) never opened\n", unused);
-        if (unused > 0 || !played) {
-            PrintLibrary(library);
-            return exitFailed;
-        }
+        if (WsCatalogListBox::failedSaves > 0)
+            std::fprintf(stderr, "velmar styles: %s was not written\n", library.c_str());
+        std::string why;
+        const bool done = unused == 0 && played && WsCatalogListBox::failedSaves == 0;
+        if (done && !batch.Commit(why))
+            std::fprintf(stderr, "velmar styles: cannot write %s\n", why.c_str());
+        else if (done)
+            return PrintLibrary(library) ? exitSuccess : exitFailed;
+        std::fprintf(stderr, "velmar styles: the library is left as it was\n");
+        return exitFailed;
     }
     return PrintLibrary(library) ? exitSuccess : exitFailed;
 }

@@ -1,5 +1,7 @@
 #include "hostapi/docs/DocFiles.h"
 
+#include "hostapi/platform/SafeFiles.h"
+
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -24,7 +26,7 @@ bool SameFileName(const char* a, const char* b) {
 
 bool IsFileExist(const char* path) {
     std::error_code error;
-    return path && *path && fs::is_regular_file(path, error);
+    return path && *path && fs::is_regular_file(PendingFile(path), error);
 }
 
 char* IOSFileExtract(const char* path, char* buffer, unsigned size) {

@@ -62,6 +62,11 @@ public:
         int number = 0;
         while (std::getline(in, line)) {
             ++number;
+            // A file cut off inside its last line may still parse, short of what followed.
+            if (in.eof() && line.find_first_not_of(" \t\r") != std::string::npos) {
+                error = "line " + std::to_string(number) + ": the file ends inside this line (cut off?)";
+                return nullptr;
+            }
             std::vector<Word> words;
             if (!SplitLineWords(line, words, error_) || (!words.empty() && !Statement(words))) {
                 error = "line " + std::to_string(number) + ": " + error_;
@@ -364,7 +369,8 @@ std::unique_ptr<VelmarDocument> ParseDocument(const std::string& text, std::stri
 }
 
 std::unique_ptr<VelmarDocument> ReadDocument(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    // A document saved earlier in the same job reads as it will be written.
+    std::ifstream in(PendingFile(path), std::ios::binary);
     if (!in) {
         error = path + ": " + std::strerror(errno);
         return nullptr;
@@ -378,7 +384,7 @@ std::unique_ptr<VelmarDocument> ReadDocument(const std::string& path, std::strin
 }
 
 SysDocumentType GetDocType(const char* fileName, bool) {
-    std::ifstream in(fileName ? fileName : "", std::ios::binary);
+    std::ifstream in(PendingFile(fileName ? fileName : ""), std::ios::binary);
     std::string line, error;
     bool header = false;
     // Only the header is looked at: a damaged body still tells its type.

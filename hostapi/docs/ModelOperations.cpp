@@ -135,8 +135,10 @@ std::intptr_t ModelDocumentService::Serve(unsigned operation, const void* record
         return 0;
     }
     case moSave: {
+        // Non-zero when the model is as its file: written now, or with nothing to write.
         ModelDocument* model = Find(record);
-        if (!model || !(model->flags & VelmarDocument::Modified)) return 0;
+        if (!model) return 0;
+        if (!(model->flags & VelmarDocument::Modified)) return 1;
         if (!WriteDocument(*model, model->fileName)) return 0;
         model->flags &= static_cast<unsigned char>(~VelmarDocument::Modified);
         return 1;

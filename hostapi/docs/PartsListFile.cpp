@@ -229,12 +229,14 @@ private:
         doc.tuningKept |= part;
         return true;
     }
-    // linked "file"
+    // linked "file" [unsynchronised]
     bool Linked(DocSpcDescription& d) {
         std::string name;
-        if (w_.size() != 2 || !Text(1, name)) return Fail("'linked' takes one file name");
-        d.linkedSheets.push_back({name, 0, nullptr});
-        d.editedSheets.push_back({name, 0, nullptr});
+        const bool marked = w_.size() == 3 && !w_[2].quoted && w_[2].text == "unsynchronised";
+        if ((w_.size() != 2 && !marked) || !Text(1, name))
+            return Fail("'linked' takes one file name, and 'unsynchronised' after it");
+        d.linkedSheets.push_back({name, 0, nullptr, marked});
+        d.editedSheets.push_back({name, 0, nullptr, marked});
         return true;
     }
     // partlist "library" NUMBER [owner "file"] [dropped] [current]
@@ -493,7 +495,9 @@ std::string FormatPartsLists(const VelmarDocument& doc, const std::string& path)
                            std::to_string(section.subsections[j]->number) + "\n";
             }
         }
-        for (const SpcDocumentItem& item : d.editedSheets) out += "linked " + DocQuoted(Relative(item.fileName, path)) + "\n";
+        for (const SpcDocumentItem& item : d.editedSheets)
+            out += "linked " + DocQuoted(Relative(item.fileName, path)) +
+                   (item.unsynchronised ? " unsynchronised" : "") + "\n";
         for (const SpcObject& o : d.objects) out += Line(o, true, path);
         return out;
     }

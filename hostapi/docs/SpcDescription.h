@@ -26,6 +26,9 @@ struct SpcDocumentItem {
     std::string fileName;
     int docType = 0;
     void* d3Document = nullptr;
+    // The parts list's lines of the sheet did not reach it (it could not be written, or was
+    // missing): until they do, the list's values stand over the sheet's on reading.
+    bool unsynchronised = false;
 };
 
 // Where a line of a parts-list document comes from: a linked sheet (index in the sheet list) and

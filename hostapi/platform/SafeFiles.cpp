@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -62,6 +63,49 @@ bool WriteAll(int file, const std::string& text) {
         at += std::size_t(n);
     }
     return true;
+}
+
+// A file saved while a batch is open: its target, and the file written for it.
+struct Held {
+    std::string target, written;
+};
+
+struct Batch {
+    std::vector<Held> files;
+    std::map<std::string, std::string> folders; // target folder -> private folder beside it
+};
+
+Batch* openBatch = nullptr;
+
+std::string Key(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::absolute(path, ignored).lexically_normal().string();
+}
+
+} // namespace
+
+bool MayReplace(const std::string& path, std::string& error) {
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) return error = path + ": " + std::strerror(EISDIR), false;
+        if ((status.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0)
+            return error = path + ": read-only file, " + std::strerror(EACCES), false;
+    }
+    const std::string folder = Folder(path).string();
+    if (stat(folder.c_str(), &status) == 0 &&
+        ((status.st_mode & 0222) == 0 || access(folder.c_str(), W_OK) != 0))
+        return error = path + ": its folder " + folder + " is read-only, " + std::strerror(EACCES), false;
+    return true;
+}
+
+namespace {
+
+// The held file of path in the open batch, or null.
+Held* HeldFile(const std::string& key) {
+    if (!openBatch) return nullptr;
+    for (Held& held : openBatch->files)
+        if (held.target == key) return &held;
+    return nullptr;
 }
 
 } // namespace
@@ -139,13 +183,38 @@ bool ReplaceFiles(const std::vector<std::string>& written, const std::vector<std
 
 bool SaveFileWhole(const std::string& path, const std::string& text, std::string& error) {
     struct stat status;
-    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        error = path + ": " + std::strerror(EISDIR);
-        return false;
-    }
+    if (!MayReplace(path, error)) return false;
     std::string temporary;
     int file;
-    {
+    if (openBatch) {
+        // The batch's private folder beside the target is removed with all it holds on a stop.
+        const StopsHeld held;
+        const std::string key = Key(path), folder = Folder(key).string();
+        std::string& own = openBatch->folders[folder];
+        if (own.empty()) {
+            std::string pattern = (std::filesystem::path(folder) / ".velmar-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) {
+                openBatch->folders.erase(folder);
+                error = folder + ": " + std::strerror(errno);
+                return false;
+            }
+            own = pattern;
+            AddTemporary(own);
+        }
+        Held* saved = HeldFile(key);
+        if (!saved) {
+            const std::string name =
+                (std::filesystem::path(own) / std::to_string(openBatch->files.size())).string();
+            openBatch->files.push_back({key, name});
+            saved = &openBatch->files.back();
+        }
+        temporary = saved->written;
+        file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (file < 0) {
+            error = path + ": " + std::strerror(errno);
+            return false;
+        }
+    } else {
         const StopsHeld held;
         file = MakeBeside(path, temporary);
         if (file < 0) {
@@ -169,6 +238,20 @@ bool SaveFileWhole(const std::string& path, const std::string& text, std::string
         error = path + ": " + std::strerror(errno);
         ok = false;
     }
+    if (openBatch) {
+        // A held file that failed is not put in place: its target keeps what it had.
+        if (!ok) {
+            unlink(temporary.c_str());
+            const std::string key = Key(path);
+            auto& files = openBatch->files;
+            for (auto it = files.begin(); it != files.end(); ++it)
+                if (it->target == key) {
+                    files.erase(it);
+                    break;
+                }
+        }
+        return ok;
+    }
     if (ok) ok = ReplaceFiles({temporary}, {path}, error);
     {
         const StopsHeld held;
@@ -181,4 +264,40 @@ bool SaveFileWhole(const std::string& path, const std::string& text, std::string
 bool SaveFileWhole(const std::string& path, const std::string& text) {
     std::string ignored;
     return SaveFileWhole(path, text, ignored);
+}
+
+SaveBatch::SaveBatch() {
+    if (openBatch) return;
+    openBatch = new Batch;
+    owner_ = true;
+}
+
+SaveBatch::~SaveBatch() {
+    if (!owner_) return;
+    const StopsHeld held;
+    for (const auto& [target, own] : openBatch->folders) {
+        std::error_code ignored;
+        std::filesystem::remove_all(own, ignored);
+        RemoveTemporary(own);
+    }
+    delete openBatch;
+    openBatch = nullptr;
+}
+
+bool SaveBatch::Commit(std::string& error) {
+    if (!owner_) return true;
+    std::vector<std::string> written, targets;
+    for (const Held& held : openBatch->files) {
+        // A target made read-only since its save is refused here too, before anything is replaced.
+        if (!MayReplace(held.target, error)) return false;
+        written.push_back(held.written), targets.push_back(held.target);
+    }
+    if (!ReplaceFiles(written, targets, error)) return false;
+    openBatch->files.clear();
+    return true;
+}
+
+std::string PendingFile(const std::string& path) {
+    const Held* held = openBatch ? HeldFile(Key(path)) : nullptr;
+    return held ? held->written : path;
 }

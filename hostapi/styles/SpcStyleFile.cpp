@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -139,6 +140,12 @@ std::string StyleBody(const SpcStyle& s) {
     return out;
 }
 
+bool KnownTag(const std::string& tag) {
+    static const char* const tags[] = {"style",      "column", "addcolumn", "section",  "scolumn",
+                                       "saddcolumn", "tuning", "font",      "tsection", "subsection"};
+    return std::find(std::begin(tags), std::end(tags), tag) != std::end(tags);
+}
+
 // One body line into the style; false when it does not parse.
 bool ReadBodyLine(const Fields& f, SpcStyle& s) {
     const std::string& tag = f.Tag();
@@ -193,18 +200,28 @@ bool ReadBodyLine(const Fields& f, SpcStyle& s) {
 
 } // namespace
 
-bool ReadSpcStyles(const std::string& file, std::vector<std::unique_ptr<SpcStyle>>& styles) {
+bool ReadSpcStyles(const std::string& file, std::vector<std::unique_ptr<SpcStyle>>& styles,
+                   std::string* error) {
     styles.clear();
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(PendingFile(file), std::ios::binary);
     std::string line;
     if (!in || !std::getline(in, line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line != LayoutLibraryKind) return false;
-    while (std::getline(in, line)) {
+    // A library that does not read whole would be written back without what it lost.
+    const auto refuse = [&](int at, const std::string& why) {
+        if (error) *error = "line " + std::to_string(at) + ": " + why;
+        styles.clear();
+        return false;
+    };
+    for (int at = 2; std::getline(in, line); ++at) {
+        if (in.eof()) return refuse(at, "the file ends inside this line (cut off?)");
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         if (line[0] == ' ') {
-            if (!styles.empty()) ReadBodyLine(Fields(line), *styles.back());
+            const Fields fields(line);
+            if (!styles.empty() && !ReadBodyLine(fields, *styles.back()) && KnownTag(fields.Tag()))
+                return refuse(at, "the '" + fields.Tag() + "' record does not read");
             continue;
         }
         const std::size_t bar = line.find('|');
@@ -227,7 +244,8 @@ std::unique_ptr<SpcStyle> FindSpcStyle(const std::string& library, double number
     return nullptr;
 }
 
-bool WriteSpcStyles(const std::string& file, const std::vector<std::unique_ptr<SpcStyle>>& styles) {
+bool WriteSpcStyles(const std::string& file, const std::vector<std::unique_ptr<SpcStyle>>& styles,
+                    std::string* error) {
     std::ostringstream out;
     out << LayoutLibraryKind << '\n';
     for (const auto& style : styles) {
@@ -239,5 +257,8 @@ bool WriteSpcStyles(const std::string& file, const std::vector<std::unique_ptr<S
         std::replace(name.begin(), name.end(), '\n', ' ');
         out << number.str() << '|' << name << '\n' << StyleBody(*style);
     }
-    return SaveFileWhole(file, out.str());
+    std::string why;
+    const bool written = SaveFileWhole(file, out.str(), why);
+    if (error) *error = why;
+    return written;
 }

@@ -1,6 +1,7 @@
 #include "hostapi/styles/StyleLibraryDialog.h"
 
 #include "hostapi/platform/MessageBox.h"
+#include "hostapi/platform/SafeFiles.h"
 #include "hostapi/styles/SpcStyleFile.h"
 #include "hostapi/styles/StyleServices.h"
 
@@ -46,8 +47,17 @@ SpcStyle* WsCatalogListBox::Find(int index) const {
     return index >= 0 && std::size_t(index) < styles_.size() ? styles_[std::size_t(index)].get() : nullptr;
 }
 
+int WsCatalogListBox::failedSaves = 0;
+
 bool WsCatalogListBox::Load() {
-    const bool read = ReadSpcStyles(library_, styles_);
+    std::string error;
+    const bool read = ReadSpcStyles(library_, styles_, &error);
+    std::error_code ignored;
+    writable_ = read || !std::filesystem::exists(PendingFile(library_), ignored);
+    if (!error.empty()) {
+        const std::string text = "Библиотека стилей не прочитана целиком\n" + library_ + "\n" + error;
+        SysMessageBox(text.c_str(), "", MB_OK | MB_ICONEXCLAMATION);
+    }
     Fill(0);
     return read;
 }
@@ -59,7 +69,18 @@ void WsCatalogListBox::Fill(int row) {
 }
 
 void WsCatalogListBox::Save() {
-    if (!library_.empty()) WriteSpcStyles(library_, styles_);
+    if (library_.empty()) return;
+    std::string error;
+    if (!writable_) {
+        error = library_ + ": not written over, it did not read as a style library";
+    } else if (!WriteSpcStyles(library_, styles_, &error)) {
+        if (error.empty()) error = library_;
+    } else {
+        return;
+    }
+    ++failedSaves;
+    const std::string text = "Библиотека стилей не записана\n" + error;
+    SysMessageBox(text.c_str(), "", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void WsCatalogListBox::New() {

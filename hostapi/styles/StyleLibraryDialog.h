@@ -80,8 +80,11 @@ public:
 
     // The style of an entry, null when none.
     SpcStyle* Find(int index) const;
-    // Reads the library into the list; false when it cannot be read.
+    // Reads the library into the list; false when it cannot be read. A file there that is no
+    // library, or one that does not read whole (the user is told at which line), is never written.
     bool Load();
+    // The library writes that failed or were refused, counted for whoever runs the dialogs.
+    static int failedSaves;
     void New();
     void Edit();
     void Copy();
@@ -94,6 +97,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<SpcStyle>> styles_;
+    bool writable_ = true;
 
     void Fill(int row);
     void Save();

@@ -39,7 +39,7 @@ void StripLineEnd(std::string& line) {
 // The lines after the kind line; false when the file is missing or of another kind.
 bool ReadLibraryLines(const std::string& file, const char* kind, std::vector<std::string>& lines) {
     lines.clear();
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(PendingFile(file), std::ios::binary);
     std::string line;
     if (!in || !std::getline(in, line)) return false;
     StripLineEnd(line);
@@ -89,7 +89,8 @@ bool ReadStampDefinitions(const std::string& file, const char* kind, std::vector
     return true;
 }
 
-bool WriteStyleLibrary(const std::string& file, const char* kind, const std::vector<StyleFileEntry>& entries) {
+bool WriteStyleLibrary(const std::string& file, const char* kind, const std::vector<StyleFileEntry>& entries,
+                       std::string* error) {
     std::ostringstream out;
     out << kind << '\n';
     for (const StyleFileEntry& entry : entries) {
@@ -97,7 +98,10 @@ bool WriteStyleLibrary(const std::string& file, const char* kind, const std::vec
         if (entry.stamp >= 0) out << "|stamp=" << entry.stamp;
         out << '\n';
     }
-    return SaveFileWhole(file, out.str());
+    std::string why;
+    const bool written = SaveFileWhole(file, out.str(), why);
+    if (error) *error = why;
+    return written;
 }
 
 std::string GetStampLinkAttribute(int i) {

@@ -39,7 +39,8 @@ bool ReadStampDefinitions(const std::string& file, const char* kind, std::vector
 // The entries of a library of that kind; false when the file is missing or of another kind.
 bool ReadStyleLibrary(const std::string& file, const char* kind, std::vector<StyleFileEntry>& entries);
 // Writes a library of that kind with these entries.
-bool WriteStyleLibrary(const std::string& file, const char* kind, const std::vector<StyleFileEntry>& entries);
+bool WriteStyleLibrary(const std::string& file, const char* kind, const std::vector<StyleFileEntry>& entries,
+                       std::string* error = nullptr);
 
 // The i-th title-block link attribute as "name|code", "" after the last.
 std::string GetStampLinkAttribute(int i);

@@ -3,6 +3,7 @@
 #include "hostapi/docs/ModelOperations.h"
 #include "hostapi/owl/Messages.h"
 #include "hostapi/owl/SyFileObserver.h"
+#include "partlist/documents/SpcBlindArr.h"
 #include "partlist/documents/SpcResources.h"
 
 #include <algorithm>
@@ -47,17 +48,25 @@ bool BlindEditor::IsEditorValid() const {
     return SendModelOperation(moIsValid, &record) != 0;
 }
 
-void BlindEditor::SaveEdit(bool keepSwitch) {
+bool BlindEditor::SaveEdit(bool keepSwitch) {
     const bool clear = !keepSwitch && container;
     if (clear) container->switchByte = 0;
-    if (Is2D()) {
+    bool written = true;
+    if (Is2D() && editor->IsModified()) {
         const std::string& fileName = editor->GetDocument()->fileName;
-        if (editor->IsModified() && editor->Save(fileName.c_str(), false))
-            SyFileObserver::FileChangedByMyself(fileName.c_str(), true);
+        written = editor->Save(fileName.c_str(), false);
+        if (written) SyFileObserver::FileChangedByMyself(fileName.c_str(), true);
     } else if (Is3D() && !visible) {
-        SendModelOperation(moSave, item->d3Document);
+        written = SendModelOperation(moSave, item->d3Document) != 0;
     }
     if (clear) container->switchByte = 1;
+    // A document that keeps its old text while the list goes on as if it took the new one would
+    // give the list its old values back on the next reading.
+    if (!written) {
+        ErrorSPC(IDS_DOC_NOT_WRITTEN, item->fileName.c_str());
+        SpcBlindArr::NoteUnwritten(item->fileName);
+    }
+    return written;
 }
 
 GrDocumentVisualEditor* BlindEditor::GetGrDocumentVisualEditor() const {

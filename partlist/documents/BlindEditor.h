@@ -20,8 +20,9 @@ public:
     // (message 8044 when reporting).
     CmSpcDescriptionsContainer* GetSpcContainer(bool report);
     bool IsEditorValid() const;
-    // Writes a modified drawing or a windowless model back.
-    void SaveEdit(bool keepSwitch);
+    // Writes a modified drawing or a windowless model back; false, after telling the user and
+    // noting the file in SpcBlindArr::unwritten, when it could not be written.
+    bool SaveEdit(bool keepSwitch);
     GrDocumentVisualEditor* GetGrDocumentVisualEditor() const;
     void StopCurrentOperation();
     // Whether the editor may stay open; one that must go is written first.

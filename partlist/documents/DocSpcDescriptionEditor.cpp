@@ -88,7 +88,10 @@ bool DocSpcDescriptionEditor::ReadSpcObjFromSheet(SpcDocumentItem& sheet, unsign
     // The host's own message; the assembly's lines are read all the same.
     if (sheet.docType == sdt_Assembly && !Is3DApplicationInstalled())
         SysMessageBoxIdRes(HostNo3DApplication, nullptr, MB_OK | MB_ICONEXCLAMATION);
-    if (!d) return sheet.docType == sdt_Drawing || sheet.docType == sdt_Assembly;
+    // A sheet without a description joins, one that could not be opened (missing, damaged) does not.
+    if (!d)
+        return (sheet.docType == sdt_Drawing || sheet.docType == sdt_Assembly) &&
+               SpcBlindArr::CheckDocEditorInWork(sheet.fileName.c_str(), 0) >= 0;
     if (!specName) specName = owner->document->fileName.c_str();
     if (!d->OwnerName().empty() && !SameOwnerExactly(d->OwnerName(), specName)) {
         ErrorSPC(IDS_OTHER_SPC, sheet.fileName.c_str(), d->OwnerName().c_str());
@@ -238,8 +241,14 @@ void DocSpcDescriptionEditor::InfoSynchronizationSPtoGR(const char* specName, st
         if (d) d->SetDescrChanged(false);
         if (sheetChanged && editor) editor->SetModified(true);
         if (sheetChanged && !editor && d && d->document) d->document->flags |= VelmarDocument::Modified;
+        const size_t failures = SpcBlindArr::unwritten.size();
         SpcBlindArr::SaveBlindEdit(sheet.fileName.c_str(), false);
-        if (sheetChanged) changed.push_back(sheet.fileName);
+        // A sheet that missed the lines (not found, or not written) is marked so that reading it
+        // again does not give the list its old values back.
+        const bool reached = (d || container) && SpcBlindArr::unwritten.size() == failures;
+        sheet.unsynchronised = !reached;
+        if (j < description->editedSheets.size()) description->editedSheets[j].unsynchronised = !reached;
+        if (sheetChanged && reached) changed.push_back(sheet.fileName);
     }
     description->SetDescrChanged(false);
     description->objectsChanged = false;
@@ -273,7 +282,11 @@ void DocSpcDescriptionEditor::InfoSynchronizationGrtoSpAfterRead(const std::stri
             byPreviousStyle = d != nullptr;
         }
         if (!d) {
-            if (YesNoSPC(IDS_NO_DESCRIPTION_DROP, sheet.fileName.c_str(), specName.c_str())) drop.Add(index);
+            // A sheet that could not be opened (missing, damaged; the user was told) keeps its
+            // place and its lines until it can be.
+            if (SpcBlindArr::CheckDocEditorInWork(sheet.fileName.c_str(), 0) >= 0 &&
+                YesNoSPC(IDS_NO_DESCRIPTION_DROP, sheet.fileName.c_str(), specName.c_str()))
+                drop.Add(index);
             continue;
         }
         const bool ours = SameFileName(d->OwnerName().c_str(), specName.c_str());
@@ -294,7 +307,10 @@ void DocSpcDescriptionEditor::InfoSynchronizationGrtoSpAfterRead(const std::stri
             d->SetDescrChanged(true);
             d->changedStyle = true;
         }
-        description->AddDocSpcDescription(*d, index);
+        // A sheet that missed the list's last lines takes only its new objects: the list's values
+        // go to it with the next save.
+        description->AddDocSpcDescription(*d, index, sheet.unsynchronised);
+        if (sheet.unsynchronised) description->objectsChanged = true;
         TakeSheetZones(*d, index);
         if (!ours || byPreviousStyle) {
             // The sheet now belongs to this parts list; it is written with the next synchronisation.

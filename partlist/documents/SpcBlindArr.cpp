@@ -17,6 +17,11 @@
 BlindEditorsContainer SpcBlindArr::editArr;
 PArray<SpcDocumentEditor> SpcBlindArr::spcArr(0, 1, true);
 ApGraphWindow* SpcBlindArr::activeWind = nullptr;
+std::vector<std::string> SpcBlindArr::unwritten;
+
+void SpcBlindArr::NoteUnwritten(const std::string& fileName) {
+    unwritten.push_back(fileName);
+}
 
 namespace {
 
@@ -186,7 +191,10 @@ BlindEditor* SpcBlindArr::GetDocumentEditor(bool refresh, std::string& fileName,
         } else if (window >= 0) {
             editor = PMA::pMans[size_t(window)], visible = true;
         } else if (openMode == 0) {
-            editor = GrEditorCreater(fileName.c_str()).Create();
+            GrEditorCreater reader(fileName.c_str());
+            editor = reader.Create();
+            // A damaged drawing is told as such, not taken for one without parts lists.
+            if (!editor && messageMode != 0) ErrorSPC(IDS_DOC_NOT_READ, reader.Error().c_str());
             if (!editor) return nullptr;
             if (openedNow) *openedNow = true;
         } else {

@@ -6,6 +6,7 @@
 #include "shared/export.h"
 
 #include <string>
+#include <vector>
 
 class ApGraphWindow;
 class BaseDocumentLinker;
@@ -22,6 +23,9 @@ public:
     static BlindEditorsContainer editArr;
     // The 2D work window that was active when background work began, or null.
     static ApGraphWindow* activeWind;
+    // The linked documents whose writing failed since the list was last emptied, once a failure.
+    static std::vector<std::string> unwritten;
+    static void NoteUnwritten(const std::string& fileName);
 
     // Open parts lists.
     static int CheckSpcDocInWork(const char* fileName);

@@ -8,8 +8,10 @@
 #include "partlist/styles/LibSpcStyleDlg.h"
 #include "partlist/styles/StyleResources.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 using velmar::owl::QueueDialogScript;
@@ -225,6 +227,59 @@ TEST_F(StyleLibrary, StylesSurviveTheirFile) {
     ASSERT_TRUE(ReadStyleLibrary(library, LayoutLibraryKind, entries));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "Полный");
+}
+
+// A library that does not read whole (cut off inside a line, or a record that does not read) is
+// refused with its line and never written over; a library that cannot be written is told and
+// counted, and keeps its text.
+TEST_F(StyleLibrary, ALibraryThatDoesNotReadWholeOrCannotBeWrittenStaysAsItIs) {
+    WriteLibrary({{1, "ГОСТ 2.106"}, {2, "Групповая"}});
+    std::ifstream in(library, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), {});
+    const size_t tuning = whole.find(" tuning");
+    const std::string cut = whole.substr(0, tuning + 9);
+    std::string damaged = whole;
+    damaged.replace(tuning, whole.find('\n', tuning) - tuning, " tuning\t8\t0");
+    const int tuningLine = int(std::count(whole.begin(), whole.begin() + long(tuning), '\n')) + 1;
+    struct Case {
+        std::string text;
+        bool readOnly;
+    } cases[] = {{cut, false}, {damaged, false}, {whole, true}};
+    for (const Case& c : cases) {
+        std::filesystem::permissions(library, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        std::ofstream(library, std::ios::binary | std::ios::trunc) << c.text;
+        if (c.readOnly) std::filesystem::permissions(library, std::filesystem::perms::owner_read);
+        std::vector<std::unique_ptr<SpcStyle>> styles;
+        std::string error;
+        EXPECT_EQ(ReadSpcStyles(library, styles, &error), c.readOnly);
+        if (!c.readOnly) {
+            EXPECT_EQ(error.rfind("line " + std::to_string(tuningLine) + ": ", 0), 0u) << error;
+        }
+        velmar::platform::ClearMessageBoxes();
+        WsCatalogListBox::failedSaves = 0;
+        // The user makes a new style, which writes the library.
+        QueueDialogScript([](DialogUser& u) {
+            u.Press(212);
+            u.Press(227);
+        });
+        QueueDialogScript([](DialogUser& u) {
+            u.Type(550, "Новый");
+            u.Press(1);
+        });
+        CREATEEDITSPCSTYLES();
+        EXPECT_EQ(WsCatalogListBox::failedSaves, 1);
+        const auto texts = BoxTexts();
+        ASSERT_EQ(texts.size(), c.readOnly ? 1u : 2u);
+        if (!c.readOnly) {
+            EXPECT_NE(texts[0].find("не прочитана целиком"), std::string::npos) << texts[0];
+            EXPECT_NE(texts[0].find("line " + std::to_string(tuningLine) + ": "), std::string::npos)
+                << texts[0];
+        }
+        EXPECT_NE(texts.back().find("не записана"), std::string::npos) << texts.back();
+        std::ifstream after(library, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), c.text);
+    }
 }
 
 } // namespace

@@ -112,6 +112,93 @@ TEST_F(Synchronisation, SavingPushesTheUsersEditsIntoTheDrawingFiles) {
     EXPECT_EQ(boxes[0].text, "Изменены документы\n" + a + "\n" + b + "\n");
 }
 
+// A drawing that cannot take the list's lines (read-only, or missing while the list is saved) is
+// named to the user and marked in the list; read again, the list keeps its own values of those
+// lines rather than taking the drawing's old ones, and gives them to the drawing once it can.
+TEST_F(Synchronisation, ADrawingThatMissedTheListsLinesGetsThemLater) {
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "missing drawing" : "read-only drawing");
+        const std::string a = Write("a.vdoc", sheetA), b = Write("b.vdoc", sheetB);
+        std::string path = Write("list.vdoc", partsList);
+        SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+        ASSERT_TRUE(doc);
+        ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+        CloseAll();
+        SpcBlindArr::editArr.Flush(DeleteItem);
+        const std::string drawingB = Slurp(b);
+        if (missing) std::filesystem::rename(b, b + ".away");
+        doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+        ASSERT_TRUE(doc);
+        if (!missing)
+            std::filesystem::permissions(b, std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::group_read |
+                                                std::filesystem::perms::others_read);
+        const_cast<SpcObject*>(Line(*doc, "GOST 7798"))->quantity = 7;
+        doc->description.objectsChanged = true;
+        velmar::platform::ClearMessageBoxes();
+        SpcBlindArr::unwritten.clear();
+        ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+        if (!missing) {
+            EXPECT_EQ(SpcBlindArr::unwritten, std::vector<std::string>{b});
+            EXPECT_NE(std::find(BoxIds().begin(), BoxIds().end(), 8054u), BoxIds().end());
+            // The change notice names only the drawing that took the lines.
+            for (const auto& box : velmar::platform::RecordedMessageBoxes())
+                if (box.textId == 0) EXPECT_EQ(box.text.find(b), std::string::npos) << box.text;
+        }
+        EXPECT_EQ(Slurp(path).find("linked \"b.vdoc\" unsynchronised\n") != std::string::npos, true)
+            << Slurp(path);
+        EXPECT_EQ(Slurp(path).find("linked \"a.vdoc\" unsynchronised"), std::string::npos);
+        CloseAll();
+        SpcBlindArr::editArr.Flush(DeleteItem);
+        SpcBlindArr::unwritten.clear();
+        if (missing)
+            std::filesystem::rename(b + ".away", b);
+        else
+            std::filesystem::permissions(b, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add);
+        EXPECT_EQ(Slurp(b), drawingB);
+
+        doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(Line(*doc, "GOST 7798")->quantity, 7)
+            << "the list's value stands over the drawing's old one";
+        ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+        EXPECT_EQ(Description(*Read(b))->FindObj(7, true)->quantity, 7);
+        EXPECT_EQ(Slurp(path).find("unsynchronised"), std::string::npos);
+        CloseAll();
+        SpcBlindArr::editArr.Flush(DeleteItem);
+    }
+}
+
+// A linked drawing that does not read whole (cut off inside a line, or damaged) is refused with
+// its line: the list neither links it nor asks about a description, and the drawing is left as it is.
+TEST_F(Synchronisation, ADrawingThatDoesNotReadWholeIsToldAndLeftAlone) {
+    const std::string whole = sheetA;
+    const std::string cut = whole.substr(0, whole.find("object 2") + 29); // parses: quantity 2, no note
+    const std::string damaged = whole.substr(0, whole.find("object 2")) + "object 2 15 \"AB.02\n";
+    for (const std::string& text : {cut, damaged}) {
+        const std::string a = Write("a.vdoc", text), b = Write("b.vdoc", sheetB);
+        std::string path = Write("list.vdoc", partsList);
+        const std::string before = Slurp(a);
+        velmar::platform::ClearMessageBoxes();
+        SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(path.data(), false, false, false);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(BoxIds(), std::vector<unsigned>{8055}) << text;
+        const std::string shown = velmar::platform::RecordedMessageBoxes()[0].text;
+        EXPECT_NE(shown.find(a + ": line 7: "), std::string::npos) << shown;
+        EXPECT_EQ(doc->description.editedSheets.size(), 2u) << "the sheet keeps its place";
+        EXPECT_FALSE(Line(*doc, "AB.01"));
+        ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
+        EXPECT_EQ(Slurp(a), before);
+        DocSpcDescriptionEditor& editor = *SpcBlindArr::spcArr[0]->descriptionEditor;
+        std::string other = Write("c.vdoc", text);
+        EXPECT_FALSE(editor.AddSheet(other.c_str(), 2, false)) << "a damaged drawing is not linked";
+        EXPECT_EQ(doc->description.editedSheets.size(), 2u);
+        CloseAll();
+        SpcBlindArr::editArr.Flush(DeleteItem);
+    }
+}
+
 TEST_F(Synchronisation, InModeTwoADrawingJoiningRenumbersThePositionsOfEveryDrawing) {
     // Drawing a's lines each have a position leader (objects 1 and 2 of the drawing) showing an
     // old position.

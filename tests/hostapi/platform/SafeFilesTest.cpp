@@ -86,3 +86,66 @@ TEST_F(SafeFilesTest, FailedSaveLeavesTheOldFile) {
 }
 
 } // namespace
+
+// A file without any write bit, and one in a folder without any, is refused as an editor refuses
+// it, also where the process may write anything (root): it keeps its text and its mode.
+TEST_F(SafeFilesTest, ReadOnlyFilesAndFoldersAreRefused) {
+    const fs::path file = dir / "locked.txt", folder = dir / "shut", inside = folder / "a.txt";
+    Put(file, "kept");
+    ::chmod(file.c_str(), 0444);
+    fs::create_directories(folder);
+    Put(inside, "kept too");
+    ::chmod(folder.c_str(), 0555);
+    std::string error;
+    EXPECT_FALSE(SaveFileWhole(file, "new", error));
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_FALSE(SaveFileWhole(inside, "new", error));
+    EXPECT_NE(error.find(inside.string()), std::string::npos) << error;
+    EXPECT_FALSE(SaveFileWhole(folder / "b.txt", "new", error));
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(Get(file), "kept");
+    EXPECT_EQ(Get(inside), "kept too");
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"a.txt"}));
+    struct stat status;
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0444u);
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"locked.txt", "new", "shut"}));
+}
+
+// The saves of a batch reach their files all at once on Commit, read back meanwhile through
+// PendingFile; a batch dropped without Commit leaves every file as it was and nothing beside them.
+TEST_F(SafeFilesTest, ABatchPutsAllItsFilesInPlaceOrNone) {
+    const fs::path a = dir / "a.txt", b = dir / "new" / "b.txt";
+    Put(a, "old a");
+    for (const bool commit : {false, true}) {
+        SaveBatch batch;
+        EXPECT_TRUE(SaveFileWhole(a, "first a"));
+        EXPECT_TRUE(SaveFileWhole(a, "new a"));
+        EXPECT_TRUE(SaveFileWhole(b, "new b"));
+        EXPECT_EQ(Get(a), "old a");
+        EXPECT_FALSE(fs::exists(b));
+        EXPECT_EQ(Get(PendingFile(a)), "new a");
+        EXPECT_EQ(Get(PendingFile((dir / "new" / ".." / "new" / "b.txt").string())), "new b");
+        EXPECT_EQ(PendingFile((dir / "c.txt").string()), (dir / "c.txt").string());
+        std::string error;
+        if (commit) {
+            EXPECT_TRUE(batch.Commit(error)) << error;
+        }
+    }
+    EXPECT_EQ(Get(a), "new a");
+    EXPECT_EQ(Get(b), "new b");
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"a.txt", "new"}));
+    EXPECT_EQ(Names(dir / "new"), (std::set<std::string>{"b.txt"}));
+    EXPECT_EQ(PendingFile(a.string()), a.string());
+
+    // A target made read-only after its save is refused at Commit, and then none is replaced.
+    SaveBatch batch;
+    EXPECT_TRUE(SaveFileWhole(a, "newer a"));
+    EXPECT_TRUE(SaveFileWhole(b, "newer b"));
+    ::chmod(b.c_str(), 0444);
+    std::string error;
+    EXPECT_FALSE(batch.Commit(error));
+    EXPECT_NE(error.find("b.txt"), std::string::npos) << error;
+    EXPECT_EQ(Get(a), "new a");
+    EXPECT_EQ(Get(b), "new b");
+}
