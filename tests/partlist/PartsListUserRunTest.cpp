@@ -1,0 +1,194 @@
+// velmar partlist and velmar styles as a user runs them on hand-made files, step by step: a copy of
+// a list, a drawing in a folder the user cannot write, read-only files, a line of a model object
+// without a component deleted, a cut-off library and drawing, and a list named in other letter case.
+// After every step every file of the folder is checked: a run that fails changes none.
+#include "CommandOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class PartsListUserRun : public ::testing::Test {
+protected:
+    fs::path folder;
+
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("velmar-user-run-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "drawings");
+        Put("eskd.lyt", "layout user style library\n1|ESKD\n");
+        const std::string library = "partlist \"" + Path("eskd.lyt") + "\" 1\n";
+        Put("drawings/a.vdoc", "velmar-document 1\ntype drawing\nsheet A4\n" + library +
+                                   "object 4 20 \"B.2\" \"Nut\" 2\nobject 9 15 \"A.1\" \"Plate\" 1\n");
+        Put("m.vdoc",
+            "velmar-document 1\ntype assembly\nmodel \"unit.stp\"\n" + library +
+                "object 5 10 \"U.01\" \"Frame\" 1 model \"frame.stp\"\nobject 6 10 \"U.02\" \"Cover\" 1\n");
+        Put("answers.txt", "dialog 8101\n  press 227\n");
+    }
+    void TearDown() override {
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder);
+    }
+    void Put(const std::string& name, const std::string& text) {
+        std::ofstream(folder / name, std::ios::binary) << text;
+    }
+    std::string Path(const std::string& name) const { return (folder / name).string(); }
+    std::string Text(const std::string& name) const { return Slurp(folder / name); }
+
+    // Every file of the folder (hidden ones too) with its text and mode.
+    std::map<std::string, std::string> Files() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            struct stat status;
+            ::stat(entry.path().c_str(), &status);
+            const std::string name = fs::relative(entry.path(), folder).string();
+            files[name] = std::to_string(status.st_mode & 0777) +
+                          (entry.is_regular_file() ? ":" + Slurp(entry.path()) : "/");
+        }
+        return files;
+    }
+    // Runs velmar with the arguments in the folder; its output, the exit status expected.
+    std::string Run(const std::string& arguments, int expected) {
+        int status = -1;
+        const std::string said =
+            CommandOutput("cd '" + folder.string() + "' && " + VELMAR_BINARY + " " + arguments, status);
+        EXPECT_EQ(WEXITSTATUS(status), expected) << arguments << "\n" << said;
+        return said;
+    }
+    // The number of the printed table's row that shows the text.
+    static std::string Row(const std::string& table, const std::string& text) {
+        const size_t at = table.find(text);
+        if (at == std::string::npos) return "0";
+        const size_t start = table.rfind('\n', at) == std::string::npos ? 0 : table.rfind('\n', at) + 1;
+        return table.substr(start, table.find(' ', start) - start);
+    }
+    // A run that must fail and change no file: its output.
+    std::string Refused(const std::string& arguments) {
+        const auto before = Files();
+        const std::string said = Run(arguments, 1);
+        EXPECT_EQ(Files(), before) << arguments << "\n" << said;
+        return said;
+    }
+};
+
+TEST_F(PartsListUserRun, NothingAUserWroteIsLost) {
+    // The list is made from the drawing; the drawing names it as its owner.
+    Run("partlist list.vdoc --style eskd.lyt 1 --link drawings/a.vdoc", 0);
+    EXPECT_NE(Text("drawings/a.vdoc").find("owner \"" + Path("list.vdoc") + "\""), std::string::npos)
+        << Text("drawings/a.vdoc");
+    EXPECT_NE(Text("list.vdoc").find("\"B.2\" \"Nut\" 2"), std::string::npos);
+    const std::string drawing = Text("drawings/a.vdoc");
+
+    // A copy of the list asks whether to take the drawing over: unanswered, the run stops, saying
+    // which question, what No would drop and how to answer.
+    fs::copy_file(folder / "list.vdoc", folder / "copy.vdoc");
+    const std::string stopped = Refused("partlist copy.vdoc");
+    EXPECT_NE(stopped.find("question 8049"), std::string::npos) << stopped;
+    EXPECT_NE(stopped.find("its 2 lines"), std::string::npos) << stopped;
+    EXPECT_NE(stopped.find("--answer 8049=yes"), std::string::npos) << stopped;
+    // Answered No, the copy drops the drawing, and the drawing keeps the original's lines.
+    Run("partlist copy.vdoc --answer 8049=no", 0);
+    EXPECT_EQ(Text("copy.vdoc").find("linked"), std::string::npos) << Text("copy.vdoc");
+    EXPECT_EQ(Text("drawings/a.vdoc"), drawing);
+    // The original opens without a question and with its lines.
+    std::string table = Run("partlist list.vdoc", 0);
+    EXPECT_NE(table.find("B.2 | Nut | 2"), std::string::npos) << table;
+    EXPECT_EQ(Text("drawings/a.vdoc"), drawing);
+
+    // A list named in other letter case is another file: it asks as a copy does.
+    fs::copy_file(folder / "list.vdoc", folder / "LIST.vdoc");
+    EXPECT_NE(Refused("partlist LIST.vdoc").find("question 8049"), std::string::npos);
+    fs::remove(folder / "LIST.vdoc");
+
+    // The drawing's folder cannot be written: the edit fails, naming the drawing, and no file
+    // changes; the list is not told the drawing took the edit.
+    fs::permissions(folder / "drawings", fs::perms::owner_read | fs::perms::owner_exec |
+                                             fs::perms::group_read | fs::perms::group_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
+    std::string said = Refused("partlist list.vdoc --set 2 quantity 7");
+    EXPECT_NE(said.find("cannot write " + Path("drawings/a.vdoc")), std::string::npos) << said;
+    fs::permissions(folder / "drawings", fs::perms::owner_write, fs::perm_options::add);
+
+    // Read-only files (mode 444) are refused, each named, and keep their text and mode.
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(folder / "drawings/a.vdoc", readOnly);
+    said = Refused("partlist list.vdoc --set 2 quantity 7");
+    EXPECT_NE(said.find("cannot write " + Path("drawings/a.vdoc")), std::string::npos) << said;
+    fs::permissions(folder / "drawings/a.vdoc", fs::perms::owner_write, fs::perm_options::add);
+    fs::permissions(folder / "list.vdoc", readOnly);
+    said = Refused("partlist list.vdoc --set 2 quantity 7");
+    EXPECT_NE(said.find("cannot write " + Path("list.vdoc")), std::string::npos) << said;
+    fs::permissions(folder / "list.vdoc", fs::perms::owner_write, fs::perm_options::add);
+    fs::permissions(folder / "eskd.lyt", readOnly);
+    said = Refused("styles eskd.lyt --answers answers.txt");
+    EXPECT_NE(said.find("eskd.lyt"), std::string::npos) << said;
+    fs::permissions(folder / "eskd.lyt", fs::perms::owner_write, fs::perm_options::add);
+
+    // Writable again, the edit reaches the drawing.
+    Run("partlist list.vdoc --set 2 quantity 7", 0);
+    EXPECT_NE(Text("drawings/a.vdoc").find("\"B.2\" \"Nut\" 7"), std::string::npos)
+        << Text("drawings/a.vdoc");
+
+    // A bad row fails the whole run: the good edit beside it is not written either.
+    Refused("partlist list.vdoc --set 1 name Lid --set 9 name None");
+
+    // A line of the model whose object stands for no component is deleted there too, and does not
+    // come back on the next opening.
+    table = Run("partlist list.vdoc --link m.vdoc", 0);
+    ASSERT_NE(table.find("U.02 | Cover"), std::string::npos) << table;
+    Run("partlist list.vdoc --delete " + Row(table, "U.02 | Cover"), 0);
+    EXPECT_EQ(Text("m.vdoc").find("U.02"), std::string::npos) << Text("m.vdoc");
+    EXPECT_NE(Text("m.vdoc").find("U.01"), std::string::npos) << Text("m.vdoc");
+    table = Run("partlist list.vdoc", 0);
+    EXPECT_EQ(table.find("U.02"), std::string::npos) << table;
+
+    // A library cut off inside a line is refused with its line and left as it is; the list that
+    // names it is not opened and nothing changes.
+    const std::string library = Text("eskd.lyt");
+    Put("eskd.lyt", library + " tuning\t8\t0");
+    said = Refused("styles eskd.lyt --answers answers.txt");
+    EXPECT_NE(said.find("line 3"), std::string::npos) << said;
+    EXPECT_NE(Refused("styles eskd.lyt").find("line 3"), std::string::npos);
+    Refused("partlist list.vdoc --set 1 name Lid");
+    Put("eskd.lyt", library);
+
+    // A drawing cut off inside a line is refused with its line and left as it is; the list keeps
+    // the edit and marks the drawing, which takes the edit once it reads whole again.
+    const std::string whole = Text("drawings/a.vdoc");
+    const std::string cut = whole.substr(0, whole.find("\"Plate\"") + 7);
+    Put("drawings/a.vdoc", cut);
+    table = Run("partlist list.vdoc --dry-run", 0);
+    said = Run("partlist list.vdoc --set " + Row(table, "A.1 | Plate") + " name Lid", 0);
+    EXPECT_NE(said.find("line 6"), std::string::npos) << said;
+    EXPECT_EQ(Text("drawings/a.vdoc"), cut);
+    EXPECT_NE(Text("list.vdoc").find("linked \"drawings/a.vdoc\" unsynchronised"), std::string::npos)
+        << Text("list.vdoc");
+    Put("drawings/a.vdoc", whole);
+    table = Run("partlist list.vdoc", 0);
+    EXPECT_NE(table.find("Lid"), std::string::npos) << table;
+    EXPECT_NE(Text("drawings/a.vdoc").find("\"Lid\""), std::string::npos) << Text("drawings/a.vdoc");
+    EXPECT_EQ(Text("list.vdoc").find("unsynchronised"), std::string::npos) << Text("list.vdoc");
+
+    // No private file was left behind by any run.
+    for (const auto& [name, text] : Files()) EXPECT_EQ(name.find(".velmar-"), std::string::npos) << name;
+}
+
+} // namespace
