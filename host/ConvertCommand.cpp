@@ -114,6 +114,14 @@ int RunConvert(int argc, char** argv) {
         return exitUsage;
     }
     if (in != "--demo" && !FindReader("convert", in)) return exitUsage;
+    // The output replaces its target only when complete, but a target that is the input itself
+    // would lose the model it came from.
+    std::error_code same;
+    if (in != "--demo" && std::filesystem::equivalent(in, out, same)) {
+        std::fprintf(stderr, "velmar convert: %s and %s are one file: the output would replace its input\n",
+                     in.c_str(), out.c_str());
+        return exitUsage;
+    }
     options.source = in;
     options.target = out;
     // An output that cannot be written is told before the model is read.

@@ -8,11 +8,44 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
 using EvallineFunction = int (*)(char* text, double* result, double x);
+
+const char* const kSyntax =
+    "The calculator takes:\n"
+    "  numbers   12, 2.5, .5, 1e-3, 2.5E+3 (the decimal point is '.'; no blanks inside an expression)\n"
+    "  names     x and X (the value X given), pi and PI\n"
+    "  operators + - * / % (remainder) ^ (power, grouped from the left: 2^3^2 is 64); a sign only\n"
+    "            at the start and after an opening bracket: 2*(-3), not 2*-3\n"
+    "  brackets  ( ) [ ] { }, of any kind; 2(3+4) and (1+1)x multiply\n"
+    "  functions, angles in radians: sin s, cos c, tan tg t, asin as, acos ac, atg at,\n"
+    "            in degrees: sind, cosd, tand tgd, asd, acd, atd atgd;\n"
+    "            exp e, ln, lg (base 10), sqrt r, r2 to r9 (roots of that degree), abs,\n"
+    "            i (integer part), rad (degrees to radians), grad (radians to degrees)\n"
+    "  A function's argument is in brackets: sin(pi/2). The expression ends at its end; ',', ':' or\n"
+    "  ';' outside brackets would end it early and are refused with the rest they would leave.";
+
+// Where the calculator stops reading a text it accepts: at a ',', ':' or ';' outside brackets (':'
+// and ';' inside close the innermost bracket). npos when it reads to the end or to such a stop
+// that ends the text.
+std::size_t UnreadFrom(const std::string& text) {
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (std::strchr("([{", c)) {
+            ++depth;
+        } else if (std::strchr(")]}:;", c) && depth > 0) {
+            --depth;
+        } else if (std::strchr(",:;", c) && depth == 0) {
+            return i + 1 < text.size() ? i : std::string::npos;
+        }
+    }
+    return std::string::npos;
+}
 
 } // namespace
 
@@ -20,9 +53,10 @@ int RunEval(int argc, char** argv) {
     CLI::App app("Evaluate an expression with libevalline and print its value.", "velmar eval");
     std::string expression;
     double x = 0;
-    app.add_option("EXPR", expression, "the expression, in the calculator's syntax")->required();
+    app.add_option("EXPR", expression, "the expression, in the calculator's syntax (below)")->required();
     app.add_option("X", x, "the value of the variable x (default: 0)");
     DescribeCommand(app, "velmar eval \"2*x+1\" 3");
+    app.footer(std::string(kSyntax) + "\n\n" + app.get_footer());
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
     void* module = LoadModule("evalline");
@@ -36,10 +70,21 @@ int RunEval(int argc, char** argv) {
     double result = 0;
     int code = evalline(text.data(), &result, x);
     if (code != EVALLINE_OK) {
-        std::fprintf(stderr, "velmar eval: error %d: %s", code, EvallineErrorMeaning(code));
-        if (code == EVALLINE_BAD_NUMBER) std::fprintf(stderr, "; the text is now \"%s\"", text.data());
-        std::fprintf(stderr, "\n");
-        return 1;
+        // A malformed number is cut where the character that ended it stood.
+        if (code == EVALLINE_BAD_NUMBER)
+            std::fprintf(stderr, "velmar eval: error 1: the number before column %zu is malformed\n",
+                         std::strlen(text.data()) + 1);
+        else
+            std::fprintf(stderr, "velmar eval: error %d: %s\n", code, EvallineErrorMeaning(code));
+        return exitFailed;
+    }
+    // The calculator ends an expression at a ',', ':' or ';' outside brackets and never reads what
+    // follows: "1,5" would be 1.
+    if (const std::size_t stop = UnreadFrom(expression); stop != std::string::npos) {
+        std::fprintf(stderr, "velmar eval: error at column %zu: '%c' ends the expression and \"%s\" after it is not read%s\n",
+                     stop + 1, expression[stop], Shown(expression.substr(stop + 1), stderr).c_str(),
+                     expression[stop] == ',' ? " (the decimal point is '.')" : "");
+        return exitFailed;
     }
     char value[32];
     std::to_chars_result r = std::to_chars(value, value + sizeof value, result);

@@ -3,6 +3,7 @@
 #include "host/HostRun.h"
 
 #include <cstdlib>
+#include <regex>
 #include <sys/stat.h>
 
 namespace {
@@ -114,6 +115,10 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
         {"convert model.xyz folder.stl", 2, "velmar convert: model.xyz: no reader for its format"},
         {"convert --demo out.xyz", 2, "velmar convert: out.xyz: no writer for its format"},
         {"convert none.sat out", 2, "velmar convert: out: no writer for its format"},
+        // A conversion never writes over its own input, by whatever name it is given.
+        {"convert model.sat ./model.sat", 2,
+         "velmar convert: model.sat and ./model.sat are one file: the output would replace its input"},
+        {"convert model.sat link.sat", 2, "velmar convert: model.sat and link.sat are one file"},
         {"info model.stl", 2, "velmar info: model.stl: no reader for its format"},
         {"info --records model.stl", 2, "velmar info: --records reads IGES"},
         {"draw model.xyz out.png", 2, "velmar draw: model.xyz: no reader for its format"},
@@ -144,6 +149,15 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
         {"styles model.sat", 1, "velmar styles: model.sat: not a style library"},
         {"eval 1+", 1, "velmar eval: error "},
         {"eval 2*x -3", 0, "-6"},
+        // Text the calculator would leave unread is refused with where it starts.
+        {"eval 1,5", 1,
+         "velmar eval: error at column 2: ',' ends the expression and \"5\" after it is not read (the "
+         "decimal point is '.')"},
+        {"eval 2,5*2", 1, "velmar eval: error at column 2: ',' ends the expression and \"5*2\""},
+        {"eval \"1+2;x\"", 1, "velmar eval: error at column 4: ';' ends the expression"},
+        {"eval \"1 + 2\"", 1, "velmar eval: error 1: the number before column 3 is malformed"},
+        {"eval \"2*(3:4\"", 0, "24"},
+        {"eval \"1+2;\"", 0, "3"},
         // A sum or product beyond the largest double is no result.
         {"eval 1e308*10", 1, "inf"},
         {"eval 0-1e308-1e308", 1, "-inf"},
@@ -152,6 +166,7 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
     std::filesystem::create_directory(Path("folder.png"));
     const std::vector<std::string> models = {"model.sat", "model.stl", "model.xyz"};
     for (const std::string& model : models) Write(Path(model), "solid nothing\nendsolid nothing\n");
+    std::filesystem::create_hard_link(Path("model.sat"), Path("link.sat"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const HostRun run = RunVelmar(c.args, dir_);
@@ -159,8 +174,22 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
         EXPECT_EQ(run.FirstLine().rfind(c.firstLine, 0), 0u) << run.output;
     }
     // The SAT reader's conversion log beside the file it refused.
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"folder.png", "folder.stl", "model.sat", "model.sat.log",
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"folder.png", "folder.stl", "link.sat", "model.sat", "model.sat.log",
                                                    "model.stl", "model.xyz"}));
+}
+
+// The calculator's help names its functions, and every one it names is one the calculator takes.
+TEST_F(HostCommandLine, EvalHelpNamesTheFunctionsTheCalculatorTakes) {
+    const std::string help = RunVelmar("eval --help", dir_).output;
+    EXPECT_NE(help.find("angles in radians"), std::string::npos) << help;
+    for (const char* name : {"sin", "s", "cos", "c", "tan", "tg", "t", "asin", "as", "acos", "ac", "atg", "at",
+                             "sind", "cosd", "tand", "tgd", "asd", "acd", "atd", "atgd", "exp", "e", "ln",
+                             "lg", "sqrt", "r", "r2", "r9", "abs", "i", "rad", "grad"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(std::regex_search(help, std::regex(std::string(" ") + name + "[ ,;\n]"))) << help;
+        const HostRun run = RunVelmar(std::string("eval \"") + name + "(0.5)\"", dir_);
+        EXPECT_EQ(run.status, 0) << run.output;
+    }
 }
 
 // A pipe given as a model or a document is refused rather than waited on.
