@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -159,7 +160,7 @@ int RunInfo(int argc, char** argv) {
     if (model.structure) ShowStructure(*model.structure, reports);
     std::printf("%-5s %-6s %6s %6s %-6s %14s\n", "body", "solid", "faces", "edges", "valid", "volume, mm3");
     std::vector<const MbSolid*> solids;
-    bool allValid = true;
+    std::vector<std::pair<std::uint32_t, std::string>> invalid;
     for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
         const MbSolid* solid = model.lumps[i].solid;
         if (!solid) continue;
@@ -172,8 +173,14 @@ int RunInfo(int argc, char** argv) {
                     report.volume * scale * scale * scale);
         if (!report.valid) {
             std::printf("      %s\n", report.reason.c_str());
-            allValid = false;
+            invalid.emplace_back(i, report.reason);
         }
     }
+    // The table may go to a file: the failure's reasons go where the user sees them.
+    std::fflush(stdout);
+    for (const auto& [body, reason] : invalid)
+        std::fprintf(stderr, "velmar info: %s: body %u is not a valid solid: %s\n", demo ? "--demo" : in.c_str(),
+                     body, reason.c_str());
+    const bool allValid = invalid.empty();
     return loaded == LoadResult::loaded && allValid ? exitSuccess : exitFailed;
 }

@@ -367,6 +367,16 @@ TEST_F(HostModelFiles, OpenAndInsideOutSolidsAreNeverValid) {
         EXPECT_EQ(info.status, 1) << info.output;
         EXPECT_EQ(info.output.find(" yes "), std::string::npos) << info.output;
         EXPECT_NE(info.output.find(c.reason), std::string::npos) << info.output;
+        // The reason reaches the user also where the table goes to a file.
+        const std::string quiet = "cd '" + dir_.string() + "' && '" + VELMAR_BINARY + "' info " + c.file +
+                                  " >table.txt 2>reasons.txt";
+        EXPECT_NE(std::system(quiet.c_str()), 0);
+        EXPECT_EQ(Read(Path("reasons.txt")).rfind(std::string("velmar info: ") + c.file +
+                                                      ": body 0 is not a valid solid: " + c.reason,
+                                                  0),
+                  0u);
+        std::filesystem::remove(Path("table.txt"));
+        std::filesystem::remove(Path("reasons.txt"));
         // Written all the same, and the run fails.
         std::filesystem::remove(Path("out.step"));
         const HostRun convert = RunVelmar(std::string("convert ") + c.file + " out.step", dir_);

@@ -5,7 +5,7 @@
 #include "hostapi/kernel/occt/OcctShape.h"
 
 #include <BRepBndLib.hxx>
-#include <BRepCheck.hxx>
+#include <BRepCheck_Status.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
 #include <BRepCheck_Result.hxx>
@@ -29,7 +29,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <sstream>
 
 namespace OcctBridge {
 namespace {
@@ -102,33 +101,71 @@ bool WithShape(const MbSolid& solid, std::string* reason, Job job, bool toleranc
 
 namespace {
 
+// What a fault of the B-rep check means for the part that has it, in words a user reads.
+const char* CheckFaultMeaning(BRepCheck_Status status) {
+    static const std::pair<BRepCheck_Status, const char*> meanings[] = {
+        {BRepCheck_InvalidPointOnCurve, "a vertex lies off its curve"},
+        {BRepCheck_InvalidPointOnCurveOnSurface, "a vertex lies off its curve on a face"},
+        {BRepCheck_InvalidPointOnSurface, "a vertex lies off the surface"},
+        {BRepCheck_No3DCurve, "it has no curve"},
+        {BRepCheck_Multiple3DCurve, "it has more than one curve"},
+        {BRepCheck_Invalid3DCurve, "its curve is invalid"},
+        {BRepCheck_NoCurveOnSurface, "an edge lacks its curve on the face"},
+        {BRepCheck_InvalidCurveOnSurface, "an edge's curve on the face strays from the edge"},
+        {BRepCheck_InvalidCurveOnClosedSurface, "a seam's two curves on the closed surface disagree"},
+        {BRepCheck_InvalidSameRangeFlag, "its curves do not run over one range"},
+        {BRepCheck_InvalidSameParameterFlag, "its curves do not run at one pace"},
+        {BRepCheck_InvalidDegeneratedFlag, "it is wrongly marked as collapsed to a point"},
+        {BRepCheck_FreeEdge, "an edge borders only one face"},
+        {BRepCheck_InvalidMultiConnexity, "an edge borders more than two faces"},
+        {BRepCheck_InvalidRange, "its parameter range is invalid"},
+        {BRepCheck_EmptyWire, "it has no edges"},
+        {BRepCheck_RedundantEdge, "it holds an edge twice"},
+        {BRepCheck_SelfIntersectingWire, "it crosses itself"},
+        {BRepCheck_NoSurface, "it has no surface"},
+        {BRepCheck_InvalidWire, "its edges do not join up in order"},
+        {BRepCheck_RedundantWire, "it holds a loop twice"},
+        {BRepCheck_IntersectingWires, "its loops cross each other"},
+        {BRepCheck_InvalidImbricationOfWires, "its loops do not nest: a hole lies outside the outer loop"},
+        {BRepCheck_EmptyShell, "it has no faces"},
+        {BRepCheck_RedundantFace, "it holds a face twice"},
+        {BRepCheck_InvalidImbricationOfShells, "its shells do not nest"},
+        {BRepCheck_UnorientableShape, "its faces cannot all be turned to one side of the surface they bound"},
+        {BRepCheck_NotClosed, "it is not closed: some edges border only one face"},
+        {BRepCheck_NotConnected, "its faces are not all joined"},
+        {BRepCheck_SubshapeNotInShape, "a part of it is missing"},
+        {BRepCheck_BadOrientation, "it is turned the wrong way"},
+        {BRepCheck_BadOrientationOfSubshape, "a part of it is turned the wrong way"},
+        {BRepCheck_InvalidPolygonOnTriangulation, "its mesh polygon is invalid"},
+        {BRepCheck_InvalidToleranceValue, "its tolerance is invalid"},
+        {BRepCheck_EnclosedRegion, "it encloses a region apart from the rest"},
+    };
+    for (const auto& [known, meaning] : meanings)
+        if (known == status) return meaning;
+    return "the check could not be completed";
+}
+
 // The first fault the check found, from the solid down to its vertices: the kind of part and
-// the check's own word for the fault.
+// what is wrong with it.
 std::string FirstCheckFault(const BRepCheck_Analyzer& analyzer, const TopoDS_Shape& solid) {
     static const std::pair<TopAbs_ShapeEnum, const char*> kinds[] = {
         {TopAbs_SOLID, "solid"}, {TopAbs_SHELL, "shell"}, {TopAbs_FACE, "face"},
         {TopAbs_WIRE, "loop"},   {TopAbs_EDGE, "edge"},   {TopAbs_VERTEX, "vertex"}};
-    const auto fault = [](const BRepCheck_ListOfStatus& statuses) {
-        for (const BRepCheck_Status status : statuses) {
-            if (status == BRepCheck_NoError) continue;
-            std::ostringstream text;
-            BRepCheck::Print(status, text);
-            std::string word = text.str();
-            while (!word.empty() && (word.back() == '\n' || word.back() == ' ')) word.pop_back();
-            return word;
-        }
-        return std::string();
+    const auto fault = [](const BRepCheck_ListOfStatus& statuses) -> const char* {
+        for (const BRepCheck_Status status : statuses)
+            if (status != BRepCheck_NoError) return CheckFaultMeaning(status);
+        return nullptr;
     };
     for (const auto& [kind, name] : kinds)
         for (TopExp_Explorer part(solid, kind); part.More(); part.Next()) {
             const Handle(BRepCheck_Result) result = analyzer.Result(part.Current());
             if (result.IsNull()) continue;
             // Its own faults, then those found in the context of the shapes around it.
-            std::string word = fault(result->Status());
-            for (result->InitContextIterator(); word.empty() && result->MoreShapeInContext();
+            const char* meaning = fault(result->Status());
+            for (result->InitContextIterator(); !meaning && result->MoreShapeInContext();
                  result->NextShapeInContext())
-                word = fault(result->StatusOnShape());
-            if (!word.empty()) return std::string(name) + ": " + word;
+                meaning = fault(result->StatusOnShape());
+            if (meaning) return std::string(name) + ": " + meaning;
         }
     return "part the check does not name";
 }

@@ -80,7 +80,7 @@ const std::vector<KnownCell> kKnown = {
      "trimmed surfaces that bound no solid: the reader gives an open shell"},
     {"bug22869_Spring.igs", "read", "ours",
      "the solid of the file's B-rep object (swept B-spline faces) fails the check "
-     "(BRepCheck_UnorientableShape)"},
+     "(its faces cannot all be turned to one side)"},
     {"bug27333_simple.stp", "read", "ours", "the file holds no solid, only a curve set"},
     {"cube777.sat", "read", "ours", "SAT version 7.0 is above what the SAT reader takes"},
     {"part.xmt_txt", "read", "ours", "the transmit reader refuses schema 5059"},
