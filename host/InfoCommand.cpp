@@ -15,10 +15,9 @@
 
 namespace {
 
-// The records of an exchange file as libsolidport reads them, through its describing entry:
-// for a transmit file its header and node counts per type code, for an IGES file its Global
-// section and entities read and refused per type. A file read only in part is said to be one, by
-// its name, after the lines that say where the reading stopped.
+// The records of an exchange file as libsolidport reads them, through its describing entry: the
+// file's header and its records per type (for an IGES file those read and refused). A file read only in part
+// is said to be one, by its name, after the lines that say where the reading stopped.
 int ShowRecords(const char* path, const char* entry) {
     using DescribeFunction = int (*)(const char*, void (*)(const char*, void*), void*);
     void* module = LoadModule("solidport");
@@ -112,8 +111,9 @@ int RunInfo(int argc, char** argv) {
     app.add_flag("--demo", demo, "report on the built-in model (IN left out)");
     app.add_option("IN", in, "the model to read");
     app.add_flag("--records", records,
-                 "list the records instead: a transmit file's header and node counts, an "
-                 "IGES file's Global section and entities read and refused per type");
+                 "list the records instead: the file's header (a STEP file's name, originating system "
+                 "and schema; a SAT file's version and product; an IGES file's Global section; a "
+                 "transmit file's header) and its records per type");
     AddLogOption(app, log);
     DescribeCommand(app, "velmar info part.igs");
     int status = 0;
@@ -123,16 +123,21 @@ int RunInfo(int argc, char** argv) {
         return exitUsage;
     }
     if (records) {
+        static const std::map<std::string, const char*> describers = {{"IGES", "DescribeIGESFile"},
+                                                                      {"Parasolid", "DescribeXTFile"},
+                                                                      {"STEP", "DescribeSTEPFile"},
+                                                                      {"SAT", "DescribeSATFile"}};
         const ExchangeFormat* format = FindFormat(in);
-        const std::string name = format ? format->name : "";
-        if (name != "Parasolid" && name != "IGES") {
+        const auto describer = describers.find(format ? format->name : "");
+        if (describer == describers.end()) {
             std::fprintf(stderr,
-                         "velmar info: --records reads IGES (.igs, .iges) and Parasolid transmit files "
-                         "(.x_t, .xmt_txt)\n");
+                         "velmar info: --records reads the model files (see velmar convert --help), "
+                         "not %s\n",
+                         in.c_str());
             return exitUsage;
         }
         if (!CheckInput("info", in)) return exitFailed;
-        return ShowRecords(in.c_str(), name == "IGES" ? "DescribeIGESFile" : "DescribeXTFile");
+        return ShowRecords(in.c_str(), describer->second);
     }
     IConvertor3D* converter = LoadConverter();
     if (!converter) return exitFailed;
@@ -179,8 +184,8 @@ int RunInfo(int argc, char** argv) {
     // The table may go to a file: the failure's reasons go where the user sees them.
     std::fflush(stdout);
     for (const auto& [body, reason] : invalid)
-        std::fprintf(stderr, "velmar info: %s: body %u is not a valid solid: %s\n", demo ? "--demo" : in.c_str(),
-                     body, reason.c_str());
+        std::fprintf(stderr, "velmar info: %s: body %u is not a valid solid: %s\n",
+                     demo ? "--demo" : in.c_str(), body, reason.c_str());
     const bool allValid = invalid.empty();
     return loaded == LoadResult::loaded && allValid ? exitSuccess : exitFailed;
 }

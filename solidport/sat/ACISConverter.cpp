@@ -284,7 +284,10 @@ bool ACISConverter::ReadHeader() {
     }
     scale = -1.0;
     if (version >= 200) {
-        for (int i = 0; i < 3; ++i) SkipCountedString();
+        for (std::string& text : productTexts) {
+            std::int32_t count = 0;
+            ReadCountedString(text, count);
+        }
         scale = ReadReal();
         ReadReal();
         ReadReal();
@@ -338,6 +341,22 @@ bool ACISConverter::ReadRecords() {
     const bool logged = OpenLog();
     Log(textSatBadStructure);
     return !logged;
+}
+
+bool ACISConverter::CountRecords(std::map<std::string, std::uint32_t>& counts) {
+    std::uint32_t read = 0;
+    while (dataStream->good()) {
+        if (recordCount != 0 && read >= std::uint32_t(recordCount)) return true;
+        ReadToken();
+        if (tokenLength == 0) break;
+        if (TokenIs(ACISWord::End_of_ACIS_data)) return true;
+        if (tokenBuffer[0] == '-') ReadToken();
+        ++counts[std::string(Token())];
+        ++read;
+        SkipToRecordEnd();
+    }
+    // Files of the oldest versions end without a closing line.
+    return dataStream->eof() && recordCount == 0;
 }
 
 // "-n" before a keyword: n is the record's index. A negative index, or one beyond what the

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ public:
     void WriteTrailer() override;
     bool ReadHeader() override;
     bool ReadRecords() override;
+    // A look at the records of the file's first part for a person: the records of each keyword.
+    // False where they do not read to the part's end.
+    bool CountRecords(std::map<std::string, std::uint32_t>& counts);
     bool WritesWhileWalking() override;
     std::int32_t FinishedRecords() override;
     // Several bodies are walked one by one where that writes the same file (ACISBodyWalk).
@@ -118,6 +122,8 @@ public:
     // Model scale of the header; -1 while none is given.
     double scale;
     ILengthScaleSource* scaleSource;
+    // The header's product, kernel version and date texts (from version 200).
+    std::string productTexts[3];
 
 private:
     // Reads one character into currentChar and counts it; false at the end or on failure.

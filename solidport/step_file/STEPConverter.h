@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <streambuf>
 #include <string>
@@ -70,6 +71,9 @@ public:
     void WriteTrailer() override;
     bool ReadHeader() override;
     bool ReadRecords() override;
+    // A look at the DATA section for a person: the instances of each keyword, a complex instance
+    // counted once under "(complex)". False where the section does not read to its end.
+    bool CountInstances(std::map<std::string, uint32_t>& counts);
     int32_t BuildSteps() override { return 10; }
 
     // Reads from a block of memory in place of the data stream; the block must outlive reading.

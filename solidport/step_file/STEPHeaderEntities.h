@@ -76,6 +76,8 @@ public:
             v.c.WriteOpen(false);
             v.c.WriteString(kStepTokens[kTokSchema].text);
             v.c.WriteClose();
+        } else {
+            v.Texts(schema_identifiers);
         }
     }
 

@@ -707,6 +707,32 @@ bool STEPConverter::ReadHeader() {
     return false;
 }
 
+bool STEPConverter::CountInstances(std::map<std::string, uint32_t>& counts) {
+    for (;;) {
+        ReadUntil('=', ';');
+        if (!good_) break;
+        if (current_ == ';') {
+            SyncPosition();
+            return length_ == kStepTokens[kTokEndSec].length &&
+                   std::memcmp(buffer_, kStepTokens[kTokEndSec].text, size_t(length_)) == 0;
+        }
+        SkipBlanks();
+        if (!good_) break;
+        if (current_ == '(') {
+            ++counts["(complex)"];
+        } else {
+            pushback_ = true;
+            ReadUntil('(', ';');
+            if (!good_ || current_ != '(') break;
+            ++counts[std::string(buffer_, size_t(length_))];
+        }
+        SkipTo(';');
+        if (!good_ || current_ != ';') break;
+    }
+    SyncPosition();
+    return false;
+}
+
 bool STEPConverter::ReadRecords() {
     auto* creator = new StepDocumentCreator();
     records.Add(creator);

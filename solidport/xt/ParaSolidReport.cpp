@@ -2,28 +2,12 @@
 
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/platform/ExchangeSources.h"
+#include "solidport/frame/FileReport.h"
 #include "solidport/xt/ParaSolidBase.h"
 #include "solidport/xt/ParaSolidHeader.h"
 #include "solidport/xt/ParaSolidNodes.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <map>
-
-namespace {
-
-void AddLine(std::string& report, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void AddLine(std::string& report, const char* format, ...) {
-    char line[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    report += line;
-    report += '\n';
-}
-
-} // namespace
 
 bool DescribeTransmitFile(const std::string& path, std::string& report) {
     SArray<MbLump> lumps(0, 1);
@@ -36,22 +20,23 @@ bool DescribeTransmitFile(const std::string& path, std::string& report) {
     log.setstate(std::ios::failbit);
     data.open(path.c_str(), std::ios::in);
     if (!data.is_open()) {
-        AddLine(report, "cannot open %s", path.c_str());
+        AddReportLine(report, "cannot open %s", path.c_str());
         return false;
     }
     const bool header = converter.ReadHeader();
-    for (const std::string& line : converter.headerLines) AddLine(report, "%s", line.c_str());
+    for (const std::string& line : converter.headerLines) AddReportLine(report, "%s", line.c_str());
     if (!header && !converter.Version()) {
-        AddLine(report, "header: not a transmit text file, or its format or schema text is not read");
+        AddReportLine(report, "header: not a transmit text file, or its format or schema text is not read");
         return false;
     }
     const char* form = converter.formatKind == 1 ? "text (T)" : converter.formatKind == 3 ? "text (PS)" : "?";
-    AddLine(report, "format: %s", form);
-    AddLine(report, "created: %s", converter.creationText.c_str());
+    AddReportLine(report, "format: %s", form);
+    AddReportLine(report, "created: %s", converter.creationText.c_str());
     const ParaSolidHeaderVersion& version = *converter.Version();
-    AddLine(report, "schema: %s (version %d, schema %d, %s)", version.SchemaText().c_str(), version.version,
-            version.schema, IsSchemaAccepted(version.version, version.schema) ? "accepted" : "not accepted");
-    AddLine(report, "user fields: %d", version.userFieldSize);
+    AddReportLine(report, "schema: %s (version %d, schema %d, %s)", version.SchemaText().c_str(),
+                  version.version, version.schema,
+                  IsSchemaAccepted(version.version, version.schema) ? "accepted" : "not accepted");
+    AddReportLine(report, "user fields: %d", version.userFieldSize);
     if (!header) return false;
 
     const bool complete = converter.ReadRecords();
@@ -59,12 +44,13 @@ bool DescribeTransmitFile(const std::string& path, std::string& report) {
     for (std::uint32_t i = 0; i < converter.records.count; ++i)
         ++counts[static_cast<ParaSolidBase*>(converter.records[i])->Code()];
     if (complete)
-        AddLine(report, "nodes: %u, read to the terminator", converter.records.count);
+        AddReportLine(report, "nodes: %u, read to the terminator", converter.records.count);
     else
-        AddLine(report, "nodes: %u, reading stopped at character %d: not a node of the schema",
-                converter.records.count, converter.position);
-    AddLine(report, "%6s  %-18s %8s", "code", "node", "count");
-    for (const auto& [code, count] : counts) AddLine(report, "%6d  %-18s %8u", code, NodeName(code), count);
+        AddReportLine(report, "nodes: %u, reading stopped at character %d: not a node of the schema",
+                      converter.records.count, converter.position);
+    AddReportLine(report, "%6s  %-18s %8s", "code", "node", "count");
+    for (const auto& [code, count] : counts)
+        AddReportLine(report, "%6d  %-18s %8u", code, NodeName(code), count);
     return complete;
 }
 
@@ -72,8 +58,5 @@ extern "C" VELMAR_EXPORT int DescribeXTFile(const char* path, void (*line)(const
                                             void* context) {
     std::string report;
     const bool complete = path && DescribeTransmitFile(path, report);
-    std::size_t start = 0;
-    for (std::size_t end; line && (end = report.find('\n', start)) != std::string::npos; start = end + 1)
-        line(report.substr(start, end - start).c_str(), context);
-    return complete ? 1 : 0;
+    return DeliverReport(report, complete, line, context);
 }

@@ -120,7 +120,7 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
          "velmar convert: model.sat and ./model.sat are one file: the output would replace its input"},
         {"convert model.sat link.sat", 2, "velmar convert: model.sat and link.sat are one file"},
         {"info model.stl", 2, "velmar info: model.stl: no reader for its format"},
-        {"info --records model.stl", 2, "velmar info: --records reads IGES"},
+        {"info --records model.stl", 2, "velmar info: --records reads the model files"},
         {"draw model.xyz out.png", 2, "velmar draw: model.xyz: no reader for its format"},
         {"draw --demo out.stl", 2, "velmar draw: out.stl: the picture must end in"},
         {"render none.vdoc out.stl", 2, "velmar render: out.stl: the picture must end in"},
@@ -174,17 +174,18 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
         EXPECT_EQ(run.FirstLine().rfind(c.firstLine, 0), 0u) << run.output;
     }
     // The SAT reader's conversion log beside the file it refused.
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"folder.png", "folder.stl", "link.sat", "model.sat", "model.sat.log",
-                                                   "model.stl", "model.xyz"}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"folder.png", "folder.stl", "link.sat", "model.sat",
+                                                   "model.sat.log", "model.stl", "model.xyz"}));
 }
 
 // The calculator's help names its functions, and every one it names is one the calculator takes.
 TEST_F(HostCommandLine, EvalHelpNamesTheFunctionsTheCalculatorTakes) {
     const std::string help = RunVelmar("eval --help", dir_).output;
     EXPECT_NE(help.find("angles in radians"), std::string::npos) << help;
-    for (const char* name : {"sin", "s", "cos", "c", "tan", "tg", "t", "asin", "as", "acos", "ac", "atg", "at",
-                             "sind", "cosd", "tand", "tgd", "asd", "acd", "atd", "atgd", "exp", "e", "ln",
-                             "lg", "sqrt", "r", "r2", "r9", "abs", "i", "rad", "grad"}) {
+    for (const char* name :
+         {"sin", "s",  "cos",  "c",    "tan",  "tg",  "t",   "asin", "as",  "acos", "ac",
+          "atg", "at", "sind", "cosd", "tand", "tgd", "asd", "acd",  "atd", "atgd", "exp",
+          "e",   "ln", "lg",   "sqrt", "r",    "r2",  "r9",  "abs",  "i",   "rad",  "grad"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(std::regex_search(help, std::regex(std::string(" ") + name + "[ ,;\n]"))) << help;
         const HostRun run = RunVelmar(std::string("eval \"") + name + "(0.5)\"", dir_);

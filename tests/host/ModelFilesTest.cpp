@@ -176,7 +176,7 @@ TEST_F(HostModelFiles, FileTextShowsNoControlCharactersOnATerminal) {
 
 // A file whose records cannot all be read is named in what the listing says last.
 TEST_F(HostModelFiles, RecordsReadOnlyInPartNameTheFile) {
-    for (const char* file : {"not.igs", "not.x_t"}) {
+    for (const char* file : {"not.igs", "not.x_t", "not.stp", "not.sat"}) {
         SCOPED_TRACE(file);
         Write(Path(file), notIges);
         const HostRun run = RunVelmar(std::string("info --records ") + file, dir_);
@@ -185,6 +185,48 @@ TEST_F(HostModelFiles, RecordsReadOnlyInPartNameTheFile) {
             run.output.find(std::string("velmar info: ") + file + ": the records could not all be read\n"),
             std::string::npos)
             << run.output;
+    }
+}
+
+// STEP and SAT files list their header and their records per keyword, counted as the file
+// gives them: texts and comments that hold ';', '(' or '#' do not end or start a record.
+TEST_F(HostModelFiles, StepAndSatRecordsAreListedWithTheirHeaders) {
+    Write(Path("part.stp"),
+          "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('a; part'),'2;1');\n"
+          "FILE_NAME('part.stp','2026-01-02T03:04:05',('me'),(''),'pre (1.0)',"
+          "'Some CAD; 9','');\nFILE_SCHEMA(('AP242_MANAGED_MODEL_BASED_3D_ENGINEERING_MIM_LF'));\n"
+          "ENDSEC;\nDATA;\n#1=CARTESIAN_POINT('p;(',(0.,0.,0.));\n"
+          "/* #9=CARTESIAN_POINT('',(1.,0.,0.)); */\n#2 = CARTESIAN_POINT('',(1.,0.,0.));\n"
+          "#3=DIRECTION('',(0.,0.,1.));\n#4=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n"
+          "#5=SOME_ENTITY_OF_A_LATER_SCHEMA('x',#1);\nENDSEC;\nEND-ISO-10303-21;\n");
+    Write(Path("part.sat"), "400 0 1 0\n8 MadeByMe 11 ACIS 4.0 NT 24 Fri Jan 02 03:04:05 2026\n"
+                            "25.4 9.9999999999999995e-007 1e-010\n"
+                            "body $-1 $1 $-1 $-1 #\nlump $-1 $-1 $2 $0 #\nshell $-1 $-1 $-1 $-1 $-1 $0 #\n"
+                            "End-of-ACIS-data\n");
+    const struct {
+        const char* file;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"part.stp",
+         {"originating system   Some CAD; 9", "preprocessor         pre (1.0)",
+          "schema               AP242_MANAGED_MODEL_BASED_3D_ENGINEERING_MIM_LF",
+          "instances: 5, read to the end of the DATA section",
+          "CARTESIAN_POINT                                     2",
+          "DIRECTION                                           1",
+          "(complex)                                           1",
+          "SOME_ENTITY_OF_A_LATER_SCHEMA                       1"}},
+        {"part.sat",
+         {"version          4.00", "product          MadeByMe", "kernel           ACIS 4.0 NT",
+          "scale            25.399999999999999 mm per unit", "records read: 3, to the end of the first part",
+          "body                                    1", "lump                                    1",
+          "shell                                   1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const HostRun run = RunVelmar(std::string("info --records ") + c.file, dir_);
+        EXPECT_EQ(run.status, 0) << run.output;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(run.output.find(line + "\n"), std::string::npos) << line << "\n" << run.output;
     }
 }
 
@@ -371,10 +413,11 @@ TEST_F(HostModelFiles, OpenAndInsideOutSolidsAreNeverValid) {
         const std::string quiet = "cd '" + dir_.string() + "' && '" + VELMAR_BINARY + "' info " + c.file +
                                   " >table.txt 2>reasons.txt";
         EXPECT_NE(std::system(quiet.c_str()), 0);
-        EXPECT_EQ(Read(Path("reasons.txt")).rfind(std::string("velmar info: ") + c.file +
-                                                      ": body 0 is not a valid solid: " + c.reason,
-                                                  0),
-                  0u);
+        EXPECT_EQ(
+            Read(Path("reasons.txt"))
+                .rfind(std::string("velmar info: ") + c.file + ": body 0 is not a valid solid: " + c.reason,
+                       0),
+            0u);
         std::filesystem::remove(Path("table.txt"));
         std::filesystem::remove(Path("reasons.txt"));
         // Written all the same, and the run fails.
