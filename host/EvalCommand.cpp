@@ -72,8 +72,9 @@ int RunEval(int argc, char** argv) {
     if (code != EVALLINE_OK) {
         // A malformed number is cut where the character that ended it stood.
         if (code == EVALLINE_BAD_NUMBER)
-            std::fprintf(stderr, "velmar eval: error 1: the number before column %zu is malformed\n",
-                         std::strlen(text.data()) + 1);
+            std::fprintf(stderr,
+                         "velmar eval: error 1 at column %zu: malformed number; the text up to it: \"%s\"\n",
+                         std::strlen(text.data()) + 1, Shown(text.data(), stderr).c_str());
         else
             std::fprintf(stderr, "velmar eval: error %d: %s\n", code, EvallineErrorMeaning(code));
         return exitFailed;
@@ -81,9 +82,11 @@ int RunEval(int argc, char** argv) {
     // The calculator ends an expression at a ',', ':' or ';' outside brackets and never reads what
     // follows: "1,5" would be 1.
     if (const std::size_t stop = UnreadFrom(expression); stop != std::string::npos) {
-        std::fprintf(stderr, "velmar eval: error at column %zu: '%c' ends the expression and \"%s\" after it is not read%s\n",
-                     stop + 1, expression[stop], Shown(expression.substr(stop + 1), stderr).c_str(),
-                     expression[stop] == ',' ? " (the decimal point is '.')" : "");
+        std::fprintf(
+            stderr,
+            "velmar eval: error at column %zu: '%c' ends the expression and \"%s\" after it is not read%s\n",
+            stop + 1, expression[stop], Shown(expression.substr(stop + 1), stderr).c_str(),
+            expression[stop] == ',' ? " (the decimal point is '.')" : "");
         return exitFailed;
     }
     char value[32];

@@ -155,7 +155,7 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
          "decimal point is '.')"},
         {"eval 2,5*2", 1, "velmar eval: error at column 2: ',' ends the expression and \"5*2\""},
         {"eval \"1+2;x\"", 1, "velmar eval: error at column 4: ';' ends the expression"},
-        {"eval \"1 + 2\"", 1, "velmar eval: error 1: the number before column 3 is malformed"},
+        {"eval \"1 + 2\"", 1, "velmar eval: error 1 at column 3: malformed number; the text up to it: \"1 \""},
         {"eval \"2*(3:4\"", 0, "24"},
         {"eval \"1+2;\"", 0, "3"},
         // A sum or product beyond the largest double is no result.
