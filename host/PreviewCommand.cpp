@@ -9,6 +9,7 @@
 #include "host/TerminalProgress.h"
 #include "hostapi/docs/VelmarDocument.h"
 #include "hostapi/owl/ItApplication.h"
+#include "hostapi/owl/ItCommandEnabler.h"
 #include "hostapi/owl/ItFrame.h"
 #include "hostapi/owl/Keyboard.h"
 #include "hostapi/owl/MessageBus.h"
@@ -18,6 +19,7 @@
 #include "hostapi/textkit/DocumentChoice.h"
 #include "hostapi/win/Gdi.h"
 #include "printout/PreviewEntryPoints.h"
+#include "printout/PreviewResources.h"
 #include "printout/printout.h"
 
 #include <cmath>
@@ -76,6 +78,38 @@ LPARAM At(double x, double y) {
     return MAKELPARAM(WORD(std::lround(x)), WORD(std::lround(y)));
 }
 
+// Why the preview's enabler refuses a command, by the condition that fails.
+const std::map<unsigned, const char*>& Refusals() {
+    static const std::map<unsigned, const char*> reasons{
+        {preview::CondPrinter, "no default printer is installed"},
+        {preview::CondMoreDocs, "the preview shows only one document"},
+        {preview::CondSheetSwitch, "the layout has a single sheet, and it is on"},
+        {preview::CondHasWindow, "the current document has no window area"},
+        {preview::CondDocMode, "the preview is in sheet mode"},
+        {preview::CondSheetOff, "no sheet is switched off"},
+        {preview::CondNot3D, "the current document is a 3D model"},
+    };
+    return reasons;
+}
+
+// The reason the host would grey the command, as its menu's enabler answers; null when it is
+// enabled or the enabler has no entry for it.
+const char* Refusal(UINT command) {
+    ItCommandEnabler* enabler = ItApplication::MenuCommandEnabler(preview::MenuPreview);
+    const std::vector<unsigned>* conditions = enabler ? enabler->ConditionsOf(command) : nullptr;
+    if (!conditions) return nullptr;
+    std::vector<std::pair<unsigned, bool>> answers;
+    for (unsigned c : *conditions) answers.emplace_back(c, false);
+    TCommandEnabler item(command);
+    enabler->IsListEnabled(item, answers);
+    for (const auto& [condition, holds] : answers) {
+        if (holds) continue;
+        const auto found = Refusals().find(condition);
+        return found != Refusals().end() ? found->second : "the preview does not offer it now";
+    }
+    return nullptr;
+}
+
 // Runs one action in the preview window; false when it is not one.
 bool Run(TWindow& preview, const std::string& action) {
     std::vector<double> v;
@@ -115,12 +149,14 @@ void AnswerSubstitutePage(double w, double h) {
 } // namespace
 
 int RunPreview(int argc, char** argv) {
-    CLI::App app("Open the print preview on documents as the host does (through libprintout), run actions in the "
-                 "preview window in order, and write the window's picture. Documents are placed side by side on the "
-                 "printer's sheets. Actions: rotate-cw, rotate-ccw, sheet-mode, invert-sheets, all-sheets-on, "
-                 "exclude-empty, whole-or-window, remove, output-kind; keys tab, shift+tab, enter, esc, space, left, "
-                 "right, up, down (shift+ to scale), a, c; drag:X1,Y1,X2,Y2 and click:X,Y in window pixels.",
-                 "velmar preview");
+    CLI::App app(
+        "Open the print preview on documents as the host does (through libprintout), run actions in the "
+        "preview window in order, and write the window's picture. Documents are placed side by side on the "
+        "printer's sheets. Actions: rotate-cw, rotate-ccw, sheet-mode, invert-sheets, all-sheets-on, "
+        "exclude-empty, whole-or-window, remove, output-kind; keys tab, shift+tab, enter, esc, space, left, "
+        "right, up, down (shift+ to scale), a, c; drag:X1,Y1,X2,Y2 and click:X,Y in window pixels. A command "
+        "the preview does not offer at that point (its menu would grey it) is refused with the reason.",
+        "velmar preview");
     std::vector<std::string> files;
     std::vector<std::string> actions;
     std::string page = "210x297", window = "800x600";
@@ -210,7 +246,18 @@ int RunPreview(int argc, char** argv) {
     preview->MoveWindow(0, 0, int(windowSize[0]), int(windowSize[1]));
     velmar::owl::PumpMessages();
     bool stopped = cancelled();
+    // A command the host would grey is refused, as a user could not choose it.
+    std::string refusedAction;
+    const char* refusal = nullptr;
     for (std::size_t i = 0; i < actions.size() && !stopped; ++i) {
+        const auto found = Actions().find(actions[i]);
+        if (found != Actions().end() && found->second.message == WM_COMMAND)
+            refusal = Refusal(UINT(found->second.w));
+        if (refusal) {
+            refusedAction = actions[i];
+            stopped = true;
+            break;
+        }
         Run(*preview, actions[i]);
         stopped = cancelled();
     }
@@ -230,6 +277,11 @@ int RunPreview(int argc, char** argv) {
     frame->HandleMessage(WM_CLOSE);
     velmar::owl::PumpMessages();
     GetApplicationObject()->SetMainWindow(nullptr);
+    if (refusal) {
+        std::fprintf(stderr, "velmar preview: --do %s: not available: %s; nothing is written\n",
+                     refusedAction.c_str(), refusal);
+        return exitUsage;
+    }
     if (stopped) return exitFailed;
     if (!written) {
         std::fprintf(stderr, "velmar preview: %s: not written\n", out.c_str());

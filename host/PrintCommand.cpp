@@ -8,6 +8,7 @@
 #include "host/CommandLine.h"
 #include "host/SafeOutput.h"
 #include "host/TerminalProgress.h"
+#include "hostapi/kernel/Math3D.h"
 #include "hostapi/owl/TDialog.h"
 #include "hostapi/platform/KeyFile.h"
 #include "hostapi/platform/MessageBox.h"
@@ -15,6 +16,7 @@
 #include "hostapi/platform/Text.h"
 #include "hostapi/textkit/ApTextEdit.h"
 #include "hostapi/win/CommDlg.h"
+#include "hostapi/win/SyVars.h"
 #include "printout/GrPrinter.h"
 #include "printout/MultiPagePrnDialog.h"
 
@@ -199,8 +201,10 @@ int PrintText(const PrintOptions& o) {
     return exitSuccess;
 }
 
-// One record per document sheet, each document starting on a sheet of its own.
-void PlaceRecords(SArray<DocInfo>& records, std::vector<std::unique_ptr<VelmarDocument>>& docs, double pw) {
+// One record per document sheet, each starting on a column of sheets of its own, and `between`
+// columns left free after each.
+void PlaceRecords(SArray<DocInfo>& records, std::vector<std::unique_ptr<VelmarDocument>>& docs, double pw,
+                  int between) {
     double x = 0;
     for (auto& doc : docs)
         for (int s = 0; s < doc->DocSheetCount(); ++s) {
@@ -208,7 +212,25 @@ void PlaceRecords(SArray<DocInfo>& records, std::vector<std::unique_ptr<VelmarDo
             DocInfo* rec = new (records.AddEmpty())
                 DocInfo(doc.get(), nullptr, s, r, 1.0, nullptr, nullptr, false, doc->DocFirstSheet());
             rec->x = x;
-            x += std::max(1.0, std::ceil(r.GetWidth() / pw - 1e-9)) * pw;
+            x += (std::max(1.0, std::ceil(r.GetWidth() / pw - 1e-9)) + between) * pw;
+        }
+}
+
+// The job draws a record on every sheet it meets, also one it only touches along an edge: a
+// sheet's frame on a page boundary would come out on the next page too. Every sheet that no
+// record covers beyond its edges is switched off, the free columns between records among them.
+void SwitchOffSheetsHoldingNothing(PrView& layout) {
+    const double pw = layout.pageWidth, ph = layout.pageHeight, d = ObjsOpt::opt.sheetOffset;
+    for (unsigned row = 0; row < layout.sheetMap.rows; ++row)
+        for (unsigned col = 0; col < layout.sheetMap.cols; ++col) {
+            const MbRect sheet(col * pw, row * ph - d, (col + 1) * pw, (row + 1) * ph - d);
+            bool held = false;
+            for (uint32_t i = 0; i < layout.docs.count && !held; ++i) {
+                const MbRect r = layout.docs[i].placedRect();
+                held = std::max(r.x1, sheet.x1) < std::min(r.x2, sheet.x2) - Math::LengthEps &&
+                       std::max(r.y1, sheet.y1) < std::min(r.y2, sheet.y2) - Math::LengthEps;
+            }
+            if (!held) layout.sheetMap.set(col, row, 1);
         }
 }
 
@@ -283,12 +305,16 @@ int RunPrint(int argc, char** argv) {
     GrPrinter* printer = GrPrinter::Get();
     if (!printer) return 1;
 
+    // A picture holds every record whatever the sheets, side by side; pages leave a column free
+    // between records, so that no edge of one lies on a page of another.
+    const bool picture = ext == ".wmf" || ext == ".emf";
     SArray<DocInfo> records(0, 8);
-    PlaceRecords(records, docs, printer->pageWidth);
+    PlaceRecords(records, docs, printer->pageWidth, picture ? 0 : 1);
     double pw = printer->pageWidth, ph = printer->pageHeight;
     PrView layout(records, printer->colorType, printer->thinLines, nullptr, &pw, &ph, true);
     for (uint32_t i = 0; i < records.count; ++i) records[i].destroy();
     layout.CalcLayout();
+    if (!picture) SwitchOffSheetsHoldingNothing(layout);
 
     printer->copies = o.copies;
     printer->collate = !o.noCollate;

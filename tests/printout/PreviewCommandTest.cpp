@@ -233,6 +233,39 @@ TEST_F(PreviewCommandTest, TwoDrawingsStandSideBySideWithTheirFrames) {
     EXPECT_GT(double(hit) / columns, 0.9);
 }
 
+TEST_F(PreviewCommandTest, CommandsTheHostWouldGreyAreRefusedWithTheirReason) {
+    // The bolt alone: one document on one sheet that is on, without a window area.
+    const std::string out = (home / "p.png").string();
+    const struct {
+        std::string args;
+        int status;
+        const char* reason;
+    } cases[] = {
+        {bolt + " --do remove", 2, "--do remove: not available: the preview shows only one document"},
+        {bolt + " --do sheet-mode", 2, "--do sheet-mode: not available: the layout has a single sheet"},
+        {bolt + " --do all-sheets-on", 2, "no sheet is switched off"},
+        {bolt + " --do whole-or-window", 2, "the current document has no window area"},
+        // Two documents: one may go; in sheet mode documents are not edited.
+        {bolt + " " + bolt + " --do remove", 0, ""},
+        {bolt + " --page 50x50 --do up --do up --do up --do up --do up --do up --do up --do up --do enter "
+                "--do sheet-mode --do rotate-cw",
+         2, "--do rotate-cw: not available: the preview is in sheet mode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::filesystem::remove(out);
+        const std::string said = (home / "said.txt").string();
+        const int status = std::system(("VELMAR_HOME=" + home.string() + " " + VELMAR_BINARY + " preview " +
+                                        c.args + " " + out + " >'" + said + "' 2>&1")
+                                           .c_str());
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        const std::string text = RunCommand("cat '" + said + "'");
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        // A refused action writes nothing.
+        EXPECT_EQ(std::filesystem::exists(out), c.status == 0);
+    }
+}
+
 TEST_F(PreviewCommandTest, BadArgumentsAreRefused) {
     EXPECT_NE(std::system((std::string(VELMAR_BINARY) + " preview " + plate + " p.txt >/dev/null 2>&1").c_str()), 0);
     EXPECT_NE(std::system(("VELMAR_HOME=" + home.string() + " " + VELMAR_BINARY + " preview " + plate + " " +

@@ -227,6 +227,50 @@ TEST_F(PrintCommandTest, APictureShowsEachSheetOnceAndWholeCircles) {
     EXPECT_NEAR(arcs[1][5], arcs[0][1], 0.5);
 }
 
+TEST_F(PrintCommandTest, EachPageShowsOnlyTheDocumentItHolds) {
+    // Frames on page boundaries: an A3 sheet across two A4 pages, an A4 sheet, and a sheet two
+    // pages high above a page-high frame. Printed together, every page is the page of that
+    // document printed alone, pixel for pixel: no frame edge of one comes out on another's page,
+    // and the sheets above the lower documents, which only their top edges touch, are left out.
+    ASSERT_EQ(Velmar("print --add-printer Office --dpi 254 --default"), 0);
+    const auto drawing = [&](const std::string& name, const std::string& sheet) {
+        std::ofstream(File(name + ".vdoc"))
+            << "velmar-document 1\ntype drawing\nsheet " << sheet << "\nline 30 30 180 250\n";
+        return File(name + ".vdoc");
+    };
+    const std::vector<std::pair<std::string, int>> docs{
+        {drawing("a3", "A3 landscape"), 2}, {drawing("a4", "A4"), 1}, {drawing("tall", "210 400"), 2}};
+    std::vector<std::string> expected;
+    std::string all;
+    for (std::size_t d = 0; d < docs.size(); ++d) {
+        const std::string pdf = File("alone" + std::to_string(d) + ".pdf");
+        ASSERT_EQ(Velmar("print " + docs[d].first + " -o " + pdf), 0) << Said();
+        ASSERT_EQ(Pages(pdf), docs[d].second);
+        RunCommand("pdftoppm -r 20 -png '" + pdf + "' '" + File("alone" + std::to_string(d)) + "'");
+        for (int p = 1; p <= docs[d].second; ++p)
+            expected.push_back(File("alone" + std::to_string(d) + "-" + std::to_string(p) + ".png"));
+        all += " " + docs[d].first;
+    }
+    ASSERT_EQ(Velmar("print" + all + " -o " + File("all.pdf")), 0) << Said();
+    ASSERT_EQ(Pages(File("all.pdf")), 5);
+    RunCommand("pdftoppm -r 20 -png '" + File("all.pdf") + "' '" + File("all") + "'");
+    for (std::size_t p = 0; p < expected.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        velmar::test::Png page(File("all-" + std::to_string(p + 1) + ".png")), alone(expected[p]);
+        ASSERT_TRUE(page.Ok() && alone.Ok());
+        ASSERT_EQ(page.Width(), alone.Width());
+        ASSERT_EQ(page.Height(), alone.Height());
+        int differ = 0, dark = 0;
+        for (int y = 0; y < page.Height(); ++y)
+            for (int x = 0; x < page.Width(); ++x) {
+                differ += page.Pixel(x, y) != alone.Pixel(x, y);
+                dark += (page.Pixel(x, y) & 0xFF) < 128;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(dark, 100); // a page with a drawing on it
+    }
+}
+
 TEST_F(PrintCommandTest, AStoreThatCannotBeWrittenAddsNoPrinter) {
     // The store's folder is a file: nothing can be saved in it.
     std::ofstream(File("store")) << "not a folder\n";
