@@ -213,7 +213,11 @@ bool TriangulateModel(const Model& model, double deflection, double angle, IProg
     const auto faceMeshed = [progress] {
         if (progress) progress->Step(1);
     };
-    // A solid placed by several lumps is triangulated once.
+    // A solid placed by several lumps is triangulated once; its last lump takes the grid itself, the
+    // others a copy, so that no mesh is held twice over.
+    std::map<const MbSolid*, std::size_t> placements;
+    for (std::uint32_t i = 0; i < model.lumps.count; ++i)
+        if (model.lumps[i].solid) ++placements[model.lumps[i].solid];
     std::map<const MbSolid*, std::unique_ptr<MbGrid>> meshes;
     for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
         const MbLump& lump = model.lumps[i];
@@ -227,19 +231,18 @@ bool TriangulateModel(const Model& model, double deflection, double angle, IProg
             }
         }
         if (cancelled()) return false;
-        const MbGrid* local = at->second.get();
-        if (!local) {
+        if (!at->second) {
             failed.push_back(i);
             continue;
         }
-        auto placed = std::make_unique<MbGrid>();
-        for (std::size_t p = 0; p < local->PointsCount(); ++p)
-            placed->AddPoint(lump.placement.TransformPoint(local->GetPoint(p)),
-                             lump.placement.TransformVector(local->GetNormal(p)));
-        for (std::size_t t = 0; t < local->TrianglesCount(); ++t) {
-            const auto& v = local->GetTriangle(t);
-            placed->AddTriangle(v[0], v[1], v[2]);
+        std::unique_ptr<MbGrid> placed;
+        if (--placements[lump.solid] == 0) {
+            placed = std::move(at->second);
+        } else {
+            placed = std::make_unique<MbGrid>();
+            placed->AddGrid(*at->second);
         }
+        placed->Transform(lump.placement);
         grids.push_back(std::move(placed));
     }
     if (progress) progress->Finish();

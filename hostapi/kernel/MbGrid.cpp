@@ -29,6 +29,17 @@ void MbGrid::AddGrid(const MbGrid& other) {
         quadrangles_.push_back({q[0] + base, q[1] + base, q[2] + base, q[3] + base});
 }
 
+void MbGrid::Reserve(std::size_t points, std::size_t triangles) {
+    points_.reserve(points_.size() + points);
+    normals_.reserve(normals_.size() + points);
+    triangles_.reserve(triangles_.size() + triangles);
+}
+
+void MbGrid::Transform(const MbMatrix3D& matrix) {
+    for (MbCartPoint3D& p : points_) p = matrix.TransformPoint(p);
+    for (MbVector3D& n : normals_) n = matrix.TransformVector(n);
+}
+
 void MbGrid::Flush() {
     points_.clear();
     normals_.clear();

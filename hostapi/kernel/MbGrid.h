@@ -4,6 +4,7 @@
 // point index. Triangles and quadrangles run counter-clockwise seen from outside the material.
 
 #include "hostapi/kernel/MbCartPoint3D.h"
+#include "hostapi/kernel/MbMatrix3D.h"
 
 #include <array>
 #include <cstddef>
@@ -27,6 +28,10 @@ public:
     bool AddQuadrangle(std::size_t i0, std::size_t i1, std::size_t i2, std::size_t i3);
     // Appends another grid's points, triangles and quadrangles.
     void AddGrid(const MbGrid& other);
+    // Room for so many more points and triangles, for a grid whose size is known before it is filled.
+    void Reserve(std::size_t points, std::size_t triangles);
+    // Moves the points and turns the normals by the matrix.
+    void Transform(const MbMatrix3D& matrix);
     void Flush();
 
     // Splits every quadrangle (i0 i1 i2 i3) into (i0 i1 i2) and (i0 i2 i3).

@@ -12,6 +12,7 @@
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
@@ -336,7 +337,8 @@ bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& 
         Bnd_Box box;
         BRepBndLib::Add(shape.solid, box);
         IMeshTools_Parameters parameters;
-        parameters.Deflection = box.IsVoid() ? deflection : std::min(deflection, std::sqrt(box.SquareExtent()) / 10);
+        parameters.Deflection =
+            box.IsVoid() ? deflection : std::min(deflection, std::sqrt(box.SquareExtent()) / 10);
         parameters.Angle = angle;
         // Delabella's triangulation keeps the deflections and the triangle count of the default one
         // at a third of its cost on curved faces, where the nodes are many.
@@ -351,8 +353,22 @@ bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& 
             BRepMesh_IncrementalMesh mesh(face, parameters, indicator->Start());
             if (!mesh.IsDone() || (cancelled && cancelled())) return false;
             TopLoc_Location location;
-            Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, location);
-            if (tri.IsNull()) return false;
+            if (BRep_Tool::Triangulation(face, location).IsNull()) return false;
+            if (faceMeshed) faceMeshed();
+        }
+        // The grid takes the whole mesh at once, and each face gives its triangulation back as soon
+        // as the grid has it: a large solid's mesh is held once, not twice over.
+        std::size_t nodes = 0, facets = 0;
+        for (const auto& [face, source, map] : shape.faces) {
+            TopLoc_Location location;
+            const Handle(Poly_Triangulation)& tri = BRep_Tool::Triangulation(face, location);
+            nodes += std::size_t(tri->NbNodes());
+            facets += std::size_t(tri->NbTriangles());
+        }
+        grid.Reserve(nodes, facets);
+        for (const auto& [face, source, map] : shape.faces) {
+            TopLoc_Location location;
+            const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, location);
             const gp_Trsf& trsf = location.Transformation();
             std::vector<MbCartPoint3D> points(std::size_t(tri->NbNodes()));
             std::vector<MbVector3D> normals(points.size());
@@ -386,7 +402,7 @@ bool Triangulate(const MbSolid& solid, double deflection, double angle, MbGrid& 
                 grid.AddPoint(points[i], singular[i] && around[i].Normalize() ? around[i] : normals[i]);
             for (const auto& [n1, n2, n3] : triangles)
                 grid.AddTriangle(base + n1 - 1, base + n2 - 1, base + n3 - 1);
-            if (faceMeshed) faceMeshed();
+            BRepTools::Clean(face);
         }
         return true;
     });
