@@ -114,32 +114,55 @@ template <class F> MbSplineSurface* MakeSurface(const Direction& u, const Direct
     return s;
 }
 
-// Interpolating cubic through samples of the curve, refined until the midpoints agree.
+// Interpolating cubic through samples of the curve, refined until the midpoints agree. The range
+// is cut into kFirstSamples - 1 pieces, each sampled evenly, and only the pieces where a midpoint
+// strays halve their spacing (neighbours within one halving of each other, so that the fit does
+// not sway between unequal spacings): a curve is sampled as finely as the tolerance needs where it
+// needs it, and evenly where it needs it everywhere.
 template <class C, class P>
 bool Approximate(const C& curve, double t1, double t2, NurbsCurveData<P>& out,
                  double tolerance = kNurbsApproximationTolerance) {
-    for (int n = kFirstSamples; n <= kMaxCurveSamples; n = 2 * n - 1) {
-        std::vector<P> pts(n);
-        std::vector<double> params(n);
-        for (int i = 0; i < n; ++i) {
-            params[i] = t1 + (t2 - t1) * i / (n - 1);
-            curve.PointOn(params[i], pts[i]);
-        }
+    constexpr int pieces = kFirstSamples - 1;
+    int halvings[pieces] = {};
+    while (true) {
+        // The parameters as fractions of the finest spacing, as an even sampling takes them.
+        const int finest = *std::max_element(halvings, halvings + pieces);
+        if (finest > 30) return false;
+        const double last = double(pieces) * double(1 << finest);
+        std::vector<double> params;
+        std::vector<int> pieceOf;
+        for (int j = 0; j < pieces; ++j)
+            for (int k = 0, step = 1 << (finest - halvings[j]); k < (1 << halvings[j]); ++k) {
+                params.push_back(t1 +
+                                 (t2 - t1) * (double(j) * double(1 << finest) + double(k * step)) / last);
+                pieceOf.push_back(j);
+            }
+        params.push_back(t1 + (t2 - t1) * last / last);
+        if (params.size() > std::size_t(kMaxCurveSamples)) return false;
+        std::vector<P> pts(params.size());
+        for (std::size_t i = 0; i < params.size(); ++i) curve.PointOn(params[i], pts[i]);
         NurbsCurveData<P> fit;
-        if (!fit.Interpolate(pts.data(), params.data(), n)) return false;
-        bool close = true;
-        for (int i = 0; i + 1 < n && close; ++i) {
+        if (!fit.Interpolate(pts.data(), params.data(), int(params.size()))) return false;
+        bool stray[pieces] = {}, close = true;
+        for (std::size_t i = 0; i + 1 < params.size(); ++i) {
             const double t = 0.5 * (params[i] + params[i + 1]);
             P p;
             curve.PointOn(t, p);
-            close = (fit.PointAt(t) - p).Length() <= tolerance;
+            if (!((fit.PointAt(t) - p).Length() <= tolerance)) stray[pieceOf[i]] = true, close = false;
         }
         if (close) {
             out = fit;
             return true;
         }
+        for (int j = 0; j < pieces; ++j) halvings[j] += stray[j];
+        for (bool graded = false; !graded;) {
+            graded = true;
+            for (int j = 0; j + 1 < pieces; ++j)
+                for (const auto& [low, high] : {std::pair(j, j + 1), std::pair(j + 1, j)})
+                    if (halvings[high] > halvings[low] + 1)
+                        halvings[low] = halvings[high] - 1, graded = false;
+        }
     }
-    return false;
 }
 
 bool ConicForm(const MbEllipse3D& e, double t1, double t2, NurbsCurveData<MbCartPoint3D>& out) {

@@ -127,6 +127,29 @@ TEST(NurbsForms, ConicsAreExact) {
     EXPECT_EQ(reparamForm->GetTMax(), 1.0);
 }
 
+// A straight run of 100 mm with a bump 3 mm wide in its last eighth: only there does the fit need
+// fine samples, and elsewhere it keeps few; it stays within its tolerance of the curve all along.
+TEST(NurbsForms, FitTakesTheSamplesItsToleranceNeeds) {
+    const auto bump = [](double t, MbCartPoint3D& p) {
+        const double s = (t - 0.93) / 0.015;
+        p = MbCartPoint3D(100 * t, 2 * std::exp(-s * s), 0);
+    };
+    constexpr double tolerance = 1e-5;
+    MbNurbs3D fit;
+    ASSERT_TRUE(NurbsFitOf(bump, 0, 1, tolerance, fit));
+    // Even samples would need about a thousand, as many as the bump's own spacing over the run.
+    EXPECT_LT(fit.GetPointsCount(), 400) << fit.GetPointsCount();
+    double worst = 0;
+    for (int i = 0; i <= 20000; ++i) {
+        const double t = i / 20000.0;
+        MbCartPoint3D on, p;
+        bump(t, on);
+        fit.PointOn(t, p);
+        worst = std::max(worst, on.DistanceToPoint(p));
+    }
+    EXPECT_LT(worst, 2 * tolerance);
+}
+
 TEST(NurbsForms, ElementarySurfacesAreExact) {
     const MbPlacement3D pl = TiltedPlacement();
     MbPlane plane(pl);
