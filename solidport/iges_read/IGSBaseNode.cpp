@@ -51,6 +51,11 @@ bool CutsRange(double& low, double& high, double from, double to) {
     return high - low > Math3D::paramEpsilon * span && high - low < span * (1.0 - Math3D::paramEpsilon);
 }
 
+double FileTolerance(const GConverter& converter) {
+    const auto* iges = dynamic_cast<const IGESConverter*>(&converter);
+    return std::max(iges ? iges->Resolution() : 0.0, kOntoSurfaceTolerance);
+}
+
 IGSBaseNode* IGSBaseNode::Built(GConverter& converter, IfBasicIGES* record) {
     if (!record) return nullptr;
     const std::int32_t at = converter.FindModelObject(record);

@@ -49,6 +49,10 @@ public:
 // How far a model-space curve may stray from its image in a surface's parameters.
 constexpr double kOntoSurfaceTolerance = 1.0e-6;
 
+// How far apart, in the file's units, points of the file may lie and still be one: its resolution,
+// and no less than kOntoSurfaceTolerance.
+double FileTolerance(const GConverter& converter);
+
 // Whether an entity's parameter range [low, high] cuts a part off the range [from, to] of the
 // spline it is given on; low and high are first brought within that range. An empty or reversed
 // range, or one that is the whole to within the parameter tolerance, cuts nothing.

@@ -215,10 +215,7 @@ private:
     }
 
     // How far the file's parameter-space curves may stray from their edges: its resolution.
-    double Tolerance() const {
-        const auto* iges = dynamic_cast<const IGESConverter*>(&converter_);
-        return std::max(iges ? iges->Resolution() : 0.0, kOntoSurfaceTolerance);
-    }
+    double Tolerance() const { return FileTolerance(converter_); }
 
     // Edge n of an edge list: the part of its curve from its start vertex to its terminal vertex.
     MbCurveEdge* Edge(IfBasicIGES* record, std::int32_t n) {

@@ -421,9 +421,11 @@ PatchValue EvalSplinePatch(IfParametricSplineSurfaceIGES& e, std::int32_t i, std
 }
 
 // Merges the Bezier lines at each inner break of one direction (alongU: the columns) where the
-// patches meet in position (multiplicity 3) or also in tangent (2), and gives the knots.
+// patches meet in position (multiplicity 3) or also in tangent (2), and gives the knots. Patches
+// meet where their lines lie within the tolerance: each patch's corners are evaluated from its own
+// coefficients, which writers round, and the two meet at the middle.
 void MergeJoints(std::vector<std::vector<MbCartPoint3D>>& net, bool alongU, const std::vector<double>& breaks,
-                 SArray<double>& knots) {
+                 double tolerance, SArray<double>& knots) {
     auto count = [&] { return alongU ? net[0].size() : net.size(); };
     auto lines = [&] { return alongU ? net.size() : net[0].size(); };
     auto at = [&](std::size_t line, std::size_t k) -> MbCartPoint3D& {
@@ -439,7 +441,13 @@ void MergeJoints(std::vector<std::vector<MbCartPoint3D>>& net, bool alongU, cons
     std::size_t c = 3;
     for (std::size_t k = 1; k + 1 < breaks.size() && c + 2 < count(); ++k) {
         bool c0 = true, c1 = true;
-        for (std::size_t line = 0; line < lines() && c0; ++line) c0 = at(line, c) == at(line, c + 1);
+        for (std::size_t line = 0; line < lines() && c0; ++line)
+            c0 = at(line, c).DistanceToPoint(at(line, c + 1)) <= tolerance;
+        if (c0)
+            for (std::size_t line = 0; line < lines(); ++line) {
+                MbCartPoint3D& next = at(line, c + 1);
+                next = next + (at(line, c) - next) * 0.5;
+            }
         for (std::size_t line = 0; line < lines() && c0 && c1; ++line) {
             const MbVector3D a = (at(line, c) - at(line, c - 1)) * (breaks[k + 1] - breaks[k]);
             const MbVector3D b = (at(line, c + 2) - at(line, c + 1)) * (breaks[k] - breaks[k - 1]);
@@ -492,8 +500,9 @@ void IGSIfParametricSplineSurfaceIGES::CreateModel(GConverter& converter) {
                 }
         }
     SArray<double> uKnots, vKnots;
-    MergeJoints(net, true, tu, uKnots);
-    MergeJoints(net, false, tv, vKnots);
+    const double tolerance = FileTolerance(converter);
+    MergeJoints(net, true, tu, tolerance, uKnots);
+    MergeJoints(net, false, tv, tolerance, vKnots);
     Array2<MbCartPoint3D> points;
     Array2<double> weights;
     points.SetSize(std::uint32_t(net.size()), std::uint32_t(net[0].size()));

@@ -498,12 +498,14 @@ TEST_F(IGESImport, SubfigureInstancesPlaceOneSolid) {
 }
 
 // 114 parameters of two bicubic patches along u over [0, 1] and [1, 2] by [0, 1] giving
-// (u, v, z(u)): z is 0 on the first patch and rises with the slope on the second.
-std::string TwoPatches(double slope) {
+// (u, v, z(u)): z is 0 on the first patch and rises with the slope on the second, which starts
+// rounded by the offset along x from where the first ends.
+std::string TwoPatches(double slope, double offset = 0.0) {
     std::string text = "0,0,2,1,0.,1.,2.,0.,1.";
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 2; ++j) {
-            double x[16] = {double(i), 1.0}, y[16] = {}, z[16] = {0.0, i == 1 ? slope : 0.0};
+            double x[16] = {i + (i == 1 ? offset : 0.0), 1.0}, y[16] = {},
+                   z[16] = {0.0, i == 1 ? slope : 0.0};
             y[4] = 1.0;
             for (const double* c : {x, y, z})
                 for (int k = 0; k < 16; ++k) text += "," + std::to_string(c[k]);
@@ -513,16 +515,18 @@ std::string TwoPatches(double slope) {
 
 TEST_F(IGESImport, ParametricSplineSurfaceJoinsItsPatches) {
     // Patches that meet with matching tangents lose both joint columns of the Bezier net (knot
-    // multiplicity 2); patches that meet only in position lose one (multiplicity 3).
+    // multiplicity 2); patches that meet only in position lose one (multiplicity 3), also where a
+    // writer's rounding of the coefficients parts them by less than the file's resolution (0.001).
     const struct {
         double slope;
         int columns;
         int middleKnots;
-    } cases[] = {{0.0, 6, 2}, {0.5, 7, 3}};
+        double offset;
+    } cases[] = {{0.0, 6, 2, 0.0}, {0.5, 7, 3, 0.0}, {0.5, 7, 3, 2e-4}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.slope);
+        SCOPED_TRACE(std::to_string(c.slope) + " offset " + std::to_string(c.offset));
         IGESFileBuilder b;
-        b.Add(114, TwoPatches(c.slope));
+        b.Add(114, TwoPatches(c.slope, c.offset));
         Imported imported;
         Import(b.Build(), imported);
         ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
@@ -539,7 +543,7 @@ TEST_F(IGESImport, ParametricSplineSurfaceJoinsItsPatches) {
             for (double v : {0.0, 0.5}) {
                 MbCartPoint3D p;
                 surface.PointOn(u, v, p);
-                EXPECT_NEAR(p.x, u, 1e-12);
+                EXPECT_NEAR(p.x, u + (u > 1.0 ? c.offset : 0.0), 1e-12 + c.offset);
                 EXPECT_NEAR(p.y, v, 1e-12);
                 EXPECT_NEAR(p.z, u > 1.0 ? c.slope * (u - 1.0) : 0.0, 1e-12);
             }
@@ -1140,6 +1144,22 @@ TEST_F(IGESImport, SamplesMatchOpenCascade) {
             EXPECT_NEAR(volume, occt.volume, 1e-6 * occt.volume);
         }
     }
+}
+
+// Four parametric spline surfaces (114) of many bicubic patches, their coefficients rounded to a
+// few digits: each comes in as one surface, the four faces of the area Open CASCADE reads (whose
+// integration of these patches is no finer than 1e-5).
+TEST_F(IGESImport, ParametricSplineSurfacesOfASampleComeIn) {
+    const fs::path file = fs::path(VELMAR_SAMPLES_DIR) / "more" / "iges" / "surf114.igs";
+    if (!fs::exists(file)) GTEST_SKIP() << "no " << file;
+    const fs::path copy = dir / file.filename();
+    fs::copy_file(file, copy);
+    Imported imported;
+    ImportPath(copy, imported);
+    const OcctReading occt = ReadWithOcct(copy);
+    EXPECT_EQ(occt.faces, 4u);
+    EXPECT_EQ(imported.Faces(), occt.faces);
+    EXPECT_NEAR(imported.Area(), occt.area, 1e-5 * occt.area);
 }
 
 // A manifold solid B-rep object is one solid whose faces share their edges and vertices as the
