@@ -25,3 +25,8 @@ void MbSolid::Scale(double sx, double sy, double sz) {
 std::size_t FacesStitch(MbSolid& solid, double tolerance) {
     return solid.GetShell() ? solid.GetShell()->Stitch(tolerance) : 0;
 }
+
+bool IsOpenBody(const MbSolid& solid) {
+    const MbFaceShell* shell = solid.GetShell();
+    return shell && shell->GetFacesCount() && !shell->IsClosed() && !shell->CheckClosed();
+}

@@ -61,6 +61,10 @@ private:
     MbCreator* creator_;
 };
 
+// A surface model: a body with faces whose shell bounds no volume, as an edge of it lacks its
+// second face (or its closed flag says so and its edges agree).
+bool IsOpenBody(const MbSolid& solid);
+
 // Stitches the faces of a solid's shell (see MbFaceShell::Stitch); the tolerance suits data read
 // from files. Returns the number of edges joined.
 std::size_t FacesStitch(MbSolid& solid, double tolerance = 1.0e-4);

@@ -57,7 +57,8 @@ void IGESWriter::WriteLump(const MbLump& lump, const std::string& progressText) 
         // readers take its shells as they stand.
         const bool placed = !subfigures && !lump.placement.IsSingle();
         SArray<long> list(0, 1);
-        if (source_.ExportSurfaces()) {
+        // A B-rep object holds closed shells only: an open body goes as trimmed surfaces.
+        if (source_.ExportSurfaces() || IsOpenBody(*lump.solid)) {
             if (placed) {
                 Matrix3DIGES matrix(ScaledPlacement(lump.placement));
                 lumpMatrix_ = data_.WriteEntity(&IGESData::WriteMatrix, &matrix);

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class MbSolid;
+
 // Representations, representation items, property definitions, contexts, units and measures.
 
 class STEPProductDefinition;
@@ -189,6 +191,16 @@ public:
     explicit STEPAdvancedBRepShapeRep(int32_t lumpIndex) { buildState = lumpIndex; }
     // Export: one solid, or all lumps placed by mapped items.
     void CreateFromModel(GConverter& converter) override;
+    // Export: the representation of one body (or of all lumps, with a null body): a surface
+    // model's for a body whose shell is open.
+    static STEPAdvancedBRepShapeRep* ForBody(int32_t lumpIndex, const MbSolid* body);
+};
+
+// The representation of an open body.
+class STEPManifoldSurfaceShapeRep : public STEPAdvancedBRepShapeRep {
+    STEP_PLAIN_ENTITY(STEPManifoldSurfaceShapeRep)
+public:
+    using STEPAdvancedBRepShapeRep::STEPAdvancedBRepShapeRep;
 };
 
 class STEPGeometricRepContext : public STEPRepresentationContext {

@@ -102,22 +102,36 @@ public:
     StepIntList edge_list;
 };
 
+// A solid B-rep or a surface model: the kernel body it is written from, or builds on import.
 class STEPSolidModel : public STEPGeomRepItem {
     STEP_PLAIN_ENTITY(STEPSolidModel)
+public:
+    STEPSolidModel() = default;
+    explicit STEPSolidModel(MbSolid* solid_) : solid(solid_) {}
+    MbRef<MbSolid> solid;
+    // The host's part document made for this body alone on import.
+    IfHolder document;
 };
 
 class STEPMfSolidBRep : public STEPSolidModel {
     STEP_ENTITY(STEPMfSolidBRep)
 public:
-    STEPMfSolidBRep() = default;
-    explicit STEPMfSolidBRep(MbSolid* solid_) : solid(solid_) {}
+    using STEPSolidModel::STEPSolidModel;
     template <class V> void Visit(V& v) { v.Ref(outer); }
     void CreateFromModel(GConverter& converter) override;
     void CreateModel(GConverter& converter) override;
     int32_t outer = kStepNotSet;
-    MbRef<MbSolid> solid;
-    // The host's part document made for this solid alone on import.
-    IfHolder document;
+};
+
+// An open body: its faces in open shells, of which it builds one kernel body.
+class STEPShellBasedSurfaceModel : public STEPSolidModel {
+    STEP_ENTITY(STEPShellBasedSurfaceModel)
+public:
+    using STEPSolidModel::STEPSolidModel;
+    template <class V> void Visit(V& v) { v.Refs(sbsm_boundary); }
+    void CreateFromModel(GConverter& converter) override;
+    void CreateModel(GConverter& converter) override;
+    StepIntList sbsm_boundary;
 };
 
 class STEPBRepWithVoids : public STEPMfSolidBRep {
@@ -140,6 +154,9 @@ public:
 
 class STEPOpenShell : public STEPConnectedFaceSet {
     STEP_PLAIN_ENTITY(STEPOpenShell)
+public:
+    using STEPConnectedFaceSet::STEPConnectedFaceSet;
+    STEPOpenShell() = default;
 };
 
 class STEPClosedShell : public STEPConnectedFaceSet {

@@ -12,8 +12,14 @@
 
 namespace {
 
-// The solid's B-rep: with its cavities when it has any.
+// The body's B-rep: a surface model of an open body, else a solid with its cavities when it has
+// any. Readers take a solid's shell for closed.
 int32_t AddSolidBRep(STEPConverter& c, MbSolid* solid) {
+    if (IsOpenBody(*solid)) {
+        auto* model = new STEPShellBasedSurfaceModel(solid);
+        c.AddItem(model);
+        return model->id;
+    }
     STEPMfSolidBRep* brep = new STEPBRepWithVoids(solid);
     if (static_cast<STEPBRepWithVoids*>(brep)->voidShells.count == 0) {
         delete brep;
@@ -112,7 +118,8 @@ void STEPConverter::CollectObjects() {
     }
     if (!lumps || lumps->count == 0) return;
     sharedSolids->InitBreak(*lumps);
-    AddItem(new STEPAdvancedBRepShapeRep(-1));
+    const bool oneBody = lumps->count == 1 && (*lumps)[0].placement.IsSingle();
+    AddItem(STEPAdvancedBRepShapeRep::ForBody(-1, oneBody ? (*lumps)[0].solid : nullptr));
 }
 
 void STEPConverter::WriteSharedContext(STEPRepresentation& rep) {
@@ -178,6 +185,11 @@ void STEPAdvancedBRepShapeRep::CreateFromModel(GConverter& converter) {
     }
 }
 
+STEPAdvancedBRepShapeRep* STEPAdvancedBRepShapeRep::ForBody(int32_t lumpIndex, const MbSolid* body) {
+    if (body && IsOpenBody(*body)) return new STEPManifoldSurfaceShapeRep(lumpIndex);
+    return new STEPAdvancedBRepShapeRep(lumpIndex);
+}
+
 int32_t STEPMappedItem::MapLump(int32_t j, STEPConverter& c, int32_t origin) {
     if (j < 0 || uint32_t(j) >= c.lumps->count || mapping_source >= 0 || mapping_target >= 0) return -1;
     const MbLump& lump = (*c.lumps)[uint32_t(j)];
@@ -189,7 +201,7 @@ int32_t STEPMappedItem::MapLump(int32_t j, STEPConverter& c, int32_t origin) {
     map->mapping_origin = origin;
     const int32_t found = c.FindModelObject(lump.solid);
     if (found >= 0) return map->mapped_representation = found;
-    auto* shape = new STEPAdvancedBRepShapeRep(j);
+    auto* shape = STEPAdvancedBRepShapeRep::ForBody(j, lump.solid);
     c.AddItem(shape);
     map->mapped_representation = shape->id;
     c.AddModelObject(lump.solid, shape->id);
@@ -217,7 +229,7 @@ void STEPShapeRepresentation::CreateFromModel(GConverter& converter) {
     if (!solid || !solid->GetShell()) return;
     c.sharedSolids->Break(*solid);
     auto* relation = AddNewItem<STEPShapeRepresentationRelationship>(c);
-    auto* brep = new STEPAdvancedBRepShapeRep(-1);
+    auto* brep = STEPAdvancedBRepShapeRep::ForBody(-1, solid);
     c.AddItem(brep);
     relation->rep_1 = rep->id;
     relation->rep_2 = brep->id;

@@ -269,6 +269,31 @@ void STEPMfSolidBRep::CreateModel(GConverter& converter) {
     c.solids.AddSorted(solid.get(), at);
 }
 
+// The faces of every further shell join the first's: the body is one kernel body.
+void STEPShellBasedSurfaceModel::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    if (!c.currentRepresentation || solid) return;
+    MbFaceShell* shell = nullptr;
+    for (uint32_t i = 0; i < sbsm_boundary.count; ++i) {
+        auto* set =
+            static_cast<STEPConnectedFaceSet*>(c.FindItem(sbsm_boundary[i], StepType::CONNECTED_FACE_SET));
+        if (!set || !set->shell || set->shell->GetFacesCount() == 0 || set->shell.get() == shell) continue;
+        if (!set->GetShellSense(c)) set->shell->Reverse();
+        if (shell)
+            shell->UnionWith(*set->shell);
+        else
+            shell = set->shell.get();
+    }
+    if (!shell) {
+        LogStepItem(c, textStepNoSolid, owner ? owner->id : id);
+        return;
+    }
+    shell->SetClosed(shell->CheckClosed());
+    solid = new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
+    uint32_t at = 0;
+    c.solids.AddSorted(solid.get(), at);
+}
+
 void STEPBRepWithVoids::CreateModel(GConverter& converter) {
     auto& c = static_cast<STEPConverter&>(converter);
     auto* brep = static_cast<STEPMfSolidBRep*>(GetPart(StepType::MANIFOLD_SOLID_BREP));
@@ -534,6 +559,13 @@ void STEPMfSolidBRep::CreateFromModel(GConverter& converter) {
     auto* shell = new STEPClosedShell(solid->GetShell());
     static_cast<STEPConverter&>(converter).AddItem(shell);
     outer = shell->id;
+}
+
+void STEPShellBasedSurfaceModel::CreateFromModel(GConverter& converter) {
+    if (sbsm_boundary.count || !solid || !solid->GetShell()) return;
+    auto* shell = new STEPOpenShell(solid->GetShell());
+    static_cast<STEPConverter&>(converter).AddItem(shell);
+    sbsm_boundary.Add(shell->id);
 }
 
 void STEPBRepWithVoids::CreateFromModel(GConverter& converter) {

@@ -25,6 +25,17 @@ STEPItem* ListedPart(STEPConverter& converter, int32_t id, int t) {
     return item ? item->GetPart(t) : nullptr;
 }
 
+// A body: a solid B-rep, or a surface model (an open body).
+STEPSolidModel* BodyPart(STEPItem* item) {
+    STEPItem* body = item ? item->GetPart(StepType::MANIFOLD_SOLID_BREP) : nullptr;
+    if (!body && item) body = item->GetPart(StepType::SHELL_BASED_SURFACE_MODEL);
+    return static_cast<STEPSolidModel*>(body);
+}
+
+STEPSolidModel* ListedBody(STEPConverter& converter, int32_t id) {
+    return BodyPart(ListedPart(converter, id, StepType::REPRESENTATION_ITEM));
+}
+
 bool Consumable(int32_t state) {
     return state == 0 || state == 1;
 }
@@ -136,10 +147,13 @@ StepDocumentCreator::StepDocumentCreator() = default;
 StepDocumentCreator::~StepDocumentCreator() = default;
 
 void StepDocumentCreator::CollectItem(STEPItem* item) {
+    // A surface model counts where a representation lists it: one of a representation of a kind
+    // not read (a non-manifold one) is no body of the file.
     if (item->GetPart(StepType::MANIFOLD_SOLID_BREP)) solids_.push_back(item->id);
     if (auto* rep = static_cast<STEPRepresentation*>(item->GetPart(StepType::REPRESENTATION)))
         for (uint32_t i = 0; i < rep->items.count; ++i) listed_.push_back(rep->items[i]);
     if (item->GetType() == StepType::ADVANCED_BREP_SHAPE_REPRESENTATION ||
+        item->GetType() == StepType::MANIFOLD_SURFACE_SHAPE_REPRESENTATION ||
         item->GetType() == StepType::SHAPE_REPRESENTATION) {
         shapes_.push_back(static_cast<STEPShapeRepresentation*>(item));
     } else if (item->GetPart(StepType::REPRESENTATION_RELATIONSHIP) &&
@@ -253,7 +267,7 @@ void StepDocumentCreator::AddShapeLumps(STEPConverter& converter, STEPShapeRepre
     // that relationships and mapped items carry onto each other.
     for (uint32_t i = 0; i < rep->items.count; ++i) {
         const int32_t number = rep->items[i];
-        if (auto* brep = static_cast<STEPMfSolidBRep*>(ListedPart(converter, number, StepType::MANIFOLD_SOLID_BREP))) {
+        if (auto* brep = ListedBody(converter, number)) {
             if (!brep->solid) continue;
             brep->solid->AddRef();
             converter.lumps->Add(MbLump(nullptr, brep->solid.get(), MbMatrix3D()));
@@ -368,8 +382,7 @@ void StepDocumentCreator::MakeShapeDocument(STEPConverter& converter, STEPShapeR
     const CleanName name(named->name, true);
     if (shape.buildState % 2) {
         for (uint32_t i = 0; i < rep->items.count; ++i) {
-            auto* brep =
-                static_cast<STEPMfSolidBRep*>(ListedPart(converter, rep->items[i], StepType::MANIFOLD_SOLID_BREP));
+            auto* brep = ListedBody(converter, rep->items[i]);
             if (!brep) continue;
             named->document.Reset(builder ? builder->NewDetail(placement, brep->solid.get(), name.get())
                                           : converter.modelStructure->NewDetail(brep->solid.get(), name.get()));
@@ -386,7 +399,7 @@ void StepDocumentCreator::MakeShapeDocument(STEPConverter& converter, STEPShapeR
     for (uint32_t i = 0; i < rep->items.count; ++i) {
         const int32_t number = rep->items[i];
         const MbPlacement3D here;
-        if (auto* brep = static_cast<STEPMfSolidBRep*>(ListedPart(converter, number, StepType::MANIFOLD_SOLID_BREP))) {
+        if (auto* brep = ListedBody(converter, number)) {
             IfModelBuilder* inner = assembly->GetBuilder();
             if (!inner) continue;
             if (brep->document)
@@ -425,7 +438,7 @@ void StepDocumentCreator::CreateModel(GConverter& converter) {
         for (uint32_t i = 0; i < shape->items.count; ++i) {
             const int32_t item = shape->items[i];
             if (ListedPart(c, item, StepType::MAPPED_ITEM)) return false;
-            if (ListedPart(c, item, StepType::MANIFOLD_SOLID_BREP) &&
+            if (ListedBody(c, item) &&
                 !std::binary_search(advancedSolids.begin(), advancedSolids.end(), item))
                 return false;
         }
@@ -531,7 +544,8 @@ void STEPShapeRepresentation::BuildSolids(GConverter& converter) {
     for (uint32_t i = 0; i < rep->items.count; ++i) {
         const int32_t number = rep->items[i];
         if (number < 0 || c.FindModelObject(BinaryObj::Key(uint32_t(number))) < 0) continue;
-        if (c.FindItem(number, StepType::MANIFOLD_SOLID_BREP)) {
+        if (c.FindItem(number, StepType::MANIFOLD_SOLID_BREP) ||
+            ListedPart(c, number, StepType::SHELL_BASED_SURFACE_MODEL)) {
             ++solids;
         } else if (auto* mappedItem = static_cast<STEPMappedItem*>(ListedPart(c, number, StepType::MAPPED_ITEM))) {
             auto* map = static_cast<STEPRepresentationMap*>(

@@ -11,13 +11,21 @@
 #include "solidport/frame/Convertor3D.h"
 #include "tests/solidport/OcctSewnShells.h"
 #include "tests/solidport/SampleName.h"
+#include "tests/solidport/step_file/OcctStepSolids.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
+#include <IGESControl_Writer.hxx>
+#include <IGESData_IGESEntity.hxx>
+#include <IGESData_IGESModel.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
@@ -27,6 +35,7 @@
 #include <ShapeFix_Solid.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <gtest/gtest.h>
@@ -91,6 +100,9 @@ const std::vector<KnownCell> kKnown = {
     {"trj6_as1-pe-203.stp", "IGES-surf", "occt",
      "the assembly's solids meet at edges, and the sewing of all the file's trimmed surfaces at once "
      "joins them (2 solids of 18)"},
+    {"trj6_c1-ct-203.stp", "STL", "occt",
+     "the file's surface model goes into the mesh too, and an open surface bounds no volume to hold the "
+     "mesh to"},
     {"part04.features.sat", "IGES-surf", "ours",
      "a part and its features, solids that meet at faces: the sewing of all the file's trimmed surfaces "
      "at once joins them (16 solids of 20)"},
@@ -154,6 +166,8 @@ Solids Ours(IConvertor3D& converter, const std::string& path, Model* keep = null
     format->read(converter, path, model, nullptr);
     result.read = model.lumps.count != 0;
     for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
+        // Surface models are held to their faces and area elsewhere.
+        if (IsOpenBody(*model.lumps[i].solid)) continue;
         std::string reason;
         if (!OcctBridge::CheckSolid(*model.lumps[i].solid, &reason)) {
             result.valid = false;
@@ -438,5 +452,141 @@ std::vector<fs::path> FurtherSamples() {
 }
 
 INSTANTIATE_TEST_SUITE_P(More, IgesSamples, testing::ValuesIn(FurtherSamples()), SampleName);
+
+// What a reader made of an open body: its faces and their area.
+struct Faces {
+    std::size_t faces = 0;
+    double area = 0;
+    bool solid = false;
+};
+
+Faces OcctFaces(const std::string& path) {
+    Faces result;
+    TopoDS_Shape shape;
+    if (fs::path(path).extension() == ".stp") {
+        STEPControl_Reader reader;
+        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return result;
+        reader.TransferRoots();
+        shape = reader.OneShape();
+    } else {
+        IGESControl_Reader reader;
+        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return result;
+        reader.TransferRoots();
+        shape = reader.OneShape();
+    }
+    if (shape.IsNull()) return result;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) ++result.faces;
+    result.solid = TopExp_Explorer(shape, TopAbs_SOLID).More();
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(shape, props);
+    result.area = props.Mass();
+    return result;
+}
+
+Faces OurFaces(IConvertor3D& converter, const std::string& path, Model& model) {
+    Faces result;
+    FindFormat(path)->read(converter, path, model, nullptr);
+    for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
+        result.faces += model.lumps[i].solid->GetFacesCount();
+        double volume = 0, area = 0;
+        OcctBridge::MassProperties(*model.lumps[i].solid, volume, area);
+        result.area += area;
+    }
+    return result;
+}
+
+// Surface models (open bodies) read from IGES and written as STEP, or as IGES in B-rep mode, come
+// back as surface models: Open CASCADE reads each file as shells of the faces and area its own IGES
+// reader gives the original (1e-4, as the files of other systems hold), and our reader gives back
+// the faces and area we wrote. The files: open shells written as trimmed surfaces by Open CASCADE (a box
+// without its top, the side of a cylinder), and the surface models among the samples.
+TEST(ExchangeMatrixExtra, SurfaceModelsComeBackAsSurfaceModels) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    const fs::path dir = fs::temp_directory_path() / ("velmar_surface_models_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::vector<fs::path> files;
+    {
+        BRep_Builder builder;
+        TopoDS_Shell open;
+        builder.MakeShell(open);
+        std::size_t i = 0;
+        for (TopExp_Explorer f(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), TopAbs_FACE); f.More(); f.Next(), ++i)
+            if (i != 5) builder.Add(open, f.Current());
+        TopoDS_Face side;
+        for (TopExp_Explorer f(BRepPrimAPI_MakeCylinder(5, 10).Shape(), TopAbs_FACE); f.More(); f.Next())
+            if (BRepAdaptor_Surface(TopoDS::Face(f.Current())).GetType() == GeomAbs_Cylinder)
+                side = TopoDS::Face(f.Current());
+        const std::pair<const char*, TopoDS_Shape> made[] = {{"open_box.igs", open},
+                                                             {"cylinder_side.igs", side}};
+        for (const auto& [name, shape] : made) {
+            IGESControl_Controller::Init();
+            IGESControl_Writer writer("MM", 0);
+            writer.AddShape(shape);
+            writer.ComputeModel();
+            ASSERT_TRUE(writer.Write((dir / name).c_str()));
+            files.push_back(dir / name);
+        }
+    }
+    for (const char* sample : {"iges/BUC50025.igs", "iges/bad_header.igs"}) {
+        const fs::path path = fs::path(VELMAR_SAMPLES_DIR) / sample;
+        if (!fs::exists(path)) continue;
+        fs::copy_file(path, dir / path.filename());
+        files.push_back(dir / path.filename());
+    }
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const Faces original = OcctFaces(file.string());
+        ASSERT_GT(original.faces, 0u);
+        Convertor3D converter;
+        Model model;
+        const Faces read = OurFaces(converter, file.string(), model);
+        ASSERT_EQ(model.lumps.count, 1u);
+        EXPECT_FALSE(model.lumps[0].solid->GetShell()->CheckClosed());
+        const std::string step = (dir / (file.stem().string() + ".stp")).string();
+        std::uint32_t bodies = 0;
+        ASSERT_TRUE(FindFormat(step)->write(converter, step, model, nullptr, WriteOptions(), bodies));
+        // The standard form of a surface model, which Open CASCADE's reader takes as shells.
+        EXPECT_EQ(OcctStepEntities(step, STANDARD_TYPE(StepShape_ManifoldSolidBrep)), 0);
+        EXPECT_EQ(OcctStepEntities(step, STANDARD_TYPE(StepShape_ShellBasedSurfaceModel)), 1);
+        EXPECT_EQ(OcctStepEntities(step, STANDARD_TYPE(StepShape_OpenShell)), 1);
+        EXPECT_EQ(OcctStepEntities(step, STANDARD_TYPE(StepShape_ManifoldSurfaceShapeRepresentation)), 1);
+        const Faces occt = OcctFaces(step);
+        EXPECT_FALSE(occt.solid);
+        EXPECT_EQ(occt.faces, original.faces);
+        EXPECT_NEAR(occt.area, original.area, 1e-4 * original.area);
+        Model back;
+        const Faces ours = OurFaces(converter, step, back);
+        ASSERT_EQ(back.lumps.count, 1u);
+        EXPECT_FALSE(back.lumps[0].solid->GetShell()->IsClosed());
+        EXPECT_EQ(ours.faces, read.faces);
+        EXPECT_NEAR(ours.area, read.area, 1e-6 * read.area);
+        // IGES asked for as a B-rep object (which holds closed shells only): the surface model goes
+        // as trimmed surfaces in the same file.
+        const std::string brep = (dir / (file.stem().string() + "_brep.igs")).string();
+        WriteOptions options;
+        options.brep = true;
+        ASSERT_TRUE(FindFormat(brep)->write(converter, brep, model, nullptr, options, bodies));
+        IGESControl_Reader parse;
+        ASSERT_EQ(parse.ReadFile(brep.c_str()), IFSelect_RetDone);
+        int trimmed = 0, solids = 0;
+        const Handle(IGESData_IGESModel) entities = parse.IGESModel();
+        for (int i = 1; i <= entities->NbEntities(); ++i) {
+            const int type = entities->Entity(i)->TypeNumber();
+            trimmed += type == 144;
+            solids += type == 186;
+        }
+        EXPECT_EQ(solids, 0);
+        EXPECT_GT(trimmed, 0);
+        const Faces surfaces = OcctFaces(brep);
+        EXPECT_EQ(surfaces.faces, original.faces);
+        EXPECT_NEAR(surfaces.area, original.area, 1e-4 * original.area);
+        Model again;
+        const Faces oursAgain = OurFaces(converter, brep, again);
+        EXPECT_EQ(oursAgain.faces, read.faces);
+        EXPECT_NEAR(oursAgain.area, read.area, 1e-6 * read.area);
+    }
+    fs::remove_all(dir);
+}
 
 } // namespace

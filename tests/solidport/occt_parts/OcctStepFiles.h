@@ -186,13 +186,17 @@ inline bool OcctSolids(const std::string& path, std::vector<Placed>& solids) {
     return true;
 }
 
-// Our reading gives the solids given, each valid and not inside out, in any order.
+// Our reading gives the solids given, each valid and not inside out, in any order. Surface models
+// (open bodies) it reads besides are no solids.
 inline void ExpectSameSolids(const std::vector<Placed>& theirs, const StepImport& import) {
-    EXPECT_EQ(import.ok, !theirs.empty()) << import.LogText();
-    ASSERT_EQ(import.lumps.count, theirs.size()) << import.LogText();
+    std::uint32_t solids = 0;
+    for (std::uint32_t i = 0; i < import.lumps.count; ++i) solids += !IsOpenBody(*import.lumps[i].solid);
+    EXPECT_EQ(import.ok, !theirs.empty() || solids < import.lumps.count) << import.LogText();
+    ASSERT_EQ(solids, theirs.size()) << import.LogText();
     std::vector<bool> taken(theirs.size(), false);
     for (std::uint32_t i = 0; i < import.lumps.count; ++i) {
         const MbSolid& solid = *import.lumps[i].solid;
+        if (IsOpenBody(solid)) continue;
         std::string reason;
         EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << "solid " << i << ": " << reason;
         EXPECT_FALSE(OcctBridge::IsInsideOut(solid)) << "solid " << i;

@@ -13,6 +13,9 @@
 #include <STEPControl_Reader.hxx>
 #include <StepData_StepModel.hxx>
 #include <StepShape_ManifoldSolidBrep.hxx>
+#include <StepShape_ManifoldSurfaceShapeRepresentation.hxx>
+#include <StepShape_OpenShell.hxx>
+#include <StepShape_ShellBasedSurfaceModel.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -29,6 +32,17 @@
 // copy that lists them in a representation of the default unit (millimetres) and a fine
 // uncertainty, as a file that states none means. (Read one by one without a context it takes an
 // uncertainty of 1e-3 mm, and so changes parts of about that size.)
+// How many entities of the kind Open CASCADE's parse of the file holds; -1 when it cannot read it.
+inline int OcctStepEntities(const std::filesystem::path& path, const Handle(Standard_Type) & kind) {
+    STEPControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return -1;
+    const Handle(StepData_StepModel) model = reader.StepModel();
+    int count = 0;
+    for (int i = 1; i <= model->NbEntities(); ++i)
+        if (model->Value(i)->IsKind(kind)) ++count;
+    return count;
+}
+
 inline TopoDS_Shape OcctUnlistedSolids(const std::filesystem::path& path, STEPControl_Reader& reader) {
     const Handle(StepData_StepModel) model = reader.StepModel();
     std::string listed;

@@ -220,6 +220,8 @@ const std::map<int, std::string>& Instances() {
         {181, "DEFINITIONAL_REPRESENTATION('n',(#2),#3)"},
         {182, "PARAMETRIC_REPRESENTATION_CONTEXT('i','t')"},
         {183, "AXIS2_PLACEMENT_2D('n',#2,#3)"},
+        {184, "SHELL_BASED_SURFACE_MODEL('n',(#2,#3))"},
+        {185, "MANIFOLD_SURFACE_SHAPE_REPRESENTATION('n',(#2),#3)"},
     };
     return instances;
 }

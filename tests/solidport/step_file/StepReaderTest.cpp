@@ -290,7 +290,7 @@ TEST_F(StepReaderTest, HeaderLines) {
 
 TEST_F(StepReaderTest, KeywordCacheHoldsTheTableInTypeOrder) {
     StepRoundTrip exchange;
-    const std::string text = "AXIS2_PLACEMENT_2D('',#1,#2);";
+    const std::string text = "MANIFOLD_SURFACE_SHAPE_REPRESENTATION('',(#1),#2);";
     exchange.converter.SetInput(text.data(), text.size());
     std::unique_ptr<STEPItem> curve(exchange.converter.CreateEntity(kStepComponentId));
     ASSERT_NE(curve, nullptr);

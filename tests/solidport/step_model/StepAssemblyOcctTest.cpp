@@ -70,6 +70,9 @@ TEST(StepAssemblyOcct, SampleFilesGiveOpenCascadesTree) {
         // No product data at all: Open CASCADE's assembly reader transfers nothing (its solids
         // are compared in StepSamplesImport).
         if (file.filename() == "part01.step") continue;
+        // A part of a solid and a surface model: the host's part holds one body, so the import
+        // makes it an assembly of two parts, where Open CASCADE gives one part of both shapes.
+        if (file.filename() == "trj6_c1-ct-203.stp") continue;
         ExpectSameTree(file);
     }
 }

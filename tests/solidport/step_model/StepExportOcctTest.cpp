@@ -8,6 +8,7 @@
 
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbFace.h"
+#include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "solidport/frame/Convertor3D.h"
@@ -64,6 +65,8 @@ void CheckExport(StepExport& e, const std::vector<double>& expectedVolumes, doub
     EXPECT_TRUE(back.ok) << back.LogText();
     std::vector<double> ours;
     for (uint32_t i = 0; i < back.lumps.count; ++i) {
+        // Surface models come back as such; the solids are held to the volumes.
+        if (!back.lumps[i].solid->GetShell()->CheckClosed()) continue;
         std::string reason;
         EXPECT_TRUE(OcctBridge::CheckSolid(*back.lumps[i].solid, &reason)) << reason;
         ours.push_back(Volume(*back.lumps[i].solid));
@@ -400,7 +403,8 @@ TEST(StepExportOcct, IntersectionEdgeKeepsTheMalletExact) {
     EXPECT_NEAR(occt[0], volume, 1e-7 * volume);
 }
 
-// A face alone, as the one face of an open shell, is read back by Open CASCADE with its area: each
+// A face alone, the one face of an open body, is written as a surface model: Open CASCADE reads it
+// back as a face outside any solid, with its area, and so does our import, as an open body: each
 // face of the primitives in turn, their areas adding up to the closed form of the whole.
 TEST(StepExportOcct, LoneFaceReadsBackWithItsArea) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
@@ -436,10 +440,23 @@ TEST(StepExportOcct, LoneFaceReadsBackWithItsArea) {
             int faces = 0;
             for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) ++faces;
             EXPECT_EQ(faces, 1);
+            // The sphere's one face closes on itself: a solid.
+            const bool closed = std::string(p.name) == "sphere";
+            EXPECT_EQ(OcctStepEntities(e.path, STANDARD_TYPE(StepShape_ShellBasedSurfaceModel)),
+                      closed ? 0 : 1);
+            EXPECT_EQ(TopExp_Explorer(shape, TopAbs_SOLID).More(), closed);
             GProp_GProps props;
             BRepGProp::SurfaceProperties(shape, props);
             EXPECT_GT(props.Mass(), 0.0);
             sum += props.Mass();
+            StepImport back(e.path);
+            ASSERT_EQ(back.lumps.count, 1u);
+            const MbSolid& body = *back.lumps[0].solid;
+            EXPECT_EQ(body.GetFacesCount(), 1u);
+            EXPECT_EQ(body.GetShell()->IsClosed(), closed);
+            double volume = 0, area = 0;
+            ASSERT_TRUE(OcctBridge::MassProperties(body, volume, area));
+            EXPECT_NEAR(area, props.Mass(), 1e-9 * area);
         }
         EXPECT_NEAR(sum, p.area, 1e-9 * p.area);
         solid->Release();

@@ -1,8 +1,10 @@
 // Open CASCADE as the oracle: every sample STEP file imports as the same number of solids, each
-// of the volume Open CASCADE finds, and valid in its check.
+// of the volume Open CASCADE finds, and valid in its check, and as its surface models: open bodies
+// of the faces and area Open CASCADE finds outside its solids.
 
 #include "tests/solidport/step_model/StepImport.h"
 
+#include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "tests/solidport/SampleName.h"
 #include "tests/solidport/step_file/OcctStepSolids.h"
@@ -38,6 +40,23 @@ std::vector<fs::path> SampleFiles() {
     return files;
 }
 
+// The faces Open CASCADE reads outside solids, and their area.
+void OcctOpenFaces(const fs::path& file, std::size_t& faces, double& area) {
+    faces = 0;
+    area = 0;
+    STEPControl_Reader reader;
+    if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) return;
+    reader.TransferRoots();
+    const TopoDS_Shape shape = reader.OneShape();
+    if (shape.IsNull()) return;
+    for (TopExp_Explorer f(shape, TopAbs_FACE, TopAbs_SOLID); f.More(); f.Next()) {
+        ++faces;
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(f.Current(), props);
+        area += props.Mass();
+    }
+}
+
 TEST(StepSamplesImport, SolidsAndVolumesAsOpenCascade) {
     const std::vector<fs::path> files = SampleFiles();
     if (files.empty()) GTEST_SKIP() << "no STEP samples in " << VELMAR_SAMPLES_DIR;
@@ -50,14 +69,26 @@ TEST(StepSamplesImport, SolidsAndVolumesAsOpenCascade) {
         TempStepFile copy(std::string(std::istreambuf_iterator<char>(in), {}), file.stem().string());
         StepImport import(copy.path);
         std::vector<double> volumes;
+        std::size_t openFaces = 0, expectedOpenFaces = 0;
+        double openArea = 0, expectedOpenArea = 0;
+        OcctOpenFaces(file, expectedOpenFaces, expectedOpenArea);
         for (uint32_t i = 0; i < import.lumps.count; ++i) {
             double volume = 0, area = 0;
+            const MbSolid& body = *import.lumps[i].solid;
+            if (!body.GetShell()->CheckClosed()) {
+                openFaces += body.GetFacesCount();
+                EXPECT_TRUE(OcctBridge::MassProperties(body, volume, area));
+                openArea += area;
+                continue;
+            }
             std::string reason;
             EXPECT_TRUE(OcctBridge::CheckSolid(*import.lumps[i].solid, &reason)) << reason;
             EXPECT_TRUE(OcctBridge::MassProperties(*import.lumps[i].solid, volume, area));
             volumes.push_back(std::abs(volume));
         }
         std::sort(volumes.begin(), volumes.end());
+        EXPECT_EQ(openFaces, expectedOpenFaces);
+        EXPECT_NEAR(openArea, expectedOpenArea, 1e-6 * expectedOpenArea);
         EXPECT_EQ(import.ok, !expected.empty()) << import.LogText();
         EXPECT_EQ(volumes.size(), expected.size()) << import.LogText();
         if (volumes.size() != expected.size()) continue;
@@ -119,7 +150,9 @@ std::vector<double> HostVolumes(const std::string& path, bool& succeeded, std::s
         unsigned lump = 0, solid = 0, faces = 0, edges = 0;
         char valid[8];
         double volume = 0;
-        if (std::sscanf(line, "%u %u %u %u %7s %lf", &lump, &solid, &faces, &edges, valid, &volume) == 6)
+        // Surface models are listed too, not valid as solids.
+        if (std::sscanf(line, "%u %u %u %u %7s %lf", &lump, &solid, &faces, &edges, valid, &volume) == 6 &&
+            std::string(valid) == "yes")
             volumes.push_back(std::abs(volume));
     }
     succeeded = pclose(pipe) == 0;
@@ -139,7 +172,13 @@ TEST(StepSamplesImport, HostInfoListsTheSolids) {
         std::string said;
         const std::vector<double> volumes = HostVolumes(copy.path, succeeded, said);
         ASSERT_EQ(volumes.size(), expected.size()) << said;
-        EXPECT_EQ(succeeded, !expected.empty()) << said;
+        // A surface model is listed as a body that is no valid solid.
+        std::size_t openFaces = 0;
+        double openArea = 0;
+        OcctOpenFaces(file, openFaces, openArea);
+        if (openFaces == 0) {
+            EXPECT_EQ(succeeded, !expected.empty()) << said;
+        }
         for (size_t i = 0; i < volumes.size(); ++i)
             EXPECT_NEAR(volumes[i], expected[i], 1e-6 * expected[i]) << said;
     }

@@ -942,6 +942,12 @@ bool ReadSample(const std::filesystem::path& sample, SArray<MbLump>& lumps) {
     }
     std::filesystem::remove(copy);
     std::filesystem::remove(std::filesystem::path(copy).replace_extension(".log"));
+    // The solids only: surface models do not go out as sheet bodies yet.
+    for (std::uint32_t i = lumps.count; i-- > 0;)
+        if (IsOpenBody(*lumps[i].solid)) {
+            ReleaseItem(lumps[i].solid);
+            lumps.RemoveAt(i);
+        }
     return ok || lumps.count > 0;
 }
 
