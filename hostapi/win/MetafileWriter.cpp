@@ -87,8 +87,10 @@ bool Touched(const GdiState& s, const GdiCall& call, const POINT& last, const Pa
                std::min(out.bottom, s.clip->bottom)};
         if (out.right < out.left || out.bottom < out.top) return false;
     }
-    out = {std::max(out.left, LONG(0)), std::max(out.top, LONG(0)), std::min(out.right, LONG(page.width) - 1),
-           std::min(out.bottom, LONG(page.height) - 1)};
+    // A picture without a frame of its maker's has no page: it is what was drawn.
+    if (!page.frameFromDrawing)
+        out = {std::max(out.left, LONG(0)), std::max(out.top, LONG(0)),
+               std::min(out.right, LONG(page.width) - 1), std::min(out.bottom, LONG(page.height) - 1)};
     return out.right >= out.left && out.bottom >= out.top;
 }
 
@@ -430,8 +432,12 @@ public:
 
     std::string Write(const std::vector<GdiCall>& calls) {
         GdiMachine machine;
-        // The picture's frame: the window its maker set before drawing (the sheet), else the page.
+        // The picture's frame: the window its maker set before drawing (the sheet), else for a
+        // picture without a frame the bounds of what was drawn, else the page.
         RECT frame{0, 0, page_.width, page_.height};
+        if (const Survey survey = SurveyCalls(calls, page_); page_.frameFromDrawing && survey.any)
+            frame = {survey.bounds.left, survey.bounds.top, survey.bounds.right + 1,
+                     survey.bounds.bottom + 1};
         bool drawn = false;
         for (const GdiCall& call : calls) {
             if (!machine.Apply(call)) continue;
@@ -454,7 +460,8 @@ public:
         Function(META_SETWINDOWEXT, {frame.bottom - frame.top, frame.right - frame.left});
         body_.data += drawing;
         Bytes file;
-        // The placeable header: the frame in device dots at the device's resolution.
+        // The placeable header: the frame in the picture's units, device dots, at the device's
+        // resolution.
         file.U32(0x9AC6CDD7), file.U16(0);
         file.I16(frame.left), file.I16(frame.top), file.I16(frame.right), file.I16(frame.bottom);
         file.U16(unsigned(page_.dpiX)), file.U32(0);

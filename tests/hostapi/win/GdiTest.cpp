@@ -376,3 +376,35 @@ TEST_F(GdiTest, WmfArcsAndPensAsLibwmfDrawsThem) {
         << svg;
     EXPECT_NEAR(std::stod(m[1]) / scale, 9, 0.5);
 }
+
+namespace {
+
+TEST_F(GdiTest, AWmfWithoutAWindowIsSizedToWhatIsDrawn) {
+    // No window set: a 400 x 880 dot outline from (10, 20), taller than the screen a metafile
+    // refers to, in a one-dot pen, at the metafile's 96 dots an inch.
+    HDC dc = CreateMetaFileA(File("free.wmf").c_str());
+    const POINT outline[] = {{10, 20}, {409, 20}, {409, 899}, {10, 899}, {10, 20}};
+    Polyline(dc, outline, 5);
+    DeleteMetaFile(CloseMetaFile(dc));
+    const WmfFile wmf(File("free.wmf"));
+    EXPECT_EQ(wmf.frame, (std::vector<std::int16_t>{10, 20, 410, 900}));
+    EXPECT_EQ(wmf.inch, 96);
+    // libwmf sizes the picture by the header: 400 x 880 at 96 dots an inch, the outline round it.
+    RunCommand("wmf2svg --maxwidth=4000 --maxheight=4000 -o '" + File("free.svg") + "' '" + File("free.wmf") +
+               "'");
+    std::ifstream in(File("free.svg"));
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(svg, m, std::regex(R"re(<svg width="([0-9.]+)" height="([0-9.]+)")re")))
+        << svg;
+    EXPECT_NEAR(std::stod(m[1]), 400, 1);
+    EXPECT_NEAR(std::stod(m[2]), 880, 1);
+    ASSERT_TRUE(
+        std::regex_search(svg, m, std::regex(R"re(points="([0-9.]+),([0-9.]+)\s+([0-9.]+),([0-9.]+))re")))
+        << svg;
+    EXPECT_NEAR(std::stod(m[1]), 0.5, 1);
+    EXPECT_NEAR(std::stod(m[2]), 0.5, 1);
+    EXPECT_NEAR(std::stod(m[3]), 399.5, 1);
+}
+
+} // namespace
