@@ -20,6 +20,11 @@ std::deque<PrintDialogAnswer>& Answers() {
     return answers;
 }
 
+std::deque<DWORD>& Failures() {
+    static std::deque<DWORD> failures;
+    return failures;
+}
+
 BOOL Fail(DWORD error) {
     lastError = error;
     return FALSE;
@@ -112,6 +117,12 @@ BOOL Choose(PRINTDLGA* d, const std::string& device, short orientation) {
 
 BOOL PrintDlgA(PRINTDLGA* d) {
     if (!d) return Fail(PDERR_INITFAILURE);
+    if (!Failures().empty()) {
+        const DWORD error = Failures().front();
+        Failures().pop_front();
+        if (!(d->Flags & PD_RETURNDEFAULT)) ++runs;
+        return Fail(error);
+    }
     if (d->Flags & PD_RETURNDEFAULT) {
         if (d->hDevMode || d->hDevNames) return Fail(PDERR_RETDEFFAILURE);
         char line[256];
@@ -155,8 +166,13 @@ int PrintDialogRuns() {
     return runs;
 }
 
+void QueuePrintDialogFailure(DWORD error) {
+    Failures().push_back(error);
+}
+
 void ResetPrintDialogs() {
     Answers().clear();
+    Failures().clear();
     runs = 0;
     lastError = 0;
 }

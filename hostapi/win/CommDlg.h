@@ -1,7 +1,8 @@
 #pragma once
 
 // The system's print-setup dialog, headless: it returns the default printer at once, or is answered
-// by a scripted user who picks a printer (and may turn the paper) or cancels.
+// by a scripted user who picks a printer (and may turn the paper) or cancels; a test may make it
+// fail with any extended error.
 #include "hostapi/win/Printers.h"
 
 #include <string>
@@ -60,6 +61,9 @@ struct PrintDialogAnswer {
 };
 // Answers for the next dialogs, taken in order; a dialog without an answer is cancelled.
 void QueuePrintDialogAnswer(const PrintDialogAnswer& answer);
+// Failures of the next calls, shown dialogs and default requests alike, taken in order before any
+// answer: each call fails with the extended error given (a PDERR_ code, or any other number).
+void QueuePrintDialogFailure(DWORD error);
 // Print-setup dialogs shown (default requests are not shown) since the last reset.
 int PrintDialogRuns();
 void ResetPrintDialogs();

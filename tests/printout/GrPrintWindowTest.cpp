@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <new>
 
@@ -642,6 +643,89 @@ TEST_F(GrPrintWindowTest, FiltersAreOfferedForDrawingsButNotFor3DModels) {
     ASSERT_EQ(w->curDoc, 1);
     EXPECT_FALSE(Holds(708));
     EXPECT_FALSE(AskMenu(7144).enabled);
+}
+
+TEST_F(GrPrintWindowTest, OutputSettingsThatChangeTheColoursDropTheEditsAndTheSnapRangeIsTakenAfresh) {
+    AddDoc(100, 100);
+    AddDoc(100, 100);
+    auto w = Open();
+    ASSERT_DOUBLE_EQ(w->snapDist2, 52.5 * 52.5);
+    ViewOpt* options = ViewOpt::GetOpt(GlobalViewOptions);
+    ASSERT_NE(options, nullptr);
+    options->GetColorTypOut() = 3;
+    // The colour changed: the move of the arrow is thrown away; the snap range typed is taken.
+    Key(*w, VK_RIGHT);
+    ASSERT_TRUE(w->workChanged);
+    velmar::owl::QueueDialogScript([](velmar::owl::DialogUser& u) {
+        u.Select(205, 2);
+        u.Type(220, "10");
+        u.Press(IDOK);
+    });
+    Command(*w, 7143);
+    EXPECT_EQ(w->layout.colorType, OutLayerColor);
+    EXPECT_FALSE(w->workChanged);
+    EXPECT_DOUBLE_EQ(w->work.x, 0);
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].x, 0);
+    EXPECT_EQ(w->snapPercent, 10);
+    EXPECT_DOUBLE_EQ(w->snapDist2, 21.0 * 21.0); // 10 % of 210 mm
+    // Neither colour nor thin lines changed: the edit stays pending; snapping to nodes goes off.
+    Key(*w, VK_RIGHT);
+    velmar::owl::QueueDialogScript([](velmar::owl::DialogUser& u) {
+        u.Tick(222, false);
+        u.Type(220, "40"); // disabled with its check box: not typed
+        u.Press(IDOK);
+    });
+    Command(*w, 7143);
+    EXPECT_TRUE(w->workChanged);
+    EXPECT_DOUBLE_EQ(w->work.x, 5);
+    EXPECT_FALSE(w->snapToNodes);
+    EXPECT_EQ(w->snapPercent, 10);
+    EXPECT_DOUBLE_EQ(w->snapDist2, 21.0 * 21.0);
+    options->GetColorTypOut() = 0;
+    options->OnlyThinLine() = false;
+    options->GetRasterDiskrete() = 4;
+}
+
+TEST_F(GrPrintWindowTest, FitScaleGivesTheCurrentDocumentTheScaleOfTheSheetsAcross) {
+    AddDoc(210, 297, "A4");
+    auto w = Open();
+    std::string shownScale;
+    velmar::owl::QueueDialogScript([&](velmar::owl::DialogUser& u) {
+        shownScale = u.Text(130);
+        u.Type(111, "2");
+        u.Press(IDOK);
+    });
+    ItApplication::ClearDirtyConditions();
+    Command(*w, 7158);
+    EXPECT_EQ(shownScale, "1.000");
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].scale, 2);
+    EXPECT_EQ(w->layout.sheetMap.cols, 2u);
+    EXPECT_EQ(w->layout.sheetMap.rows, 2u);
+    EXPECT_EQ(w->statBar->scaleField->GetText(), "2.000");
+    const auto& dirty = ItApplication::DirtyConditions();
+    EXPECT_NE(std::find(dirty.begin(), dirty.end(), 703u), dirty.end());
+    // Cancel changes nothing.
+    velmar::owl::QueueDialogScript([](velmar::owl::DialogUser& u) {
+        u.Type(111, "3");
+        u.Press(IDCANCEL);
+    });
+    Command(*w, 7158);
+    EXPECT_DOUBLE_EQ(w->layout.docs[0].scale, 2);
+}
+
+TEST_F(GrPrintWindowTest, FiltersOfA3DModelBeepAndShowNoDialog) {
+    AddDoc(100, 100);
+    AddModel(100, 100);
+    auto w = Open();
+    velmar::owl::QueueDialogScript([](velmar::owl::DialogUser& u) { u.Press(IDCANCEL); });
+    Command(*w, 7144);
+    EXPECT_EQ(velmar::owl::ExecutedDialogs().size(), 1u);
+    EXPECT_TRUE(velmar::platform::RecordedBeeps().empty());
+    Key(*w, VK_TAB);
+    ASSERT_EQ(w->WorkDocType(), 4);
+    Command(*w, 7144);
+    EXPECT_EQ(velmar::owl::ExecutedDialogs().size(), 1u);
+    EXPECT_EQ(velmar::platform::RecordedBeeps().size(), 1u);
 }
 
 TEST_F(GrPrintWindowTest, ActivatingTheApplicationMarksThePrinterCondition) {

@@ -250,6 +250,102 @@ TEST_F(GrPrinterTest, ADeviceNotMatchingItsNamesIsDroppedAndTheDialogRunsAgain) 
     data.UnlockModeCopy();
 }
 
+TEST_F(GrPrinterTest, EachFailureOfTheSetupDialogHasItsAnswer) {
+    InstallOffice();
+    constexpr unsigned stop = MB_OK | MB_ICONSTOP, replace = MB_YESNO | MB_ICONSTOP;
+    const struct Case {
+        DWORD error;
+        std::vector<int> answers; // to the message boxes
+        bool chosen;              // a printer chosen in the dialog run again
+        int result;
+        unsigned style; // of the one box shown, 0 for none
+        const char* text;
+        int runs; // dialogs shown
+    } cases[] = {
+        {0x1001, {}, false, 0, stop, "Невозможно запустить диалог настройки.", 1},
+        {0x1002, {}, false, 0, stop, "Некорректные установки для устройств вывода в \"Win.ini\" файле.", 1},
+        // Driver failures: replace? No gives -1, Yes clears the record and asks again.
+        {0x1004, {IDNO}, false, -1, replace, "Office", 1},
+        {0x1005, {IDNO}, false, -1, replace, "velmarpdf", 1},
+        {0x1006, {IDNO}, false, -1, replace, "LPT1:", 1},
+        {0x100A, {IDNO}, false, -1, replace, "Office", 1},
+        {0x100B, {IDNO}, false, -1, replace, "Office", 1},
+        {0x1004, {IDYES}, true, 1, replace, "Office", 2},
+        // A default that differs, in a shown dialog: asked like a driver failure.
+        {0x100C, {IDNO}, false, -1, replace, "Проблемы с установкой", 1},
+        {0x100C, {IDYES}, true, 1, replace, "Проблемы с установкой", 2},
+        // No default to return: the record is cleared and the dialog runs again, silently.
+        {0x1003, {}, true, 1, 0, "", 2},
+        // No devices, and any error not named: no message.
+        {0x1007, {}, false, -1, 0, "", 1},
+        {0x7777, {}, false, 0, 0, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.error) + (c.chosen ? " chosen" : ""));
+        velmar::win::ResetPrintDialogs();
+        velmar::platform::ClearMessageBoxes();
+        GrPrintData data;
+        ASSERT_EQ(data.DefaultPrinter(), 1);
+        velmar::win::QueuePrintDialogFailure(c.error);
+        if (c.chosen) QueuePrintDialogAnswer({true, "Office"});
+        for (int a : c.answers) velmar::platform::QueueMessageBoxAnswers({a});
+        unsigned long error = 0;
+        EXPECT_EQ(data.GetSettings(&error), c.result);
+        EXPECT_EQ(error, c.chosen ? 0u : c.error);
+        EXPECT_EQ(velmar::win::PrintDialogRuns(), c.runs);
+        const auto& boxes = velmar::platform::RecordedMessageBoxes();
+        ASSERT_EQ(boxes.size(), c.style ? 1u : 0u);
+        if (c.style) {
+            EXPECT_EQ(boxes[0].style, c.style);
+            EXPECT_NE(boxes[0].text.find(c.text), std::string::npos) << boxes[0].text;
+        }
+        if (c.result == 1) {
+            EXPECT_EQ(data.Device(), "Office");
+        }
+    }
+}
+
+TEST_F(GrPrinterTest, ADefaultRequestToldOfAnotherDefaultAsksTheUser) {
+    InstallOffice();
+    // The default request fails; without the flag the dialog is shown, and the printer chosen.
+    velmar::win::QueuePrintDialogFailure(0x100C);
+    QueuePrintDialogAnswer({true, "Office"});
+    GrPrintData data;
+    EXPECT_EQ(data.DefaultPrinter(), 1);
+    EXPECT_EQ(velmar::win::PrintDialogRuns(), 1);
+    EXPECT_TRUE(velmar::platform::RecordedMessageBoxes().empty());
+    EXPECT_EQ(data.Flags & PD_RETURNDEFAULT, 0u);
+    EXPECT_EQ(data.Device(), "Office");
+}
+
+TEST_F(GrPrinterTest, AFailedSetupOfSubstituteDataForgetsItAndTheSetupLeavesTheCurrentPrinter) {
+    // Substitute data typed in, then a printer installed: the dialog cannot start.
+    QueueDialogScript([](DialogUser& u) { u.Press(IDOK); });
+    ASSERT_NE(GrPrinter::Get(), nullptr);
+    InstallOffice();
+    GrPrintData& data = *GrPrinter::Get()->data;
+    ASSERT_FALSE(data.IsRealPrinter());
+    velmar::win::QueuePrintDialogFailure(0x1001);
+    unsigned long error = 0;
+    EXPECT_EQ(data.GetSettings(&error), 0);
+    EXPECT_EQ(Boxes(7313), 1);
+    // The page data and the names set aside are gone: the record waits for a real printer.
+    EXPECT_EQ(data.shortSide, -1);
+    EXPECT_EQ(data.xDpi, -1);
+    EXPECT_EQ(data.portrait, 0);
+    EXPECT_EQ(data.Device(), "");
+    // Through the setup: 7314 shown, the result 0, the current printer untouched.
+    GrPrinter::Release();
+    GrPrinter* before = GrPrinter::Get();
+    ASSERT_NE(before, nullptr);
+    velmar::platform::QueueMessageBoxAnswers({IDOK});
+    velmar::win::QueuePrintDialogFailure(0x1002);
+    EXPECT_EQ(GrPrinter::Setup(), 0);
+    EXPECT_EQ(Boxes(7314), 1);
+    EXPECT_EQ(GrPrinter::Get(), before);
+    EXPECT_EQ(before->data->Device(), "Office");
+}
+
 TEST_F(GrPrinterTest, NamesBlockAndLockCounts) {
     GrPrintData data;
     data.SetNames("drv", "Dev", nullptr);
