@@ -268,8 +268,8 @@ private:
     // object NUMBER SECTION "designation" "name" QUANTITY [position P] [zone "..."] [note "..."]
     //        [format "..."] [document "file"] [cell CELL "text"]... [mass M] [attr "name" R]...
     //        [block B [head]]
-    //        [subsection S] [from SHEET NUMBER]...
-    // comment NUMBER SECTION "text" [block B] [subsection S] [from SHEET NUMBER]...
+    //        [subsection S] [from SHEET NUMBER]... [on SHEET]...
+    // comment NUMBER SECTION "text" [block B] [subsection S] [from SHEET NUMBER]... [on SHEET]...
     bool Object(SpcDescription& d, bool links) {
         SpcObject o;
         o.comment = w_[0].text == "comment";
@@ -350,6 +350,11 @@ private:
                 o.params.columns.columns.emplace_back(std::uint32_t(key));
                 o.params.columns.columns.back().values.push_back(value);
                 next += 4;
+            } else if (k == "on" && links) {
+                int sheet;
+                if (!Whole(next + 1, sheet, 0, SpcObject::InPartsList)) return false;
+                o.sheets.push_back(static_cast<std::uint16_t>(sheet));
+                next += 2;
             } else if (k == "from" && links) {
                 int sheet;
                 double number;
@@ -402,6 +407,8 @@ std::string Line(const SpcObject& o, bool links, const std::string& path) {
         for (unsigned index : o.geometry.members) out += " " + std::to_string(index);
     }
     for (const SpcSheetLink& l : o.links) out += " from " + std::to_string(l.sheet) + " " + DocNumber(l.number);
+    if (links)
+        for (const std::uint16_t sheet : o.sheets) out += " on " + std::to_string(sheet);
     return out + "\n";
 }
 

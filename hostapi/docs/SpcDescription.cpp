@@ -582,7 +582,42 @@ void DocSpcDescription::DelSheet(unsigned short sheet) {
     TakeOffSheet(sheet, true);
 }
 
+bool DocSpcDescription::GiveSheetLines(SpcDescription& sheetDescription, unsigned short sheet) {
+    bool made = false;
+    for (SpcObject& line : objects) {
+        const auto on = std::find(line.sheets.begin(), line.sheets.end(), sheet);
+        if (on == line.sheets.end()) continue;
+        line.sheets.erase(on);
+        SpcObject copy;
+        copy.TakeValues(line);
+        copy.number = sheetDescription.NextNumber();
+        // A text line follows the sheet's object of the line it follows in the parts list.
+        auto at = sheetDescription.objects.end();
+        if (const SpcObject* parent = line.comment && line.parent ? FindObj(line.parent, true) : nullptr)
+            for (const SpcSheetLink& link : parent->links)
+                if (link.sheet == sheet) {
+                    copy.parent = link.number;
+                    at = std::find_if(
+                        sheetDescription.objects.begin(), sheetDescription.objects.end(),
+                        [&](const SpcObject& o) { return !o.comment && o.number == link.number; });
+                    if (at != sheetDescription.objects.end()) ++at;
+                }
+        line.links.push_back({sheet, copy.number});
+        sheetDescription.objects.insert(at, std::move(copy));
+        made = true;
+    }
+    if (made) sheetDescription.SetDescrChanged(true);
+    return made;
+}
+
 void DocSpcDescription::TakeOffSheet(unsigned short sheet, bool renumber) {
+    for (SpcObject& line : objects) {
+        auto& on = line.sheets;
+        on.erase(std::remove(on.begin(), on.end(), sheet), on.end());
+        if (renumber)
+            for (std::uint16_t& s : on)
+                if (s > sheet && s != SpcObject::InPartsList) --s;
+    }
     for (auto line = objects.begin(); line != objects.end();) {
         auto& links = line->links;
         const size_t before = links.size();
@@ -599,11 +634,18 @@ void DocSpcDescription::TakeOffSheet(unsigned short sheet, bool renumber) {
 void DocSpcDescription::SwapSheet(unsigned short first, unsigned short second) {
     if (first == second || first >= editedSheets.size() || second >= editedSheets.size()) return;
     std::swap(editedSheets[first], editedSheets[second]);
-    for (SpcObject& line : objects)
+    for (SpcObject& line : objects) {
         for (SpcSheetLink& l : line.links) {
             if (l.sheet == first) l.sheet = second;
             else if (l.sheet == second) l.sheet = first;
         }
+        for (std::uint16_t& s : line.sheets) {
+            if (s == first)
+                s = second;
+            else if (s == second)
+                s = first;
+        }
+    }
     objectsChanged = true;
 }
 

@@ -51,6 +51,10 @@ struct SpcObject {
     std::string designation, name, note; // CP1251
     bool comment = false;
     std::vector<SpcSheetLink> links;     // parts-list documents only
+    // Parts-list documents only: the sheets the line is on that hold no object of it yet (it is
+    // made there with the next synchronisation), 65535 standing for the parts list itself.
+    std::vector<std::uint16_t> sheets;
+    static constexpr std::uint16_t InPartsList = 65535;
     SpcObjectParams params{};
     // In drawings: the drawing objects that make up its geometry, with its position leaders.
     MdBaseGroup geometry;
@@ -329,6 +333,9 @@ public:
     // Takes the lines off a sheet: their links to it go, and lines left without a link go;
     // with renumber, links to later sheets move down by one.
     void TakeOffSheet(unsigned short sheet, bool renumber);
+    // Makes the lines that are on the sheet but hold no object there (their sheet list names it)
+    // in the sheet's description, and links them with what was made; true when it made any.
+    bool GiveSheetLines(SpcDescription& sheetDescription, unsigned short sheet);
     // Exchanges two edited sheets; the lines' links follow their sheets.
     void SwapSheet(unsigned short first, unsigned short second);
     // The linked list becomes a copy of the edited one.

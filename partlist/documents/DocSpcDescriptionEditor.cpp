@@ -222,6 +222,7 @@ void DocSpcDescriptionEditor::InfoSynchronizationSPtoGR(const char* specName, st
             // A drawing is the current document while its objects change.
             SpcBlindArr::WillActivate(editor);
             sheetChanged = d->UpdateFrom(*description, index) || sheetChanged;
+            sheetChanged = description->GiveSheetLines(*d, index) || sheetChanged;
             // Renumbered positions reach the drawing's position leaders, which are made anew: the
             // drawing counts as changed.
             if (positions && editor) {

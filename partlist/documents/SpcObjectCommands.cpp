@@ -96,11 +96,12 @@ double MakeSpcObject(SpcDescription& d, const SArray<DlgColumn>& columns, GrDocu
     o->block = d.GetParentBlockNumb(row);
     // The record chosen in the section dialog; an object that cannot take it is not made.
     if (columns.count && !o->CreateAttr(std::string(), columns[0].value)) return 0;
-    o->flagByte |= FreshBits;
-    o->copy = true;
+    // A block head starts its block and is no copy of the line before it.
+    const bool head = o->blockHead;
+    if (!head) o->flagByte |= FreshBits, o->copy = true;
     const bool sorted = tuning && (tuning->flags & SpcTuningSection::Sorted);
     const int at = AddAfter(d, std::move(*o), sorted ? 0 : parent);
-    d.visual.modeCopy = true;
+    if (!head) d.visual.modeCopy = true;
     SpcObject& added = d.objects[size_t(at)];
     if (!sorted) d.PlaceUnsortedObject(added, parent);
     if (editor) {
@@ -118,6 +119,13 @@ double MakeTextLine(SpcDescription& d, GrDocumentEditor* editor, unsigned short 
     o->number = d.NextNumber();
     o->section = section, o->subsection = subsection, o->parent = parent;
     o->block = d.GetParentBlockNumb(row);
+    // In a parts-list document a text line after an object is on that object's sheets (made there
+    // with the next synchronisation); one without a parent (0, or -1000) is on none.
+    if (!editor && parent != 0 && parent != -1000 && dynamic_cast<DocSpcDescription*>(&d))
+        if (const SpcObject* object = d.FindObj(parent, true)) {
+            for (const SpcSheetLink& link : object->links) o->sheets.push_back(link.sheet);
+            o->sheets.insert(o->sheets.end(), object->sheets.begin(), object->sheets.end());
+        }
     if (editor) MarkModified(*editor);
     const int at = d.visual.insertion < 0 ? AddHeading(d, std::move(*o)) : AddAfter(d, std::move(*o), parent);
     return at + RowResult;
@@ -224,8 +232,11 @@ double CopySpcObj(SpcDescription& description, GrDocumentEditor* editor) {
     if (copy.comment) copy.parent = copy.number;
     copy.number = description.NextNumber();
     copy.mark = 0;
-    // In a parts-list document the copy belongs to the parts list alone.
-    if (!editor) copy.links.clear();
+    // In a parts-list document the copy is on the parts list itself, on no sheet.
+    if (!editor && dynamic_cast<DocSpcDescription*>(&description)) {
+        copy.links.clear();
+        copy.sheets = {SpcObject::InPartsList};
+    }
     const bool model = !InDocument(description, editor);
     double result;
     if (description.visual.copyMode == 2) {

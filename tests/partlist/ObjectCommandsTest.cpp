@@ -155,6 +155,98 @@ TEST_F(ObjectCommands, TextLinesAndHeadingsGoToTheirRows) {
     EXPECT_FALSE(d.FindObj(5, true)->comment);
 }
 
+// In a parts-list document a text line made after an object is on that object's sheets: the next
+// save makes it in the drawing after the object's counterpart and links the two; a copy is on the
+// parts list itself (sheet 65535) and on no drawing.
+TEST_F(ObjectCommands, APartsListsTextLineTakesItsObjectsSheetsAndACopyTheListItself) {
+    std::string spc =
+        Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"" + library +
+                               "\" 1\nlinked \"a.vdoc\"\nobject 1 15 \"AB.01\" \"Body\" 1 from 0 1\n"
+                               "object 2 20 \"GOST 7798\" \"Bolt M8\" 4 from 0 2\n");
+    editor.reset();
+    SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(spc.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    DocSpcDescription& d = doc->description;
+    int bolt = -1, body = -1;
+    for (size_t i = 0; i < d.objects.size(); ++i)
+        (d.objects[i].designation == "AB.01" ? body : bolt) = int(i);
+    const double made = CreateSPCCommentObj(nullptr, d, nullptr, bolt);
+    ASSERT_GE(made, RowResult);
+    SpcObject& text = d.objects[size_t(made - RowResult)];
+    text.name = "Spare";
+    EXPECT_EQ(text.sheets, std::vector<std::uint16_t>{0});
+    EXPECT_TRUE(text.links.empty());
+    d.visual.copyMode = 1;
+    d.visual.copyRow = body;
+    const double copied = CopySpcObj(d, nullptr);
+    ASSERT_GE(copied, RowResult);
+    EXPECT_EQ(d.objects[size_t(copied - RowResult)].sheets,
+              std::vector<std::uint16_t>{SpcObject::InPartsList});
+    EXPECT_TRUE(d.objects[size_t(copied - RowResult)].links.empty());
+    d.objectsChanged = true;
+    ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(spc.c_str()));
+    // The drawing has the text line after its bolt (its object 2).
+    auto drawingDoc = Read(file);
+    const CmSpcDescription& sheet = SavedSheet(*drawingDoc);
+    const SpcObject* spare = nullptr;
+    for (const SpcObject& o : sheet.objects)
+        if (o.comment && o.name == "Spare") spare = &o;
+    ASSERT_TRUE(spare);
+    ASSERT_GT(spare - sheet.objects.data(), 0);
+    EXPECT_EQ(spare[-1].number, 2);
+    EXPECT_FALSE(spare[-1].comment);
+    // The list keeps the line linked with it, the copy on the list alone.
+    auto listDoc = Read(spc);
+    const DocSpcDescription& saved = dynamic_cast<SpcDocument&>(*listDoc).description;
+    size_t spares = 0;
+    for (const SpcObject& o : saved.objects) {
+        if (o.name == "Spare") {
+            ++spares;
+            ASSERT_EQ(o.links.size(), 1u);
+            EXPECT_EQ(o.links[0].number, spare->number);
+            EXPECT_TRUE(o.sheets.empty());
+        }
+        if (o.designation == "AB.01" && o.links.empty())
+            EXPECT_EQ(o.sheets, std::vector<std::uint16_t>{65535});
+    }
+    EXPECT_EQ(spares, 1u);
+    // Opened again, the line is there once.
+    CloseAll();
+    SpcBlindArr::editArr.Flush(DeleteItem);
+    doc = EDITSPECIFICATIONDOCUMENT(spc.data(), false, false, false);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(std::count_if(doc->description.objects.begin(), doc->description.objects.end(),
+                            [](const SpcObject& o) { return o.name == "Spare"; }),
+              1);
+}
+
+// A new object that the host makes as a block head starts its block: it is no copy of the line
+// before it, so neither it nor the description is put in copy mode.
+TEST_F(ObjectCommands, ABlockHeadIsNoCopy) {
+    const std::string model = Write("m.vdoc", Styled("velmar-document 1\ntype assembly\nmodel \"unit.stp\"\n"
+                                                     "partlist \"LIB\" 1\n"));
+    for (const bool head : {false, true}) {
+        auto doc = Read(model);
+        CmSpcDescription& d = *doc->partsLists->GetDescription(library, 1);
+        main_->modelAnswers = [head](unsigned operation, const void* record) -> LRESULT {
+            if (operation != moNewObject) return 0;
+            auto* r = static_cast<ModelObjectRecord*>(const_cast<void*>(record));
+            r->object = new SpcObject;
+            r->object->block = head ? 1 : 0;
+            r->object->blockHead = head;
+            return 1;
+        };
+        AnswerSections({15});
+        const double number = CreateSPCObj(nullptr, d, nullptr, -1);
+        main_->modelAnswers = nullptr;
+        ASSERT_GT(number, 0) << head;
+        const SpcObject& made = *d.FindObj(number, true);
+        EXPECT_EQ(made.flagByte & 0x05, head ? 0 : 0x05) << head;
+        EXPECT_EQ(made.copy, !head);
+        EXPECT_EQ(d.visual.modeCopy, !head);
+    }
+}
+
 TEST_F(ObjectCommands, CopiesOfObjectsGiveTheirNumberOthersTheirRow) {
     Select({2});
     Sheet().visual.copyRow = 0;
