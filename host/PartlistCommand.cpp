@@ -359,6 +359,13 @@ int RunPartlist(int argc, char** argv) {
         // do all it was asked writes nothing.
         const bool saved = o.dryRun || !(linked && edited) || SAVESPCDOCUMENTBYNAME(o.file.c_str());
         if (!saved) std::fprintf(stderr, "velmar partlist: %s was not saved\n", o.file.c_str());
+        for (const SpcDocumentItem& sheet : doc->description.editedSheets)
+            if (saved && sheet.unsynchronised)
+                std::fprintf(
+                    stderr,
+                    "velmar partlist: %s did not take the parts list's lines (missing or unreadable); "
+                    "the parts list keeps them for it\n",
+                    velmar::platform::Cp1251ToUtf8(sheet.fileName).c_str());
         CLOSESPECIFICATIONFILEDOCUMENT(opened.c_str());
         status = saved && linked && edited ? 0 : 1;
     }
