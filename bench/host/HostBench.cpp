@@ -1,11 +1,12 @@
-// Whole runs of the host program on STEP samples beside Open CASCADE's reference program doing the
-// same job, each as a process of its own: "velmar info" against reading, checking and integrating
-// every solid; "velmar convert FILE.stl" against reading, meshing at the same deflection and angle
-// and writing binary STL. The two sides run in turn, and each figure is the median of the runs.
+// Whole runs of the host program on STEP and IGES files beside Open CASCADE's reference program
+// doing the same job, each as a process of its own: "velmar info" against reading, checking and
+// integrating every solid to the bound that gives the same nine digits; "velmar convert FILE.stl"
+// against reading, meshing at the same deflection and angle and writing binary STL. The two sides run in turn, and each figure is the median of the runs.
 // Start shows the program's start alone: its help, and a model command's help, which loads what
 // the model commands link. Times are processor time (user and system) of the process, which a
 // loaded machine does not stretch as it does the wall clock; the wall clock is shown beside.
-// ratio is the host's processor time over Open CASCADE's; triangles what each wrote.
+// ratio is the host's processor time over Open CASCADE's; triangles what each wrote; peak the
+// largest resident memory of each process, in MB, and peak_ratio the host's over Open CASCADE's.
 
 #include <benchmark/benchmark.h>
 
@@ -29,18 +30,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const samples[] = {"pr1sy.stp", "bug3883_xr2-ct-214_l-bracket.stp", "trj6_c1-ct-203.stp",
-                               "trj6_as1-pe-203.stp", "bug24283_spheres.stp"};
+// Samples of other systems, and files that Open CASCADE writes here: 60 lofts as IGES trimmed
+// B-spline surfaces for the jobs above, 200 lofts as STEP (some 11 MB) for the peak memory of a large
+// conversion to STL.
+const char* const samples[] = {"step/pr1sy.stp",
+                               "step/bug3883_xr2-ct-214_l-bracket.stp",
+                               "step/trj6_c1-ct-203.stp",
+                               "step/trj6_as1-pe-203.stp",
+                               "step/bug24283_spheres.stp",
+                               "more/step/linkrods.step",
+                               "more/step/bug33398.step",
+                               "lofts60.igs"};
+constexpr int sampleCount = sizeof samples / sizeof *samples;
 // The deflection (mm) and angle (degrees) both sides mesh with.
 constexpr const char* deflection = "0.05";
 constexpr const char* angle = "15";
 
-fs::path Sample(int index) {
-    return fs::path(VELMAR_SAMPLES_DIR) / "step" / samples[index];
+fs::path Folder() {
+    static const fs::path folder = [] {
+        const fs::path made = fs::temp_directory_path() / ("velmar_host_bench_" + std::to_string(getpid()));
+        fs::create_directories(made);
+        return made;
+    }();
+    return folder;
 }
 
 struct Times {
     double processor = 0, wall = 0;
+    double peakMb = 0;
 };
 
 // Runs the program to its end with its output thrown away. A sample with an invalid solid makes
@@ -62,10 +79,23 @@ Times Run(std::vector<std::string> args) {
         wait4(pid, &status, 0, &usage);
         times.processor = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+        times.peakMb = double(usage.ru_maxrss) / 1024;
     }
     times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     return times;
+}
+
+// A sample's path; the files Open CASCADE writes are made on first use. Empty when missing.
+fs::path Sample(int index) {
+    const std::string name = samples[index];
+    if (name != "lofts60.igs") {
+        const fs::path path = fs::path(VELMAR_SAMPLES_DIR) / name;
+        return fs::exists(path) ? path : fs::path();
+    }
+    const fs::path path = Folder() / name;
+    if (!fs::exists(path)) Run({OCCT_REFERENCE, "lofts", "60", path.string()});
+    return fs::exists(path) ? path : fs::path();
 }
 
 double Median(std::vector<double> values) {
@@ -76,20 +106,24 @@ double Median(std::vector<double> values) {
 // Runs both sides in turn once per iteration and reports the medians.
 template <class Host, class Reference>
 void Compare(benchmark::State& state, const Host& host, const Reference& reference) {
-    std::vector<double> hostTimes, hostWall, occtTimes, occtWall;
+    std::vector<double> hostTimes, hostWall, hostPeak, occtTimes, occtWall, occtPeak;
     for (auto _ : state) {
         const Times h = Run(host()), o = Run(reference());
         hostTimes.push_back(h.processor);
         hostWall.push_back(h.wall);
+        hostPeak.push_back(h.peakMb);
         occtTimes.push_back(o.processor);
         occtWall.push_back(o.wall);
+        occtPeak.push_back(o.peakMb);
     }
-    state.SetLabel(samples[state.range(0)]);
     state.counters["host_ms"] = 1000 * Median(hostTimes);
     state.counters["occt_ms"] = 1000 * Median(occtTimes);
     state.counters["ratio"] = Median(hostTimes) / Median(occtTimes);
     state.counters["host_wall_ms"] = 1000 * Median(hostWall);
     state.counters["occt_wall_ms"] = 1000 * Median(occtWall);
+    state.counters["host_peak_mb"] = Median(hostPeak);
+    state.counters["occt_peak_mb"] = Median(occtPeak);
+    state.counters["peak_ratio"] = Median(hostPeak) / Median(occtPeak);
 }
 
 std::uint32_t StlTriangles(const fs::path& path) {
@@ -102,7 +136,8 @@ std::uint32_t StlTriangles(const fs::path& path) {
 
 void Info(benchmark::State& state) {
     const std::string path = Sample(int(state.range(0))).string();
-    if (!fs::exists(path)) return state.SkipWithError("sample missing");
+    if (path.empty()) return state.SkipWithError("sample missing");
+    state.SetLabel(samples[state.range(0)]);
     Compare(
         state,
         [&] {
@@ -113,22 +148,36 @@ void Info(benchmark::State& state) {
         });
 }
 
-void ToSTL(benchmark::State& state) {
-    const std::string path = Sample(int(state.range(0))).string();
-    if (!fs::exists(path)) return state.SkipWithError("sample missing");
-    const fs::path folder = fs::temp_directory_path() / ("velmar_host_bench_" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    const std::string ours = (folder / "host.stl").string(), theirs = (folder / "occt.stl").string();
+// Both sides convert the file to binary STL at the deflection given, and count what they wrote.
+void ConvertToSTL(benchmark::State& state, const std::string& path, const char* meshDeflection) {
+    const std::string ours = (Folder() / "host.stl").string(), theirs = (Folder() / "occt.stl").string();
     Compare(
         state,
         [&] {
-            return std::vector<std::string>{VELMAR_BINARY, "convert", "--deflection", deflection,
+            return std::vector<std::string>{VELMAR_BINARY, "convert", "--deflection", meshDeflection,
                                             "--angle",     angle,     path,           ours};
         },
-        [&] { return std::vector<std::string>{OCCT_REFERENCE, "stl", path, theirs, deflection, angle}; });
+        [&] { return std::vector<std::string>{OCCT_REFERENCE, "stl", path, theirs, meshDeflection, angle}; });
     state.counters["host_triangles"] = StlTriangles(ours);
     state.counters["occt_triangles"] = StlTriangles(theirs);
-    fs::remove_all(folder);
+    fs::remove(ours);
+    fs::remove(theirs);
+}
+
+void ToSTL(benchmark::State& state) {
+    const std::string path = Sample(int(state.range(0))).string();
+    if (path.empty()) return state.SkipWithError("sample missing");
+    state.SetLabel(samples[state.range(0)]);
+    ConvertToSTL(state, path, deflection);
+}
+
+// A large part: the peak memory of each side beside its time, the mesh some 4.8 million triangles.
+void LargeToSTL(benchmark::State& state) {
+    const fs::path path = Folder() / "lofts200.stp";
+    if (!fs::exists(path)) Run({OCCT_REFERENCE, "lofts", "200", path.string()});
+    if (!fs::exists(path)) return state.SkipWithError("the lofts were not written");
+    state.SetLabel("200 lofts, " + std::to_string(fs::file_size(path) >> 20) + " MB");
+    ConvertToSTL(state, path.string(), "0.01");
 }
 
 void Start(benchmark::State& state) {
@@ -145,9 +194,16 @@ void Start(benchmark::State& state) {
 }
 
 BENCHMARK(Start)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(21);
-BENCHMARK(Info)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(ToSTL)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(Info)->DenseRange(0, sampleCount - 1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ToSTL)->DenseRange(0, sampleCount - 1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LargeToSTL)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(Folder());
+    return 0;
+}

@@ -1,7 +1,9 @@
 // IGES import of closed solids: Convertor3D::ImportIGES beside Open CASCADE's ReadFile and
 // TransferRoots on the same file, timed in turn in one run, with their ratio. The files: plants of
 // 20, 100 and 300 primitives and a free-form part (the largest SAT sample) written by our export, as
-// trimmed surfaces and as manifold solid B-rep objects.
+// trimmed surfaces and as manifold solid B-rep objects; and 60 lofts written by Open CASCADE in
+// both modes.
+#include "bench/OcctLofts.h"
 #include "bench/SolidPlant.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/frame/Convertor3D.h"
@@ -50,6 +52,11 @@ template <bool surfaces> fs::path FreeFormFile() {
     const bool written = lumps.count != 0 && Write(lumps, path, surfaces);
     for (std::uint32_t i = 0; i < lumps.count; ++i) lumps[i].solid->Release();
     return written ? path : fs::path();
+}
+
+template <bool brep> fs::path OcctLoftsFile() {
+    const fs::path path = Temp(brep ? "occt_lofts_brep" : "occt_lofts");
+    return WriteOcctLofts(60, path.string(), brep) ? path : fs::path();
 }
 
 double Seconds(const std::chrono::steady_clock::time_point& start) {
@@ -107,3 +114,5 @@ BENCHMARK_CAPTURE(Import, Plant300, PlantFile<true, 60>)->Apply(InTurn);
 BENCHMARK_CAPTURE(Import, FreeForm, FreeFormFile<true>)->Apply(InTurn);
 BENCHMARK_CAPTURE(Import, Plant100BRep, PlantFile<false, 20>)->Apply(InTurn);
 BENCHMARK_CAPTURE(Import, FreeFormBRep, FreeFormFile<false>)->Apply(InTurn);
+BENCHMARK_CAPTURE(Import, OcctLofts60, OcctLoftsFile<false>)->Apply(InTurn);
+BENCHMARK_CAPTURE(Import, OcctLofts60BRep, OcctLoftsFile<true>)->Apply(InTurn);

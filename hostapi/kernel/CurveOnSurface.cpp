@@ -404,14 +404,38 @@ namespace {
 constexpr int kAlongPieces = 16;
 constexpr int kImageSamples = 128;
 // Golden-section steps that narrow a sample's parameter on the image from two scan steps to a
-// millionth of one.
+// millionth of one, where the Newton steps below do not settle.
 constexpr int kNarrowingSteps = 30;
+constexpr double kNarrowed = 1.0e-6;
+constexpr int kNewtonSteps = 8;
 
-// The parameter of the image's point nearest p within [a, b].
-double NearestOnImage(const MbSurface& s, const MbNurbs& image, const MbCartPoint3D& p, double a, double b) {
-    const auto away = [&](double at) {
+// The parameter of the image's point nearest p within [a, b]: Newton steps on the square distance
+// from the scanned place at, the surface's first derivatives carried along the image; the
+// golden-section search where they leave the range or do not settle.
+double NearestOnImage(const MbSurface& s, const MbNurbs& image, const MbCartPoint3D& p, double a, double b,
+                      double at) {
+    const double settled = kNarrowed * 0.5 * (b - a);
+    for (int i = 0; i < kNewtonSteps; ++i) {
         MbCartPoint uv;
+        MbVector duv;
         image.PointOn(at, uv);
+        image.FirstDer(at, duv);
+        MbCartPoint3D q;
+        MbVector3D du, dv;
+        s.PointOn(uv.x, uv.y, q);
+        s.DeriveU(uv.x, uv.y, du);
+        s.DeriveV(uv.x, uv.y, dv);
+        const MbVector3D along = du * duv.x + dv * duv.y;
+        const double square = along * along;
+        if (!(square > 0.0)) break;
+        const double step = ((p - q) * along) / square;
+        at += step;
+        if (!(at >= a && at <= b)) break;
+        if (std::abs(step) <= settled) return at;
+    }
+    const auto away = [&](double t) {
+        MbCartPoint uv;
+        image.PointOn(t, uv);
         MbCartPoint3D q;
         s.PointOn(uv.x, uv.y, q);
         return q.DistanceToPoint(p);
@@ -463,8 +487,9 @@ MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const M
         for (std::size_t j = first + 1; j < scan.size(); ++j)
             if (scan[j].DistanceToPoint(p) < scan[best].DistanceToPoint(p) - (ss.empty() ? alike : 0.0))
                 best = j;
-        const double s = NearestOnImage(surface, image, p, std::max(s1, s1 + step * (double(best) - 1)),
-                                        std::min(s2, s1 + step * (double(best) + 1)));
+        const double s =
+            NearestOnImage(surface, image, p, std::max(s1, s1 + step * (double(best) - 1)),
+                           std::min(s2, s1 + step * (double(best) + 1)), s1 + step * double(best));
         return std::make_pair(best, s);
     };
     std::size_t last = 0;
