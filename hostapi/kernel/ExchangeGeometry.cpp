@@ -96,16 +96,6 @@ void NormalizeParamRegSrf(const MbFace& face, double uRange[2], double vRange[2]
                 if (beside) foot.uv = neighbour->uv;
                 foot.found = NearestPointBeside(surface, point, foot.uv.x, foot.uv.y, true,
                                                 beside ? neighbour->distance : -1.0, foot.distance);
-                // Where a foot past the range is no nearer than one within it (a spline's end
-                // polynomials running on, a side shrunk to a point), the face keeps to the range.
-                if (foot.found && !WithinRange(surface, foot.uv.x, foot.uv.y)) {
-                    Foot inside = foot;
-                    inside.uv.x = std::clamp(inside.uv.x, surface.GetUMin(), surface.GetUMax());
-                    inside.uv.y = std::clamp(inside.uv.y, surface.GetVMin(), surface.GetVMax());
-                    if (NearestPointFrom(surface, point, inside.uv.x, inside.uv.y, false, inside.distance) &&
-                        inside.distance <= foot.distance + Math3D::lengthEpsilon)
-                        foot = inside;
-                }
                 return foot;
             };
             auto extend = [&](const Foot& foot) {

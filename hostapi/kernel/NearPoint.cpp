@@ -513,12 +513,25 @@ bool NearestPointBeside(const MbSurface& surface, const MbCartPoint3D& p, double
                         double near, double& distance) {
     // A curve may lie this far off its surface before its sheet is checked.
     constexpr double kNearSurface = 1.0e3 * Math3D::lengthEpsilon;
+    // A foot within the range no farther than this beyond one past it is the face's.
+    constexpr double kInRange = 10.0 * Math3D::lengthEpsilon;
     const bool analytic = surface.IsA() >= st_Plane && surface.IsA() <= st_TorusSurface;
-    // Past the range a clamped spline's end polynomials may run on along the curve; there, as
-    // across the seam of a closed one, the whole search brings the point back onto the face.
+    // Where a foot lies past the range, the nearest within it, if no farther, is taken (a spline's
+    // end polynomials running on along an edge of its patch, a side shrunk to a point).
+    const auto keepInRange = [&](double& atU, double& atV, double& atDistance) {
+        if (WithinRange(surface, atU, atV)) return true;
+        double inU = std::clamp(atU, surface.GetUMin(), surface.GetUMax()),
+               inV = std::clamp(atV, surface.GetVMin(), surface.GetVMax()), inDistance = 0.0;
+        if (!NearestPointFrom(surface, p, inU, inV, false, inDistance) || inDistance > atDistance + kInRange)
+            return false;
+        atU = inU, atV = inV, atDistance = inDistance;
+        return true;
+    };
+    // Past the range of a spline whose patch it leaves far behind (across the seam of a closed
+    // one), the whole search brings the point back onto the face.
     double fromU = u, fromV = v;
     if (!analytic && near >= 0.0 && NearestPointFrom(surface, p, fromU, fromV, ext, distance) &&
-        distance <= 2.0 * near + kNearSurface && WithinRange(surface, fromU, fromV)) {
+        distance <= 2.0 * near + kNearSurface && keepInRange(fromU, fromV, distance)) {
         u = fromU, v = fromV;
         return true;
     }
@@ -526,5 +539,6 @@ bool NearestPointBeside(const MbSurface& surface, const MbCartPoint3D& p, double
     MbCartPoint3D on;
     surface.PointOn(u, v, on);
     distance = on.DistanceToPoint(p);
+    keepInRange(u, v, distance);
     return true;
 }
