@@ -516,7 +516,12 @@ bool ParaSolidConverter::ReadRecords() {
         std::int32_t dropped = 0;
         for (std::int32_t i = 0; i < userFields && Good(); ++i) ReadInteger(dropped);
     }
-    Log(textXtBadStructure);
+    // A file of a later schema than any read here may hold what its descriptions do not tell (node
+    // types of its own): it is refused for its schema, not called damaged.
+    if (version && version->writerSchema > newestDescribedSchema)
+        Log(textXtSchema, version->writerSchema);
+    else
+        Log(textXtBadStructure);
     return false;
 }
 

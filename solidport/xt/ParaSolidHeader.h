@@ -59,6 +59,9 @@ public:
 // Whether nodes of a schema, written by a modeller of a version, can be read.
 bool IsSchemaAccepted(std::int32_t version, std::int32_t schema);
 
+// The latest schema of its own in which files have been read by their descriptions (Parasolid 33).
+constexpr std::int32_t newestDescribedSchema = 33103;
+
 // Parses a schema text: "SCH", a version and a schema number, separated by "_"; of numbers
 // between the version and the last one, the first is the writer's schema (0 when there is none).
 // False for any other text.

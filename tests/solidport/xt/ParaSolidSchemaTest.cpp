@@ -6,6 +6,9 @@
 #include "solidport/frame/Resources.h"
 #include "solidport/xt/ParaSolidGeometry.h"
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 // A file of a schema of its own (30000 on base 13006) holding the given nodes; such a file gives
@@ -105,6 +108,38 @@ TEST(ParaSolidSchema, BadDescriptions) {
         ASSERT_TRUE(file.ReadHeader());
         EXPECT_FALSE(file.ReadRecords());
         EXPECT_EQ(file.LogText(), SolidportText(textXtBadStructure) + "\n");
+    }
+}
+
+// Files of schemas later than any read here (Parasolid 35 and 36) that hold a node type this reader
+// does not know are refused for their schema, not as damaged, and one of known nodes is read; a
+// file of an earlier schema of its own with such a node is damaged.
+TEST(ParaSolidSchema, LaterSchemas) {
+    const auto schemaLine = [](int schema) {
+        char line[160];
+        std::snprintf(line, sizeof line, SolidportText(textXtSchema).c_str(), schema);
+        return std::string(line) + "\n";
+    };
+    // A node type 222 with one integer field, described where it appears.
+    const std::string unknownNode = "222 1 I4 size0 0 1 dZ7 5 ";
+    const std::string point = "29 255 5 11 0 3 4 0 .001 .002 .003 ";
+    const struct {
+        const char* schema;
+        std::string nodes;
+        bool read;
+        std::string log;
+    } cases[] = {
+        {"SCH_3500183_35102_13006", point, true, ""},
+        {"SCH_3500183_35102_13006", unknownNode, false, schemaLine(35102)},
+        {"SCH_3600091_36001_13006", point + unknownNode, false, schemaLine(36001)},
+        {"SCH_3000000_30000_13006", unknownNode, false, SolidportText(textXtBadStructure) + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.schema + (" " + c.nodes));
+        XtFile file(Header(c.schema, "T", "230 ") + c.nodes + "1 0 ");
+        ASSERT_TRUE(file.ReadHeader());
+        EXPECT_EQ(file.ReadRecords(), c.read);
+        EXPECT_EQ(file.LogText(), c.log);
     }
 }
 
