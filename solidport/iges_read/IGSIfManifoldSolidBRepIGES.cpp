@@ -283,6 +283,9 @@ void IGSIfManifoldSolidBRepIGES::CreateModel(GConverter& converter) {
         delete shell;
         return;
     }
+    // The shell's flags give each face's side; writers give the loops about the face as often as
+    // about its surface.
+    for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) TakeLoopsSide(*shell->GetFace(i), true);
     builder.CurvesFromLoops(*shell);
     // The kernel takes an edge's curve on its faces from the 2D curves of its uses: seams and poles
     // get theirs here, as for faces read from STEP.

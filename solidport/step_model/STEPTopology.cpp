@@ -200,6 +200,8 @@ int NeighboursAgreement(const MbFace& face) {
     return agreement;
 }
 
+} // namespace
+
 // Seen from the side a face points to, its loops run anticlockwise around what they bound. Where
 // they run the other way, either the same_sense flag or the loops are written against the face,
 // and the neighbours tell which: loops that the neighbours run the other way (as they should) are
@@ -207,7 +209,7 @@ int NeighboursAgreement(const MbFace& face) {
 // loop enclosing the most is the outer one and every other one (a hole) runs against it: some
 // systems write FACE_BOUND loops the other way round, and those are turned. On a closed surface
 // the loops together tell, where they tell the face at all (LoopAreas).
-void TakeLoopsSide(MbFace& face) {
+void TakeLoopsSide(MbFace& face, bool sideGiven) {
     if (face.GetLoopsCount() == 0) return;
     std::vector<double> areas;
     if (!LoopAreas(face, areas)) return;
@@ -222,13 +224,15 @@ void TakeLoopsSide(MbFace& face) {
         for (double area : areas) enclosed += area;
     }
     if (enclosed == 0.0) return;
-    if ((enclosed > 0.0) != face.IsSameSense() && NeighboursAgreement(face) > 0)
+    if (!sideGiven && (enclosed > 0.0) != face.IsSameSense() && NeighboursAgreement(face) > 0)
         face.SetSameSense(enclosed > 0.0);
     if (closed) return;
     const double side = face.IsSameSense() ? 1.0 : -1.0;
     for (std::size_t l = 0; l < areas.size(); ++l)
         if (areas[l] != 0.0 && (l == outer) != (areas[l] * side > 0.0)) face.GetLoop(l)->Reverse();
 }
+
+namespace {
 
 bool StartsWith(const char* text, const char* prefix) {
     return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;

@@ -16,6 +16,10 @@ class STEPOrientedEdge;
 // Import: finishes the solids of the file once every record is built (edges on their faces'
 // surfaces, shared-solid bounds, shell names); false when the user cancelled.
 bool FinishReadSolids(STEPConverter& converter);
+// Turns a face's loops, or the face, so that seen from the side the face points to its loops run
+// anticlockwise around what they bound: files give one or the other the wrong way round, and the
+// face's neighbours tell which; sideGiven: the face's side holds, and only loops turn.
+void TakeLoopsSide(MbFace& face, bool sideGiven = false);
 // Gives the edges of a face what the kernel needs of them on its surface; seamPlanes are those of
 // the faces done before in the same file.
 void RebuildFaceEdges(MbFace& face, std::vector<SeamPlane>& seamPlanes);

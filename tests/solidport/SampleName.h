@@ -26,8 +26,6 @@ inline bool StillDiffering(const std::filesystem::path& file) {
         // Solids from other systems whose bodies come in invalid or at another volume.
         "trj4_s1-ai-214.stp", "trj5_s1-in-214.stp", "bug33398.step", "bug33569.stp",
         "trj8_k1-pe-214.stp", "linkrods.step",
-        // IGES: a solid at 8.5 times its volume.
-        "occ22470.igs",
     };
     const std::string name = file.filename().string();
     for (std::string_view differing : kFiles)

@@ -103,6 +103,8 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         ImportPath(path, out, progress);
     }
+    // The frustum of BRepLoopsBoundFacesByTheirParameterCurves.
+    void FrustumOfLoops(bool bottomAboutFace);
     void ImportPath(const fs::path& path, Imported& out, IProgressIndicator* progress = nullptr) {
         FileNameSource source(path.string());
         Convertor3D convertor;
@@ -1095,14 +1097,15 @@ fs::path Sample(const char* name) {
     return fs::path(VELMAR_SAMPLES_DIR) / "iges" / name;
 }
 
-// The further trimmed faces of other systems that come in as Open CASCADE reads them. Left out:
+// The further files of other systems (trimmed faces, and a manifold solid B-rep object whose loops
+// run about its faces) that come in as Open CASCADE reads them. Left out:
 // CTS17806-38038, whose boundary doubles back on itself, where Open CASCADE leaves a gap and our
 // area is that of a strip integration of the file's loop; OCC131-1, whose parameter-space and
 // model-space curves disagree by 2.5 µm, where we follow the curve the file prefers (PREF of 142)
 // and Open CASCADE the other; PRO19800, fuzzy data (a "point" that is a 0.034 mm circle) whose
 // boundary line's projection swings half a turn at the top.
-const char* const moreSamples[] = {"PRO20359-L15.igs", "PRO20538-W13.igs", "OCC17026-1.igs",
-                                   "PRO20360-T5.igs", "bug24012_face.igs"};
+const char* const moreSamples[] = {"PRO20359-L15.igs", "PRO20538-W13.igs",  "OCC17026-1.igs",
+                                   "PRO20360-T5.igs",  "bug24012_face.igs", "occ22470.igs"};
 
 // A manifold solid B-rep file that does not come in as Open CASCADE reads it yet: a spring of
 // swept B-spline faces that fails the check (as Open CASCADE's own solid does).
@@ -1350,7 +1353,16 @@ TEST_F(IGESImport, BandsWhoseLoopsStartOnDifferentGeneratorsHaveTheirAreas) {
 // loops give every edge's curve in their surfaces' parameters. The bottom circle's model-space
 // curve is a little wider than the surfaces meet (as writers' approximations are); the faces are
 // bounded where the parameter curves put them, so the solid has the closed-form volume and area.
+// The bottom face runs against its patch: its loop runs about the patch's normal, or, as some
+// writers give it, about the face's own.
 TEST_F(IGESImport, BRepLoopsBoundFacesByTheirParameterCurves) {
+    for (const bool aboutFace : {false, true}) {
+        SCOPED_TRACE(aboutFace ? "the bottom's loop about the face" : "loops about the surfaces");
+        FrustumOfLoops(aboutFace);
+    }
+}
+
+void IGESImport::FrustumOfLoops(bool bottomAboutFace) {
     const double r1 = 10.0, r2 = 5.0, h = 8.0, w = std::sqrt(0.5);
     const auto n = [](double value) {
         char text[32];
@@ -1402,7 +1414,11 @@ TEST_F(IGESImport, BRepLoopsBoundFacesByTheirParameterCurves) {
     };
     const int coneLoop =
         b.Add(508, "4" + use(1, 1, onBottom) + use(3, 1, up) + use(2, 0, onTop) + use(3, 0, down), 1);
-    const int bottomLoop = b.Add(508, "1" + use(1, 1, unitCircle), 1);
+    // The same circle clockwise: turned half a turn about the line y = 0.5.
+    const int mirror = b.Add(124, "1.,0.,0.,0.,0.,-1.,0.,1.,0.,0.,-1.,0.");
+    const int clockwise = b.Add(100, "0.,0.5,0.5,1.,0.5,1.,0.5", 0, mirror);
+    const int bottomLoop =
+        b.Add(508, "1" + (bottomAboutFace ? use(1, 0, clockwise) : use(1, 1, unitCircle)), 1);
     const int topLoop = b.Add(508, "1" + use(2, 1, unitCircle), 1);
     const int coneFace = b.Add(510, d(cone) + ",1,1," + d(coneLoop), 1);
     const int bottomFace = b.Add(510, d(bottom) + ",1,1," + d(bottomLoop), 1);
