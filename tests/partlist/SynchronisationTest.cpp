@@ -140,7 +140,8 @@ TEST_F(Synchronisation, ADrawingThatMissedTheListsLinesGetsThemLater) {
         ASSERT_TRUE(SAVESPCDOCUMENTBYNAME(path.c_str()));
         if (!missing) {
             EXPECT_EQ(SpcBlindArr::unwritten, std::vector<std::string>{b});
-            EXPECT_NE(std::find(BoxIds().begin(), BoxIds().end(), 8054u), BoxIds().end());
+            const std::vector<unsigned> ids = BoxIds();
+            EXPECT_NE(std::find(ids.begin(), ids.end(), 8054u), ids.end());
             // The change notice names only the drawing that took the lines.
             for (const auto& box : velmar::platform::RecordedMessageBoxes())
                 if (box.textId == 0) EXPECT_EQ(box.text.find(b), std::string::npos) << box.text;
