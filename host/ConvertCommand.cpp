@@ -1,6 +1,7 @@
 // velmar convert: reads a model file (or takes the built-in model) and writes it in the format of
 // the output's extension through libsolidport's converter object.
 #include "host/CommandLine.h"
+#include "host/LeftOut.h"
 #include "host/ModelCommands.h"
 #include "host/ModelExchange.h"
 #include "host/SafeOutput.h"
@@ -133,6 +134,7 @@ int RunConvert(int argc, char** argv) {
     Model model;
     const LoadResult loaded = LoadModel(*converter, in, model, "convert", log);
     if (loaded == LoadResult::failed || loaded == LoadResult::noReader) return exitFailed;
+    const bool geometryLeftOut = in != "--demo" && TellNotRead("convert", in, *FindFormat(in), model);
     // An invalid solid goes to the writer all the same, and the run fails. The mesh of STL output is
     // made on the shapes the check converted.
     std::optional<OcctBridge::KeptShapes> kept;
@@ -162,6 +164,7 @@ int RunConvert(int argc, char** argv) {
     }
     if (!ok) std::fprintf(stderr, "velmar convert: %s is written but incomplete\n", out.c_str());
     if (!CommitOutput("convert", *output)) return exitFailed;
+    TellNotWritten("convert", model, *format);
     // The bodies the file holds, of all that were read where some are left out.
     const std::string counts =
         bodies == model.lumps.count
@@ -171,5 +174,5 @@ int RunConvert(int argc, char** argv) {
     std::printf("%s: %s%s, %s, %ju bytes\n", out.c_str(), format->name,
                 Variant(*format, options, options.deflection).c_str(), counts.c_str(),
                 static_cast<std::uintmax_t>(std::filesystem::file_size(out)));
-    return ok && allValid && loaded == LoadResult::loaded ? exitSuccess : exitFailed;
+    return ok && allValid && !geometryLeftOut && loaded == LoadResult::loaded ? exitSuccess : exitFailed;
 }

@@ -1,5 +1,6 @@
 // velmar info: reads a model and reports each solid through the kernel.
 #include "host/CommandLine.h"
+#include "host/LeftOut.h"
 #include "host/ModelCommands.h"
 #include "host/ModelExchange.h"
 #include "host/ModuleLoader.h"
@@ -145,6 +146,7 @@ int RunInfo(int argc, char** argv) {
     const LoadResult loaded = LoadModel(*converter, demo ? "--demo" : in, model, "info", log);
     if (loaded == LoadResult::noReader) return exitUsage;
     if (loaded == LoadResult::failed) return exitFailed;
+    const bool geometryLeftOut = !demo && TellNotRead("info", in, *FindFormat(in), model);
     // Checking and measuring is the long work of a large model: the bar moves solid by solid.
     Reports reports;
     {
@@ -187,5 +189,5 @@ int RunInfo(int argc, char** argv) {
         std::fprintf(stderr, "velmar info: %s: body %u is not a valid solid: %s\n",
                      demo ? "--demo" : in.c_str(), body, reason.c_str());
     const bool allValid = invalid.empty();
-    return loaded == LoadResult::loaded && allValid ? exitSuccess : exitFailed;
+    return loaded == LoadResult::loaded && allValid && !geometryLeftOut ? exitSuccess : exitFailed;
 }

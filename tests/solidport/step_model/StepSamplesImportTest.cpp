@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <vector>
 
 namespace {
@@ -30,8 +31,8 @@ std::vector<fs::path> SampleFiles() {
             const std::string ext = entry.path().extension().string();
             // ec_exhaust-A's volumes differ from Open CASCADE's (the README says why); its
             // solids still come back through IGES, so only this test leaves it out.
-            const bool differing = StillDiffering(entry.path()) ||
-                                   entry.path().filename() == "ec_exhaust-A.stp";
+            const bool differing =
+                StillDiffering(entry.path()) || entry.path().filename() == "ec_exhaust-A.stp";
             if ((ext == ".stp" || ext == ".step") && !(differing && std::string(folder) == "more/step"))
                 files.push_back(entry.path());
         }
@@ -167,17 +168,27 @@ TEST(StepSamplesImport, HostInfoListsTheSolids) {
         std::vector<double> expected;
         ASSERT_TRUE(OcctStepVolumes(file, expected));
         std::ifstream in(file, std::ios::binary);
-        TempStepFile copy(std::string(std::istreambuf_iterator<char>(in), {}), file.stem().string());
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        TempStepFile copy(text, file.stem().string());
+        // Curves and surfaces the reader has no body for are told, and the run fails.
+        const bool unreadGeometry = std::regex_search(
+            text, std::regex("=\\s*(GEOMETRIC_CURVE_SET|GEOMETRIC_SET|EDGE_BASED_WIREFRAME_MODEL|"
+                             "SHELL_BASED_WIREFRAME_MODEL|FACE_BASED_SURFACE_MODEL)\\s*\\("));
         bool succeeded = false;
         std::string said;
         const std::vector<double> volumes = HostVolumes(copy.path, succeeded, said);
+        // A file with no solid at all is refused as such.
+        if (!expected.empty())
+            EXPECT_EQ(unreadGeometry,
+                      std::regex_search(said, std::regex("(^|\n)velmar info: (?!warning)[^\n]* not read\n")))
+                << said;
         ASSERT_EQ(volumes.size(), expected.size()) << said;
         // A surface model is listed as a body that is no valid solid.
         std::size_t openFaces = 0;
         double openArea = 0;
         OcctOpenFaces(file, openFaces, openArea);
         if (openFaces == 0) {
-            EXPECT_EQ(succeeded, !expected.empty()) << said;
+            EXPECT_EQ(succeeded, !expected.empty() && !unreadGeometry) << said;
         }
         for (size_t i = 0; i < volumes.size(); ++i)
             EXPECT_NEAR(volumes[i], expected[i], 1e-6 * expected[i]) << said;

@@ -1,0 +1,127 @@
+#include "solidport/frame/ExchangeFileContents.h"
+
+#include "hostapi/kernel/MbLump.h"
+#include "solidport/sat/ACISConverter.h"
+#include "solidport/step_file/STEPConverter.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+using Counts = std::map<std::string, std::uint32_t>;
+
+// A kind and the keywords of its records; a complex instance counts under "(complex) KEYWORD", by
+// the one partial entity every instance of the kind has.
+struct Kind {
+    const char* one;
+    const char* many;
+    bool geometry;
+    int readAs;
+    const char* keywords[4];
+};
+
+const Kind kStepKinds[] = {
+    {"solid",
+     "solids",
+     true,
+     contentReadClosed,
+     {"MANIFOLD_SOLID_BREP", "BREP_WITH_VOIDS", "(complex) MANIFOLD_SOLID_BREP"}},
+    {"surface model",
+     "surface models",
+     true,
+     contentReadOpen,
+     {"SHELL_BASED_SURFACE_MODEL", "(complex) SHELL_BASED_SURFACE_MODEL"}},
+    {"surface model",
+     "surface models",
+     true,
+     contentNotRead,
+     {"FACE_BASED_SURFACE_MODEL", "(complex) FACE_BASED_SURFACE_MODEL"}},
+    {"faceted solid", "faceted solids", true, contentNotRead, {"FACETED_BREP", "(complex) FACETED_BREP"}},
+    {"wireframe model",
+     "wireframe models",
+     true,
+     contentNotRead,
+     {"EDGE_BASED_WIREFRAME_MODEL", "SHELL_BASED_WIREFRAME_MODEL", "(complex) EDGE_BASED_WIREFRAME_MODEL",
+      "(complex) SHELL_BASED_WIREFRAME_MODEL"}},
+    {"curve set",
+     "curve sets",
+     true,
+     contentNotRead,
+     {"GEOMETRIC_CURVE_SET", "GEOMETRIC_SET", "(complex) GEOMETRIC_SET"}},
+    {"colour",
+     "colours",
+     false,
+     contentNotRead,
+     {"STYLED_ITEM", "OVER_RIDING_STYLED_ITEM", "(complex) STYLED_ITEM"}},
+    {"layer",
+     "layers",
+     false,
+     contentNotRead,
+     {"PRESENTATION_LAYER_ASSIGNMENT", "(complex) PRESENTATION_LAYER_ASSIGNMENT"}},
+};
+
+const Kind kSatKinds[] = {
+    {"wire", "wires", true, contentNotRead, {"wire"}},
+    {"colour",
+     "colours",
+     false,
+     contentNotRead,
+     {"rgb_color-st-attrib", "colour-st-attrib", "color-adesk-attrib", "truecolor-adesk-attrib"}},
+};
+
+template <std::size_t n>
+void Deliver(const Kind (&kinds)[n], const Counts& counts, void (*kind)(const ExchangeFileContent*, void*),
+             void* context) {
+    for (const Kind& k : kinds) {
+        ExchangeFileContent content{k.one, k.many, k.geometry ? 1 : 0, k.readAs, 0};
+        for (const char* keyword : k.keywords)
+            if (keyword) {
+                const auto found = counts.find(keyword);
+                if (found != counts.end()) content.count += found->second;
+            }
+        if (content.count && kind) kind(&content, context);
+    }
+}
+
+bool CountStep(const char* path, Counts& counts) {
+    SArray<MbLump> lumps(0, 1);
+    FileStream data, log;
+    // A count leaves no conversion log beside the file.
+    log.setstate(std::ios::failbit);
+    data.open(path, std::ios::in | std::ios::binary);
+    if (!data.is_open()) return false;
+    STEPConverter converter(lumps, data, log, nullptr);
+    return converter.ReadHeader() && converter.CountInstances(counts);
+}
+
+bool CountSat(const char* path, Counts& counts) {
+    SArray<MbLump> lumps(0, 1);
+    FileStream data, log;
+    log.setstate(std::ios::failbit);
+    data.open(path, std::ios::in | std::ios::binary);
+    if (!data.is_open()) return false;
+    ACISConverter converter(lumps, data, log, nullptr, nullptr);
+    return converter.ReadHeader() && converter.CountRecords(counts);
+}
+
+} // namespace
+
+extern "C" VELMAR_EXPORT int CountExchangeFileContents(const char* path, const char* format,
+                                                       void (*kind)(const ExchangeFileContent*, void*),
+                                                       void* context) {
+    if (!path || !format) return 0;
+    Counts counts;
+    if (!std::strcmp(format, "STEP")) {
+        const bool complete = CountStep(path, counts);
+        Deliver(kStepKinds, counts, kind, context);
+        return complete ? 1 : 0;
+    }
+    if (!std::strcmp(format, "SAT")) {
+        const bool complete = CountSat(path, counts);
+        Deliver(kSatKinds, counts, kind, context);
+        return complete ? 1 : 0;
+    }
+    return 1;
+}

@@ -1,0 +1,143 @@
+// What a conversion leaves out is told by kind and count: records of a file that its reader does
+// not take, and the names and assembly structure a target format does not carry. Geometry left
+// out fails the run; attributes are warnings.
+#include "host/HostRun.h"
+
+#include <regex>
+#include <vector>
+
+namespace {
+
+class HostLeftOut : public HostFolderTest {
+protected:
+    // The text with extra records put at the end of its data, before the line that ends it.
+    static std::string WithRecords(std::string text, const std::string& end, const std::string& records) {
+        const std::size_t at = text.rfind(end);
+        EXPECT_NE(at, std::string::npos) << end;
+        return at == std::string::npos ? text : text.insert(at, records);
+    }
+
+    // Runs the command and checks its status and that its output holds exactly the lines that
+    // say what was left out (those that end in "not read" or "not written").
+    void Expect(const std::string& args, int status, const std::vector<std::string>& lines) {
+        SCOPED_TRACE(args);
+        const HostRun run = RunVelmar(args, dir_);
+        EXPECT_EQ(run.status, status) << run.output;
+        std::vector<std::string> told;
+        static const std::regex leftOut(".* not (read|written)(: .*)?");
+        std::istringstream output(run.output);
+        for (std::string line; std::getline(output, line);)
+            if (std::regex_match(line, leftOut)) told.push_back(line);
+        EXPECT_EQ(told, lines) << run.output;
+    }
+};
+
+// The demo model written by our own STEP writer holds five solids in an assembly; records of
+// other kinds are put beside them by hand.
+TEST_F(HostLeftOut, StepRecordsTheReaderDoesNotTakeAreCountedByKind) {
+    ASSERT_EQ(RunVelmar("convert --demo demo.stp", dir_).status, 0);
+    const std::string demo = Read(Path("demo.stp"));
+    // The last ENDSEC ends the DATA section.
+    const std::string end = "ENDSEC;";
+    const struct {
+        const char* file;
+        std::string records;
+        int status;
+        std::vector<std::string> info;
+    } cases[] = {
+        {"plain.stp", "", 0, {}},
+        // A surface model of a kind the reader has no class for, and one that no representation
+        // lists, which it therefore never builds.
+        {"surfaces.stp",
+         "#9001=FACE_BASED_SURFACE_MODEL('',(#9002));\n#9002=CONNECTED_FACE_SET('',(#9003));\n"
+         "#9004=SHELL_BASED_SURFACE_MODEL('',(#9005));\n",
+         1,
+         {"velmar info: surfaces.stp: 2 surface models not read"}},
+        // A solid whose shell is missing builds nothing.
+        {"solid.stp",
+         "#9001=MANIFOLD_SOLID_BREP('',#9002);\n",
+         1,
+         {"velmar info: solid.stp: 1 solid not read"}},
+        {"curves.stp",
+         "#9001=GEOMETRIC_CURVE_SET('',(#9002));\n#9003=GEOMETRIC_SET('',(#9002));\n"
+         "#9005=EDGE_BASED_WIREFRAME_MODEL('',(#9006));\n",
+         1,
+         {"velmar info: curves.stp: 1 wireframe model not read",
+          "velmar info: curves.stp: 2 curve sets not read"}},
+        {"styles.stp",
+         "#9001=STYLED_ITEM('',(#9002),#9003);\n#9004=OVER_RIDING_STYLED_ITEM('',(#9002),#9003,#9001);\n"
+         "#9005=PRESENTATION_LAYER_ASSIGNMENT('1','',(#9003));\n",
+         0,
+         {"velmar info: warning: styles.stp: 2 colours not read",
+          "velmar info: warning: styles.stp: 1 layer not read"}},
+    };
+    for (const auto& c : cases) {
+        Write(Path(c.file), WithRecords(demo, end, c.records));
+        Expect(std::string("info ") + c.file, c.status, c.info);
+        // convert tells the same and writes the model all the same; STEP carries what came in.
+        std::vector<std::string> convert;
+        for (const std::string& line : c.info) convert.push_back("velmar convert" + line.substr(11));
+        Expect(std::string("convert ") + c.file + " out.stp", c.status, convert);
+        EXPECT_NE(Read(Path("out.stp")).find("MANIFOLD_SOLID_BREP"), std::string::npos);
+    }
+}
+
+TEST_F(HostLeftOut, SatWiresAndColoursAreCounted) {
+    ASSERT_EQ(RunVelmar("convert --demo demo.sat", dir_).status, 0);
+    Write(Path("extra.sat"), WithRecords(Read(Path("demo.sat")), "End-of-ACIS-data",
+                                         "-9001 rgb_color-st-attrib $-1 $-1 $-1 $0 1 0 0 #\n"
+                                         "-9002 color-adesk-attrib $-1 $-1 $-1 $0 3 #\n"
+                                         "-9003 wire $-1 $-1 $-1 $-1 $-1 #\n"));
+    Expect("info demo.sat", 0, {});
+    Expect(
+        "info extra.sat", 1,
+        {"velmar info: extra.sat: 1 wire not read", "velmar info: warning: extra.sat: 2 colours not read"});
+}
+
+// The demo model written as STEP is one assembly of six occurrences; every other format takes only
+// its placed bodies.
+TEST_F(HostLeftOut, AnAssemblyWrittenWithoutItsStructureIsWarnedOf) {
+    ASSERT_EQ(RunVelmar("convert --demo demo.stp", dir_).status, 0);
+    const struct {
+        const char* out;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"out.stp", {}},
+        {"out.sat",
+         {"velmar convert: warning: 7 component names not written: SAT holds none",
+          "velmar convert: warning: 1 assembly structure not written: SAT holds none; its parts are written "
+          "as "
+          "placed bodies"}},
+        {"out.igs",
+         {"velmar convert: warning: 7 component names not written: the IGES writer writes none",
+          "velmar convert: warning: 1 assembly structure not written: the IGES writer writes none; its parts "
+          "are "
+          "written as placed bodies"}},
+        // The transmit writer places the bodies by one assembly's instances: one level is kept.
+        {"out.x_t",
+         {"velmar convert: warning: 7 component names not written: the transmit writer writes none"}},
+        {"out.stl",
+         {"velmar convert: warning: 7 component names not written: STL holds none",
+          "velmar convert: warning: 1 assembly structure not written: STL holds none; its parts are written "
+          "as "
+          "placed bodies"}},
+    };
+    for (const auto& c : cases) {
+        Expect(std::string("convert demo.stp ") + c.out, 0, c.lines);
+        EXPECT_TRUE(std::filesystem::exists(Path(c.out))) << c.out;
+    }
+    // The model without a structure has no names to lose.
+    Expect("convert --demo demo.sat", 0, {});
+    Expect("convert demo.sat again.igs", 0, {});
+}
+
+// A real file: a solid, a surface model, a wireframe model and three styled items.
+TEST_F(HostLeftOut, ASampleWithAWireframeAndColours) {
+    const std::string sample = std::string(VELMAR_SAMPLES_DIR) + "/step/trj6_c1-ct-203.stp";
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample files at " << VELMAR_SAMPLES_DIR;
+    Expect("convert '" + sample + "' out.stp", 1,
+           {"velmar convert: " + sample + ": 1 wireframe model not read",
+            "velmar convert: warning: " + sample + ": 3 colours not read"});
+}
+
+} // namespace
