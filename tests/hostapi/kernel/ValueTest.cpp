@@ -1,3 +1,4 @@
+#include "hostapi/kernel/MbGrid.h"
 #include "hostapi/kernel/MbMatrix.h"
 #include "hostapi/kernel/MbMatrix3D.h"
 #include "hostapi/kernel/MbRect.h"
@@ -72,6 +73,33 @@ TEST(MatrixTest, PlaneMatrixMapsRowVectors) {
     MbCartPoint back = inverse.TransformPoint(p);
     EXPECT_NEAR(back.x, 1, 1e-12);
     EXPECT_NEAR(back.y, 1, 1e-12);
+}
+
+TEST(GridTest, TransformMovesPointsTurnsNormalsAndKeepsTriangles) {
+    MbGrid grid;
+    grid.Reserve(3, 1);
+    EXPECT_EQ(grid.PointsCount(), 0u);
+    grid.AddPoint(MbCartPoint3D(1, 0, 0), MbVector3D(1, 0, 0));
+    grid.AddPoint(MbCartPoint3D(0, 2, 0), MbVector3D(0, 1, 0));
+    grid.AddPoint(MbCartPoint3D(0, 0, 3), MbVector3D(0, 0, 1));
+    ASSERT_TRUE(grid.AddTriangle(0, 1, 2));
+    MbMatrix3D m;
+    m.Rotate(MbVector3D(0, 0, 1), Math::PI / 2).Move(MbVector3D(10, 0, 0));
+    grid.Transform(m);
+    // A quarter turn about z takes (x, y, z) to (-y, x, z); the move then adds 10 to x, not to normals.
+    const double points[3][3] = {{10, 1, 0}, {8, 0, 0}, {10, 0, 3}};
+    const double normals[3][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
+    ASSERT_EQ(grid.PointsCount(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(grid.GetPoint(i).x, points[i][0], 1e-12);
+        EXPECT_NEAR(grid.GetPoint(i).y, points[i][1], 1e-12);
+        EXPECT_NEAR(grid.GetPoint(i).z, points[i][2], 1e-12);
+        EXPECT_NEAR(grid.GetNormal(i).x, normals[i][0], 1e-12);
+        EXPECT_NEAR(grid.GetNormal(i).y, normals[i][1], 1e-12);
+        EXPECT_NEAR(grid.GetNormal(i).z, normals[i][2], 1e-12);
+    }
+    ASSERT_EQ(grid.TrianglesCount(), 1u);
+    EXPECT_EQ(grid.GetTriangle(0), (std::array<std::size_t, 3>{0, 1, 2}));
 }
 
 TEST(RectTest, EmptyRectangleIncludesAndOverlaps) {
