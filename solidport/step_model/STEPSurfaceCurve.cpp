@@ -12,6 +12,7 @@
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "hostapi/kernel/NearPoint.h"
 #include "hostapi/kernel/NurbsForms.h"
 #include "solidport/step_file/STEPEntities.h"
 #include "solidport/step_model/STEPCurve.h"
@@ -231,9 +232,15 @@ MbMatrix ParameterMap(const MbSurface& kernel, const SurfaceForm& form) {
     double u0, du, v0, dv;
     Probe(kernel.GetUMin(), kernel.GetUMax(), u0, du);
     Probe(kernel.GetVMin(), kernel.GetVMax(), v0, dv);
+    // A spline written in the kernel's parameters gives each point back its own: Newton steps
+    // from there find it without a search of the whole patch.
     const auto params = [&](double u, double v) {
         MbCartPoint3D p;
         kernel.PointOn(u, v, p);
+        double distance = 0.0;
+        if (form.Spline() && NearestPointFrom(*form.Spline(), p, u, v, false, distance) &&
+            distance <= Math3D::lengthEpsilon)
+            return MbCartPoint(u, v);
         return form.Params(p);
     };
     const MbCartPoint at = params(u0, v0), alongU = params(u0 + du, v0), alongV = params(u0, v0 + dv);
