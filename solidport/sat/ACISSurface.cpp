@@ -367,12 +367,19 @@ ACISTorus::ACISTorus(MbSurface& face, MbTorusSurface& torus) {
 void ACISTorus::WriteRecordData(GConverter& converter) {
     ACISConverter& sat = SAT(converter);
     if (WriteNullSurface(sat)) return;
-    const auto& torus = static_cast<const MbTorusSurface&>(*surface);
-    const MbPlacement3D& placement = torus.GetPlacement();
+    // A torus read without major radius holds a sphere of its tube: it is written as it was read.
+    const bool sphere = surface->IsA() == st_SphereSurface;
+    const MbPlacement3D& placement = static_cast<const MbElementarySurface&>(*surface).GetPlacement();
     sat.WritePoint(placement.origin);
     sat.WriteVector(placement.axisZ);
-    sat.WriteReal(torus.GetMajorRadius());
-    sat.WriteReal(std::fabs(torus.GetMinorRadius()));
+    if (sphere) {
+        sat.WriteReal(0);
+        sat.WriteReal(static_cast<const MbSphereSurface&>(*surface).GetRadius());
+    } else {
+        const auto& torus = static_cast<const MbTorusSurface&>(*surface);
+        sat.WriteReal(torus.GetMajorRadius());
+        sat.WriteReal(std::fabs(torus.GetMinorRadius()));
+    }
     if (sat.version >= 103) {
         sat.WriteVector(placement.axisX);
         WriteSense(sat, placement.left);

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -98,5 +100,24 @@ TEST(ACISAnalyticRead, RecordWithoutSurfaceWritesNullSurface) {
         SatFieldWriter writer(200);
         record->WriteRecordData(*writer);
         EXPECT_EQ(writer.Text(), "null_surface ");
+    }
+}
+
+// A torus without major radius is read as a sphere of its tube, and written as the torus it was
+// read from.
+TEST(ACISAnalyticRead, TorusWithoutMajorRadiusWritesItsRecord) {
+    const std::string text = "1 2 3 0 0 1 0 2 1 0 0 forward_v I I I I ";
+    SatFieldReader reader(text + "#", 200);
+    ACISTorus record(*reader);
+    ASSERT_TRUE(record.surface);
+    ASSERT_EQ(record.surface->IsA(), st_SphereSurface);
+    SatFieldWriter writer(200);
+    record.WriteRecordData(*writer);
+    const std::vector<std::string> written = Tokens(writer.Text()), read = Tokens(text);
+    ASSERT_EQ(written.size(), read.size()) << writer.Text();
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (read[i] != written[i]) {
+            EXPECT_DOUBLE_EQ(std::stod(written[i]), std::stod(read[i])) << i << ": " << writer.Text();
+        }
     }
 }
