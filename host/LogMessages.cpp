@@ -46,6 +46,7 @@ const struct {
     {1619, "body (%d) not made: a shell without faces"},
     {1620, "object (%d) left out: a value of the wrong type"},
     {1621, "link (%d) left out: a cycle in the assembly structure"},
+    {1622, "a syntax fault at line %d"},
 };
 
 // Lines the module formats from texts of its code rather than its string table, given in UTF-8.

@@ -50,6 +50,7 @@ const StringTableEntry strings[] = {
     {textStepNoSolid, "тело (%d) не создано: оболочка без граней"},
     {textStepBadValue, "объект (%d) пропущен: значение не того типа"},
     {textStepCycle, "связь (%d) пропущена: цикл в структуре сборки"},
+    {textStepFaultLine, "ошибка синтаксиса в строке %d"},
 };
 
 const HINSTANCE__ module{"solidport", strings, sizeof strings / sizeof strings[0]};

@@ -59,4 +59,5 @@ enum SolidportTextId : unsigned {
     textStepNoSolid = 1619,
     textStepBadValue = 1620,
     textStepCycle = 1621,
+    textStepFaultLine = 1622,
 };

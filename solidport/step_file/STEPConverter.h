@@ -176,9 +176,17 @@ public:
     // A value of the wrong kind, read whole: the instance (of a complex instance, the component)
     // is dropped, logged when its class is converted, and the reading goes on.
     void BadValue();
+    // The value at the current character is of another kind than the reader's: passed over
+    // whole (a token, a string, a list, a typed value) to the "," or ")" after it, and a value fault.
+    void WrongValue();
     void NotAnEnum();
+    // Whether the next value begins as a token (a number, an enumeration, a reference, "$" or
+    // "*"); when it does, its first character is delivered again to the token reader.
+    bool AtToken();
     // Bytes consumed from the input so far.
     int32_t BytesRead() const { return int32_t(inBase_ + (in_ - inStart_)); }
+    // Line of the file (from 1) that the reading stands in.
+    int64_t LineRead() const;
     const char* Buffer() const { return buffer_; }
     int32_t Length() const { return length_; }
 
@@ -211,6 +219,10 @@ private:
     void FinishValue();
     // Skips the rest of a token to "," or ")".
     void SkipToken();
+    // Passes over one value of any kind from its first character to the "," or ")" after it.
+    void SkipValue();
+    // After a list element of another kind: the rest of the list is passed over, a value fault.
+    void WrongListElement();
     // Reads a string body after its opening apostrophe into scratch_, decoding escapes.
     void ReadStringBody();
     // A quoted string into scratch_; false for "$" or a value of another kind (skipped).
@@ -218,6 +230,11 @@ private:
     char* CopyScratch() const;
     int LookupKeyword();
     STEPItem* ReadInstance(int32_t id, MultipleDerivedSTEP* complex, bool& unknown);
+    // At the ";" or "(" after the word DATA: passes over the section's parameters; whether the
+    // section opens there with its ";".
+    bool DataSectionOpened();
+    // After a data section's ENDSEC: whether another data section follows, opened.
+    bool NextDataSection();
     template <class T, class F> void ReadListBody(SArray<T>& list, F readElement);
     template <class T, class F> void ReadList(SArray<T>& list, bool acceptSpecial, F readElement);
     template <class T, class F> void WriteList(const SArray<T>& list, F writeElement);
@@ -247,6 +264,8 @@ private:
     const char* in_ = nullptr;
     const char* inEnd_ = nullptr;
     int64_t inBase_ = 0;
+    // Line feeds in the input before inStart_.
+    int64_t linesBefore_ = 0;
     bool memoryInput_ = false;
     std::unique_ptr<char[]> inBlock_;
     std::streambuf* out_ = nullptr;

@@ -34,8 +34,8 @@ const ItemReader kItemReaders[kStepTypeCount + 1] = {
 };
 
 // Classes that the model conversion reads nothing from: configuration-control data, dates,
-// approvals, security, categories, transformation operators, and the geometry it builds nothing
-// for. A file never fails over one of these.
+// approvals, security, categories, transformation operators, units of the kinds whose factors
+// nothing uses, and the geometry it builds nothing for. A file never fails over one of these.
 bool Unconverted(int t) {
     static const std::bitset<kStepTypeCount + 1> unconverted = [] {
         std::bitset<kStepTypeCount + 1> set;
@@ -64,6 +64,9 @@ bool Unconverted(int t) {
                       StepType::PRODUCT_RELATED_PRODUCT_CATEGORY,
                       StepType::FUNCTIONALLY_DEFINED_TRANSFORMATION,
                       StepType::DIMENSIONAL_EXPONENTS,
+                      StepType::MASS_UNIT,
+                      StepType::AREA_UNIT,
+                      StepType::VOLUME_UNIT,
                       StepType::PCURVE,
                       StepType::COUNT_MEASURE,
                       StepType::DESCRIPTIVE_MEASURE,
@@ -146,6 +149,12 @@ STEPItem* STEPConverter::ReadInstance(int32_t id, MultipleDerivedSTEP* complex, 
         // A typed value ends with its own parenthesis, whatever it holds.
         SkipTo(')');
         if (good_ && current_ == ')') FinishValue();
+        // A faulty value of a kind nothing reads is left out, as one of an unknown kind is.
+        if (valueFault_ && item && Unconverted(item->GetType())) {
+            valueFault_ = false;
+            delete item;
+            item = nullptr;
+        }
     } else {
         SkipTo(';');
     }
@@ -155,7 +164,8 @@ STEPItem* STEPConverter::ReadInstance(int32_t id, MultipleDerivedSTEP* complex, 
         valueFault_ = false;
         if (item && !Unconverted(item->GetType()) && !(progress && progress->IsCancelled())) {
             char line[256];
-            std::snprintf(line, sizeof line, SolidportText(textStepBadValue).c_str(), complex ? complex->id : id);
+            std::snprintf(line, sizeof line, SolidportText(textStepBadValue).c_str(),
+                          complex ? complex->id : id);
             LogLine(line);
         }
         delete item;

@@ -5,6 +5,7 @@
 #include "solidport/step_file/STEPRepresentationEntities.h"
 #include "solidport/step_file/StepDocumentCreator.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -188,6 +189,7 @@ void STEPConverter::SetInput(const char* data, size_t size) {
     inStart_ = in_ = data;
     inEnd_ = data + size;
     inBase_ = 0;
+    linesBefore_ = 0;
     good_ = true;
     pushback_ = false;
 }
@@ -196,10 +198,17 @@ bool STEPConverter::Refill() {
     if (memoryInput_ || !dataStream) return false;
     if (!inBlock_) inBlock_ = std::make_unique<char[]>(kInputBlock);
     inBase_ += in_ - inStart_;
+    linesBefore_ += std::count(inStart_, in_, '\n');
     const std::streamsize got = dataStream->rdbuf()->sgetn(inBlock_.get(), std::streamsize(kInputBlock));
     inStart_ = in_ = inBlock_.get();
     inEnd_ = in_ + (got > 0 ? got : 0);
     return in_ != inEnd_;
+}
+
+int64_t STEPConverter::LineRead() const {
+    // The line of the last byte consumed.
+    const char* last = in_ > inStart_ ? in_ - 1 : in_;
+    return linesBefore_ + std::count(inStart_, last, '\n') + 1;
 }
 
 void STEPConverter::SetFail() {
@@ -335,6 +344,37 @@ void STEPConverter::SkipTo(char d) {
     }
 }
 
+void STEPConverter::SkipValue() {
+    int64_t depth = 0;
+    while (good_) {
+        switch (current_) {
+        case '\'':
+            ReadStringBody();
+            break;
+        case '(':
+            ++depth;
+            break;
+        case ')':
+            if (depth == 0) return;
+            --depth;
+            break;
+        case ',':
+            if (depth == 0) return;
+            break;
+        case ';':
+            return;
+        default:
+            break;
+        }
+        if (!SkipSpace()) return;
+    }
+}
+
+void STEPConverter::WrongValue() {
+    SkipValue();
+    BadValue();
+}
+
 void STEPConverter::ReadStringBody() {
     scratch_.clear();
     char c;
@@ -356,7 +396,7 @@ void STEPConverter::ReadStringBody() {
 bool STEPConverter::ReadStringValue() {
     if (!SkipSpace()) return false;
     if (current_ != '\'') {
-        SkipToken(); // "$", or a value of another kind
+        SkipValue(); // "$", or a value of another kind
         return false;
     }
     ReadStringBody();
@@ -405,9 +445,7 @@ bool STEPConverter::ReadEnum() {
 
 // A value of another kind where an enumeration belongs: skipped, the instance faulted.
 void STEPConverter::NotAnEnum() {
-    if (!good_) return;
-    SkipToken();
-    BadValue();
+    if (good_) WrongValue();
 }
 
 void STEPConverter::ReadLogical(bool& value) {
@@ -440,7 +478,19 @@ void STEPConverter::ReadEnumCode(int32_t& code, const StepEnumTable& table, int3
     code = found;
 }
 
+bool STEPConverter::AtToken() {
+    if (!SkipSpace()) return true;
+    const char c = current_;
+    if (c == '(' || c == '\'' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') return false;
+    pushback_ = true;
+    return true;
+}
+
 bool STEPConverter::ReadInteger(int32_t& value, bool strict) {
+    if (!AtToken()) {
+        if (strict) WrongValue();
+        return false;
+    }
     ReadUntil(',', ')');
     if (!good_) return true;
     if (ParseInteger(buffer_, length_, value)) return true;
@@ -449,6 +499,10 @@ bool STEPConverter::ReadInteger(int32_t& value, bool strict) {
 }
 
 bool STEPConverter::ReadReal(double& value, bool strict) {
+    if (!AtToken()) {
+        if (strict) WrongValue();
+        return false;
+    }
     ReadUntil(',', ')');
     if (!good_) return true;
     if (ParseReal(buffer_, length_, value)) return true;
@@ -459,6 +513,7 @@ bool STEPConverter::ReadReal(double& value, bool strict) {
 template <class T>
 static void ReadOptionalToken(STEPConverter& c, StepOptional<T>& value,
                               bool (*parse)(const char*, int32_t, T&)) {
+    if (!c.AtToken()) return c.WrongValue();
     c.ReadUntil(',', ')');
     if (c.Failed()) return;
     if (c.Length() == 1 && c.Buffer()[0] == '$') {
@@ -497,7 +552,7 @@ bool STEPConverter::ReadReference(int32_t& value, bool strict) {
         SkipToken();
         return true;
     default:
-        if (strict) SetFail();
+        if (strict) WrongValue();
         return false;
     }
 }
@@ -512,8 +567,16 @@ template <class T, class F> void STEPConverter::ReadListBody(SArray<T>& list, F 
         if (read) list.Add(value);
     }
     if (!good_) return;
-    if (current_ == ')') return FinishValue();
-    if (current_ != ';') SetFail();
+    if (current_ != ')' && current_ != ';') WrongListElement();
+    if (good_ && current_ == ')') FinishValue();
+}
+
+void STEPConverter::WrongListElement() {
+    while (good_ && current_ != ')' && current_ != ';') {
+        if (current_ == ',' && !SkipSpace()) return;
+        SkipValue();
+    }
+    BadValue();
 }
 
 // A parenthesised list. A bare "$" or "*" is one special element where the list takes them; "$"
@@ -524,17 +587,18 @@ template <class T, class F> void STEPConverter::ReadList(SArray<T>& list, bool a
         if (acceptSpecial) {
             list.Add(T(current_ == '$' ? kStepUnset : kStepDerived));
         } else if (current_ == '*') {
-            return SetFail();
+            BadValue();
         }
         return SkipToken();
     }
     if (current_ == '(') return ReadListBody(list, readElement);
-    if (current_ != ',' && current_ != ')' && current_ != ';') SetFail();
+    if (current_ != ',' && current_ != ')' && current_ != ';') WrongValue();
 }
 
 void STEPConverter::ReadIntegerList(SArray<int>& list) {
     ReadList(list, false, [this](int& v) {
         int32_t value = 0;
+        if (!AtToken()) return false;
         ReadUntil(',', ')');
         // "()" is an empty list, not one zero.
         if (!good_ || (length_ == 0 && current_ == ')') || !ParseInteger(buffer_, length_, value))
@@ -545,6 +609,7 @@ void STEPConverter::ReadIntegerList(SArray<int>& list) {
 }
 
 bool STEPConverter::ReadListReal(double& value) {
+    if (!AtToken()) return false;
     ReadUntil(',', ')');
     return good_ && !(length_ == 0 && current_ == ')') && ParseReal(buffer_, length_, value);
 }
@@ -575,7 +640,7 @@ bool STEPConverter::AttributeGiven() {
 void STEPConverter::ReadTrimming(StepTrimming& trim) {
     if (!SkipSpace()) return;
     if (current_ == '$') return SkipToken();
-    if (current_ != '(') return SetFail();
+    if (current_ != '(') return WrongValue();
     while (good_) {
         if (!SkipSpace() || current_ == ')') break;
         pushback_ = true;
@@ -599,7 +664,7 @@ void STEPConverter::ReadStringList(PArray<char>& list) {
     if (!SkipSpace()) return;
     if (current_ == '$') return SkipToken();
     if (current_ != '(') {
-        if (current_ != ',' && current_ != ')' && current_ != ';') SetFail();
+        if (current_ != ',' && current_ != ')' && current_ != ';') WrongValue();
         return;
     }
     while (good_ && current_ != ')' && current_ != ';') {
@@ -609,8 +674,8 @@ void STEPConverter::ReadStringList(PArray<char>& list) {
         list.Add(text);
     }
     if (!good_) return;
-    if (current_ == ')') return FinishValue();
-    if (current_ != ';') SetFail();
+    if (current_ != ')' && current_ != ';') WrongListElement();
+    if (good_ && current_ == ')') FinishValue();
 }
 
 // A list of lists, one row per inner list. A bare "$" or "*" (where accepted) is one row holding
@@ -625,12 +690,12 @@ void STEPConverter::ReadGrid(PArray<SArray<T>>& grid, bool acceptSpecial, F read
             row->Add(T(current_ == '$' ? kStepUnset : kStepDerived));
             grid.Add(row);
         } else if (current_ == '*') {
-            return SetFail();
+            BadValue();
         }
         return SkipToken();
     }
     if (current_ != '(') {
-        if (current_ != ',' && current_ != ')' && current_ != ';') SetFail();
+        if (current_ != ',' && current_ != ')' && current_ != ';') WrongValue();
         return;
     }
     uint32_t previous = 0;
@@ -638,7 +703,11 @@ void STEPConverter::ReadGrid(PArray<SArray<T>>& grid, bool acceptSpecial, F read
         if (!SkipSpace()) return;
         if (current_ == ')') return FinishValue();
         const bool flat = current_ != '(';
-        if (flat && !first) return SetFail();
+        if (flat && !first) {
+            WrongListElement();
+            if (good_ && current_ == ')') FinishValue();
+            return;
+        }
         if (flat) pushback_ = true;
         auto* row = new SArray<T>(previous, 1);
         grid.Add(row);
@@ -693,7 +762,8 @@ bool STEPConverter::ReadHeader() {
     while (good_) {
         SkipBlanks();
         if (!good_) break;
-        if (current_ == ';' && length_ >= 4 && std::memcmp(buffer_ + length_ - 4, "DATA", 4) == 0) {
+        if ((current_ == ';' || current_ == '(') && length_ >= 4 &&
+            std::memcmp(buffer_ + length_ - 4, "DATA", 4) == 0 && DataSectionOpened()) {
             SyncPosition();
             return true;
         }
@@ -733,6 +803,21 @@ bool STEPConverter::CountInstances(std::map<std::string, uint32_t>& counts) {
     return false;
 }
 
+bool STEPConverter::DataSectionOpened() {
+    // A data section may name itself and its schema: DATA('name',('schema'));
+    if (current_ == '(') {
+        SkipTo(')');
+        SkipBlanks();
+    }
+    return good_ && current_ == ';';
+}
+
+bool STEPConverter::NextDataSection() {
+    ReadUntil('(', ';');
+    return good_ && length_ == kStepTokens[kTokData].length &&
+           std::memcmp(buffer_, kStepTokens[kTokData].text, size_t(length_)) == 0 && DataSectionOpened();
+}
+
 bool STEPConverter::ReadRecords() {
     auto* creator = new StepDocumentCreator();
     records.Add(creator);
@@ -744,7 +829,12 @@ bool STEPConverter::ReadRecords() {
         if (current_ == ';') {
             if (length_ == kStepTokens[kTokEndSec].length &&
                 std::memcmp(buffer_, kStepTokens[kTokEndSec].text, size_t(length_)) == 0) {
+                // Instances may go on in a further data section; the count of bytes read ends
+                // at the last section's ENDSEC.
                 SyncPosition();
+                const int32_t end = position;
+                if (NextDataSection()) continue;
+                position = end;
                 return true;
             }
             SetFail();
@@ -771,5 +861,8 @@ bool STEPConverter::ReadRecords() {
     SyncPosition();
     if ((progress && progress->IsCancelled()) || !OpenLog()) return false;
     LogLine(SolidportText(textStepBadStructure).c_str());
+    char line[128];
+    std::snprintf(line, sizeof line, SolidportText(textStepFaultLine).c_str(), static_cast<int>(LineRead()));
+    LogLine(line);
     return false;
 }

@@ -125,6 +125,9 @@ const std::vector<KnownCell> kKnown = {
     {"brep_wv1.stp", "IGES-surf", "occt",
      "a box with cavities: trimmed surfaces carry no shells, so the cavities' faces are sewn into closed "
      "shells of their own (3 solids of 1)"},
+    {"bug33569.stp", "IGES-surf", "occt",
+     "the part's four bodies lie one inside another with faces in common: the sewing of all the file's "
+     "trimmed surfaces at once joins them (0 solids of 4)"},
     {"ec_exhaust-A.stp", "IGES-surf", "occt",
      "two of the solids meet along edges, and the sewing of all the file's trimmed surfaces at once "
      "joins them into one shell and leaves a sliver"},

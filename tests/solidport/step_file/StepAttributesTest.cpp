@@ -13,7 +13,8 @@ TEST(StepAttributes, DefaultsWrittenForUnsetValues) {
         {"PRODUCT_DEFINITION($,$,#2,#3)", "PRODUCT_DEFINITION($,$,#2,#3)"},
         {"PRODUCT_DEFINITION_FORMATION($,$,#2)", "PRODUCT_DEFINITION_FORMATION('ANY','UNSPECIFIED',#2)"},
         {"PRODUCT($,$,$,())", "PRODUCT('','NONE',$,())"},
-        {"PRODUCT('a','b','line 1\nline 2',(#2,#3))", "PRODUCT('a','b','line 1\\X2\\000A\\X0\\line 2',(#2,#3))"},
+        {"PRODUCT('a','b','line 1\nline 2',(#2,#3))",
+         "PRODUCT('a','b','line 1\\X2\\000A\\X0\\line 2',(#2,#3))"},
         {"APPLICATION_CONTEXT_ELEMENT($,#2)", "APPLICATION_CONTEXT_ELEMENT('NONE',#2)"},
         {"PRODUCT_DEFINITION_CONTEXT($,#2,$)", "PRODUCT_DEFINITION_CONTEXT('NONE',#2,$)"},
         {"PERSON('ID',$,$,(),(),())",
@@ -187,9 +188,12 @@ TEST(StepAttributes, MalformedValuesLoseTheirInstanceOnly) {
              "GEOMETRIC_REPRESENTATION_CONTEXT('','',$)",
              "(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METER.))",
              "MEASURE_WITH_UNIT(LENGTH_MEASURE(x),#2)",
+             "SI_UNIT(.milli.,.METRE.)",
+             "B_SPLINE_SURFACE('',1,1,((#2),#3),.UNSPECIFIED.,.F.,.F.,.F.)",
          }) {
         StepRoundTrip exchange;
-        EXPECT_TRUE(exchange.Read(StepFile(std::string("#1=") + record + ";\n#2=CARTESIAN_POINT('',(1.,2.,3.));\n")))
+        EXPECT_TRUE(
+            exchange.Read(StepFile(std::string("#1=") + record + ";\n#2=CARTESIAN_POINT('',(1.,2.,3.));\n")))
             << record;
         STEPItem* item = exchange.Item(1);
         EXPECT_TRUE(!item || !item->GetPart(StepType::SI_UNIT)) << record;
@@ -197,12 +201,12 @@ TEST(StepAttributes, MalformedValuesLoseTheirInstanceOnly) {
     }
 }
 
-// Faults of the syntax itself (an enumeration in lower case, a grid row that is not a list) fail
-// the read.
+// Faults of the syntax itself (grid rows without a comma between them, a string never closed)
+// fail the read.
 TEST(StepAttributes, MalformedSyntaxFailsTheRead) {
     for (const char* record : {
-             "SI_UNIT(.milli.,.METRE.)",
-             "B_SPLINE_SURFACE('',1,1,((#2),#3),.UNSPECIFIED.,.F.,.F.,.F.)",
+             "B_SPLINE_SURFACE('',1,1,((#2)(#3)),.UNSPECIFIED.,.F.,.F.,.F.)",
+             "VERTEX('a)",
          }) {
         StepRoundTrip exchange;
         EXPECT_FALSE(exchange.Read(StepFile(std::string("#1=") + record + ";\n"))) << record;

@@ -79,18 +79,26 @@ TEST_F(StepReaderTest, UnknownEntitiesAreSkippedWhole) {
     EXPECT_EQ(S().converter.FindItem(1, StepType::POINT), nullptr);
 }
 
+// The line of a fault in the file that StepFile makes of the instances: the header takes seven.
+std::string FaultLine(int instanceLine) {
+    char line[256];
+    std::snprintf(line, sizeof line, SolidportText(textStepFaultLine).c_str(), 7 + instanceLine);
+    return line;
+}
+
 TEST_F(StepReaderTest, StructuralFaultsEndTheReadWithALogLine) {
     const struct {
         const char* instances;
         bool duplicate;
+        int line; // of the instances
     } cases[] = {
-        {"#7=VERTEX('a');\n#7=VERTEX('b');\n", true},
-        {"#1=VERTEX('a');\n;\n", false},
-        {"#x1=VERTEX('a');\n", false},
-        {"#-1=VERTEX('a');\n", false},
-        {"#1=VERTEX_POINT('',7);\n", false}, // not a reference
-        {"#1=((VERTEX('a')));\n", false},    // complex inside complex
-        {"#1=VERTEX(/ 'a');\n", false},      // a "/" that begins no comment
+        {"#7=VERTEX('a');\n#7=VERTEX('b');\n", true, 2},
+        {"#1=VERTEX('a');\n;\n", false, 2},
+        {"#x1=VERTEX('a');\n", false, 1},
+        {"#-1=VERTEX('a');\n", false, 1},
+        {"#1=((VERTEX('a')));\n", false, 1}, // complex inside complex
+        {"#1=VERTEX(/ 'a');\n", false, 1},   // a "/" that begins no comment
+        {"#1=VERTEX('a');\n#2=(\nVERTEX('b\n')\n(VERTEX('c')));\n", false, 5},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -98,6 +106,7 @@ TEST_F(StepReaderTest, StructuralFaultsEndTheReadWithALogLine) {
         std::vector<std::string> expected;
         if (c.duplicate) expected.push_back(SolidportText(textStepSameAddress));
         expected.push_back(SolidportText(textStepBadStructure));
+        expected.push_back(FaultLine(c.line));
         EXPECT_EQ(LogLines(), expected) << c.instances;
         TearDown();
     }
@@ -112,6 +121,15 @@ TEST_F(StepReaderTest, WrongKindsOfValuesLoseTheirInstance) {
              "#1=FACE_BOUND('',#2,$);\n",       // "$" as a logical
              "#1=VECTOR('',#2,1.5.);\n",        // not a real
              "#1=EDGE_CURVE('',#2,#3,#4,T);\n", // not a logical
+             "#1=VERTEX_POINT('',7);\n",        // not a reference
+             // values of other kinds than the class's, as newer schemas give them
+             "#1=VERTEX_POINT('',(#5,('a;)',#6)));\n",
+             "#1=VERTEX_POINT('',LENGTH_MEASURE(2.));\n",
+             "#1=EDGE_LOOP('',(#2,'x',(#3),#4));\n",
+             "#1=EDGE_LOOP('',#2);\n",
+             "#1=CARTESIAN_POINT('',(1.,(2.,3.),4.));\n",
+             "#1=CARTESIAN_POINT('',(1.,PARAMETER_VALUE(2.)));\n",
+             "#1=VECTOR('',#2,(1.,2.));\n",
          }) {
         SetUp();
         EXPECT_TRUE(Read(std::string(instance) + "#2=VERTEX('a');\n")) << instance;
@@ -127,7 +145,7 @@ TEST_F(StepReaderTest, WrongKindsOfValuesLoseTheirInstance) {
 TEST_F(StepReaderTest, EndOfFileBeforeEndsecIsLogged) {
     const std::string text = StepFile("#1=VERTEX('a');\n");
     EXPECT_FALSE(S().Read(text.substr(0, text.find("ENDSEC;\nEND-ISO"))));
-    EXPECT_EQ(LogLines(), std::vector<std::string>{SolidportText(textStepBadStructure)});
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{SolidportText(textStepBadStructure), FaultLine(1)}));
 }
 
 TEST_F(StepReaderTest, OverLongTokenIsAFaultNeverReadPastTheBuffer) {
