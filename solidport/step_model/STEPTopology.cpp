@@ -200,6 +200,36 @@ int NeighboursAgreement(const MbFace& face) {
     return agreement;
 }
 
+// On a surface closed both ways (a torus) a loop of nothing but the two seams, each run both
+// ways, bounds the whole square of the periods; its four uses meet at one vertex, which stands at
+// every corner of the square, and which way the loop runs round the square follows from the order
+// of its uses alone, not from the way each runs: a file may give either order. The face's other
+// loops (holes) run the other way round from it: where they run the same way, the loop is turned,
+// which keeps each seam run both ways and gives the other order.
+void TurnSeamLoop(MbFace& face, std::vector<double>& areas) {
+    const MbSurface& surface = face.GetSurface();
+    if (!surface.IsUClosed() || !surface.IsVClosed()) return;
+    std::map<const MbCurveEdge*, int> uses;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e)
+            ++uses[&face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge()];
+    double holes = 0.0;
+    std::size_t square = face.GetLoopsCount(), squares = 0;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
+        const MbLoop& loop = *face.GetLoop(l);
+        bool seams = loop.GetEdgesCount() == 4;
+        for (std::size_t e = 0; e < loop.GetEdgesCount() && seams; ++e)
+            seams = uses[&loop.GetOrientedEdge(e)->GetCurveEdge()] == 2;
+        if (seams)
+            square = l, ++squares;
+        else
+            holes += areas[l];
+    }
+    if (squares != 1 || holes == 0.0 || (areas[square] > 0.0) != (holes > 0.0)) return;
+    face.GetLoop(square)->Reverse();
+    areas[square] = -areas[square];
+}
+
 } // namespace
 
 // Seen from the side a face points to, its loops run anticlockwise around what they bound. Where
@@ -213,6 +243,7 @@ void TakeLoopsSide(MbFace& face, bool sideGiven) {
     if (face.GetLoopsCount() == 0) return;
     std::vector<double> areas;
     if (!LoopAreas(face, areas)) return;
+    TurnSeamLoop(face, areas);
     std::size_t outer = 0;
     for (std::size_t l = 0; l < areas.size(); ++l)
         if (std::fabs(areas[l]) > std::fabs(areas[outer])) outer = l;

@@ -259,6 +259,16 @@ const struct Part {
              .Shape();
      }},
     {"cone_frustum", [] { return BRepPrimAPI_MakeCone(10, 4, 15).Shape(); }},
+    // A dent in the tube of a torus clear of both seams: the face is bounded by the two seams, each
+    // run both ways, as one loop round the whole square of its parameters, and by the dent's rim as
+    // a hole. The writer gives the seams' uses in an order that walks the square the way the hole
+    // runs.
+    {"torus_with_dent",
+     [] {
+         return BRepAlgoAPI_Cut(BRepPrimAPI_MakeTorus(20, 6).Shape(),
+                                BRepPrimAPI_MakeSphere(gp_Pnt(0, 20, 6), 3).Shape())
+             .Shape();
+     }},
     // A wavy spline patch raised into a slab, its first span across a sliver of 4e-9 (as rounds
     // leave where pieces of their surfaces meet): over [0, 1] that span's knots lie within what
     // IGES writing cleans to zero.
