@@ -482,8 +482,9 @@ int main(int argc, char** argv) {
             ++unjudged;
         if (result.wrong) {
             ++wrong;
-            // The kind of fault: the verdict up to its first figure.
-            ++kinds[result.verdict.substr(0, result.verdict.find_first_of("0123456789("))];
+            // The kind of fault: the verdict without its figures.
+            const std::string& verdict = result.verdict;
+            ++kinds[verdict.compare(0, 6, "volume") == 0 ? "volume" : verdict.substr(0, verdict.find(" ("))];
         }
         if (!quiet || result.wrong)
             std::printf("%llu %s%s | %s\n", seed, result.wrong ? "WRONG " : "", result.verdict.c_str(),

@@ -11,6 +11,7 @@
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/NearPoint.h"
 
@@ -1076,6 +1077,56 @@ double StartOfTurn(const std::vector<std::pair<double, double>>& spans, double l
 // surface's) gets its projection (in closed form there) within the range. The surface is first
 // turned so that its seams lie on the boundary, wherever the file put them, and a face on part of a
 // turn within one period.
+// The 2D curve of a use of a seam whose curve runs along the boundary of a closed parameter at
+// another pace than the surface's (a spline seam of a spline surface, each converted on its own):
+// the straight line along the boundary, on the side the face keeps it (as for lines, SetIsoCurves),
+// at the curve's pace. Null where the curve keeps off the boundary.
+MbCurve* SeamAlongBoundary(const MbFace& face, const MbOrientedEdge& use, const Range& u, const Range& v) {
+    const MbSurface& surface = face.GetSurface();
+    const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
+    constexpr int kSamples = 16;
+    std::vector<MbCartPoint> feet;
+    for (int i = 0; i <= kSamples; ++i) {
+        MbCartPoint3D p;
+        curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * i / kSamples, p);
+        MbCartPoint uv = feet.empty() ? MbCartPoint() : feet.back();
+        double distance = 0;
+        if (!(!feet.empty() && NearestPointFrom(surface, p, uv.x, uv.y, true, distance) &&
+              distance < kNearLine) &&
+            !surface.NearPointProjection(p, uv.x, uv.y, true))
+            return nullptr;
+        feet.push_back(uv);
+    }
+    for (const bool alongV : {true, false}) {
+        const Range& fixed = alongV ? u : v;
+        const Range& varying = alongV ? v : u;
+        const double period = varying.high - varying.low;
+        bool onBoundary = fixed.closed;
+        double from = alongV ? feet.front().y : feet.front().x, to = from;
+        for (std::size_t i = 0; i < feet.size() && onBoundary; ++i) {
+            onBoundary = OnBoundary(alongV ? feet[i].x : feet[i].y, fixed.low, fixed.high);
+            if (i > 0)
+                to += Wrapped((alongV ? feet[i].y : feet[i].x) - (alongV ? feet[i - 1].y : feet[i - 1].x),
+                              varying.closed, period);
+        }
+        if (!onBoundary || std::fabs(to - from) < Math3D::paramRegion) continue;
+        const bool rising = (to > from) == use.IsAlongCurve();
+        const bool high = (rising == face.IsSameSense()) == alongV;
+        const double constant = high ? fixed.high : fixed.low;
+        if (varying.closed && period > 0) {
+            const double shift =
+                period * std::floor((std::min(from, to) - varying.low + Math3D::paramRegion) / period);
+            from -= shift, to -= shift;
+        }
+        const MbRef<MbNurbs> image(
+            alongV ? StraightNurbs(MbCartPoint(constant, from), MbCartPoint(constant, to), 0.0, 1.0)
+                   : StraightNurbs(MbCartPoint(from, constant), MbCartPoint(to, constant), 0.0, 1.0));
+        if (!image) return nullptr;
+        return CurveAlongImage(surface, *image, curve, kNearLine);
+    }
+    return nullptr;
+}
+
 void SetIsoCurves(MbFace& face) {
     const MbSurface& carrier = face.GetSurface();
     if (!carrier.IsUClosed() && !carrier.IsVClosed()) return;
@@ -1164,6 +1215,8 @@ void SetIsoCurves(MbFace& face) {
             if (!found) {
                 if (IsRing(use.GetCurveEdge()) && dynamic_cast<const MbElementarySurface*>(&surface))
                     use.SetCurve2D(ProjectedWithin(surface, curve, u, v));
+                else if (uses[&use.GetCurveEdge()] == 2)
+                    use.SetCurve2D(SeamAlongBoundary(face, use, u, v));
                 continue;
             }
             const Range& fixed = line.alongV ? u : v;
@@ -1349,7 +1402,15 @@ void JoinStrayUses(const MbFace& face, MbLoop& loop) {
         total = MbVector(total.x + jump.x, total.y + jump.y);
         jumps = jumps || jump.x != 0.0 || jump.y != 0.0;
     }
-    if (!jumps || (!throughPole && (total.x != 0.0 || total.y != 0.0))) return;
+    const bool onSeam = std::find(seam.begin(), seam.end(), true) != seam.end();
+    if (!jumps) {
+        // A loop that runs on without a jump may still lie whole periods off the range (the file's
+        // curve of a hole on another turn than the face's): it is brought in.
+        const MbVector by = onSeam ? MbVector() : PeriodsIntoRange(surface, ClosedPeriods(surface), loop);
+        for (std::size_t i = 0; i < n; ++i) MoveUse(*loop.GetOrientedEdge(i), by);
+        return;
+    }
+    if (!throughPole && (total.x != 0.0 || total.y != 0.0)) return;
     const std::size_t start = std::size_t(std::find(seam.begin(), seam.end(), true) - seam.begin()) % n;
     // Forward from the start; a use that follows a pole is placed by the use after it instead.
     std::vector<bool> placed(seam);

@@ -76,9 +76,6 @@ void MbSurfaceCurve::ChangeSurface(const MbSurface& surface) {
     ReleaseItem(old);
 }
 
-namespace {
-
-// The straight 2D NURBS from a to b over [t1, t2].
 MbNurbs* StraightNurbs(const MbCartPoint& a, const MbCartPoint& b, double t1, double t2) {
     SArray<MbCartPoint> pts;
     SArray<double> w, k;
@@ -92,6 +89,8 @@ MbNurbs* StraightNurbs(const MbCartPoint& a, const MbCartPoint& b, double t1, do
     }
     return line;
 }
+
+namespace {
 
 // The exact piece [t1, t2] of a curve kept by a surface: a NURBS piece or a trimmed curve.
 MbCurve3D* CurvePiece(const MbCurve3D& curve, double t1, double t2) {

@@ -13,6 +13,7 @@
 
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbCurve3D.h"
+#include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbSurface.h"
 
 class MbSurfaceCurve : public MbCurve3D {
@@ -54,6 +55,8 @@ MbCurve3D* CurveV(const MbSurface& surface, double u);
 
 // Whether the surface degenerates at (u, v): a derivative of no length, or derivatives along one
 // line (a pole, an apex, a collapsed edge).
+// The straight 2D NURBS from a to b over [t1, t2]; null where the kernel refuses it.
+MbNurbs* StraightNurbs(const MbCartPoint& a, const MbCartPoint& b, double t1, double t2);
 bool IsDegeneratePoint(const MbSurface& surface, double u, double v);
 // Whether an edge of the range collapses to one point, tested on points along it: with uEdge the
 // edge u = umin (or umax with maxEnd), otherwise v = vmin (or vmax).

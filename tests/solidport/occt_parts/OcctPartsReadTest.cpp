@@ -19,6 +19,7 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
@@ -247,6 +248,18 @@ const struct Part {
                                 BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(3, 0, -20), gp::DZ()), 5, 40).Shape())
              .Shape();
      }},
+    // The same turned into splines: the seam of the ball's spline runs along its boundary at another
+    // pace than the surface's parameter, each converted on its own.
+    {"sphere_cut_by_cylinder_as_splines",
+     [] {
+         return BRepBuilderAPI_NurbsConvert(
+                    BRepAlgoAPI_Cut(
+                        BRepPrimAPI_MakeSphere(15).Shape(),
+                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(3, 0, -20), gp::DZ()), 5, 40).Shape())
+                        .Shape(),
+                    Standard_True)
+             .Shape();
+     }},
     // A dent of a ball whose poles lean off the end it is cut from: the dent's rim is a circle
     // about another axis than the ball's own.
     {"dent_of_tilted_ball",
@@ -259,6 +272,14 @@ const struct Part {
              .Shape();
      }},
     {"cone_frustum", [] { return BRepPrimAPI_MakeCone(10, 4, 15).Shape(); }},
+    // A ball's dent in the side of a cone, clear of its seam: the writer's 2D curve of the dent's rim
+    // lies a turn away from the range the cone's face takes.
+    {"dented_cone",
+     [] {
+         return BRepAlgoAPI_Cut(BRepPrimAPI_MakeCone(15, 5, 30).Shape(),
+                                BRepPrimAPI_MakeSphere(gp_Pnt(3.6052, 11.09566, 10), 3).Shape())
+             .Shape();
+     }},
     // A dent in the tube of a torus clear of both seams: the face is bounded by the two seams, each
     // run both ways, as one loop round the whole square of its parameters, and by the dent's rim as
     // a hole. The writer gives the seams' uses in an order that walks the square the way the hole
