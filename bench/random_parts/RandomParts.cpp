@@ -1,9 +1,10 @@
 // Random solids from another system: for each seed of a range, Open CASCADE builds a solid at random
 // (boxes, cylinders, balls, cones, tori, prisms, revolutions and lofts, cut, fused and intersected,
 // rounded and chamfered, sometimes turned into splines), writes it with its STEP writer, and our
-// reader reads the file. Each solid we make must pass the check and have the volume Open CASCADE
-// finds reading the same file, within 1e-4. Every seed gives the same part and the same file each
-// run. One line per seed (its verdict and how the part was made), then a summary.
+// reader reads the file. Each solid we make must pass the check and have the volume of a solid of
+// the part Open CASCADE built, within 1e-4; where Open CASCADE's own reading of the file differs from
+// its part, the verdict says so. Every seed gives the same part and the same file each run. One line
+// per seed (its verdict and how the part was made), then a summary.
 //
 //   random_parts FIRST [LAST] [--keep DIR] [--quiet]
 //
@@ -317,17 +318,32 @@ std::vector<double> SolidVolumes(const TopoDS_Shape& shape, int& invalid) {
 struct Outcome {
     std::string verdict; // "ok", or what is wrong
     bool wrong = false;
-    bool judged = true; // false where Open CASCADE's own reading gives no valid solid to judge by
+    bool judged = true; // false where Open CASCADE made no part to judge by
 };
 
-Outcome Judge(const fs::path& file) {
+// Whether two lists of ascending volumes agree.
+bool SameVolumes(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(std::abs(a[i] - b[i]) <= kVolumeAgreement * b[i])) return false;
+    return true;
+}
+
+// Our reading of the file judged by the solids of the part written into it. Open CASCADE's own
+// reading of the file is noted where it differs from the part: its healing turns some faces of
+// balls into the rest of the ball.
+Outcome Judge(const fs::path& file, const TopoDS_Shape& part) {
+    int partInvalid = 0, occtInvalid = 0;
+    const std::vector<double> expected = SolidVolumes(part, partInvalid);
+    std::string note;
     STEPControl_Reader reader;
-    if (reader.ReadFile(file.c_str()) != IFSelect_RetDone)
-        return {"Open CASCADE cannot read the file", false, false};
-    reader.TransferRoots();
-    int occtInvalid = 0;
-    const std::vector<double> expected = SolidVolumes(reader.OneShape(), occtInvalid);
-    if (expected.empty() || occtInvalid) return {"Open CASCADE reads no valid solid", false, false};
+    if (reader.ReadFile(file.c_str()) == IFSelect_RetDone) {
+        reader.TransferRoots();
+        if (!SameVolumes(SolidVolumes(reader.OneShape(), occtInvalid), expected) || occtInvalid)
+            note = "; Open CASCADE's reading differs";
+    } else {
+        note = "; Open CASCADE cannot read it";
+    }
 
     SArray<MbLump> lumps;
     FileStream data, log;
@@ -346,7 +362,7 @@ Outcome Judge(const fs::path& file) {
     }
     std::sort(volumes.begin(), volumes.end());
     if (log.is_open()) log.close();
-    const std::string logged = read ? "" : " (the import logged problems)";
+    const std::string logged = (read ? "" : " (the import logged problems)") + note;
     if (volumes.empty()) return {"no solid" + logged, true};
     if (volumes.size() != expected.size())
         return {std::to_string(volumes.size()) + " solids of " + std::to_string(expected.size()) + logged,
@@ -354,7 +370,7 @@ Outcome Judge(const fs::path& file) {
     if (!fault.empty()) return {fault + logged, true};
     for (size_t i = 0; i < volumes.size(); ++i) {
         const double difference = std::abs(volumes[i] - expected[i]) / expected[i];
-        if (difference > kVolumeAgreement) {
+        if (!(difference <= kVolumeAgreement)) {
             char text[128];
             std::snprintf(text, sizeof text, "volume %.6g against %.6g (%.1e)", volumes[i], expected[i],
                           difference);
@@ -402,7 +418,7 @@ SeedResult RunSeed(unsigned long long seed, const fs::path& dir, const fs::path&
                     BRepTools::Write(part.shape, keptShape.c_str());
                 }
                 if (!tell("made|" + part.recipe + "\n")) _exit(1);
-                outcome = Judge(file);
+                outcome = Judge(file, part.shape);
                 if (!outcome.wrong && !keep.empty()) fs::remove(kept), fs::remove(keptShape);
             }
             fs::remove(file);
@@ -492,9 +508,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     fs::remove_all(dir);
-    std::printf(
-        "seeds %llu-%llu: %d judged, %d wrong (%.1f%%), %d without a valid part of Open CASCADE's own\n",
-        first, last, judged, wrong, judged ? 100.0 * wrong / judged : 0.0, unjudged);
+    std::printf("seeds %llu-%llu: %d judged, %d wrong (%.1f%%), %d without a part of Open CASCADE's\n", first,
+                last, judged, wrong, judged ? 100.0 * wrong / judged : 0.0, unjudged);
     for (const auto& [kind, count] : kinds) std::printf("  %4d %s\n", count, kind.c_str());
     return wrong ? 1 : 0;
 }
