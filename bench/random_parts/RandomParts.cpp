@@ -500,7 +500,8 @@ int main(int argc, char** argv) {
             ++wrong;
             // The kind of fault: the verdict without its figures.
             const std::string& verdict = result.verdict;
-            ++kinds[verdict.compare(0, 6, "volume") == 0 ? "volume" : verdict.substr(0, verdict.find(" ("))];
+            ++kinds[verdict.compare(0, 6, "volume") == 0 ? "volume"
+                                                         : verdict.substr(0, verdict.find_first_of("(;"))];
         }
         if (!quiet || result.wrong)
             std::printf("%llu %s%s | %s\n", seed, result.wrong ? "WRONG " : "", result.verdict.c_str(),
