@@ -1054,19 +1054,26 @@ bool SampledSpans(const MbSurface& surface, const MbCurve3D& curve, std::pair<do
 }
 
 // Where a face that covers part of a closed parameter's turn starts it: at the start of one of its
-// edges' stretches such that every stretch then fits in one turn; the given start where none does.
+// edges' stretches such that the stretches then reach least far, within one turn; the given start
+// where none does. Stretches that each fit in the turn from some start may still leave the face
+// across its end (a face from just short of that start round to past it), so the nearest reach
+// is taken, not the first that fits.
 double StartOfTurn(const std::vector<std::pair<double, double>>& spans, double low, double period,
                    double start) {
+    const std::pair<double, double>* best = nullptr;
+    double bestReach = period + Math3D::paramRegion;
     for (const auto& candidate : spans) {
-        const bool fits = std::all_of(spans.begin(), spans.end(), [&](const auto& span) {
-            return FromStart(span.first, candidate.first, period) + span.second <=
-                   period + Math3D::paramRegion;
-        });
-        if (!fits) continue;
-        const double first = low + FromStart(candidate.first, low, period);
-        return OnBoundary(first, low, low + period) ? start : first;
+        double reach = 0.0;
+        for (const auto& span : spans)
+            reach = std::max(reach, FromStart(span.first, candidate.first, period) + span.second);
+        if (reach < bestReach - Math3D::paramRegion || (!best && reach <= bestReach)) {
+            best = &candidate;
+            bestReach = reach;
+        }
     }
-    return start;
+    if (!best) return start;
+    const double first = low + FromStart(best->first, low, period);
+    return OnBoundary(first, low, low + period) ? start : first;
 }
 
 // Gives the edges of a face on a closed surface that run along a parameter line their 2D

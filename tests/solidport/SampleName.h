@@ -24,8 +24,7 @@ inline std::string SampleName(const testing::TestParamInfo<std::filesystem::path
 inline bool StillDiffering(const std::filesystem::path& file) {
     static constexpr std::string_view kFiles[] = {
         // Solids from other systems whose bodies come in invalid or at another volume.
-        "trj4_s1-ai-214.stp", "trj5_s1-in-214.stp", "bug33398.step",
-        "trj8_k1-pe-214.stp", "linkrods.step",
+        "trj4_s1-ai-214.stp", "trj5_s1-in-214.stp",
     };
     const std::string name = file.filename().string();
     for (std::string_view differing : kFiles)

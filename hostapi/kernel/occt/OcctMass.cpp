@@ -1,10 +1,13 @@
 #include "hostapi/kernel/occt/OcctMass.h"
 
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <Standard_Failure.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace OcctBridge {
 namespace {
@@ -16,42 +19,68 @@ constexpr double kAccuracy = 1.0e-12;
 constexpr double kCheckAccuracy = 1.0e-9;
 constexpr double kAgreement = 1.0e-6;
 
+using Adaptive = double (*)(const TopoDS_Shape&, double accuracy);
+using Fixed = double (*)(const TopoDS_Shape&);
+
+// The adaptive result where two bounds agree on it.
+std::optional<double> Agreed(Adaptive adaptive, const TopoDS_Shape& shape) {
+    const double value = adaptive(shape, kAccuracy), check = adaptive(shape, kCheckAccuracy);
+    if (std::abs(value - check) <= kAgreement * std::max(std::abs(value), std::abs(check))) return value;
+    return std::nullopt;
+}
+
 // The adaptive integration is exact where the fixed Gauss rule falls short (faces bounded by dense
 // 2D curves), but on some faces (linear extrusions, swept B-splines, surfaces evaluated through an
-// adaptor) it reports convergence at a wrong value, a different one for each bound asked; there
-// the fixed rule holds. The adaptive result is taken when two bounds agree on it.
-template <class Adaptive, class Fixed> double Integrate(Adaptive adaptive, Fixed fixed) {
-    const double value = adaptive(kAccuracy), check = adaptive(kCheckAccuracy);
-    if (std::abs(value - check) <= kAgreement * std::max(std::abs(value), std::abs(check))) return value;
-    return fixed();
+// adaptor) it reports convergence at a wrong value, a different one for each bound asked. It
+// finds the spans of B-spline surfaces, not those of a B-spline curve that a surface sweeps, and
+// steps across them as if the surface were smooth there: the shape's B-spline form, made once
+// when needed, shows them. Where that does not settle it either, the fixed rule holds.
+double Integrate(const TopoDS_Shape& shape, std::optional<TopoDS_Shape>& splines, Adaptive adaptive,
+                 Fixed fixed) {
+    if (const std::optional<double> value = Agreed(adaptive, shape)) return *value;
+    try {
+        if (!splines) {
+            splines = TopoDS_Shape();
+            BRepBuilderAPI_NurbsConvert converted(shape, Standard_True);
+            if (converted.IsDone()) splines = converted.Shape();
+        }
+        if (!splines->IsNull())
+            if (const std::optional<double> value = Agreed(adaptive, *splines)) return *value;
+    } catch (const Standard_Failure&) {
+    }
+    return fixed(shape);
+}
+
+double AdaptiveVolume(const TopoDS_Shape& shape, double accuracy) {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props, accuracy, Standard_True);
+    return props.Mass();
+}
+
+double FixedVolume(const TopoDS_Shape& shape) {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props, Standard_True);
+    return props.Mass();
+}
+
+double AdaptiveArea(const TopoDS_Shape& shape, double accuracy) {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(shape, props, accuracy);
+    return props.Mass();
+}
+
+double FixedArea(const TopoDS_Shape& shape) {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(shape, props);
+    return props.Mass();
 }
 
 } // namespace
 
 void ShapeMass(const TopoDS_Shape& shape, double& volume, double* area) {
-    volume = Integrate(
-        [&shape](double accuracy) {
-            GProp_GProps props;
-            BRepGProp::VolumeProperties(shape, props, accuracy, Standard_True);
-            return props.Mass();
-        },
-        [&shape] {
-            GProp_GProps props;
-            BRepGProp::VolumeProperties(shape, props, Standard_True);
-            return props.Mass();
-        });
-    if (!area) return;
-    *area = Integrate(
-        [&shape](double accuracy) {
-            GProp_GProps props;
-            BRepGProp::SurfaceProperties(shape, props, accuracy);
-            return props.Mass();
-        },
-        [&shape] {
-            GProp_GProps props;
-            BRepGProp::SurfaceProperties(shape, props);
-            return props.Mass();
-        });
+    std::optional<TopoDS_Shape> splines;
+    volume = Integrate(shape, splines, AdaptiveVolume, FixedVolume);
+    if (area) *area = Integrate(shape, splines, AdaptiveArea, FixedArea);
 }
 
 } // namespace OcctBridge

@@ -288,6 +288,19 @@ Handle(Geom2d_Curve)
     return fit.IsDone() ? Handle(Geom2d_Curve)(fit.Curve()) : Handle(Geom2d_Curve)();
 }
 
+// A file's 2D curve of an edge may end a hair short of the edge's range, which its vertices set:
+// the check refuses a curve on a face that does not cover its edge. Its end knots move out to the
+// range where the gap is a rounding of the parameters.
+void CoverRange(const Handle(Geom2d_Curve) & uv, double s0, double s1) {
+    const Handle(Geom2d_BSplineCurve) spline = Handle(Geom2d_BSplineCurve)::DownCast(uv);
+    if (spline.IsNull() || spline->IsPeriodic()) return;
+    const double near = Math3D::constDoubleRegion * std::max(1.0, std::fabs(s1 - s0));
+    const int last = spline->NbKnots();
+    const double first = spline->Knot(1), end = spline->Knot(last);
+    if (first > s0 && first - s0 <= near && s0 < spline->Knot(2)) spline->SetKnot(1, s0);
+    if (end < s1 && s1 - end <= near && s1 > spline->Knot(last - 1)) spline->SetKnot(last, s1);
+}
+
 } // namespace
 
 OcctCurve MakeCurve(const MbCurve3D& curve) {
@@ -344,7 +357,10 @@ Handle(Geom2d_Curve)
     }
     if (curve.IsA() == pt_Nurbs) {
         Handle(Geom2d_Curve) exact = NurbsCurve2D(static_cast<const MbNurbs&>(curve), e, f);
-        if (!exact.IsNull()) return exact;
+        if (!exact.IsNull()) {
+            CoverRange(exact, s0, s1);
+            return exact;
+        }
     }
     return Fitted2D(curve, e, f, s0, s1);
 }

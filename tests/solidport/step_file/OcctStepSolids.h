@@ -4,6 +4,7 @@
 // a file with its default healing, in ascending order; false when it cannot read the file. With
 // invalid, the number of solids that fail its validity check is counted there.
 
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -60,11 +61,12 @@ inline TopoDS_Shape OcctUnlistedSolids(const std::filesystem::path& path, STEPCo
                       l = std::to_string(top + 4);
     text.insert(end, "#" + r + "=ADVANCED_BREP_SHAPE_REPRESENTATION('',(" + listed + "),#" + c + ");\n#" + c +
                          "=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#" + u +
-                         "))GLOBAL_UNIT_ASSIGNED_CONTEXT((#" + l + "))REPRESENTATION_CONTEXT('',''));\n#" + u +
-                         "=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(1.E-07),#" + l + ",'','');\n#" + l +
-                         "=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n");
-    const std::filesystem::path copy = std::filesystem::temp_directory_path() /
-                                       ("velmar_listed_" + std::to_string(getpid()) + "_" + path.filename().string());
+                         "))GLOBAL_UNIT_ASSIGNED_CONTEXT((#" + l + "))REPRESENTATION_CONTEXT('',''));\n#" +
+                         u + "=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(1.E-07),#" + l + ",'','');\n#" +
+                         l + "=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n");
+    const std::filesystem::path copy =
+        std::filesystem::temp_directory_path() /
+        ("velmar_listed_" + std::to_string(getpid()) + "_" + path.filename().string());
     std::ofstream(copy, std::ios::binary) << text;
     STEPControl_Reader listing;
     TopoDS_Shape shape;
@@ -78,6 +80,25 @@ inline TopoDS_Shape OcctUnlistedSolids(const std::filesystem::path& path, STEPCo
     return shape;
 }
 
+// Integrated to a bound: the fixed rule falls short on faces bounded by dense 2D curves. Where a
+// finer bound gives another value, the integration has not settled (over a surface swept from a
+// B-spline curve it does not see the curve's spans): the solid's B-spline form then.
+inline double OcctSolidVolume(const TopoDS_Shape& solid) {
+    const auto integrate = [](const TopoDS_Shape& shape, double bound) {
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(shape, props, bound, Standard_True);
+        return props.Mass();
+    };
+    const double volume = integrate(solid, 1.0e-9);
+    GProp_GProps fixed;
+    BRepGProp::VolumeProperties(solid, fixed, Standard_True);
+    if (std::abs(fixed.Mass() - volume) <= 1.0e-6 * std::abs(volume) ||
+        std::abs(integrate(solid, 1.0e-12) - volume) <= 1.0e-6 * std::abs(volume))
+        return volume;
+    BRepBuilderAPI_NurbsConvert splines(solid, Standard_True);
+    return splines.IsDone() ? integrate(splines.Shape(), 1.0e-9) : volume;
+}
+
 inline bool OcctStepVolumes(const std::filesystem::path& path, std::vector<double>& volumes,
                             std::size_t* invalid = nullptr) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
@@ -87,10 +108,7 @@ inline bool OcctStepVolumes(const std::filesystem::path& path, std::vector<doubl
     TopoDS_Shape shape = reader.OneShape();
     if (!TopExp_Explorer(shape, TopAbs_SOLID).More()) shape = OcctUnlistedSolids(path, reader);
     for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
-        GProp_GProps props;
-        // Integrated to a bound: the fixed rule falls short on faces bounded by dense 2D curves.
-        BRepGProp::VolumeProperties(it.Current(), props, 1.0e-9, Standard_True);
-        volumes.push_back(std::abs(props.Mass()));
+        volumes.push_back(std::abs(OcctSolidVolume(it.Current())));
         if (invalid && !BRepCheck_Analyzer(it.Current()).IsValid()) ++*invalid;
     }
     std::sort(volumes.begin(), volumes.end());

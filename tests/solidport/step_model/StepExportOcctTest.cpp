@@ -285,8 +285,18 @@ std::vector<fs::path> StepSamples() {
     return files;
 }
 
+// Every STEP sample, the further ones (more/) too but those that do not yet come in right.
+std::vector<fs::path> AllStepSamples() {
+    std::vector<fs::path> files = StepSamples();
+    for (const fs::path& file : Samples("more/step", {".stp", ".step"}))
+        if (!StillDiffering(file)) files.push_back(file);
+    return files;
+}
+
 // One sample file each, so the files run side by side.
 class StepExportSatSample : public testing::TestWithParam<fs::path> {};
+class StepWrittenAsChecked : public testing::TestWithParam<fs::path> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StepWrittenAsChecked);
 class StepExportStepSample : public testing::TestWithParam<fs::path> {};
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StepExportSatSample);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StepExportStepSample);
@@ -328,6 +338,42 @@ TEST_P(StepExportStepSample, SolidsOfTheOriginal) {
         return;
     }
     CheckExport(e, expected);
+}
+
+// What the kernel bridge says of each solid read from a sample (its validity and volume, which
+// velmar info and convert report) is what Open CASCADE finds in our STEP file of the same solids:
+// the volumes within 1e-5, as near as the B-spline surfaces the writer fits keep to the originals.
+TEST_P(StepWrittenAsChecked, ValidityAndVolumeOfEachSolid) {
+    const fs::path& file = GetParam();
+    StepExport e(file.stem().string() + "_checked");
+    const fs::path copy = fs::path(e.path).parent_path() / file.filename();
+    fs::copy_file(file, copy);
+    StepImport in(copy.string());
+    if (in.lumps.count == 0) GTEST_SKIP() << "no solid read";
+    std::vector<std::pair<double, bool>> ours;
+    for (uint32_t i = 0; i < in.lumps.count; ++i) {
+        double volume = 0;
+        std::string reason;
+        const bool valid = OcctBridge::CheckAndMeasure(*in.lumps[i].solid, &reason, volume, nullptr);
+        ours.emplace_back(std::abs(volume), valid);
+        e.Add(in.lumps[i].solid, in.lumps[i].placement);
+    }
+    ASSERT_TRUE(e.Export());
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    STEPControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile(e.path.c_str()), IFSelect_RetDone);
+    reader.TransferRoots();
+    std::vector<std::pair<double, bool>> theirs;
+    for (TopExp_Explorer it(reader.OneShape(), TopAbs_SOLID); it.More(); it.Next())
+        theirs.emplace_back(std::abs(OcctSolidVolume(it.Current())),
+                            BRepCheck_Analyzer(it.Current()).IsValid());
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        EXPECT_NEAR(ours[i].first, theirs[i].first, 1e-5 * theirs[i].first) << i;
+        EXPECT_EQ(ours[i].second, theirs[i].second) << i << ", of volume " << theirs[i].first;
+    }
 }
 
 // A sample with B-spline edges on spheres whose curvature breaks at knots of their space curves, read
@@ -465,5 +511,6 @@ TEST(StepExportOcct, LoneFaceReadsBackWithItsArea) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, StepExportSatSample, testing::ValuesIn(SatSamples()), SampleName);
 INSTANTIATE_TEST_SUITE_P(Samples, StepExportStepSample, testing::ValuesIn(StepSamples()), SampleName);
+INSTANTIATE_TEST_SUITE_P(Samples, StepWrittenAsChecked, testing::ValuesIn(AllStepSamples()), SampleName);
 
 } // namespace

@@ -606,6 +606,89 @@ TEST(StepRingFaces, FaceOnPartOfATurnAcrossTheParameterStart) {
     }
 }
 
+// A wedge of the cylinder of radius r and height h about the z axis, between the angles 0 and a,
+// with a sliver before 0 down to the angle -d: on the side at -d the cylinder's face is bounded by a
+// generator between the heights h - g and g, joined to the wedge's rims at the angle 0 by two arcs
+// of ellipses, where the planes z = h + c y and z = -c y (c = g / (r sin d)) cut the cylinder. The
+// arcs reach just short of the angle 0 from below, where the rims start, so that each edge of the
+// face fits in the turn from 0 while the face does not. refAngle: where the cylinder's parameters
+// start.
+std::string WedgeWithASliver(double refAngle) {
+    RoundSolidText t;
+    const double r = 10, h = 10, a = 0.6, d = 0.05, g = 3, c = g / (r * std::sin(d));
+    using P = std::array<double, 3>;
+    const auto placement = [&](P origin, P axis, P ref) {
+        return t.Add("AXIS2_PLACEMENT_3D(''," +
+                     RoundSolidText::Ref(t.Point(origin[0], origin[1], origin[2])) + "," +
+                     RoundSolidText::Ref(t.Direction(axis[0], axis[1], axis[2])) + "," +
+                     RoundSolidText::Ref(t.Direction(ref[0], ref[1], ref[2])) + ")");
+    };
+    const auto line = [&](P from, P to) {
+        const double length = std::hypot(to[0] - from[0], to[1] - from[1], to[2] - from[2]);
+        const int direction =
+            t.Direction((to[0] - from[0]) / length, (to[1] - from[1]) / length, (to[2] - from[2]) / length);
+        return t.Add("LINE(''," + RoundSolidText::Ref(t.Point(from[0], from[1], from[2])) + "," +
+                     RoundSolidText::Ref(t.Add("VECTOR(''," + RoundSolidText::Ref(direction) + ",1.)")) +
+                     ")");
+    };
+    const auto circle = [&](double z) {
+        return t.Add("CIRCLE(''," + RoundSolidText::Ref(t.Placement(z)) + "," + RoundSolidText::Number(r) +
+                     ")");
+    };
+    // The cut of the cylinder by z = z0 + k y: cos(t) (r, 0, 0) + sin(t) (0, r, k r) about (0, 0, z0).
+    const auto ellipse = [&](double z0, double k) {
+        const double n = std::hypot(k, 1.0);
+        return t.Add("ELLIPSE(''," +
+                     RoundSolidText::Ref(placement({0, 0, z0}, {0, -k / n, 1 / n}, {1, 0, 0})) + "," +
+                     RoundSolidText::Number(r) + "," + RoundSolidText::Number(r * n) + ")");
+    };
+    const auto plane = [&](P origin, P normal) {
+        const double n = std::hypot(normal[0], normal[1], normal[2]);
+        const P axis{normal[0] / n, normal[1] / n, normal[2] / n};
+        const P ref = std::fabs(axis[0]) < 0.5 ? P{1, 0, 0} : P{0, 0, 1};
+        return t.Add("PLANE(''," + RoundSolidText::Ref(placement(origin, axis, ref)) + ")");
+    };
+    const P o0{0, 0, 0}, o1{0, 0, h}, x0{r, 0, 0}, x1{r, 0, h}, b0{r * std::cos(a), r * std::sin(a), 0},
+        b1{b0[0], b0[1], h}, q1{r * std::cos(d), -r * std::sin(d), h - g}, q2{q1[0], q1[1], g};
+    const auto vertex = [&](P p) { return t.Vertex(p[0], p[1], p[2]); };
+    const int vo0 = vertex(o0), vo1 = vertex(o1), vx0 = vertex(x0), vx1 = vertex(x1), vb0 = vertex(b0),
+              vb1 = vertex(b1), vq1 = vertex(q1), vq2 = vertex(q2);
+    const int lowRim = t.Edge(vx0, vb0, circle(0)), highRim = t.Edge(vx1, vb1, circle(h));
+    const int atA = t.Edge(vb0, vb1, line(b0, b1)), atD = t.Edge(vq1, vq2, line(q1, q2));
+    const int upperCut = t.Edge(vq1, vx1, ellipse(h, c)), lowerCut = t.Edge(vq2, vx0, ellipse(0, -c));
+    const int toX0 = t.Edge(vo0, vx0, line(o0, x0)), toX1 = t.Edge(vo1, vx1, line(o1, x1));
+    const int toB0 = t.Edge(vo0, vb0, line(o0, b0)), toB1 = t.Edge(vo1, vb1, line(o1, b1));
+    const int axis = t.Edge(vo0, vo1, line(o0, o1));
+    const int toQ1 = t.Edge(vo1, vq1, line(o1, q1)), toQ2 = t.Edge(vo0, vq2, line(o0, q2));
+    const int round = t.LoopFace(
+        t.Cylinder(r, std::cos(refAngle), std::sin(refAngle)), true,
+        {{lowRim, true}, {atA, true}, {highRim, false}, {upperCut, false}, {atD, true}, {lowerCut, true}});
+    const int bottom = t.LoopFace(t.Plane(0), false, {{toB0, true}, {lowRim, false}, {toX0, false}});
+    const int top = t.LoopFace(t.Plane(h), true, {{toX1, true}, {highRim, true}, {toB1, false}});
+    const int sideA = t.LoopFace(plane(o0, {-std::sin(a), std::cos(a), 0}), true,
+                                 {{axis, true}, {toB1, true}, {atA, false}, {toB0, false}});
+    const int sideD = t.LoopFace(plane(o0, {-std::sin(d), -std::cos(d), 0}), true,
+                                 {{toQ2, true}, {atD, false}, {toQ1, false}, {axis, false}});
+    const int upper =
+        t.LoopFace(plane(o1, {0, -c, 1}), true, {{toQ1, true}, {upperCut, true}, {toX1, false}});
+    const int lower =
+        t.LoopFace(plane(o0, {0, -c, -1}), true, {{toX0, true}, {lowerCut, false}, {toQ2, false}});
+    return t.File({round, bottom, top, sideA, sideD, upper, lower});
+}
+
+// The wedge's face reaches round the start of the cylinder's parameters only by its arcs of
+// ellipses, which run along no parameter line: it is placed on the surface so that all its edges
+// lie within one turn together, not each alone. Volume: a r^2 h / 2 for the wedge, and for the
+// sliver the height h + 2 c r sin(t) over its sector, d r^2 h / 2 + 2 c r^3 (cos d - 1) / 3.
+TEST(StepRingFaces, FaceReachingRoundTheStartOnlyByCurvesAlongNoParameterLine) {
+    const double r = 10, h = 10, a = 0.6, d = 0.05, g = 3, c = g / (r * std::sin(d));
+    const double volume = (a + d) * r * r * h / 2 + 2 * c * r * r * r * (std::cos(d) - 1) / 3;
+    for (double refAngle : {0.0, -1.0}) {
+        SCOPED_TRACE("parameters from " + std::to_string(refAngle));
+        ExpectValidSolid(WedgeWithASliver(refAngle), "sliver", volume, 1e-6);
+    }
+}
+
 // The slab |z| <= 3 of the solid torus of radii 20 and 5 about the z axis: the outer band of the tube,
 // across the tube's parameter start, and the inner one, each between two full circles with their
 // vertices at the angles given, and the flat rings at z = 3 and z = -3.
@@ -808,6 +891,117 @@ TEST(StepRingFaces, FacesBoundedByTheFilesCurvesOnThem) {
         detail.topBow = bow, detail.topPace = pace, detail.uncertainty = 1e-3;
         ExpectValidSolid(SplineHalfCylinder(-1.0, 0.0, detail), "top_pcurve", M_PI * 100 * 20 / 2, 1e-6);
     }
+}
+
+// A cylinder of radius 10 and height 10 whose base lies on a flat B-spline surface, S(u, v) = (u, v,
+// 0), with the 2D curve of its circle there: quintic pieces through the circle at its own angle, 64
+// to the turn (each matching the value and two derivatives at its ends, within 1e-9 mm), but with
+// the knots ending short by the given part of the turn, as a writer's rounding of its parameters
+// leaves them. The circle is split into two halves over the one curve.
+std::string CylinderOnASplineBase(double short_) {
+    RoundSolidText t;
+    const double r = 10, h = 10, span = 12;
+    std::string corners;
+    for (double u : {-span, span}) {
+        std::string row;
+        for (double v : {-span, span})
+            row += (row.empty() ? "" : ",") + RoundSolidText::Ref(t.Point(u, v, 0));
+        corners += (corners.empty() ? "(" : ",(") + row + ")";
+    }
+    const int base = t.Add("B_SPLINE_SURFACE_WITH_KNOTS('',1,1,(" + corners +
+                           "),.UNSPECIFIED.,.F.,.F.,.F.,(2,2),(2,2),(0.,1.),(0.,1.),.UNSPECIFIED.)");
+    // The circle in the base's parameters, (r cos a, r sin a) / (2 span) + 1 / 2, and its derivatives.
+    constexpr int pieces = 64;
+    const double step = 2 * M_PI / pieces, k = r / (2 * span);
+    const auto f = [&](double a, int order) {
+        const double c = std::cos(a), s = std::sin(a);
+        switch (order) {
+        case 0:
+            return std::array<double, 2>{k * c + 0.5, k * s + 0.5};
+        case 1:
+            return std::array<double, 2>{-k * s, k * c};
+        default:
+            return std::array<double, 2>{-k * c, -k * s};
+        }
+    };
+    std::string points, mults, knots;
+    const auto point = [&](std::array<double, 2> p0, std::array<double, 2> p1, double w1,
+                           std::array<double, 2> p2, double w2) {
+        points += (points.empty() ? "" : ",") +
+                  RoundSolidText::Ref(t.Add("CARTESIAN_POINT('',(" +
+                                            RoundSolidText::Number(p0[0] + w1 * p1[0] + w2 * p2[0]) + "," +
+                                            RoundSolidText::Number(p0[1] + w1 * p1[1] + w2 * p2[1]) + "))"));
+    };
+    for (int i = 0; i <= pieces; ++i) {
+        const double a = step * i;
+        if (i > 0) {
+            point(f(a, 0), f(a, 1), -2 * step / 5, f(a, 2), step * step / 20);
+            point(f(a, 0), f(a, 1), -step / 5, f(a, 2), 0);
+        }
+        point(f(a, 0), f(a, 1), 0, f(a, 2), 0);
+        if (i < pieces) {
+            point(f(a, 0), f(a, 1), step / 5, f(a, 2), 0);
+            point(f(a, 0), f(a, 1), 2 * step / 5, f(a, 2), step * step / 20);
+        }
+        mults += (i ? "," : "") + std::to_string(i == 0 || i == pieces ? 6 : 5);
+        knots += (i ? "," : "") + RoundSolidText::Number(a * (1 - short_));
+    }
+    const int plane2D = t.Add("B_SPLINE_CURVE_WITH_KNOTS('',5,(" + points + "),.UNSPECIFIED.,.F.,.F.,(" +
+                              mults + "),(" + knots + "),.UNSPECIFIED.)");
+    const int context = t.Add("(GEOMETRIC_REPRESENTATION_CONTEXT(2)PARAMETRIC_REPRESENTATION_CONTEXT()"
+                              "REPRESENTATION_CONTEXT('2D SPACE',''))");
+    const int definition = t.Add("DEFINITIONAL_REPRESENTATION('',(" + RoundSolidText::Ref(plane2D) + ")," +
+                                 RoundSolidText::Ref(context) + ")");
+    const int pcurve =
+        t.Add("PCURVE(''," + RoundSolidText::Ref(base) + "," + RoundSolidText::Ref(definition) + ")");
+    const int circle =
+        t.Add("CIRCLE(''," + RoundSolidText::Ref(t.Placement(0)) + "," + RoundSolidText::Number(r) + ")");
+    const int onBase = t.Add("SURFACE_CURVE(''," + RoundSolidText::Ref(circle) + ",(" +
+                             RoundSolidText::Ref(pcurve) + "),.CURVE_3D.)");
+    const int east = t.Vertex(r, 0, 0), west = t.Vertex(-r, 0, 0);
+    const int front = t.Edge(east, west, onBase), back = t.Edge(west, east, onBase), high = t.Ring(r, h, 0);
+    const int side = t.LoopsFace(t.Cylinder(r, 1), true, {{{front, true}, {back, true}}, {{high, false}}});
+    const int bottom = t.LoopsFace(base, false, {{{back, false}, {front, false}}});
+    const int top = t.LoopFace(t.Plane(h), true, {{high, true}});
+    return t.File({side, bottom, top});
+}
+
+// The 2D curve the file gives the base's circle ends a hundred-millionth of the turn short of the
+// edge, whose range its vertex sets: the curve is taken on to the edge's end.
+TEST(StepRingFaces, FilesCurveOnAFaceEndingJustShortOfItsEdge) {
+    for (double short_ : {0.0, 1e-9}) {
+        SCOPED_TRACE(short_ > 0 ? "short" : "whole");
+        ExpectValidSolid(CylinderOnASplineBase(short_), "spline_base", M_PI * 100 * 10, 1e-6);
+    }
+}
+
+// A cylinder of radius 10 and height 5 whose side is the extrusion of its base circle given as a
+// rational quadratic B-spline of four arcs, closed by two discs.
+std::string ExtrudedSplineCircle() {
+    RoundSolidText t;
+    const double r = 10, h = 5, w = std::sqrt(0.5);
+    const auto circle = [&](double z) {
+        const double x[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, y[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+        std::vector<std::array<double, 4>> poles;
+        for (int i = 0; i < 9; ++i) poles.push_back({r * x[i], r * y[i], z, i % 2 ? w : 1});
+        return t.Spline(2, poles, {3, 2, 2, 2, 3}, {0, 1, 2, 3, 4});
+    };
+    const int bottom = circle(0), top = circle(h);
+    const int lowVertex = t.Vertex(r, 0, 0), low = t.Edge(lowVertex, lowVertex, bottom);
+    const int highVertex = t.Vertex(r, 0, h), high = t.Edge(highVertex, highVertex, top);
+    const int sweep = t.Add("VECTOR(''," + RoundSolidText::Ref(t.Direction(0, 0, 1)) + "," +
+                            RoundSolidText::Number(h) + ")");
+    const int side = t.Add("SURFACE_OF_LINEAR_EXTRUSION(''," + RoundSolidText::Ref(bottom) + "," +
+                           RoundSolidText::Ref(sweep) + ")");
+    return t.File({t.Face(side, true, {{low, true}, {high, false}}),
+                   t.Face(t.Plane(0), false, {{low, false}}), t.Face(t.Plane(h), true, {{high, true}})});
+}
+
+// Open CASCADE's integration does not see the spans of the curve that a linear extrusion sweeps and
+// reports convergence at a wrong value, another for each bound: the volume still comes out as the
+// cylinder's.
+TEST(StepRingFaces, ExtrusionOfASplineCurve) {
+    ExpectValidSolid(ExtrudedSplineCircle(), "extruded_spline", M_PI * 100 * 5, 1e-9);
 }
 
 } // namespace

@@ -9,6 +9,10 @@
 #include "tests/solidport/SampleName.h"
 #include "tests/solidport/step_file/OcctStepSolids.h"
 
+#include <BRep_Tool.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,12 +102,26 @@ TEST(StepSamplesImport, SolidsAndVolumesAsOpenCascade) {
     }
 }
 
+// The farthest Open CASCADE finds an edge's curve from a face of the edge in its reading of the
+// file: the tolerance of its widest edge (the file's own curves may lie that far off their faces).
+double OcctWidestEdge(const fs::path& file) {
+    STEPControl_Reader reader;
+    if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) return 0.0;
+    reader.TransferRoots();
+    double widest = 0.0;
+    for (TopExp_Explorer it(reader.OneShape(), TopAbs_EDGE); it.More(); it.Next())
+        widest = std::max(widest, BRep_Tool::Tolerance(TopoDS::Edge(it.Current())));
+    return widest;
+}
+
 // The edges keep the curves the file gives them (trimmed to their vertices), with the 2D curves of
 // the file or of their projection on each face; they are not rebuilt as intersections of their
-// faces' surfaces, so every point of an edge's curve must lie on both of its faces' surfaces.
+// faces' surfaces, so every point of an edge's curve must lie on both of its faces' surfaces, as
+// near as the file's own curves lie to them.
 TEST(StepSamplesImport, EdgeCurvesLieOnBothFaces) {
     for (const fs::path& file : SampleFiles()) {
         SCOPED_TRACE(file.filename().string());
+        const double near = std::max(1e-4, 1.05 * OcctWidestEdge(file));
         std::ifstream in(file, std::ios::binary);
         TempStepFile copy(std::string(std::istreambuf_iterator<char>(in), {}), file.stem().string());
         StepImport import(copy.path);
@@ -134,7 +152,7 @@ TEST(StepSamplesImport, EdgeCurvesLieOnBothFaces) {
                 }
             }
         }
-        EXPECT_LT(worst, 1e-4) << shared << " edges shared by two faces";
+        EXPECT_LT(worst, near) << shared << " edges shared by two faces";
     }
 }
 
