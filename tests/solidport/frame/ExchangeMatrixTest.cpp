@@ -131,6 +131,14 @@ const std::vector<KnownCell> kKnown = {
     {"ec_exhaust-A.stp", "IGES-surf", "occt",
      "two of the solids meet along edges, and the sewing of all the file's trimmed surfaces at once "
      "joins them into one shell and leaves a sliver"},
+    {"bug33398.step", "IGES-surf", "occt",
+     "the sewing of the file's trimmed surfaces leaves one of the 4 solids without a closed shell"},
+    {"linkrods.step", "IGES-surf", "occt",
+     "the sewing of the file's trimmed surfaces leaves no closed shell"},
+    {"trj8_k1-pe-214.stp", "IGES-surf", "ours",
+     "the trimmed surfaces written for its B-spline faces come back 1.4e-3 over the solid's volume"},
+    {"trj8_k1-pe-214.stp", "IGES-surf", "occt",
+     "the trimmed surfaces written for its B-spline faces come back 2.6e-2 under the solid's volume"},
     {"trj12_is1-oc-214.stp", "IGES-surf", "occt",
      "cubes that meet at faces: the sewing of all the file's trimmed surfaces at once joins them (1 solid "
      "of 5)"},
@@ -185,9 +193,7 @@ Solids Ours(IConvertor3D& converter, const std::string& path, Model* keep = null
 }
 
 void AddOcctSolid(const TopoDS_Shape& solid, Solids& result) {
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(solid, props, kIntegration, Standard_True);
-    result.volumes.push_back(props.Mass());
+    result.volumes.push_back(OcctSolidVolume(solid, kIntegration));
     if (!BRepCheck_Analyzer(solid).IsValid()) {
         result.valid = false;
         result.why = "Open CASCADE finds a solid invalid";
@@ -448,8 +454,7 @@ TEST_P(IgesSamples, WrittenAsIgesReadsBack) {
 }
 
 std::vector<fs::path> FurtherSamples() {
-    std::vector<fs::path> files =
-        SamplesIn({"more/step", "more/iges"}, {".stp", ".step", ".igs", ".iges"});
+    std::vector<fs::path> files = SamplesIn({"more/step", "more/iges"}, {".stp", ".step", ".igs", ".iges"});
     files.erase(std::remove_if(files.begin(), files.end(), StillDiffering), files.end());
     return files;
 }

@@ -80,23 +80,24 @@ inline TopoDS_Shape OcctUnlistedSolids(const std::filesystem::path& path, STEPCo
     return shape;
 }
 
-// Integrated to a bound: the fixed rule falls short on faces bounded by dense 2D curves. Where a
-// finer bound gives another value, the integration has not settled (over a surface swept from a
-// B-spline curve it does not see the curve's spans): the solid's B-spline form then.
-inline double OcctSolidVolume(const TopoDS_Shape& solid) {
-    const auto integrate = [](const TopoDS_Shape& shape, double bound) {
+// Integrated to a bound: the fixed rule falls short on faces bounded by dense 2D curves. Where
+// neither the fixed rule nor another bound (1e-12 for 1e-9, else 1e-9) gives the same value, the
+// integration has not settled (over a surface swept from a B-spline curve it does not see the
+// curve's spans): the solid's B-spline form then.
+inline double OcctSolidVolume(const TopoDS_Shape& solid, double bound = 1.0e-9) {
+    const auto integrate = [](const TopoDS_Shape& shape, double accuracy) {
         GProp_GProps props;
-        BRepGProp::VolumeProperties(shape, props, bound, Standard_True);
+        BRepGProp::VolumeProperties(shape, props, accuracy, Standard_True);
         return props.Mass();
     };
-    const double volume = integrate(solid, 1.0e-9);
+    const double volume = integrate(solid, bound);
     GProp_GProps fixed;
     BRepGProp::VolumeProperties(solid, fixed, Standard_True);
     if (std::abs(fixed.Mass() - volume) <= 1.0e-6 * std::abs(volume) ||
-        std::abs(integrate(solid, 1.0e-12) - volume) <= 1.0e-6 * std::abs(volume))
+        std::abs(integrate(solid, bound < 1.0e-10 ? 1.0e-9 : 1.0e-12) - volume) <= 1.0e-6 * std::abs(volume))
         return volume;
     BRepBuilderAPI_NurbsConvert splines(solid, Standard_True);
-    return splines.IsDone() ? integrate(splines.Shape(), 1.0e-9) : volume;
+    return splines.IsDone() ? integrate(splines.Shape(), bound) : volume;
 }
 
 inline bool OcctStepVolumes(const std::filesystem::path& path, std::vector<double>& volumes,
