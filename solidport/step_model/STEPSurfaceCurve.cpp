@@ -803,6 +803,25 @@ MbNurbs* PCurveOn(STEPConverter& converter, const STEPSurfaceCurve& onSurfaces, 
     return nullptr;
 }
 
+// Whether a 2D curve keeps within the surface's parameter range where the range is not closed, by
+// a hundredth of it: a point of a sphere taken past a pole (a latitude beyond a right angle, a
+// longitude half a turn on) lies on the sphere all the same, and a file may write a curve so.
+bool WithinRange(const MbCurve& curve, const MbSurface& surface) {
+    constexpr int kSamples = 16;
+    const double low[2] = {surface.GetUMin(), surface.GetVMin()};
+    const double high[2] = {surface.GetUMax(), surface.GetVMax()};
+    const bool closed[2] = {surface.IsUClosed(), surface.IsVClosed()};
+    for (int i = 0; i <= kSamples; ++i) {
+        MbCartPoint p;
+        curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * i / kSamples, p);
+        for (int k = 0; k < 2; ++k) {
+            const double at = k ? p.y : p.x, margin = 0.01 * (high[k] - low[k]);
+            if (!closed[k] && (at < low[k] - margin || at > high[k] + margin)) return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t surface, MbFace& face,
@@ -848,6 +867,7 @@ void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t su
             MbRef<MbNurbs> curve(PCurveOn(converter, *found->second, surface));
             if (!curve) continue;
             curve->Transform(back);
+            if (!WithinRange(*curve, face.GetSurface())) continue;
             if (RunsAlong(*curve, face.GetSurface(), edge.GetCurve(), gap)) {
                 use.SetCurve2D(curve.get());
             } else {

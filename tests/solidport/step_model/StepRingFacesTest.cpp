@@ -1004,4 +1004,107 @@ TEST(StepRingFaces, ExtrusionOfASplineCurve) {
     ExpectValidSolid(ExtrudedSplineCircle(), "extruded_spline", M_PI * 100 * 5, 1e-9);
 }
 
+// A quarter of a ball of radius 10 (z >= 0, and y <= 0 or y >= 0 where upper) whose round face lies
+// on a hemisphere given as a rational B-spline surface, closed round the z axis where its ends meet
+// at x = r, y = 0, with a pole at the top: the face is bounded by the equator's half and two
+// meridians that meet at the pole, one of them where the ends meet, and its edges come with no 2D
+// curves. closed: whether the file flags the surface closed that way.
+std::string QuarterBallOnAClosedSpline(bool upper, bool closed) {
+    RoundSolidText t;
+    const double r = 10, w = std::sqrt(0.5);
+    const double x[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, y[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+    // The quarter circle from the equator to the pole, in the distance from the axis and the height.
+    const double rho[3] = {r, r, 0}, z[3] = {0, r, r}, wu[3] = {1, w, 1};
+    std::string rows, weights;
+    for (int i = 0; i < 3; ++i) {
+        std::string row, weight;
+        for (int j = 0; j < 9; ++j) {
+            row += (j ? "," : "") + RoundSolidText::Ref(t.Point(rho[i] * x[j], rho[i] * y[j], z[i]));
+            weight += (j ? "," : "") + RoundSolidText::Number(wu[i] * (j % 2 ? w : 1.0));
+        }
+        rows += (rows.empty() ? "(" : ",(") + row + ")";
+        weights += (weights.empty() ? "(" : ",(") + weight + ")";
+    }
+    const int dome = t.Add("(BOUNDED_SURFACE()B_SPLINE_SURFACE(2,2,(" + rows + "),.UNSPECIFIED.,.F.," +
+                           (closed ? ".T." : ".F.") +
+                           ",.F.)B_SPLINE_SURFACE_WITH_KNOTS((3,3),(3,2,2,2,3),(0.,1.),(0.,1.,2.,3.,4.),"
+                           ".UNSPECIFIED.)GEOMETRIC_REPRESENTATION_ITEM()RATIONAL_B_SPLINE_SURFACE((" +
+                           weights + "))REPRESENTATION_ITEM('')SURFACE())");
+    const auto placement = [&](std::array<double, 3> axis) {
+        return t.Add("AXIS2_PLACEMENT_3D(''," + RoundSolidText::Ref(t.Point(0, 0, 0)) + "," +
+                     RoundSolidText::Ref(t.Direction(axis[0], axis[1], axis[2])) + "," +
+                     RoundSolidText::Ref(t.Direction(1, 0, 0)) + ")");
+    };
+    const int equator = t.Add("CIRCLE(''," + RoundSolidText::Ref(placement({0, 0, 1})) + "," +
+                              RoundSolidText::Number(r) + ")");
+    // In the plane y = 0, from (r, 0, 0) over the pole.
+    const int meridian = t.Add("CIRCLE(''," + RoundSolidText::Ref(placement({0, -1, 0})) + "," +
+                               RoundSolidText::Number(r) + ")");
+    const int diameter = t.Add(
+        "LINE(''," + RoundSolidText::Ref(t.Point(r, 0, 0)) + "," +
+        RoundSolidText::Ref(t.Add("VECTOR(''," + RoundSolidText::Ref(t.Direction(-1, 0, 0)) + ",1.)")) + ")");
+    const int east = t.Vertex(r, 0, 0), west = t.Vertex(-r, 0, 0), pole = t.Vertex(0, 0, r);
+    const int toPole = t.Edge(east, pole, meridian), fromPole = t.Edge(pole, west, meridian);
+    const int across = t.Edge(east, west, diameter);
+    std::vector<int> faces;
+    if (upper) {
+        const int half = t.Edge(east, west, equator);
+        faces = {t.LoopFace(dome, false, {{half, true}, {fromPole, false}, {toPole, false}}),
+                 t.LoopFace(t.PlaneXZ(), false, {{across, false}, {toPole, true}, {fromPole, true}}),
+                 t.LoopFace(t.Plane(0), false, {{across, true}, {half, false}})};
+    } else {
+        const int half = t.Edge(west, east, equator);
+        faces = {t.LoopFace(dome, false, {{half, true}, {toPole, true}, {fromPole, true}}),
+                 t.LoopFace(t.PlaneXZ(), true, {{across, true}, {fromPole, false}, {toPole, false}}),
+                 t.LoopFace(t.Plane(0), false, {{across, false}, {half, false}})};
+    }
+    return t.File(faces);
+}
+
+// The face's edges get their 2D curves by projection, which puts the meridian where the surface's
+// ends meet on either end: it is placed at the end where the face's other edges meet it, as on a
+// periodic surface.
+TEST(StepRingFaces, FaceOnASplineClosedWithoutRepeating) {
+    for (bool upper : {true, false})
+        for (bool closed : {true, false}) {
+            SCOPED_TRACE(std::string(upper ? "y >= 0, " : "y <= 0, ") +
+                         (closed ? "flagged closed" : "not flagged"));
+            ExpectValidSolid(QuarterBallOnAClosedSpline(upper, closed), "closed_spline", M_PI * 1000 / 3,
+                             1e-6);
+        }
+}
+
+// A half ball of radius 10 whose equator's 2D curve on the sphere is written a half turn on in
+// longitude and at the latitude pi, past the pole: on the sphere all the same, but outside its
+// parameters. The face is bounded by the equator as it lies within them.
+std::string HalfBallWithAnEquatorPastThePole() {
+    RoundSolidText t;
+    const double r = 10;
+    const int sphere = t.Sphere(r);
+    const int circle =
+        t.Add("CIRCLE(''," + RoundSolidText::Ref(t.Placement(0)) + "," + RoundSolidText::Number(r) + ")");
+    const auto point2D = [&](double u, double v) {
+        return RoundSolidText::Ref(t.Add("CARTESIAN_POINT('',(" + RoundSolidText::Number(u) + "," +
+                                         RoundSolidText::Number(v) + "))"));
+    };
+    const int line =
+        t.Add("B_SPLINE_CURVE_WITH_KNOTS('',1,(" + point2D(M_PI, M_PI) + "," + point2D(3 * M_PI, M_PI) +
+              "),.UNSPECIFIED.,.F.,.F.,(2,2),(0.," + RoundSolidText::Number(2 * M_PI) + "),.UNSPECIFIED.)");
+    const int context = t.Add("(GEOMETRIC_REPRESENTATION_CONTEXT(2)PARAMETRIC_REPRESENTATION_CONTEXT()"
+                              "REPRESENTATION_CONTEXT('2D SPACE',''))");
+    const int definition = t.Add("DEFINITIONAL_REPRESENTATION('',(" + RoundSolidText::Ref(line) + ")," +
+                                 RoundSolidText::Ref(context) + ")");
+    const int pcurve =
+        t.Add("PCURVE(''," + RoundSolidText::Ref(sphere) + "," + RoundSolidText::Ref(definition) + ")");
+    const int onSphere = t.Add("SURFACE_CURVE(''," + RoundSolidText::Ref(circle) + ",(" +
+                               RoundSolidText::Ref(pcurve) + "),.CURVE_3D.)");
+    const int vertex = t.Vertex(r, 0, 0), equator = t.Edge(vertex, vertex, onSphere);
+    return t.File(
+        {t.LoopFace(sphere, true, {{equator, true}}), t.LoopFace(t.Plane(0), false, {{equator, false}})});
+}
+
+TEST(StepRingFaces, FilesCurveOnASphereBeyondItsParameters) {
+    ExpectValidSolid(HalfBallWithAnEquatorPastThePole(), "past_pole", 2.0 / 3.0 * M_PI * 1000, 1e-6);
+}
+
 } // namespace
