@@ -29,6 +29,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -351,12 +352,16 @@ TEST_P(StepWrittenAsChecked, ValidityAndVolumeOfEachSolid) {
     StepImport in(copy.string());
     if (in.lumps.count == 0) GTEST_SKIP() << "no solid read";
     std::vector<std::pair<double, bool>> ours;
+    std::set<const MbSolid*> distinct;
     for (uint32_t i = 0; i < in.lumps.count; ++i) {
+        // Each solid once, as the listing checks it; an open shell goes out as a surface model.
+        const MbFaceShell* shell = in.lumps[i].solid->GetShell();
+        if (!shell || !shell->IsClosed() || !distinct.insert(in.lumps[i].solid).second) continue;
         double volume = 0;
         std::string reason;
         const bool valid = OcctBridge::CheckAndMeasure(*in.lumps[i].solid, &reason, volume, nullptr);
         ours.emplace_back(std::abs(volume), valid);
-        e.Add(in.lumps[i].solid, in.lumps[i].placement);
+        e.Add(in.lumps[i].solid);
     }
     ASSERT_TRUE(e.Export());
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
