@@ -56,7 +56,7 @@ int RunConvert(int argc, char** argv) {
             FormatsTable(),
         "velmar convert");
     WriteOptions options;
-    std::string in, out, log;
+    std::string in, out, log, unit;
     bool demo = false;
     app.add_flag("--demo", demo, "convert the built-in model (IN left out)");
     app.add_option("IN", in, "the model to read");
@@ -80,6 +80,7 @@ int RunConvert(int argc, char** argv) {
     app.add_flag("--brep", options.brep, "IGES as manifold solid B-rep (default: trimmed surfaces)");
     app.add_flag("--subfigures", options.subfigures, "IGES: each solid once, placed by subfigure instances");
     AddLogOption(app, log);
+    AddUnitOption(app, unit);
     DescribeCommand(app, "velmar convert --deflection 0.05 part.stp part.stl");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
@@ -132,7 +133,7 @@ int RunConvert(int argc, char** argv) {
     if (!converter) return exitFailed;
 
     Model model;
-    const LoadResult loaded = LoadModel(*converter, in, model, "convert", log);
+    const LoadResult loaded = LoadModel(*converter, in, model, "convert", log, unit);
     if (loaded == LoadResult::failed || loaded == LoadResult::noReader) return exitFailed;
     const bool geometryLeftOut = in != "--demo" && TellNotRead("convert", in, *FindFormat(in), model);
     // An invalid solid goes to the writer all the same, and the run fails. The mesh of STL output is

@@ -148,7 +148,7 @@ int RunDraw(int argc, char** argv) {
     CLI::App app("Lay the standard projection views of a model (any format velmar reads) on a drawing "
                  "sheet, hidden lines dashed, and draw the sheet into a picture.",
                  "velmar draw");
-    std::string in, out, viewList = "front,top,left,iso", format = "A3", log;
+    std::string in, out, viewList = "front,top,left,iso", format = "A3", log, unit;
     int dpi = 150;
     bool demo = false;
     std::vector<std::string> files;
@@ -162,6 +162,7 @@ int RunDraw(int argc, char** argv) {
         ->check(CLI::IsMember({"A4", "A3", "A2"}));
     app.add_option("--dpi", dpi, "resolution of PNG and PDF pages")->check(CLI::Range(minDpi, maxDpi));
     AddLogOption(app, log);
+    AddUnitOption(app, unit);
     DescribeCommand(app, "velmar draw --views front,top,iso part.stp part.pdf");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
@@ -204,7 +205,7 @@ int RunDraw(int argc, char** argv) {
     IConvertor3D* converter = LoadConverter();
     if (!converter) return exitFailed;
     Model model;
-    const LoadResult loaded = LoadModel(*converter, in, model, "draw", log);
+    const LoadResult loaded = LoadModel(*converter, in, model, "draw", log, unit);
     if (loaded == LoadResult::noReader) return exitUsage;
     if (loaded == LoadResult::failed) return exitFailed;
     // An invalid solid is drawn all the same, and the run fails.

@@ -101,13 +101,30 @@ void ShowStructure(const HostModel& structure, Reports& reports) {
     });
 }
 
+// The file's format, the system that wrote it and the unit of its lengths.
+void ShowFile(const ExchangeFormat& format, const ExchangeFileFacts& facts, const std::string& unit) {
+    std::printf("format: %s", format.name);
+    if (*facts.system) std::printf(", written by %s", Quoted(facts.system).c_str());
+    std::printf("\n");
+    if (!facts.unitStated)
+        std::printf("unit: none stated, taken as %s; lengths below in mm\n",
+                    unit.empty() ? "mm" : unit.c_str());
+    else if (*facts.unitName)
+        std::printf("unit: %s (%.6g mm), as the file states; lengths below in mm\n", facts.unitName,
+                    facts.millimetres);
+    else if (facts.millimetres > 0)
+        std::printf("unit: %.6g mm, as the file states; lengths below in mm\n", facts.millimetres);
+    else
+        std::printf("unit: as the file states; lengths below in mm\n");
+}
+
 } // namespace
 
 int RunInfo(int argc, char** argv) {
     CLI::App app("Read a model and report each body: its faces, edges, validity and volume, and the assembly "
                  "structure where the file has one.",
                  "velmar info");
-    std::string in, log;
+    std::string in, log, unit;
     bool demo = false, records = false;
     app.add_flag("--demo", demo, "report on the built-in model (IN left out)");
     app.add_option("IN", in, "the model to read");
@@ -116,6 +133,7 @@ int RunInfo(int argc, char** argv) {
                  "and schema; a SAT file's version and product; an IGES file's Global section; a "
                  "transmit file's header) and its records per type");
     AddLogOption(app, log);
+    AddUnitOption(app, unit);
     DescribeCommand(app, "velmar info part.igs");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
@@ -143,7 +161,8 @@ int RunInfo(int argc, char** argv) {
     IConvertor3D* converter = LoadConverter();
     if (!converter) return exitFailed;
     Model model;
-    const LoadResult loaded = LoadModel(*converter, demo ? "--demo" : in, model, "info", log);
+    ExchangeFileFacts facts;
+    const LoadResult loaded = LoadModel(*converter, demo ? "--demo" : in, model, "info", log, unit, &facts);
     if (loaded == LoadResult::noReader) return exitUsage;
     if (loaded == LoadResult::failed) return exitFailed;
     const bool geometryLeftOut = !demo && TellNotRead("info", in, *FindFormat(in), model);
@@ -164,6 +183,11 @@ int RunInfo(int argc, char** argv) {
             return exitFailed;
         }
     }
+    if (!demo) ShowFile(*FindFormat(in), facts, unit);
+    MbCartPoint3D low, high;
+    if (ModelBox(model, low, high))
+        std::printf("box: x %.6g to %.6g, y %.6g to %.6g, z %.6g to %.6g mm (%.6g x %.6g x %.6g mm)\n", low.x,
+                    high.x, low.y, high.y, low.z, high.z, high.x - low.x, high.y - low.y, high.z - low.z);
     if (model.structure) ShowStructure(*model.structure, reports);
     std::printf("%-5s %-6s %6s %6s %-6s %14s\n", "body", "solid", "faces", "edges", "valid", "volume, mm3");
     std::vector<const MbSolid*> solids;

@@ -156,10 +156,9 @@ const ExchangeFormat* FindReader(const char* command, const std::string& path) {
     return nullptr;
 }
 
-double DefaultDeflection(const Model& model) {
-    // The extent of the placed solids' edges, sampled along their curves, and of the faces that
-    // have no loops (a whole sphere or torus), sampled over their surfaces.
-    MbCartPoint3D low(1e300, 1e300, 1e300), high(-1e300, -1e300, -1e300);
+bool ModelBox(const Model& model, MbCartPoint3D& low, MbCartPoint3D& high) {
+    low = MbCartPoint3D(1e300, 1e300, 1e300);
+    high = MbCartPoint3D(-1e300, -1e300, -1e300);
     for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
         const MbLump& lump = model.lumps[i];
         const MbFaceShell* shell = lump.solid ? lump.solid->GetShell() : nullptr;
@@ -193,7 +192,13 @@ double DefaultDeflection(const Model& model) {
                 }
         }
     }
-    const double diagonal = high.x < low.x ? 0 : std::hypot(high.x - low.x, high.y - low.y, high.z - low.z);
+    return high.x >= low.x;
+}
+
+double DefaultDeflection(const Model& model) {
+    MbCartPoint3D low, high;
+    const double diagonal =
+        ModelBox(model, low, high) ? std::hypot(high.x - low.x, high.y - low.y, high.z - low.z) : 0;
     // A model with nothing to measure keeps a fine absolute deflection.
     return diagonal > 0 ? diagonal / 1000 : 0.01;
 }
@@ -291,8 +296,67 @@ SolidsChecked CheckSolids(const Model& model, const std::string& in, const char*
     return result;
 }
 
+namespace {
+
+const std::pair<const char*, double> kLengthUnits[] = {{"mm", 1}, {"cm", 10}, {"m", 1000}, {"in", 25.4}};
+
+// Scales every solid of the model once, and the lumps' places with them.
+void ScaleModel(Model& model, double factor) {
+    std::set<MbSolid*> scaled;
+    for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
+        MbLump& lump = model.lumps[i];
+        if (lump.solid && scaled.insert(lump.solid).second) lump.solid->Scale(factor, factor, factor);
+        lump.placement.SetRow(3, lump.placement.GetRow(3) * factor);
+    }
+}
+
+// What the file says of itself, through libsolidport; nothing where it cannot look.
+ExchangeFileFacts LookAt(const std::string& path, const ExchangeFormat& format) {
+    using LookFunction = int (*)(const char*, const char*, ExchangeFileFacts*);
+    ExchangeFileFacts facts;
+    void* module = LoadModule("solidport");
+    if (auto look = module ? FindFunction<LookFunction>(module, "LookAtExchangeFile") : nullptr)
+        look(path.c_str(), format.name, &facts);
+    return facts;
+}
+
+// Takes the lengths of a model read from a file that states no unit in the unit given, and warns
+// of a unit to doubt.
+void SettleUnit(Model& model, const std::string& in, const ExchangeFileFacts& facts, const char* command,
+                const std::string& unit) {
+    if (!facts.unitStated) {
+        for (const auto& [name, millimetres] : kLengthUnits)
+            if (unit == name && millimetres != 1) ScaleModel(model, millimetres);
+        if (unit.empty())
+            std::fprintf(stderr,
+                         "velmar %s: warning: %s states no length unit: its lengths are taken as "
+                         "millimetres (give --unit mm, cm, m or in)\n",
+                         command, in.c_str());
+    } else if (!unit.empty()) {
+        std::fprintf(stderr, "velmar %s: warning: %s states its own length unit: --unit %s is not used\n",
+                     command, in.c_str(), unit.c_str());
+    }
+    MbCartPoint3D low, high;
+    if (!ModelBox(model, low, high)) return;
+    const double across = std::max({high.x - low.x, high.y - low.y, high.z - low.z});
+    if (across < 0.1 || across > 1e5)
+        std::fprintf(stderr, "velmar %s: warning: %s: the model is %.3g mm across: is its unit right?\n",
+                     command, in.c_str(), across);
+}
+
+} // namespace
+
+void AddUnitOption(CLI::App& app, std::string& unit) {
+    std::vector<std::string> names;
+    for (const auto& entry : kLengthUnits) names.push_back(entry.first);
+    app.add_option("--unit", unit,
+                   "the length unit of a file that states none: mm, cm, m or in (default: mm, with a "
+                   "warning)")
+        ->check(CLI::IsMember(names));
+}
+
 LoadResult LoadModel(IConvertor3D& converter, const std::string& in, Model& model, const char* command,
-                     const std::string& log) {
+                     const std::string& log, const std::string& unit, ExchangeFileFacts* facts) {
     if (in == "--demo") {
         BuildDemoModel(model);
         return LoadResult::loaded;
@@ -327,6 +391,9 @@ LoadResult LoadModel(IConvertor3D& converter, const std::string& in, Model& mode
                      format->name, ok ? "found" : "failed and made", why.c_str());
         return LoadResult::failed;
     }
+    const ExchangeFileFacts looked = LookAt(in, *format);
+    if (facts) *facts = looked;
+    SettleUnit(model, in, looked, command, unit);
     if (!ok) {
         std::fprintf(stderr, "velmar %s: %s: the %s reader reported problems; %u %s came in\n", command,
                      in.c_str(), format->name, model.lumps.count, model.lumps.count == 1 ? "body" : "bodies");

@@ -7,7 +7,10 @@
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/model/HostModel.h"
 #include "shared/containers/SArray.h"
+#include "solidport/frame/ExchangeFileFacts.h"
 #include "solidport/frame/IConvertor3D.h"
+
+#include <CLI/CLI.hpp>
 
 #include <memory>
 #include <string>
@@ -111,6 +114,10 @@ SolidReport InspectSolid(const MbSolid& solid, Measure measure);
 enum class SolidsChecked { valid, invalid, cancelled };
 SolidsChecked CheckSolids(const Model& model, const std::string& in, const char* command, const char* then);
 
+// The --unit option of the commands that read models: the length unit of a file that states none,
+// one of mm, cm, m and in; empty when not given.
+void AddUnitOption(CLI::App& app, std::string& unit);
+
 // What reading a model gave.
 enum class LoadResult {
     loaded,   // every solid came in
@@ -120,5 +127,13 @@ enum class LoadResult {
 };
 // Reads IN into the model ("--demo": the built-in model), telling the user of failures and of
 // the conversion log, kept where log says (see ConversionLog). A model without a solid fails.
+// Lengths come in as millimetres: those of a file that states no unit are taken in unit (see
+// AddUnitOption; millimetres where empty, with a warning). A model under 0.1 mm or over 100 m
+// across is warned of. facts, where given, gets what the file says of itself.
 LoadResult LoadModel(IConvertor3D& converter, const std::string& in, Model& model, const char* command,
-                     const std::string& log = std::string());
+                     const std::string& log = std::string(), const std::string& unit = std::string(),
+                     ExchangeFileFacts* facts = nullptr);
+
+// The extent of the placed solids: their edges sampled along their curves and their faces without
+// loops (a whole sphere or torus) over their surfaces. False when there is nothing to measure.
+bool ModelBox(const Model& model, MbCartPoint3D& low, MbCartPoint3D& high);

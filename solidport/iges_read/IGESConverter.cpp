@@ -197,15 +197,17 @@ double IGESConverter::Resolution() const {
     return resolution > 0.0 ? resolution : 0.0;
 }
 
-double IGESConverter::LengthFactor() const {
-    auto* info = dynamic_cast<IfGetInfoIGES*>(store);
-    if (!info) return 1.0;
-    const std::int32_t flag = info->GetUnitsFlag();
-    double unit = flag >= 1 && flag <= 11 ? unitsByFlag[flag] : 0.0;
+double IGESLengthUnit(std::int32_t unitsFlag, const std::string& unitsName) {
+    double unit = unitsFlag >= 1 && unitsFlag <= 11 ? unitsByFlag[unitsFlag] : 0.0;
     // Flag 3 names its unit; a flag outside the standard's falls back on the name, then on the
     // standard's default, inches.
-    if (unit == 0.0) unit = UnitsByName(info->GetUnitsName());
+    if (unit == 0.0) unit = UnitsByName(unitsName);
+    return unit == 0.0 ? unitsByFlag[1] : unit;
+}
+
+double IGESConverter::LengthFactor() const {
+    auto* info = dynamic_cast<IfGetInfoIGES*>(store);
     // The model scale is not applied: writers put a drawing's scale there, and the coordinates
     // stand in the units all the same, as Open CASCADE and other readers take them.
-    return unit == 0.0 ? unitsByFlag[1] : unit;
+    return info ? IGESLengthUnit(info->GetUnitsFlag(), info->GetUnitsName()) : 1.0;
 }

@@ -12,6 +12,9 @@ class IfBasicIGES;
 class IfStoreIGES;
 class IGSBaseNode;
 
+// Millimetres per unit of an IGES file's lengths, by its Global section's units flag and name.
+double IGESLengthUnit(std::int32_t unitsFlag, const std::string& unitsName);
+
 class IGESConverter : public GConverter {
 public:
     IGESConverter(SArray<MbLump>& lumps, FileStream& data, FileStream& log, IProgressIndicator* progress);

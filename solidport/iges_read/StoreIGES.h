@@ -145,6 +145,8 @@ public:
     const char* GetModelDate() override { return global.modelDate.c_str(); }
 
     const GlobalSectionParameter& Global() const { return global; }
+    // Whether the Global section has been read (the reading has reached the Directory Entries).
+    bool GlobalRead() const { return globalRead; }
     // Entities read and refused, by the type of their directory entry.
     const std::map<std::int32_t, EntityTally>& Tallies() const { return tallies; }
 

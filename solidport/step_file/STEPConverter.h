@@ -71,8 +71,9 @@ public:
     void WriteTrailer() override;
     bool ReadHeader() override;
     bool ReadRecords() override;
-    // A look at the DATA section for a person: the instances of each keyword, a complex instance
-    // counted once under "(complex)". False where the section does not read to its end.
+    // A look at the DATA section for a person: the instances of each keyword; a complex instance
+    // counts once under "(complex)" and its partial entities under "(complex) KEYWORD". False
+    // where the section does not read to its end.
     bool CountInstances(std::map<std::string, uint32_t>& counts);
     int32_t BuildSteps() override { return 10; }
 

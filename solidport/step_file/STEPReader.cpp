@@ -790,6 +790,14 @@ bool STEPConverter::CountInstances(std::map<std::string, uint32_t>& counts) {
         if (!good_) break;
         if (current_ == '(') {
             ++counts["(complex)"];
+            // Each partial entity under its own keyword, its attributes passed over.
+            for (SkipBlanks(); good_ && current_ != ')' && current_ != ';'; SkipBlanks()) {
+                pushback_ = true;
+                ReadUntil('(', ';');
+                if (!good_ || current_ != '(') break;
+                ++counts["(complex) " + std::string(buffer_, size_t(length_))];
+                SkipTo(')');
+            }
         } else {
             pushback_ = true;
             ReadUntil('(', ';');

@@ -50,7 +50,8 @@ bool DescribeSTEP(const std::string& path, std::string& report) {
     std::map<std::string, std::uint32_t> counts;
     const bool complete = converter.CountInstances(counts);
     std::uint32_t instances = 0;
-    for (const auto& entry : counts) instances += entry.second;
+    for (const auto& [keyword, count] : counts)
+        if (keyword.rfind("(complex) ", 0) != 0) instances += count;
     if (complete)
         AddReportLine(report, "instances: %u, read to the end of the DATA section", instances);
     else

@@ -11,13 +11,17 @@
 #include "solidport/frame/Resources.h"
 
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <IGESControl_Reader.hxx>
 #include <Poly_Triangulation.hxx>
 #include <RWStl.hxx>
+#include <STEPControl_Reader.hxx>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -214,6 +218,7 @@ TEST_F(HostModelFiles, StepAndSatRecordsAreListedWithTheirHeaders) {
           "CARTESIAN_POINT                                     2",
           "DIRECTION                                           1",
           "(complex)                                           1",
+          "(complex) SI_UNIT                                   1",
           "SOME_ENTITY_OF_A_LATER_SCHEMA                       1"}},
         {"part.sat",
          {"version          4.00", "product          MadeByMe", "kernel           ACIS 4.0 NT",
@@ -311,6 +316,88 @@ void WriteBrokenBoxes(const std::string& open, const std::string& insideOut) {
             box->GetShell()->Reverse();
         WriteSat(path, box);
     }
+}
+
+// The volume of the first body in what velmar info printed, or -1.
+double InfoVolume(const std::string& output) {
+    std::smatch match;
+    return std::regex_search(output, match, std::regex(R"(\n0 +0 +[0-9]+ +[0-9]+ +\S+ +(\S+)\n)"))
+               ? std::stod(match[1])
+               : -1;
+}
+
+// Open CASCADE's volume of the shapes of a STEP or IGES file, in millimetres.
+double OcctVolume(const std::string& path, bool step) {
+    STEPControl_Reader stepReader;
+    IGESControl_Reader igesReader;
+    XSControl_Reader& reader = step ? static_cast<XSControl_Reader&>(stepReader) : igesReader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return -1;
+    reader.TransferRoots();
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(reader.OneShape(), props);
+    return props.Mass();
+}
+
+// A file that states no length unit is taken in the unit the user gives (millimetres and a
+// warning where none is given); a file that states one keeps it, as an IGES file of inches does
+// where Open CASCADE reads it.
+TEST_F(HostModelFiles, LengthsComeInAsMillimetresWhateverTheFileStates) {
+    ASSERT_TRUE(WriteSat(Path("box.sat"), CreateBoxSolid(MbPlacement3D(), 10, 20, 30)));
+    ASSERT_TRUE(WriteSat(Path("tiny.sat"), CreateBoxSolid(MbPlacement3D(), 0.01, 0.02, 0.03)));
+    // Without a scale in its header, a SAT file states no unit.
+    for (const char* name : {"box.sat", "tiny.sat"}) {
+        std::string text = Read(Path(name));
+        const std::size_t line = text.find('\n', text.find('\n') + 1) + 1;
+        ASSERT_EQ(text.compare(line, 2, "1 "), 0) << text;
+        Write(Path(std::string("bare_") + name), text.replace(line, 1, "-1"));
+    }
+    const double inch3 = 25.4 * 25.4 * 25.4;
+    const struct {
+        const char* args;
+        const char* unitLine;
+        double volume;
+        const char* warnings; // those of the unit and size warnings given, or null
+    } cases[] = {
+        {"box.sat", "unit: 1 mm, as the file states", 6000, nullptr},
+        {"bare_box.sat", "unit: none stated, taken as mm", 6000, "states no length unit"},
+        {"--unit in bare_box.sat", "unit: none stated, taken as in", 6000 * inch3, nullptr},
+        {"--unit cm box.sat", "unit: 1 mm, as the file states", 6000, "--unit cm is not used"},
+        {"bare_tiny.sat", "unit: none stated, taken as mm", 6e-6,
+         "states no length unit; the model is 0.03 mm across"},
+        {"--unit m bare_tiny.sat", "unit: none stated, taken as m", 6000, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const HostRun run = RunVelmar(std::string("info ") + c.args, dir_);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find(std::string("\n") + c.unitLine + "; lengths below in mm\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NEAR(InfoVolume(run.output), c.volume, 1e-9 * c.volume) << run.output;
+        for (const char* warning : {"states no length unit", "is not used", "mm across"})
+            EXPECT_EQ(run.output.find(warning) != std::string::npos,
+                      c.warnings && std::strstr(c.warnings, warning))
+                << warning << "\n"
+                << run.output;
+    }
+    EXPECT_EQ(RunVelmar("info --unit ft bare_box.sat", dir_).status, 2);
+
+    // The unit given reaches the file written, as another reader finds.
+    ASSERT_EQ(RunVelmar("convert --unit cm bare_box.sat box.stp", dir_).status, 0);
+    EXPECT_NEAR(OcctVolume(Path("box.stp"), true), 6e6, 1e-6 * 6e6);
+
+    // An IGES file of inches.
+    ASSERT_EQ(RunVelmar("convert box.sat box.igs", dir_).status, 0);
+    std::string iges = Read(Path("box.igs"));
+    const std::size_t units = iges.find(",2,2HMM,");
+    ASSERT_NE(units, std::string::npos) << iges;
+    Write(Path("inches.igs"), iges.replace(units, 8, ",1,2HIN,"));
+    const HostRun inches = RunVelmar("info inches.igs", dir_);
+    EXPECT_EQ(inches.status, 0) << inches.output;
+    EXPECT_NE(inches.output.find("\nunit: IN (25.4 mm), as the file states"), std::string::npos)
+        << inches.output;
+    EXPECT_NEAR(InfoVolume(inches.output), OcctVolume(Path("inches.igs"), false), 1e-6 * 6000 * inch3);
+    EXPECT_NEAR(InfoVolume(inches.output), 6000 * inch3, 1e-6 * 6000 * inch3);
 }
 
 // Long work on one body: it shows its progress and it ends.

@@ -73,9 +73,11 @@ TEST_F(HostConvert, DemoModelThroughSATKeepsEverySolidValid) {
     ASSERT_EQ(made.rfind("FAILED", 0), std::string::npos) << made;
     const std::string info = RunCommand(velmar + " info " + sat);
     ASSERT_EQ(info.rfind("FAILED", 0), std::string::npos) << info;
-    EXPECT_EQ(std::count(info.begin(), info.end(), '\n'), 1 + 6) << info; // a title and six lumps
+    // The table after the file's lines: a title and six lumps.
+    const std::string table = info.substr(info.find("\nbody ") + 1);
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1 + 6) << info;
     double total = 0;
-    std::istringstream rows(info.substr(info.find('\n') + 1));
+    std::istringstream rows(table.substr(table.find('\n') + 1));
     for (std::string line; std::getline(rows, line);) total += std::stod(line.substr(line.rfind(' ') + 1));
     EXPECT_NEAR(total, modelVolume, 1e-6 * modelVolume);
 }

@@ -1,0 +1,119 @@
+#include "solidport/frame/ExchangeFileFacts.h"
+
+#include "hostapi/kernel/Math3D.h"
+#include "hostapi/kernel/MbLump.h"
+#include "solidport/iges_read/IGESConverter.h"
+#include "solidport/iges_read/StoreIGES.h"
+#include "solidport/sat/ACISConverter.h"
+#include "solidport/step_file/STEPConverter.h"
+#include "solidport/step_file/STEPHeaderEntities.h"
+#include "solidport/xt/ParaSolidConverter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+// The text without the blanks around it, cut to the room there is.
+void Copy(char* to, std::size_t size, const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::string trimmed = first == std::string::npos
+                                    ? std::string()
+                                    : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::snprintf(to, size, "%s", trimmed.c_str());
+}
+
+bool LookAtIges(const char* path, ExchangeFileFacts& facts) {
+    StoreIGES* store = new StoreIGES;
+    store->AddRef();
+    const bool opened = store->Open(path) == 0;
+    while (opened && !store->GlobalRead() && store->ReadStep() == 0) {
+    }
+    const GlobalSectionParameter global = store->Global();
+    store->Close();
+    store->Release();
+    if (!opened) return false;
+    Copy(facts.system, sizeof facts.system,
+         global.nativeSystemId.find_first_not_of(' ') != std::string::npos ? global.nativeSystemId
+                                                                           : global.preprocessorVersion);
+    // The reader turns the lengths into millimetres by the units the Global section gives.
+    facts.unitStated = true;
+    facts.millimetres = IGESLengthUnit(global.unitsFlag, global.unitsName);
+    Copy(facts.unitName, sizeof facts.unitName, global.unitsName);
+    return true;
+}
+
+bool LookAtSat(const char* path, ExchangeFileFacts& facts) {
+    SArray<MbLump> lumps(0, 1);
+    FileStream data, log;
+    log.setstate(std::ios::failbit);
+    data.open(path, std::ios::in | std::ios::binary);
+    if (!data.is_open()) return false;
+    ACISConverter converter(lumps, data, log, nullptr, nullptr);
+    converter.ReadHeader();
+    Copy(facts.system, sizeof facts.system, converter.productTexts[0]);
+    // The reader asks the host for the scale of a file whose header gives none it can use.
+    if (converter.scale >= Math3D::lengthEpsilon && converter.scale <= Math3D::lengthMax) {
+        facts.unitStated = true;
+        facts.millimetres = converter.scale;
+    }
+    return true;
+}
+
+bool LookAtStep(const char* path, ExchangeFileFacts& facts) {
+    SArray<MbLump> lumps(0, 1);
+    FileStream data, log;
+    log.setstate(std::ios::failbit);
+    data.open(path, std::ios::in | std::ios::binary);
+    if (!data.is_open()) return false;
+    STEPConverter converter(lumps, data, log, nullptr);
+    if (converter.ReadHeader()) {
+        std::map<std::string, std::uint32_t> counts;
+        converter.CountInstances(counts);
+        if (counts.count("LENGTH_UNIT") || counts.count("(complex) LENGTH_UNIT")) facts.unitStated = true;
+    }
+    for (std::uint32_t i = 0; i < converter.headerItems.count; ++i)
+        if (auto* name = dynamic_cast<STEPFileName*>(converter.headerItems[i])) {
+            const char* system = name->originating_system && *name->originating_system
+                                     ? name->originating_system.get()
+                                     : name->preprocessor_version.get();
+            Copy(facts.system, sizeof facts.system, system ? system : "");
+        }
+    return true;
+}
+
+bool LookAtTransmit(const char* path, ExchangeFileFacts& facts) {
+    SArray<MbLump> lumps(0, 1);
+    FileStream data, log;
+    log.setstate(std::ios::failbit);
+    data.open(path, std::ios::in);
+    if (!data.is_open()) return false;
+    ParaSolidConverter converter(lumps, data, log, nullptr);
+    converter.ReadHeader();
+    for (const std::string& line : converter.headerLines)
+        if (line.rfind("APPL=", 0) == 0) {
+            std::string system = line.substr(5);
+            if (!system.empty() && system.back() == ';') system.pop_back();
+            Copy(facts.system, sizeof facts.system, system);
+        }
+    // Transmit files hold metres, which the reader turns into millimetres.
+    facts.unitStated = true;
+    facts.millimetres = 1000;
+    Copy(facts.unitName, sizeof facts.unitName, "M");
+    return true;
+}
+
+} // namespace
+
+extern "C" VELMAR_EXPORT int LookAtExchangeFile(const char* path, const char* format,
+                                                ExchangeFileFacts* facts) {
+    static const std::pair<const char*, bool (*)(const char*, ExchangeFileFacts&)> kFormats[] = {
+        {"SAT", LookAtSat}, {"IGES", LookAtIges}, {"Parasolid", LookAtTransmit}, {"STEP", LookAtStep}};
+    if (!path || !format || !facts) return 0;
+    *facts = ExchangeFileFacts();
+    for (const auto& [name, look] : kFormats)
+        if (!std::strcmp(name, format)) return look(path, *facts) ? 1 : 0;
+    return 0;
+}
