@@ -148,7 +148,7 @@ int RunConvert(int argc, char** argv) {
     const bool allValid = checked == SolidsChecked::valid;
 
     if (stl && options.deflection <= 0) options.deflection = DefaultDeflection(model);
-    TerminalProgress progress;
+    TerminalProgress progress(std::string("writing ") + format->name);
     std::uint32_t bodies = 0;
     const bool ok = format->write(*converter, output->Path(), model, &progress, options, bodies);
     progress.Complete();

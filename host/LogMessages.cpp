@@ -16,11 +16,17 @@ const struct {
     unsigned id;
     const char* english;
 } messages[] = {
+    {1111, "reading IGES (igs)"},
     {1113, "two different objects have the same address"},
     {1301, "error writing the file"},
     {1302, "error deleting the file"},
     {1303, "error opening the file"},
+    {1305, "parsing..."},
+    {1306, "building objects..."},
     {1307, "the file holds no solid, or none could be made"},
+    {1308, "stitching %d trimmed surfaces..."},
+    {1402, "writing ACIS (sat)"},
+    {1406, "reading ACIS (sat)"},
     {1408, "the header of the ACIS file is not in the right format"},
     {1409, "ACIS version %d.%d NT is not supported"},
     {1410, "the structure of the file is wrong"},
@@ -28,16 +34,23 @@ const struct {
     {1415, "ACIS spline surface subtype <%s> is not supported"},
     {1416, "the object of pointer index <%d> could not be imported"},
     {1422, "non-manifold to manifold conversion of edge <%d> had errors"},
+    {1424, "writing STL (stl)"},
     {1425, "ACIS parameter curve subtype <%s> is not supported"},
     {1426, "address conflict"},
     {1427, "empty set of objects"},
     {1503, "two different objects have the same address"},
     {1504, "the structure of the file is wrong"},
+    {1507, "reading Parasolid (x_t, x_b)"},
+    {1508, "writing Parasolid (x_t, x_b)"},
     {1509, "schema %d is not supported"},
     {1604, "two different objects have the same address"},
     {1605, "the structure of the file is wrong"},
+    {1606, "reading STEP (stp, step)"},
+    {1607, "writing STEP (stp, step)"},
     {1610, "NURBS curve not made (%d): no knot vector"},
     {1611, "NURBS surface not made (%d): no knot vectors"},
+    {1612, "processing surfaces..."},
+    {1613, "building the model..."},
     {1614, "NURBS (%d) not made: wrong degree, knots, multiplicities, weights or points"},
     {1615, "surface (%d) not made: its coordinate system was not read"},
     {1616, "representation (%d): faces (%d) and edges (%d) not made"},
@@ -56,6 +69,8 @@ const struct {
 } codeMessages[] = {
     {u8"Ошибка чтения файла IGES: состояние %d, запись %d: %s",
      "the IGES file could not be read: status %d at record %d: %s"},
+    // IGES export's stage of each body: its string table's start and the bodies' count.
+    {u8"Деталь %d из %d", "body %d of %d"},
 };
 
 bool IsConversion(char c) {
@@ -115,6 +130,11 @@ std::string EnglishMessage(const std::string& cp1251Line) {
         if (Match(message.russian, utf8.c_str(), values)) return Fill(message.english, values);
     }
     return {};
+}
+
+std::string TerminalText(const std::string& cp1251Text) {
+    std::string english = EnglishMessage(cp1251Text);
+    return english.empty() ? velmar::platform::Cp1251ToUtf8(cp1251Text) : english;
 }
 
 namespace {

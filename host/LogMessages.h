@@ -1,6 +1,7 @@
 #pragma once
 
-// The model exchange module's log lines and message boxes in English for the terminal. The
+// The model exchange module's log lines, progress stages and message boxes in English for the
+// terminal. The
 // module writes its own texts (code page 1251) from its string table; the host knows their
 // numbers, finds which text a line was formatted from and says the same in English.
 
@@ -9,6 +10,10 @@
 // The English of one line of the module's texts, its values carried over; empty when the line
 // was not formatted from a text the host knows.
 std::string EnglishMessage(const std::string& cp1251Line);
+
+// A module's text as the terminal shows it: in English where the host knows it, else as it is,
+// in UTF-8.
+std::string TerminalText(const std::string& cp1251Text);
 
 // Shows the module's message boxes on standard error as "velmar COMMAND: English (original)"
 // rather than as the platform's plain echo, for the life of the object.

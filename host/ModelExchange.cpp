@@ -368,7 +368,7 @@ LoadResult LoadModel(IConvertor3D& converter, const std::string& in, Model& mode
     {
         EnglishMessageBoxes boxes(command);
         ConversionLog conversionLog(command, in, log);
-        TerminalProgress progress;
+        TerminalProgress progress(std::string("reading ") + format->name);
         ok = format->read(converter, conversionLog.ReaderPath(), model, &progress);
         cancelled = progress.IsCancelled();
         progress.Complete();

@@ -1,10 +1,11 @@
 #include "host/TerminalProgress.h"
 
-#include "hostapi/platform/Text.h"
+#include "host/LogMessages.h"
 
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -42,8 +43,9 @@ void InstallInterrupt() {
     std::signal(SIGHUP, ForcedStop);
 }
 
-TerminalProgress::TerminalProgress()
-    : shown_(isatty(STDERR_FILENO) != 0), range_(0), done_(0), drawnPercent_(-1), previousHandler_(nullptr) {
+TerminalProgress::TerminalProgress(std::string untitled)
+    : shown_(isatty(STDERR_FILENO) != 0), range_(0), done_(0), drawnPercent_(-1), untitled_(std::move(untitled)),
+      previousHandler_(nullptr) {
     previousHandler_ = std::signal(SIGINT, OnInterrupt);
     // Inside a run that keeps Ctrl-C, a cancel asked before this stage still holds.
     if (previousHandler_ != OnInterrupt) interrupted = 0;
@@ -58,12 +60,12 @@ void TerminalProgress::Start(int range, int, const char* text) {
     range_ = range > 0 ? range : 1;
     done_ = 0;
     drawnPercent_ = -1;
-    text_ = text ? velmar::platform::Cp1251ToUtf8(text) : std::string();
+    text_ = text ? TerminalText(text) : untitled_;
     Draw(true);
 }
 
 void TerminalProgress::Retitle(const char* text) {
-    text_ = text ? velmar::platform::Cp1251ToUtf8(text) : std::string();
+    text_ = text ? TerminalText(text) : untitled_;
     Draw(true);
 }
 

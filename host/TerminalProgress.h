@@ -16,7 +16,8 @@ void InstallInterrupt();
 // when standard error is a terminal), and Ctrl-C as the user's cancel while it is installed.
 class TerminalProgress : public IProgressIndicator {
 public:
-    TerminalProgress();
+    // untitled: what a stage that the job names with no text is shown as (UTF-8).
+    explicit TerminalProgress(std::string untitled = std::string());
     ~TerminalProgress() override;
     TerminalProgress(const TerminalProgress&) = delete;
     TerminalProgress& operator=(const TerminalProgress&) = delete;
@@ -37,5 +38,6 @@ private:
     int done_;
     int drawnPercent_;
     std::string text_; // UTF-8
+    std::string untitled_;
     void (*previousHandler_)(int);
 };

@@ -436,6 +436,35 @@ TEST_F(HostLongWork, ASpringWithAFaceThatDoesNotMeshEndsAndFails) {
     EXPECT_TRUE(Entries().empty());
 }
 
+// A terminal is shown the stages of reading and writing in English, whatever the module's own
+// texts are: no Cyrillic letter reaches it.
+TEST_F(HostLongWork, StagesAreShownInEnglish) {
+    const std::regex cyrillic("[\xD0\xD1][\x80-\xBF]");
+    const struct {
+        const char* file;
+        const char* writing;
+        const char* reading;
+    } cases[] = {
+        {"demo.stp", "writing STEP", "building the model..."},
+        {"demo.igs", "body 1 of 6", "reading IGES (igs)"},
+        {"demo.sat", "writing SAT", "parsing..."},
+        {"demo.x_t", "writing Parasolid", "parsing..."},
+        {"demo.stl", "writing STL (stl)", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const HostRun write = RunVelmarOnTerminal(std::string("convert --demo ") + c.file, dir_);
+        EXPECT_EQ(write.status, 0) << write.output;
+        EXPECT_NE(write.output.find(c.writing), std::string::npos) << write.output;
+        EXPECT_FALSE(std::regex_search(write.output, cyrillic)) << write.output;
+        if (!c.reading) continue;
+        const HostRun read = RunVelmarOnTerminal(std::string("info ") + c.file, dir_);
+        EXPECT_EQ(read.status, 0) << read.output;
+        EXPECT_NE(read.output.find(c.reading), std::string::npos) << read.output;
+        EXPECT_FALSE(std::regex_search(read.output, cyrillic)) << read.output;
+    }
+}
+
 // Checking and measuring shows its progress solid by solid, each distinct solid once: the built-in
 // model's five move the bar in fifths.
 TEST_F(HostLongWork, InfoShowsItsProgressSolidBySolid) {
