@@ -30,19 +30,99 @@ constexpr int kVisiblePen = 1, kHiddenPen = 4, kTextPen = 2;
 // Points of a curve drawn as a polyline.
 constexpr int kPolylinePoints = 48;
 
-const std::map<std::string, int> kViewNumbers = {{"front", 1}, {"rear", 2},  {"top", 3}, {"bottom", 4},
-                                                 {"left", 5},  {"right", 6}, {"iso", 7}};
+// The standard views by the names the user gives: the kernel's view number, the label the
+// drawing gives it, and its place in a grid of four columns and three rows (from the top left) in
+// first-angle projection: the front view with the top view below it, the bottom view above it, the
+// left view on its right, the right view on its left and the rear view beyond the left view; the
+// isometric view apart, below the left view.
+struct StandardView {
+    const char* name;
+    int number;
+    const char* label;
+    int column, row;
+};
+const StandardView kStandardViews[] = {
+    {"front", 1, "Front", 1, 1},   {"rear", 2, "Rear", 3, 1}, {"top", 3, "Top", 1, 2},
+    {"bottom", 4, "Bottom", 1, 0}, {"left", 5, "Left", 2, 1}, {"right", 6, "Right", 0, 1},
+    {"iso", 7, "Isometric", 2, 2},
+};
 
-// Where each standard view goes on the sheet, in cells of a 3 x 2 grid (column, row from the top):
-// the front view in the middle, the top view below it, the left view on its right, the right view
-// on its left (first-angle projection), the isometric view at the top right.
-const std::map<int, std::pair<int, int>> kCells = {{1, {1, 0}}, {2, {0, 1}}, {3, {1, 1}}, {4, {2, 1}},
-                                                   {5, {2, 0}}, {6, {0, 0}}, {7, {2, 1}}};
+// Standard scales of drawings, largest first.
+const double kScales[] = {100,   50,   40,       20,   10,    5,      4,        2.5,     2,
+                          1,     0.5,  0.4,      0.25, 0.2,   0.1,    1 / 15.0, 0.05,    0.04,
+                          0.025, 0.02, 1 / 75.0, 0.01, 0.005, 0.0025, 0.002,    0.00125, 0.001};
+
+// Room on the sheet: the least gap between views and around them, and the band above each row of
+// views that holds their labels, mm.
+constexpr double kGap = 10, kLabelBand = 8, kLabelHeight = 5;
 
 struct View {
-    int number;
+    const StandardView* standard;
     std::unique_ptr<MdVestigeTable> table;
     MbRect box;
+};
+
+// The views laid out on the sheet's field: the width of each used column and the height of each
+// used row are those of their largest view at the scale, and the room left over is shared out
+// evenly between the gaps.
+class SheetLayout {
+public:
+    SheetLayout(const std::vector<View>& views, const MbRect& field) : field_(field) {
+        for (const View& v : views) {
+            const double w = v.box.IsEmpty() ? 0 : v.box.GetWidth(),
+                         h = v.box.IsEmpty() ? 0 : v.box.GetHeight();
+            width_[v.standard->column] = std::max(width_[v.standard->column], w);
+            height_[v.standard->row] = std::max(height_[v.standard->row], h);
+        }
+    }
+    // Whether the views fit the field at a scale.
+    bool Fits(double scale) const {
+        return Spare(width_, scale, 0) >= 0 && Spare(height_, scale, kLabelBand) >= 0;
+    }
+    // The largest standard scale at which they fit; the smallest where none does.
+    double LargestScale() const {
+        for (double s : kScales)
+            if (Fits(s)) return s;
+        return kScales[std::size(kScales) - 1];
+    }
+    // The centre of a cell on the sheet at a scale.
+    MbCartPoint Centre(const StandardView& v, double scale) const {
+        return MbCartPoint(field_.x1 + Offset(width_, v.column, scale, 0) + width_.at(v.column) * scale / 2,
+                           field_.y2 - Offset(height_, v.row, scale, kLabelBand) -
+                               height_.at(v.row) * scale / 2);
+    }
+    // Where a view's label starts: over the view's left edge, in the band above it.
+    MbCartPoint LabelCorner(const View& v, double scale) const {
+        const MbCartPoint centre = Centre(*v.standard, scale);
+        const double w = v.box.IsEmpty() ? 0 : v.box.GetWidth(), h = v.box.IsEmpty() ? 0 : v.box.GetHeight();
+        return MbCartPoint(centre.x - w * scale / 2, centre.y + h * scale / 2 + kLabelBand - kLabelHeight);
+    }
+
+private:
+    // The room left over along a side of the field when the used lines of cells and the least gaps
+    // take theirs.
+    static double Spare(const std::map<int, double>& sizes, double length, double scale, double band) {
+        double used = kGap;
+        for (const auto& entry : sizes) used += entry.second * scale + band + kGap;
+        return length - used;
+    }
+    double Spare(const std::map<int, double>& sizes, double scale, double band) const {
+        return Spare(sizes, &sizes == &width_ ? field_.GetWidth() : field_.GetHeight(), scale, band);
+    }
+    // From the field's start to a line of cells (its band included), its share of the spare room given.
+    double Offset(const std::map<int, double>& sizes, int line, double scale, double band) const {
+        const double gap = kGap + std::max(0.0, Spare(sizes, scale, band)) / double(sizes.size() + 1);
+        double offset = gap;
+        for (const auto& [other, size] : sizes) {
+            offset += band;
+            if (other == line) break;
+            offset += size * scale + gap;
+        }
+        return offset;
+    }
+
+    MbRect field_;
+    std::map<int, double> width_, height_; // by column and by row: the largest view's, model units
 };
 
 void Extend(MbRect& box, const MbCurve& c) {
@@ -99,18 +179,24 @@ void AddCurve(GrDocument& drawing, const MbCurve& c, double scale, const MbVecto
     }
 }
 
-// The largest standard scale at which every view fits its cell.
-double ChooseScale(const std::vector<View>& views, double cellWidth, double cellHeight) {
-    static const double scales[] = {10,  5,   4,    2.5,  2,     1,    0.5,  0.4,   0.25,
-                                    0.2, 0.1, 0.05, 0.04, 0.025, 0.02, 0.01, 0.005, 0.001};
-    for (double s : scales) {
-        bool fits = true;
-        for (const View& v : views)
-            if (!v.box.IsEmpty() && (v.box.GetWidth() * s > cellWidth || v.box.GetHeight() * s > cellHeight))
-                fits = false;
-        if (fits) return s;
+// A scale given as "a:b", when it is one of the standard scales.
+bool ParseScale(const std::string& text, double& scale) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    try {
+        std::size_t end = 0;
+        const double a = std::stod(text.substr(0, colon), &end);
+        if (end != colon) return false;
+        const double b = std::stod(text.substr(colon + 1), &end);
+        if (end != text.size() - colon - 1 || !(a > 0) || !(b > 0)) return false;
+        for (double s : kScales)
+            if (std::fabs(a / b - s) <= 1e-9 * s) {
+                scale = s;
+                return true;
+            }
+    } catch (const std::exception&) {
     }
-    return scales[std::size(scales) - 1];
+    return false;
 }
 
 std::string ScaleText(double s) {
@@ -120,6 +206,12 @@ std::string ScaleText(double s) {
     else
         text << "1:" << 1 / s;
     return text.str();
+}
+
+std::string ScaleList() {
+    std::string list;
+    for (double s : kScales) list += (list.empty() ? "" : ", ") + ScaleText(s);
+    return list;
 }
 
 std::unique_ptr<D3Document> ModelDocumentOf(const Model& model, const std::string& name) {
@@ -148,7 +240,7 @@ int RunDraw(int argc, char** argv) {
     CLI::App app("Lay the standard projection views of a model (any format velmar reads) on a drawing "
                  "sheet, hidden lines dashed, and draw the sheet into a picture.",
                  "velmar draw");
-    std::string in, out, viewList = "front,top,left,iso", format = "A3", log, unit;
+    std::string in, out, viewList = "front,top,left,iso", format = "A3", log, unit, scaleText;
     int dpi = 150;
     bool demo = false;
     std::vector<std::string> files;
@@ -161,6 +253,9 @@ int RunDraw(int argc, char** argv) {
     app.add_option("--page", format, "the drawing sheet: A4 (portrait), A3 or A2 (landscape); default A3")
         ->check(CLI::IsMember({"A4", "A3", "A2"}));
     app.add_option("--dpi", dpi, "resolution of PNG and PDF pages")->check(CLI::Range(minDpi, maxDpi));
+    app.add_option("--scale", scaleText,
+                   "a standard scale, such as 1:2, 1:1 or 2:1 (default: the largest at which the views fit "
+                   "the sheet)");
     AddLogOption(app, log);
     AddUnitOption(app, unit);
     DescribeCommand(app, "velmar draw --views front,top,iso part.stp part.pdf");
@@ -178,22 +273,31 @@ int RunDraw(int argc, char** argv) {
                      out.c_str());
         return 2;
     }
-    std::vector<int> numbers;
-    std::vector<std::string> viewNames; // as the user named them
+    std::vector<const StandardView*> asked;
     std::stringstream list(viewList);
     for (std::string item; std::getline(list, item, ',');) {
-        const auto it = kViewNumbers.find(item);
-        if (it == kViewNumbers.end()) {
+        const auto known = std::find_if(std::begin(kStandardViews), std::end(kStandardViews),
+                                        [&item](const StandardView& v) { return item == v.name; });
+        if (known == std::end(kStandardViews)) {
             std::fprintf(stderr,
                          "velmar draw: unknown view '%s' (front, rear, top, bottom, left, right, iso)\n",
                          item.c_str());
             return 2;
         }
-        numbers.push_back(it->second);
-        viewNames.push_back(item);
+        if (std::find(asked.begin(), asked.end(), known) != asked.end()) {
+            std::fprintf(stderr, "velmar draw: the %s view is asked for twice\n", item.c_str());
+            return 2;
+        }
+        asked.push_back(known);
     }
-    if (numbers.empty()) {
+    if (asked.empty()) {
         std::fprintf(stderr, "velmar draw: --views names no view\n");
+        return 2;
+    }
+    double givenScale = 0;
+    if (!scaleText.empty() && !ParseScale(scaleText, givenScale)) {
+        std::fprintf(stderr, "velmar draw: --scale %s: give a standard scale such as 1:2, 1:1 or 2:1 (%s)\n",
+                     scaleText.c_str(), ScaleList().c_str());
         return 2;
     }
 
@@ -224,31 +328,35 @@ int RunDraw(int argc, char** argv) {
     // Hidden-line removal is the long work: the bar moves view by view and names the view at work.
     // A cancel is taken between views; within one, Ctrl-C stops the run a second later.
     TerminalProgress progress;
-    progress.Start(int(numbers.size()), 1, "hidden lines");
+    progress.Start(int(asked.size()), 1, "hidden lines");
     std::vector<View> views;
-    for (std::size_t k = 0; k < numbers.size(); ++k) {
-        const int n = numbers[k];
-        const std::string stage = "hidden lines: " + viewNames[k] + " view, " +
+    for (const StandardView* standard : asked) {
+        const std::string stage = std::string("hidden lines: ") + standard->name + " view, " +
                                   std::to_string(model.lumps.count) +
                                   (model.lumps.count == 1 ? " body" : " bodies");
         progress.Retitle(stage.c_str());
         MbPlacement3D placement;
-        MakeStandartOrts(n, placement);
+        MakeStandartOrts(standard->number, placement);
         MbMatrix3D matrix;
         placement.GetMatrixFrom(matrix);
-        View v{n,
+        View v{standard,
                std::unique_ptr<MdVestigeTable>(
                    server->CreateProjection(doc.get(), matrix, 0, nullptr, SArray<unsigned int>(0, 1), true)),
                MbRect()};
         if (!v.table) {
             std::fprintf(stderr, "velmar draw: %s: the %s view could not be made\n", in.c_str(),
-                         viewNames[k].c_str());
+                         standard->name);
             server->Release();
             return exitFailed;
         }
-        for (uint32_t i = 0; i < v.table->count; ++i)
-            if (const auto* c = dynamic_cast<const MdCurveVestige*>((*v.table)[i]); c && c->curve)
-                Extend(v.box, *c->curve);
+        // The view's extent is that of the pieces drawn, visible and hidden.
+        for (uint32_t i = 0; i < v.table->count; ++i) {
+            const auto* c = dynamic_cast<const MdCurveVestige*>((*v.table)[i]);
+            if (!c || c->LineKind() == mlk_Seam) continue;
+            for (const auto* list : {c->first, c->second})
+                if (list)
+                    for (uint32_t k = 0; k < list->count; ++k) Extend(v.box, *(*list)[k]);
+        }
         views.push_back(std::move(v));
         if (!progress.Step(1)) break;
     }
@@ -266,14 +374,21 @@ int RunDraw(int argc, char** argv) {
     drawing.AddSheet(width, height, format);
     // The field inside the frame, above the title block.
     const MbRect field(25, 65, width - 10, height - 10);
-    const double cellWidth = field.GetWidth() / 3 - 10, cellHeight = field.GetHeight() / 2 - 15;
-    const double scale = ChooseScale(views, cellWidth, cellHeight);
+    const SheetLayout layout(views, field);
+    const double scale = givenScale > 0 ? givenScale : layout.LargestScale();
+    if (!layout.Fits(scale))
+        std::fprintf(
+            stderr, "velmar draw: warning: at %s the views do not fit the %s sheet%s\n",
+            ScaleText(scale).c_str(), format.c_str(),
+            layout.Fits(layout.LargestScale())
+                ? (" (the largest scale that fits is " + ScaleText(layout.LargestScale()) + ")").c_str()
+                : "");
     for (const View& v : views) {
-        const auto [column, row] = kCells.at(v.number);
-        const MbCartPoint centre(field.x1 + (column + 0.5) * field.GetWidth() / 3,
-                                 field.y2 - (row + 0.5) * field.GetHeight() / 2);
+        const MbCartPoint centre = layout.Centre(*v.standard, scale);
         const MbCartPoint middle((v.box.x1 + v.box.x2) / 2, (v.box.y1 + v.box.y2) / 2);
-        const MbVector shift(centre.x - middle.x * scale, centre.y - middle.y * scale);
+        const MbVector shift = v.box.IsEmpty()
+                                   ? MbVector(centre.x, centre.y)
+                                   : MbVector(centre.x - middle.x * scale, centre.y - middle.y * scale);
         for (uint32_t i = 0; i < v.table->count; ++i) {
             const auto* c = dynamic_cast<const MdCurveVestige*>((*v.table)[i]);
             if (!c || c->LineKind() == mlk_Seam) continue;
@@ -286,16 +401,16 @@ int RunDraw(int argc, char** argv) {
         GrObject caption;
         caption.kind = GrObject::Text;
         caption.pen = kTextPen;
-        caption.height = 5;
-        caption.text = GetStandartViewProjectionName(v.number) + 1;
-        caption.p1 = MbCartPoint(centre.x - cellWidth / 2, centre.y + cellHeight / 2 + 4);
+        caption.height = kLabelHeight;
+        caption.text = v.standard->label;
+        caption.p1 = layout.LabelCorner(v, scale);
         drawing.objects.push_back(caption);
     }
     GrObject title;
     title.kind = GrObject::Text;
     title.pen = kTextPen;
     title.height = 7;
-    title.text = name + "   М " + ScaleText(scale);
+    title.text = name + "   Scale " + ScaleText(scale);
     title.p1 = MbCartPoint(width - 180, 30);
     drawing.objects.push_back(title);
 

@@ -6,16 +6,19 @@
 
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace {
 
-// English for the numbers of libsolidport's string table that reach a log or a message box;
-// each has the Russian text's conversions in the same order.
-const struct {
+struct Message {
     unsigned id;
     const char* english;
-} messages[] = {
+};
+
+// English for the numbers of libsolidport's string table that reach a log, a stage of the
+// progress or a message box; each has the Russian text's conversions in the same order.
+const Message exchangeMessages[] = {
     {1111, "reading IGES (igs)"},
     {1113, "two different objects have the same address"},
     {1301, "error writing the file"},
@@ -60,6 +63,36 @@ const struct {
     {1620, "object (%d) left out: a value of the wrong type"},
     {1621, "link (%d) left out: a cycle in the assembly structure"},
     {1622, "a syntax fault at line %d"},
+};
+
+// The table database's message boxes.
+const Message tableMessages[] = {
+    {113, "a query for this relation has already been made"},
+    {114, "the query does not match the types of the relation"},
+    {115, "the relation to the database is not set up right"},
+    {116, "no data found"},
+    {117, "the query is still running..."},
+    {118, "out of memory"},
+    {120, "the database file %s was not found"},
+    {121, "done; the statement gives no values"},
+    {122, "not connected to the database"},
+    {123, "no selection from the database has been set up"},
+    {125, "the condition is not right"},
+    {126, "a wrong value in a line of the database"},
+    {127, "already connected to the database"},
+    {128, "the ODBC libraries were not found"},
+    {130, "the query to the database is not right"},
+    {131, "the file %s was not found"},
+};
+
+// The modules whose texts the host knows, by the names of their string tables.
+const struct {
+    const char* module;
+    const Message* begin;
+    const Message* end;
+} modules[] = {
+    {"solidport", std::begin(exchangeMessages), std::end(exchangeMessages)},
+    {"LibODBCDLL", std::begin(tableMessages), std::end(tableMessages)},
 };
 
 // Lines the module formats from texts of its code rather than its string table, given in UTF-8.
@@ -117,12 +150,13 @@ std::string Fill(const char* english, const std::vector<std::string>& values) {
 } // namespace
 
 std::string EnglishMessage(const std::string& cp1251Line) {
-    const HINSTANCE__* module = FindResourceModule("solidport");
-    if (!module) return {};
-    for (const auto& message : messages) {
-        const char* russian = FindResourceText(module, message.id);
-        std::vector<std::string> values;
-        if (russian && Match(russian, cp1251Line.c_str(), values)) return Fill(message.english, values);
+    for (const auto& known : modules) {
+        const HINSTANCE__* module = FindResourceModule(known.module);
+        for (const Message* message = known.begin; module && message != known.end; ++message) {
+            const char* russian = FindResourceText(module, message->id);
+            std::vector<std::string> values;
+            if (russian && Match(russian, cp1251Line.c_str(), values)) return Fill(message->english, values);
+        }
     }
     const std::string utf8 = velmar::platform::Cp1251ToUtf8(cp1251Line);
     for (const auto& message : codeMessages) {
@@ -149,7 +183,8 @@ EnglishMessageBoxes::EnglishMessageBoxes(const char* command) {
     SetMessageBoxEcho(false);
     SetMessageBoxAnswerer([](const MessageBoxRecord& box) {
         const std::string english = EnglishMessage(box.text);
-        const std::string original = Cp1251ToUtf8(box.caption) + ": " + Cp1251ToUtf8(box.text);
+        const std::string caption = Cp1251ToUtf8(box.caption);
+        const std::string original = (caption.empty() ? "" : caption + ": ") + Cp1251ToUtf8(box.text);
         if (english.empty())
             std::fprintf(stderr, "velmar %s: %s\n", commandName.c_str(), original.c_str());
         else

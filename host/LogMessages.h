@@ -1,9 +1,9 @@
 #pragma once
 
-// The model exchange module's log lines, progress stages and message boxes in English for the
-// terminal. The
-// module writes its own texts (code page 1251) from its string table; the host knows their
-// numbers, finds which text a line was formatted from and says the same in English.
+// The modules' log lines, progress stages and message boxes in English for the terminal (those of
+// the model exchange and the table database). A module writes its own texts (code page 1251) from
+// its string table; the host knows their numbers, finds which text a line was formatted from and
+// says the same in English.
 
 #include <string>
 
@@ -15,7 +15,7 @@ std::string EnglishMessage(const std::string& cp1251Line);
 // in UTF-8.
 std::string TerminalText(const std::string& cp1251Text);
 
-// Shows the module's message boxes on standard error as "velmar COMMAND: English (original)"
+// Shows the modules' message boxes on standard error as "velmar COMMAND: English (original)"
 // rather than as the platform's plain echo, for the life of the object.
 class EnglishMessageBoxes {
 public:

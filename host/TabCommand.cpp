@@ -1,6 +1,7 @@
 #include "host/TabCommand.h"
 
 #include "host/CommandLine.h"
+#include "host/LogMessages.h"
 #include "host/ModuleLoader.h"
 #include "hostapi/platform/MessageBox.h"
 #include "tabquery/tabquery.h"
@@ -117,6 +118,8 @@ int RunTab(int argc, char** argv) {
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
     if (!CheckInput("tab", file)) return 1;
+    // The library tells its faults in message boxes of its own texts.
+    EnglishMessageBoxes boxes("tab");
     Api api;
     if (!Load(api)) return 1;
     const int db = api.CREATEDB("TXT_DB");

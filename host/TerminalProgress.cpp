@@ -44,8 +44,8 @@ void InstallInterrupt() {
 }
 
 TerminalProgress::TerminalProgress(std::string untitled)
-    : shown_(isatty(STDERR_FILENO) != 0), range_(0), done_(0), drawnPercent_(-1), untitled_(std::move(untitled)),
-      previousHandler_(nullptr) {
+    : shown_(isatty(STDERR_FILENO) != 0), range_(0), done_(0), drawnPercent_(-1),
+      untitled_(std::move(untitled)), previousHandler_(nullptr) {
     previousHandler_ = std::signal(SIGINT, OnInterrupt);
     // Inside a run that keeps Ctrl-C, a cancel asked before this stage still holds.
     if (previousHandler_ != OnInterrupt) interrupted = 0;

@@ -1,5 +1,6 @@
 // velmar draw end to end: a model written by Open CASCADE, drawn into a picture, looked at where
 // the sheet's layout puts the view.
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <STEPControl_Writer.hxx>
@@ -67,25 +68,35 @@ protected:
     std::filesystem::path dir;
 };
 
-// The top view sits in the middle of the lower row of the A3 sheet's field (25..410 x 65..287 mm):
-// its centre at (217.5, 120.5) mm from the sheet's lower left corner; 5:1 is the largest standard
-// scale at which a 10 mm circle fits the cell.
+// How views are laid out on the A3 sheet's field (x 25..410, y 65..287 mm from the lower left
+// corner): each used column is as wide as its widest view and each used row as high as its highest
+// view, at the largest standard scale at which the columns, the rows with an 8 mm band above each
+// for its labels, and 10 mm gaps between and around them fit; the room left over is shared out
+// evenly between the gaps.
+
+// A single top view of a cylinder of radius 5 takes the whole field: 10:1 (20:1 would need
+// 200 + 8 + 20 mm of height), its centre at x 25 + (385 - 100) / 2 = 167.5 + 50 = 217.5 and
+// y 287 - (10 + 94 / 2 + 8) - 50 = 172.
 TEST_F(DrawCommand, TopViewOfACylinderIsACircleWhereTheSheetPutsIt) {
     const double dpi = 100, mm = dpi / 25.4;
     const std::string said =
         RunCommand(std::string(VELMAR_BINARY) + " draw " + File("cylinder.stp") + " " + File("top.png") + " --views top --dpi 100");
     ASSERT_EQ(said.find("FAILED"), std::string::npos) << said;
-    EXPECT_NE(said.find("1 view at scale 5:1 on A3"), std::string::npos) << said;
+    EXPECT_NE(said.find("1 view at scale 10:1 on A3"), std::string::npos) << said;
     Picture png(File("top.png"));
     ASSERT_TRUE(png.Ok());
     EXPECT_EQ(png.Width(), int(std::lround(420 * mm)));
-    const double cx = 217.5 * mm, cy = (297 - 120.5) * mm, r = 25 * mm;
+    const double cx = 217.5 * mm, cy = (297 - 172) * mm, r = 50 * mm;
     for (double a = 0; a < 6.28; a += 0.5)
         EXPECT_TRUE(png.DarkNear(cx + r * std::cos(a), cy + r * std::sin(a), 2)) << "angle " << a;
-    EXPECT_FALSE(png.DarkNear(cx, cy, 20));
+    EXPECT_FALSE(png.DarkNear(cx, cy, 40));
     EXPECT_FALSE(png.DarkNear(cx + 1.25 * r, cy, 5));
 }
 
+// The default views of the cylinder (radius 5, height 12): front and left 10 x 12, top 10 x 10 and
+// the isometric view 10 x (10 / sqrt 3 + 24 / sqrt 6) = 15.57. Two columns of 10 and rows of 12
+// and 15.57 fit at 5:1; the front view's centre is at x 25 + 95 + 25 = 145 (gaps of 10 + 255 / 3)
+// and y 287 - (22.71 + 8) - 30 = 226.29 (gaps of 10 + 38.14 / 3).
 TEST_F(DrawCommand, PdfOfTheStandardViewsOpensAndShowsTheFrontView) {
     const std::string said = RunCommand(std::string(VELMAR_BINARY) + " draw " + File("cylinder.stp") + " " + File("views.pdf"));
     ASSERT_EQ(said.find("FAILED"), std::string::npos) << said;
@@ -93,36 +104,40 @@ TEST_F(DrawCommand, PdfOfTheStandardViewsOpensAndShowsTheFrontView) {
     char head[5] = {};
     pdf.read(head, 4);
     EXPECT_STREQ(head, "%PDF");
-    // Another reader draws the page: the front view (upper row, middle) is the 10 x 12 rectangle at
-    // the scale of the four views, 5:1 (the isometric view fits its cell at it too).
+    // Another reader draws the page: the front view is the 10 x 12 rectangle at 5:1.
     ASSERT_EQ(RunCommand("pdftoppm -png -r 100 -singlefile " + File("views.pdf") + " " + File("page")).find("FAILED"),
               std::string::npos);
     Picture png(File("page.png"));
     ASSERT_TRUE(png.Ok());
-    const double mm = 100 / 25.4, cx = 217.5 * mm, cy = (297 - 231.5) * mm;
+    const double gapY = 10 + (222 - (10 + 60 + 18 + 5 * (10 / std::sqrt(3.0) + 24 / std::sqrt(6.0)) + 18)) / 3;
+    const double mm = 100 / 25.4, cx = 145 * mm, cy = (297 - (287 - gapY - 8 - 30)) * mm;
     ASSERT_NE(said.find("4 views at scale 5:1"), std::string::npos) << said;
     for (const auto& [x, y] : {std::pair{-25.0, 0.0}, std::pair{25.0, 0.0}, std::pair{0.0, -30.0}, std::pair{0.0, 30.0}})
         EXPECT_TRUE(png.DarkNear(cx + x * mm, cy + y * mm, 2)) << x << " " << y;
     EXPECT_FALSE(png.DarkNear(cx, cy, 10));
 }
 
-// A sphere of radius 9 drawn in the four standard views at 5:1: in the field of the A3 sheet every
-// dark dot lies on one of the four outlines (circles of radius 45 mm about the cells' centres) or
-// on a view's label; no line runs from a label to the next view. On the PNG and on the PDF as
-// another reader draws it.
+// A sphere of radius 9 drawn in the four standard views: columns and rows of 18 fit at 4:1, the
+// circles of radius 36 mm about x 25 + 80.33 + 36 = 141.33 and 293.67 (gaps of 10 + 211 / 3) and
+// y 287 - 28.67 - 36 = 222.33 and 121.67 (gaps of 10 + 32 / 3, each row below an 8 mm band). In the
+// field every dark dot lies on one of the four outlines or on a view's label in the band above it;
+// no line runs from a label to the next view. On the PNG and on the PDF as another reader draws it.
 TEST_F(DrawCommand, SphereViewsDrawNothingButTheirOutlinesAndLabels) {
     STEPControl_Writer writer;
     writer.Transfer(BRepPrimAPI_MakeSphere(9).Shape(), STEPControl_AsIs);
     ASSERT_EQ(writer.Write(File("sphere.stp").c_str()), IFSelect_RetDone);
     const double dpi = 50, mm = dpi / 25.4;
-    // Cells of the front, top, left and isometric views: centres in mm from the lower left corner.
-    const double centres[4][2] = {{217.5, 231.5}, {217.5, 120.5}, {345.8333, 231.5}, {345.8333, 120.5}};
+    // Centres of the front, top, left and isometric views in mm from the lower left corner.
+    const double gapX = 10 + 211 / 3.0, gapY = 10 + 32 / 3.0;
+    const double left = 25 + gapX + 36, right = left + 72 + gapX, upper = 287 - gapY - 8 - 36,
+                 lower = upper - 72 - gapY - 8;
+    const double centres[4][2] = {{left, upper}, {left, lower}, {right, upper}, {right, lower}};
     const auto allowed = [&](double x, double y) {
         for (const auto& c : centres) {
-            if (std::fabs(std::hypot(x - c[0], y - c[1]) - 45) < 1.5) return true;
-            // The label at the cell's upper left corner.
-            const double lx = c[0] - 59.17, ly = c[1] + 52;
-            if (x > lx - 1 && x < lx + 40 && y > ly - 4 && y < ly + 8) return true;
+            if (std::fabs(std::hypot(x - c[0], y - c[1]) - 36) < 1.5) return true;
+            // The label in the band above the view, from its left edge.
+            const double lx = c[0] - 36, ly = c[1] + 36;
+            if (x > lx - 1 && x < lx + 40 && y > ly && y < ly + 9) return true;
         }
         return false;
     };
@@ -131,7 +146,7 @@ TEST_F(DrawCommand, SphereViewsDrawNothingButTheirOutlinesAndLabels) {
         const std::string said = RunCommand(std::string(VELMAR_BINARY) + " draw " + File("sphere.stp") + " " +
                                             File(out) + " --dpi 50");
         ASSERT_EQ(said.find("FAILED"), std::string::npos) << said;
-        ASSERT_NE(said.find("4 views at scale 5:1 on A3"), std::string::npos) << said;
+        ASSERT_NE(said.find("4 views at scale 4:1 on A3"), std::string::npos) << said;
         std::string png = File(out);
         if (png.substr(png.size() - 4) == ".pdf") {
             ASSERT_EQ(
@@ -156,8 +171,8 @@ TEST_F(DrawCommand, SphereViewsDrawNothingButTheirOutlinesAndLabels) {
     }
 }
 
-// A sample assembly from another system: every view of the four shows something, and the PDF
-// opens in another reader.
+// A sample assembly from another system: every view of the four shows something, one in each
+// quarter of the field, and the PDF opens in another reader.
 TEST_F(DrawCommand, SampleStepAssemblyGivesAPageOfFourViews) {
     const std::string sample = std::string(VELMAR_SAMPLES_DIR) + "/step/trj6_as1-pe-203.stp";
     if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample files";
@@ -168,11 +183,82 @@ TEST_F(DrawCommand, SampleStepAssemblyGivesAPageOfFourViews) {
     Picture png(File("as1.png"));
     ASSERT_TRUE(png.Ok());
     const double mm = 50 / 25.4;
-    for (const auto& [x, y] : {std::pair{217.5, 231.5}, std::pair{217.5, 120.5}, std::pair{345.8, 231.5}, std::pair{345.8, 120.5}}) {
-        bool drawn = false;
-        for (double dx = -50; dx <= 50 && !drawn; dx += 2)
-            for (double dy = -45; dy <= 45 && !drawn; dy += 2) drawn = png.DarkNear((x + dx) * mm, (297 - y - dy) * mm, 0);
-        EXPECT_TRUE(drawn) << "view at " << x << ", " << y;
+    for (const auto& [x, y] : {std::pair{25.0, 176.0}, std::pair{25.0, 65.0}, std::pair{217.5, 176.0}, std::pair{217.5, 65.0}}) {
+        int dark = 0;
+        for (double dx = 0; dx < 192.5; dx += 1)
+            for (double dy = 0; dy < 111; dy += 1) dark += png.DarkNear((x + dx) * mm, (297 - y - dy) * mm, 0);
+        // More than the label alone.
+        EXPECT_GT(dark, 100) << "quarter at " << x << ", " << y;
+    }
+}
+
+// Views asked for together keep their places in first-angle projection, each in a cell of its own:
+// a box 40 x 20 x 10 seen from the front (40 x 10), from below (40 x 20, above the front view), from
+// the rear (40 x 10, at the front view's height, two columns on) and in isometry (42.43 x 32.66,
+// below and between them). Columns of 40, 42.43 and 40 and rows of 20, 10 and 32.66 fit at 2.5:1.
+TEST_F(DrawCommand, EveryViewAskedForTakesItsOwnPlace) {
+    STEPControl_Writer writer;
+    writer.Transfer(BRepPrimAPI_MakeBox(40, 20, 10).Shape(), STEPControl_AsIs);
+    ASSERT_EQ(writer.Write(File("box.stp").c_str()), IFSelect_RetDone);
+    const std::string said = RunCommand(std::string(VELMAR_BINARY) + " draw --views front,bottom,rear,iso " +
+                                        File("box.stp") + " " + File("box.png") + " --dpi 100");
+    ASSERT_EQ(said.find("FAILED"), std::string::npos) << said;
+    ASSERT_NE(said.find("4 views at scale 2.5:1 on A3"), std::string::npos) << said;
+    Picture png(File("box.png"));
+    ASSERT_TRUE(png.Ok());
+    const double s = 2.5, isoWidth = 60 / std::sqrt(2.0), isoHeight = 80 / std::sqrt(6.0);
+    const double gapX = 10 + (385 - (40 + 40 + isoWidth) * s - 40) / 4;
+    const double gapY = 10 + (222 - (20 + 10 + isoHeight) * s - 3 * 8 - 40) / 4;
+    const double x1 = 25 + gapX + 20 * s, x2 = x1 + 20 * s + gapX + isoWidth / 2 * s,
+                 x3 = x2 + isoWidth / 2 * s + gapX + 20 * s;
+    const double y0 = 287 - gapY - 8 - 10 * s, y1 = y0 - 10 * s - gapY - 8 - 5 * s,
+                 y2 = y1 - 5 * s - gapY - 8 - isoHeight / 2 * s;
+    const double mm = 100 / 25.4;
+    const auto dark = [&](double x, double y) { return png.DarkNear(x * mm, (297 - y) * mm, 2); };
+    // The outlines of the three rectangles: the middle of each edge dark, the middle inside light.
+    const struct {
+        const char* view;
+        double x, y, w, h;
+    } rectangles[] = {{"front", x1, y1, 40, 10}, {"bottom", x1, y0, 40, 20}, {"rear", x3, y1, 40, 10}};
+    for (const auto& r : rectangles) {
+        SCOPED_TRACE(r.view);
+        const double w = r.w * s / 2, h = r.h * s / 2;
+        for (const auto& [dx, dy] : {std::pair{-w, 0.0}, std::pair{w, 0.0}, std::pair{0.0, -h}, std::pair{0.0, h}})
+            EXPECT_TRUE(dark(r.x + dx, r.y + dy)) << dx << " " << dy;
+        EXPECT_FALSE(png.DarkNear(r.x * mm, (297 - r.y) * mm, int(std::min(w, h) * mm / 2)));
+        // Its label in the band above it, clear of the view.
+        bool label = false;
+        for (double x = r.x - w; x < r.x - w + 20 && !label; x += 0.5) label = dark(x, r.y + h + 5);
+        EXPECT_TRUE(label);
+    }
+    // The isometric view's corners nearest and farthest from the viewer at the top and the bottom.
+    EXPECT_TRUE(dark(x2 - isoWidth / 2 * s + 20 / std::sqrt(2.0) * s, y2 + isoHeight / 2 * s));
+    EXPECT_TRUE(dark(x2 - isoWidth / 2 * s + 40 / std::sqrt(2.0) * s, y2 - isoHeight / 2 * s));
+    // Nothing between the front and the rear view, where the left view would stand.
+    EXPECT_FALSE(png.DarkNear(x2 * mm, (297 - y1) * mm, int(10 * mm)));
+}
+
+// A standard scale can be asked for; one at which the views do not fit is drawn all the same with
+// a warning, and a scale that is not standard, or a view asked for twice, is refused.
+TEST_F(DrawCommand, AScaleAskedForIsTakenWhenStandard) {
+    const std::string base = std::string(VELMAR_BINARY) + " draw " + File("cylinder.stp") + " " + File("top.png") + " --views ";
+    const struct {
+        const char* args;
+        const char* said;
+        bool failed;
+    } cases[] = {
+        {"top --scale 1:2", "1 view at scale 1:2 on A3", false},
+        {"top --scale 20:1",
+         "velmar draw: warning: at 20:1 the views do not fit the A3 sheet (the largest scale that fits is 10:1)",
+         false},
+        {"top --scale 1:3", "velmar draw: --scale 1:3: give a standard scale such as 1:2, 1:1 or 2:1", true},
+        {"top,front,top", "velmar draw: the top view is asked for twice", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string said = RunCommand(base + c.args);
+        EXPECT_EQ(said.rfind("FAILED", 0) == 0, c.failed) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
     }
 }
 

@@ -193,6 +193,24 @@ TEST_F(HostCommandLine, EvalHelpNamesTheFunctionsTheCalculatorTakes) {
     }
 }
 
+// The table database's faults reach the terminal as English sentences.
+TEST_F(HostCommandLine, TableFaultsAreToldInEnglish) {
+    Write(Path("parts.txt"), "1 bolt 10\n2 nut 5\n");
+    const struct {
+        const char* statement;
+        const char* said;
+    } cases[] = {
+        {"Select 2 where 2 = = nut", "velmar tab: the condition is not right ("},
+        {"Frob 2", "velmar tab: the relation to the database is not set up right ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const HostRun run = RunVelmar(std::string("tab parts.txt \"") + c.statement + "\"", dir_);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(run.FirstLine().rfind(c.said, 0), 0u) << run.output;
+    }
+}
+
 // A pipe given as a model or a document is refused rather than waited on.
 TEST_F(HostCommandLine, APipeIsRefusedRatherThanWaitedOn) {
     ASSERT_EQ(mkfifo(Path("pipe.igs").c_str(), 0600), 0);
