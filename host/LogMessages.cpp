@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -104,24 +105,42 @@ const struct {
      "the IGES file could not be read: status %d at record %d: %s"},
     // IGES export's stage of each body: its string table's start and the bodies' count.
     {u8"Деталь %d из %d", "body %d of %d"},
+    // The print preview's status line: the printer, then the page and the pages the documents need.
+    {u8"Устройство вывода: отсутствует  Размер страницы : %.1f x %.1f.  Требуется страниц : %d",
+     "printer: none; page %.1f x %.1f mm; pages needed: %d"},
+    {u8"Устройство вывода: %s на %s  Размер страницы : %.1f x %.1f.  Требуется страниц : %d",
+     "printer: %s on %s; page %.1f x %.1f mm; pages needed: %d"},
+    {u8"Устройство вывода: %s  Размер страницы : %.1f x %.1f.  Требуется страниц : %d",
+     "printer: %s; page %.1f x %.1f mm; pages needed: %d"},
 };
 
-bool IsConversion(char c) {
-    return c == 'd' || c == 'u' || c == 's';
+// The length of the printf conversion at p ("%d", "%ld", "%.1f", "%s"), its kind in kind; 0 where
+// none stands there.
+std::size_t Conversion(const char* p, char& kind) {
+    if (p[0] != '%') return 0;
+    std::size_t n = 1;
+    while (p[n] == '.' || p[n] == 'l' || std::isdigit(static_cast<unsigned char>(p[n]))) ++n;
+    if (!p[n] || !std::strchr("dusf", p[n])) return 0;
+    kind = p[n];
+    return n + 1;
 }
 
-// Matches text against a printf format of %d, %u and %s conversions, collecting the values.
+// Matches text against a printf format of %d, %u, %f and %s conversions, collecting the values.
 bool Match(const char* format, const char* text, std::vector<std::string>& values) {
     if (!*format) return !*text;
-    if (format[0] == '%' && IsConversion(format[1])) {
-        const char kind = format[1];
-        // A number takes its sign and digits; a text any run, the shortest that lets the rest match.
-        const char* digits = kind == 'd' && *text == '-' ? text + 1 : text;
+    char kind = 0;
+    if (const std::size_t length = Conversion(format, kind)) {
+        // A number takes its sign, digits and (%f) point; a text any run, the shortest that lets the
+        // rest match.
+        const auto inNumber = [kind](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) || (kind == 'f' && c == '.');
+        };
+        const char* digits = kind != 'u' && kind != 's' && *text == '-' ? text + 1 : text;
         for (const char* end = digits;; ++end) {
-            if (kind != 's' && end > digits && !std::isdigit(static_cast<unsigned char>(end[-1]))) break;
+            if (kind != 's' && end > digits && !inNumber(end[-1])) break;
             if (end > digits || kind == 's') {
                 values.emplace_back(text, end);
-                if (Match(format + 2, end, values)) return true;
+                if (Match(format + length, end, values)) return true;
                 values.pop_back();
             }
             if (!*end) break;
@@ -137,9 +156,10 @@ std::string Fill(const char* english, const std::vector<std::string>& values) {
     std::string out;
     std::size_t next = 0;
     for (const char* p = english; *p; ++p) {
-        if (p[0] == '%' && IsConversion(p[1])) {
+        char kind = 0;
+        if (const std::size_t length = Conversion(p, kind)) {
             if (next < values.size()) out += values[next++];
-            ++p;
+            p += length - 1;
         } else {
             out += *p;
         }

@@ -5,6 +5,7 @@
 #include "host/PreviewCommand.h"
 
 #include "host/CommandLine.h"
+#include "host/LogMessages.h"
 #include "host/SafeOutput.h"
 #include "host/TerminalProgress.h"
 #include "hostapi/docs/VelmarDocument.h"
@@ -273,7 +274,7 @@ int RunPreview(int argc, char** argv) {
         stopped = cancelled();
     }
     progress.Complete();
-    std::printf("%s\n", velmar::platform::Cp1251ToUtf8(ItApplication::MessageText()).c_str());
+    std::printf("%s\n", TerminalText(ItApplication::MessageText()).c_str());
     frame->HandleMessage(WM_CLOSE);
     velmar::owl::PumpMessages();
     GetApplicationObject()->SetMainWindow(nullptr);

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <regex>
 
 namespace {
 
@@ -44,6 +45,17 @@ const char* const commands[] = {"render DOC OUT.png", "layout DOC OUT.pdf", "pre
 std::string With(std::string command, const std::string& doc, const std::string& out) {
     command.replace(command.find("DOC"), 3, doc);
     return command.replace(command.find("OUT"), 3, out);
+}
+
+// The preview's status line reaches the terminal in English: the store's printer, its paper and
+// the pages the sheets need.
+TEST_F(HostDocumentOutputs, ThePreviewsStatusLineIsInEnglish) {
+    const HostRun run = RunVelmar("preview '" + plate + "' out.png", dir_);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.FirstLine().rfind("printer: Office on ", 0), 0u) << run.output;
+    EXPECT_TRUE(std::regex_match(
+        run.FirstLine(), std::regex("printer: Office on [^;]+; page 100.0 x 50.0 mm; pages needed: [0-9]+")))
+        << run.output;
 }
 
 TEST_F(HostDocumentOutputs, AnOutputThatCannotBeWrittenIsToldFirst) {
