@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -96,22 +97,42 @@ const struct {
     {"LibODBCDLL", std::begin(tableMessages), std::end(tableMessages)},
 };
 
-// Lines the module formats from texts of its code rather than its string table, given in UTF-8.
+// The IGES store's failure {status, record, text} as {reason, where}: what the status means and the
+// line (counted from 1) with its text, where there is one.
+void IgesFailure(std::vector<std::string>& values) {
+    static const std::pair<const char*, const char*> reasons[] = {
+        {"1", "it cannot be opened, or it is not IGES"},
+        {"16", "its lines are not laid out in IGES sections"},
+        {"262", "a text parameter is malformed"},
+        {"263", "an integer parameter is malformed"},
+        {"264", "a real parameter is malformed"},
+    };
+    if (values.size() != 3) return;
+    std::string reason = "its reading stopped";
+    for (const auto& [status, meaning] : reasons)
+        if (values[0] == status) reason = meaning;
+    const long record = std::strtol(values[1].c_str(), nullptr, 10);
+    values = {reason, record < 0 ? "" : " (line " + std::to_string(record + 1) + ": " + values[2] + ")"};
+}
+
+// Lines the module formats from texts of its code rather than its string table, given in UTF-8;
+// where given, refine turns the values matched into those of the English.
 const struct {
     const char* russian;
     const char* english;
+    void (*refine)(std::vector<std::string>& values);
 } codeMessages[] = {
-    {u8"Ошибка чтения файла IGES: состояние %d, запись %d: %s",
-     "the IGES file could not be read: status %d at record %d: %s"},
+    {u8"Ошибка чтения файла IGES: состояние %d, запись %d: %s", "the IGES file could not be read: %s%s",
+     IgesFailure},
     // IGES export's stage of each body: its string table's start and the bodies' count.
-    {u8"Деталь %d из %d", "body %d of %d"},
+    {u8"Деталь %d из %d", "body %d of %d", nullptr},
     // The print preview's status line: the printer, then the page and the pages the documents need.
     {u8"Устройство вывода: отсутствует  Размер страницы : %.1f x %.1f.  Требуется страниц : %d",
-     "printer: none; page %.1f x %.1f mm; pages needed: %d"},
+     "printer: none; page %.1f x %.1f mm; pages needed: %d", nullptr},
     {u8"Устройство вывода: %s на %s  Размер страницы : %.1f x %.1f.  Требуется страниц : %d",
-     "printer: %s on %s; page %.1f x %.1f mm; pages needed: %d"},
+     "printer: %s on %s; page %.1f x %.1f mm; pages needed: %d", nullptr},
     {u8"Устройство вывода: %s  Размер страницы : %.1f x %.1f.  Требуется страниц : %d",
-     "printer: %s; page %.1f x %.1f mm; pages needed: %d"},
+     "printer: %s; page %.1f x %.1f mm; pages needed: %d", nullptr},
 };
 
 // The length of the printf conversion at p ("%d", "%ld", "%.1f", "%s"), its kind in kind; 0 where
@@ -181,7 +202,9 @@ std::string EnglishMessage(const std::string& cp1251Line) {
     const std::string utf8 = velmar::platform::Cp1251ToUtf8(cp1251Line);
     for (const auto& message : codeMessages) {
         std::vector<std::string> values;
-        if (Match(message.russian, utf8.c_str(), values)) return Fill(message.english, values);
+        if (!Match(message.russian, utf8.c_str(), values)) continue;
+        if (message.refine) message.refine(values);
+        return Fill(message.english, values);
     }
     return {};
 }

@@ -139,9 +139,11 @@ TEST_F(HostModelFiles, ARefusedFileIsToldWhy) {
          "velmar info: header.stp: the STEP reader failed and made no solid: the file does not start with an "
          "exchange file header (ISO-10303-21; HEADER; ... DATA;)"},
         {"sat.igs", sat,
-         "velmar info: sat.igs: log: the IGES file could not be read: status 16 at record 0: 700 0 1 0"},
+         "velmar info: sat.igs: log: the IGES file could not be read: its lines are not laid out in IGES "
+         "sections (line 1: 700 0 1 0)"},
         {"empty.igs", "",
-         "velmar info: empty.igs: log: the IGES file could not be read: status 16 at record -1: "},
+         "velmar info: empty.igs: log: the IGES file could not be read: its lines are not laid out in IGES "
+         "sections"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -162,7 +164,8 @@ TEST_F(HostModelFiles, FileTextShowsNoControlCharactersOnATerminal) {
         std::string said;
     } cases[] = {
         {"info --log - escape.igs",
-         "velmar info: escape.igs: log: the IGES file could not be read: status 16 at record 0: "},
+         "velmar info: escape.igs: log: the IGES file could not be read: its lines are not laid out in IGES "
+         "sections (line 1: "},
         {"info --records escape.igs", "reading stopped with status 16 at record 0: "},
     };
     for (const auto& c : cases) {
