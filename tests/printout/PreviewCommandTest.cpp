@@ -1,6 +1,5 @@
 // velmar preview end to end: the status line it prints against sheet counts worked out by hand,
 // and its picture read back by cairo's PNG reader.
-#include "hostapi/platform/Text.h"
 #include "hostapi/win/GdiFixture.h"
 
 #include <gtest/gtest.h>
@@ -47,27 +46,26 @@ TEST_F(PreviewCommandTest, SheetsNeededFollowThePageAndTheActions) {
         std::string args;
         const char* status;
     } cases[] = {
-        {"", "Размер страницы : 50.0 x 50.0.  Требуется страниц : 1"},
-        {up8 + " --do enter", "Требуется страниц : 2"},              // top at 60
-        {up8 + right8 + " --do enter", "Требуется страниц : 4"},     // 60 x 60
-        {up8 + right8 + " --do esc", "Требуется страниц : 1"},       // thrown away
+        {"", "page 50.0 x 50.0 mm; pages needed: 1"},
+        {up8 + " --do enter", "pages needed: 2"},              // top at 60
+        {up8 + right8 + " --do enter", "pages needed: 4"},     // 60 x 60
+        {up8 + right8 + " --do esc", "pages needed: 1"},       // thrown away
     };
     for (const auto& c : cases) {
         const std::string out = (home / "p.png").string();
         const std::string shown = Preview(bolt + " " + out + " --page 50x50" + c.args);
-        // The terminal gets UTF-8; the literals here are the system's CP1251.
-        using velmar::platform::Cp1251ToUtf8;
-        EXPECT_NE(shown.find(Cp1251ToUtf8("Устройство вывода: отсутствует")), std::string::npos) << c.args;
-        EXPECT_NE(shown.find(Cp1251ToUtf8(c.status)), std::string::npos) << c.args;
+        // The terminal is shown the status line in English.
+        EXPECT_NE(shown.find("printer: none; "), std::string::npos) << c.args;
+        EXPECT_NE(shown.find(c.status), std::string::npos) << c.args;
     }
     // Two bolts side by side, 5 mm apart: 0-20 and 25-45 fit one page; tab and eight steps right
     // put the second at 65, its right edge at 85: two pages across.
     const std::string out = (home / "p.png").string();
     EXPECT_NE(Preview(bolt + " " + bolt + " " + out + " --page 50x50")
-                  .find(velmar::platform::Cp1251ToUtf8("Требуется страниц : 1")),
+                  .find("pages needed: 1"),
               std::string::npos);
     EXPECT_NE(Preview(bolt + " " + bolt + " " + out + " --page 50x50 --do tab" + right8 + " --do enter")
-                  .find(velmar::platform::Cp1251ToUtf8("Требуется страниц : 2")),
+                  .find("pages needed: 2"),
               std::string::npos);
 }
 
@@ -186,7 +184,7 @@ TEST_F(PreviewCommandTest, TwoDrawingsStandSideBySideWithTheirFrames) {
     const std::string out = (home / "p.png").string();
     const std::string shown =
         Preview("--do right --do esc " + a4 + " " + a5 + " " + out + " --window 800x600");
-    EXPECT_NE(shown.find(velmar::platform::Cp1251ToUtf8("Требуется страниц : 2")), std::string::npos)
+    EXPECT_NE(shown.find("pages needed: 2"), std::string::npos)
         << shown;
     Png png(out);
     ASSERT_TRUE(png.Ok());
