@@ -28,11 +28,11 @@ const Command commands[] = {
     {"demo", "demo [DIR]", "write the built-in model to every format, read it back, print a table", exchange,
      "RunDemo"},
     {"convert", "convert [OPTIONS] IN OUT",
-     "convert a model by the files' extensions (IN may be --demo; --text, --brep, --subfigures)", exchange,
-     "RunConvert"},
+     "convert a model by the files' extensions (IN may be --demo; --text, --brep, --subfigures, --unit)",
+     exchange, "RunConvert"},
     {"info", "info IN [--records]",
-     "faces, edges, validity and volume of each solid (IN may be --demo); --records: a transmit file's "
-     "header and node counts, an IGES file's Global section and entities read and refused per type",
+     "a model's format, writer, unit and box, and the faces, edges, validity and volume of each solid "
+     "(IN may be --demo); --records: the file's header and its records per type",
      exchange, "RunInfo"},
     {"eval", "eval EXPR [X]", "evaluate an expression with libevalline", tools, "RunEval"},
     {"draw", "draw MODEL OUT [OPTIONS]",
