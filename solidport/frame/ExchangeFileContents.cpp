@@ -1,6 +1,6 @@
 #include "solidport/frame/ExchangeFileContents.h"
 
-#include "hostapi/kernel/MbLump.h"
+#include "solidport/frame/FileLook.h"
 #include "solidport/sat/ACISConverter.h"
 #include "solidport/step_file/STEPConverter.h"
 
@@ -86,24 +86,13 @@ void Deliver(const Kind (&kinds)[n], const Counts& counts, void (*kind)(const Ex
 }
 
 bool CountStep(const char* path, Counts& counts) {
-    SArray<MbLump> lumps(0, 1);
-    FileStream data, log;
-    // A count leaves no conversion log beside the file.
-    log.setstate(std::ios::failbit);
-    data.open(path, std::ios::in | std::ios::binary);
-    if (!data.is_open()) return false;
-    STEPConverter converter(lumps, data, log, nullptr);
-    return converter.ReadHeader() && converter.CountInstances(counts);
+    FileLook<STEPConverter> look(path);
+    return look.IsOpen() && look.converter.ReadHeader() && look.converter.CountInstances(counts);
 }
 
 bool CountSat(const char* path, Counts& counts) {
-    SArray<MbLump> lumps(0, 1);
-    FileStream data, log;
-    log.setstate(std::ios::failbit);
-    data.open(path, std::ios::in | std::ios::binary);
-    if (!data.is_open()) return false;
-    ACISConverter converter(lumps, data, log, nullptr, nullptr);
-    return converter.ReadHeader() && converter.CountRecords(counts);
+    FileLook<ACISConverter> look(path, nullptr);
+    return look.IsOpen() && look.converter.ReadHeader() && look.converter.CountRecords(counts);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "solidport/frame/ExchangeFileFacts.h"
 
 #include "hostapi/kernel/Math3D.h"
-#include "hostapi/kernel/MbLump.h"
+#include "solidport/frame/FileLook.h"
 #include "solidport/iges_read/IGESConverter.h"
 #include "solidport/iges_read/StoreIGES.h"
 #include "solidport/sat/ACISConverter.h"
@@ -46,12 +46,9 @@ bool LookAtIges(const char* path, ExchangeFileFacts& facts) {
 }
 
 bool LookAtSat(const char* path, ExchangeFileFacts& facts) {
-    SArray<MbLump> lumps(0, 1);
-    FileStream data, log;
-    log.setstate(std::ios::failbit);
-    data.open(path, std::ios::in | std::ios::binary);
-    if (!data.is_open()) return false;
-    ACISConverter converter(lumps, data, log, nullptr, nullptr);
+    FileLook<ACISConverter> look(path, nullptr);
+    if (!look.IsOpen()) return false;
+    ACISConverter& converter = look.converter;
     converter.ReadHeader();
     Copy(facts.system, sizeof facts.system, converter.productTexts[0]);
     // The reader asks the host for the scale of a file whose header gives none it can use.
@@ -63,12 +60,9 @@ bool LookAtSat(const char* path, ExchangeFileFacts& facts) {
 }
 
 bool LookAtStep(const char* path, ExchangeFileFacts& facts) {
-    SArray<MbLump> lumps(0, 1);
-    FileStream data, log;
-    log.setstate(std::ios::failbit);
-    data.open(path, std::ios::in | std::ios::binary);
-    if (!data.is_open()) return false;
-    STEPConverter converter(lumps, data, log, nullptr);
+    FileLook<STEPConverter> look(path);
+    if (!look.IsOpen()) return false;
+    STEPConverter& converter = look.converter;
     if (converter.ReadHeader()) {
         std::map<std::string, std::uint32_t> counts;
         converter.CountInstances(counts);
@@ -85,12 +79,9 @@ bool LookAtStep(const char* path, ExchangeFileFacts& facts) {
 }
 
 bool LookAtTransmit(const char* path, ExchangeFileFacts& facts) {
-    SArray<MbLump> lumps(0, 1);
-    FileStream data, log;
-    log.setstate(std::ios::failbit);
-    data.open(path, std::ios::in);
-    if (!data.is_open()) return false;
-    ParaSolidConverter converter(lumps, data, log, nullptr);
+    FileLook<ParaSolidConverter> look(path);
+    if (!look.IsOpen()) return false;
+    ParaSolidConverter& converter = look.converter;
     converter.ReadHeader();
     for (const std::string& line : converter.headerLines)
         if (line.rfind("APPL=", 0) == 0) {

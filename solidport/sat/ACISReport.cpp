@@ -1,20 +1,15 @@
 #include "solidport/sat/ACISReport.h"
 
-#include "hostapi/kernel/MbLump.h"
+#include "solidport/frame/FileLook.h"
 #include "solidport/frame/FileReport.h"
 #include "solidport/sat/ACISConverter.h"
 
 #include <map>
 
 bool DescribeSAT(const std::string& path, std::string& report) {
-    SArray<MbLump> lumps(0, 1);
-    FileStream data;
-    FileStream log;
-    ACISConverter converter(lumps, data, log, nullptr, nullptr);
-    // A look inside leaves no conversion log beside the file.
-    log.setstate(std::ios::failbit);
-    data.open(path.c_str(), std::ios::in | std::ios::binary);
-    if (!data.is_open()) {
+    FileLook<ACISConverter> look(path.c_str(), nullptr);
+    ACISConverter& converter = look.converter;
+    if (!look.IsOpen()) {
         AddReportLine(report, "cannot open %s", path.c_str());
         return false;
     }

@@ -1,6 +1,6 @@
 #include "solidport/step_file/STEPReport.h"
 
-#include "hostapi/kernel/MbLump.h"
+#include "solidport/frame/FileLook.h"
 #include "solidport/frame/FileReport.h"
 #include "solidport/step_file/STEPConverter.h"
 #include "solidport/step_file/STEPHeaderEntities.h"
@@ -16,14 +16,9 @@ const char* Shown(const StepText& text) {
 } // namespace
 
 bool DescribeSTEP(const std::string& path, std::string& report) {
-    SArray<MbLump> lumps(0, 1);
-    FileStream data;
-    FileStream log;
-    STEPConverter converter(lumps, data, log, nullptr);
-    // A look inside leaves no conversion log beside the file.
-    log.setstate(std::ios::failbit);
-    data.open(path.c_str(), std::ios::in | std::ios::binary);
-    if (!data.is_open()) {
+    FileLook<STEPConverter> look(path.c_str());
+    STEPConverter& converter = look.converter;
+    if (!look.IsOpen()) {
         AddReportLine(report, "cannot open %s", path.c_str());
         return false;
     }

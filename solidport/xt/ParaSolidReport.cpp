@@ -1,7 +1,7 @@
 #include "solidport/xt/ParaSolidReport.h"
 
-#include "hostapi/kernel/MbLump.h"
 #include "hostapi/platform/ExchangeSources.h"
+#include "solidport/frame/FileLook.h"
 #include "solidport/frame/FileReport.h"
 #include "solidport/xt/ParaSolidBase.h"
 #include "solidport/xt/ParaSolidHeader.h"
@@ -10,16 +10,11 @@
 #include <map>
 
 bool DescribeTransmitFile(const std::string& path, std::string& report) {
-    SArray<MbLump> lumps(0, 1);
     FileNameSource source(path);
-    FileStream data;
-    FileStream log;
-    ParaSolidConverter converter(lumps, data, log, nullptr);
+    FileLook<ParaSolidConverter> look(path.c_str());
+    ParaSolidConverter& converter = look.converter;
     converter.fileNameSource = &source;
-    // A look inside leaves no conversion log beside the file.
-    log.setstate(std::ios::failbit);
-    data.open(path.c_str(), std::ios::in);
-    if (!data.is_open()) {
+    if (!look.IsOpen()) {
         AddReportLine(report, "cannot open %s", path.c_str());
         return false;
     }
