@@ -200,6 +200,17 @@ void AddOcctSolid(const TopoDS_Shape& solid, Solids& result) {
     }
 }
 
+// Open CASCADE's reading of a STEP (.stp) or IGES file; a null shape where it reads none.
+TopoDS_Shape OcctShapeOf(const std::string& path) {
+    STEPControl_Reader step;
+    IGESControl_Reader iges;
+    XSControl_Reader& reader =
+        fs::path(path).extension() == ".stp" ? static_cast<XSControl_Reader&>(step) : iges;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return TopoDS_Shape();
+    reader.TransferRoots();
+    return reader.OneShape();
+}
+
 Solids Occt(const std::string& path) {
     Solids result;
     const std::string extension = fs::path(path).extension().string();
@@ -216,18 +227,7 @@ Solids Occt(const std::string& path) {
         result.volumes.push_back(volume);
         return result;
     }
-    TopoDS_Shape shape;
-    if (extension == ".stp") {
-        STEPControl_Reader reader;
-        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return result;
-        reader.TransferRoots();
-        shape = reader.OneShape();
-    } else {
-        IGESControl_Reader reader;
-        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return result;
-        reader.TransferRoots();
-        shape = reader.OneShape();
-    }
+    const TopoDS_Shape shape = OcctShapeOf(path);
     if (shape.IsNull()) return result;
     result.read = true;
     TopExp_Explorer solids(shape, TopAbs_SOLID);
@@ -470,18 +470,7 @@ struct Faces {
 
 Faces OcctFaces(const std::string& path) {
     Faces result;
-    TopoDS_Shape shape;
-    if (fs::path(path).extension() == ".stp") {
-        STEPControl_Reader reader;
-        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return result;
-        reader.TransferRoots();
-        shape = reader.OneShape();
-    } else {
-        IGESControl_Reader reader;
-        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return result;
-        reader.TransferRoots();
-        shape = reader.OneShape();
-    }
+    const TopoDS_Shape shape = OcctShapeOf(path);
     if (shape.IsNull()) return result;
     for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) ++result.faces;
     result.solid = TopExp_Explorer(shape, TopAbs_SOLID).More();
