@@ -14,6 +14,7 @@
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/Convertor3D.h"
 #include "tests/solidport/step_model/StepExport.h"
+#include "tests/solidport/StepRecords.h"
 
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -285,30 +286,18 @@ TEST_F(IGESImport, TrimmedPlaneChainsItsModelCurvesByTheirEnds) {
 // The distances from the z axis of the vertices of the outer bound of every face of several bounds
 // in the records of a STEP file.
 std::vector<double> OuterBoundRadii(const std::string& records) {
-    std::map<int, std::string> byId;
-    for (std::size_t at = records.find('#'); at != std::string::npos;) {
-        const std::size_t end = records.find(';', at);
-        const std::string record = records.substr(at, end - at);
-        byId[std::atoi(record.c_str() + 1)] = record.substr(record.find('=') + 1);
-        at = records.find('#', end);
-    }
-    const auto refs = [](const std::string& record) {
-        std::vector<int> ids;
-        for (std::size_t at = record.find('#'); at != std::string::npos; at = record.find('#', at + 1))
-            ids.push_back(std::atoi(record.c_str() + at + 1));
-        return ids;
-    };
+    std::map<int, std::string> byId = StepRecordsById(records);
     std::vector<double> radii;
     for (const auto& [id, record] : byId) {
         if (record.rfind("ADVANCED_FACE(", 0) != 0) continue;
-        const std::vector<int> bounds = refs(record.substr(0, record.find(')')));
+        const std::vector<int> bounds = StepReferences(record.substr(0, record.find(')')));
         if (bounds.size() < 2) continue;
         for (int bound : bounds) {
             if (byId[bound].rfind("FACE_OUTER_BOUND(", 0) != 0) continue;
-            for (int use : refs(byId[refs(byId[bound]).front()])) {
-                const int vertex = refs(byId[refs(byId[use]).front()]).front();
+            for (int use : StepReferences(byId[StepReferences(byId[bound]).front()])) {
+                const int vertex = StepReferences(byId[StepReferences(byId[use]).front()]).front();
                 double x = 0, y = 0, z = 0;
-                const std::string& point = byId[refs(byId[vertex]).front()];
+                const std::string& point = byId[StepReferences(byId[vertex]).front()];
                 std::sscanf(point.c_str() + point.find(",("), ",(%lf,%lf,%lf", &x, &y, &z);
                 radii.push_back(std::hypot(x, y));
             }

@@ -9,6 +9,7 @@
 #include "hostapi/kernel/MbFace.h"
 #include "tests/solidport/step_model/StepExport.h"
 #include "tests/solidport/step_model/StepImport.h"
+#include "tests/solidport/StepRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -399,25 +400,13 @@ TEST(StepRingFaces, SplineEdgesOfAFaceOnHalfATurn) {
 // The control points of the B-spline 2D curve of every PCURVE on a surface of the kind (its
 // keyword) in the records of a file.
 std::vector<int> PCurvePoints(const std::string& records, const std::string& surfaceKind) {
-    std::map<int, std::string> byId;
-    for (std::size_t at = records.find('#'); at != std::string::npos;) {
-        const std::size_t end = records.find(';', at);
-        const std::string record = records.substr(at, end - at);
-        byId[std::atoi(record.c_str() + 1)] = record.substr(record.find('=') + 1);
-        at = records.find('#', end);
-    }
-    const auto refs = [](const std::string& record) {
-        std::vector<int> ids;
-        for (std::size_t at = record.find('#'); at != std::string::npos; at = record.find('#', at + 1))
-            ids.push_back(std::atoi(record.c_str() + at + 1));
-        return ids;
-    };
+    std::map<int, std::string> byId = StepRecordsById(records);
     std::vector<int> points;
     for (const auto& [id, record] : byId) {
         if (record.rfind("PCURVE(", 0) != 0) continue;
-        const std::vector<int> pcurve = refs(record);
+        const std::vector<int> pcurve = StepReferences(record);
         if (pcurve.size() != 2 || byId[pcurve[0]].rfind(surfaceKind + "(", 0) != 0) continue;
-        const std::string& spline = byId[refs(byId[pcurve[1]]).front()];
+        const std::string& spline = byId[StepReferences(byId[pcurve[1]]).front()];
         const std::string controls = spline.substr(0, spline.find(')'));
         points.push_back(int(std::count(controls.begin(), controls.end(), '#')));
     }
