@@ -290,8 +290,9 @@ ParaSolidBody::~ParaSolidBody() {
 }
 
 void ParaSolidBody::Build(ParaSolidConverter& converter) {
-    // Only solid bodies are imported; sheets, wires and the rest are read and dropped.
-    if (body_type != 1) return;
+    // Solid and sheet bodies are imported, a sheet as the open shells of its faces; wires and the
+    // rest are read and dropped.
+    if (body_type != solidBody && body_type != sheetBody) return;
     std::vector<MbFaceShell*> shells;
     Chain chain;
     for (auto* at = FindNodeAs<ParaSolidShell>(converter, shell); at;) {
@@ -526,6 +527,7 @@ ParaSolidBody::ParaSolidBody(MbSolid& kernelSolid, std::int32_t index, std::int3
     : ParaSolidFieldNode(index), solid(AddRefItem(&kernelSolid)) {
     ref_instance = instance;
     if (partName) name = *partName, named = true;
+    if (IsOpenBody(kernelSolid)) body_type = sheetBody;
     if (MbFaceShell* faces = kernelSolid.GetShell()) {
         RPArray<MbFaceShell> found(0, 2);
         ShellParts(*faces, found);
@@ -572,6 +574,19 @@ void ParaSolidShell::CreateFromModel(GConverter& base) {
                ? AppendNode(converter, new ParaSolidShell(*owner->parts[position + 1], converter.GetCount(), body,
                                                           static_cast<std::int32_t>(position + 1)))
                : 0;
+    if (owner->body_type == sheetBody) {
+        // A sheet's faces have the void outside on both sides: each shell holds its faces from the
+        // back and from the front, in the one region of the body.
+        if (owner->shell == nodeIndex)
+            region = AppendNode(converter, new ParaSolidRegion(converter.GetCount(), body, nodeIndex, 'V'));
+        else if (auto* first = ExportedNode<ParaSolidShell>(converter, owner->shell))
+            region = first->region;
+        if (shell->GetFacesCount() > 0)
+            face = front_face =
+                AppendNode(converter, new ParaSolidFace(*shell->GetFace(0), converter.GetCount(), nodeIndex,
+                                                        nodeIndex, 0, 0));
+        return;
+    }
     // The void shell on the other side of the faces: reserved now, filled once its face exists.
     const std::int32_t voidIndex = converter.GetCount();
     converter.records.Add(nullptr);

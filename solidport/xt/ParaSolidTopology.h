@@ -22,13 +22,17 @@ class ParaSolidVertex;
 // by its own CreateFromModel, which the export driver calls in list order. A working value (the
 // node's position among its kind) waits in its next or forward field until then.
 
+// The kinds of body the file tells by body_type.
+constexpr std::uint8_t solidBody = 1;
+constexpr std::uint8_t sheetBody = 3;
+
 XT_NODE_CLASS(ParaSolidRegion, ParaSolidBase, XtRegionFields, 19)
     ParaSolidRegion(std::int32_t index, std::int32_t body, std::int32_t shell, char type);
     void CreateFromModel(GConverter& converter) override;
 };
 
-// A solid body becomes one solid of all its shells' faces; a body placed by instances adds no
-// lump of its own.
+// A solid or sheet body becomes one solid of all its shells' faces; a body placed by instances
+// adds no lump of its own. Export writes a solid whose faces close no volume as a sheet body.
 XT_NODE_CLASS(ParaSolidBody, ParaSolidBase, XtBodyFields, 12)
     // Export: the solid's face shell split into its connected parts, each written as a shell of
     // its own. The parts are new shells over the same faces, so the solid is left as it is.

@@ -36,14 +36,17 @@
 #include "solidport/xt/ParaSolidTransform.h"
 
 #include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
 #include <IGESControl_Reader.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
+#include <STEPControl_Reader.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +106,10 @@ public:
 
 // The structure of a file read and built by the import: every reference resolves, fins pair up
 // with opposite senses and the "+" fin is the edge's, fin rings close both ways, every vertex
-// lies on the curves of its edges and every face has a built surface.
+// lies on the curves of its edges and every face has a built surface. A fin in no loop is the
+// second fin of an edge that one face uses: it runs in no ring, and its partner is in a loop.
+// A solid body's faces lie between a shell of a solid region and one of a void region; a sheet
+// body's have the void on both sides, in one shell.
 void CheckStructure(ParaSolidConverter& file) {
     const std::int32_t schema = file.Schema();
     std::size_t fins = 0, faces = 0;
@@ -119,14 +125,36 @@ void CheckStructure(ParaSolidConverter& file) {
             ++faces;
             auto* surface = FindNodeAs<ParaSolidSurface>(file, face->surface);
             ASSERT_TRUE(surface && surface->nodeSurface) << "face " << face->nodeIndex;
+            auto* back = FindNodeAs<ParaSolidShell>(file, face->shell);
+            auto* front = FindNodeAs<ParaSolidShell>(file, face->front_shell);
+            ASSERT_TRUE(back && front) << "face " << face->nodeIndex;
+            auto* body = FindNodeAs<ParaSolidBody>(file, back->body);
+            auto* backRegion = FindNodeAs<ParaSolidRegion>(file, back->region);
+            auto* frontRegion = FindNodeAs<ParaSolidRegion>(file, front->region);
+            ASSERT_TRUE(body && backRegion && frontRegion) << "face " << face->nodeIndex;
+            EXPECT_EQ(frontRegion->type, 'V');
+            if (body->body_type == sheetBody) {
+                EXPECT_EQ(face->front_shell, face->shell) << "face " << face->nodeIndex;
+                EXPECT_EQ(body->region, backRegion->nodeIndex);
+            } else {
+                EXPECT_EQ(backRegion->type, 'S');
+            }
         }
         auto* fin = dynamic_cast<ParaSolidFin*>(node);
         if (!fin) continue;
         ++fins;
-        auto* forward = FindNodeAs<ParaSolidFin>(file, fin->forward);
-        ASSERT_TRUE(forward);
-        EXPECT_EQ(forward->backward, fin->nodeIndex);
-        EXPECT_EQ(forward->loop, fin->loop);
+        if (fin->loop == 0) {
+            EXPECT_EQ(fin->forward, 0);
+            EXPECT_EQ(fin->backward, 0);
+            auto* partner = FindNodeAs<ParaSolidFin>(file, fin->other);
+            ASSERT_TRUE(partner && fin->edge) << "fin " << fin->nodeIndex;
+            EXPECT_NE(partner->loop, 0);
+        } else {
+            auto* forward = FindNodeAs<ParaSolidFin>(file, fin->forward);
+            ASSERT_TRUE(forward);
+            EXPECT_EQ(forward->backward, fin->nodeIndex);
+            EXPECT_EQ(forward->loop, fin->loop);
+        }
         if (fin->edge == 0) {
             EXPECT_EQ(fin->sense, '?');
             continue;
@@ -741,6 +769,29 @@ TEST(ParaSolidExport, TransformsFromPlacements) {
     }
 }
 
+namespace {
+
+// A sample read into lumps by the reader of its extension, from a copy in the temporary folder
+// (readers write their logs beside the file).
+bool ReadSample(const std::filesystem::path& sample, SArray<MbLump>& lumps) {
+    const std::string extension = sample.extension().string();
+    const std::string copy = XtFile::NewPath("xt_sample_", extension);
+    std::filesystem::copy_file(sample, copy, std::filesystem::copy_options::overwrite_existing);
+    FileNameSource source(copy);
+    FileStream data, log;
+    bool ok = false;
+    if (extension == ".sat") {
+        ok = ACISConverter(lumps, data, log, nullptr, nullptr).Import(&source, nullptr);
+    } else if (extension == ".stp" || extension == ".step") {
+        ok = STEPConverter(lumps, data, log, nullptr).Import(&source, nullptr);
+    } else {
+        ok = ParaSolidConverter(lumps, data, log, nullptr).Import(&source, nullptr);
+    }
+    std::filesystem::remove(copy);
+    std::filesystem::remove(std::filesystem::path(copy).replace_extension(".log"));
+    return ok || lumps.count > 0;
+}
+
 // A sheet as Open CASCADE sees it: its faces and loops, its area and the lengths of its edges
 // (each edge once), sorted.
 struct SheetMeasure {
@@ -772,15 +823,19 @@ MbSolid* SheetOf(MbSolid* solid, const std::function<bool(const MbFace&)>& keep)
     MbFaceShell* shell = solid->GetShell()->Duplicate();
     for (std::size_t i = shell->GetFacesCount(); i-- > 0;)
         if (!keep(*shell->GetFace(i))) shell->DeleteFace(i);
+    shell->SetClosed(shell->CheckClosed());
     solid->AddRef();
     solid->Release();
     return AddRefItem(new MbSolid(shell, nullptr));
 }
 
-// A sheet (faces that close no volume) written as a transmit file is a body whose boundary edges
-// have a fin of each sense, the edge naming its "+" fin, and it comes back with every face,
-// loop and edge: a lone trimmed face read from IGES, judged by Open CASCADE's reading of that
-// file, and faces of the kernel's primitives, judged by closed forms.
+} // namespace
+
+// A sheet (faces that close no volume) written as a transmit file is a sheet body whose boundary
+// edges have a second fin in no loop, of the other sense, the edge naming its "+" fin, and it
+// comes back with every face, loop and edge: faces of the kernel's primitives, judged by closed
+// forms, and a lone trimmed face read from IGES and a STEP file's surface model, judged by Open
+// CASCADE's reading of those files.
 TEST(ParaSolidExport, SheetsReadBackWithEveryEdge) {
     const auto kind = [](MbeSpaceType type) {
         return [type](const MbFace& face) { return face.GetSurface().IsA() == type; };
@@ -798,6 +853,32 @@ TEST(ParaSolidExport, SheetsReadBackWithEveryEdge) {
     expected.push_back({"open cube", {5, 5, 2000, std::vector<double>(12, 20)}});
     sheets.push_back(SheetOf(CreateCylinderSolid(MbPlacement3D(), 8, 25), kind(st_CylinderSurface)));
     expected.push_back({"side of a cylinder", {1, 1, 2 * pi * 8 * 25, {25, 2 * pi * 8, 2 * pi * 8}}});
+    // Two shells apart: a cylinder's two ends.
+    sheets.push_back(SheetOf(CreateCylinderSolid(MbPlacement3D(), 8, 25), kind(st_Plane)));
+    expected.push_back({"ends of a cylinder", {2, 2, 2 * pi * 8 * 8, {2 * pi * 8, 2 * pi * 8}}});
+
+    // The surface model of a STEP file beside its solid, judged by Open CASCADE's reading of the
+    // file's faces outside solids.
+    const std::filesystem::path stepModel =
+        std::filesystem::path(VELMAR_SAMPLES_DIR) / "step/trj6_c1-ct-203.stp";
+    if (std::filesystem::exists(stepModel)) {
+        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        STEPControl_Reader occt;
+        ASSERT_EQ(occt.ReadFile(stepModel.c_str()), IFSelect_RetDone);
+        occt.TransferRoots();
+        TopoDS_Compound loose;
+        BRep_Builder builder;
+        builder.MakeCompound(loose);
+        for (TopExp_Explorer it(occt.OneShape(), TopAbs_FACE, TopAbs_SOLID); it.More(); it.Next())
+            builder.Add(loose, it.Current());
+        expected.push_back({"surface model from STEP", MeasureSheet(loose)});
+        SArray<MbLump> read(0, 1);
+        ASSERT_TRUE(ReadSample(stepModel, read));
+        for (std::uint32_t i = 0; i < read.count; ++i)
+            if (IsOpenBody(*read[i].solid)) sheets.push_back(AddRefItem(read[i].solid));
+        Release(read);
+        ASSERT_EQ(sheets.size(), expected.size());
+    }
 
     const std::filesystem::path igesFace =
         std::filesystem::path(VELMAR_SAMPLES_DIR) / "more/iges/bug24012_face.igs";
@@ -830,17 +911,8 @@ TEST(ParaSolidExport, SheetsReadBackWithEveryEdge) {
         ASSERT_EQ(trip.back->lumps.count, 1u);
         auto* body = static_cast<ParaSolidBody*>(trip.back->converter->FindNode(1, 12));
         ASSERT_NE(body, nullptr);
-        EXPECT_EQ(body->body_type, 1);
-        for (std::uint32_t i = 0; i < trip.back->converter->records.count; ++i)
-            if (auto* edge = dynamic_cast<ParaSolidEdge*>(trip.back->converter->records[i])) {
-                auto* fin = static_cast<ParaSolidFin*>(trip.back->converter->FindNode(edge->fin, 17));
-                ASSERT_NE(fin, nullptr);
-                EXPECT_EQ(fin->sense, '+');
-                auto* other = static_cast<ParaSolidFin*>(trip.back->converter->FindNode(fin->other, 17));
-                ASSERT_NE(other, nullptr);
-                EXPECT_EQ(other->sense, '-');
-                EXPECT_EQ(other->other, fin->nodeIndex);
-            }
+        EXPECT_EQ(body->body_type, sheetBody);
+        CheckStructure(*trip.back->converter);
 
         OcctBridge::OcctSolid shape;
         std::string reason;
@@ -923,33 +995,6 @@ TEST(ParaSolidExport, AttributeBlockOfTwenty) {
 }
 
 namespace {
-
-// A sample read into lumps by the reader of its extension, from a copy in the temporary folder
-// (readers write their logs beside the file).
-bool ReadSample(const std::filesystem::path& sample, SArray<MbLump>& lumps) {
-    const std::string extension = sample.extension().string();
-    const std::string copy = XtFile::NewPath("xt_sample_", extension);
-    std::filesystem::copy_file(sample, copy, std::filesystem::copy_options::overwrite_existing);
-    FileNameSource source(copy);
-    FileStream data, log;
-    bool ok = false;
-    if (extension == ".sat") {
-        ok = ACISConverter(lumps, data, log, nullptr, nullptr).Import(&source, nullptr);
-    } else if (extension == ".stp" || extension == ".step") {
-        ok = STEPConverter(lumps, data, log, nullptr).Import(&source, nullptr);
-    } else {
-        ok = ParaSolidConverter(lumps, data, log, nullptr).Import(&source, nullptr);
-    }
-    std::filesystem::remove(copy);
-    std::filesystem::remove(std::filesystem::path(copy).replace_extension(".log"));
-    // The solids only: surface models do not go out as sheet bodies yet.
-    for (std::uint32_t i = lumps.count; i-- > 0;)
-        if (IsOpenBody(*lumps[i].solid)) {
-            ReleaseItem(lumps[i].solid);
-            lumps.RemoveAt(i);
-        }
-    return ok || lumps.count > 0;
-}
 
 std::vector<std::filesystem::path> Samples() {
     const std::filesystem::path root(VELMAR_SAMPLES_DIR);

@@ -106,7 +106,7 @@ TEST(ParaSolidImport, Samples) {
     EXPECT_NEAR(Volume(solid), pi * r * r * h, 1e-6 * pi * r * r * h);
 }
 
-// Hand-made files: a torus body; assemblies of it; bodies that give no solid.
+// Hand-made files: a torus body; assemblies of it; a sheet body; bodies that give no solid.
 TEST(ParaSolidImport, BodiesAndAssemblies) {
     const double torus = 2 * pi * pi * 30 * 10 * 10;
     {
@@ -133,11 +133,20 @@ TEST(ParaSolidImport, BodiesAndAssemblies) {
         ASSERT_EQ(file.lumps.count, 1u);
         ExpectPoint(file.lumps[0].placement.TransformPoint(MbCartPoint3D(0, 0, 0)), 0, 100, 50);
     }
+    {
+        // A sheet body comes in as the open shell of its faces: here one face of a whole torus,
+        // without loops.
+        XtFile file(XtFile::Fixture("sheet_body.x_t"));
+        ASSERT_TRUE(file.Import()) << file.LogText();
+        ASSERT_EQ(file.lumps.count, 1u);
+        ASSERT_EQ(file.lumps[0].solid->GetFacesCount(), 1u);
+        EXPECT_EQ(file.lumps[0].solid->GetFace(0)->GetLoopsCount(), 0u);
+        EXPECT_EQ(file.lumps[0].solid->GetFace(0)->GetSurface().IsA(), st_TorusSurface);
+    }
     const struct {
         const char* file;
         unsigned logged;
     } refused[] = {
-        {"sheet_body.x_t", textNoSolids},
         {"body_type_4.x_t", textXtBadStructure},
         // An assembly placing itself, an instance chain and a shell chain that come back, a fin
         // loop that never returns to its first fin, a trimmed curve on itself: no hang, no solid.
