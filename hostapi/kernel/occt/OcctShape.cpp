@@ -12,18 +12,22 @@
 #include "hostapi/kernel/occt/OcctFreeForm.h"
 #include "hostapi/kernel/occt/OcctSeams.h"
 
+#include <Adaptor3d_CurveOnSurface.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLib.hxx>
-#include <BRepLib_CheckCurveOnSurface.hxx>
+#include <BRepLib_ValidateEdge.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Ellipse.hxx>
 #include <Geom2d_Line.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
@@ -691,15 +695,26 @@ private:
 
     // The pass above leaves an edge on a plane at the tolerance it had however far its curve lies
     // off the plane (a file's planar B-spline edges keep their writer's rounding): each such edge
-    // takes the distance its curve really keeps, and its vertices follow.
+    // takes the distance its curve keeps, measured at the points the B-rep check measures it (a
+    // search for the largest distance between them costs a thousand evaluations of the curve), and
+    // its vertices follow.
     void ReachPlanes(const TopoDS_Shape& solid,
                      const std::vector<std::pair<TopoDS_Edge, TopoDS_Face>>& onPlanes) {
         bool widened = false;
         for (const auto& [edge, face] : onPlanes) {
-            BRepLib_CheckCurveOnSurface check(edge, face);
-            check.Perform();
-            if (!check.IsDone() || !(check.MaxDistance() > BRep_Tool::Tolerance(edge))) continue;
-            builder_.UpdateEdge(edge, kToleranceMargin * check.MaxDistance());
+            double t0 = 0.0, t1 = 0.0, s0 = 0.0, s1 = 0.0;
+            const Handle(Geom_Curve) space = BRep_Tool::Curve(edge, t0, t1);
+            const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face, s0, s1);
+            if (space.IsNull() || uv.IsNull()) continue;
+            BRepLib_ValidateEdge measure(
+                new GeomAdaptor_Curve(space, t0, t1),
+                new Adaptor3d_CurveOnSurface(new Geom2dAdaptor_Curve(uv, s0, s1),
+                                             new GeomAdaptor_Surface(BRep_Tool::Surface(face))),
+                BRep_Tool::SameParameter(edge));
+            measure.Process();
+            const double tolerance = BRep_Tool::Tolerance(edge);
+            if (!measure.IsDone() || !(measure.GetMaxDistance() > tolerance)) continue;
+            builder_.UpdateEdge(edge, kToleranceMargin * measure.GetMaxDistance());
             widened = true;
         }
         if (widened) BRepLib::UpdateTolerances(solid);
