@@ -32,7 +32,7 @@ public:
     virtual void FirstDer(double t, MbVector3D& d) const = 0;
     virtual void SecondDer(double t, MbVector3D& d) const = 0;
     // Point and derivatives at once.
-    void Explore(double t, MbCartPoint3D& p, MbVector3D& d1, MbVector3D* d2 = nullptr) const;
+    virtual void Explore(double t, MbCartPoint3D& p, MbVector3D& d1, MbVector3D* d2 = nullptr) const;
     // The unit tangent; a zero vector where the curve has no direction.
     MbVector3D Tangent(double t) const;
 

@@ -1,6 +1,7 @@
 #include "hostapi/kernel/MbFaceShell.h"
 
 #include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/NearPoint.h"
 
 #include <algorithm>
 #include <array>
@@ -160,15 +161,21 @@ void MbFaceShell::GetVerticesArray(RPArray<MbVertex>& vertices) const {
 namespace {
 
 // Whether two edges between the same two points run along one curve: the other edge's points
-// lie on this edge's curve.
+// lie on this edge's curve. Each is looked for first by Newton steps from the same share of this
+// curve's range, and over the whole curve only where they do not come within the tolerance.
 bool SameTrack(const MbCurveEdge& a, const MbCurveEdge& b, double tolerance) {
-    const MbCurve3D& cb = b.GetCurve();
+    const MbCurve3D &ca = a.GetCurve(), &cb = b.GetCurve();
+    const bool closed = &b.GetBegVertex() == &b.GetEndVertex();
+    // Whether the curves run the same way between the vertices.
+    const bool along = (&a.GetBegVertex() == &b.GetBegVertex()) == (a.IsSameSense() == b.IsSameSense());
     for (double f : {0.25, 0.5, 0.75}) {
         MbCartPoint3D p, q;
         cb.PointOn(cb.GetTMin() + f * (cb.GetTMax() - cb.GetTMin()), p);
-        double t = 0.0;
-        a.GetCurve().NearPointProjection(p, t, false);
-        a.GetCurve().PointOn(t, q);
+        double t = ca.GetTMin() + (along ? f : 1.0 - f) * (ca.GetTMax() - ca.GetTMin()), distance = 0.0;
+        if (!closed && NearestPointFrom(ca, p, t, false, distance) && distance <= tolerance) continue;
+        t = 0.0;
+        ca.NearPointProjection(p, t, false);
+        ca.PointOn(t, q);
         if (p.DistanceToPoint(q) > tolerance) return false;
     }
     return true;

@@ -65,8 +65,10 @@ public:
     void DeriveUU(double u, double v, MbVector3D& d) const override;
     void DeriveVV(double u, double v, MbVector3D& d) const override;
     void DeriveUV(double u, double v, MbVector3D& d) const override;
-    // The point with Su, Sv, Suu, Suv and Svv, from one evaluation of the basis.
-    void Explore(double u, double v, MbCartPoint3D& p, MbVector3D d[5]) const { Evaluate(u, v, 2, p, d); }
+    // From one evaluation of the basis.
+    void Explore(double u, double v, MbCartPoint3D& p, MbVector3D d[5], bool second = true) const override {
+        Evaluate(u, v, second ? 2 : 1, p, d);
+    }
     MbSurface* Duplicate() const override { return new MbSplineSurface(*this); }
     void Transform(const MbMatrix3D& m) override;
     // Samples on every span pair, then Newton steps; closed directions across their seams.

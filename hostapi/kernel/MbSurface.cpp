@@ -17,10 +17,21 @@ double Toward(double value, double lo, double hi) {
 
 } // namespace
 
+void MbSurface::Explore(double u, double v, MbCartPoint3D& p, MbVector3D d[5], bool second) const {
+    PointOn(u, v, p);
+    DeriveU(u, v, d[0]);
+    DeriveV(u, v, d[1]);
+    if (!second) return;
+    DeriveUU(u, v, d[2]);
+    DeriveUV(u, v, d[3]);
+    DeriveVV(u, v, d[4]);
+}
+
 void MbSurface::Normal(double u, double v, MbVector3D& n) const {
-    MbVector3D du, dv;
-    DeriveU(u, v, du);
-    DeriveV(u, v, dv);
+    MbCartPoint3D p;
+    MbVector3D d[5];
+    Explore(u, v, p, d, false);
+    MbVector3D du = d[0], dv = d[1];
     n = du | dv;
     double scale = du.Length() * dv.Length();
     if (n.Length() > Math3D::angleEpsilon * scale && scale > 0.0) {

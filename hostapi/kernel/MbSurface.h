@@ -46,6 +46,9 @@ public:
     virtual void DeriveUU(double u, double v, MbVector3D& d) const = 0;
     virtual void DeriveVV(double u, double v, MbVector3D& d) const = 0;
     virtual void DeriveUV(double u, double v, MbVector3D& d) const = 0;
+    // The point with Su and Sv in d[0..1], and with second false nothing more, else Suu, Suv and Svv
+    // in d[2..4]: one evaluation where the kind shares its work between them.
+    virtual void Explore(double u, double v, MbCartPoint3D& p, MbVector3D d[5], bool second = true) const;
     // The unit normal DeriveU x DeriveV; at a pole or a degenerate point the limit from inside
     // the range.
     virtual void Normal(double u, double v, MbVector3D& n) const;

@@ -32,29 +32,29 @@ void MbSurfaceCurve::PointOn(double t, MbCartPoint3D& p) const {
 }
 
 void MbSurfaceCurve::FirstDer(double t, MbVector3D& d) const {
-    MbCartPoint uv;
-    MbVector c1;
-    curve_->PointOn(t, uv);
-    curve_->FirstDer(t, c1);
-    MbVector3D su, sv;
-    surface_->DeriveU(uv.x, uv.y, su);
-    surface_->DeriveV(uv.x, uv.y, sv);
-    d = su * c1.x + sv * c1.y;
+    MbCartPoint3D p;
+    Explore(t, p, d, nullptr);
 }
 
 void MbSurfaceCurve::SecondDer(double t, MbVector3D& d) const {
+    MbCartPoint3D p;
+    MbVector3D d1;
+    Explore(t, p, d1, &d);
+}
+
+void MbSurfaceCurve::Explore(double t, MbCartPoint3D& p, MbVector3D& d1, MbVector3D* d2) const {
     MbCartPoint uv;
     MbVector c1, c2;
     curve_->PointOn(t, uv);
     curve_->FirstDer(t, c1);
+    MbVector3D s[5];
+    surface_->Explore(uv.x, uv.y, p, s, d2 != nullptr);
+    const MbVector3D &su = s[0], &sv = s[1];
+    d1 = su * c1.x + sv * c1.y;
+    if (!d2) return;
     curve_->SecondDer(t, c2);
-    MbVector3D su, sv, suu, suv, svv;
-    surface_->DeriveU(uv.x, uv.y, su);
-    surface_->DeriveV(uv.x, uv.y, sv);
-    surface_->DeriveUU(uv.x, uv.y, suu);
-    surface_->DeriveUV(uv.x, uv.y, suv);
-    surface_->DeriveVV(uv.x, uv.y, svv);
-    d = suu * (c1.x * c1.x) + suv * (2.0 * c1.x * c1.y) + svv * (c1.y * c1.y) + su * c2.x + sv * c2.y;
+    const MbVector3D &suu = s[2], &suv = s[3], &svv = s[4];
+    *d2 = suu * (c1.x * c1.x) + suv * (2.0 * c1.x * c1.y) + svv * (c1.y * c1.y) + su * c2.x + sv * c2.y;
 }
 
 void MbSurfaceCurve::Transform(const MbMatrix3D& m) {

@@ -31,6 +31,8 @@ public:
     void PointOn(double t, MbCartPoint3D& p) const override;
     void FirstDer(double t, MbVector3D& d) const override;
     void SecondDer(double t, MbVector3D& d) const override;
+    // The surface evaluated once for the point and both derivatives.
+    void Explore(double t, MbCartPoint3D& p, MbVector3D& d1, MbVector3D* d2 = nullptr) const override;
     MbCurve3D* Duplicate() const override { return new MbSurfaceCurve(*this); }
     // Surfaces keep their parameters under a map of space: the surface is replaced by a moved
     // duplicate, the 2D curve stays.

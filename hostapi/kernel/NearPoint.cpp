@@ -140,17 +140,6 @@ struct CurveSearch {
 // ---------------------------------------------------------------------------------------------
 // Surfaces
 
-// The point with Su, Sv, Suu, Suv and Svv; a spline evaluates its basis once for all of them.
-void Explore(const MbSurface& s, double u, double v, MbCartPoint3D& q, MbVector3D d[5]) {
-    if (s.IsA() == st_SplineSurface) return static_cast<const MbSplineSurface&>(s).Explore(u, v, q, d);
-    s.PointOn(u, v, q);
-    s.DeriveU(u, v, d[0]);
-    s.DeriveV(u, v, d[1]);
-    s.DeriveUU(u, v, d[2]);
-    s.DeriveUV(u, v, d[3]);
-    s.DeriveVV(u, v, d[4]);
-}
-
 struct SurfaceSearch {
     const MbSurface& surface;
     const MbCartPoint3D& target;
@@ -180,7 +169,7 @@ struct SurfaceSearch {
         for (int it = 0; it < kNewtonSteps; ++it) {
             MbCartPoint3D q;
             MbVector3D d[5];
-            Explore(surface, u, v, q, d);
+            surface.Explore(u, v, q, d);
             const MbVector3D &su = d[0], &sv = d[1], &suu = d[2], &suv = d[3], &svv = d[4];
             const MbVector3D r = q - target;
             const double gu = r * su, gv = r * sv;
@@ -437,6 +426,21 @@ bool NearestPointOn(const MbCurve3D& curve, const MbCartPoint3D& p, double& t, b
         if (piece.lower * piece.lower > search.best) break;
         search.Refine(piece.t, piece.d2);
     }
+    t = periodic ? Wrapped(search.bestT, lo, hi) : search.bestT;
+    return true;
+}
+
+bool NearestPointFrom(const MbCurve3D& curve, const MbCartPoint3D& p, double& t, bool ext, double& distance) {
+    const double lo = curve.GetTMin(), hi = curve.GetTMax();
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo) || !std::isfinite(t)) return false;
+    const bool periodic = curve.IsPeriodic();
+    CurveSearch search{curve, p, lo, hi, periodic || ext, 0.0};
+    if (!search.free) t = std::clamp(t, lo, hi);
+    const double d2 = search.At(t);
+    if (!std::isfinite(d2)) return false;
+    search.tolerance = kRelativeStep * (1.0 + std::sqrt(Distance2(p, MbCartPoint3D())) + std::sqrt(d2));
+    search.Refine(t, d2);
+    distance = std::sqrt(search.best);
     t = periodic ? Wrapped(search.bestT, lo, hi) : search.bestT;
     return true;
 }

@@ -19,6 +19,9 @@ std::vector<double> ParameterBreaks(const MbSurface& surface, bool alongU);
 // The parameter of the nearest point; with ext false it stays within the range of a curve that
 // is not periodic. False for a curve that does not evaluate.
 bool NearestPointOn(const MbCurve3D& curve, const MbCartPoint3D& p, double& t, bool ext);
+// A nearest point found by Newton steps from t alone, for a point known to lie near there (a point
+// of another curve along the same track); distance is the point's from the curve.
+bool NearestPointFrom(const MbCurve3D& curve, const MbCartPoint3D& p, double& t, bool ext, double& distance);
 // The parameters of the nearest point of the surface, likewise; past the range of a spline surface
 // the search keeps within one range's width of it.
 bool NearestPointOn(const MbSurface& surface, const MbCartPoint3D& p, double& u, double& v, bool ext);

@@ -356,6 +356,71 @@ TEST(NearPoint, PointsOnAndOffEveryCurve) {
 
 // The breaks follow the pieces: every knot of a spline and of the curves a swept surface is
 // made of, and at least quarters of any range.
+// Newton steps from a start near the foot (a point of a neighbouring curve, the same share of the
+// range) come to the foot that the search over the whole curve finds.
+TEST(NearPoint, StepsFromANearbyStartFindTheFootOfTheWholeSearch) {
+    std::mt19937 random(5);
+    for (const NamedCurve& c : Curves()) {
+        SCOPED_TRACE(c.what);
+        const MbCurve3D& curve = *c.curve;
+        const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
+        std::uniform_real_distribution<double> unit(0.05, 0.95), off(-1e-3, 1e-3);
+        for (int k = 0; k < 50; ++k) {
+            const double t = t1 + (t2 - t1) * unit(random);
+            MbCartPoint3D p, q;
+            curve.PointOn(t, p);
+            p = p + MbVector3D(off(random), off(random), off(random));
+            double whole = 0.0, from = t + 0.002 * (t2 - t1) * (k % 2 ? 1 : -1), distance = -1.0;
+            ASSERT_TRUE(curve.NearPointProjection(p, whole, false));
+            ASSERT_TRUE(NearestPointFrom(curve, p, from, false, distance));
+            curve.PointOn(whole, q);
+            EXPECT_NEAR(distance, p.DistanceToPoint(q), 1e-9) << "at " << t;
+            curve.PointOn(from, q);
+            EXPECT_NEAR(distance, p.DistanceToPoint(q), 1e-12) << "at " << t;
+        }
+    }
+}
+
+// A surface's point and derivatives at once are those it gives one by one, and a curve on it
+// explores as it derives.
+TEST(NearPoint, ExploreGivesWhatTheSingleDerivativesGive) {
+    for (const Named& s : Surfaces()) {
+        SCOPED_TRACE(s.what);
+        const MbSurface& surface = *s.surface;
+        for (double fu : {0.0, 0.37, 1.0})
+            for (double fv : {0.0, 0.61, 1.0}) {
+                const double u = surface.GetUMin() + fu * (surface.GetUMax() - surface.GetUMin());
+                const double v = surface.GetVMin() + fv * (surface.GetVMax() - surface.GetVMin());
+                MbCartPoint3D p, q;
+                MbVector3D d[5], first[5], one[5];
+                surface.Explore(u, v, p, d);
+                surface.Explore(u, v, q, first, false);
+                surface.PointOn(u, v, q);
+                surface.DeriveU(u, v, one[0]);
+                surface.DeriveV(u, v, one[1]);
+                surface.DeriveUU(u, v, one[2]);
+                surface.DeriveUV(u, v, one[3]);
+                surface.DeriveVV(u, v, one[4]);
+                EXPECT_EQ(p.DistanceToPoint(q), 0.0);
+                for (int k = 0; k < 5; ++k) EXPECT_EQ((d[k] - one[k]).Length(), 0.0) << k;
+                for (int k = 0; k < 2; ++k) EXPECT_EQ((first[k] - one[k]).Length(), 0.0) << k;
+            }
+    }
+    for (const NamedCurve& c : Curves()) {
+        SCOPED_TRACE(c.what);
+        const double t = c.curve->GetTMin() + 0.3 * (c.curve->GetTMax() - c.curve->GetTMin());
+        MbCartPoint3D p, q;
+        MbVector3D d1, d2, e1, e2;
+        c.curve->Explore(t, p, d1, &d2);
+        c.curve->PointOn(t, q);
+        c.curve->FirstDer(t, e1);
+        c.curve->SecondDer(t, e2);
+        EXPECT_EQ(p.DistanceToPoint(q), 0.0);
+        EXPECT_EQ((d1 - e1).Length(), 0.0);
+        EXPECT_EQ((d2 - e2).Length(), 0.0);
+    }
+}
+
 TEST(NearPoint, BreaksFollowThePieces) {
     auto zigzag = Own(Zigzag(57, 3.0));
     const std::vector<double> breaks = ParameterBreaks(*zigzag, 0.0, 57.0);
