@@ -80,6 +80,12 @@ struct LoopWinding {
     bool reaches[2][2] = {{false, false}, {false, false}};
 };
 
+// A step between two points of a loop along a parameter of the period (0: not closed), taken the
+// short way across the seam.
+double ShortStep(double d, double period) {
+    return period > 0.0 ? d - period * std::round(d / period) : d;
+}
+
 bool WindLoop(const MbSurface& surface, const MbLoop& loop, LoopWinding& wind) {
     bool whole = false;
     const std::vector<MbCartPoint> points = LoopPoints(surface, loop, true, &whole);
@@ -88,9 +94,6 @@ bool WindLoop(const MbSurface& surface, const MbLoop& loop, LoopWinding& wind) {
     const double high[2] = {surface.GetUMax(), surface.GetVMax()};
     const double period[2] = {surface.IsUClosed() ? high[0] - low[0] : 0.0,
                               surface.IsVClosed() ? high[1] - low[1] : 0.0};
-    const auto step = [](double d, double period) {
-        return period > 0.0 ? d - period * std::round(d / period) : d;
-    };
     const bool pole[2][2] = {{surface.GetPoleUMin(), surface.GetPoleUMax()},
                              {surface.GetPoleVMin(), surface.GetPoleVMax()}};
     // An end reached within a hundred-thousandth of the range: a pole's point projects less
@@ -109,7 +112,7 @@ bool WindLoop(const MbSurface& surface, const MbLoop& loop, LoopWinding& wind) {
         const MbCartPoint& a = points[i];
         const MbCartPoint& b = points[(i + 1) % points.size()];
         reach(a);
-        const double du = step(b.x - a.x, period[0]), dv = step(b.y - a.y, period[1]);
+        const double du = ShortStep(b.x - a.x, period[0]), dv = ShortStep(b.y - a.y, period[1]);
         const MbCartPoint next(at.x + du, at.y + dv);
         wind.sweep[0] -= 0.5 * (at.y + next.y) * du;
         wind.sweep[1] += 0.5 * (at.x + next.x) * dv;
@@ -120,6 +123,39 @@ bool WindLoop(const MbSurface& surface, const MbLoop& loop, LoopWinding& wind) {
     for (int k = 0; k < 2; ++k)
         wind.turns[k] = period[k] > 0.0 ? int(std::lround(wind.travel[k] / period[k])) : 0;
     return !beyond && std::isfinite(wind.sweep[0]) && std::isfinite(wind.sweep[1]);
+}
+
+// Whether a seam of a face on a surface closed in parameter c alone, with poles at both ends of
+// the other, lies within what the face's loops enclose, each taken the short way across the
+// seam (none going round): a ray from beside the seam's middle to the pole crosses them an odd
+// number of times. The loops' own runs along the seam, there and back, cross nothing.
+bool SeamEnclosed(const MbFace& face, const MbCurveEdge& seam, int c) {
+    const MbSurface& surface = face.GetSurface();
+    const MbCurve3D& curve = seam.GetCurve();
+    MbCartPoint3D middle;
+    curve.PointOn(0.5 * (curve.GetTMin() + curve.GetTMax()), middle);
+    MbCartPoint uv;
+    if (!surface.NearPointProjection(middle, uv.x, uv.y, true)) return true;
+    const auto along = [c](const MbCartPoint& p) { return c ? p.y : p.x; };
+    const auto across = [c](const MbCartPoint& p) { return c ? p.x : p.y; };
+    const double period = c ? surface.GetVMax() - surface.GetVMin() : surface.GetUMax() - surface.GetUMin();
+    const double x = along(uv) + 1.0e-6 * period, y = across(uv);
+    int crossings = 0;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
+        bool whole = false;
+        const std::vector<MbCartPoint> points = LoopPoints(surface, *face.GetLoop(l), true, &whole);
+        if (!whole) return true;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const MbCartPoint& a = points[i];
+            const MbCartPoint& b = points[(i + 1) % points.size()];
+            const double d = ShortStep(along(b) - along(a), period);
+            const double first = std::ceil((std::min(along(a), along(a) + d) - x) / period);
+            if (d == 0.0 || std::ceil((std::max(along(a), along(a) + d) - x) / period) == first) continue;
+            const double t = (x + first * period - along(a)) / d;
+            if (across(a) + (across(b) - across(a)) * t > y) ++crossings;
+        }
+    }
+    return crossings % 2 == 1;
 }
 
 // The signed areas a face's loops enclose in its surface's parameters, positive where a loop runs
@@ -174,12 +210,23 @@ bool LoopAreas(const MbFace& face, std::vector<double>& areas) {
     if (!compact || capped) return true;
     // On a surface without edges the loops tell the face where they run along its seam both ways
     // (the face cut open there), or go round a sphere as a band.
-    bool seam = false;
+    const MbCurveEdge* seam = nullptr;
     std::map<const MbCurveEdge*, int> uses;
     for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
-        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e)
-            seam = ++uses[&face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge()] > 1 || seam;
-    return closed[0] && closed[1] ? seam && !rings : seam || rings;
+        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+            const MbCurveEdge* edge = &face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge();
+            if (++uses[edge] > 1 && !seam) seam = edge;
+        }
+    if (closed[0] && closed[1]) return seam && !rings;
+    // A face cut open along a seam that its loops leave outside what they enclose is the rest of
+    // the surface, the loops bounding it from the other side: its area is the whole range's less
+    // theirs.
+    if (seam && round < 0 && !SeamEnclosed(face, *seam, closed[0] ? 0 : 1)) {
+        double sum = 0.0;
+        for (double area : areas) sum += area;
+        areas[0] -= std::copysign((high[0] - low[0]) * (high[1] - low[1]), sum);
+    }
+    return seam || rings;
 }
 
 // How many of a face's edge uses its neighbours run the other way, as two faces that point the

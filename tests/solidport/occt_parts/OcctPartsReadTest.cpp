@@ -16,6 +16,7 @@
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -114,6 +115,8 @@ enum class Writer { StepAp214, StepAp203, IgesFaces };
 const struct Part {
     const char* name;
     std::function<TopoDS_Shape()> make;
+    // Open CASCADE's reading of a STEP file of the part, its own as ours, gives it back.
+    bool occtReadsStep = true;
 } parts[] = {
     {"filleted_box",
      [] {
@@ -260,6 +263,16 @@ const struct Part {
                     Standard_True)
              .Shape();
      }},
+    // A block fused onto a ball across its seam, clear of the poles: the ball's face runs along the
+    // seam from each pole to the block's rim, and the rim leaves the seam outside what it encloses.
+    // Open CASCADE's reading takes the face for the rest of the ball.
+    {"ball_with_block_across_its_seam",
+     [] {
+         return BRepAlgoAPI_Fuse(BRepPrimAPI_MakeSphere(10).Shape(),
+                                 BRepPrimAPI_MakeBox(gp_Pnt(5, -3, -3), gp_Pnt(20, 3, 3)).Shape())
+             .Shape();
+     },
+     false},
     // A dent of a ball whose poles lean off the end it is cut from: the dent's rim is a circle
     // about another axis than the ball's own.
     {"dent_of_tilted_ball",
@@ -502,7 +515,7 @@ TEST_P(OcctPartsWritten, OurWritersGiveItBack) {
             EXPECT_NEAR(volume, original.volume, 1e-6 * original.volume);
             for (std::uint32_t i = 0; i < back.count; ++i) ReleaseItem(back[i].solid);
         }
-        if (format.outside) {
+        if (format.outside && (part->occtReadsStep || fs::path(file).extension() != ".stp")) {
             const TopoDS_Shape outside = OcctRead(file);
             const Measures measures = Measure(outside);
             EXPECT_EQ(measures.solids, 1u);
