@@ -16,11 +16,6 @@ namespace {
 
 constexpr int samplesPerEdge = 8;
 
-void Extend(double range[2], double value) {
-    range[0] = std::min(range[0], value);
-    range[1] = std::max(range[1], value);
-}
-
 MbCartPoint3D At(const MbSurface& s, bool alongU, double fixed, double t) {
     MbCartPoint3D p;
     if (alongU)
@@ -66,82 +61,230 @@ MbCurve3D* IsolineV(const MbSurface& surface, double u, double t1, double t2) {
     return CurveV(surface, u, t1, t2);
 }
 
+namespace {
+
+// One end of the region in one direction: coordinate d (0 u, 1 v) of a foot, times sign.
+struct Extreme {
+    int d;
+    double sign;
+    double Of(const MbCartPoint& uv) const { return sign * (d ? uv.y : uv.x); }
+};
+
+// The feet of an edge's curve on the surface at samples of its parameter.
+class EdgeFeet {
+public:
+    struct Foot {
+        MbCartPoint uv;
+        MbCartPoint3D point; // the curve's
+        double distance = 0.0;
+        bool found = false;
+    };
+
+    // The first sample is projected from the nearest foot of the edges before, where one lies
+    // within a sample's step (the vertex the edges share), else over the whole surface.
+    EdgeFeet(const MbSurface& surface, const MbOrientedEdge& use, const std::vector<EdgeFeet>& before)
+        : surface_(surface), curve2D_(use.GetCurve2D()), curve_(use.GetCurveEdge().GetCurve()),
+          closed_(curve_.IsClosed()) {
+        for (int k = 0; k <= samplesPerEdge; ++k)
+            t_[k] = curve_.GetTMin() + double(k) / samplesPerEdge * (curve_.GetTMax() - curve_.GetTMin());
+        for (int k = 0; k <= samplesPerEdge; ++k) feet_[k] = At(t_[k], k ? &feet_[k - 1] : Seed(before));
+    }
+
+    // The 2D curve runs with the edge's 3D curve parameter. Without it each point is projected
+    // from a neighbour's foot.
+    Foot At(double t, const Foot* neighbour) const {
+        Foot foot;
+        curve_.PointOn(t, foot.point);
+        if (curve2D_) {
+            curve2D_->PointOn(t, foot.uv);
+            foot.found = true;
+            return foot;
+        }
+        const bool beside = neighbour && neighbour->found;
+        if (beside) foot.uv = neighbour->uv;
+        foot.found = NearestPointBeside(surface_, foot.point, foot.uv.x, foot.uv.y, true,
+                                        beside ? neighbour->distance : -1.0, foot.distance);
+        return foot;
+    }
+
+    // The sample that reaches furthest towards the extreme; -1 when none was found.
+    int Best(const Extreme& e) const {
+        int best = -1;
+        for (int k = 0; k <= samplesPerEdge; ++k)
+            if (feet_[k].found && (best < 0 || e.Of(feet_[k].uv) > e.Of(feet_[best].uv))) best = k;
+        return best;
+    }
+
+    // How far past its best sample the edge may reach between its samples, as a smooth curve
+    // does: a parabola's top lies within a quarter of the drop to its lower neighbour and within an
+    // eighth of its second difference (an end sample's, of the two samples inside it), each taken
+    // whole. Unbounded beside a sample without a foot.
+    double Reach(const Extreme& e, int best) const {
+        const int middle = closed_ ? best : std::clamp(best, 1, samplesPerEdge - 1);
+        double values[3];
+        for (int k = middle - 1; k <= middle + 1; ++k) {
+            const Foot& foot = feet_[Sample(k)];
+            if (!foot.found) return HUGE_VAL;
+            values[k - middle + 1] = e.Of(foot.uv);
+        }
+        const double top = e.Of(feet_[best].uv);
+        return std::max(
+            {top - std::min(values[0], values[2]), std::fabs(values[0] - 2.0 * values[1] + values[2])});
+    }
+
+    // The edge's furthest point towards the extreme, sought between the neighbours of its best
+    // sample (the samples miss the bulge of an arc between them: a cut plate's round side would
+    // stick out of its surface; a closed curve's neighbours lie across its ends) by Brent's
+    // search, parabolic steps guarded by golden sections, until the bracket is a 1e-9 of its
+    // width: a smooth extreme is then exact to its square. At an open curve's end sample a point a
+    // bracket's end away tells whether the curve still rises there.
+    Foot Furthest(const Extreme& e, int best) const {
+        const Foot& at = feet_[best];
+        const double width = t_[1] - t_[0];
+        const double tolerance = 1.0e-9 * width;
+        if (!closed_ && (best == 0 || best == samplesPerEdge)) {
+            const double inward = best == 0 ? tolerance : -tolerance;
+            const Foot near = At(t_[best] + inward, &at);
+            if (near.found && e.Of(near.uv) <= e.Of(at.uv)) return at;
+        }
+        const int below = closed_ ? best - 1 : std::max(best - 1, 0);
+        const int above = closed_ ? best + 1 : std::min(best + 1, samplesPerEdge);
+        double a = t_[0] + below * width, b = t_[0] + above * width;
+        constexpr double golden = 0.3819660112501051;
+        // x the best point so far, w the second best, v the one before it.
+        double x = t_[best], w = x, v = x;
+        Foot fx = at;
+        double gx = -e.Of(fx.uv), gw = gx, gv = gx;
+        double step = 0.0, last = 0.0;
+        for (int i = 0; i < 60; ++i) {
+            const double middle = 0.5 * (a + b);
+            if (std::fabs(x - middle) <= 2.0 * tolerance - 0.5 * (b - a)) break;
+            bool parabolic = false;
+            if (std::fabs(last) > tolerance) {
+                const double r = (x - w) * (gx - gv), q0 = (x - v) * (gx - gw);
+                double p = (x - v) * q0 - (x - w) * r, q = 2.0 * (q0 - r);
+                if (q > 0.0) p = -p;
+                q = std::fabs(q);
+                if (std::fabs(p) < std::fabs(0.5 * q * last) && p > q * (a - x) && p < q * (b - x)) {
+                    last = step;
+                    step = p / q;
+                    const double u = x + step;
+                    if (u - a < 2.0 * tolerance || b - u < 2.0 * tolerance)
+                        step = middle >= x ? tolerance : -tolerance;
+                    parabolic = true;
+                }
+            }
+            if (!parabolic) {
+                last = (x >= middle ? a : b) - x;
+                step = golden * last;
+            }
+            const double u =
+                std::fabs(step) >= tolerance ? x + step : x + (step > 0.0 ? tolerance : -tolerance);
+            const Foot fu = At(Within(u), &fx);
+            if (!fu.found) return fx;
+            const double gu = -e.Of(fu.uv);
+            if (gu <= gx) {
+                (u >= x ? a : b) = x;
+                v = w, gv = gw;
+                w = x, gw = gx;
+                x = u, gx = gu, fx = fu;
+            } else {
+                (u < x ? a : b) = u;
+                if (gu <= gw || w == x) {
+                    v = w, gv = gw;
+                    w = u, gw = gu;
+                } else if (gu <= gv || v == x || v == w) {
+                    v = u, gv = gu;
+                }
+            }
+        }
+        return fx;
+    }
+
+    const Foot& operator[](int k) const { return feet_[k]; }
+
+private:
+    // Sample k, counted on across the ends of a closed curve, whose first and last are one.
+    int Sample(int k) const { return closed_ ? (k + samplesPerEdge) % samplesPerEdge : k; }
+    // A parameter brought into the range of a closed curve.
+    double Within(double t) const {
+        const double period = curve_.GetTMax() - curve_.GetTMin();
+        if (closed_ && t < curve_.GetTMin()) return t + period;
+        if (closed_ && t > curve_.GetTMax()) return t - period;
+        return t;
+    }
+
+    const Foot* Seed(const std::vector<EdgeFeet>& before) const {
+        if (curve2D_) return nullptr;
+        MbCartPoint3D first, second;
+        curve_.PointOn(t_[0], first);
+        curve_.PointOn(t_[1], second);
+        double nearest = first.DistanceToPoint(second);
+        const Foot* seed = nullptr;
+        for (const EdgeFeet& edge : before)
+            for (const Foot& foot : edge.feet_)
+                if (foot.found && foot.point.DistanceToPoint(first) <= nearest)
+                    nearest = foot.point.DistanceToPoint(first), seed = &foot;
+        return seed;
+    }
+
+    const MbSurface& surface_;
+    const MbCurve* curve2D_;
+    const MbCurve3D& curve_;
+    bool closed_;
+    double t_[samplesPerEdge + 1];
+    Foot feet_[samplesPerEdge + 1];
+};
+
+} // namespace
+
 void NormalizeParamRegSrf(const MbFace& face, double uRange[2], double vRange[2]) {
     const MbSurface& surface = face.GetSurface();
     NormalizeParamRegSrf(surface, uRange, vRange);
-    double u[2] = {HUGE_VAL, -HUGE_VAL}, v[2] = {HUGE_VAL, -HUGE_VAL};
+    // A closed direction keeps the surface's range: only the others are sought.
+    const bool open[2] = {!surface.IsUClosed(), !surface.IsVClosed()};
+    if (!open[0] && !open[1]) return;
+    std::vector<EdgeFeet> edges;
+    std::size_t uses = 0;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) uses += face.GetLoop(l)->GetEdgesCount();
+    edges.reserve(uses);
     for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
         const MbLoop& loop = *face.GetLoop(l);
-        for (std::size_t i = 0; i < loop.GetEdgesCount(); ++i) {
-            const MbOrientedEdge& use = *loop.GetOrientedEdge(i);
-            const MbCurve* curve2D = use.GetCurve2D();
-            const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
-            struct Foot {
-                MbCartPoint uv;
-                double distance = 0.0;
-                bool found = false;
-            };
-            // The 2D curve runs with the edge's 3D curve parameter. Without it each point is
-            // projected from a neighbour's foot, the first over the whole surface.
-            auto at = [&](double t, const Foot* neighbour) {
-                Foot foot;
-                if (curve2D) {
-                    curve2D->PointOn(t, foot.uv);
-                    foot.found = true;
-                    return foot;
-                }
-                MbCartPoint3D point;
-                curve.PointOn(t, point);
-                const bool beside = neighbour && neighbour->found;
-                if (beside) foot.uv = neighbour->uv;
-                foot.found = NearestPointBeside(surface, point, foot.uv.x, foot.uv.y, true,
-                                                beside ? neighbour->distance : -1.0, foot.distance);
-                return foot;
-            };
-            auto extend = [&](const Foot& foot) {
-                if (foot.found) Extend(u, foot.uv.x), Extend(v, foot.uv.y);
-            };
-            double t[samplesPerEdge + 1];
-            Foot feet[samplesPerEdge + 1];
-            for (int k = 0; k <= samplesPerEdge; ++k) {
-                t[k] = curve.GetTMin() + double(k) / samplesPerEdge * (curve.GetTMax() - curve.GetTMin());
-                feet[k] = at(t[k], k ? &feet[k - 1] : nullptr);
-                extend(feet[k]);
-            }
-            // The samples miss the bulge of an arc between them (a cut plate's round side would
-            // stick out of its surface): each coordinate's least and greatest value is sought
-            // between the neighbours of the sample that holds it.
-            for (int d = 0; d < 2; ++d)
-                for (const double sign : {-1.0, 1.0}) {
-                    auto value = [&](const Foot& f) { return sign * (d ? f.uv.y : f.uv.x); };
-                    int best = -1;
-                    for (int k = 0; k <= samplesPerEdge; ++k)
-                        if (feet[k].found && (best < 0 || value(feet[k]) > value(feet[best]))) best = k;
-                    if (best < 0) continue;
-                    double a = t[std::max(best - 1, 0)], b = t[std::min(best + 1, samplesPerEdge)];
-                    constexpr double golden = 0.6180339887498949;
-                    double c = b - golden * (b - a), e = a + golden * (b - a);
-                    Foot pc = at(c, &feet[best]), pe = at(e, &feet[best]);
-                    // The bracket shrinks to 1e-9 of its width: a smooth extreme is then exact
-                    // to its square.
-                    for (int step = 0; step < 44 && pc.found && pe.found; ++step) {
-                        if (value(pc) > value(pe)) {
-                            b = e, e = c, pe = pc;
-                            c = b - golden * (b - a);
-                            pc = at(c, &pe);
-                        } else {
-                            a = c, c = e, pc = pe;
-                            e = a + golden * (b - a);
-                            pe = at(e, &pc);
-                        }
-                    }
-                    extend(pc);
-                    extend(pe);
-                }
-        }
+        for (std::size_t i = 0; i < loop.GetEdgesCount(); ++i)
+            edges.push_back(EdgeFeet(surface, *loop.GetOrientedEdge(i), edges));
     }
-    if (!surface.IsUClosed() && u[0] < u[1]) uRange[0] = u[0], uRange[1] = u[1];
-    if (!surface.IsVClosed() && v[0] < v[1]) vRange[0] = v[0], vRange[1] = v[1];
+    double* ranges[2] = {uRange, vRange};
+    for (int d = 0; d < 2; ++d) {
+        if (!open[d]) continue;
+        double reached[2] = {HUGE_VAL, -HUGE_VAL};
+        for (const double sign : {-1.0, 1.0}) {
+            const Extreme e{d, sign};
+            // The samples' furthest first; then each edge whose curve may reach past it between
+            // its samples is followed there, the furthest reaching first.
+            double far = -HUGE_VAL;
+            struct Candidate {
+                double reach;
+                std::size_t edge;
+                int best;
+            };
+            std::vector<Candidate> candidates;
+            for (std::size_t i = 0; i < edges.size(); ++i) {
+                const int best = edges[i].Best(e);
+                if (best < 0) continue;
+                const double value = e.Of(edges[i][best].uv);
+                far = std::max(far, value);
+                candidates.push_back({value + edges[i].Reach(e, best), i, best});
+            }
+            std::sort(candidates.begin(), candidates.end(),
+                      [](const Candidate& x, const Candidate& y) { return x.reach > y.reach; });
+            for (const Candidate& c : candidates) {
+                if (c.reach < far) break;
+                far = std::max(far, e.Of(edges[c.edge].Furthest(e, c.best).uv));
+            }
+            if (far > -HUGE_VAL) reached[sign > 0.0] = sign * far;
+        }
+        if (reached[0] < reached[1]) ranges[d][0] = reached[0], ranges[d][1] = reached[1];
+    }
 }
 
 namespace {

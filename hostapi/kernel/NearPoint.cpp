@@ -531,11 +531,18 @@ bool NearestPointBeside(const MbSurface& surface, const MbCartPoint3D& p, double
         atU = inU, atV = inV, atDistance = inDistance;
         return true;
     };
-    // Past the range of a spline whose patch it leaves far behind (across the seam of a closed
-    // one), the whole search brings the point back onto the face.
+    // Past the side of a closed spline (across its seam, where its end polynomials run on), the
+    // whole search brings the point back onto the face. Past an open side the point stays: the
+    // whole search, which keeps within one range's width of it, finds it there again.
+    const auto pastOpenSides = [&](double atU, double atV) {
+        const double e = Math3D::paramEpsilon;
+        return (!surface.IsUClosed() || (atU >= surface.GetUMin() - e && atU <= surface.GetUMax() + e)) &&
+               (!surface.IsVClosed() || (atV >= surface.GetVMin() - e && atV <= surface.GetVMax() + e));
+    };
     double fromU = u, fromV = v;
     if (!analytic && near >= 0.0 && NearestPointFrom(surface, p, fromU, fromV, ext, distance) &&
-        distance <= 2.0 * near + kNearSurface && keepInRange(fromU, fromV, distance)) {
+        distance <= 2.0 * near + kNearSurface &&
+        (keepInRange(fromU, fromV, distance) || (ext && pastOpenSides(fromU, fromV)))) {
         u = fromU, v = fromV;
         return true;
     }

@@ -1,5 +1,7 @@
 #include "hostapi/kernel/ExchangeGeometry.h"
 #include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbSplineSurface.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +221,55 @@ TEST(SurfaceTest, RegionOfAFaceWhoseSideShrinksToAPoint) {
     EXPECT_NEAR(u[1], 1, 1e-9);
     EXPECT_NEAR(v[0], 0, 1e-9);
     EXPECT_NEAR(v[1], 1, 1e-9);
+}
+
+// Faces on a flat bilinear patch, (x, y) = 10 (u, v), bounded by edges without 2D curves whose
+// widest points lie between the edges' samples and at their ends: the region reaches them.
+TEST(SurfaceTest, RegionReachesTheBoundaryBetweenSamples) {
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(2, 2);
+    weights.SetSize(2, 2);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) points(r, c) = MbCartPoint3D(10.0 * c, 10.0 * r, 0), weights(r, c) = 1.0;
+    SArray<double> knots;
+    for (double k : {0, 0, 1, 1}) knots.Add(k);
+    const double start = 0.3, radius = 3;
+    const MbCartPoint3D centre(5, 5, 0);
+    const MbPlacement3D turned(centre, MbVector3D(std::cos(start), std::sin(start), 0),
+                               MbVector3D(-std::sin(start), std::cos(start), 0), MbVector3D(0, 0, 1), false);
+    const struct {
+        const char* name;
+        double angle; // of the arc; a half turn is closed by a segment
+        double u0, u1, v0, v1;
+    } cases[] = {
+        {"circle", 2 * kPi, 0.2, 0.8, 0.2, 0.8},
+        {"half disc", kPi, 0.2, 0.5 + 0.3 * std::cos(start), 0.5 - 0.3 * std::sin(start), 0.8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* patch = new MbSplineSurface();
+        ASSERT_TRUE(patch->Init(2, 2, false, false, points, weights, knots, knots));
+        auto* arc = new MbArc3D(turned, radius, c.angle);
+        MbCartPoint3D a, b;
+        arc->GetLimitPoint(1, a);
+        arc->GetLimitPoint(2, b);
+        auto* loop = new MbLoop();
+        auto* from = new MbVertex(a);
+        auto* to = c.angle < kPi * 2 ? new MbVertex(b) : from;
+        loop->AddEdge(*new MbOrientedEdge(*new MbCurveEdge(*from, *to, *arc, true), true));
+        if (to != from)
+            loop->AddEdge(
+                *new MbOrientedEdge(*new MbCurveEdge(*to, *from, *new MbLineSegment3D(b, a), true), true));
+        MbRef<MbFace> face(new MbFace(*patch, true));
+        face->AddLoop(*loop);
+        double u[2], v[2];
+        NormalizeParamRegSrf(*face, u, v);
+        EXPECT_NEAR(u[0], c.u0, 1e-12);
+        EXPECT_NEAR(u[1], c.u1, 1e-12);
+        EXPECT_NEAR(v[0], c.v0, 1e-12);
+        EXPECT_NEAR(v[1], c.v1, 1e-12);
+    }
 }
 
 } // namespace
