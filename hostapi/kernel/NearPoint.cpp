@@ -223,11 +223,19 @@ struct SurfaceSearch {
         }
     }
 
-    // The best point found, periodic directions brought into the range.
+    // The best point found, periodic directions brought into the range; so are closed ones where
+    // a search let past the range found the point again beyond the seam (a closed section's
+    // extension runs on over its start).
     bool Result(double& u, double& v) const {
         u = surface.IsUPeriodic() ? Wrapped(bestU, ulo, uhi) : bestU;
         v = surface.IsVPeriodic() ? Wrapped(bestV, vlo, vhi) : bestV;
-        return std::isfinite(best);
+        if (!std::isfinite(best)) return false;
+        const double e = Math3D::paramEpsilon, reach = std::sqrt(best) + Math3D::lengthEpsilon;
+        if (surface.IsUClosed() && (u < ulo - e || u > uhi + e))
+            if (const double w = Wrapped(u, ulo, uhi); std::sqrt(At(w, v)) <= reach) u = w;
+        if (surface.IsVClosed() && (v < vlo - e || v > vhi + e))
+            if (const double w = Wrapped(v, vlo, vhi); std::sqrt(At(u, w)) <= reach) v = w;
+        return true;
     }
 
     bool Inside(double u, double v) const {

@@ -569,3 +569,42 @@ TEST(NearPoint, SplineMovedBetweenSearchesIsSearchedWhereItLies) {
         EXPECT_NEAR(pv, before[k].second, 1e-7) << k;
     }
 }
+
+// An extrusion of a closed spline section turned to start part way along a span (as faces read
+// from files are, so that they do not cross the seam): the turned section's last span runs on
+// past its end into its first one, so points just past the start, below, within and above the
+// extrusion's range, are found again a whole period on by a search let past the range; they
+// project within the turned range.
+TEST(NearPoint, TurnedClosedSectionAnswersWithinItsRange) {
+    // A periodic cubic round six points of a circle, over [3, 9].
+    SArray<MbCartPoint3D> points;
+    SArray<double> weights, knots;
+    for (int i = 0; i < 6; ++i) {
+        points.Add(MbCartPoint3D(10 * std::cos(i * Math::PI / 3), 10 * std::sin(i * Math::PI / 3), 0));
+        weights.Add(1.0);
+    }
+    for (int k = 0; k <= 12; ++k) knots.Add(k);
+    const auto section = Own(new MbNurbs3D());
+    ASSERT_TRUE(section->Init(4, true, points, weights, knots));
+    ASSERT_TRUE(section->IsPeriodic());
+    const MbExtrusionSurface upright(*section, MbVector3D(0, 0, 20), true);
+    for (const double start : {3.5, 6.25, 8.8}) {
+        const auto turned = Own(section->Trimmed(start, start, 1));
+        ASSERT_NE(turned.get(), nullptr);
+        const MbExtrusionSurface s(upright, *turned, true);
+        ASSERT_TRUE(s.IsUClosed());
+        for (const double past : {0.02, 0.1, 0.3})
+            for (const double z : {-30.0, 5.0, 45.0}) {
+                SCOPED_TRACE("turned at " + std::to_string(start) + ", " + std::to_string(past) +
+                             " past it, z " + std::to_string(z));
+                MbCartPoint3D p;
+                section->PointOn(start + past, p);
+                p.z = z;
+                double u = 0, v = 0;
+                ASSERT_TRUE(s.NearPointProjection(p, u, v, true));
+                EXPECT_NEAR(u, start + past, 1e-7);
+                EXPECT_NEAR(v, z / 20.0, 1e-9);
+                EXPECT_LT(DistanceAt(s, p, u, v), 1e-9);
+            }
+    }
+}
