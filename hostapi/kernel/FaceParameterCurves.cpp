@@ -443,13 +443,9 @@ MbCurve3D* TubeArc(const MbTorusSurface& torus, const MbCartPoint3D& from, const
     const double a1 = angle(from);
     double a2 = angle(to);
     while (a2 <= a1) a2 += 2 * Math::PI;
-    double u1 = 0, v1 = 0, u = 0, v = 0;
-    MbCartPoint3D middle;
-    tube.PointOn((a1 + a2) / 2, middle);
-    if (!torus.NearPointProjection(from, u1, v1, false) || !torus.NearPointProjection(middle, u, v, false))
-        return nullptr;
-    const double period = torus.GetVMax() - torus.GetVMin();
-    if ((Wrapped(v - v1, torus.IsVClosed(), period) > 0) == (side > 0)) return new MbArc3D(tube, a1, a2);
+    // The tube's angle runs with v where the minor radius is positive. (A projection of the arc's
+    // middle would not tell: on a spindle torus it may fall outside the part of the tube kept.)
+    if ((torus.GetMinorRadius() > 0) == (side > 0)) return new MbArc3D(tube, a1, a2);
     auto* arc = new MbArc3D(tube, a2 - 2 * Math::PI, a1);
     arc->Inverse();
     return arc;

@@ -94,6 +94,15 @@ public:
     double minor_radius = 0.0;
 };
 
+class STEPDegenerateToroidalSurface : public STEPToroidalSurface {
+    STEP_ENTITY(STEPDegenerateToroidalSurface)
+public:
+    STEPDegenerateToroidalSurface() = default;
+    void CreateModel(GConverter& converter) override;
+    template <class V> void Visit(V& v) { v.Logical(select_outer); }
+    bool select_outer = true;
+};
+
 class STEPBoundedSurface : public STEPSurface {
     STEP_PLAIN_ENTITY(STEPBoundedSurface)
 public:

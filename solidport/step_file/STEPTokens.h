@@ -3,15 +3,15 @@
 #include <cstdint>
 
 // The fixed texts of the exchange format: section words, header texts, unit and prefix names,
-// enumeration values, product data texts, then the 185 entity keywords. Reader, writer and the
+// enumeration values, product data texts, then the 186 entity keywords. Reader, writer and the
 // entity classes all take their texts from here.
 struct StepToken {
     int32_t length;
     const char* text;
 };
 
-constexpr int kStepTokenCount = 288;
-constexpr int kStepTypeCount = 185;
+constexpr int kStepTokenCount = 289;
+constexpr int kStepTypeCount = 186;
 extern const StepToken kStepTokens[kStepTokenCount];
 
 // Positions of the entries that code names one by one.

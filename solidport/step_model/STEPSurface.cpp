@@ -267,14 +267,33 @@ void STEPSphericalSurface::CreateModel(GConverter& converter) {
     SetSurface(*this, new MbSphereSurface(r, p));
 }
 
-void STEPToroidalSurface::CreateModel(GConverter& converter) {
+namespace {
+
+// A spindle torus (major below minor) keeps the outer part of its tube, or the inner one (the
+// lemon its tube encloses twice), where the tube crosses the axis.
+void ImportTorus(STEPToroidalSurface& torus, GConverter& converter, bool outer) {
     auto& c = static_cast<STEPConverter&>(converter);
     MbPlacement3D p;
     double L, A, R, r;
-    if (!ImportPlacement(*this, c, p, L, A) || !Length(major_radius, L, R) || !Length(minor_radius, L, r)) return;
-    // A spindle torus (major below minor) keeps the outer part of its tube.
-    const double e = std::fabs(major_radius / minor_radius) >= 1.0 ? 0.0 : std::acos(major_radius / minor_radius);
-    SetSurface(*this, new MbTorusSurface(R, r, p, e - Math::PI, Math::PI - e));
+    if (!ImportPlacement(torus, c, p, L, A) || !Length(torus.major_radius, L, R) ||
+        !Length(torus.minor_radius, L, r))
+        return;
+    const double ratio = torus.major_radius / torus.minor_radius;
+    const double e = std::fabs(ratio) >= 1.0 ? 0.0 : std::acos(ratio);
+    if (outer || e == 0.0)
+        SetSurface(torus, new MbTorusSurface(R, r, p, e - Math::PI, Math::PI - e));
+    else
+        SetSurface(torus, new MbTorusSurface(R, r, p, Math::PI - e, Math::PI + e));
+}
+
+} // namespace
+
+void STEPToroidalSurface::CreateModel(GConverter& converter) {
+    ImportTorus(*this, converter, true);
+}
+
+void STEPDegenerateToroidalSurface::CreateModel(GConverter& converter) {
+    ImportTorus(*this, converter, select_outer);
 }
 
 void STEPConicalSurface::CreateModel(GConverter& converter) {

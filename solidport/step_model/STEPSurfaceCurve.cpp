@@ -77,7 +77,8 @@ public:
         x_ = ref - z_ * (ref * z_);
         if (!x_.Normalize()) return false;
         y_ = z_ | x_;
-        kind_ = item.GetType();
+        // A degenerate torus is a torus to its parameters.
+        kind_ = item.IsKindOf(StepType::TOROIDAL_SURFACE) ? StepType::TOROIDAL_SURFACE : item.GetType();
         switch (kind_) {
         case StepType::PLANE:
             return true;

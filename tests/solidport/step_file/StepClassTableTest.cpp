@@ -222,6 +222,7 @@ const std::map<int, std::string>& Instances() {
         {183, "AXIS2_PLACEMENT_2D('n',#2,#3)"},
         {184, "SHELL_BASED_SURFACE_MODEL('n',(#2,#3))"},
         {185, "MANIFOLD_SURFACE_SHAPE_REPRESENTATION('n',(#2),#3)"},
+        {186, "DEGENERATE_TOROIDAL_SURFACE('n',#2,1.,5.,.F.)"},
     };
     return instances;
 }

@@ -308,7 +308,9 @@ TEST_F(StepReaderTest, HeaderLines) {
 
 TEST_F(StepReaderTest, KeywordCacheHoldsTheTableInTypeOrder) {
     StepRoundTrip exchange;
-    const std::string text = "MANIFOLD_SURFACE_SHAPE_REPRESENTATION('',(#1),#2);";
+    // The last keyword of the table, as a part of a complex instance (its own attribute alone): the
+    // cache then holds them all.
+    const std::string text = "DEGENERATE_TOROIDAL_SURFACE(.T.);";
     exchange.converter.SetInput(text.data(), text.size());
     std::unique_ptr<STEPItem> curve(exchange.converter.CreateEntity(kStepComponentId));
     ASSERT_NE(curve, nullptr);

@@ -706,6 +706,37 @@ TEST(StepRingFaces, TorusBandsAcrossTheTubesStart) {
     }
 }
 
+// The outer part of a spindle torus (major radius 23 below minor radius 51, as a degenerate torus
+// gives it) between its equator at z = 0 and the circle of radius 22 just past the top of its tube
+// (z = h), between cylinders 10 long on both circles, which take their seams first. With s = sqrt(r^2 -
+// z^2) the band turns the radii up to R + s below h and those between R - s and R + s above it:
+// pi (R^2 h + 2 R I + r^2 h - h^3 / 3) + 4 pi R (pi r^2 / 4 - I), I = (h sqrt(r^2 - h^2) + r^2 asin(h / r))
+// / 2. The tube's arc between the circles is the short one; the long one runs through the part of the
+// tube left out.
+TEST(StepRingFaces, SpindleTorusBand) {
+    const double R = 23, r = 51, h = std::sqrt(r * r - 1.0); // radius R + r cos v = 22 at the top
+    const double I = (h * std::sqrt(r * r - h * h) + r * r * std::asin(h / r)) / 2;
+    const double volume =
+        M_PI * (R * R * h + 2 * R * I + r * r * h - h * h * h / 3) + 4 * M_PI * R * (M_PI * r * r / 4 - I);
+    for (double angle : {0.0, 2.0}) {
+        SCOPED_TRACE("vertices at " + std::to_string(angle));
+        RoundSolidText t;
+        const int axes = t.Add("AXIS2_PLACEMENT_3D(''," + RoundSolidText::Ref(t.Point(0, 0, 0)) + "," +
+                               RoundSolidText::Ref(t.Direction(0, 0, 1)) + ",$)");
+        const int torus =
+            t.Add("DEGENERATE_TOROIDAL_SURFACE(''," + RoundSolidText::Ref(axes) + ",23.,51.,.T.)");
+        const int low = t.Ring(R + r, 0, angle), high = t.Ring(22, h, angle);
+        const int bottom = t.Ring(R + r, -10, angle), top = t.Ring(22, h + 10, angle);
+        const int wide = t.Face(t.Cylinder(R + r, 1), true, {{bottom, true}, {low, false}});
+        const int band = t.Face(torus, true, {{high, false}, {low, true}});
+        const int narrow = t.Face(t.Cylinder(22, 1), true, {{high, true}, {top, false}});
+        const int base = t.Face(t.Plane(-10), false, {{bottom, false}});
+        const int lid = t.Face(t.Plane(h + 10), true, {{top, true}});
+        ExpectValidSolid(t.File({wide, band, narrow, base, lid}), "spindle_band",
+                         volume + M_PI * 10 * (74 * 74 + 22 * 22), 1e-6);
+    }
+}
+
 // A circle about the z axis at height z split into arcs at the angles (ascending, within one turn);
 // one angle gives the full circle with its one vertex there. The edges run counterclockwise.
 std::vector<int> SplitCircle(RoundSolidText& t, double radius, double z, const std::vector<double>& angles) {
