@@ -772,32 +772,36 @@ bool CutAtGenerator(const MbSurface& surface, const Turning& turning, const MbLo
 
 // Two loops round the face of several edges each (circles that a file splits into arcs) whose
 // vertices include two on one generator, where the file's seam meets them: the seam joins those
-// two as they lie. Where no two vertices share a generator, the first loop is cut where the
-// generator of the second's first vertex crosses it.
+// two as they lie, the two nearest along the generator where there are more (an edge of a notch may
+// lie on the generator, which the seam must not run along). Where no two vertices share a
+// generator, the first loop is cut where the generator of the second's first vertex crosses it.
 void JoinAtCommonGenerator(MbFace& face, const Turning& turning, std::size_t loopA, std::size_t loopB,
                            std::vector<SeamPlane>& seamPlanes, bool cut = false) {
     const MbSurface& surface = face.GetSurface();
     const MbLoop& a = *face.GetLoop(loopA);
     const MbLoop& b = *face.GetLoop(loopB);
-    const auto turnOf = [&](const MbLoop& loop, std::size_t e, double& turn) {
+    // A vertex's parameters, the turning one first.
+    const auto paramsOf = [&](const MbLoop& loop, std::size_t e, MbCartPoint& at) {
         MbCartPoint uv;
         if (!surface.NearPointProjection(loop.GetOrientedEdge(e)->GetBegVertex().GetCartPoint(), uv.x, uv.y,
                                          false))
             return false;
-        turn = turning.Ordered(uv).x;
+        at = turning.Ordered(uv);
         return true;
     };
-    double best = Math3D::paramRegion;
+    double nearest = 0;
     std::size_t first = 0, other = 0;
     bool found = false;
     for (std::size_t i = 0; i < a.GetEdgesCount(); ++i) {
-        double ti = 0;
-        if (!turnOf(a, i, ti)) return;
+        MbCartPoint pi;
+        if (!paramsOf(a, i, pi)) return;
         for (std::size_t j = 0; j < b.GetEdgesCount(); ++j) {
-            double tj = 0;
-            if (!turnOf(b, j, tj)) return;
-            const double d = std::fabs(Wrapped(tj - ti, true, turning.period));
-            if (d < best) best = d, first = i, other = j, found = true;
+            MbCartPoint pj;
+            if (!paramsOf(b, j, pj)) return;
+            const double along = std::fabs(pj.y - pi.y);
+            if (std::fabs(Wrapped(pj.x - pi.x, true, turning.period)) < Math3D::paramRegion &&
+                (!found || along < nearest))
+                nearest = along, first = i, other = j, found = true;
         }
     }
     if (!found) {

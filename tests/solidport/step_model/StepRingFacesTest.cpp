@@ -796,6 +796,66 @@ TEST(StepRingFaces, RoundFacesBetweenTwoLoopsWithVerticesAnywhere) {
         }
 }
 
+// A cylinder of radius 10 and height 20 with a notch the sector between the angles 0 and a cut out of
+// its bottom up to the height 8: the round face lies between the top circle, two half circles with
+// vertices at 0 and pi, and a loop round the bottom and the notch, whose wall at the angle 0 lies on
+// the generator of the top's vertex. refX: the cylinder's reference direction.
+std::string NotchedCylinder(double refX) {
+    RoundSolidText t;
+    const double r = 10, h = 20, n = 8, a = 0.5, ca = std::cos(a), sa = std::sin(a);
+    const auto line = [&](int from, int to, double x0, double y0, double z0, double x1, double y1,
+                          double z1) {
+        const double length =
+            std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
+        const int vector = t.Add(
+            "VECTOR(''," +
+            RoundSolidText::Ref(t.Direction((x1 - x0) / length, (y1 - y0) / length, (z1 - z0) / length)) +
+            "," + RoundSolidText::Number(length) + ")");
+        return t.Edge(from, to,
+                      t.Add("LINE(''," + RoundSolidText::Ref(t.Point(x0, y0, z0)) + "," +
+                            RoundSolidText::Ref(vector) + ")"));
+    };
+    const auto circle = [&](double z) {
+        return t.Add("CIRCLE(''," + RoundSolidText::Ref(t.Placement(z)) + "," + RoundSolidText::Number(r) +
+                     ")");
+    };
+    const int bottomCircle = circle(0), notchCircle = circle(n), topCircle = circle(h);
+    const int p0 = t.Vertex(r, 0, 0), pa = t.Vertex(r * ca, r * sa, 0), q0 = t.Vertex(r, 0, n),
+              qa = t.Vertex(r * ca, r * sa, n), o0 = t.Vertex(0, 0, 0), oh = t.Vertex(0, 0, n),
+              t0 = t.Vertex(r, 0, h), tpi = t.Vertex(-r, 0, h);
+    const int bottomArc = t.Edge(pa, p0, bottomCircle), notchArc = t.Edge(q0, qa, notchCircle);
+    const int wall0 = line(p0, q0, r, 0, 0, r, 0, n),
+              wallA = line(pa, qa, r * ca, r * sa, 0, r * ca, r * sa, n);
+    const int radius0 = line(o0, p0, 0, 0, 0, r, 0, 0), radiusA = line(pa, o0, r * ca, r * sa, 0, 0, 0, 0);
+    const int axis = line(o0, oh, 0, 0, 0, 0, 0, n);
+    const int ceiling0 = line(oh, q0, 0, 0, n, r, 0, n), ceilingA = line(oh, qa, 0, 0, n, r * ca, r * sa, n);
+    const int topA = t.Edge(t0, tpi, topCircle), topB = t.Edge(tpi, t0, topCircle);
+    const int wallPlaneA =
+        t.Add("PLANE(''," +
+              t.Ref(t.Add("AXIS2_PLACEMENT_3D(''," + RoundSolidText::Ref(t.Point(0, 0, 0)) + "," +
+                          RoundSolidText::Ref(t.Direction(sa, -ca, 0)) + "," +
+                          RoundSolidText::Ref(t.Direction(ca, sa, 0)) + ")")) +
+              ")");
+    const int side = t.LoopsFace(t.Cylinder(r, refX), true,
+                                 {{{topB, false}, {topA, false}},
+                                  {{bottomArc, true}, {wall0, true}, {notchArc, true}, {wallA, false}}});
+    return t.File(
+        {side, t.LoopFace(t.Plane(0), false, {{bottomArc, false}, {radiusA, true}, {radius0, true}}),
+         t.LoopFace(t.PlaneXZ(), true, {{wall0, false}, {radius0, false}, {axis, true}, {ceiling0, true}}),
+         t.LoopFace(wallPlaneA, true, {{axis, false}, {radiusA, false}, {wallA, true}, {ceilingA, false}}),
+         t.LoopFace(t.Plane(n), false, {{ceiling0, false}, {ceilingA, true}, {notchArc, false}}),
+         t.LoopFace(t.Plane(h), true, {{topA, true}, {topB, true}})});
+}
+
+// The seam joins the top's vertex to the notch's corner nearest along their generator, not to the
+// bottom's corner below it: a seam from there would run along the notch's wall.
+TEST(StepRingFaces, SeamBesideANotchOnItsGenerator) {
+    for (double refX : {1.0, -1.0}) {
+        SCOPED_TRACE("reference x " + std::to_string(refX));
+        ExpectValidSolid(NotchedCylinder(refX), "notched", M_PI * 100 * 20 - 0.5 * 0.5 * 100 * 8, 1e-6);
+    }
+}
+
 // Two cylinders of radius 10 and height 10 on the z axis, one above the other, each between two
 // full circles whose vertices lie at the solid's own angle.
 std::string StackedCylinders(double lowAngle, double highAngle) {
