@@ -948,6 +948,46 @@ void AddPoleSeam(MbFace& face) {
     ring.AddEdge(*new MbOrientedEdge(*seam, !up));
 }
 
+// Files of other systems bound a face on a sphere by full circles about another axis through its
+// centre than the sphere's own (a ball cut across its axis, a hole round that other axis), which
+// may pass a hair off the sphere's poles, where no 2D curve follows them closely. The face is put
+// on the same sphere turned to the circles' axis: the circles then run along its parameter lines,
+// and the face is cut as a cap or a zone of it. The circles' 2D curves are left to be found anew.
+void AlignSphereToRings(MbFace& face) {
+    const MbSurface& surface = face.GetSurface();
+    if (surface.IsA() != st_SphereSurface || face.GetLoopsCount() == 0) return;
+    const auto& sphere = static_cast<const MbSphereSurface&>(surface);
+    const MbPlacement3D& placement = sphere.GetPlacement();
+    const double radius = std::fabs(sphere.GetRadius());
+    // Points of a file lie on its surfaces to the file's precision, relative to the sphere's size.
+    const double tolerance = Math3D::lengthEpsilon + Math3D::constDoubleRegion * radius;
+    MbVector3D axis;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
+        const MbLoop& loop = *face.GetLoop(l);
+        if (loop.GetEdgesCount() != 1) return;
+        const MbCurveEdge& edge = loop.GetOrientedEdge(0)->GetCurveEdge();
+        const auto* circle = dynamic_cast<const MbCircle3D*>(&edge.GetCurve().GetBasisCurve());
+        if (&edge.GetBegVertex() != &edge.GetEndVertex() || !circle) return;
+        MbVector3D z = circle->GetPlacement().axisZ;
+        if (!z.Normalize()) return;
+        const MbVector3D off = placement.origin - circle->GetPlacement().origin;
+        if ((off - z * (off * z)).Length() > tolerance) return;
+        if (l == 0)
+            axis = z;
+        else if ((axis | z).Length() * radius > tolerance)
+            return;
+    }
+    MbVector3D own = placement.axisZ;
+    if (!own.Normalize() || (own | axis).Length() * radius <= tolerance) return;
+    MbVector3D x = placement.axisX;
+    if (!x.Normalize() || (x | axis).Length() < 0.5) x = own;
+    face.ChangeCarrier(surface,
+                       *new MbSphereSurface(sphere.GetRadius(),
+                                            MbPlacement3D(placement.origin, axis, x, placement.IsLeft())));
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+        face.GetLoop(l)->GetOrientedEdge(0)->SetCurve2D(nullptr);
+}
+
 void JoinLoop(const MbSurface& surface, MbLoop& loop, const std::vector<bool>& made);
 void JoinStrayUses(const MbFace& face, MbLoop& loop);
 
@@ -1514,6 +1554,7 @@ void SplitEdgesAtPoles(MbFaceShell& shell) {
 }
 
 void CompleteClosedSurfaceFace(MbFace& face, std::vector<SeamPlane>& seamPlanes) {
+    AlignSphereToRings(face);
     AddMissingSeam(face, seamPlanes);
     AddParameterLineSeam(face);
     AddPoleSeam(face);

@@ -263,6 +263,63 @@ TEST(StepRingFaces, SphereFaceBoundedByAGreatCircleThroughItsPoles) {
         }
 }
 
+// A ball of radius 10 about the z axis cut by planes x = c across its axis: the part x < c of one cut,
+// or the zone between two, each cut closed by a disc. The circles' vertices lie on the equator or
+// beside the north pole; a cut a hair off the centre passes a hair off both poles of the sphere.
+std::string CutBall(const std::vector<double>& cuts, bool vertexBesidePole) {
+    RoundSolidText t;
+    const double r = 10;
+    const auto axes = [&](double x, double ax) {
+        return t.Add("AXIS2_PLACEMENT_3D(''," + RoundSolidText::Ref(t.Point(x, 0, 0)) + "," +
+                     RoundSolidText::Ref(t.Direction(ax, 0, 0)) + "," +
+                     RoundSolidText::Ref(t.Direction(0, 1, 0)) + ")");
+    };
+    std::vector<int> rings;
+    for (double c : cuts) {
+        const double radius = std::sqrt(r * r - c * c);
+        const int circle = t.Add("CIRCLE(''," + RoundSolidText::Ref(axes(c, 1)) + "," +
+                                 RoundSolidText::Number(radius) + ")");
+        const int vertex = vertexBesidePole ? t.Vertex(c, 0, radius) : t.Vertex(c, radius, 0);
+        rings.push_back(t.Edge(vertex, vertex, circle));
+    }
+    // The ball lies below the last cut and above the first of two.
+    std::vector<std::pair<int, bool>> bounds{{rings.back(), false}};
+    if (rings.size() == 2) bounds.push_back({rings.front(), true});
+    std::vector<int> faces{t.Face(t.Sphere(r), true, bounds)};
+    faces.push_back(t.Face(t.Add("PLANE(''," + RoundSolidText::Ref(axes(cuts.back(), 1)) + ")"), true,
+                           {{rings.back(), true}}));
+    if (rings.size() == 2)
+        faces.push_back(t.Face(t.Add("PLANE(''," + RoundSolidText::Ref(axes(cuts.front(), -1)) + ")"), true,
+                               {{rings.front(), false}}));
+    return t.File(faces);
+}
+
+// Faces on a sphere bounded by circles about another axis than the sphere's, as far from its poles
+// as a hair or more: the volume between x = a and x = b is pi (r^2 (b - a) - (b^3 - a^3) / 3).
+TEST(StepRingFaces, SphereFacesCutAcrossItsAxis) {
+    const double r = 10;
+    const auto volume = [&](double a, double b) {
+        return M_PI * (r * r * (b - a) - (b * b * b - a * a * a) / 3);
+    };
+    const struct {
+        const char* name;
+        std::vector<double> cuts;
+    } cases[] = {
+        {"more than half", {0.025}},
+        {"less than half", {-0.025}},
+        {"a cap", {6}},
+        {"a zone round a small hole", {-9.997, 0.025}},
+        {"a zone across the centre", {-4, 3}},
+    };
+    for (const auto& c : cases)
+        for (bool besidePole : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (besidePole ? ", vertex beside the pole" : ", vertex on the equator"));
+            const double low = c.cuts.size() == 2 ? c.cuts.front() : -r;
+            ExpectValidSolid(CutBall(c.cuts, besidePole), "cut_ball", volume(low, c.cuts.back()), 1e-6);
+        }
+}
+
 // A cylinder of radius 10 and height 10 whose side face lies between its two circles, each split
 // into two half circles, the lower at the angles 0 and pi, the upper at pi / 2 and 3 pi / 2: the
 // two loops go round the cylinder with no seam and no two vertices on one generator.
