@@ -1214,6 +1214,8 @@ void SetIsoCurves(MbFace& face) {
         const double a = line.start + line.slope * curve.GetTMin(),
                      b = line.start + line.slope * curve.GetTMax();
         (line.alongV ? vSpans : uSpans).emplace_back(std::min(a, b), std::fabs(b - a));
+        // The line bounds the face at its constant too (a meridian of a lune with notches in it).
+        (line.alongV ? uSpans : vSpans).emplace_back(line.constant, 0.0);
     }
     const double uPeriod = carrier.GetUMax() - carrier.GetUMin();
     const double vPeriod = carrier.GetVMax() - carrier.GetVMin();

@@ -1010,6 +1010,85 @@ TEST(StepRingFaces, SphereFaceTouchingThePole) {
     }
 }
 
+// A quarter of a ball of radius r (x >= 0, y >= 0) with the half that lies in it cut out of a cone of
+// half angle b about the x axis, its apex at (d, 0, 0), and of the ball's cap beyond the cone's circle
+// on the sphere (at x = c, radius k): the sphere's face is a lune between the meridians at 0 and pi / 2
+// with a notch in the first of them, an arc of that circle, which runs along no parameter line. The
+// sphere's parameters start at the angle ref and turn about the z axis up or down (the notch then at the
+// lune's end of its turn, or at its start).
+constexpr double kLuneRadius = 10, kNotchAngle = 0.3, kNotchApex = 2;
+
+// Where the cone meets the sphere: c^2 + ((c - d) tan b)^2 = r^2.
+double NotchCircleX() {
+    const double t = std::tan(kNotchAngle), d = kNotchApex, r = kLuneRadius;
+    return (d * t * t + std::sqrt(d * d * t * t * t * t - (1 + t * t) * (d * d * t * t - r * r))) /
+           (1 + t * t);
+}
+
+std::string NotchedLune(double ref, double up) {
+    RoundSolidText t;
+    const double r = kLuneRadius, b = kNotchAngle, d = kNotchApex, c = NotchCircleX(),
+                 k = (c - d) * std::tan(b);
+    const auto axes = [&](std::array<double, 3> at, std::array<double, 3> z, std::array<double, 3> x) {
+        return t.Add("AXIS2_PLACEMENT_3D(''," + RoundSolidText::Ref(t.Point(at[0], at[1], at[2])) + "," +
+                     RoundSolidText::Ref(t.Direction(z[0], z[1], z[2])) + "," +
+                     RoundSolidText::Ref(t.Direction(x[0], x[1], x[2])) + ")");
+    };
+    const auto circle = [&](int placement, double radius) {
+        return t.Add("CIRCLE(''," + RoundSolidText::Ref(placement) + "," + RoundSolidText::Number(radius) +
+                     ")");
+    };
+    const auto line = [&](std::array<double, 3> from, std::array<double, 3> to) {
+        const double span = std::hypot(to[0] - from[0], to[1] - from[1], to[2] - from[2]);
+        const int vector =
+            t.Add("VECTOR(''," +
+                  RoundSolidText::Ref(t.Direction((to[0] - from[0]) / span, (to[1] - from[1]) / span,
+                                                  (to[2] - from[2]) / span)) +
+                  "," + RoundSolidText::Number(span) + ")");
+        return t.Add("LINE(''," + RoundSolidText::Ref(t.Point(from[0], from[1], from[2])) + "," +
+                     RoundSolidText::Ref(vector) + ")");
+    };
+    const int n = t.Vertex(0, 0, r), s = t.Vertex(0, 0, -r), apex = t.Vertex(d, 0, 0),
+              p1 = t.Vertex(c, 0, -k), p2 = t.Vertex(c, 0, k);
+    // The meridian at 0 runs up from +x to +z, the one at pi / 2 down from +z through +y.
+    const int first = circle(axes({0, 0, 0}, {0, -1, 0}, {1, 0, 0}), r);
+    const int second = circle(axes({0, 0, 0}, {-1, 0, 0}, {0, 0, 1}), r);
+    const int notchCircle = circle(axes({c, 0, 0}, {1, 0, 0}, {0, 0, -1}), k);
+    const int sp1 = t.Edge(s, p1, first), p2n = t.Edge(p2, n, first), ns = t.Edge(n, s, second);
+    const int notch = t.Edge(p1, p2, notchCircle), sn = t.Edge(s, n, line({0, 0, -r}, {0, 0, r}));
+    const int ap1 = t.Edge(apex, p1, line({d, 0, 0}, {c, 0, -k})),
+              ap2 = t.Edge(apex, p2, line({d, 0, 0}, {c, 0, k}));
+    const int sphere =
+        t.Add("SPHERICAL_SURFACE(''," +
+              RoundSolidText::Ref(axes({0, 0, 0}, {0, 0, up}, {std::cos(ref), std::sin(ref), 0})) + "," +
+              RoundSolidText::Number(r) + ")");
+    const int cone =
+        t.Add("CONICAL_SURFACE(''," + RoundSolidText::Ref(axes({c, 0, 0}, {1, 0, 0}, {0, 0, -1})) + "," +
+              RoundSolidText::Number(k) + "," + RoundSolidText::Number(b) + ")");
+    const int lune = t.LoopFace(sphere, true, {{ns, false}, {p2n, false}, {notch, false}, {sp1, false}});
+    const int cut =
+        t.LoopFace(t.PlaneXZ(), false, {{sn, false}, {sp1, true}, {ap1, false}, {ap2, true}, {p2n, true}});
+    const int side =
+        t.LoopFace(t.Add("PLANE(''," + RoundSolidText::Ref(axes({0, 0, 0}, {-1, 0, 0}, {0, 0, 1})) + ")"),
+                   true, {{ns, true}, {sn, true}});
+    const int hollow = t.LoopFace(cone, false, {{ap1, true}, {notch, true}, {ap2, false}});
+    return t.File({lune, cut, side, hollow});
+}
+
+// The lune's face lies within one turn of the sphere's parameters between its meridians, whether or not it
+// crosses their start: the meridians bound its stretch as the notch does. The
+// quarter ball less half of the cone (pi k^2 (c - d) / 3) and of the cap (pi h^2 (3 r - h) / 3, h = r - c).
+TEST(StepRingFaces, SphereLuneWithANotch) {
+    const double r = kLuneRadius, c = NotchCircleX(), k = (c - kNotchApex) * std::tan(kNotchAngle), h = r - c;
+    const double volume =
+        M_PI * r * r * r / 3 - (M_PI * k * k * (c - kNotchApex) / 3 + M_PI * h * h * (3 * r - h) / 3) / 2;
+    for (double up : {1.0, -1.0})
+        for (double ref : {M_PI / 4, -0.5, 1.0}) {
+            SCOPED_TRACE("parameters from " + std::to_string(ref) + (up > 0 ? " up" : " down"));
+            ExpectValidSolid(NotchedLune(ref, up), "notched_lune", volume, 1e-6);
+        }
+}
+
 TEST(StepRingFaces, PlaneEdgeOffItsPlaneByMoreThanThePrecision) {
     HalfCylinderDetail detail;
     detail.sideBow = 5e-7;
