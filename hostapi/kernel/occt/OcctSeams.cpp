@@ -483,7 +483,7 @@ bool HasPole(Handle(Geom_Surface) surface) {
 
 } // namespace
 
-void PlaceLoops(const TopoDS_Face& face, const double period[2], const double low[2],
+void PlaceLoops(const TopoDS_Face& face, const double period[2], const double low[2], const double high[2],
                 const std::function<bool(const TopoDS_Edge&)>& placed) {
     if (!(period[0] > 0.0) && !(period[1] > 0.0)) return;
     const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
@@ -540,6 +540,22 @@ void PlaceLoops(const TopoDS_Face& face, const double period[2], const double lo
             const gp_Vec2d whole(Periods(middle.X(), low[0] + 0.5 * period[0], period[0]),
                                  Periods(middle.Y(), low[1] + 0.5 * period[1], period[1]));
             for (gp_Vec2d& shift : shifts) shift += whole;
+        }
+        // A surface closed without repeating has no points beyond its range: in such a direction
+        // the loop moves only where every curve stays within it (a ring round the surface spans
+        // the whole range and stays where it is).
+        for (int d = 0; d < 2; ++d) {
+            if (!(period[d] > 0.0) || (d == 0 ? surface->IsUPeriodic() : surface->IsVPeriodic())) continue;
+            const double margin = 1.0e-6 * period[d];
+            bool within = true;
+            for (std::size_t i = 0; i < n && within; ++i)
+                for (int k = 0; k <= 4 && within; ++k) {
+                    const double t = uses[i].first + (uses[i].last - uses[i].first) * k / 4;
+                    const double at = uses[i].curve->Value(t).Coord(d + 1) + shifts[i].Coord(d + 1);
+                    within = at > low[d] - margin && at < high[d] + margin;
+                }
+            if (!within)
+                for (gp_Vec2d& shift : shifts) shift.SetCoord(d + 1, 0.0);
         }
         for (std::size_t i = 0; i < n; ++i)
             if (shifts[i].Magnitude() > 0.0) MoveEdge(uses[i].edge, forward, shifts[i], builder);

@@ -665,12 +665,13 @@ private:
     static void
     PlaceProjected(const OcctFace& face,
                    const std::set<std::pair<const TopoDS_TShape*, const TopoDS_TShape*>>& projected) {
-        const Handle(Geom_Surface)& s = face.map.surface;
-        const double period[2] = {s->IsUPeriodic() ? s->UPeriod() : 0.0,
-                                  s->IsVPeriodic() ? s->VPeriod() : 0.0};
+        // A surface closed without being periodic to Open CASCADE (a B-spline whose ends meet) wants
+        // its loops closed within its range as much as a periodic one.
+        const double period[2] = {Period(*face.source, face.map, true),
+                                  Period(*face.source, face.map, false)};
         double low[2], high[2];
         Range(face, low, high);
-        PlaceLoops(face.face, period, low, [&](const TopoDS_Edge& edge) {
+        PlaceLoops(face.face, period, low, high, [&](const TopoDS_Edge& edge) {
             return !projected.count({edge.TShape().get(), face.face.TShape().get()});
         });
     }

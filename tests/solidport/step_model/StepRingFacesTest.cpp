@@ -1109,6 +1109,67 @@ TEST(StepRingFaces, FacesBoundedByTheFilesCurvesOnThem) {
     }
 }
 
+// A cylinder of radius 10 and height 10 whose side is a rational B-spline surface closed round the
+// axis without repeating, its ends meeting at the angle 0: its v the full circle of nine poles, its u
+// the height at an uneven pace (the middle pole at a fifth of it), so that no edge runs along a
+// parameter line at the surface's pace. The side is two faces on half a turn each, bounded by the
+// straight lines at the angles 0 and pi and half circles: the second one reaches the end of v at the
+// line at 0, which the first one has at its start.
+std::string ClosedSplineCylinder() {
+    RoundSolidText t;
+    const double r = 10, h = 10, w = std::sqrt(0.5);
+    const double ring[9][3] = {{r, 0, 1},   {r, r, w},  {0, r, 1},  {-r, r, w}, {-r, 0, 1},
+                               {-r, -r, w}, {0, -r, 1}, {r, -r, w}, {r, 0, 1}};
+    // One surface to each face, as the files that have them give it.
+    const auto side = [&] {
+        std::string rows, weights;
+        for (double z : {0.0, 0.2 * h, h}) {
+            std::string row, weight;
+            for (const auto& pole : ring) {
+                row += (row.empty() ? "" : ",") + RoundSolidText::Ref(t.Point(pole[0], pole[1], z));
+                weight += (weight.empty() ? "" : ",") + RoundSolidText::Number(pole[2]);
+            }
+            rows += (rows.empty() ? "(" : ",(") + row + ")";
+            weights += (weights.empty() ? "(" : ",(") + weight + ")";
+        }
+        return t.Add(
+            "(BOUNDED_SURFACE()B_SPLINE_SURFACE(2,2,(" + rows +
+            "),.UNSPECIFIED.,.F.,.T.,.F.)B_SPLINE_SURFACE_WITH_KNOTS((3,3),(3,2,2,2,3),(0.,1.),(0.," +
+            RoundSolidText::Number(M_PI / 2) + "," + RoundSolidText::Number(M_PI) + "," +
+            RoundSolidText::Number(1.5 * M_PI) + "," + RoundSolidText::Number(2 * M_PI) +
+            "),.UNSPECIFIED.)GEOMETRIC_REPRESENTATION_ITEM()RATIONAL_B_SPLINE_SURFACE((" + weights +
+            "))REPRESENTATION_ITEM('')SURFACE())");
+    };
+    const auto line = [&](double x) {
+        const int vector = t.Add("VECTOR(''," + RoundSolidText::Ref(t.Direction(0, 0, 1)) + "," +
+                                 RoundSolidText::Number(h) + ")");
+        return t.Add("LINE(''," + RoundSolidText::Ref(t.Point(x, 0, 0)) + "," + RoundSolidText::Ref(vector) +
+                     ")");
+    };
+    const auto circle = [&](double z) {
+        return t.Add("CIRCLE(''," + RoundSolidText::Ref(t.Placement(z)) + "," + RoundSolidText::Number(r) +
+                     ")");
+    };
+    const int b0 = t.Vertex(r, 0, 0), b1 = t.Vertex(-r, 0, 0), t0 = t.Vertex(r, 0, h),
+              t1 = t.Vertex(-r, 0, h);
+    const int low = circle(0), high = circle(h);
+    const int lowA = t.Edge(b0, b1, low), lowB = t.Edge(b1, b0, low), highA = t.Edge(t0, t1, high),
+              highB = t.Edge(t1, t0, high);
+    const int at0 = t.Edge(b0, t0, line(r)), atPi = t.Edge(b1, t1, line(-r));
+    // The surface's normal, u x v, points to the axis.
+    const int first = t.LoopFace(side(), false, {{lowA, true}, {atPi, true}, {highA, false}, {at0, false}});
+    const int second = t.LoopFace(side(), false, {{lowB, true}, {at0, true}, {highB, false}, {atPi, false}});
+    const int base = t.LoopFace(t.Plane(0), false, {{lowB, false}, {lowA, false}});
+    const int lid = t.LoopFace(t.Plane(h), true, {{highA, true}, {highB, true}});
+    return t.File({first, second, base, lid});
+}
+
+// The projected 2D curves of each half are placed within the surface's range where it closes without
+// repeating, the line at 0 at the end of the range on the second half.
+TEST(StepRingFaces, HalvesOfASplineClosedWithoutRepeating) {
+    ExpectValidSolid(ClosedSplineCylinder(), "closed_spline", M_PI * 100 * 10, 1e-6);
+}
+
 // A cylinder of radius 10 and height 10 whose base lies on a flat B-spline surface, S(u, v) = (u, v,
 // 0), with the 2D curve of its circle there: quintic pieces through the circle at its own angle, 64
 // to the turn (each matching the value and two derivatives at its ends, within 1e-9 mm), but with
