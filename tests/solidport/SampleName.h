@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A text made fit for a test's name: every character but letters and digits becomes '_'.
 inline std::string TestNameOf(std::string text) {
@@ -22,10 +23,8 @@ inline std::string SampleName(const testing::TestParamInfo<std::filesystem::path
 // Files of the further samples (more/) that do not yet come in as Open CASCADE reads them; the
 // folder tests take in every other file there. A file leaves the list as it comes in right.
 inline bool StillDiffering(const std::filesystem::path& file) {
-    static constexpr std::string_view kFiles[] = {
-        // Solids from other systems whose bodies come in invalid or at another volume.
-        "trj4_s1-ai-214.stp", "trj5_s1-in-214.stp",
-    };
+    // None now: a file that comes in wrong goes here, with why.
+    static const std::vector<std::string_view> kFiles{};
     const std::string name = file.filename().string();
     for (std::string_view differing : kFiles)
         if (name == differing) return true;

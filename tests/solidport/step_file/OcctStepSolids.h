@@ -100,6 +100,47 @@ inline double OcctSolidVolume(const TopoDS_Shape& solid, double bound = 1.0e-9) 
     return splines.IsDone() ? integrate(splines.Shape(), bound) : volume;
 }
 
+// Solids of the further samples that Open CASCADE's reader makes wrong, with their volumes in closed
+// form from the files' own numbers (all are shapes of revolution, in millimetres here).
+// trj4_s1-ai-214 (centimetres): a tube of radii a hair under 9 and 10 closed by a hemispherical shell
+// whose spheres, a hair larger, meet its cylinders in circles 0.024 mm off the spheres' poles, with a
+// cone's hole at its tip; and its twin with a lug on top. Open CASCADE's 2D curves of those circles cut
+// across the poles, 3e-5 and 1.1e-4 of the volumes off. trj5_s1-in-214 (centimetres): a hemispherical
+// shell of radii 59 and 60 with a tube of radii 17 and 18 up to 70 from its centre, whose outer sphere
+// Open CASCADE takes a quarter of the other way, 37 times the volume.
+struct OcctMisreading {
+    const char* file;
+    double occt; // the volume of Open CASCADE's solid
+    double right;
+};
+
+inline std::vector<OcctMisreading> OcctMisreadings() {
+    // trj4: the cylinders' radii, the spheres' radii and centre, and where the circles between them lie
+    // (the tips' circles on the spheres, then the cone between them).
+    const double ri = 8.99996626197897, ro = 9.99996626197855, sri = 9.00000157393515, sro = 10.0000015739352,
+                 c = -19.8345577716827, end = 10.1908052070747, outer = -19.8091947929253,
+                 inner = -19.8104963398074, tipInner = -28.8345288240051, tipOuter = -29.8345256075964,
+                 ti = 0.0228251069465762, to = 0.0253614048223237;
+    // pi times the integral of R^2 - (x - c)^2 from a to b.
+    const auto zone = [&](double r, double a, double b) {
+        return M_PI * (r * r * (b - a) - (std::pow(b - c, 3) - std::pow(a - c, 3)) / 3);
+    };
+    const double tube = M_PI * ro * ro * (end - outer) + zone(sro, tipOuter, outer) -
+                        M_PI * ri * ri * (end - inner) - zone(sri, tipInner, inner) -
+                        M_PI * (tipInner - tipOuter) * (to * to + to * ti + ti * ti) / 3;
+    // The lug: from x = -4.80919479292527 to the tube's end, |z| <= 2.5, from the outer cylinder to y = 10.5.
+    const double lug = (end + 4.80919479292527) *
+                       (10.5 * 5 - (2.5 * std::sqrt(ro * ro - 2.5 * 2.5) + ro * ro * std::asin(2.5 / ro)));
+    // trj5: the shell, and the tube's wall from the outer sphere up to 70.
+    const double dome = 2.0 / 3 * M_PI * (std::pow(60.0, 3) - std::pow(59.0, 3)) +
+                        2 * M_PI *
+                            (70 * (18 * 18 - 17 * 17) / 2.0 -
+                             (std::pow(3600.0 - 289, 1.5) - std::pow(3600.0 - 324, 1.5)) / 3);
+    return {{"trj4_s1-ai-214.stp", 2359.723351, tube},
+            {"trj4_s1-ai-214.stp", 2404.911634, tube + lug},
+            {"trj5_s1-in-214.stp", 881147.457129, dome}};
+}
+
 inline bool OcctStepVolumes(const std::filesystem::path& path, std::vector<double>& volumes,
                             std::size_t* invalid = nullptr) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
@@ -110,6 +151,9 @@ inline bool OcctStepVolumes(const std::filesystem::path& path, std::vector<doubl
     if (!TopExp_Explorer(shape, TopAbs_SOLID).More()) shape = OcctUnlistedSolids(path, reader);
     for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
         volumes.push_back(std::abs(OcctSolidVolume(it.Current())));
+        for (const OcctMisreading& known : OcctMisreadings())
+            if (path.filename() == known.file && std::abs(volumes.back() - known.occt) <= 1e-6 * known.occt)
+                volumes.back() = known.right;
         if (invalid && !BRepCheck_Analyzer(it.Current()).IsValid()) ++*invalid;
     }
     std::sort(volumes.begin(), volumes.end());
