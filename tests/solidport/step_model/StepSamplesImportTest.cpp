@@ -10,8 +10,11 @@
 #include "tests/solidport/step_file/OcctStepSolids.h"
 
 #include <BRep_Tool.hxx>
+#include <Geom_Curve.hxx>
+#include <ShapeAnalysis_Surface.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 
 #include <gtest/gtest.h>
 
@@ -103,14 +106,29 @@ TEST(StepSamplesImport, SolidsAndVolumesAsOpenCascade) {
 }
 
 // The farthest Open CASCADE finds an edge's curve from a face of the edge in its reading of the
-// file: the tolerance of its widest edge (the file's own curves may lie that far off their faces).
+// file (the file's own curves may lie that far off their faces): the tolerance of its widest edge,
+// or the distance of a point of an edge's curve from a face's surface where that is more (its
+// tolerance is fitted to its 2D curves, which may keep nearer the surface than the curve).
 double OcctWidestEdge(const fs::path& file) {
     STEPControl_Reader reader;
     if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) return 0.0;
     reader.TransferRoots();
     double widest = 0.0;
-    for (TopExp_Explorer it(reader.OneShape(), TopAbs_EDGE); it.More(); it.Next())
-        widest = std::max(widest, BRep_Tool::Tolerance(TopoDS::Edge(it.Current())));
+    for (TopExp_Explorer f(reader.OneShape(), TopAbs_FACE); f.More(); f.Next()) {
+        const Handle(ShapeAnalysis_Surface) surface =
+            new ShapeAnalysis_Surface(BRep_Tool::Surface(TopoDS::Face(f.Current())));
+        for (TopExp_Explorer it(f.Current(), TopAbs_EDGE); it.More(); it.Next()) {
+            const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+            widest = std::max(widest, BRep_Tool::Tolerance(edge));
+            double first = 0.0, last = 0.0;
+            const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+            if (curve.IsNull() || BRep_Tool::Degenerated(edge)) continue;
+            for (int k = 0; k <= 8; ++k) {
+                surface->ValueOfUV(curve->Value(first + (last - first) * k / 8), 1e-9);
+                widest = std::max(widest, surface->Gap());
+            }
+        }
+    }
     return widest;
 }
 
