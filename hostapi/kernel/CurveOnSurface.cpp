@@ -181,10 +181,12 @@ public:
         return true;
     }
 
-    bool Project(double t, const Projected* previous, Projected& out) const {
+    // From the sample before, or from the neighbour's start for the first one.
+    bool Project(double t, const Projected* previous, const MbCartPoint* first, Projected& out) const {
         MbCartPoint3D p;
         curve_.PointOn(t, p);
-        const bool start = previous && !previous->pole;
+        if (!previous) return Project(t, p, first, 0.0, out);
+        const bool start = !previous->pole;
         return Project(t, p, start ? &previous->uv : nullptr, start ? previous->off : 0.0, out);
     }
 
@@ -341,7 +343,7 @@ MbCurve* GetPlanarImage(const MbCurve3D& curve, const MbPlacement3D& placement) 
 }
 
 MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance,
-                          int pieceSamples) {
+                          int pieceSamples, const MbCartPoint* start) {
     if (surface.IsA() == st_Plane)
         return GetPlanarImage(curve, static_cast<const MbPlane&>(surface).GetPlacement());
     const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
@@ -356,7 +358,7 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
         for (int i = k == 0 ? 0 : 1; i <= perPiece; ++i) {
             Projected p;
             if (!projector.Project(breaks[k] + (breaks[k + 1] - breaks[k]) * i / perPiece,
-                                   samples.empty() ? nullptr : &samples.back(), p))
+                                   samples.empty() ? nullptr : &samples.back(), start, p))
                 return nullptr;
             samples.push_back(p);
         }
@@ -421,11 +423,9 @@ double NearestOnImage(const MbSurface& s, const MbNurbs& image, const MbCartPoin
         image.PointOn(at, uv);
         image.FirstDer(at, duv);
         MbCartPoint3D q;
-        MbVector3D du, dv;
-        s.PointOn(uv.x, uv.y, q);
-        s.DeriveU(uv.x, uv.y, du);
-        s.DeriveV(uv.x, uv.y, dv);
-        const MbVector3D along = du * duv.x + dv * duv.y;
+        MbVector3D d[5];
+        s.Explore(uv.x, uv.y, q, d, false);
+        const MbVector3D along = d[0] * duv.x + d[1] * duv.y;
         const double square = along * along;
         if (!(square > 0.0)) break;
         const double step = ((p - q) * along) / square;
@@ -484,9 +484,10 @@ MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const M
     const double alike = closed ? tolerance : 0.0;
     const auto nearest = [&](const MbCartPoint3D& p, std::size_t first) {
         std::size_t best = first;
+        double bestDistance = scan[first].DistanceToPoint(p);
         for (std::size_t j = first + 1; j < scan.size(); ++j)
-            if (scan[j].DistanceToPoint(p) < scan[best].DistanceToPoint(p) - (ss.empty() ? alike : 0.0))
-                best = j;
+            if (const double d = scan[j].DistanceToPoint(p); d < bestDistance - (ss.empty() ? alike : 0.0))
+                best = j, bestDistance = d;
         const double s =
             NearestOnImage(surface, image, p, std::max(s1, s1 + step * (double(best) - 1)),
                            std::min(s2, s1 + step * (double(best) + 1)), s1 + step * double(best));

@@ -17,7 +17,10 @@
 //   Closed directions are unwrapped so the 2D curve is continuous; at a pole the parameter along
 //   the pole is taken from the neighbouring samples. The refinement starts from pieceSamples
 //   samples on each piece of the curve: one keeps the pieces of a curve that is known to lie on
-//   the surface (its 2D curve then has as many spans as it). Null when the curve does not project.
+//   the surface (its 2D curve then has as many spans as it). start, where given, is where the curve's
+//   start lies in the surface's parameters as a neighbour tells (the end of another 2D curve
+//   through that point): the first sample is looked for from there before the whole surface is
+//   searched. Null when the curve does not project.
 // CurveAlongImage: a 2D curve that a file gives for a space curve on a surface, at the space
 //   curve's parameter: the 2D curve's own image, cut at the points nearest the space curve's
 //   samples and each piece run linearly between its samples' parameters, so the image keeps its
@@ -41,7 +44,7 @@ bool IsPoleAt(const MbSurface& surface, double u, double v);
 void RepeatPeriods(const MbSurface& surface, double& uPeriod, double& vPeriod);
 MbCurve* GetPlanarImage(const MbCurve3D& curve, const MbPlacement3D& placement);
 MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance,
-                          int pieceSamples = 4);
+                          int pieceSamples = 4, const MbCartPoint* start = nullptr);
 MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const MbCurve3D& curve,
                          double tolerance, bool closed = false);
 // Whether a 2D curve on the surface runs along the space curve at the same parameters, within gap

@@ -21,7 +21,7 @@ double Wrap(double t, double lo, double hi) {
 // Checks one direction of count lines: the open or the closed form. Returns false when neither.
 bool DirectionForm(int order, bool closedAsked, int count, const std::vector<double>& knots, bool& closed) {
     const int p = order - 1;
-    if (p < 1 || p > 299 || count < 2) return false;
+    if (p < 1 || p >= MbSplineSurface::kMaxOrder || count < 2) return false;
     const long m = static_cast<long>(knots.size());
     if (m == long(count) + p + 1 && count >= order) {
         closed = false;
@@ -128,19 +128,16 @@ void MbSplineSurface::Evaluate(double u, double v, int nDer, MbCartPoint3D& p, M
     const std::vector<double>& nv = vBasis.Get(vKnots_, sv, pv, v, nDer);
     // Homogeneous sums: a[k][l] the k-th u and l-th v derivative.
     double a[3][3][3] = {}, w[3][3] = {};
-    for (int j = 0; j <= pv; ++j) {
-        const int row = (sv - pv + j) % rows_;
-        for (int i = 0; i <= pu; ++i) {
-            const int idx = Index(row, (su - pu + i) % columns_);
-            const double wi = weights_[idx];
-            const MbCartPoint3D& q = points_[idx];
-            for (int k = 0; k <= nDer; ++k)
-                for (int l = 0; k + l <= nDer; ++l) {
-                    const double f = nu[k * (pu + 1) + i] * nv[l * (pv + 1) + j] * wi;
-                    w[k][l] += f;
-                    a[k][l][0] += f * q.x, a[k][l][1] += f * q.y, a[k][l][2] += f * q.z;
-                }
-        }
+    switch (nDer) {
+    case 0:
+        Sums<0>(nu.data(), nv.data(), su, sv, a, w);
+        break;
+    case 1:
+        Sums<1>(nu.data(), nv.data(), su, sv, a, w);
+        break;
+    default:
+        Sums<2>(nu.data(), nv.data(), su, sv, a, w);
+        break;
     }
     auto vec = [&](int k, int l) { return MbVector3D(a[k][l][0], a[k][l][1], a[k][l][2]); };
     const double w0 = w[0][0];
@@ -154,6 +151,29 @@ void MbSplineSurface::Evaluate(double u, double v, int nDer, MbCartPoint3D& p, M
     d[2] = (vec(2, 0) - su1 * (2.0 * w[1][0]) - s * w[2][0]) / w0;
     d[3] = (vec(1, 1) - sv1 * w[1][0] - su1 * w[0][1] - s * w[1][1]) / w0;
     d[4] = (vec(0, 2) - sv1 * (2.0 * w[0][1]) - s * w[0][2]) / w0;
+}
+
+template <int nDer>
+void MbSplineSurface::Sums(const double* nu, const double* nv, int su, int sv, double a[3][3][3],
+                           double w[3][3]) const {
+    const int pu = uDegree_, pv = vDegree_;
+    // The net's columns of the span, wrapped round a closed direction.
+    int columns[kMaxOrder];
+    for (int i = 0; i <= pu; ++i) columns[i] = (su - pu + i) % columns_;
+    for (int j = 0; j <= pv; ++j) {
+        const int row = (sv - pv + j) % rows_;
+        for (int i = 0; i <= pu; ++i) {
+            const int idx = Index(row, columns[i]);
+            const double wi = weights_[idx];
+            const MbCartPoint3D& q = points_[idx];
+            for (int k = 0; k <= nDer; ++k)
+                for (int l = 0; k + l <= nDer; ++l) {
+                    const double f = nu[k * (pu + 1) + i] * nv[l * (pv + 1) + j] * wi;
+                    w[k][l] += f;
+                    a[k][l][0] += f * q.x, a[k][l][1] += f * q.y, a[k][l][2] += f * q.z;
+                }
+        }
+    }
 }
 
 void MbSplineSurface::PointOn(double u, double v, MbCartPoint3D& p) const {

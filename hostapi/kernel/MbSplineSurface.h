@@ -27,6 +27,10 @@ class MbNurbs3D;
 
 class MbSplineSurface : public MbSurface {
 public:
+    // Orders beyond this are refused: no file's data needs them, and evaluation keeps a span's
+    // indices on the stack.
+    static constexpr int kMaxOrder = 300;
+
     MbSplineSurface() = default;
     MbSplineSurface(int uOrder, int vOrder, bool uClosed, bool vClosed, Array2<MbCartPoint3D>& points,
                     Array2<double>& weights, SArray<double>& uKnots, SArray<double>& vKnots);
@@ -115,6 +119,9 @@ private:
     int VSpanCount() const { return rows_ + (vClosed_ ? vDegree_ : 0); }
     // d: Su, Sv, Suu, Suv, Svv (with nDer 2), or Su, Sv (with nDer 1).
     void Evaluate(double u, double v, int nDer, MbCartPoint3D& p, MbVector3D* d) const;
+    // The homogeneous sums of Evaluate over the spans' control points, for nDer fixed.
+    template <int nDer>
+    void Sums(const double* nu, const double* nv, int su, int sv, double a[3][3][3], double w[3][3]) const;
     // which: 0 Su, 1 Sv, 2 Suu, 3 Suv, 4 Svv.
     MbVector3D Derivative(double u, double v, int which) const;
     // One direction as a bundle (u: one row per net row) in open form, and back.

@@ -17,6 +17,23 @@ bool SameSurface(const MbSurface* a, const MbSurface& b) {
     return a && (a == &b || &a->GetBasisSurface() == &b.GetBasisSurface());
 }
 
+// Whether the curve is at least that long: a polyline through its points is never longer, and
+// tells at once for all but the shortest curves, which are measured.
+bool LongerThan(const MbCurve3D& curve, double length) {
+    constexpr int chords = 8;
+    const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
+    double polyline = 0.0;
+    MbCartPoint3D last;
+    curve.PointOn(t1, last);
+    for (int i = 1; i <= chords && !(polyline >= length); ++i) {
+        MbCartPoint3D p;
+        curve.PointOn(t1 + (t2 - t1) * i / chords, p);
+        polyline += p.DistanceToPoint(last);
+        last = p;
+    }
+    return polyline >= length || curve.CalculateLength(t1, t2) >= length;
+}
+
 } // namespace
 
 MbSurfaceIntersectionCurve::MbSurfaceIntersectionCurve(const MbSurface& surface1, const MbSurface& surface2)
@@ -47,7 +64,7 @@ MbSurfaceIntersectionCurve::~MbSurfaceIntersectionCurve() {
 bool MbSurfaceIntersectionCurve::Init(const MbCurve3D& spaceCurve, const MbCurve* curve1,
                                       const MbCurve* curve2, int buildKind) {
     if (!(spaceCurve.GetTMax() - spaceCurve.GetTMin() > Math3D::paramEpsilon) ||
-        !(spaceCurve.CalculateLength(spaceCurve.GetTMin(), spaceCurve.GetTMax()) >= Math3D::lengthEpsilon))
+        !LongerThan(spaceCurve, Math3D::lengthEpsilon))
         return false;
     MbCurve3D* space = AddRefItem(const_cast<MbCurve3D*>(&spaceCurve));
     MbCurve* c1 = AddRefItem(const_cast<MbCurve*>(curve1));

@@ -31,10 +31,21 @@ int FindSpan(const std::vector<double>& knots, int p, int count, double t) {
 void BasisDerivatives(const std::vector<double>& knots, int span, int p, double t, int nDer,
                       std::vector<double>& ders) {
     const int n1 = p + 1;
-    // Triangular table of the basis functions (upper part) and the knot differences (lower part);
-    // the work arrays are kept between calls, evaluation being the kernel's hot path.
-    thread_local std::vector<double> ndu, left, right, a;
-    ndu.resize(size_t(n1) * n1), left.resize(n1), right.resize(n1), a.resize(2 * size_t(n1));
+    // Triangular table of the basis functions (upper part) and the knot differences (lower part),
+    // then the knot sums and the two rows of derivative coefficients. Evaluation is the kernel's hot
+    // path: the work lies on the stack for the usual degrees, in an array kept between calls beyond.
+    constexpr int kStackOrder = 25;
+    double onStack[kStackOrder * (kStackOrder + 4)];
+    thread_local std::vector<double> kept;
+    double* work = onStack;
+    if (n1 > kStackOrder) {
+        kept.resize(size_t(n1) * (n1 + 4));
+        work = kept.data();
+    }
+    double* ndu = work;
+    double* left = ndu + size_t(n1) * n1;
+    double* right = left + n1;
+    double* a = right + n1;
     ndu[0] = 1.0;
     for (int j = 1; j <= p; ++j) {
         left[j] = t - knots[span + 1 - j];
@@ -52,8 +63,8 @@ void BasisDerivatives(const std::vector<double>& knots, int span, int p, double 
     ders.assign((nDer + 1) * n1, 0.0);
     for (int j = 0; j <= p; ++j) ders[j] = ndu[j * n1 + p];
     for (int r = 0; r <= p; ++r) {
-        double* a0 = a.data();
-        double* a1 = a.data() + n1;
+        double* a0 = a;
+        double* a1 = a + n1;
         a0[0] = 1.0;
         for (int k = 1; k <= nDer && k <= p; ++k) {
             double d = 0.0;

@@ -179,11 +179,23 @@ bool ParametrisedAlike(const MbCurve3D& a, const MbCurve3D& b) {
 }
 
 // The 2D curve of a use whose edge the stitching changed: its old one where the new edge's curve
-// runs as the old did, else the projection of the new curve on the side of a seam the old one lay.
+// runs as the old did, else the projection of the new curve on the side of a seam the old one lay,
+// from the old one's end where the new curve starts.
 MbCurve* RestoredCurve2D(const MbSurface& surface, const MbCurve3D& oldCurve, const MbCurve& old,
                          const MbCurve3D& now) {
     if (ParametrisedAlike(oldCurve, now)) return old.Duplicate();
-    MbCurve* curve = CurveOntoSurface(surface, now, kOntoSurfaceTolerance);
+    MbCartPoint3D start;
+    now.PointOn(now.GetTMin(), start);
+    MbCartPoint ends[2];
+    double away[2];
+    for (int k = 0; k < 2; ++k) {
+        old.PointOn(k ? old.GetTMax() : old.GetTMin(), ends[k]);
+        MbCartPoint3D on;
+        surface.PointOn(ends[k].x, ends[k].y, on);
+        away[k] = on.DistanceToPoint(start);
+    }
+    MbCurve* curve =
+        CurveOntoSurface(surface, now, kOntoSurfaceTolerance, 4, &ends[away[1] < away[0] ? 1 : 0]);
     if (!curve) return nullptr;
     MbCartPoint was, is;
     old.PointOn((old.GetTMin() + old.GetTMax()) * 0.5, was);

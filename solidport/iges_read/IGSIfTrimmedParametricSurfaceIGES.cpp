@@ -13,6 +13,7 @@
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/NearPoint.h"
 #include "hostapi/kernel/NurbsForms.h"
 #include "solidport/frame/GConverter.h"
 #include "solidport/iges_read/IGESRecords.h"
@@ -430,13 +431,16 @@ MbCartPoint3D ImageAt(const MbSurface& surface, const MbCurve& param, double t) 
 }
 
 // Whether the image on the surface of a parameter-space curve keeps within kImageTolerance of the
-// model-space curve.
+// model-space curve, which runs over the same parameters: each point is looked for first by Newton
+// steps from its own parameter, and over the whole curve where they do not come near enough.
 bool ImageFollows(const MbSurface& surface, const MbCurve& param, const MbCurve3D& model) {
     constexpr int samples = 8;
     for (int k = 0; k <= samples; ++k) {
-        const MbCartPoint3D p =
-            ImageAt(surface, param, param.GetTMin() + (param.GetTMax() - param.GetTMin()) * k / samples);
-        double t = 0.0;
+        const double at = param.GetTMin() + (param.GetTMax() - param.GetTMin()) * k / samples;
+        const MbCartPoint3D p = ImageAt(surface, param, at);
+        double t = at, distance = 0.0;
+        if (NearestPointFrom(model, p, t, false, distance) && distance <= kImageTolerance) continue;
+        t = 0.0;
         model.NearPointProjection(p, t, false);
         MbCartPoint3D q;
         model.PointOn(t, q);

@@ -478,6 +478,41 @@ TEST(CurveOntoSurface, LongCurvesOnEverySurface) {
     }
 }
 
+// A neighbour's word on where a curve starts, right or wrong, changes nothing of its 2D curve: a
+// start that is no start (the far corner of the range) falls back on the whole surface's search.
+TEST(CurveOntoSurface, StartFromANeighbourRightOrWrong) {
+    for (const Named& c : Surfaces()) {
+        if (c.surface->IsA() == st_Plane) continue;
+        SCOPED_TRACE(c.what);
+        const MbSurface& s = *c.surface;
+        const double du = s.GetUMax() - s.GetUMin(), dv = s.GetVMax() - s.GetVMin();
+        SArray<MbCartPoint> points;
+        SArray<double> params;
+        for (int i = 0; i <= 20; ++i) {
+            points.Add(MbCartPoint(s.GetUMin() + du * (0.2 + 0.03 * i), s.GetVMin() + dv * (0.3 + 0.02 * i)));
+            params.Add(i);
+        }
+        const auto path = Own(new MbNurbs());
+        ASSERT_TRUE(path->CreateNURBS4(points, params, false));
+        const auto curve = Own<MbCurve3D>(new MbSurfaceCurve(s, *path, true));
+        const double tolerance = 1e-7 * Size(s);
+        const MbCartPoint right = points[0], wrong(s.GetUMax(), s.GetVMax());
+        for (const MbCartPoint* start : {&right, &wrong}) {
+            const auto image = Own(CurveOntoSurface(s, *curve, tolerance, 4, start));
+            ASSERT_NE(image.get(), nullptr);
+            for (int i = 0; i <= 100; ++i) {
+                const double t = curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * i / 100;
+                MbCartPoint uv;
+                image->PointOn(t, uv);
+                MbCartPoint3D p, q;
+                curve->PointOn(t, p);
+                s.PointOn(uv.x, uv.y, q);
+                EXPECT_LT(p.DistanceToPoint(q), 10 * tolerance) << "at " << t;
+            }
+        }
+    }
+}
+
 // A rational quadratic cylinder of radius 10 about z, from z = 0 to 20: its v runs round the
 // circle from (10, 0) counterclockwise and closes there, where its edges meet, without repeating.
 MbSplineSurface* ClosedSplineCylinder() {
