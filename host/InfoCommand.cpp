@@ -93,12 +93,60 @@ void ShowStructure(const HostModel& structure, Reports& reports) {
         std::printf("\n");
         if (part && part->GetSolid()) {
             const SolidReport& report = reports.Of(*part->GetSolid());
-            std::printf("%s  solid of %zu faces, valid %s, volume %.9g mm3\n", indent.c_str(), report.faces,
-                        report.valid ? "yes" : "no", report.volume);
+            if (report.surface)
+                std::printf("%s  surface model of %zu faces, valid %s, area %.9g mm2\n", indent.c_str(),
+                            report.faces, report.valid ? "yes" : "no", report.area);
+            else
+                std::printf("%s  solid of %zu faces, valid %s, volume %.9g mm3\n", indent.c_str(),
+                            report.faces, report.valid ? "yes" : "no", report.volume);
         } else if (part) {
             std::printf("%s  no solid\n", indent.c_str());
         }
     });
+}
+
+// A count of bodies of one kind in words: "no solid", "1 solid", "2 solids".
+std::string Counted(std::size_t count, const char* kind) {
+    if (count == 0) return std::string("no ") + kind;
+    return std::to_string(count) + " " + kind + (count == 1 ? "" : "s");
+}
+
+// One table per kind of body, each body a row under the table of its kind: solids with their
+// volume, surface models (open bodies) with their area. The second column numbers the distinct
+// bodies of the kind, so that a body placed twice shows twice with one number. A model that holds
+// surface models says first what it holds; one of solids alone shows their table only, even empty.
+void ShowBodies(const Model& model, Reports& reports,
+                std::vector<std::pair<std::uint32_t, const SolidReport*>>& invalid) {
+    std::vector<const MbSolid*> distinct[2];
+    for (std::uint32_t i = 0; i < model.lumps.count; ++i)
+        if (const MbSolid* solid = model.lumps[i].solid) {
+            auto& kind = distinct[reports.Of(*solid).surface];
+            if (std::find(kind.begin(), kind.end(), solid) == kind.end()) kind.push_back(solid);
+        }
+    if (!distinct[1].empty())
+        std::printf("bodies: %s, %s\n", Counted(distinct[0].size(), "solid").c_str(),
+                    Counted(distinct[1].size(), "surface model").c_str());
+    for (const bool surface : {false, true}) {
+        const auto& kind = distinct[surface];
+        if (surface ? kind.empty() : kind.empty() && !distinct[1].empty()) continue;
+        std::printf("%-5s %-7s %5s %6s %-6s %14s\n", "body", surface ? "surface" : "solid", "faces", "edges",
+                    "valid", surface ? "area, mm2" : "volume, mm3");
+        for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
+            const MbSolid* solid = model.lumps[i].solid;
+            if (!solid) continue;
+            const SolidReport& report = reports.Of(*solid);
+            if (report.surface != surface) continue;
+            const double scale = model.lumps[i].placement.GetScale();
+            const std::size_t number = std::size_t(std::find(kind.begin(), kind.end(), solid) - kind.begin());
+            std::printf("%-5u %-7zu %5zu %6zu %-6s %14.9g\n", i, number, report.faces, report.edges,
+                        report.valid ? "yes" : "no",
+                        surface ? report.area * scale * scale : report.volume * scale * scale * scale);
+            if (!report.valid) {
+                std::printf("      %s\n", report.reason.c_str());
+                invalid.emplace_back(i, &report);
+            }
+        }
+    }
 }
 
 // The file's format, the system that wrote it and the unit of its lengths.
@@ -121,8 +169,8 @@ void ShowFile(const ExchangeFormat& format, const ExchangeFileFacts& facts, cons
 } // namespace
 
 int RunInfo(int argc, char** argv) {
-    CLI::App app("Read a model and report each body: its faces, edges, validity and volume, and the assembly "
-                 "structure where the file has one.",
+    CLI::App app("Read a model and report each body: its faces, edges, validity and volume (a surface "
+                 "model's area), and the assembly structure where the file has one.",
                  "velmar info");
     std::string in, log, unit;
     bool demo = false, records = false;
@@ -189,29 +237,13 @@ int RunInfo(int argc, char** argv) {
         std::printf("box: x %.6g to %.6g, y %.6g to %.6g, z %.6g to %.6g mm (%.6g x %.6g x %.6g mm)\n", low.x,
                     high.x, low.y, high.y, low.z, high.z, high.x - low.x, high.y - low.y, high.z - low.z);
     if (model.structure) ShowStructure(*model.structure, reports);
-    std::printf("%-5s %-6s %6s %6s %-6s %14s\n", "body", "solid", "faces", "edges", "valid", "volume, mm3");
-    std::vector<const MbSolid*> solids;
-    std::vector<std::pair<std::uint32_t, std::string>> invalid;
-    for (std::uint32_t i = 0; i < model.lumps.count; ++i) {
-        const MbSolid* solid = model.lumps[i].solid;
-        if (!solid) continue;
-        const SolidReport& report = reports.Of(*solid);
-        const double scale = model.lumps[i].placement.GetScale();
-        auto known = std::find(solids.begin(), solids.end(), solid);
-        if (known == solids.end()) known = solids.insert(known, solid);
-        std::printf("%-5u %-6zu %6zu %6zu %-6s %14.9g\n", i, static_cast<std::size_t>(known - solids.begin()),
-                    report.faces, report.edges, report.valid ? "yes" : "no",
-                    report.volume * scale * scale * scale);
-        if (!report.valid) {
-            std::printf("      %s\n", report.reason.c_str());
-            invalid.emplace_back(i, report.reason);
-        }
-    }
+    std::vector<std::pair<std::uint32_t, const SolidReport*>> invalid;
+    ShowBodies(model, reports, invalid);
     // The table may go to a file: the failure's reasons go where the user sees them.
     std::fflush(stdout);
-    for (const auto& [body, reason] : invalid)
-        std::fprintf(stderr, "velmar info: %s: body %u is not a valid solid: %s\n",
-                     demo ? "--demo" : in.c_str(), body, reason.c_str());
+    for (const auto& [body, report] : invalid)
+        std::fprintf(stderr, "velmar info: %s: body %u is not a valid %s: %s\n", demo ? "--demo" : in.c_str(),
+                     body, BodyKind(*report), report->reason.c_str());
     const bool allValid = invalid.empty();
     return loaded == LoadResult::loaded && allValid && !geometryLeftOut ? exitSuccess : exitFailed;
 }

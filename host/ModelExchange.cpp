@@ -263,6 +263,13 @@ SolidReport InspectSolid(const MbSolid& solid, Measure measure) {
         shell->GetEdgesArray(edges);
         report.edges = edges.count;
     }
+    report.surface = IsOpenBody(solid);
+    if (report.surface) {
+        // Only the B-rep check applies to an open shell: it bounds no volume.
+        report.valid = OcctBridge::CheckSurfaceModel(solid, &report.reason,
+                                                     measure == Measure::sign ? nullptr : &report.area);
+        return report;
+    }
     const bool checked =
         measure == Measure::sign
             ? OcctBridge::CheckAndRoughVolume(solid, &report.reason, report.volume)
@@ -277,6 +284,10 @@ SolidReport InspectSolid(const MbSolid& solid, Measure measure) {
     return report;
 }
 
+const char* BodyKind(const SolidReport& report) {
+    return report.surface ? "surface model" : "solid";
+}
+
 SolidsChecked CheckSolids(const Model& model, const std::string& in, const char* command, const char* then) {
     TerminalProgress progress;
     progress.Start(int(model.DistinctSolids()), 1, "checking solids");
@@ -289,8 +300,8 @@ SolidsChecked CheckSolids(const Model& model, const std::string& in, const char*
         if (!progress.Step(1)) return SolidsChecked::cancelled;
         if (report.valid) continue;
         progress.Complete();
-        std::fprintf(stderr, "velmar %s: warning: %s: body %u is not a valid solid: %s; %s\n", command,
-                     in.c_str(), i, report.reason.c_str(), then);
+        std::fprintf(stderr, "velmar %s: warning: %s: body %u is not a valid %s: %s; %s\n", command,
+                     in.c_str(), i, BodyKind(report), report.reason.c_str(), then);
         result = SolidsChecked::invalid;
     }
     return result;

@@ -95,22 +95,29 @@ constexpr double defaultAngle = 15;
 bool TriangulateModel(const Model& model, double deflection, double angle, IProgressIndicator* progress,
                       std::vector<std::unique_ptr<MbGrid>>& grids, std::vector<std::uint32_t>& failed);
 
-// Volume, area and validity of a solid through the kernel: a solid is valid when it passes the
-// B-rep check, its shell is closed and its volume is positive; reason says why not.
+// Volume, area and validity of a body through the kernel: a solid is valid when it passes the
+// B-rep check, its shell is closed and its volume is positive; a surface model (a body whose shell
+// is open, as the readers give surface models and the writers write them) when it passes the
+// B-rep check. reason says why not.
 struct SolidReport {
     std::size_t faces = 0, edges = 0;
+    bool surface = false;
     bool valid = false;
     std::string reason;
     double volume = 0, area = 0;
 };
+// The kind of body a report is of, in the words of the messages: "solid" or "surface model".
+const char* BodyKind(const SolidReport& report);
 // What InspectSolid measures beside the check: the volume only by a rule enough for its sign, for a
-// command that asks only whether the solid is valid; the exact volume; the exact volume and area.
+// command that asks only whether the body is valid; the exact volume; the exact volume and area.
+// A surface model is measured by its area, and not at all for a command that asks only whether
+// it is valid.
 enum class Measure { sign, volume, volumeAndArea };
 SolidReport InspectSolid(const MbSolid& solid, Measure measure);
 
 // Checks each distinct solid of a model once, however often it is placed, a bar moving solid by
 // solid; each invalid one is told as "velmar COMMAND: warning: IN: body N is not a valid solid:
-// REASON; " and then what the command does with it.
+// REASON; " ("a valid surface model" for an open one) and then what the command does with it.
 enum class SolidsChecked { valid, invalid, cancelled };
 SolidsChecked CheckSolids(const Model& model, const std::string& in, const char* command, const char* then);
 

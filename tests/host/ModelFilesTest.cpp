@@ -516,12 +516,12 @@ TEST_F(HostLongWork, ADrawingStoppedInItsHiddenLinesLeavesNothing) {
     }
 }
 
-TEST_F(HostModelFiles, OpenAndInsideOutSolidsAreNeverValid) {
+TEST_F(HostModelFiles, InsideOutSolidsAreNeverValid) {
     WriteBrokenBoxes(Path("open.sat"), Path("inside_out.sat"));
     const struct {
         const char* file;
         const char* reason;
-    } cases[] = {{"open.sat", "the shell is open"}, {"inside_out.sat", "the shell is inside out"}};
+    } cases[] = {{"inside_out.sat", "the shell is inside out"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const HostRun info = RunVelmar(std::string("info ") + c.file, dir_);
@@ -560,6 +560,61 @@ TEST_F(HostModelFiles, OpenAndInsideOutSolidsAreNeverValid) {
     }
 }
 
+// The area in a row of velmar info's table of surface models: body, number, faces and edges
+// given; -1 when there is no such row.
+double SurfaceArea(const std::string& output, const std::string& row) {
+    std::smatch match;
+    return std::regex_search(output, match, std::regex("\n" + row + R"( +yes +(\S+)\n)"))
+               ? std::stod(match[1])
+               : -1;
+}
+
+// An open body is a surface model: velmar info says what the file holds, lists the body under the
+// table of its kind with its area (a box of 10 x 20 x 30 without its base: 2000 mm2) and finds it
+// valid by the checks of an open shell, and the run succeeds; written as transmit and STEP files
+// it is the same there, Open CASCADE reading the STEP file's faces at that area. With one face
+// turned against the others it is no valid surface model.
+TEST_F(HostModelFiles, OpenBodiesAreSurfaceModels) {
+    WriteBrokenBoxes(Path("open.sat"), Path("inside_out.sat"));
+    const double area = 2 * (10 * 20 + 10 * 30 + 20 * 30) - 10 * 20;
+    const std::string row = "0 +0 +5 +12";
+    for (const char* file : {"open.sat", "open.x_t", "open.step"}) {
+        SCOPED_TRACE(file);
+        if (std::strcmp(file, "open.sat") != 0) {
+            const HostRun convert = RunVelmar(std::string("convert open.sat ") + file, dir_);
+            EXPECT_EQ(convert.status, 0) << convert.output;
+            EXPECT_EQ(convert.output.find("valid"), std::string::npos) << convert.output;
+        }
+        const HostRun info = RunVelmar(std::string("info ") + file, dir_);
+        EXPECT_EQ(info.status, 0) << info.output;
+        EXPECT_NE(info.output.find("\nbodies: no solid, 1 surface model\n"
+                                   "body  surface faces  edges valid       area, mm2\n"),
+                  std::string::npos)
+            << info.output;
+        EXPECT_EQ(info.output.find("volume"), std::string::npos) << info.output;
+        EXPECT_NEAR(SurfaceArea(info.output, row), area, 1e-6 * area) << info.output;
+    }
+    STEPControl_Reader occt;
+    ASSERT_EQ(occt.ReadFile(Path("open.step").c_str()), IFSelect_RetDone);
+    occt.TransferRoots();
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(occt.OneShape(), props);
+    EXPECT_NEAR(props.Mass(), area, 1e-6 * area);
+
+    MbSolid* turned = CreateBoxSolid(MbPlacement3D(), 10, 20, 30);
+    turned->GetShell()->DeleteFace(0);
+    MbFace* face = turned->GetShell()->GetFace(0);
+    face->SetSameSense(!face->IsSameSense());
+    ASSERT_TRUE(WriteSat(Path("turned.sat"), turned));
+    const HostRun info = RunVelmar("info turned.sat", dir_);
+    EXPECT_EQ(info.status, 1) << info.output;
+    EXPECT_NE(
+        info.output.find("velmar info: turned.sat: body 0 is not a valid surface model: the B-rep check "
+                         "fails on a "),
+        std::string::npos)
+        << info.output;
+}
+
 // A writer that refuses an invalid body writes nothing, and the run says so of the input: a single
 // trimmed face has no B-rep solid to be written as.
 TEST_F(HostModelFiles, AWriterThatRefusesABodyNamesTheInput) {
@@ -567,8 +622,9 @@ TEST_F(HostModelFiles, AWriterThatRefusesABodyNamesTheInput) {
     if (!std::filesystem::exists(face)) GTEST_SKIP() << "no sample files at " << VELMAR_SAMPLES_DIR;
     const HostRun run = RunVelmar("convert --log - --brep '" + face + "' out.igs", dir_);
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("warning: " + face + ": body 0 is not a valid solid: the shell is open"),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find("warning: " + face + ": body 0 is not a valid surface model: the B-rep check fails"),
+        std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("written all the same"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("velmar convert: " + face + ": the IGES writer failed; out.igs is not written"),

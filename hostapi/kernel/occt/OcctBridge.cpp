@@ -190,6 +190,26 @@ bool CheckSolid(const MbSolid& solid, std::string* reason) {
     return WithShape(solid, reason, PassesCheck);
 }
 
+bool CheckSurfaceModel(const MbSolid& solid, std::string* reason, double* area) {
+    return WithShape(solid, reason, [&](const OcctSolid& shape, std::string& why) {
+        if (area) {
+            double volume = 0;
+            try {
+                ShapeMass(shape.solid, volume, area);
+            } catch (const Standard_Failure&) {
+            }
+        }
+        // In a solid the check wants its shells closed.
+        for (TopExp_Explorer shell(shape.solid, TopAbs_SHELL); shell.More(); shell.Next()) {
+            const BRepCheck_Analyzer analyzer(shell.Current());
+            if (analyzer.IsValid()) continue;
+            why = "the B-rep check fails on a " + FirstCheckFault(analyzer, shell.Current());
+            return false;
+        }
+        return true;
+    });
+}
+
 bool CheckAndMeasure(const MbSolid& solid, std::string* reason, double& volume, double* area) {
     return WithShape(solid, reason, [&](const OcctSolid& shape, std::string& why) {
         // A solid whose integration fails is still checked, as it is on its own.

@@ -36,6 +36,11 @@ private:
 // Whether the solid converts and passes Open CASCADE's B-rep check; a reason otherwise.
 bool CheckSolid(const MbSolid& solid, std::string* reason = nullptr);
 
+// Whether a body whose shell is open (a surface model) converts and its shells pass the B-rep
+// check, taken shell by shell, where an open shell is no fault; a reason otherwise. Unless area
+// is null, it is set whenever the body converts.
+bool CheckSurfaceModel(const MbSolid& solid, std::string* reason, double* area);
+
 // CheckSolid and MassProperties on one conversion of the solid: the check's result; the volume
 // and, unless area is null, the area are set whenever the solid converts, valid or not.
 bool CheckAndMeasure(const MbSolid& solid, std::string* reason, double& volume, double* area);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -174,23 +175,33 @@ TEST(StepSamplesImport, EdgeCurvesLieOnBothFaces) {
     }
 }
 
-// The host program's listing of a file: the volume column of each solid line, and whether the
+// The host program's listing of a file: the volume column of each valid solid's row, the faces
+// and area of the rows of surface models (open bodies, in a table of their own), and whether the
 // command succeeded.
-std::vector<double> HostVolumes(const std::string& path, bool& succeeded, std::string& said) {
+std::vector<double> HostVolumes(const std::string& path, bool& succeeded, std::string& said,
+                                std::size_t& openFaces, double& openArea) {
     std::vector<double> volumes;
     said.clear();
+    openFaces = 0;
+    openArea = 0;
     FILE* pipe = popen((std::string(VELMAR_BINARY) + " info '" + path + "' 2>&1").c_str(), "r");
     if (!pipe) return volumes;
     char line[512];
+    bool surfaces = false;
     while (std::fgets(line, sizeof line, pipe)) {
         said += line;
+        if (std::strncmp(line, "body ", 5) == 0) surfaces = std::strstr(line, "area, mm2") != nullptr;
         unsigned lump = 0, solid = 0, faces = 0, edges = 0;
         char valid[8];
-        double volume = 0;
-        // Surface models are listed too, not valid as solids.
-        if (std::sscanf(line, "%u %u %u %u %7s %lf", &lump, &solid, &faces, &edges, valid, &volume) == 6 &&
-            std::string(valid) == "yes")
-            volumes.push_back(std::abs(volume));
+        double value = 0;
+        if (std::sscanf(line, "%u %u %u %u %7s %lf", &lump, &solid, &faces, &edges, valid, &value) != 6)
+            continue;
+        if (surfaces) {
+            openFaces += faces;
+            openArea += value;
+        } else if (std::string(valid) == "yes") {
+            volumes.push_back(std::abs(value));
+        }
     }
     succeeded = pclose(pipe) == 0;
     std::sort(volumes.begin(), volumes.end());
@@ -212,17 +223,24 @@ TEST(StepSamplesImport, HostInfoListsTheSolids) {
                              "SHELL_BASED_WIREFRAME_MODEL|FACE_BASED_SURFACE_MODEL)\\s*\\("));
         bool succeeded = false;
         std::string said;
-        const std::vector<double> volumes = HostVolumes(copy.path, succeeded, said);
+        std::size_t hostOpenFaces = 0;
+        double hostOpenArea = 0;
+        const std::vector<double> volumes =
+            HostVolumes(copy.path, succeeded, said, hostOpenFaces, hostOpenArea);
         // A file with no solid at all is refused as such.
-        if (!expected.empty())
+        if (!expected.empty()) {
             EXPECT_EQ(unreadGeometry,
                       std::regex_search(said, std::regex("(^|\n)velmar info: (?!warning)[^\n]* not read\n")))
                 << said;
+        }
         ASSERT_EQ(volumes.size(), expected.size()) << said;
-        // A surface model is listed as a body that is no valid solid.
+        // Surface models are listed as such, with the faces and area Open CASCADE reads outside
+        // solids.
         std::size_t openFaces = 0;
         double openArea = 0;
         OcctOpenFaces(file, openFaces, openArea);
+        EXPECT_EQ(hostOpenFaces, openFaces) << said;
+        EXPECT_NEAR(hostOpenArea, openArea, 1e-6 * openArea) << said;
         if (openFaces == 0) {
             EXPECT_EQ(succeeded, !expected.empty() && !unreadGeometry) << said;
         }
