@@ -1332,10 +1332,12 @@ MbVector PeriodsIntoRange(const MbSurface& surface, const Periods& periods, cons
     double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
     for (std::size_t i = 0; i < loop.GetEdgesCount(); ++i) {
         if (!loop.GetOrientedEdge(i)->GetCurve2D()) continue;
+        // Over the edge's range: a 2D curve may reach beyond it.
         const MbCurve& curve = *loop.GetOrientedEdge(i)->GetCurve2D();
+        const MbCurve3D& edge = loop.GetOrientedEdge(i)->GetCurveEdge().GetCurve();
         for (int k = 0; k <= 4; ++k) {
             MbCartPoint p;
-            curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / 4, p);
+            curve.PointOn(edge.GetTMin() + (edge.GetTMax() - edge.GetTMin()) * k / 4, p);
             low[0] = std::min(low[0], p.x), high[0] = std::max(high[0], p.x);
             low[1] = std::min(low[1], p.y), high[1] = std::max(high[1], p.y);
         }

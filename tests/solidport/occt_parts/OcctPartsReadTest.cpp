@@ -39,11 +39,16 @@
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <IGESControl_Controller.hxx>
@@ -117,6 +122,8 @@ const struct Part {
     std::function<TopoDS_Shape()> make;
     // Open CASCADE's reading of a STEP file of the part, its own as ours, gives it back.
     bool occtReadsStep = true;
+    // Our reading of its IGES trimmed surfaces gives it back.
+    bool igesFaces = true;
 } parts[] = {
     {"filleted_box",
      [] {
@@ -293,6 +300,34 @@ const struct Part {
                                 BRepPrimAPI_MakeSphere(gp_Pnt(3.6052, 11.09566, 10), 3).Shape())
              .Shape();
      }},
+    // A block cut into the side of a cone, clear of its seam, the 2D curves of the notch's rim on
+    // the cone a turn away from the range of the cone's face, as booleans may leave them: the
+    // writer gives those of its arcs as lines, which reach past the arcs' ends. The IGES reading
+    // of trimmed surfaces leaves such a hole on its turn.
+    {"cone_notched_by_a_block_a_turn_off",
+     [] {
+         const TopoDS_Shape part =
+             BRepAlgoAPI_Cut(BRepPrimAPI_MakeCone(15, 5, 30).Shape(),
+                             BRepPrimAPI_MakeBox(gp_Pnt(-20, 8, 10), gp_Pnt(-2, 20, 20)).Shape())
+                 .Shape();
+         TopoDS_Face side;
+         for (TopExp_Explorer it(part, TopAbs_FACE); it.More(); it.Next())
+             if (Handle(Geom_ConicalSurface)::DownCast(BRep_Tool::Surface(TopoDS::Face(it.Current()))))
+                 side = TopoDS::Face(it.Current());
+         const TopoDS_Wire outer = BRepTools::OuterWire(side);
+         for (TopExp_Explorer wire(side, TopAbs_WIRE); wire.More(); wire.Next()) {
+             if (wire.Current().IsSame(outer)) continue;
+             for (TopExp_Explorer it(wire.Current(), TopAbs_EDGE); it.More(); it.Next()) {
+                 const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+                 double first = 0.0, last = 0.0;
+                 Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, side, first, last);
+                 curve = Handle(Geom2d_Curve)::DownCast(curve->Translated(gp_Vec2d(2 * M_PI, 0)));
+                 BRep_Builder().UpdateEdge(edge, curve, side, BRep_Tool::Tolerance(edge));
+             }
+         }
+         return part;
+     },
+     true, false},
     // A dent in the tube of a torus clear of both seams: the face is bounded by the two seams, each
     // run both ways, as one loop round the whole square of its parameters, and by the dent's rim as
     // a hole. The writer gives the seams' uses in an order that walks the square the way the hole
@@ -415,6 +450,7 @@ class OcctPartsRead : public OcctFilesTest<std::tuple<const Part*, const Format*
 
 TEST_P(OcctPartsRead, SameSolidAsWritten) {
     const auto [part, format] = GetParam();
+    if (format->writer == Writer::IgesFaces && !part->igesFaces) GTEST_SKIP() << "its IGES trimmed surfaces";
     const TopoDS_Shape shape = part->make();
     const Measures original = Measure(shape);
     ASSERT_EQ(original.solids, 1u);
