@@ -710,6 +710,51 @@ bool NurbsFitOf(const std::function<void(double, MbCartPoint3D&)>& point, double
     return FitOf(curve, t1, t2, tolerance, result);
 }
 
+MbNurbs* RefittedImage(const MbNurbs& image, const MbNurbs3D& spline,
+                       const std::function<MbCartPoint3D(const MbCartPoint&)>& surfacePoint, double gap) {
+    constexpr int checked = 16;
+    const double s0 = image.GetTMin(), s1 = image.GetTMax();
+    if (image.GetPointsCount() <= 2 * spline.GetPointsCount() || !(s1 > s0)) return nullptr;
+    // How far the surface's points move per unit of its parameters, along the image.
+    constexpr double h = 1.0e-4;
+    double scale = 0.0;
+    for (int i = 0; i <= checked; ++i) {
+        MbCartPoint uv;
+        image.PointOn(s0 + (s1 - s0) * i / checked, uv);
+        const MbCartPoint3D p = surfacePoint(uv);
+        scale = std::max({scale, surfacePoint(MbCartPoint(uv.x + h, uv.y)).DistanceToPoint(p) / h,
+                          surfacePoint(MbCartPoint(uv.x, uv.y + h)).DistanceToPoint(p) / h});
+    }
+    if (!(scale > 0.0) || !std::isfinite(scale)) return nullptr;
+    std::vector<double> ends{s0};
+    for (int i = 0; i < spline.GetKnotsCount();) {
+        const double knot = spline.GetKnot(i);
+        int m = 0;
+        for (; i < spline.GetKnotsCount() && spline.GetKnot(i) == knot; ++i) ++m;
+        if (m > 1 && knot > ends.back() && knot < s1) ends.push_back(knot);
+    }
+    ends.push_back(s1);
+    MbRef<MbNurbs> joined;
+    for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+        MbRef<MbNurbs> piece(new MbNurbs());
+        if (!NurbsFitOf(image, ends[i], ends[i + 1], 0.25 * gap / scale, *piece)) return nullptr;
+        if (!joined)
+            joined = piece;
+        else if (!joined->AddCurve(*piece, false))
+            return nullptr;
+    }
+    if (!joined || joined->GetPointsCount() >= image.GetPointsCount()) return nullptr;
+    for (int i = 0; i <= checked; ++i) {
+        const double s = s0 + (s1 - s0) * i / checked;
+        MbCartPoint uv;
+        MbCartPoint3D p;
+        joined->PointOn(s, uv);
+        spline.PointOn(s, p);
+        if (!(surfacePoint(uv).DistanceToPoint(p) <= gap)) return nullptr;
+    }
+    return new MbNurbs(*joined);
+}
+
 MbSplineSurface* NurbsSurfaceOf(const MbSurface& surface, double u1, double u2, double v1, double v2,
                                 bool exactOnly) {
     if (!(u2 > u1) || !(v2 > v1) || !std::isfinite(u1 + u2 + v1 + v2)) return nullptr;

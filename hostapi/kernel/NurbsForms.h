@@ -53,6 +53,15 @@ MbNurbs* NurbsCurveOf(const MbCurve& curve);
 // until it keeps within tolerance of the curve between its samples; false when it does not get there.
 bool NurbsFitOf(const MbCurve& curve, double t1, double t2, double tolerance, MbNurbs& result);
 
+// An image of a space spline in a surface's parameters, run by the spline's own parameter, that is
+// far larger than the spline (fitted across the breaks in the spline's curvature, as images fitted
+// in one go are, and integrations over the face then stray) fitted again between the breaks: the
+// spline's knots of multiplicity above 1 bound the pieces, each fitted so that the surface's
+// points (surfacePoint of the parameters) stay within gap of the spline's. Null where that strays
+// or is no smaller.
+MbNurbs* RefittedImage(const MbNurbs& image, const MbNurbs3D& spline,
+                       const std::function<MbCartPoint3D(const MbCartPoint&)>& surfacePoint, double gap);
+
 // The space curve that point gives over [t1, t2], fitted as NurbsFitOf fits a 2D curve.
 bool NurbsFitOf(const std::function<void(double, MbCartPoint3D&)>& point, double t1, double t2,
                 double tolerance, MbNurbs3D& result);

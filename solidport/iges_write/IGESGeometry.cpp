@@ -65,6 +65,9 @@ MbArc3D* TrimmedArc(const MbTrimmedCurve3D& curve, const MbCircle3D& circle) {
     return arc;
 }
 
+// How far a 2D curve fitted again may stray from its written space curve (millimetres).
+constexpr double kImageGap = 1.0e-6;
+
 // How far a plane's patch reaches beyond its face, relative to the face's extent.
 constexpr double kPlaneMargin = 0.01;
 
@@ -270,6 +273,7 @@ int IGESWriter::ExportRevolution(const MbCartPoint3D& origin, const MbVector3D& 
 IGESWriter::SurfaceResult IGESWriter::ExportSurface(const MbFace& face) {
     SurfaceResult result;
     const MbSurface& surface = face.GetSurface();
+    result.kernel = &surface;
     const MbSurface& basis = surface.GetBasisSurface();
     surfaceType_ = surface.IsA();
     basisType_ = &basis != &surface ? basis.IsA() : 0;
@@ -382,7 +386,7 @@ IGESWriter::SurfaceResult IGESWriter::ExportSurface(const MbFace& face) {
 
 int IGESWriter::ExportCurve(const MbCurve3D& curve, bool sense, CurveRange* range) {
     auto setRange = [range](double t0, double t1, bool angular = false) {
-        if (range) *range = CurveRange{t0, t1, angular};
+        if (range) *range = CurveRange{t0, t1, angular, nullptr, false};
     };
     switch (curve.IsA()) {
     case st_LineSegment3D: {
@@ -512,6 +516,10 @@ int IGESWriter::ExportCurve(const MbCurve3D& curve, bool sense, CurveRange* rang
     if (!sense) nurbs->Inverse();
     nurbs->SetLimitParam(0, 1);
     setRange(nurbs->GetTMin(), nurbs->GetTMax());
+    if (range) {
+        range->spline = nurbs;
+        range->reversed = !sense;
+    }
     RationalBSplineCurve3DIGES entity(*nurbs);
     const int number = data_.WriteEntity(&IGESData::WriteRationalBSplineCurve, &entity);
     return number > 0 ? number : 0;
@@ -563,16 +571,28 @@ bool IGESWriter::FitArc(const MbArc& arc, double t1, double t2, MbNurbs& result)
 }
 
 int IGESWriter::WriteParameterNurbs(const MbCurve& curve, double t1, double t2, const MbMatrix& parameters,
-                                    bool reverse, const CurveRange* along) {
-    MbNurbs nurbs;
+                                    bool reverse, const CurveRange* along, const MbSurface* on) {
+    MbRef<MbNurbs> form(new MbNurbs());
     // Along an arc the 2D curve must run by the angle as the arc does: a reader pairs the two by
     // their parameters, and a rational conic form runs off the angle between its pieces.
     const bool fitted = along && along->angular && curve.IsA() == pt_Arc;
     if (fitted) {
-        if (!FitArc(static_cast<const MbArc&>(curve), t1, t2, nurbs)) return 0;
-    } else if (!NurbsCurveOf(curve, t1, t2, nurbs)) {
+        if (!FitArc(static_cast<const MbArc&>(curve), t1, t2, *form)) return 0;
+    } else if (!NurbsCurveOf(curve, t1, t2, *form)) {
         return 0;
     }
+    if (on && along && along->spline && form->SetLimitParam(along->t0, along->t1)) {
+        // Compared with the written spline at its own parameters, the way it runs.
+        if (along->reversed) form->Inverse();
+        const auto point = [on](const MbCartPoint& uv) {
+            MbCartPoint3D p;
+            on->PointOn(uv.x, uv.y, p);
+            return p;
+        };
+        if (MbNurbs* smaller = RefittedImage(*form, *along->spline, point, kImageGap)) form = smaller;
+        if (along->reversed) form->Inverse();
+    }
+    MbNurbs& nurbs = *form;
     nurbs.UnClamped(false);
     if (reverse) nurbs.Inverse();
     nurbs.Transform(parameters);

@@ -220,8 +220,8 @@ void IGESWriter::AddCoedge(const SurfaceResult& surface, const MbOrientedEdge& c
 bool IGESWriter::AddParameterCurve(const MbCurve& curve2D, const MbCurve3D& curve,
                                    const SurfaceResult& surface, bool reverse, const CurveRange* along,
                                    CompositeCurveIGES& parameterCurves) {
-    const int number =
-        WriteParameterNurbs(curve2D, curve.GetTMin(), curve.GetTMax(), surface.parameters, reverse, along);
+    const int number = WriteParameterNurbs(curve2D, curve.GetTMin(), curve.GetTMax(), surface.parameters,
+                                           reverse, along, surface.kernel);
     if (number > 0) parameterCurves.members.Add(number);
     return number > 0;
 }

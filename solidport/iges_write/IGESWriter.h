@@ -8,6 +8,7 @@
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbMatrix.h"
 #include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/MbNurbs3D.h"
 #include "solidport/frame/BinaryObj.h"
 #include "solidport/iges_write/IGESData.h"
 
@@ -54,15 +55,19 @@ public:
 
 private:
     // The parameter range of a curve as written; angular for an arc (100), which runs by its angle.
+    // A curve written as a spline keeps it, and whether it runs against its edge.
     struct CurveRange {
         double t0 = 0.0, t1 = 1.0;
         bool angular = false;
+        MbRef<MbNurbs3D> spline;
+        bool reversed = false;
     };
 
     // The kernel surface converted into an IGES surface, with the map from the kernel's
     // parameters to the IGES surface's.
     struct SurfaceResult {
         int number = 0;
+        const MbSurface* kernel = nullptr; // the face's surface, of the kernel's 2D curves
         MbMatrix parameters;
         bool pcurves = false;   // parameter-space curves can be carried over
         bool sameNormal = true; // the IGES surface's natural normal is the kernel's
@@ -117,9 +122,10 @@ private:
                                 std::vector<MbRef<MbCurve>>& curves2D);
     // The 2D curve over the edge curve's range [t1, t2], mapped into the IGES surface's
     // parameters, written as a planar 126 over [0, 1], or with the parameters of the edge curve
-    // written along it; 0 when it has no NURBS form.
+    // written along it (one far larger than that curve's spline fitted again on the kernel
+    // surface on); 0 when it has no NURBS form.
     int WriteParameterNurbs(const MbCurve& curve, double t1, double t2, const MbMatrix& parameters,
-                            bool reverse, const CurveRange* along = nullptr);
+                            bool reverse, const CurveRange* along = nullptr, const MbSurface* on = nullptr);
     // The arc over [t1, t2] as a spline run by its angle, within 3e-11 of its radius.
     bool FitArc(const MbArc& arc, double t1, double t2, MbNurbs& result);
 

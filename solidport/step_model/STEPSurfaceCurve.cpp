@@ -428,49 +428,6 @@ MbNurbs* StraightImage(const MbCurve& onSurface, const MbCurve3D& curve, const M
     return nullptr;
 }
 
-// An image of a spline that is far larger than the spline (fitted across the breaks in the spline's
-// curvature, as images fitted in one go are) fitted again between the breaks, each piece within
-// what keeps the image on the written curve: the spline's knots of multiplicity above 1 bound the
-// pieces. Null where that strays or is no smaller.
-MbNurbs* RefittedImage(const MbNurbs& image, const SurfaceForm& surface, const CurveForm& written) {
-    const MbNurbs3D* spline = written.Spline();
-    const double s0 = image.GetTMin(), s1 = image.GetTMax();
-    if (!spline || image.GetPointsCount() <= 2 * spline->GetPointsCount()) return nullptr;
-    // How far the surface's points move per unit of its parameters, along the image.
-    constexpr double h = 1.0e-4;
-    double scale = 0.0;
-    for (int i = 0; i <= kCheckedPoints; ++i) {
-        MbCartPoint uv;
-        image.PointOn(s0 + (s1 - s0) * i / kCheckedPoints, uv);
-        const MbCartPoint3D p = surface.Point(uv);
-        scale = std::max({scale, surface.Point(MbCartPoint(uv.x + h, uv.y)).DistanceToPoint(p) / h,
-                          surface.Point(MbCartPoint(uv.x, uv.y + h)).DistanceToPoint(p) / h});
-    }
-    if (!(scale > 0.0) || !std::isfinite(scale)) return nullptr;
-    std::vector<double> ends{s0};
-    for (int i = 0; i < spline->GetKnotsCount();) {
-        const double knot = spline->GetKnot(i);
-        int m = 0;
-        for (; i < spline->GetKnotsCount() && spline->GetKnot(i) == knot; ++i) ++m;
-        if (m > 1 && knot > ends.back() && knot < s1) ends.push_back(knot);
-    }
-    ends.push_back(s1);
-    MbRef<MbNurbs> joined;
-    for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
-        MbRef<MbNurbs> piece(new MbNurbs());
-        if (!NurbsFitOf(image, ends[i], ends[i + 1], 0.25 * kCurveOnSurfaceGap / scale, *piece))
-            return nullptr;
-        if (!joined)
-            joined = piece;
-        else if (!joined->AddCurve(*piece, false))
-            return nullptr;
-    }
-    if (!joined || joined->GetPointsCount() >= image.GetPointsCount() ||
-        !RunsOnForm(*joined, s0, s1, surface, written))
-        return nullptr;
-    return new MbNurbs(*joined);
-}
-
 // The 2D curve of an edge (curve, over its range) on a surface entity, run with the written space
 // curve's parameter s = a t + b: the kernel's 2D curve (onSurface, null for none) through the map
 // of the kernel surface's parameters onto the entity's, else, on a spline the kernel's parameters
@@ -516,7 +473,10 @@ MbNurbs* WrittenCurve(const MbCurve* onSurface, const MbCurve3D& curve, const Mb
         if (!nurbs || nurbs->GetPointsCount() <= 2) return nurbs;
         MbNurbs* smaller =
             StraightImage(image, curve, on, map, surface, std::min(s0, s1), std::max(s0, s1), a < 0.0);
-        if (!smaller) smaller = RefittedImage(*nurbs, surface, written);
+        if (!smaller && written.Spline())
+            smaller = RefittedImage(
+                *nurbs, *written.Spline(), [&](const MbCartPoint& uv) { return surface.Point(uv); },
+                kCurveOnSurfaceGap);
         if (!smaller) return nurbs;
         delete nurbs;
         return smaller;

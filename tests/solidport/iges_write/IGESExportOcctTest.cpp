@@ -3,11 +3,13 @@
 // sewing closed solids of our volumes.
 
 #include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/ProfileSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
@@ -482,6 +484,72 @@ TEST_F(IGESExportOcct, FittedCurvesOnConesAreWrittenExact) {
         for (TopExp_Explorer face(solids[0], TopAbs_FACE); face.More(); face.Next())
             sides += std::fabs(Area(face.Current()) - side) < 1e-9 * side;
         EXPECT_EQ(sides, 1);
+    }
+}
+
+// A segment of a ball of radius R cut off by a plane at distance d from its centre, the plane
+// tilted, the circle where they meet a rational spline (quarter arcs joined at double knots) whose
+// 2D curve on the ball is its image interpolated in one go through thousands of points, as files
+// give them. The writer fits that image again between the joints: Open CASCADE and our reader read
+// back the cap's area 2 pi R (R - d) and the segment's volume pi (R - d)^2 (2 R + d) / 3 (written
+// as it was, Open CASCADE's cap came 1.9e-4 large and our reader's volume 7e-4 short).
+TEST_F(IGESExportOcct, DenseImageOfSplineOnBallIsFittedAgain) {
+    const double radius = 10, d = 8, lean = 20 * Math::PI / 180;
+    const MbVector3D axis(-std::cos(lean), 0, std::sin(lean)), across(0, 1, 0);
+    MbRef<MbNurbs3D> circle(NurbsCurveOf(MbCircle3D(MbPlacement3D(MbCartPoint3D() + axis * d, axis, across),
+                                                    std::sqrt(radius * radius - d * d))));
+    ASSERT_TRUE(circle);
+    auto* ball = new MbSphereSurface(MbCartPoint3D(), radius);
+    // The image interpolated through points on the circle at equal steps of its parameter.
+    constexpr int samples = 3000;
+    SArray<MbCartPoint> points;
+    SArray<double> params;
+    for (int i = 0; i <= samples; ++i) {
+        const double t = circle->GetTMin() + (circle->GetTMax() - circle->GetTMin()) * i / samples;
+        MbCartPoint3D p;
+        circle->PointOn(t, p);
+        points.Add(MbCartPoint(std::atan2(p.y, p.x) + (p.y < 0 ? Math::PI2 : 0), std::asin(p.z / radius)));
+        params.Add(t);
+    }
+    MbRef<MbNurbs> image(new MbNurbs());
+    ASSERT_TRUE(image->CreateNURBS4(points, params, false));
+    auto* edge = new MbCurveEdge(*circle, true);
+    auto* cap = new MbFace(*ball, true);
+    auto* onCap = new MbOrientedEdge(*edge, true);
+    onCap->SetCurve2D(image.get());
+    auto* loop = new MbLoop();
+    loop->AddEdge(*onCap);
+    cap->AddLoop(*loop);
+    auto* flat = new MbFace(*new MbPlane(MbPlacement3D(MbCartPoint3D() + axis * d, axis, across)), false);
+    loop = new MbLoop();
+    loop->AddEdge(*new MbOrientedEdge(*edge, false));
+    flat->AddLoop(*loop);
+    auto* shell = new MbFaceShell();
+    shell->AddFace(*cap);
+    shell->AddFace(*flat);
+    shell->SetClosed(true);
+    Lumps lumps;
+    lumps.Add(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)), MbMatrix3D());
+    const double h = radius - d, capArea = 2 * Math::PI * radius * h;
+    const double volume = Math::PI * h * h * (2 * radius + d) / 3;
+    for (const bool surfaces : {true, false}) {
+        SCOPED_TRACE(surfaces ? "surfaces" : "B-rep");
+        FileNameSource out(path_.string(), surfaces, false);
+        std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+        ASSERT_TRUE(converter->ExportIGES(&out, lumps.list, nullptr));
+        const Read read = ReadWithOcct(path_);
+        ASSERT_TRUE(read.ok);
+        ASSERT_EQ(read.faceAreas.size(), 2u);
+        const double occtCap = std::max(read.faceAreas[0], read.faceAreas[1]);
+        EXPECT_NEAR(occtCap, capArea, 1e-7 * capArea);
+        ASSERT_EQ(read.solidVolumes.size(), 1u);
+        EXPECT_NEAR(read.solidVolumes[0], volume, 1e-7 * volume);
+        Lumps back;
+        const MbSolid* solid = ReadBackOneSolid(*converter, back, 2);
+        ASSERT_NE(solid, nullptr);
+        double v = 0, a = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*solid, v, a));
+        EXPECT_NEAR(v, volume, 1e-7 * volume);
     }
 }
 
