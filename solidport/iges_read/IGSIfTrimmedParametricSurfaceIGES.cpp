@@ -54,6 +54,7 @@ void IGSIfCurveOnParametricSurfaceIGES::CreateModel(GConverter& converter) {
         if (MbCurve* param = ToParamCurve(*flat[i])) paramCurves.Add(AddRefItem(param));
     ReleaseAll(flat);
     CurvesOf(Built(converter, e->GetCPTR()), modelCurves);
+    preference = e->GetPREF();
 }
 
 namespace {
@@ -420,6 +421,13 @@ MbSurface* FaceCarrier(const IGSSurface& base, const std::vector<std::vector<MbR
 constexpr double kImageTolerance = 0.5e-4;
 // How far apart a model-space curve's ends and its image's may be for the two to stand for one edge.
 constexpr double kModelCurveReach = 0.05;
+// How much nearer to its surface a boundary's model-space curve must lie than the images of its
+// parameter-space curves lie to it, for the model-space curve to be taken instead.
+constexpr double kModelCurveAgreement = 0.1;
+// How far past the range of its surface a parameter-space curve may reach, as a share of the range.
+constexpr double kRangeSlack = 1.0e-3;
+// PREF of a boundary whose model-space curve the file holds to be the better one.
+constexpr std::int32_t kModelSpacePreferred = 2;
 
 // The point at t of the image on the surface of a parameter-space curve.
 MbCartPoint3D ImageAt(const MbSurface& surface, const MbCurve& param, double t) {
@@ -447,6 +455,77 @@ bool ImageFollows(const MbSurface& surface, const MbCurve& param, const MbCurve3
         if (!(p.DistanceToPoint(q) <= kImageTolerance)) return false;
     }
     return true;
+}
+
+// How far the points of curves lie from the nearest of other curves (or from the surface, with
+// none), at samples along each; HUGE_VAL where a point does not project.
+double FarthestOff(const std::vector<MbCartPoint3D>& points, const PArray<MbCurve3D>& curves,
+                   const MbSurface* surface) {
+    double farthest = 0.0;
+    for (const MbCartPoint3D& p : points) {
+        double nearest = HUGE_VAL;
+        if (surface) {
+            double u = 0.0, v = 0.0;
+            MbCartPoint3D q;
+            if (surface->NearPointProjection(p, u, v)) {
+                surface->PointOn(u, v, q);
+                nearest = p.DistanceToPoint(q);
+            }
+        }
+        for (std::uint32_t i = 0; i < curves.count; ++i) {
+            double t = 0.0;
+            MbCartPoint3D q;
+            curves[i]->NearPointProjection(p, t, false);
+            curves[i]->PointOn(t, q);
+            nearest = std::min(nearest, p.DistanceToPoint(q));
+        }
+        farthest = std::max(farthest, nearest);
+    }
+    return farthest;
+}
+
+// Whether a boundary that the file prefers in model space is to be taken from its model-space
+// curves although it gives parameter-space ones: where their images part from the model-space
+// curves while those lie on the surface, the parameter-space curves are what is wrong (given in
+// another parameter range than the surface's, say, or of another boundary); a model-space curve
+// that lies off the surface further than the images lie off it is the sloppier one, and the
+// images stay. Where the file prefers the parameter space, or says nothing, its curves there hold
+// (as other readers take them) unless they leave the surface's range, where it has no points.
+bool ModelCurvesAgreeBetter(const MbSurface& surface, const IGSIfCurveOnParametricSurfaceIGES& boundary,
+                            const std::vector<MbRef<MbCurve>>& params, const PArray<MbCurve3D>& model) {
+    if (params.empty() || model.count == 0) return false;
+    constexpr int samples = 8;
+    bool outside = false;
+    const double low[2] = {surface.GetUMin(), surface.GetVMin()},
+                 high[2] = {surface.GetUMax(), surface.GetVMax()};
+    const bool closed[2] = {surface.IsUClosed(), surface.IsVClosed()};
+    for (const MbRef<MbCurve>& param : params)
+        for (int k = 0; k <= samples && !outside; ++k) {
+            MbCartPoint uv;
+            param->PointOn(param->GetTMin() + (param->GetTMax() - param->GetTMin()) * k / samples, uv);
+            const double at[2] = {uv.x, uv.y};
+            for (int d = 0; d < 2; ++d) {
+                const double slack = kRangeSlack * (high[d] - low[d]);
+                outside = outside || (!closed[d] && (at[d] < low[d] - slack || at[d] > high[d] + slack));
+            }
+        }
+    if (boundary.preference != kModelSpacePreferred && !outside) return false;
+    std::vector<MbCartPoint3D> images, modelPoints;
+    for (const MbRef<MbCurve>& param : params)
+        for (int k = 0; k <= samples; ++k)
+            images.push_back(ImageAt(surface, *param,
+                                     param->GetTMin() + (param->GetTMax() - param->GetTMin()) * k / samples));
+    for (std::uint32_t i = 0; i < model.count; ++i)
+        for (int k = 0; k <= samples; ++k) {
+            MbCartPoint3D p;
+            model[i]->PointOn(model[i]->GetTMin() + (model[i]->GetTMax() - model[i]->GetTMin()) * k / samples,
+                              p);
+            modelPoints.push_back(p);
+        }
+    const double imagesOff = FarthestOff(images, model, nullptr);
+    if (!(imagesOff > kModelCurveReach)) return false;
+    const PArray<MbCurve3D> none{1, 1, false};
+    return FarthestOff(modelPoints, none, &surface) < kModelCurveAgreement * imagesOff;
 }
 
 // The edge curve of a parameter-space curve: its image on the surface, or, where that parts from
@@ -681,8 +760,9 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
             }
             model.Add(AddRefItem(curve));
         }
-        loops.push_back(params[i].empty() ? ModelLoop(*carrier, model)
-                                          : ParamLoop(*carrier, params[i], model));
+        const bool fromModel =
+            params[i].empty() || ModelCurvesAgreeBetter(*carrier, *boundaries[i], params[i], model);
+        loops.push_back(fromModel ? ModelLoop(*carrier, model) : ParamLoop(*carrier, params[i], model));
         ReleaseAll(model);
     }
     if (loops.size() == 2 && loops[0].JoinRing(loops[1], *carrier)) loops.pop_back();

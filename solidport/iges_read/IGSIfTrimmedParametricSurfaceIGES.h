@@ -20,6 +20,8 @@ public:
     MbSurface* surface = nullptr;
     PArray<MbCurve3D> modelCurves{5, 5, false};
     PArray<MbCurve> paramCurves{5, 5, false};
+    // PREF: which of the two the file holds to be the better (1 parameter space, 2 model space).
+    std::int32_t preference = 0;
 };
 
 // 144: trimmed parametric surface, a face of its base surface bounded by its boundary loops.

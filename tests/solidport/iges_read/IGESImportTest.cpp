@@ -1002,6 +1002,72 @@ TEST_F(IGESImport, RationalSplineSurfaceSpansItsOwnParameterRange) {
             }
 }
 
+// A boundary whose parameter-space and model-space curves disagree, on a flat spline patch of
+// degree 2 in u whose parameters are its lengths ([0, 20] x [0, 30]): the model-space curves run
+// round the rectangle [5, 15] x [5, 25] (area 200), the parameter-space curves round another
+// rectangle, or the same one mapped into another range, or the other way round. Where the file
+// prefers the model space (PREF 2) and those curves lie on the patch, they hold; where it prefers
+// the parameter space, or says nothing, the parameter-space curves do: Open CASCADE reads each
+// file so. Parameter-space curves that leave the patch's range bound nothing there, and a
+// model-space curve that lies off the patch further than the other's images lie off it is the one
+// that is wrong; Open CASCADE takes the patch's polynomial on past its range, and the model-space
+// curve that is off by 2 mm.
+TEST_F(IGESImport, BoundaryTakesTheCurvesThatAgreeWithItsSurface) {
+    const struct {
+        const char* name;
+        double scale[2], shift[2]; // the parameter-space rectangle's corners q go to q scale + shift
+        double shrink;             // its sides moved inwards
+        bool reversed;             // it runs the other way round
+        double lift, grow;         // the model-space rectangle lifted off the patch and widened
+        int pref;
+        double area;
+        bool asOcct; // Open CASCADE reads that area
+    } cases[] = {
+        {"agreeing", {1, 1}, {0, 0}, 0, false, 0, 0, 1, 200, true},
+        {"other rectangle, model space preferred", {1, 1}, {0, 0}, 3, false, 0, 0, 2, 200, true},
+        {"other rectangle, parameter space preferred", {1, 1}, {0, 0}, 3, false, 0, 0, 1, 56, true},
+        {"other rectangle, no preference", {1, 1}, {0, 0}, 3, false, 0, 0, 0, 56, true},
+        {"normalized, model space preferred", {1.0 / 20, 1.0 / 30}, {0, 0}, 0, false, 0, 0, 2, 200, true},
+        {"normalized, equal preference", {1.0 / 20, 1.0 / 30}, {0, 0}, 0, false, 0, 0, 3, 1.0 / 3, true},
+        {"the other way round", {1, 1}, {0, 0}, 0, true, 0, 0, 1, 200, true},
+        {"past the patch's range", {10, 10}, {0, 0}, 0, false, 0, 0, 1, 200, false},
+        {"scaled and moved past it", {0.1, 0.1}, {3, -2}, 0, false, 0, 0, 1, 200, false},
+        {"model space 0.2 off, preferred", {1, 1}, {0, 0}, 0, false, 0.2, 0.5, 2, 200, true},
+        {"model space 2 off, preferred", {1, 1}, {0, 0}, 0, false, 2, 0.5, 2, 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IGESFileBuilder b;
+        const int patch =
+            b.Add(128, "2,1,2,1,0,0,1,0,0,0.,0.,0.,20.,20.,20.,0.,0.,30.,30.,1.,1.,1.,1.,1.,1.,"
+                       "0.,0.,0.,10.,0.,0.,20.,0.,0.,0.,30.,0.,10.,30.,0.,20.,30.,0.,0.,20.,0.,30.");
+        const double u0 = 5 + c.shrink, u1 = 15 - c.shrink, v0 = 5 + c.shrink, v1 = 25 - c.shrink;
+        const double q[5][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {u0, v0}};
+        const double g = c.grow;
+        const double m[5][2] = {
+            {5 - g, 5 - g}, {15 + g, 5 - g}, {15 + g, 25 + g}, {5 - g, 25 + g}, {5 - g, 5 - g}};
+        const auto at = [&](int i, int d) { return q[i][d] * c.scale[d] + c.shift[d]; };
+        std::string params = "4", model = "4";
+        for (int k = 0; k < 4; ++k) {
+            const int i = c.reversed ? 4 - k : k, j = c.reversed ? 3 - k : k + 1;
+            params += "," + std::to_string(b.Add(110, Reals({at(i, 0), at(i, 1), 0, at(j, 0), at(j, 1), 0})));
+            model += "," + std::to_string(b.Add(
+                               110, Reals({m[k][0], m[k][1], c.lift, m[k + 1][0], m[k + 1][1], c.lift})));
+        }
+        const int parameterCurve = b.Add(102, params), modelCurve = b.Add(102, model);
+        const int boundary = b.Add(142, "1," + std::to_string(patch) + "," + std::to_string(parameterCurve) +
+                                            "," + std::to_string(modelCurve) + "," + std::to_string(c.pref));
+        b.Add(144, std::to_string(patch) + ",1,0," + std::to_string(boundary));
+        Imported imported;
+        Import(b.Build(), imported);
+        EXPECT_TRUE(imported.result) << imported.log;
+        ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+        EXPECT_NEAR(imported.Area(), c.area, 1e-9 * c.area);
+        const OcctReading occt = ReadWithOcct(dir / "part.igs");
+        EXPECT_EQ(std::fabs(occt.area - c.area) <= 1e-9 * c.area, c.asOcct) << occt.area;
+    }
+}
+
 TEST_F(IGESImport, PatchWhoseParametersSpanNothingIsRefused) {
     // Knots with an empty middle span leave no parameter to map onto the patch: no surface, the
     // trimmed face on it dropped, the import false with a line naming it.
