@@ -308,10 +308,22 @@ private:
 };
 
 // The parameter-space curves of a boundary: copies, since a curve may be shared by the boundaries
-// of several faces.
+// of several faces. A curve that stays at one point of the parameters bounds nothing and is left
+// out (as an edge of no length off a pole it left the face without area).
 std::vector<MbRef<MbCurve>> CopiedParamCurves(const PArray<MbCurve>& params) {
     std::vector<MbRef<MbCurve>> curves;
-    for (std::uint32_t i = 0; i < params.count; ++i) curves.emplace_back(params[i]->Duplicate());
+    for (std::uint32_t i = 0; i < params.count; ++i) {
+        const MbCurve& curve = *params[i];
+        constexpr int samples = 4;
+        MbCartPoint start, p;
+        curve.PointOn(curve.GetTMin(), start);
+        bool still = true;
+        for (int k = 1; k <= samples && still; ++k) {
+            curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / samples, p);
+            still = p.DistanceToPoint(start) < Math::LengthEps;
+        }
+        if (!still) curves.emplace_back(curve.Duplicate());
+    }
     return curves;
 }
 
