@@ -220,6 +220,25 @@ bool BasisForm(const MbCurve3D& basis, double b1, double b2, double t1, double t
     return out.SetLimitParam(t1, t2);
 }
 
+// A 2D line over [t1, t2] that runs along u or along v of a spline surface, as the surface's
+// points on it: the spline's line of the other parameter, cut there.
+bool IsolineForm(const MbSurface& surface, const MbCurve& flat, double t1, double t2,
+                 NurbsCurveData<MbCartPoint3D>& out) {
+    if (surface.IsA() != st_SplineSurface || (flat.IsA() != pt_Line && flat.IsA() != pt_LineSegment))
+        return false;
+    MbCartPoint a, b;
+    flat.PointOn(t1, a);
+    flat.PointOn(t2, b);
+    const bool alongU = a.y == b.y;
+    if (alongU == (a.x == b.x)) return false;
+    const auto& spline = static_cast<const MbSplineSurface&>(surface);
+    const MbRef<MbNurbs3D> line(alongU ? spline.CurveU(a.y) : spline.CurveV(a.x));
+    const double s1 = alongU ? a.x : a.y, s2 = alongU ? b.x : b.y;
+    if (!line || !line->GetData().Piece(std::min(s1, s2), std::max(s1, s2), out)) return false;
+    if (s2 < s1) out.Inverse();
+    return out.SetLimitParam(t1, t2);
+}
+
 bool CurveForm(const MbCurve3D& curve, double t1, double t2, bool exactOnly, int depth,
                NurbsCurveData<MbCartPoint3D>& out) {
     constexpr int kMaxDepth = 16; // curves built on curves
@@ -254,7 +273,8 @@ bool CurveForm(const MbCurve3D& curve, double t1, double t2, bool exactOnly, int
         break;
     }
     case st_SurfaceCurve: {
-        // On a plane the 2D form maps exactly.
+        // On a plane the 2D form maps exactly; on a spline a 2D line along one parameter is the
+        // spline's line of that parameter.
         const auto& sc = static_cast<const MbSurfaceCurve&>(curve);
         const MbSurface& plane = sc.GetSurface();
         if (plane.IsA() == st_Plane && MappedForm(sc.GetCurve(), t1, t2, out, [&](const MbCartPoint& p) {
@@ -263,6 +283,7 @@ bool CurveForm(const MbCurve3D& curve, double t1, double t2, bool exactOnly, int
                 return q;
             }))
             return true;
+        if (IsolineForm(sc.GetSurface(), sc.GetCurve(), t1, t2, out)) return true;
         break;
     }
     case st_PlaneCurve: {

@@ -244,29 +244,60 @@ void JoinFaces(MbSolid& solid) {
     OrientFaces(solid);
 }
 
+namespace {
+
+// Whether the surface's points at the start and at the end of one parameter (u, or v with inV)
+// coincide all across the other: the surface closes there.
+bool ClosesAcross(const MbSurface& s, bool inV) {
+    constexpr int samples = 8;
+    for (int k = 0; k <= samples; ++k) {
+        const double w = inV ? s.GetUMin() + (s.GetUMax() - s.GetUMin()) * k / samples
+                             : s.GetVMin() + (s.GetVMax() - s.GetVMin()) * k / samples;
+        MbCartPoint3D p, q;
+        s.PointOn(inV ? w : s.GetUMin(), inV ? s.GetVMin() : w, p);
+        s.PointOn(inV ? w : s.GetUMax(), inV ? s.GetVMax() : w, q);
+        if (!(p.DistanceToPoint(q) <= Math3D::lengthEpsilon)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void AddParamBoxLoop(MbFace& face) {
     const MbSurface& s = face.GetSurface();
     const double u[4] = {s.GetUMin(), s.GetUMax(), s.GetUMax(), s.GetUMin()};
     const double v[4] = {s.GetVMin(), s.GetVMin(), s.GetVMax(), s.GetVMax()};
-    auto* loop = new MbLoop;
+    // Where the surface closes, the two sides across it are one edge, a seam used both ways, and
+    // their corners one vertex each: a face of one closed surface has no border there.
+    const bool closedU = ClosesAcross(s, false), closedV = ClosesAcross(s, true);
     auto corner = [&](int i) {
         MbCartPoint3D p;
         s.PointOn(u[i], v[i], p);
         return new MbVertex(p);
     };
-    MbVertex* first = corner(0);
-    MbVertex* start = first;
+    MbVertex* corners[4];
+    corners[0] = corner(0);
+    corners[1] = closedU ? corners[0] : corner(1);
+    corners[3] = closedV ? corners[0] : corner(3);
+    corners[2] = closedV ? corners[1] : closedU ? corners[3] : corner(2);
+    auto* loop = new MbLoop;
+    MbCurveEdge* edges[4] = {};
     for (int i = 0; i < 4; ++i) {
         const int next = (i + 1) % 4;
-        auto* segment = new MbLineSegment(MbCartPoint(u[i], v[i]), MbCartPoint(u[next], v[next]));
-        auto* curve = new MbSurfaceIntersectionCurve(s, *segment, s, *segment, -1, true, true);
-        MbVertex* end = next == 0 ? first : corner(next);
-        auto* edge = new MbCurveEdge(*start, *end, *curve, true);
-        // The side's own 2D curve: where two sides meet on a seam, each keeps its side of it.
-        auto* use = new MbOrientedEdge(*edge, true);
+        const bool seam = (i == 2 && closedV) || (i == 3 && closedU);
+        // The side's own 2D curve, which runs with its edge's curve: where two sides meet on a
+        // seam, each keeps its side of it.
+        auto* segment = seam ? new MbLineSegment(MbCartPoint(u[next], v[next]), MbCartPoint(u[i], v[i]))
+                             : new MbLineSegment(MbCartPoint(u[i], v[i]), MbCartPoint(u[next], v[next]));
+        if (seam) {
+            edges[i] = edges[i - 2];
+        } else {
+            auto* curve = new MbSurfaceIntersectionCurve(s, *segment, s, *segment, -1, true, true);
+            edges[i] = new MbCurveEdge(*corners[i], *corners[next], *curve, true);
+        }
+        auto* use = new MbOrientedEdge(*edges[i], !seam);
         use->SetCurve2D(segment);
         loop->AddEdge(*use);
-        start = end;
     }
     // The sides run counter-clockwise in the parameters, about the surface's normal.
     if (!face.IsSameSense()) loop->Reverse();

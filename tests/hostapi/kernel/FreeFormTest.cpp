@@ -7,6 +7,7 @@
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbOffsetSurface.h"
+#include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSurfaceCurve.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
@@ -583,3 +584,44 @@ TEST(NurbsForms, PlaneCurvePiecesJoin) {
 }
 
 } // namespace
+
+// A 2D line along u or along v of a spline surface (the side of a patch a bare face is bounded by)
+// has the spline's line of the other parameter as its exact form, cut and run as the 2D line runs,
+// here on a quarter of a cylinder 20 m across (rational arcs in u): approximations of such sides
+// of patches kilometres long did not reach their tolerance, and exports wrote them as nothing.
+TEST(NurbsForms, LineAlongASplinesParameterIsItsIsoline) {
+    const double r = 20000.0, h = 5000.0, c = std::sqrt(0.5);
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(2, 3);
+    weights.SetSize(2, 3);
+    const double corners[3][2] = {{r, 0}, {r, r}, {0, r}};
+    for (uint32_t i = 0; i < 2; ++i)
+        for (uint32_t j = 0; j < 3; ++j) {
+            points(i, j) = MbCartPoint3D(corners[j][0], corners[j][1], h * i);
+            weights(i, j) = j == 1 ? c : 1.0;
+        }
+    SArray<double> uKnots, vKnots;
+    for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0}) uKnots.Add(k);
+    for (double k : {0.0, 0.0, 1.0, 1.0}) vKnots.Add(k);
+    MbSplineSurface surface(3, 2, false, false, points, weights, uKnots, vKnots);
+    Keep(surface);
+    const struct {
+        MbCartPoint from, to;
+    } lines[] = {
+        {{0.1, 0.3}, {0.9, 0.3}}, {{0.8, 0.3}, {0.2, 0.3}}, {{0.7, 0.0}, {0.7, 1.0}}, {{0.7, 0.9}, {0.7, 0.1}}};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(std::to_string(line.from.x) + " " + std::to_string(line.from.y));
+        MbLineSegment flat(line.from, line.to);
+        Keep(flat);
+        MbSurfaceCurve curve(surface, flat, true);
+        auto form = Hold(NurbsCurveOf(curve, curve.GetTMin(), curve.GetTMax(), true));
+        ASSERT_TRUE(form);
+        for (double t : {0.0, 0.25, 0.6, 1.0}) {
+            MbCartPoint3D p, q;
+            form->PointOn(t, p);
+            curve.PointOn(t, q);
+            EXPECT_LT(p.DistanceToPoint(q), kExact * r);
+        }
+    }
+}

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -1021,7 +1022,8 @@ TEST_F(IGESImport, BoundaryTakesTheCurvesThatAgreeWithItsSurface) {
         double lift, grow;         // the model-space rectangle lifted off the patch and widened
         int pref;
         double area;
-        bool asOcct; // Open CASCADE reads that area
+        bool asOcct;        // Open CASCADE reads that area
+        bool point = false; // the parameter-space curves hold a line of no length after the second
     } cases[] = {
         {"agreeing", {1, 1}, {0, 0}, 0, false, 0, 0, 1, 200, true},
         {"other rectangle, model space preferred", {1, 1}, {0, 0}, 3, false, 0, 0, 2, 200, true},
@@ -1034,6 +1036,7 @@ TEST_F(IGESImport, BoundaryTakesTheCurvesThatAgreeWithItsSurface) {
         {"scaled and moved past it", {0.1, 0.1}, {3, -2}, 0, false, 0, 0, 1, 200, false},
         {"model space 0.2 off, preferred", {1, 1}, {0, 0}, 0, false, 0.2, 0.5, 2, 200, true},
         {"model space 2 off, preferred", {1, 1}, {0, 0}, 0, false, 2, 0.5, 2, 200, false},
+        {"a point among the parameter-space curves", {1, 1}, {0, 0}, 3, false, 0, 0, 1, 56, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1051,10 +1054,13 @@ TEST_F(IGESImport, BoundaryTakesTheCurvesThatAgreeWithItsSurface) {
         for (int k = 0; k < 4; ++k) {
             const int i = c.reversed ? 4 - k : k, j = c.reversed ? 3 - k : k + 1;
             params += "," + std::to_string(b.Add(110, Reals({at(i, 0), at(i, 1), 0, at(j, 0), at(j, 1), 0})));
+            if (c.point && k == 1)
+                params += "," + std::to_string(b.Add(110, Reals({at(j, 0), at(j, 1), 0, at(j, 0), at(j, 1), 0})));
             model += "," + std::to_string(b.Add(
                                110, Reals({m[k][0], m[k][1], c.lift, m[k + 1][0], m[k + 1][1], c.lift})));
         }
-        const int parameterCurve = b.Add(102, params), modelCurve = b.Add(102, model);
+        const int parameterCurve = b.Add(102, (c.point ? "5" : "4") + params.substr(1)),
+                  modelCurve = b.Add(102, model);
         const int boundary = b.Add(142, "1," + std::to_string(patch) + "," + std::to_string(parameterCurve) +
                                             "," + std::to_string(modelCurve) + "," + std::to_string(c.pref));
         b.Add(144, std::to_string(patch) + ",1,0," + std::to_string(boundary));
@@ -1065,6 +1071,53 @@ TEST_F(IGESImport, BoundaryTakesTheCurvesThatAgreeWithItsSurface) {
         EXPECT_NEAR(imported.Area(), c.area, 1e-9 * c.area);
         const OcctReading occt = ReadWithOcct(dir / "part.igs");
         EXPECT_EQ(std::fabs(occt.area - c.area) <= 1e-9 * c.area, c.asOcct) << occt.area;
+    }
+}
+
+// A lone rational spline that closes round in u (a cylinder of radius 4 and height 7 of quarter
+// arcs) and, placed about the same axis, one that closes in both directions (a torus of radii 10
+// and 2 of quarter arcs both ways): the bare face's sides across each closing are one edge, a seam
+// its loop uses both ways, so the face has no border there (its four sides as edges of their own
+// made a face that exporters wrote with a slit).
+TEST_F(IGESImport, BareFaceOfAClosedSplineHasItsSeamsOnce) {
+    const double c = std::sqrt(0.5);
+    const double ring[9][3] = {{1, 0, 1}, {1, 1, c}, {0, 1, 1}, {-1, 1, c}, {-1, 0, 1},
+                               {-1, -1, c}, {0, -1, 1}, {1, -1, c}, {1, 0, 1}};
+    const std::string knots = "0.,0.,0.,1.,1.,2.,2.,3.,3.,4.,4.,4.";
+    const struct {
+        const char* name;
+        bool torus;
+        std::size_t edges;
+        double area;
+    } cases[] = {{"cylinder", false, 3, 2 * M_PI * 4 * 7}, {"torus", true, 2, 4 * M_PI * M_PI * 10 * 2}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string weights, points;
+        const int rows = k.torus ? 9 : 2;
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < 9; ++i) {
+                // The torus's tube circle (radius 2 about the ring of radius 10) in its j-th point.
+                const double across = k.torus ? 10 + 2 * ring[j][0] : 4, up = k.torus ? 2 * ring[j][1] : 7.0 * j;
+                const double w = ring[i][2] * (k.torus ? ring[j][2] : 1.0);
+                weights += Real(w) + ",";
+                points += Reals({across * ring[i][0], across * ring[i][1], up}) + ",";
+            }
+        IGESFileBuilder b;
+        b.Add(128, std::string(k.torus ? "8,8,2,2,1,1,0,0,0," : "8,1,2,1,1,0,0,0,0,") + knots + "," +
+                       (k.torus ? knots : std::string("0.,0.,1.,1.")) + "," + weights + points +
+                       (k.torus ? "0.,4.,0.,4." : "0.,4.,0.,1."));
+        Imported imported;
+        Import(b.Build(), imported);
+        EXPECT_TRUE(imported.result) << imported.log;
+        ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+        const MbFace& face = *imported.lumps[0].solid->GetFace(0);
+        ASSERT_EQ(face.GetLoopsCount(), 1u);
+        const MbLoop& loop = *face.GetLoop(0);
+        ASSERT_EQ(loop.GetEdgesCount(), 4u);
+        std::set<const MbCurveEdge*> edges;
+        for (std::size_t i = 0; i < 4; ++i) edges.insert(&loop.GetOrientedEdge(i)->GetCurveEdge());
+        EXPECT_EQ(edges.size(), k.edges);
+        EXPECT_NEAR(imported.Area(), k.area, 1e-6 * k.area);
     }
 }
 
