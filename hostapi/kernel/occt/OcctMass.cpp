@@ -2,8 +2,15 @@
 
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_BezierSurface.hxx>
+#include <Geom_ElementarySurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -29,14 +36,32 @@ std::optional<double> Agreed(Adaptive adaptive, const TopoDS_Shape& shape) {
     return std::nullopt;
 }
 
+// Whether every face lies on a surface whose spans the adaptive integration finds itself: an
+// elementary surface or a B-spline one, unwrapped from its trim.
+bool SettlesAtOneBound(const TopoDS_Shape& shape) {
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+        Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(faces.Current()));
+        while (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
+            surface = trimmed->BasisSurface();
+        if (surface.IsNull() || !(surface->IsKind(STANDARD_TYPE(Geom_ElementarySurface)) ||
+                                  surface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) ||
+                                  surface->IsKind(STANDARD_TYPE(Geom_BezierSurface))))
+            return false;
+    }
+    return true;
+}
+
 // The adaptive integration is exact where the fixed Gauss rule falls short (faces bounded by dense
 // 2D curves), but on some faces (linear extrusions, swept B-splines, surfaces evaluated through an
 // adaptor) it reports convergence at a wrong value, a different one for each bound asked. It
 // finds the spans of B-spline surfaces, not those of a B-spline curve that a surface sweeps, and
 // steps across them as if the surface were smooth there: the shape's B-spline form, made once
-// when needed, shows them. Where that does not settle it either, the fixed rule holds.
-double Integrate(const TopoDS_Shape& shape, std::optional<TopoDS_Shape>& splines, Adaptive adaptive,
-                 Fixed fixed) {
+// when needed, shows them. Where that does not settle it either, the fixed rule holds. A shape of
+// elementary and B-spline surfaces alone is integrated once.
+double Integrate(const TopoDS_Shape& shape, std::optional<bool>& settles,
+                 std::optional<TopoDS_Shape>& splines, Adaptive adaptive, Fixed fixed) {
+    if (!settles) settles = SettlesAtOneBound(shape);
+    if (*settles) return adaptive(shape, kAccuracy);
     if (const std::optional<double> value = Agreed(adaptive, shape)) return *value;
     try {
         if (!splines) {
@@ -78,9 +103,10 @@ double FixedArea(const TopoDS_Shape& shape) {
 } // namespace
 
 void ShapeMass(const TopoDS_Shape& shape, double& volume, double* area) {
+    std::optional<bool> settles;
     std::optional<TopoDS_Shape> splines;
-    volume = Integrate(shape, splines, AdaptiveVolume, FixedVolume);
-    if (area) *area = Integrate(shape, splines, AdaptiveArea, FixedArea);
+    volume = Integrate(shape, settles, splines, AdaptiveVolume, FixedVolume);
+    if (area) *area = Integrate(shape, settles, splines, AdaptiveArea, FixedArea);
 }
 
 } // namespace OcctBridge
