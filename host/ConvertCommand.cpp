@@ -133,9 +133,10 @@ int RunConvert(int argc, char** argv) {
     if (!converter) return exitFailed;
 
     Model model;
-    const LoadResult loaded = LoadModel(*converter, in, model, "convert", log, unit);
+    FileLooks looks;
+    const LoadResult loaded = LoadModel(*converter, in, model, "convert", log, unit, &looks);
     if (loaded == LoadResult::failed || loaded == LoadResult::noReader) return exitFailed;
-    const bool geometryLeftOut = in != "--demo" && TellNotRead("convert", in, *FindFormat(in), model);
+    const bool geometryLeftOut = in != "--demo" && TellNotRead("convert", in, looks.contents, model);
     // An invalid solid goes to the writer all the same, and the run fails. The mesh of STL output is
     // made on the shapes the check converted.
     std::optional<OcctBridge::KeptShapes> kept;

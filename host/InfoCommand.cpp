@@ -209,11 +209,11 @@ int RunInfo(int argc, char** argv) {
     IConvertor3D* converter = LoadConverter();
     if (!converter) return exitFailed;
     Model model;
-    ExchangeFileFacts facts;
-    const LoadResult loaded = LoadModel(*converter, demo ? "--demo" : in, model, "info", log, unit, &facts);
+    FileLooks looks;
+    const LoadResult loaded = LoadModel(*converter, demo ? "--demo" : in, model, "info", log, unit, &looks);
     if (loaded == LoadResult::noReader) return exitUsage;
     if (loaded == LoadResult::failed) return exitFailed;
-    const bool geometryLeftOut = !demo && TellNotRead("info", in, *FindFormat(in), model);
+    const bool geometryLeftOut = !demo && TellNotRead("info", in, looks.contents, model);
     // Checking and measuring is the long work of a large model: the bar moves solid by solid.
     Reports reports;
     {
@@ -231,7 +231,7 @@ int RunInfo(int argc, char** argv) {
             return exitFailed;
         }
     }
-    if (!demo) ShowFile(*FindFormat(in), facts, unit);
+    if (!demo) ShowFile(*FindFormat(in), looks.facts, unit);
     MbCartPoint3D low, high;
     if (ModelBox(model, low, high))
         std::printf("box: x %.6g to %.6g, y %.6g to %.6g, z %.6g to %.6g mm (%.6g x %.6g x %.6g mm)\n", low.x,

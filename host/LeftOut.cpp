@@ -1,6 +1,5 @@
 #include "host/LeftOut.h"
 
-#include "host/ModuleLoader.h"
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "solidport/frame/ExchangeFileContents.h"
@@ -46,21 +45,12 @@ const struct {
 
 } // namespace
 
-bool TellNotRead(const char* command, const std::string& in, const ExchangeFormat& format,
+bool TellNotRead(const char* command, const std::string& in, const std::vector<ExchangeFileContent>& given,
                  const Model& model) {
-    using CountFunction =
-        int (*)(const char*, const char*, void (*)(const ExchangeFileContent*, void*), void*);
-    void* module = LoadModule("solidport");
-    auto count = module ? FindFunction<CountFunction>(module, "CountExchangeFileContents") : nullptr;
-    if (!count) return false;
     std::vector<ExchangeFileContent> contents;
-    count(
-        in.c_str(), format.name,
-        [](const ExchangeFileContent* content, void* list) {
-            if (content->readAs >= contentNotRead && content->readAs <= contentReadOpen)
-                static_cast<std::vector<ExchangeFileContent>*>(list)->push_back(*content);
-        },
-        &contents);
+    for (const ExchangeFileContent& content : given)
+        if (content.readAs >= contentNotRead && content.readAs <= contentReadOpen)
+            contents.push_back(content);
     // Bodies that came in, against the file's records of the kinds read as bodies: a closed body
     // beyond the file's solids came from a surface model, an open one beyond its surface models from
     // a solid whose shell did not close.

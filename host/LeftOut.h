@@ -6,10 +6,12 @@
 #include "host/ModelExchange.h"
 
 #include <string>
+#include <vector>
 
-// Tells what the model file IN of the format holds that did not come into the model: geometry as
-// "velmar COMMAND: IN: N KINDS not read", attributes as a warning. True when geometry was left out.
-bool TellNotRead(const char* command, const std::string& in, const ExchangeFormat& format,
+// Tells what the model file IN holds (its contents, as LoadModel looked at them) that did not come
+// into the model: geometry as "velmar COMMAND: IN: N KINDS not read", attributes as a warning. True
+// when geometry was left out.
+bool TellNotRead(const char* command, const std::string& in, const std::vector<ExchangeFileContent>& contents,
                  const Model& model);
 
 // Warns of the model's names and assembly structure that a file of the format does not carry.

@@ -321,13 +321,19 @@ void ScaleModel(Model& model, double factor) {
     }
 }
 
-// What the file says of itself, through libsolidport; nothing where it cannot look.
-ExchangeFileFacts LookAt(const std::string& path, const ExchangeFormat& format) {
-    using LookFunction = int (*)(const char*, const char*, ExchangeFileFacts*);
+// What the file says of itself, through libsolidport, and what it holds where contents is given;
+// nothing where it cannot look.
+ExchangeFileFacts LookAt(const std::string& path, const ExchangeFormat& format,
+                         std::vector<ExchangeFileContent>* contents) {
+    using KindFunction = void (*)(const ExchangeFileContent*, void*);
+    using LookFunction = int (*)(const char*, const char*, ExchangeFileFacts*, KindFunction, void*);
     ExchangeFileFacts facts;
     void* module = LoadModule("solidport");
+    const KindFunction kind = [](const ExchangeFileContent* content, void* list) {
+        static_cast<std::vector<ExchangeFileContent>*>(list)->push_back(*content);
+    };
     if (auto look = module ? FindFunction<LookFunction>(module, "LookAtExchangeFile") : nullptr)
-        look(path.c_str(), format.name, &facts);
+        look(path.c_str(), format.name, &facts, contents ? kind : nullptr, contents);
     return facts;
 }
 
@@ -367,7 +373,7 @@ void AddUnitOption(CLI::App& app, std::string& unit) {
 }
 
 LoadResult LoadModel(IConvertor3D& converter, const std::string& in, Model& model, const char* command,
-                     const std::string& log, const std::string& unit, ExchangeFileFacts* facts) {
+                     const std::string& log, const std::string& unit, FileLooks* looks) {
     if (in == "--demo") {
         BuildDemoModel(model);
         return LoadResult::loaded;
@@ -402,8 +408,8 @@ LoadResult LoadModel(IConvertor3D& converter, const std::string& in, Model& mode
                      format->name, ok ? "found" : "failed and made", why.c_str());
         return LoadResult::failed;
     }
-    const ExchangeFileFacts looked = LookAt(in, *format);
-    if (facts) *facts = looked;
+    const ExchangeFileFacts looked = LookAt(in, *format, looks ? &looks->contents : nullptr);
+    if (looks) looks->facts = looked;
     SettleUnit(model, in, looked, command, unit);
     if (!ok) {
         std::fprintf(stderr, "velmar %s: %s: the %s reader reported problems; %u %s came in\n", command,

@@ -132,14 +132,20 @@ enum class LoadResult {
     failed,   // nothing to go on with; the user has been told why
     noReader, // the file's extension names no format that is read: the command line is at fault
 };
+// What a model file says of itself and what it holds of the kinds its reader leaves out or takes
+// only as bodies, from one look at it.
+struct FileLooks {
+    ExchangeFileFacts facts;
+    std::vector<ExchangeFileContent> contents;
+};
 // Reads IN into the model ("--demo": the built-in model), telling the user of failures and of
 // the conversion log, kept where log says (see ConversionLog). A model without a solid fails.
 // Lengths come in as millimetres: those of a file that states no unit are taken in unit (see
 // AddUnitOption; millimetres where empty, with a warning). A model under 0.1 mm or over 100 m
-// across is warned of. facts, where given, gets what the file says of itself.
+// across is warned of. looks, where given, gets what the file says of itself and holds.
 LoadResult LoadModel(IConvertor3D& converter, const std::string& in, Model& model, const char* command,
                      const std::string& log = std::string(), const std::string& unit = std::string(),
-                     ExchangeFileFacts* facts = nullptr);
+                     FileLooks* looks = nullptr);
 
 // The extent of the placed solids: their edges sampled along their curves and their faces without
 // loops (a whole sphere or torus) over their surfaces. False when there is nothing to measure.

@@ -1,12 +1,6 @@
 #include "solidport/frame/ExchangeFileContents.h"
 
-#include "solidport/frame/FileLook.h"
-#include "solidport/sat/ACISConverter.h"
-#include "solidport/step_file/STEPConverter.h"
-
 #include <cstring>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -85,32 +79,10 @@ void Deliver(const Kind (&kinds)[n], const Counts& counts, void (*kind)(const Ex
     }
 }
 
-bool CountStep(const char* path, Counts& counts) {
-    FileLook<STEPConverter> look(path);
-    return look.IsOpen() && look.converter.ReadHeader() && look.converter.CountInstances(counts);
-}
-
-bool CountSat(const char* path, Counts& counts) {
-    FileLook<ACISConverter> look(path, nullptr);
-    return look.IsOpen() && look.converter.ReadHeader() && look.converter.CountRecords(counts);
-}
-
 } // namespace
 
-extern "C" VELMAR_EXPORT int CountExchangeFileContents(const char* path, const char* format,
-                                                       void (*kind)(const ExchangeFileContent*, void*),
-                                                       void* context) {
-    if (!path || !format) return 0;
-    Counts counts;
-    if (!std::strcmp(format, "STEP")) {
-        const bool complete = CountStep(path, counts);
-        Deliver(kStepKinds, counts, kind, context);
-        return complete ? 1 : 0;
-    }
-    if (!std::strcmp(format, "SAT")) {
-        const bool complete = CountSat(path, counts);
-        Deliver(kSatKinds, counts, kind, context);
-        return complete ? 1 : 0;
-    }
-    return 1;
+void DeliverExchangeFileContents(const char* format, const Counts& counts,
+                                 void (*kind)(const ExchangeFileContent*, void*), void* context) {
+    if (!std::strcmp(format, "STEP")) Deliver(kStepKinds, counts, kind, context);
+    if (!std::strcmp(format, "SAT")) Deliver(kSatKinds, counts, kind, context);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "shared/export.h"
+#include <cstdint>
+#include <map>
+#include <string>
 
 // What a model file holds of the kinds its reader leaves out or takes only as bodies, counted from
 // the file's own records, for the host to tell the user what did not come in.
@@ -16,9 +18,8 @@ struct ExchangeFileContent {
 
 enum { contentNotRead = 0, contentReadClosed = 1, contentReadOpen = 2 };
 
-// Hands each kind the file at path holds to the callback, of the format named as the host names
-// it ("SAT", "STEP"; other formats hold none of these kinds here). Returns 0 when the file could
-// not be counted to its end; the kinds counted so far are handed all the same.
-extern "C" VELMAR_EXPORT int
-CountExchangeFileContents(const char* path, const char* format,
-                          void (*kind)(const ExchangeFileContent* content, void* context), void* context);
+// Hands each kind that records of a file of the format hold to the callback, from the file's
+// count of records by keyword ("SAT", "STEP"; other formats hold none of these kinds here).
+void DeliverExchangeFileContents(const char* format, const std::map<std::string, std::uint32_t>& counts,
+                                 void (*kind)(const ExchangeFileContent* content, void* context),
+                                 void* context);

@@ -1,6 +1,7 @@
 #include "solidport/frame/ExchangeFileFacts.h"
 
 #include "hostapi/kernel/Math3D.h"
+#include "solidport/frame/ExchangeFileContents.h"
 #include "solidport/frame/FileLook.h"
 #include "solidport/iges_read/IGESConverter.h"
 #include "solidport/iges_read/StoreIGES.h"
@@ -25,7 +26,9 @@ void Copy(char* to, std::size_t size, const std::string& text) {
     std::snprintf(to, size, "%s", trimmed.c_str());
 }
 
-bool LookAtIges(const char* path, ExchangeFileFacts& facts) {
+using Kind = void (*)(const ExchangeFileContent*, void*);
+
+bool LookAtIges(const char* path, ExchangeFileFacts& facts, Kind, void*) {
     StoreIGES* store = new StoreIGES;
     store->AddRef();
     const bool opened = store->Open(path) == 0;
@@ -45,11 +48,15 @@ bool LookAtIges(const char* path, ExchangeFileFacts& facts) {
     return true;
 }
 
-bool LookAtSat(const char* path, ExchangeFileFacts& facts) {
+bool LookAtSat(const char* path, ExchangeFileFacts& facts, Kind kind, void* context) {
     FileLook<ACISConverter> look(path, nullptr);
     if (!look.IsOpen()) return false;
     ACISConverter& converter = look.converter;
-    converter.ReadHeader();
+    if (converter.ReadHeader() && kind) {
+        std::map<std::string, std::uint32_t> counts;
+        converter.CountRecords(counts);
+        DeliverExchangeFileContents("SAT", counts, kind, context);
+    }
     Copy(facts.system, sizeof facts.system, converter.productTexts[0]);
     // The reader asks the host for the scale of a file whose header gives none it can use.
     if (converter.scale >= Math3D::lengthEpsilon && converter.scale <= Math3D::lengthMax) {
@@ -59,7 +66,8 @@ bool LookAtSat(const char* path, ExchangeFileFacts& facts) {
     return true;
 }
 
-bool LookAtStep(const char* path, ExchangeFileFacts& facts) {
+// One pass over the data section counts the records for both the unit and the contents.
+bool LookAtStep(const char* path, ExchangeFileFacts& facts, Kind kind, void* context) {
     FileLook<STEPConverter> look(path);
     if (!look.IsOpen()) return false;
     STEPConverter& converter = look.converter;
@@ -67,6 +75,7 @@ bool LookAtStep(const char* path, ExchangeFileFacts& facts) {
         std::map<std::string, std::uint32_t> counts;
         converter.CountInstances(counts);
         if (counts.count("LENGTH_UNIT") || counts.count("(complex) LENGTH_UNIT")) facts.unitStated = true;
+        DeliverExchangeFileContents("STEP", counts, kind, context);
     }
     for (std::uint32_t i = 0; i < converter.headerItems.count; ++i)
         if (auto* name = dynamic_cast<STEPFileName*>(converter.headerItems[i])) {
@@ -78,7 +87,7 @@ bool LookAtStep(const char* path, ExchangeFileFacts& facts) {
     return true;
 }
 
-bool LookAtTransmit(const char* path, ExchangeFileFacts& facts) {
+bool LookAtTransmit(const char* path, ExchangeFileFacts& facts, Kind, void*) {
     FileLook<ParaSolidConverter> look(path);
     if (!look.IsOpen()) return false;
     ParaSolidConverter& converter = look.converter;
@@ -99,12 +108,12 @@ bool LookAtTransmit(const char* path, ExchangeFileFacts& facts) {
 } // namespace
 
 extern "C" VELMAR_EXPORT int LookAtExchangeFile(const char* path, const char* format,
-                                                ExchangeFileFacts* facts) {
-    static const std::pair<const char*, bool (*)(const char*, ExchangeFileFacts&)> kFormats[] = {
+                                                ExchangeFileFacts* facts, Kind kind, void* context) {
+    static const std::pair<const char*, bool (*)(const char*, ExchangeFileFacts&, Kind, void*)> kFormats[] = {
         {"SAT", LookAtSat}, {"IGES", LookAtIges}, {"Parasolid", LookAtTransmit}, {"STEP", LookAtStep}};
     if (!path || !format || !facts) return 0;
     *facts = ExchangeFileFacts();
     for (const auto& [name, look] : kFormats)
-        if (!std::strcmp(name, format)) return look(path, *facts) ? 1 : 0;
+        if (!std::strcmp(name, format)) return look(path, *facts, kind, context) ? 1 : 0;
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/export.h"
+#include "solidport/frame/ExchangeFileContents.h"
 
 // What a model file says of itself before it is read, for the host: whether it states the unit
 // of its lengths and who wrote it.
@@ -17,6 +18,9 @@ struct ExchangeFileFacts {
 };
 
 // Fills facts from the file at path, of the format named as the host names it ("SAT", "IGES",
-// "Parasolid", "STEP"). 0 when the file could not be looked at or the format is not one of these.
-extern "C" VELMAR_EXPORT int LookAtExchangeFile(const char* path, const char* format,
-                                                ExchangeFileFacts* facts);
+// "Parasolid", "STEP"), and, unless kind is null, hands it each kind of what the file holds that
+// its reader leaves out or takes only as bodies (see ExchangeFileContent), counted in the same
+// pass over the file. 0 when the file could not be looked at or the format is not one of these.
+extern "C" VELMAR_EXPORT int
+LookAtExchangeFile(const char* path, const char* format, ExchangeFileFacts* facts,
+                   void (*kind)(const ExchangeFileContent* content, void* context), void* context);
