@@ -564,8 +564,9 @@ public:
         for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) {
             const MbFace& face = *shell->GetFace(i);
             TopoDS_Face f;
-            if (!MakeFace(face, f)) return false;
-            out.faces.push_back({f, &face, Surface(face.GetSurface())});
+            OcctSurface surface;
+            if (!MakeFace(face, f, surface)) return false;
+            out.faces.push_back({f, &face, surface});
         }
         // The faces made, by their sources.
         std::vector<std::pair<const MbFace*, std::size_t>> made;
@@ -859,6 +860,18 @@ private:
         return surfaces_[&surface] = std::move(made);
     }
 
+    // A surface closed without repeating to Open CASCADE (a B-spline whose ends meet) holds one 2D
+    // curve of an edge on it: faces on it that share an edge where it closes (two halves of its
+    // turn) want that curve at either end, so each face after the first takes a copy of its own.
+    OcctSurface FaceSurface(const MbSurface& surface) {
+        const bool taken = surfaces_.Find(&surface) != nullptr;
+        OcctSurface made = Surface(surface);
+        const Handle(Geom_Surface)& s = made.surface;
+        if (taken && (surface.IsUClosed() || surface.IsVClosed()) && !s->IsUPeriodic() && !s->IsVPeriodic())
+            made.surface = Handle(Geom_Surface)::DownCast(s->Copy());
+        return made;
+    }
+
     // Whether the face keeps the normal of Open CASCADE's surface (loops run the surface's way).
     static bool Sense(const MbFace& face, const OcctSurface& surface) {
         return face.IsSameSense() != surface.swapped;
@@ -1010,8 +1023,9 @@ private:
         return wire;
     }
 
-    bool MakeFace(const MbFace& face, TopoDS_Face& f) {
-        const OcctSurface* surface = &Surface(face.GetSurface());
+    bool MakeFace(const MbFace& face, TopoDS_Face& f, OcctSurface& used) {
+        used = FaceSurface(face.GetSurface());
+        const OcctSurface* surface = &used;
         if (face.GetLoopsCount() == 0) return MakeWholeFace(face, *surface, f);
         builder_.MakeFace(f, surface->surface, Precision::Confusion());
         const bool sense = Sense(face, *surface);

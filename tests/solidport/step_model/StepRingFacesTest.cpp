@@ -1114,13 +1114,13 @@ TEST(StepRingFaces, FacesBoundedByTheFilesCurvesOnThem) {
 // the height at an uneven pace (the middle pole at a fifth of it), so that no edge runs along a
 // parameter line at the surface's pace. The side is two faces on half a turn each, bounded by the
 // straight lines at the angles 0 and pi and half circles: the second one reaches the end of v at the
-// line at 0, which the first one has at its start.
-std::string ClosedSplineCylinder() {
+// line at 0, which the first one has at its start. shared: both halves on one surface (one record of
+// the file), else each on its own.
+std::string ClosedSplineCylinder(bool shared) {
     RoundSolidText t;
     const double r = 10, h = 10, w = std::sqrt(0.5);
     const double ring[9][3] = {{r, 0, 1},   {r, r, w},  {0, r, 1},  {-r, r, w}, {-r, 0, 1},
                                {-r, -r, w}, {0, -r, 1}, {r, -r, w}, {r, 0, 1}};
-    // One surface to each face, as the files that have them give it.
     const auto side = [&] {
         std::string rows, weights;
         for (double z : {0.0, 0.2 * h, h}) {
@@ -1157,17 +1157,24 @@ std::string ClosedSplineCylinder() {
               highB = t.Edge(t1, t0, high);
     const int at0 = t.Edge(b0, t0, line(r)), atPi = t.Edge(b1, t1, line(-r));
     // The surface's normal, u x v, points to the axis.
-    const int first = t.LoopFace(side(), false, {{lowA, true}, {atPi, true}, {highA, false}, {at0, false}});
-    const int second = t.LoopFace(side(), false, {{lowB, true}, {at0, true}, {highB, false}, {atPi, false}});
+    const int firstSide = side(), secondSide = shared ? firstSide : side();
+    const int first =
+        t.LoopFace(firstSide, false, {{lowA, true}, {atPi, true}, {highA, false}, {at0, false}});
+    const int second =
+        t.LoopFace(secondSide, false, {{lowB, true}, {at0, true}, {highB, false}, {atPi, false}});
     const int base = t.LoopFace(t.Plane(0), false, {{lowB, false}, {lowA, false}});
     const int lid = t.LoopFace(t.Plane(h), true, {{highA, true}, {highB, true}});
     return t.File({first, second, base, lid});
 }
 
 // The projected 2D curves of each half are placed within the surface's range where it closes without
-// repeating, the line at 0 at the end of the range on the second half.
+// repeating, the line at 0 at the end of the range on the second half; on one surface the line at 0 has
+// a 2D curve at either end, one for each half.
 TEST(StepRingFaces, HalvesOfASplineClosedWithoutRepeating) {
-    ExpectValidSolid(ClosedSplineCylinder(), "closed_spline", M_PI * 100 * 10, 1e-6);
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "one surface" : "a surface each");
+        ExpectValidSolid(ClosedSplineCylinder(shared), "closed_spline", M_PI * 100 * 10, 1e-6);
+    }
 }
 
 // A cylinder of radius 10 and height 10 whose base lies on a flat B-spline surface, S(u, v) = (u, v,
