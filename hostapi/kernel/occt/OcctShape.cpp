@@ -6,6 +6,8 @@
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/occt/OcctAdaptors.h"
 #include "hostapi/kernel/occt/OcctAddressMap.h"
@@ -28,9 +30,11 @@
 #include <Geom2d_Line.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_ElementarySurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
@@ -164,7 +168,56 @@ bool Reparam3D(const MbCurve3D& c, OcctCurve& out) {
     return out.alpha > 0.0;
 }
 
+// A straight 2D curve as origin + t d; false for the other kinds.
+bool Straight2D(const MbCurve& curve, MbCartPoint& origin, MbVector& d) {
+    if (curve.IsA() == pt_Line) {
+        origin = static_cast<const MbLine&>(curve).GetOrigin();
+        d = static_cast<const MbLine&>(curve).GetDirection();
+        return true;
+    }
+    if (curve.IsA() == pt_LineSegment) {
+        const auto& segment = static_cast<const MbLineSegment&>(curve);
+        origin = segment.GetPoint1(), d = segment.GetPoint2() - segment.GetPoint1();
+        return true;
+    }
+    return false;
+}
+
+// The curve of an edge between faces runs as its space curve.
+bool IntersectionCurve3D(const MbCurve3D& c, OcctCurve& out) {
+    const MbCurve3D* space = static_cast<const MbSurfaceIntersectionCurve&>(c).GetSpaceCurve();
+    if (!space) return false;
+    out = MakeCurve(*space);
+    return true;
+}
+
+// The image of a straight line along one parameter of an elementary or B-spline surface is the
+// surface's own parameter line, which Open CASCADE gives exactly.
+bool SurfaceCurve3D(const MbCurve3D& c, OcctCurve& out) {
+    const auto& on = static_cast<const MbSurfaceCurve&>(c);
+    MbCartPoint origin;
+    MbVector d;
+    if (!Straight2D(on.GetCurve(), origin, d)) return false;
+    const OcctSurface s = MakeSurface(on.GetSurface());
+    if (!s.surface->IsKind(STANDARD_TYPE(Geom_ElementarySurface)) &&
+        !s.surface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)))
+        return false;
+    const gp_Pnt2d p = s.Map(origin);
+    const gp_Vec2d v = s.MapVector(d);
+    if (v.Y() == 0.0 && v.X() != 0.0)
+        out.curve = s.surface->VIso(p.Y()), out.alpha = v.X(), out.beta = p.X();
+    else if (v.X() == 0.0 && v.Y() != 0.0)
+        out.curve = s.surface->UIso(p.X()), out.alpha = v.Y(), out.beta = p.Y();
+    else
+        return false;
+    if (out.curve.IsNull()) return false;
+    if (out.alpha < 0.0) Reverse(out);
+    return true;
+}
+
 const std::pair<MbeSpaceType, CurveConverter> kCurveTable[] = {
+    {st_SurfaceIntersectionCurve, IntersectionCurve3D},
+    {st_SurfaceCurve, SurfaceCurve3D},
     {st_Line3D, Line3D},
     {st_LineSegment3D, Segment3D},
     {st_Circle3D, Conic3D},
@@ -327,14 +380,7 @@ Handle(Geom2d_Curve)
     auto mapVec = [&f](const MbVector& v) { return f.MapVector(v); };
     MbCartPoint origin;
     MbVector d;
-    if (curve.IsA() == pt_Line) {
-        origin = static_cast<const MbLine&>(curve).GetOrigin(),
-        d = static_cast<const MbLine&>(curve).GetDirection();
-    } else if (curve.IsA() == pt_LineSegment) {
-        const auto& seg = static_cast<const MbLineSegment&>(curve);
-        origin = seg.GetPoint1(), d = seg.GetPoint2() - seg.GetPoint1();
-    }
-    if (curve.IsA() == pt_Line || curve.IsA() == pt_LineSegment) {
+    if (Straight2D(curve, origin, d)) {
         // g(s) = M(origin + ((s - beta) / alpha) d) = q + s w
         gp_Vec2d w = mapVec(d) / e.alpha;
         gp_Pnt2d q = map(origin).Translated(-e.beta * w);
