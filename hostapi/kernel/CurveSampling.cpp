@@ -112,15 +112,15 @@ MbCurve* ProjectCurveOnSurface(const MbSurface& surface, const MbCurve3D& curve)
     SArray<MbCartPoint> pts;
     SArray<double> params;
     MbCartPoint prev;
-    double distance = -1.0;
+    // A surface's range may be nominal (a cylinder's height): the curve keeps its own place.
+    // Each point is projected from the one before.
+    NearestPointWalk walk(surface, true);
     for (int i = 0; i <= kProjectionSamples; ++i) {
         const double t = t1 + (t2 - t1) * i / kProjectionSamples;
         MbCartPoint3D p;
         curve.PointOn(t, p);
         double u = prev.x, v = prev.y;
-        // A surface's range may be nominal (a cylinder's height): the curve keeps its own place.
-        // Each point is projected from the one before.
-        if (!NearestPointBeside(surface, p, u, v, true, distance, distance)) return nullptr;
+        if (!walk.Next(p, u, v)) return nullptr;
         // Stay on the same sheet of a closed direction as the previous point.
         if (i > 0 && uPeriod > 0.0) u -= std::round((u - prev.x) / uPeriod) * uPeriod;
         if (i > 0 && vPeriod > 0.0) v -= std::round((v - prev.y) / vPeriod) * vPeriod;

@@ -2,6 +2,7 @@
 
 #include "hostapi/kernel/CurveSampling.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/NearPoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +10,15 @@
 
 namespace {
 
-// The spine's samples projected onto a surface, interpolated at the spine's parameters.
+// The spine's samples projected onto a surface, interpolated at the spine's parameters. Each
+// sample is projected from the foot of the one before.
 MbNurbs3D* ContactCurve(const MbSurface& surface, const SArray<MbCartPoint3D>& centres, const SArray<double>& params,
                         bool closed) {
     SArray<MbCartPoint3D> contacts(centres.count, 1);
+    NearestPointWalk walk(surface, true);
+    double u = 0.0, v = 0.0;
     for (std::uint32_t i = 0; i < centres.count; ++i) {
-        double u = 0.0, v = 0.0;
-        if (!surface.NearPointProjection(centres[i], u, v, true)) return nullptr;
+        if (!walk.Next(centres[i], u, v)) return nullptr;
         MbCartPoint3D p;
         surface.PointOn(u, v, p);
         contacts.Add(p);
@@ -110,6 +113,15 @@ void MbBlendedEdge::DeriveUV(double u, double v, MbVector3D& d) const {
     }
     pipe_->DeriveUV(U(u), v, d);
     if (reversed_) d = d * -1.0;
+}
+
+// A circular blend is its pipe's, looked at once.
+void MbBlendedEdge::Explore(double u, double v, MbCartPoint3D& p, MbVector3D d[5], bool second) const {
+    if (second_) return MbSurface::Explore(u, v, p, d, second);
+    pipe_->Explore(U(u), v, p, d, second);
+    if (!reversed_) return;
+    d[0] = d[0] * -1.0;
+    if (second) d[3] = d[3] * -1.0;
 }
 
 void MbBlendedEdge::Transform(const MbMatrix3D& m) {

@@ -29,53 +29,72 @@ void MbOffsetSurface::PointOn(double u, double v, MbCartPoint3D& p) const {
 }
 
 // n = Su x Sv, N = n / |n|: N' = (n' - N (N . n')) / |n|.
-MbVector3D MbOffsetSurface::NormalDer(double u, double v, bool alongU) const {
-    MbVector3D su, sv, s2a, s2b;
-    base_->DeriveU(u, v, su);
-    base_->DeriveV(u, v, sv);
-    base_->DeriveUV(u, v, s2b);
-    if (alongU)
-        base_->DeriveUU(u, v, s2a);
-    else
-        base_->DeriveVV(u, v, s2a);
+void MbOffsetSurface::FirstDers(double u, double v, MbCartPoint3D* p, MbVector3D& du, MbVector3D& dv) const {
+    MbCartPoint3D b;
+    MbVector3D d[5];
+    base_->Explore(u, v, b, d);
+    const MbVector3D &su = d[0], &sv = d[1], &suu = d[2], &suv = d[3], &svv = d[4];
+    du = su, dv = sv;
     const MbVector3D n = su | sv;
     const double len = n.Length();
-    if (!(len > Math3D::absEpsilon)) return MbVector3D();
-    const MbVector3D dn = alongU ? (s2a | sv) + (su | s2b) : (s2b | sv) + (su | s2a);
-    const MbVector3D unit = n / len;
-    return (dn - unit * (unit * dn)) / len;
-}
-
-MbVector3D MbOffsetSurface::FirstDer(double u, double v, bool alongU) const {
-    MbVector3D d;
-    if (alongU)
-        base_->DeriveU(u, v, d);
-    else
-        base_->DeriveV(u, v, d);
-    return d + NormalDer(u, v, alongU) * distance_;
+    if (len > Math3D::absEpsilon) {
+        const MbVector3D unit = n / len;
+        const auto turn = [&](const MbVector3D& dn) { return (dn - unit * (unit * dn)) / len; };
+        du = su + turn((suu | sv) + (su | suv)) * distance_;
+        dv = sv + turn((suv | sv) + (su | svv)) * distance_;
+    }
+    if (!p) return;
+    MbVector3D normal;
+    base_->Normal(u, v, normal);
+    *p = b + normal * distance_;
 }
 
 void MbOffsetSurface::DeriveU(double u, double v, MbVector3D& d) const {
-    d = FirstDer(u, v, true);
+    MbVector3D dv;
+    FirstDers(u, v, nullptr, d, dv);
 }
 
 void MbOffsetSurface::DeriveV(double u, double v, MbVector3D& d) const {
-    d = FirstDer(u, v, false);
+    MbVector3D du;
+    FirstDers(u, v, nullptr, du, d);
 }
 
 void MbOffsetSurface::DeriveUU(double u, double v, MbVector3D& d) const {
-    const double h = kStep * std::max(1.0, GetUMax() - GetUMin());
-    d = (FirstDer(u + h, v, true) - FirstDer(u - h, v, true)) / (2.0 * h);
+    MbCartPoint3D p;
+    MbVector3D all[5];
+    Explore(u, v, p, all);
+    d = all[2];
 }
 
 void MbOffsetSurface::DeriveVV(double u, double v, MbVector3D& d) const {
-    const double h = kStep * std::max(1.0, GetVMax() - GetVMin());
-    d = (FirstDer(u, v + h, false) - FirstDer(u, v - h, false)) / (2.0 * h);
+    MbCartPoint3D p;
+    MbVector3D all[5];
+    Explore(u, v, p, all);
+    d = all[4];
 }
 
 void MbOffsetSurface::DeriveUV(double u, double v, MbVector3D& d) const {
-    const double h = kStep * std::max(1.0, GetVMax() - GetVMin());
-    d = (FirstDer(u, v + h, true) - FirstDer(u, v - h, true)) / (2.0 * h);
+    MbCartPoint3D p;
+    MbVector3D all[5];
+    Explore(u, v, p, all);
+    d = all[3];
+}
+
+// The second derivatives are central differences of the first, across u for Suu and across v for
+// Suv and Svv.
+void MbOffsetSurface::Explore(double u, double v, MbCartPoint3D& p, MbVector3D d[5], bool second) const {
+    FirstDers(u, v, &p, d[0], d[1]);
+    if (!second) return;
+    const double hu = kStep * std::max(1.0, GetUMax() - GetUMin());
+    const double hv = kStep * std::max(1.0, GetVMax() - GetVMin());
+    MbVector3D uPlus[2], uMinus[2], vPlus[2], vMinus[2];
+    FirstDers(u + hu, v, nullptr, uPlus[0], uPlus[1]);
+    FirstDers(u - hu, v, nullptr, uMinus[0], uMinus[1]);
+    FirstDers(u, v + hv, nullptr, vPlus[0], vPlus[1]);
+    FirstDers(u, v - hv, nullptr, vMinus[0], vMinus[1]);
+    d[2] = (uPlus[0] - uMinus[0]) / (2.0 * hu);
+    d[3] = (vPlus[0] - vMinus[0]) / (2.0 * hv);
+    d[4] = (vPlus[1] - vMinus[1]) / (2.0 * hv);
 }
 
 void MbOffsetSurface::Transform(const MbMatrix3D& m) {

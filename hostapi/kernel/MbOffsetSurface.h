@@ -37,6 +37,7 @@ public:
     void DeriveUU(double u, double v, MbVector3D& d) const override;
     void DeriveVV(double u, double v, MbVector3D& d) const override;
     void DeriveUV(double u, double v, MbVector3D& d) const override;
+    void Explore(double u, double v, MbCartPoint3D& p, MbVector3D d[5], bool second = true) const override;
     void Normal(double u, double v, MbVector3D& n) const override { base_->Normal(u, v, n); }
     MbSurface* Duplicate() const override { return new MbOffsetSurface(*this); }
     void Transform(const MbMatrix3D& m) override;
@@ -45,9 +46,8 @@ public:
     double GetDistance() const { return distance_; }
 
 private:
-    // The derivative of the base's unit normal along u (alongU) or v.
-    MbVector3D NormalDer(double u, double v, bool alongU) const;
-    MbVector3D FirstDer(double u, double v, bool alongU) const;
+    // The first derivatives at (u, v), and the point where asked, from one look at the base.
+    void FirstDers(double u, double v, MbCartPoint3D* p, MbVector3D& du, MbVector3D& dv) const;
 
     MbSurface* base_;
     double distance_;

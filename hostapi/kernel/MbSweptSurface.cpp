@@ -258,6 +258,28 @@ void MbEvolutionSurface::DeriveUV(double u, double v, MbVector3D& d) const {
     d = (a - b) / (2.0 * h);
 }
 
+// The derivatives above from the frames at v and a step to each side, each found once.
+void MbEvolutionSurface::Explore(double u, double v, MbCartPoint3D& p, MbVector3D d[5], bool second) const {
+    const double h = Step(), cosU = std::cos(u), sinU = std::sin(u);
+    MbCartPoint3D c, cPlus, cMinus;
+    MbVector3D e1, e2, e1Plus, e2Plus, e1Minus, e2Minus, c1, c2;
+    Frame(v, c, e1, e2);
+    Frame(v + h, cPlus, e1Plus, e2Plus);
+    Frame(v - h, cMinus, e1Minus, e2Minus);
+    spine_->FirstDer(v, c1);
+    const MbVector3D ring = (e1 * cosU + e2 * sinU) * radius_;
+    const MbVector3D ringPlus = (e1Plus * cosU + e2Plus * sinU) * radius_;
+    const MbVector3D ringMinus = (e1Minus * cosU + e2Minus * sinU) * radius_;
+    p = c + ring;
+    d[0] = (e2 * cosU - e1 * sinU) * radius_;
+    d[1] = c1 + (ringPlus - ringMinus) / (2.0 * h);
+    if (!second) return;
+    spine_->SecondDer(v, c2);
+    d[2] = -ring;
+    d[3] = ((e2Plus * cosU - e1Plus * sinU) * radius_ - (e2Minus * cosU - e1Minus * sinU) * radius_) / (2.0 * h);
+    d[4] = c2 + (ringPlus - ring * 2.0 + ringMinus) / (h * h);
+}
+
 void MbEvolutionSurface::Transform(const MbMatrix3D& m) {
     MoveHeld(spine_, m);
     MoveHeld(zero_, m);

@@ -143,6 +143,7 @@ public:
     void DeriveUU(double u, double v, MbVector3D& d) const override;
     void DeriveVV(double u, double v, MbVector3D& d) const override;
     void DeriveUV(double u, double v, MbVector3D& d) const override;
+    void Explore(double u, double v, MbCartPoint3D& p, MbVector3D d[5], bool second = true) const override;
     MbSurface* Duplicate() const override { return new MbEvolutionSurface(*this); }
     void Transform(const MbMatrix3D& m) override;
 

@@ -521,10 +521,23 @@ bool WithinRange(const MbSurface& surface, double u, double v) {
            (surface.IsVPeriodic() || (v >= surface.GetVMin() - e && v <= surface.GetVMax() + e));
 }
 
-bool NearestPointBeside(const MbSurface& surface, const MbCartPoint3D& p, double& u, double& v, bool ext,
-                        double near, double& distance) {
-    // A curve may lie this far off its surface before its sheet is checked.
-    constexpr double kNearSurface = 1.0e3 * Math3D::lengthEpsilon;
+namespace {
+
+// A curve may lie this far off its surface before its sheet is checked.
+constexpr double kNearSurface = 1.0e3 * Math3D::lengthEpsilon;
+
+// Whether (u, v) lies past the range across a closed direction's seam, where the steps cannot
+// tell the face's own point from the surface's continuation.
+bool PastSeam(const MbSurface& surface, double u, double v) {
+    const double e = Math3D::paramEpsilon;
+    return (surface.IsUClosed() && (u < surface.GetUMin() - e || u > surface.GetUMax() + e)) ||
+           (surface.IsVClosed() && (v < surface.GetVMin() - e || v > surface.GetVMax() + e));
+}
+
+// NearestPointBeside's work; where the steps' foot was in doubt and the whole search ran, searched
+// is set, and agreed where the whole search found the same foot.
+bool Beside(const MbSurface& surface, const MbCartPoint3D& p, double& u, double& v, bool ext, double near,
+            double& distance, bool& searched, bool& agreed) {
     // A foot within the range no farther than this beyond one past it is the face's.
     constexpr double kInRange = 10.0 * Math3D::lengthEpsilon;
     const bool analytic = surface.IsA() >= st_Plane && surface.IsA() <= st_TorusSurface;
@@ -542,22 +555,50 @@ bool NearestPointBeside(const MbSurface& surface, const MbCartPoint3D& p, double
     // Past the side of a closed spline (across its seam, where its end polynomials run on), the
     // whole search brings the point back onto the face. Past an open side the point stays: the
     // whole search, which keeps within one range's width of it, finds it there again.
-    const auto pastOpenSides = [&](double atU, double atV) {
-        const double e = Math3D::paramEpsilon;
-        return (!surface.IsUClosed() || (atU >= surface.GetUMin() - e && atU <= surface.GetUMax() + e)) &&
-               (!surface.IsVClosed() || (atV >= surface.GetVMin() - e && atV <= surface.GetVMax() + e));
-    };
     double fromU = u, fromV = v;
-    if (!analytic && near >= 0.0 && NearestPointFrom(surface, p, fromU, fromV, ext, distance) &&
-        distance <= 2.0 * near + kNearSurface &&
-        (keepInRange(fromU, fromV, distance) || (ext && pastOpenSides(fromU, fromV)))) {
+    const bool stepped = !analytic && near >= 0.0 && NearestPointFrom(surface, p, fromU, fromV, ext, distance);
+    if (stepped && distance <= 2.0 * near + kNearSurface &&
+        (keepInRange(fromU, fromV, distance) || (ext && !PastSeam(surface, fromU, fromV)))) {
         u = fromU, v = fromV;
         return true;
     }
     if (!surface.NearPointProjection(p, u, v, ext)) return false;
+    searched = true;
+    const double e = Math3D::paramEpsilon;
+    agreed = stepped && std::fabs(u - fromU) <= e * (1.0 + surface.GetUMax() - surface.GetUMin()) &&
+             std::fabs(v - fromV) <= e * (1.0 + surface.GetVMax() - surface.GetVMin());
     MbCartPoint3D on;
     surface.PointOn(u, v, on);
     distance = on.DistanceToPoint(p);
     keepInRange(u, v, distance);
+    return true;
+}
+
+} // namespace
+
+bool NearestPointBeside(const MbSurface& surface, const MbCartPoint3D& p, double& u, double& v, bool ext,
+                        double near, double& distance) {
+    bool searched = false, agreed = false;
+    return Beside(surface, p, u, v, ext, near, distance, searched, agreed);
+}
+
+bool NearestPointWalk::Next(const MbCartPoint3D& p, double& u, double& v) {
+    constexpr int kMostTrusted = 7;
+    // A trusted step keeps the pace at which the distance changed where the whole search agreed:
+    // a jump to another valley of a wavy surface is still searched.
+    if (distance_ >= 0.0 && trusted_ > 0) {
+        --trusted_;
+        double stepU = u, stepV = v, distance = 0.0;
+        if (NearestPointFrom(surface_, p, stepU, stepV, ext_, distance) && !PastSeam(surface_, stepU, stepV) &&
+            std::fabs(distance - distance_) <= 2.0 * pace_ + kNearSurface) {
+            u = stepU, v = stepV, distance_ = distance;
+            return true;
+        }
+    }
+    const double before = distance_;
+    bool searched = false, agreed = false;
+    if (!Beside(surface_, p, u, v, ext_, distance_, distance_, searched, agreed)) return false;
+    if (searched) trusted_ = run_ = agreed && before >= 0.0 ? std::min(2 * run_ + 1, kMostTrusted) : 0;
+    if (trusted_ > 0) pace_ = std::fabs(distance_ - before);
     return true;
 }

@@ -37,3 +37,24 @@ bool WithinRange(const MbSurface& surface, double u, double v);
 // the analytic surfaces (they project their own way). distance is the point's from the surface.
 bool NearestPointBeside(const MbSurface& surface, const MbCartPoint3D& p, double& u, double& v, bool ext,
                         double near, double& distance);
+
+// The feet of a curve's samples taken in turn, each by NearestPointBeside from the foot before.
+// Where the whole search keeps finding the foot the steps found (a curve lying off its surface, or
+// past the range of one that is not closed, doubts every step), the steps alone are taken for
+// the next samples, twice as many after each such agreement up to seven, while the distance keeps
+// its pace, and then checked again.
+class NearestPointWalk {
+public:
+    NearestPointWalk(const MbSurface& surface, bool ext) : surface_(surface), ext_(ext) {}
+    // The foot of the next sample; (u, v) holds the foot of the sample before, on the first call
+    // anything.
+    bool Next(const MbCartPoint3D& p, double& u, double& v);
+    // The last sample's distance from the surface.
+    double Distance() const { return distance_; }
+
+private:
+    const MbSurface& surface_;
+    bool ext_;
+    double distance_ = -1.0, pace_ = 0.0;
+    int run_ = 0, trusted_ = 0;
+};

@@ -3,6 +3,7 @@
 // nearer; long curves on them come onto their parameters.
 
 #include "hostapi/kernel/NearPoint.h"
+#include "hostapi/kernel/MbBlendedEdge.h"
 #include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
@@ -571,6 +572,83 @@ TEST(CurveOntoSurface, ArcsFromTheSeamOfAClosedSpline) {
                 EXPECT_GE(low, -1e-9);
                 EXPECT_LE(high, 1 + 1e-9);
             }
+}
+
+// A surface's point and derivatives at one look are those it gives one by one: the kinds that share
+// their work between them (splines, offsets, pipes, circular blends) keep to their own derivatives.
+TEST(NearPoint, ExploreGivesWhatEachDerivativeGives) {
+    std::vector<Named> all = Surfaces();
+    const auto spine = Own(Zigzag(6, 0.5));
+    const auto zero = Own(static_cast<MbCurve3D*>(spine->Duplicate()));
+    zero->Move(MbVector3D(0, 0, 2));
+    const auto pipe = Own(new MbEvolutionSurface(2.0, 0.0, 1.5, 0.0, 6.0, *spine, *zero, true, true));
+    for (const bool reversed : {false, true})
+        all.push_back({reversed ? "reversed blend" : "blend", Own<MbSurface>(new MbBlendedEdge(*pipe, reversed))});
+    for (const Named& c : all) {
+        SCOPED_TRACE(c.what);
+        const MbSurface& s = *c.surface;
+        for (const double a : {0.13, 0.5, 0.91})
+            for (const double b : {0.07, 0.62}) {
+                const double u = s.GetUMin() + (s.GetUMax() - s.GetUMin()) * a;
+                const double v = s.GetVMin() + (s.GetVMax() - s.GetVMin()) * b;
+                MbCartPoint3D p, q;
+                MbVector3D d[5], e[5];
+                s.Explore(u, v, p, d);
+                s.PointOn(u, v, q);
+                s.DeriveU(u, v, e[0]);
+                s.DeriveV(u, v, e[1]);
+                s.DeriveUU(u, v, e[2]);
+                s.DeriveUV(u, v, e[3]);
+                s.DeriveVV(u, v, e[4]);
+                EXPECT_LE(p.DistanceToPoint(q), 1e-12 * (1.0 + q.DistanceToPoint(MbCartPoint3D())));
+                for (int k = 0; k < 5; ++k)
+                    EXPECT_LE((d[k] - e[k]).Length(), 1e-9 * (1.0 + e[k].Length())) << "derivative " << k;
+            }
+    }
+}
+
+// Curves walked sample by sample that lie off their surface, across the seam of a closed one: every
+// foot is as near as the whole search's, so trusting the steps between its checks never settles on
+// a farther point.
+TEST(NearPoint, WalkAlongCurvesOffTheSurfaceLandsAsTheWholeSearch) {
+    for (const Named& c : Surfaces()) {
+        if (c.surface->IsA() >= st_Plane && c.surface->IsA() <= st_TorusSurface) continue;
+        SCOPED_TRACE(c.what);
+        const MbSurface& s = *c.surface;
+        const double du = s.GetUMax() - s.GetUMin(), dv = s.GetVMax() - s.GetVMin();
+        // Across the range in u, round the seam where u is closed, rising off the surface to a
+        // thousandth of its size.
+        SArray<MbCartPoint3D> points;
+        SArray<double> params;
+        const double lift = 0.001 * Size(s);
+        for (int i = 0; i <= 400; ++i) {
+            const double f = i / 400.0, u = s.GetUMin() + du * (s.IsUClosed() ? 0.6 + 0.5 * f : 0.2 + 0.6 * f),
+                         v = s.GetVMin() + dv * (0.3 + 0.2 * f);
+            MbCartPoint3D p;
+            MbVector3D n;
+            s.PointOn(u, v, p);
+            s.Normal(u, v, n);
+            points.Add(p + n * (lift * std::sin(Math::PI * f)));
+            params.Add(f);
+        }
+        const auto curve = Own(new MbNurbs3D());
+        ASSERT_TRUE(curve->CreateNURBS4(points, params, false));
+        NearestPointWalk walk(s, true);
+        double u = 0, v = 0;
+        int farther = 0;
+        double worst = 0;
+        for (int i = 0; i <= 64; ++i) {
+            MbCartPoint3D p;
+            curve->PointOn(i / 64.0, p);
+            ASSERT_TRUE(walk.Next(p, u, v));
+            double gu = 0, gv = 0;
+            ASSERT_TRUE(NearestPointOn(s, p, gu, gv, true));
+            const double excess = DistanceAt(s, p, u, v) - DistanceAt(s, p, gu, gv);
+            worst = std::max(worst, excess);
+            farther += excess > 1e-9 * Size(s);
+        }
+        EXPECT_EQ(farther, 0) << "worst " << worst;
+    }
 }
 
 } // namespace
