@@ -13,6 +13,7 @@
 #include "solidport/step_model/STEPSurface.h"
 #include "solidport/step_model/STEPSurfaceCurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -125,37 +126,55 @@ bool WindLoop(const MbSurface& surface, const MbLoop& loop, LoopWinding& wind) {
     return !beyond && std::isfinite(wind.sweep[0]) && std::isfinite(wind.sweep[1]);
 }
 
-// Whether a seam of a face on a surface closed in parameter c alone, with poles at both ends of
-// the other, lies within what the face's loops enclose, each taken the short way across the
-// seam (none going round): a ray from beside the seam's middle to the pole crosses them an odd
-// number of times. The loops' own runs along the seam, there and back, cross nothing.
-bool SeamEnclosed(const MbFace& face, const MbCurveEdge& seam, int c) {
+// Whether a seam of a face on a closed surface lies within what the face's loops enclose, each
+// unrolled across the seams the short way (none going round): a point beside the seam's middle,
+// at its repeats by whole periods, lies within an odd number of them. The loops' own runs along
+// the seam, there and back, enclose nothing.
+bool SeamEnclosed(const MbFace& face, const MbCurveEdge& seam) {
     const MbSurface& surface = face.GetSurface();
     const MbCurve3D& curve = seam.GetCurve();
     MbCartPoint3D middle;
     curve.PointOn(0.5 * (curve.GetTMin() + curve.GetTMax()), middle);
     MbCartPoint uv;
     if (!surface.NearPointProjection(middle, uv.x, uv.y, true)) return true;
-    const auto along = [c](const MbCartPoint& p) { return c ? p.y : p.x; };
-    const auto across = [c](const MbCartPoint& p) { return c ? p.x : p.y; };
-    const double period = c ? surface.GetVMax() - surface.GetVMin() : surface.GetUMax() - surface.GetUMin();
-    const double x = along(uv) + 1.0e-6 * period, y = across(uv);
-    int crossings = 0;
+    const double period[2] = {surface.IsUClosed() ? surface.GetUMax() - surface.GetUMin() : 0.0,
+                              surface.IsVClosed() ? surface.GetVMax() - surface.GetVMin() : 0.0};
+    const MbCartPoint beside(uv.x + 1.0e-6 * period[0], uv.y + 1.0e-6 * period[1]);
+    int inside = 0;
     for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
         bool whole = false;
         const std::vector<MbCartPoint> points = LoopPoints(surface, *face.GetLoop(l), true, &whole);
-        if (!whole) return true;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const MbCartPoint& a = points[i];
-            const MbCartPoint& b = points[(i + 1) % points.size()];
-            const double d = ShortStep(along(b) - along(a), period);
-            const double first = std::ceil((std::min(along(a), along(a) + d) - x) / period);
-            if (d == 0.0 || std::ceil((std::max(along(a), along(a) + d) - x) / period) == first) continue;
-            const double t = (x + first * period - along(a)) / d;
-            if (across(a) + (across(b) - across(a)) * t > y) ++crossings;
+        if (!whole || points.empty()) return true;
+        std::vector<MbCartPoint> path{points[0]};
+        for (std::size_t i = 1; i < points.size(); ++i)
+            path.emplace_back(path.back().x + ShortStep(points[i].x - points[i - 1].x, period[0]),
+                              path.back().y + ShortStep(points[i].y - points[i - 1].y, period[1]));
+        double low[2] = {path[0].x, path[0].y}, high[2] = {path[0].x, path[0].y};
+        for (const MbCartPoint& p : path) {
+            low[0] = std::min(low[0], p.x), high[0] = std::max(high[0], p.x);
+            low[1] = std::min(low[1], p.y), high[1] = std::max(high[1], p.y);
         }
+        const auto repeats = [&](int k, double at) {
+            return period[k] > 0.0 ? std::make_pair(std::ceil((low[k] - at) / period[k]),
+                                                    std::floor((high[k] - at) / period[k]))
+                                   : std::make_pair(0.0, 0.0);
+        };
+        const auto [i0, i1] = repeats(0, beside.x);
+        const auto [j0, j1] = repeats(1, beside.y);
+        for (double i = i0; i <= i1; ++i)
+            for (double j = j0; j <= j1; ++j) {
+                const MbCartPoint p(beside.x + i * period[0], beside.y + j * period[1]);
+                bool within = false;
+                for (std::size_t k = 0; k < path.size(); ++k) {
+                    const MbCartPoint& a = path[k];
+                    const MbCartPoint& b = path[(k + 1) % path.size()];
+                    if ((a.y > p.y) != (b.y > p.y) && a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y) > p.x)
+                        within = !within;
+                }
+                inside += within;
+            }
     }
-    return crossings % 2 == 1;
+    return inside % 2 == 1;
 }
 
 // The signed areas a face's loops enclose in its surface's parameters, positive where a loop runs
@@ -217,16 +236,15 @@ bool LoopAreas(const MbFace& face, std::vector<double>& areas) {
             const MbCurveEdge* edge = &face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge();
             if (++uses[edge] > 1 && !seam) seam = edge;
         }
-    if (closed[0] && closed[1]) return seam && !rings;
     // A face cut open along a seam that its loops leave outside what they enclose is the rest of
     // the surface, the loops bounding it from the other side: its area is the whole range's less
     // theirs.
-    if (seam && round < 0 && !SeamEnclosed(face, *seam, closed[0] ? 0 : 1)) {
+    if (seam && round < 0 && !SeamEnclosed(face, *seam)) {
         double sum = 0.0;
         for (double area : areas) sum += area;
         areas[0] -= std::copysign((high[0] - low[0]) * (high[1] - low[1]), sum);
     }
-    return seam || rings;
+    return closed[0] && closed[1] ? seam && !rings : seam || rings;
 }
 
 // How many of a face's edge uses its neighbours run the other way, as two faces that point the

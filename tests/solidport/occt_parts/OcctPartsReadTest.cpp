@@ -40,6 +40,7 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_ReShape.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -51,6 +52,7 @@
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
 #include <IGESControl_Writer.hxx>
@@ -69,6 +71,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gtest/gtest.h>
@@ -124,6 +127,8 @@ const struct Part {
     bool occtReadsStep = true;
     // Our reading of its IGES trimmed surfaces gives it back.
     bool igesFaces = true;
+    // Our writers and readers of the other formats give back what our STEP reading made of it.
+    bool writtenBack = true;
 } parts[] = {
     {"filleted_box",
      [] {
@@ -280,6 +285,35 @@ const struct Part {
              .Shape();
      },
      false},
+    // The same of a torus, the block across the circle its tube starts at: the torus's face runs
+    // along both seams, and its loop takes the seam of the tube's start there and back at once, as
+    // other writers give it, where Open CASCADE walks round the square of the parameters. Our
+    // Parasolid and IGES surface round trips of such a face do not give it back.
+    {"torus_with_block_across_its_seam",
+     [] {
+         const TopoDS_Shape part =
+             BRepAlgoAPI_Fuse(BRepPrimAPI_MakeTorus(20, 6).Shape(),
+                              BRepPrimAPI_MakeBox(gp_Pnt(-3, 23, -3), gp_Pnt(3, 35, 3)).Shape())
+                 .Shape();
+         TopoDS_Face torus;
+         for (TopExp_Explorer it(part, TopAbs_FACE); it.More(); it.Next())
+             if (Handle(Geom_ToroidalSurface)::DownCast(BRep_Tool::Surface(TopoDS::Face(it.Current()))))
+                 torus = TopoDS::Face(it.Current());
+         const TopoDS_Wire wire = BRepTools::OuterWire(torus);
+         std::vector<TopoDS_Shape> uses;
+         for (TopoDS_Iterator it(wire); it.More(); it.Next()) uses.push_back(it.Value());
+         if (uses.size() != 12) return TopoDS_Shape();
+         BRep_Builder builder;
+         TopoDS_Wire walk;
+         builder.MakeWire(walk);
+         for (const std::size_t i : {10, 11, 5, 0, 1, 2, 3, 4, 6, 7, 8, 9}) builder.Add(walk, uses[i]);
+         TopoDS_Face face = TopoDS::Face(torus.EmptyCopied());
+         builder.Add(face, walk.Oriented(wire.Orientation()));
+         Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape;
+         reshape->Replace(torus, face);
+         return reshape->Apply(part);
+     },
+     false, true, false},
     // A dent of a ball whose poles lean off the end it is cut from: the dent's rim is a circle
     // about another axis than the ball's own.
     {"dent_of_tilted_ball",
@@ -494,6 +528,7 @@ class OcctPartsWritten : public OcctFilesTest<const Part*> {};
 
 TEST_P(OcctPartsWritten, OurWritersGiveItBack) {
     const Part* part = GetParam();
+    if (!part->writtenBack) GTEST_SKIP() << "not through the other formats";
     const TopoDS_Shape shape = part->make();
     const Measures original = Measure(shape);
     const fs::path path = dir / (std::string(part->name) + ".stp");
