@@ -160,19 +160,27 @@ void MbSplineSurface::Sums(const double* nu, const double* nv, int su, int sv, d
     // The net's columns of the span, wrapped round a closed direction.
     int columns[kMaxOrder];
     for (int i = 0; i <= pu; ++i) columns[i] = (su - pu + i) % columns_;
+    // Each row of the net summed along u first, then the rows along v: the tensor product's sums
+    // at a fraction of the products of summing every point for every pair of orders.
     for (int j = 0; j <= pv; ++j) {
         const int row = (sv - pv + j) % rows_;
+        double r[nDer + 1][4] = {};
         for (int i = 0; i <= pu; ++i) {
             const int idx = Index(row, columns[i]);
             const double wi = weights_[idx];
             const MbCartPoint3D& q = points_[idx];
-            for (int k = 0; k <= nDer; ++k)
-                for (int l = 0; k + l <= nDer; ++l) {
-                    const double f = nu[k * (pu + 1) + i] * nv[l * (pv + 1) + j] * wi;
-                    w[k][l] += f;
-                    a[k][l][0] += f * q.x, a[k][l][1] += f * q.y, a[k][l][2] += f * q.z;
-                }
+            const double h[4] = {wi * q.x, wi * q.y, wi * q.z, wi};
+            for (int k = 0; k <= nDer; ++k) {
+                const double b = nu[k * (pu + 1) + i];
+                for (int c = 0; c < 4; ++c) r[k][c] += b * h[c];
+            }
         }
+        for (int k = 0; k <= nDer; ++k)
+            for (int l = 0; k + l <= nDer; ++l) {
+                const double b = nv[l * (pv + 1) + j];
+                a[k][l][0] += b * r[k][0], a[k][l][1] += b * r[k][1], a[k][l][2] += b * r[k][2];
+                w[k][l] += b * r[k][3];
+            }
     }
 }
 
