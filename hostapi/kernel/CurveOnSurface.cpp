@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -483,11 +482,17 @@ MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const M
     // The image's place nearest a point, among the scanned ones from first on.
     const double alike = closed ? tolerance : 0.0;
     const auto nearest = [&](const MbCartPoint3D& p, std::size_t first) {
+        // Square distances compare as the distances do, but with the margin of a closed curve's first
+        // sample.
+        const double margin = ss.empty() ? alike : 0.0;
+        const auto away = [&](std::size_t j) {
+            const MbVector3D r = scan[j] - p;
+            return margin > 0.0 ? r.Length() : r * r;
+        };
         std::size_t best = first;
-        double bestDistance = scan[first].DistanceToPoint(p);
+        double bestAway = away(first);
         for (std::size_t j = first + 1; j < scan.size(); ++j)
-            if (const double d = scan[j].DistanceToPoint(p); d < bestDistance - (ss.empty() ? alike : 0.0))
-                best = j, bestDistance = d;
+            if (const double d = away(j); d < bestAway - margin) best = j, bestAway = d;
         const double s =
             NearestOnImage(surface, image, p, std::max(s1, s1 + step * (double(best) - 1)),
                            std::min(s2, s1 + step * (double(best) + 1)), s1 + step * double(best));
@@ -507,16 +512,22 @@ MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const M
             ts.push_back(t);
             ss.push_back(s);
         }
-    std::unique_ptr<MbNurbs> along;
+    // The pieces joined in one bundle: joining each to the whole curve in turn would copy it again
+    // for every piece.
+    NurbsBundle joined;
     for (std::size_t i = 0; i + 1 < ss.size(); ++i) {
         MbNurbs piece;
         if (!image.Piece(ss[i], ss[i + 1], piece) || !piece.SetLimitParam(ts[i], ts[i + 1])) return nullptr;
-        if (!along)
-            along = std::make_unique<MbNurbs>(piece);
-        else if (!along->AddCurve(piece, false))
+        NurbsBundle bundle = piece.GetData().ToBundle();
+        if (i == 0)
+            joined = std::move(bundle);
+        else if (!joined.Append(bundle))
             return nullptr;
     }
-    return along.release();
+    if (joined.rows.empty()) return nullptr;
+    auto* along = new MbNurbs();
+    along->SetData().FromBundle(joined, false);
+    return along;
 }
 bool RunsAlong(const MbCurve& onSurface, const MbSurface& surface, const MbCurve3D& curve, double gap) {
     constexpr int samples = 16;
