@@ -1,8 +1,9 @@
 // IGES import of closed solids: Convertor3D::ImportIGES beside Open CASCADE's ReadFile and
-// TransferRoots on the same file, timed in turn in one run, with their ratio. The files: plants of
-// 20, 100 and 300 primitives and a free-form part (the largest SAT sample) written by our export, as
-// trimmed surfaces and as manifold solid B-rep objects; and 60 lofts written by Open CASCADE in
-// both modes.
+// TransferRoots on the same file, timed in turn in one run by CPU time, with their ratio. The
+// files: plants of 20, 100 and 300 primitives and a free-form part (the largest SAT sample) written
+// by our export, as trimmed surfaces and as manifold solid B-rep objects; and 60 lofts written by
+// Open CASCADE in both modes.
+#include "bench/ExportParts.h"
 #include "bench/OcctLofts.h"
 #include "bench/SolidPlant.h"
 #include "hostapi/platform/ExchangeSources.h"
@@ -15,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -59,41 +59,30 @@ template <bool brep> fs::path OcctLoftsFile() {
     return WriteOcctLofts(60, path.string(), brep) ? path : fs::path();
 }
 
-double Seconds(const std::chrono::steady_clock::time_point& start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Ours timed as the benchmark's time, Open CASCADE's in turn beside it; counters in milliseconds.
+// Ours and Open CASCADE's in turn, the medians of their CPU times in milliseconds.
 void Import(benchmark::State& state, fs::path (*make)()) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     const fs::path path = make();
     if (path.empty()) return state.SkipWithError("no file");
-    double ours = 0.0, occt = 0.0;
     std::size_t solids = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        {
+    exportparts::SideBySide(
+        state,
+        [&] {
             SArray<MbLump> lumps;
             FileNameSource source(path.string());
             Convertor3D converter;
             converter.ImportIGES(&source, lumps, nullptr);
             solids = lumps.count;
             for (std::uint32_t i = 0; i < lumps.count; ++i) lumps[i].solid->Release();
-        }
-        const double one = Seconds(start);
-        ours += one;
-        state.SetIterationTime(one);
-        start = std::chrono::steady_clock::now();
-        IGESControl_Reader reader;
-        if (reader.ReadFile(path.string().c_str()) != IFSelect_RetDone) state.SkipWithError("read failed");
-        reader.TransferRoots();
-        benchmark::DoNotOptimize(reader.OneShape());
-        occt += Seconds(start);
-    }
-    const double n = double(state.iterations());
-    state.counters["ours_ms"] = 1e3 * ours / n;
-    state.counters["occt_ms"] = 1e3 * occt / n;
-    state.counters["ratio"] = occt > 0.0 ? ours / occt : 0.0;
+            return solids > 0;
+        },
+        [&] {
+            IGESControl_Reader reader;
+            if (reader.ReadFile(path.string().c_str()) != IFSelect_RetDone) return false;
+            reader.TransferRoots();
+            benchmark::DoNotOptimize(reader.OneShape());
+            return true;
+        });
     state.counters["lumps"] = double(solids);
     state.counters["bytes"] = double(fs::file_size(path));
     fs::path log = path;
@@ -101,9 +90,9 @@ void Import(benchmark::State& state, fs::path (*make)()) {
     fs::remove(path);
 }
 
-// Each timed by hand in turn with Open CASCADE, median of three.
+// Five times each in turn with Open CASCADE.
 void InTurn(benchmark::internal::Benchmark* bench) {
-    bench->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
+    bench->Unit(benchmark::kMillisecond)->Iterations(5);
 }
 
 } // namespace
