@@ -4,6 +4,7 @@
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbModshSolids.h"
+#include "hostapi/kernel/NearPoint.h"
 #include "hostapi/kernel/ShellOrientation.h"
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/Resources.h"
@@ -533,11 +534,26 @@ MbCurve3D* TrimEdgeCurve(const MbCurve3D& curve, const MbCartPoint3D& first, con
         return new MbLineSegment3D(p1, p2);
     }
     const double tmin = curve.GetTMin(), tmax = curve.GetTMax();
+    // A vertex on an open curve is looked for by Newton steps from the nearer end first (most lie
+    // at one), and over the whole curve where they do not reach it; a vertex where a closed curve's
+    // ends meet projects onto either, which the search settles below.
+    MbCartPoint3D ends[2];
+    curve.PointOn(tmin, ends[0]);
+    curve.PointOn(tmax, ends[1]);
+    const bool open = !curve.IsClosed();
+    const auto project = [&](const MbCartPoint3D& p, double& t) {
+        double from = p.DistanceToPoint(ends[0]) <= p.DistanceToPoint(ends[1]) ? tmin : tmax, distance = 0.0;
+        if (open && NearestPointFrom(curve, p, from, false, distance) && distance <= Math3D::lengthEpsilon) {
+            t = from;
+            return true;
+        }
+        return curve.NearPointProjection(p, t, false);
+    };
     double t1 = tmin, t2 = tmax;
-    if (!curve.NearPointProjection(first, t1, false)) t1 = tmin;
+    if (!project(first, t1)) t1 = tmin;
     if (sameVertex)
         t2 = t1;
-    else if (!curve.NearPointProjection(second, t2, false))
+    else if (!project(second, t2))
         t2 = tmax;
     if (!curve.IsPeriodic() && curve.IsClosed() && t2 < t1) {
         // A vertex where the ends of a closed curve meet projects onto either end; the edge runs
