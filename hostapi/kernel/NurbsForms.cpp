@@ -649,6 +649,17 @@ MbNurbs3D* NurbsCurveOf(const MbCurve3D& curve, bool exactOnly) {
     return result;
 }
 
+MbNurbs3D* WritableNurbsCurveOf(const MbCurve3D& curve) {
+    if (MbNurbs3D* form = NurbsCurveOf(curve)) return form;
+    const auto point = [&curve](double t, MbCartPoint3D& p) { curve.PointOn(t, p); };
+    for (const double tolerance : kNurbsLooseTolerances) {
+        auto* fit = new MbNurbs3D();
+        if (NurbsFitOf(point, curve.GetTMin(), curve.GetTMax(), tolerance, *fit)) return fit;
+        delete fit;
+    }
+    return nullptr;
+}
+
 namespace {
 
 // A plane form of the placement's X and Y axes as a new space curve; null where it does not fit.

@@ -28,6 +28,12 @@ MbNurbs3D* NurbsCurveOf(const MbCurve3D& curve, double t1, double t2, bool exact
 // The whole curve, into result; false without a form. A closed curve gives the closed form.
 bool NurbsCurveOf(const MbCurve3D& curve, MbNurbs3D& result, bool exactOnly = false);
 MbNurbs3D* NurbsCurveOf(const MbCurve3D& curve, bool exactOnly = false);
+// The whole curve's form for a STEP file, where every edge needs a curve: its NURBS form, or where
+// none keeps within kNurbsApproximationTolerance (a curve on a surface whose knots crowd, or that
+// bends sharply), a fit within the tolerances files hold their edges to (kNurbsLooseTolerances);
+// null where not even that.
+inline constexpr double kNurbsLooseTolerances[] = {1.0e-4, 1.0e-3}; // mm
+MbNurbs3D* WritableNurbsCurveOf(const MbCurve3D& curve);
 
 // Whether, at equal shares of their parameter ranges, the two curves have run equal shares of
 // their lengths, to within tolerance along the longer (a curve of no length runs alike with any).

@@ -485,7 +485,7 @@ template <class Nurbs> void FillBSplineCurve(STEPItem& item, STEPConverter& c, N
 
 MbNurbs3D* WrittenSplineCurve(const MbCurve3D& curve) {
     MbNurbs3D* nurbs =
-        curve.IsA() == st_Nurbs3D ? static_cast<MbNurbs3D*>(curve.Duplicate()) : NurbsCurveOf(curve);
+        curve.IsA() == st_Nurbs3D ? static_cast<MbNurbs3D*>(curve.Duplicate()) : WritableNurbsCurveOf(curve);
     if (nurbs && nurbs->IsValid()) {
         nurbs->UnClamped(false);
         if (nurbs->SetLimitParam(0.0, 1.0)) return nurbs;

@@ -7,8 +7,13 @@
 #include "tests/solidport/step_model/StepImport.h"
 
 #include "hostapi/kernel/MbCurveEdge.h"
+#include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "solidport/frame/Convertor3D.h"
@@ -512,6 +517,55 @@ TEST(StepExportOcct, LoneFaceReadsBackWithItsArea) {
         EXPECT_NEAR(sum, p.area, 1e-9 * p.area);
         solid->Release();
     }
+}
+
+// A face of a cylinder of radius 10 and height 10 bounded by a generator, an arc of its top circle
+// and a curve whose 2D curve bends at a corner, (0, 0) to (0.5, 0.5) to (1.11, 1) in (angle, share
+// of the height): that curve has no form within the kernel's approximation tolerance, and went out
+// as a B-spline of no points (Open CASCADE's reader crashed on it). It goes out as a fit within the
+// tolerances files hold their edges to: Open CASCADE reads the face with its area, 100 times the
+// polygon's area in the parameters, 0.5275.
+TEST(StepExportOcct, EdgeWithoutAnExactFormIsWrittenAsAFit) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    auto* cylinder = new MbCylinderSurface(10.0, 10.0, MbPlacement3D());
+    const MbCartPoint corners[3] = {{0, 0}, {1.11, 1}, {0, 1}};
+    MbCurve* sides[3];
+    {
+        const MbCartPoint bend[3] = {{0, 0}, {0.5, 0.5}, {1.11, 1}};
+        const double weights[3] = {1, 1, 1}, knots[5] = {0, 0, 1, 2, 2};
+        auto* bent = new MbNurbs();
+        bent->SetData().Init(2, false, bend, weights, 3, knots, 5);
+        sides[0] = bent;
+    }
+    sides[1] = new MbLineSegment(corners[1], corners[2]);
+    sides[2] = new MbLineSegment(corners[2], corners[0]);
+    MbVertex* vertices[3];
+    for (int i = 0; i < 3; ++i) {
+        MbCartPoint3D p;
+        cylinder->PointOn(corners[i].x, corners[i].y, p);
+        vertices[i] = new MbVertex(p);
+    }
+    auto* loop = new MbLoop();
+    for (int i = 0; i < 3; ++i) {
+        auto* curve = new MbSurfaceIntersectionCurve(*cylinder, *sides[i], *cylinder, *sides[i], -1, true, true);
+        auto* use = new MbOrientedEdge(*new MbCurveEdge(*vertices[i], *vertices[(i + 1) % 3], *curve, true), true);
+        use->SetCurve2D(sides[i]);
+        loop->AddEdge(*use);
+    }
+    ASSERT_EQ(NurbsCurveOf(loop->GetOrientedEdge(0)->GetCurveEdge().GetCurve()), nullptr);
+    auto* face = new MbFace(*cylinder, true);
+    face->AddLoop(*loop);
+    auto* shell = new MbFaceShell();
+    shell->AddFace(*face);
+    StepExport e("bent");
+    e.Add(new MbSolid(shell, nullptr));
+    ASSERT_TRUE(e.Export());
+    STEPControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile(e.path.c_str()), IFSelect_RetDone);
+    ASSERT_GT(reader.TransferRoots(), 0);
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(reader.OneShape(), props, 1e-9);
+    EXPECT_NEAR(props.Mass(), 52.75, 1e-5 * 52.75);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, StepExportSatSample, testing::ValuesIn(SatSamples()), SampleName);
