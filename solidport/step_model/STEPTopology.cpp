@@ -296,6 +296,42 @@ void TurnSeamLoop(MbFace& face, std::vector<double>& areas) {
     areas[square] = -areas[square];
 }
 
+// Whether the loops of a face on a surface closed both ways sweep more than the surface's range,
+// which no face covers: they run a closed edge's two uses at each other's places, and tell nothing.
+bool Overswept(const MbFace& face, const std::vector<double>& areas) {
+    const MbSurface& surface = face.GetSurface();
+    if (!surface.IsUClosed() || !surface.IsVClosed()) return false;
+    double sum = 0.0;
+    for (double area : areas) sum += area;
+    const double range = (surface.GetUMax() - surface.GetUMin()) * (surface.GetVMax() - surface.GetVMin());
+    return std::fabs(sum) > range * (1.0 + Math3D::paramRegion);
+}
+
+// A closed edge that a loop runs both ways (a seam from one vertex round to it) has its two uses
+// at places the vertices do not tell apart: a file may give them either way round. Exchanges them
+// in every loop of the face, unless a use has its 2D curve, which places it; whether it had any.
+bool ExchangeRingUses(MbFace& face) {
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e)
+            if (face.GetLoop(l)->GetOrientedEdge(e)->GetCurve2D()) return false;
+    bool any = false;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
+        const MbLoop& loop = *face.GetLoop(l);
+        std::map<const MbCurveEdge*, std::vector<MbOrientedEdge*>> rings;
+        for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
+            MbOrientedEdge* use = loop.GetOrientedEdge(e);
+            const MbCurveEdge& edge = use->GetCurveEdge();
+            if (&edge.GetBegVertex() == &edge.GetEndVertex() && !edge.IsPole()) rings[&edge].push_back(use);
+        }
+        for (auto& [edge, uses] : rings) {
+            if (uses.size() != 2 || uses[0]->GetOrientation() == uses[1]->GetOrientation()) continue;
+            for (MbOrientedEdge* use : uses) use->SetOrientation(!use->GetOrientation());
+            any = true;
+        }
+    }
+    return any;
+}
+
 } // namespace
 
 // Seen from the side a face points to, its loops run anticlockwise around what they bound. Where
@@ -310,6 +346,15 @@ void TakeLoopsSide(MbFace& face, bool sideGiven) {
     std::vector<double> areas;
     if (!LoopAreas(face, areas)) return;
     TurnSeamLoop(face, areas);
+    // Loops that sweep more than their surface's range run a closed edge's uses the wrong way
+    // round: exchanged, they tell the face.
+    if (Overswept(face, areas)) {
+        if (!ExchangeRingUses(face)) return;
+        if (!LoopAreas(face, areas) || Overswept(face, areas)) {
+            ExchangeRingUses(face);
+            return;
+        }
+    }
     std::size_t outer = 0;
     for (std::size_t l = 0; l < areas.size(); ++l)
         if (std::fabs(areas[l]) > std::fabs(areas[outer])) outer = l;

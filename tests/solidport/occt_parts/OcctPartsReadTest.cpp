@@ -480,20 +480,18 @@ void Read(const fs::path& path, Writer writer, ReadSolids& out) {
     out.log.assign(std::istreambuf_iterator<char>(in), {});
 }
 
-class OcctPartsRead : public OcctFilesTest<std::tuple<const Part*, const Format*>> {};
-
-TEST_P(OcctPartsRead, SameSolidAsWritten) {
-    const auto [part, format] = GetParam();
-    if (format->writer == Writer::IgesFaces && !part->igesFaces) GTEST_SKIP() << "its IGES trimmed surfaces";
-    const TopoDS_Shape shape = part->make();
+// The part written in the format and read back by our reader: one solid with the part's faces,
+// valid, of its volume and area.
+void ExpectReadAsWritten(const Part& part, const Format& format, const fs::path& dir) {
+    const TopoDS_Shape shape = part.make();
     const Measures original = Measure(shape);
     ASSERT_EQ(original.solids, 1u);
     const fs::path path =
-        dir / (std::string(part->name) + (format->writer == Writer::IgesFaces ? ".igs" : ".stp"));
-    ASSERT_TRUE(Write(shape, format->writer, path));
+        dir / (std::string(part.name) + (format.writer == Writer::IgesFaces ? ".igs" : ".stp"));
+    ASSERT_TRUE(Write(shape, format.writer, path));
 
     ReadSolids read;
-    Read(path, format->writer, read);
+    Read(path, format.writer, read);
     EXPECT_TRUE(read.result) << read.log;
     ASSERT_EQ(read.solids.size(), 1u) << read.log;
     const MbSolid& solid = *read.solids[0];
@@ -505,6 +503,46 @@ TEST_P(OcctPartsRead, SameSolidAsWritten) {
     ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
     EXPECT_NEAR(std::abs(volume), original.volume, 1e-6 * original.volume);
     EXPECT_NEAR(area, original.area, 1e-6 * original.area);
+}
+
+class OcctPartsRead : public OcctFilesTest<std::tuple<const Part*, const Format*>> {};
+
+TEST_P(OcctPartsRead, SameSolidAsWritten) {
+    const auto [part, format] = GetParam();
+    if (format->writer == Writer::IgesFaces && !part->igesFaces) GTEST_SKIP() << "its IGES trimmed surfaces";
+    ExpectReadAsWritten(*part, *format, dir);
+}
+
+// A ring turned whole from a closed spline profile, dented by a ball where the circle of the
+// profile's start runs: the ring's face keeps the profile at the start of the turn whole, a closed
+// edge that its one loop runs both ways, and the circle cut in two. Open CASCADE's writer gives
+// the profile's two uses at each other's places in that loop, which then seems to sweep more than
+// the whole surface.
+TopoDS_Shape DentedSplineRing(const gp_Pnt& ball) {
+    Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, 5);
+    const double at[5][2] = {{26, 0}, {22, 5}, {16, 4}, {15, -3}, {21, -6}};
+    for (int i = 0; i < 5; ++i) points->SetValue(i + 1, gp_Pnt(at[i][0], 0, at[i][1]));
+    GeomAPI_Interpolate interpolate(points, Standard_True, 1e-7);
+    interpolate.Perform();
+    const TopoDS_Face profile =
+        BRepBuilderAPI_MakeFace(
+            BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(interpolate.Curve()).Edge()).Wire())
+            .Face();
+    return BRepAlgoAPI_Cut(BRepPrimAPI_MakeRevol(profile, gp::OZ()).Shape(),
+                           BRepPrimAPI_MakeSphere(ball, 3).Shape())
+        .Shape();
+}
+
+const Part ringParts[] = {
+    {"spline_ring_dented_a_quarter_round", [] { return DentedSplineRing(gp_Pnt(0, 26, 0)); }},
+    {"spline_ring_dented_an_eighth_round", [] { return DentedSplineRing(gp_Pnt(18, 18, 0)); }},
+};
+
+class OcctRingPartsRead : public OcctFilesTest<std::tuple<const Part*, const Format*>> {};
+
+TEST_P(OcctRingPartsRead, SameSolidAsWritten) {
+    const auto [part, format] = GetParam();
+    ExpectReadAsWritten(*part, *format, dir);
 }
 
 // Open CASCADE's reading of a STEP or B-rep IGES file that we wrote.
@@ -599,12 +637,18 @@ TEST_P(OcctPartsWritten, OurWritersGiveItBack) {
 INSTANTIATE_TEST_SUITE_P(Parts, OcctPartsWritten, testing::Range(std::begin(parts), std::end(parts)),
                          [](const auto& info) { return std::string(info.param->name); });
 
+std::string PartAndFormatName(const testing::TestParamInfo<std::tuple<const Part*, const Format*>>& info) {
+    return std::string(std::get<0>(info.param)->name) + "_" + std::get<1>(info.param)->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, OcctRingPartsRead,
+                         testing::Combine(testing::Range(std::begin(ringParts), std::end(ringParts)),
+                                          testing::Range(std::begin(formats), std::end(formats))),
+                         PartAndFormatName);
+
 INSTANTIATE_TEST_SUITE_P(Parts, OcctPartsRead,
                          testing::Combine(testing::Range(std::begin(parts), std::end(parts)),
                                           testing::Range(std::begin(formats), std::end(formats))),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param)->name) + "_" +
-                                    std::get<1>(info.param)->name;
-                         });
+                         PartAndFormatName);
 
 } // namespace
