@@ -342,7 +342,7 @@ MbCurve* GetPlanarImage(const MbCurve3D& curve, const MbPlacement3D& placement) 
 }
 
 MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance,
-                          int pieceSamples, const MbCartPoint* start) {
+                          int pieceSamples, const MbCartPoint* start, double reach) {
     if (surface.IsA() == st_Plane)
         return GetPlanarImage(curve, static_cast<const MbPlane&>(surface).GetPlacement());
     const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
@@ -357,7 +357,8 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
         for (int i = k == 0 ? 0 : 1; i <= perPiece; ++i) {
             Projected p;
             if (!projector.Project(breaks[k] + (breaks[k + 1] - breaks[k]) * i / perPiece,
-                                   samples.empty() ? nullptr : &samples.back(), start, p))
+                                   samples.empty() ? nullptr : &samples.back(), start, p) ||
+                p.off > reach)
                 return nullptr;
             samples.push_back(p);
         }
@@ -389,6 +390,10 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
             if (!projector.Project(midpoints[i].t, midpoints[i].p, start ? &midpoints[i].uv : nullptr,
                                    std::max(samples[i].off, samples[i + 1].off), p))
                 break;
+            if (p.off > reach) {
+                delete best;
+                return nullptr;
+            }
             finer.push_back(p);
         }
         if (finer.size() != 2 * samples.size() - 2) break;

@@ -20,7 +20,8 @@
 //   the surface (its 2D curve then has as many spans as it). start, where given, is where the curve's
 //   start lies in the surface's parameters as a neighbour tells (the end of another 2D curve
 //   through that point): the first sample is looked for from there before the whole surface is
-//   searched. Null when the curve does not project.
+//   searched. Null when the curve does not project, or stands farther than reach off the surface at a sample
+//   (no 2D curve can then keep to it).
 // CurveAlongImage: a 2D curve that a file gives for a space curve on a surface, at the space
 //   curve's parameter: the 2D curve's own image, cut at the points nearest the space curve's
 //   samples and each piece run linearly between its samples' parameters, so the image keeps its
@@ -36,6 +37,8 @@
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbSurface.h"
 
+#include <cmath>
+
 // True where (u, v) lies on a range edge of the surface that collapses to a point.
 bool IsPoleAt(const MbSurface& surface, double u, double v);
 // The periods by which the surface's points repeat along u and v (0: none): those of its closed
@@ -44,7 +47,7 @@ bool IsPoleAt(const MbSurface& surface, double u, double v);
 void RepeatPeriods(const MbSurface& surface, double& uPeriod, double& vPeriod);
 MbCurve* GetPlanarImage(const MbCurve3D& curve, const MbPlacement3D& placement);
 MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance,
-                          int pieceSamples = 4, const MbCartPoint* start = nullptr);
+                          int pieceSamples = 4, const MbCartPoint* start = nullptr, double reach = HUGE_VAL);
 MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const MbCurve3D& curve,
                          double tolerance, bool closed = false);
 // Whether a 2D curve on the surface runs along the space curve at the same parameters, within gap

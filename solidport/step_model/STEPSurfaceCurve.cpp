@@ -386,12 +386,9 @@ constexpr double kStraight = Math3D::paramRegion;
 // set as the edge, though not at the space curve's pace (a rational arc's parameter is no angle),
 // as readers take a 2D curve; a B-spline fitted to the pace would be hundreds of points. Null when
 // the segment leaves the edge's curve.
-MbNurbs* StraightImage(const MbCurve& onSurface, const MbCurve3D& curve, const MbSurface& kernel,
+MbNurbs* StraightImage(MbCartPoint p0, MbCartPoint p1, const MbCurve3D& curve, const MbSurface& kernel,
                        const MbMatrix& map, const SurfaceForm& surface, double s0, double s1, bool reversed) {
     const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
-    MbCartPoint p0, p1;
-    onSurface.PointOn(t0, p0);
-    onSurface.PointOn(t1, p1);
     // At a pole any u is the same point: a meridian's end there takes the u of its other end.
     const auto atPole = [&](const MbCartPoint& p) {
         return (kernel.GetPoleVMin() && std::fabs(p.y - kernel.GetVMin()) < kStraight) ||
@@ -426,6 +423,34 @@ MbNurbs* StraightImage(const MbCurve& onSurface, const MbCurve3D& curve, const M
     if (segment->Init(2, false, points, weights, knots)) return segment;
     delete segment;
     return nullptr;
+}
+
+// The feet of a curve's ends on a spline. Where the spline closes without repeating, its seam lies
+// at both ends of the range: an end on it takes the side the curve runs from, told by the foot of
+// the curve's point a checked step inside.
+bool EndFeet(const MbSurface& spline, const MbCurve3D& curve, MbCartPoint feet[2]) {
+    const double t0 = curve.GetTMin(), t1 = curve.GetTMax(), inside = (t1 - t0) / kCheckedPoints;
+    for (int i = 0; i < 2; ++i) {
+        MbCartPoint3D end, next;
+        curve.PointOn(i ? t1 : t0, end);
+        curve.PointOn(i ? t1 - inside : t0 + inside, next);
+        MbCartPoint near;
+        if (!spline.NearPointProjection(end, feet[i].x, feet[i].y, true) ||
+            !spline.NearPointProjection(next, near.x, near.y, true))
+            return false;
+        const auto onSeamSide = [&](bool closed, double period, double low, double high,
+                                    double MbCartPoint::*at) {
+            const double on = (high - low) * 1.0e-9;
+            if (closed && !(period > 0.0) &&
+                (std::fabs(feet[i].*at - low) <= on || std::fabs(feet[i].*at - high) <= on))
+                feet[i].*at = near.*at - low < high - near.*at ? low : high;
+        };
+        onSeamSide(spline.IsUClosed(), spline.GetUPeriod(), spline.GetUMin(), spline.GetUMax(),
+                   &MbCartPoint::x);
+        onSeamSide(spline.IsVClosed(), spline.GetVPeriod(), spline.GetVMin(), spline.GetVMax(),
+                   &MbCartPoint::y);
+    }
+    return true;
 }
 
 // The 2D curve of an edge (curve, over its range) on a surface entity, run with the written space
@@ -471,8 +496,11 @@ MbNurbs* WrittenCurve(const MbCurve* onSurface, const MbCurve3D& curve, const Mb
     const auto written2D = [&](const MbCurve& image, const MbSurface& on, const MbMatrix& map) -> MbNurbs* {
         MbNurbs* nurbs = along(image, map);
         if (!nurbs || nurbs->GetPointsCount() <= 2) return nurbs;
+        MbCartPoint p0, p1;
+        image.PointOn(curve.GetTMin(), p0);
+        image.PointOn(curve.GetTMax(), p1);
         MbNurbs* smaller =
-            StraightImage(image, curve, on, map, surface, std::min(s0, s1), std::max(s0, s1), a < 0.0);
+            StraightImage(p0, p1, curve, on, map, surface, std::min(s0, s1), std::max(s0, s1), a < 0.0);
         if (!smaller && written.Spline())
             smaller = RefittedImage(
                 *nurbs, *written.Spline(), [&](const MbCartPoint& uv) { return surface.Point(uv); },
@@ -484,8 +512,17 @@ MbNurbs* WrittenCurve(const MbCurve* onSurface, const MbCurve3D& curve, const Mb
     if (onSurface)
         if (MbNurbs* nurbs = written2D(*onSurface, kernel, ParameterMap(kernel, surface))) return nurbs;
     if (!surface.Spline()) return nullptr;
-    MbRef<MbCurve> projected(CurveOntoSurface(*surface.Spline(), curve, 0.1 * kCurveOnSurfaceGap));
-    return projected ? written2D(*projected, *surface.Spline(), MbMatrix()) : nullptr;
+    const MbSurface& spline = *surface.Spline();
+    // An edge along a line of the spline's parameters is told by the feet of its ends alone.
+    MbCartPoint feet[2];
+    if (EndFeet(spline, curve, feet))
+        if (MbNurbs* segment = StraightImage(feet[0], feet[1], curve, spline, MbMatrix(), surface,
+                                             std::min(s0, s1), std::max(s0, s1), a < 0.0))
+            return segment;
+    // A curve that stands off the spline farther than the gap has no 2D curve to keep to it.
+    MbRef<MbCurve> projected(
+        CurveOntoSurface(spline, curve, 0.1 * kCurveOnSurfaceGap, 4, nullptr, kCurveOnSurfaceGap));
+    return projected ? written2D(*projected, spline, MbMatrix()) : nullptr;
 }
 
 // The middle point of a 2D curve.

@@ -721,3 +721,14 @@ TEST(NearPoint, TurnedClosedSectionAnswersWithinItsRange) {
             }
     }
 }
+
+// A circle round the closed spline cylinder, a little outside it: no 2D curve keeps nearer to it
+// than it stands off the surface, so a reach below that gives none, and one above it the image.
+TEST(CurveOntoSurface, NoImageOfACurveStandingOffBeyondReach) {
+    const auto s = Own(ClosedSplineCylinder());
+    const double off = 1e-4;
+    const auto circle = Own<MbCurve3D>(new MbArc3D(
+        MbPlacement3D(MbCartPoint3D(0, 0, 5), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0)), 10 + off, 3));
+    EXPECT_EQ(Own(CurveOntoSurface(*s, *circle, 1e-7, 4, nullptr, 0.5 * off)).get(), nullptr);
+    EXPECT_NE(Own(CurveOntoSurface(*s, *circle, 1e-7, 4, nullptr, 2 * off)).get(), nullptr);
+}
