@@ -318,6 +318,45 @@ double Deviation(const MbSurface& s, const MbCurve3D& curve, const MbCurve& imag
     return worst;
 }
 
+// Whether the image keeps within the tolerance of the curve at the samples and halfway between.
+bool KeepsTo(const MbSurface& s, const MbCurve3D& curve, const MbCurve& image,
+             const std::vector<Projected>& samples, double tolerance) {
+    const auto near = [&](double t) {
+        MbCartPoint uv;
+        image.PointOn(t, uv);
+        MbCartPoint3D on, p;
+        s.PointOn(uv.x, uv.y, on);
+        curve.PointOn(t, p);
+        return on.DistanceToPoint(p) <= tolerance;
+    };
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (!near(samples[i].t) || (i > 0 && !near(0.5 * (samples[i - 1].t + samples[i].t)))) return false;
+    return true;
+}
+
+// The image through every second sample, the last kept, as long as it keeps to the curve as the
+// tolerance asks: a 2D curve no heavier than that (a spline's pieces, sampled four times each,
+// often need one sample each).
+MbCurve* Thinned(const MbSurface& s, const MbCurve3D& curve, const std::vector<Projected>& samples,
+                 MbCurve* image, double tolerance) {
+    std::vector<Projected> kept = samples;
+    while (kept.size() > 2) {
+        std::vector<Projected> fewer;
+        for (std::size_t i = 0; i < kept.size(); i += 2) fewer.push_back(kept[i]);
+        if (kept.size() % 2 == 0) fewer.push_back(kept.back());
+        MbCurve* thinner = Interpolated(fewer);
+        if (!thinner) break;
+        if (!KeepsTo(s, curve, *thinner, samples, tolerance)) {
+            delete thinner;
+            break;
+        }
+        delete image;
+        image = thinner;
+        kept.swap(fewer);
+    }
+    return image;
+}
+
 } // namespace
 
 bool IsPoleAt(const MbSurface& s, double u, double v) {
@@ -365,6 +404,7 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
     const std::size_t most = std::max(kMostSamples, kMostRefinement * samples.size());
     MbCurve* best = nullptr;
     double bestDeviation = 0.0;
+    std::vector<Projected> bestSamples;
     std::vector<Midpoint> midpoints;
     for (int round = 0; round < 6; ++round) {
         const std::vector<Projected> unwrapped = Unwrapped(surface, samples);
@@ -376,7 +416,7 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
         const bool converging = !best || deviation < 0.5 * bestDeviation;
         if (!best || deviation < bestDeviation) {
             delete best;
-            best = image, bestDeviation = deviation;
+            best = image, bestDeviation = deviation, bestSamples = unwrapped;
         } else {
             delete image;
         }
@@ -400,7 +440,7 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
         finer.push_back(samples.back());
         samples.swap(finer);
     }
-    return best;
+    return bestDeviation <= tolerance ? Thinned(surface, curve, bestSamples, best, tolerance) : best;
 }
 
 namespace {

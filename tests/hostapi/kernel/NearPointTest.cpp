@@ -732,3 +732,25 @@ TEST(CurveOntoSurface, NoImageOfACurveStandingOffBeyondReach) {
     EXPECT_EQ(Own(CurveOntoSurface(*s, *circle, 1e-7, 4, nullptr, 0.5 * off)).get(), nullptr);
     EXPECT_NE(Own(CurveOntoSurface(*s, *circle, 1e-7, 4, nullptr, 2 * off)).get(), nullptr);
 }
+
+// A helix on the closed spline cylinder drawn by a straight line of its parameters: its image is
+// that line, two points, however densely the curve was sampled to find it.
+TEST(CurveOntoSurface, ImageNoHeavierThanTheCurve) {
+    const auto s = Own(ClosedSplineCylinder());
+    const auto path = Own<MbCurve>(new MbLineSegment(MbCartPoint(0.1, 0.2), MbCartPoint(0.9, 0.6)));
+    const auto curve = Own<MbCurve3D>(new MbSurfaceCurve(*s, *path, true));
+    const double tolerance = 1e-7;
+    const auto image = Own(CurveOntoSurface(*s, *curve, tolerance));
+    ASSERT_NE(image.get(), nullptr);
+    ASSERT_EQ(image->IsA(), pt_Nurbs);
+    EXPECT_EQ(static_cast<const MbNurbs&>(*image).GetPointsCount(), 2);
+    for (int i = 0; i <= 400; ++i) {
+        const double t = curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * i / 400;
+        MbCartPoint uv;
+        image->PointOn(t, uv);
+        MbCartPoint3D p, q;
+        curve->PointOn(t, p);
+        s->PointOn(uv.x, uv.y, q);
+        EXPECT_LT(p.DistanceToPoint(q), 2 * tolerance) << t;
+    }
+}
