@@ -2,6 +2,7 @@
 
 #include "host/CommandLine.h"
 #include "host/ConversionLog.h"
+#include "host/LeftOut.h"
 #include "host/LogMessages.h"
 #include "host/ModuleLoader.h"
 #include "host/TerminalProgress.h"
@@ -396,8 +397,12 @@ LoadResult LoadModel(IConvertor3D& converter, const std::string& in, Model& mode
         return LoadResult::failed;
     }
     if (model.lumps.count == 0) {
-        // An empty file is said to be one; a reader that refuses a file without a log line has
+        // What the file holds that the reader does not take (its wires alone) is said first. An
+        // empty file is said to be one; a reader that refuses a file without a log line has
         // stopped at its start.
+        std::vector<ExchangeFileContent> contents;
+        LookAt(in, *format, &contents);
+        TellNotRead(command, in, contents, model);
         std::string why;
         std::error_code error;
         if (!ok && std::filesystem::file_size(in, error) == 0 && !error)

@@ -65,6 +65,14 @@ const Kind kSatKinds[] = {
      {"rgb_color-st-attrib", "colour-st-attrib", "color-adesk-attrib", "truecolor-adesk-attrib"}},
 };
 
+// Transmit bodies by their body_type; sheets come in as open bodies.
+const Kind kXtKinds[] = {
+    {"solid", "solids", true, contentReadClosed, {"solid body"}},
+    {"sheet body", "sheet bodies", true, contentReadOpen, {"sheet body"}},
+    {"wire body", "wire bodies", true, contentNotRead, {"wire body"}},
+    {"general body", "general bodies", true, contentNotRead, {"general body"}},
+};
+
 template <std::size_t n>
 void Deliver(const Kind (&kinds)[n], const Counts& counts, void (*kind)(const ExchangeFileContent*, void*),
              void* context) {
@@ -85,4 +93,5 @@ void DeliverExchangeFileContents(const char* format, const Counts& counts,
                                  void (*kind)(const ExchangeFileContent*, void*), void* context) {
     if (!std::strcmp(format, "STEP")) Deliver(kStepKinds, counts, kind, context);
     if (!std::strcmp(format, "SAT")) Deliver(kSatKinds, counts, kind, context);
+    if (!std::strcmp(format, "Parasolid")) Deliver(kXtKinds, counts, kind, context);
 }

@@ -9,6 +9,7 @@
 #include "solidport/step_file/STEPConverter.h"
 #include "solidport/step_file/STEPHeaderEntities.h"
 #include "solidport/xt/ParaSolidConverter.h"
+#include "solidport/xt/ParaSolidTopology.h"
 
 #include <cstdio>
 #include <cstring>
@@ -87,11 +88,26 @@ bool LookAtStep(const char* path, ExchangeFileFacts& facts, Kind kind, void* con
     return true;
 }
 
-bool LookAtTransmit(const char* path, ExchangeFileFacts& facts, Kind, void*) {
+// The keywords under which a transmit file's bodies are counted, by body_type.
+const std::pair<std::uint8_t, const char*> kXtBodyTypes[] = {{solidBody, "solid body"},
+                                                             {sheetBody, "sheet body"},
+                                                             {wireBody, "wire body"},
+                                                             {generalBody, "general body"}};
+
+bool LookAtTransmit(const char* path, ExchangeFileFacts& facts, Kind kind, void* context) {
     FileLook<ParaSolidConverter> look(path);
     if (!look.IsOpen()) return false;
     ParaSolidConverter& converter = look.converter;
-    converter.ReadHeader();
+    // What it holds: its bodies, from its nodes read but not built.
+    if (converter.ReadHeader() && kind) {
+        converter.ReadRecords();
+        std::map<std::string, std::uint32_t> counts;
+        for (std::uint32_t i = 0; i < converter.records.count; ++i)
+            if (const auto* body = dynamic_cast<const ParaSolidBody*>(converter.records[i]))
+                for (const auto& [type, keyword] : kXtBodyTypes)
+                    if (type == body->body_type) ++counts[keyword];
+        DeliverExchangeFileContents("Parasolid", counts, kind, context);
+    }
     for (const std::string& line : converter.headerLines)
         if (line.rfind("APPL=", 0) == 0) {
             std::string system = line.substr(5);

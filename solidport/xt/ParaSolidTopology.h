@@ -24,7 +24,9 @@ class ParaSolidVertex;
 
 // The kinds of body the file tells by body_type.
 constexpr std::uint8_t solidBody = 1;
+constexpr std::uint8_t wireBody = 2;
 constexpr std::uint8_t sheetBody = 3;
+constexpr std::uint8_t generalBody = 6;
 
 XT_NODE_CLASS(ParaSolidRegion, ParaSolidBase, XtRegionFields, 19)
     ParaSolidRegion(std::int32_t index, std::int32_t body, std::int32_t shell, char type);

@@ -131,6 +131,24 @@ TEST_F(HostLeftOut, AnAssemblyWrittenWithoutItsStructureIsWarnedOf) {
     Expect("convert demo.sat again.igs", 0, {});
 }
 
+// Transmit bodies by their type: a sheet comes in (here a whole torus, which closes a volume), a
+// wire body does not, and a file that holds nothing else says so before the reader's failure.
+TEST_F(HostLeftOut, TransmitBodiesAreCountedByType) {
+    const std::string sheet = Read(std::string(VELMAR_TEST_DATA) + "/xt/sheet_body.x_t");
+    // The body's state, owner and body_type: a sheet (3) made a wire (2).
+    const std::string type = " 1e-8 0 0 0 1 0 3 ";
+    const std::size_t at = sheet.find(type);
+    ASSERT_NE(at, std::string::npos);
+    Write(Path("sheet.x_t"), sheet);
+    Write(Path("wire.x_t"), std::string(sheet).replace(at, type.size(), " 1e-8 0 0 0 1 0 2 "));
+    Expect("info sheet.x_t", 0, {});
+    Expect("info wire.x_t", 1, {"velmar info: wire.x_t: 1 wire body not read"});
+    EXPECT_NE(RunVelmar("convert wire.x_t out.stp", dir_)
+                  .output.find("velmar convert: wire.x_t: 1 wire body not read\n"
+                               "velmar convert: wire.x_t: the Parasolid reader failed and made no solid\n"),
+              std::string::npos);
+}
+
 // A real file: a solid, a surface model, a wireframe model and three styled items.
 TEST_F(HostLeftOut, ASampleWithAWireframeAndColours) {
     const std::string sample = std::string(VELMAR_SAMPLES_DIR) + "/step/trj6_c1-ct-203.stp";
