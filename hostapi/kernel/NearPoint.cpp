@@ -526,12 +526,16 @@ namespace {
 // A curve may lie this far off its surface before its sheet is checked.
 constexpr double kNearSurface = 1.0e3 * Math3D::lengthEpsilon;
 
-// Whether (u, v) lies past the range across a closed direction's seam, where the steps cannot
-// tell the face's own point from the surface's continuation.
-bool PastSeam(const MbSurface& surface, double u, double v) {
+// Whether (u, v) lies past the range across a closed direction's seam, or past a side shrunk to a
+// point (where the end polynomials fold back over the surface beyond the pole), where the steps
+// cannot tell the face's own point from the surface's continuation.
+bool PastSeamOrPole(const MbSurface& surface, double u, double v) {
     const double e = Math3D::paramEpsilon;
-    return (surface.IsUClosed() && (u < surface.GetUMin() - e || u > surface.GetUMax() + e)) ||
-           (surface.IsVClosed() && (v < surface.GetVMin() - e || v > surface.GetVMax() + e));
+    const bool uClosed = surface.IsUClosed(), vClosed = surface.IsVClosed();
+    return ((uClosed || surface.GetPoleUMin()) && u < surface.GetUMin() - e) ||
+           ((uClosed || surface.GetPoleUMax()) && u > surface.GetUMax() + e) ||
+           ((vClosed || surface.GetPoleVMin()) && v < surface.GetVMin() - e) ||
+           ((vClosed || surface.GetPoleVMax()) && v > surface.GetVMax() + e);
 }
 
 // NearestPointBeside's work; where the steps' foot was in doubt and the whole search ran, searched
@@ -552,13 +556,13 @@ bool Beside(const MbSurface& surface, const MbCartPoint3D& p, double& u, double&
         atU = inU, atV = inV, atDistance = inDistance;
         return true;
     };
-    // Past the side of a closed spline (across its seam, where its end polynomials run on), the
-    // whole search brings the point back onto the face. Past an open side the point stays: the
-    // whole search, which keeps within one range's width of it, finds it there again.
+    // Past the side of a closed spline (across its seam, where its end polynomials run on) or past
+    // its pole, the whole search brings the point back onto the face. Past an open side the point
+    // stays: the whole search, which keeps within one range's width of it, finds it there again.
     double fromU = u, fromV = v;
     const bool stepped = !analytic && near >= 0.0 && NearestPointFrom(surface, p, fromU, fromV, ext, distance);
     if (stepped && distance <= 2.0 * near + kNearSurface &&
-        (keepInRange(fromU, fromV, distance) || (ext && !PastSeam(surface, fromU, fromV)))) {
+        (keepInRange(fromU, fromV, distance) || (ext && !PastSeamOrPole(surface, fromU, fromV)))) {
         u = fromU, v = fromV;
         return true;
     }
@@ -589,7 +593,8 @@ bool NearestPointWalk::Next(const MbCartPoint3D& p, double& u, double& v) {
     if (distance_ >= 0.0 && trusted_ > 0) {
         --trusted_;
         double stepU = u, stepV = v, distance = 0.0;
-        if (NearestPointFrom(surface_, p, stepU, stepV, ext_, distance) && !PastSeam(surface_, stepU, stepV) &&
+        if (NearestPointFrom(surface_, p, stepU, stepV, ext_, distance) &&
+            !PastSeamOrPole(surface_, stepU, stepV) &&
             std::fabs(distance - distance_) <= 2.0 * pace_ + kNearSurface) {
             u = stepU, v = stepV, distance_ = distance;
             return true;

@@ -3,6 +3,7 @@
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/NearPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,47 @@ TEST(SurfaceTest, RegionReachesTheBoundaryBetweenSamples) {
         EXPECT_NEAR(v[0], c.v0, 1e-12);
         EXPECT_NEAR(v[1], c.v1, 1e-12);
     }
+}
+
+// A rational spline hemisphere of radius 50, u from its rim to its pole at u = 1, v once round and
+// closed. Past the pole its polynomials run on, folded back over the dome: a point beside the pole,
+// projected from the pole's foot on the far side of v (any v is the pole's), finds the fold as near
+// as the dome itself. Its foot stays on the dome, else the region of a face that reaches the pole
+// runs past it (where no spline of the surface's form exists) and the face is not written.
+TEST(SurfaceTest, PointBesideAPoleKeepsItsFootOnTheSurface) {
+    const double radius = 50, h = std::sqrt(0.5);
+    const double ring[9][3] = {{1, 0, 1},   {1, 1, h},  {0, 1, 1},  {-1, 1, h}, {-1, 0, 1},
+                               {-1, -1, h}, {0, -1, 1}, {1, -1, h}, {1, 0, 1}};
+    const double meridian[3][3] = {{1, 0, 1}, {1, 1, h}, {0, 1, 1}}; // radial, height, weight
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(9, 3);
+    weights.SetSize(9, 3);
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const double k = radius * meridian[c][0];
+            points(r, c) = MbCartPoint3D(k * ring[r][0], k * ring[r][1], radius * meridian[c][1]);
+            weights(r, c) = ring[r][2] * meridian[c][2];
+        }
+    SArray<double> uKnots, vKnots;
+    for (double k : {0, 0, 0, 1, 1, 1}) uKnots.Add(k);
+    for (double k : {0.0, 0.0, 0.0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1.0, 1.0, 1.0}) vKnots.Add(k);
+    MbSplineSurface dome;
+    ASSERT_TRUE(dome.Init(3, 3, false, false, points, weights, uKnots, vKnots));
+    ASSERT_TRUE(dome.IsVClosed());
+    ASSERT_TRUE(dome.GetPoleUMax());
+    for (const double v : {0.0, 0.1, 0.37})
+        for (const double across : {0.3, 0.5})
+            for (const double off : {1e-2, 1e-3}) {
+                SCOPED_TRACE(testing::Message() << v << " " << across << " " << off);
+                MbCartPoint3D p, on;
+                dome.PointOn(1 - off, v, p);
+                double footU = 1, footV = v + across, distance = 0;
+                ASSERT_TRUE(NearestPointBeside(dome, p, footU, footV, true, 0.0, distance));
+                EXPECT_LE(footU, 1 + Math3D::paramEpsilon);
+                dome.PointOn(footU, footV, on);
+                EXPECT_LT(on.DistanceToPoint(p), 1e-7);
+            }
 }
 
 } // namespace

@@ -154,14 +154,13 @@ const std::vector<KnownCell> kKnown = {
     {"trj4_s1-ai-214.stp", "IGES-surf", "occt",
      "two of the assembly's solids have a tube in the same place: the sewing of all the file's trimmed "
      "surfaces at once pairs their faces into shells of their own (9 solids of 8)"},
-    // The writer takes the region of a B-spline face that reaches its surface's pole a little past the
-    // pole (where the surface has no points) and so writes nothing of this file. Once written, its
-    // trimmed surfaces came back with a solid of B-spline faces on half a turn each open (ours), and
-    // the assembly's solids meeting (Open CASCADE's sewing joined them).
-    {"trj5_s1-in-214.stp", "IGES-surf", "ours", "not written: a face's region past its surface's pole"},
-    {"trj5_s1-in-214.stp", "IGES-surf", "occt", "not written: a face's region past its surface's pole"},
-    {"trj5_s1-in-214.stp", "IGES-brep", "ours", "not written: a face's region past its surface's pole"},
-    {"trj5_s1-in-214.stp", "IGES-brep", "occt", "not written: a face's region past its surface's pole"},
+    {"trj5_s1-in-214.stp", "IGES-surf", "occt",
+     "the assembly's solids meet: the sewing of all the file's trimmed surfaces at once joins them (9 "
+     "solids of 11)"},
+    {"trj5_s1-in-214.stp", "IGES-surf", "ours",
+     "a solid of B-spline faces on half a turn each comes back open (10 solids of 11)"},
+    {"trj5_s1-in-214.stp", "IGES-brep", "occt",
+     "solids of B-spline faces on half a turn each come back failing the check"},
 };
 
 const KnownCell* Known(const std::string& sample, const std::string& column, const std::string& reader) {
