@@ -21,6 +21,9 @@
 #include <BRepLib_ValidateEdge.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_GCurve.hxx>
+#include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
+#include <BRep_TEdge.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
@@ -46,6 +49,7 @@
 #include <ProjLib_Cylinder.hxx>
 #include <ProjLib_Sphere.hxx>
 #include <ProjLib_Torus.hxx>
+#include <ShapeAnalysis_Edge.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <Standard_Failure.hxx>
@@ -534,6 +538,8 @@ Handle(Geom2d_Curve)
 
 // A tolerance measured from sampled distances keeps a margin over the largest one found.
 constexpr double kToleranceMargin = 1.05;
+// The largest distance, beside an edge's extent, at which its curves on faces are kept as given.
+constexpr double kKeptDistance = 1e-6;
 
 struct EdgeData {
     TopoDS_Edge edge;
@@ -685,24 +691,24 @@ public:
         std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> onPlanes;
         std::vector<EdgeCurves> curves;
         curves.reserve(uses_.size());
-        bool searched = false;
-        for (const EdgeOnFace& use : uses_) {
-            const TopoDS_Edge& edge = use.edge;
-            const bool degenerated = BRep_Tool::Degenerated(edge);
+        std::vector<std::size_t> searched;
+        for (std::size_t i = 0; i < uses_.size(); ++i) {
+            const EdgeOnFace& use = uses_[i];
+            const bool degenerated = BRep_Tool::Degenerated(use.edge);
             curves.push_back(CurvesOf(use));
-            if (!degenerated && KeepsTolerance(edge, curves.back())) continue;
-            builder_.SameRange(edge, Standard_False);
-            builder_.SameParameter(edge, Standard_False);
-            searched = true;
+            if (!degenerated && KeepsTolerance(use.edge, curves.back())) continue;
+            searched.push_back(i);
             if (!degenerated && !Handle(Geom_Plane)::DownCast(curves.back().surface).IsNull())
-                onPlanes.emplace_back(edge, use.face);
+                onPlanes.emplace_back(use.edge, use.face);
         }
-        // With every edge kept, the pass would only widen the vertices over the ends of their
-        // curves, at the cost of maps of the whole shape and an adaptor for each face.
-        if (searched)
-            BRepLib::SameParameter(out.solid, Precision::Confusion(), Standard_False);
-        else
-            CoverCurveEnds(curves);
+        // The rest keep their curves and take the distance these keep from each other, as long
+        // as it is small beside the edge: curves at one pace. Fitting them again at the least
+        // tolerance would make curves of hundreds of poles that every later check pays for.
+        std::set<const TopoDS_TShape*> fitted;
+        for (const std::size_t i : searched)
+            if (fitted.insert(uses_[i].edge.TShape().get()).second) FitCurves(uses_[i].edge, curves[i]);
+        for (const std::size_t i : searched) curves[i] = CurvesOf(EdgeOnFace(uses_[i].edge, uses_[i].face));
+        CoverCurveEnds(curves);
         if (tolerances) ReachPlanes(out.solid, onPlanes);
         return true;
     }
@@ -739,6 +745,42 @@ private:
         if (!(ourU ? s.IsUClosed() : s.IsVClosed())) return 0.0;
         const double span = ourU ? s.GetUMax() - s.GetUMin() : s.GetVMax() - s.GetVMin();
         return std::fabs((occtU ? map.au : map.av) * span);
+    }
+
+    // Whether every curve of the edge on a face spans the range of its curve in space.
+    static bool OneRange(const TopoDS_Edge& edge) {
+        double t0 = 0.0, t1 = 0.0;
+        BRep_Tool::Range(edge, t0, t1);
+        const Handle(BRep_TEdge) data = Handle(BRep_TEdge)::DownCast(edge.TShape());
+        for (BRep_ListIteratorOfListOfCurveRepresentation it(data->Curves()); it.More(); it.Next()) {
+            const Handle(BRep_GCurve) curve = Handle(BRep_GCurve)::DownCast(it.Value());
+            if (curve.IsNull() || !curve->IsCurveOnSurface()) continue;
+            if (std::fabs(curve->First() - t0) > Precision::PConfusion() ||
+                std::fabs(curve->Last() - t1) > Precision::PConfusion())
+                return false;
+        }
+        return true;
+    }
+
+    // Measures how far an edge's curves on its faces keep from its curve in space at the same
+    // parameters, and has them checked at that distance where it is below a millionth of the
+    // edge's extent: they are kept where they hold to it, fitted again where not. Elsewhere they
+    // are fitted at the least tolerance.
+    void FitCurves(const TopoDS_Edge& edge, const EdgeCurves& curves) {
+        double tolerance = 0.0;
+        if (!curves.space.IsNull() && !BRep_Tool::Degenerated(edge) && OneRange(edge)) {
+            builder_.SameRange(edge, Standard_True);
+            builder_.SameParameter(edge, Standard_True);
+            double distance = 0.0;
+            ShapeAnalysis_Edge().CheckSameParameter(edge, distance);
+            const gp_Pnt a = curves.space->Value(curves.t0), b = curves.space->Value(curves.t1),
+                         m = curves.space->Value(0.5 * (curves.t0 + curves.t1));
+            const double extent = std::max({a.Distance(b), a.Distance(m), b.Distance(m)});
+            if (distance <= kKeptDistance * extent) tolerance = kToleranceMargin * distance;
+        }
+        builder_.SameRange(edge, Standard_False);
+        builder_.SameParameter(edge, Standard_False);
+        BRepLib::SameParameter(edge, std::max(Precision::Confusion(), tolerance));
     }
 
     // The pass above leaves an edge on a plane at the tolerance it had however far its curve lies
@@ -841,7 +883,8 @@ private:
                 const double t = last ? c.t1 : c.t0;
                 if (at.vertex.IsNull()) at.vertex = vertex, at.Add(BRep_Tool::Pnt(vertex));
                 at.tolerance = std::max(at.tolerance, BRep_Tool::Tolerance(uses_[i].edge));
-                at.Add(c.space->Value(t));
+                if (!c.space.IsNull()) at.Add(c.space->Value(t));
+                if (c.uv.IsNull()) continue;
                 const gp_Pnt2d p = c.uv->Value(t);
                 at.Add(c.surface->Value(p.X(), p.Y()));
             }
