@@ -94,6 +94,14 @@ TopoDS_Wire CircleWire(const gp_Pnt& centre, double radius) {
         .Wire();
 }
 
+// The last face of a shape that lies on a surface of the given kind.
+template <class Kind> TopoDS_Face FaceOn(const TopoDS_Shape& shape) {
+    TopoDS_Face found;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
+        if (Handle(Kind)::DownCast(BRep_Tool::Surface(TopoDS::Face(it.Current())))) found = TopoDS::Face(it.Current());
+    return found;
+}
+
 // The edges of a shape whose both vertices satisfy the test.
 template <class Test> std::vector<TopoDS_Edge> EdgesWhere(const TopoDS_Shape& shape, Test test) {
     std::vector<TopoDS_Edge> edges;
@@ -295,10 +303,7 @@ const struct Part {
              BRepAlgoAPI_Fuse(BRepPrimAPI_MakeTorus(20, 6).Shape(),
                               BRepPrimAPI_MakeBox(gp_Pnt(-3, 23, -3), gp_Pnt(3, 35, 3)).Shape())
                  .Shape();
-         TopoDS_Face torus;
-         for (TopExp_Explorer it(part, TopAbs_FACE); it.More(); it.Next())
-             if (Handle(Geom_ToroidalSurface)::DownCast(BRep_Tool::Surface(TopoDS::Face(it.Current()))))
-                 torus = TopoDS::Face(it.Current());
+         const TopoDS_Face torus = FaceOn<Geom_ToroidalSurface>(part);
          const TopoDS_Wire wire = BRepTools::OuterWire(torus);
          std::vector<TopoDS_Shape> uses;
          for (TopoDS_Iterator it(wire); it.More(); it.Next()) uses.push_back(it.Value());
@@ -344,10 +349,7 @@ const struct Part {
              BRepAlgoAPI_Cut(BRepPrimAPI_MakeCone(15, 5, 30).Shape(),
                              BRepPrimAPI_MakeBox(gp_Pnt(-20, 8, 10), gp_Pnt(-2, 20, 20)).Shape())
                  .Shape();
-         TopoDS_Face side;
-         for (TopExp_Explorer it(part, TopAbs_FACE); it.More(); it.Next())
-             if (Handle(Geom_ConicalSurface)::DownCast(BRep_Tool::Surface(TopoDS::Face(it.Current()))))
-                 side = TopoDS::Face(it.Current());
+         const TopoDS_Face side = FaceOn<Geom_ConicalSurface>(part);
          const TopoDS_Wire outer = BRepTools::OuterWire(side);
          for (TopExp_Explorer wire(side, TopAbs_WIRE); wire.More(); wire.Next()) {
              if (wire.Current().IsSame(outer)) continue;
