@@ -59,39 +59,39 @@ void MbOffsetSurface::DeriveV(double u, double v, MbVector3D& d) const {
     FirstDers(u, v, nullptr, du, d);
 }
 
-void MbOffsetSurface::DeriveUU(double u, double v, MbVector3D& d) const {
-    MbCartPoint3D p;
-    MbVector3D all[5];
-    Explore(u, v, p, all);
-    d = all[2];
-}
-
-void MbOffsetSurface::DeriveVV(double u, double v, MbVector3D& d) const {
-    MbCartPoint3D p;
-    MbVector3D all[5];
-    Explore(u, v, p, all);
-    d = all[4];
-}
-
-void MbOffsetSurface::DeriveUV(double u, double v, MbVector3D& d) const {
-    MbCartPoint3D p;
-    MbVector3D all[5];
-    Explore(u, v, p, all);
-    d = all[3];
+// The first derivatives a step to each side of (u, v) across u (alongU) or v; returns the step.
+double MbOffsetSurface::Beside(double u, double v, bool alongU, MbVector3D plus[2], MbVector3D minus[2]) const {
+    const double h = kStep * std::max(1.0, alongU ? GetUMax() - GetUMin() : GetVMax() - GetVMin());
+    FirstDers(alongU ? u + h : u, alongU ? v : v + h, nullptr, plus[0], plus[1]);
+    FirstDers(alongU ? u - h : u, alongU ? v : v - h, nullptr, minus[0], minus[1]);
+    return h;
 }
 
 // The second derivatives are central differences of the first, across u for Suu and across v for
 // Suv and Svv.
+void MbOffsetSurface::DeriveUU(double u, double v, MbVector3D& d) const {
+    MbVector3D plus[2], minus[2];
+    const double h = Beside(u, v, true, plus, minus);
+    d = (plus[0] - minus[0]) / (2.0 * h);
+}
+
+void MbOffsetSurface::DeriveVV(double u, double v, MbVector3D& d) const {
+    MbVector3D plus[2], minus[2];
+    const double h = Beside(u, v, false, plus, minus);
+    d = (plus[1] - minus[1]) / (2.0 * h);
+}
+
+void MbOffsetSurface::DeriveUV(double u, double v, MbVector3D& d) const {
+    MbVector3D plus[2], minus[2];
+    const double h = Beside(u, v, false, plus, minus);
+    d = (plus[0] - minus[0]) / (2.0 * h);
+}
+
 void MbOffsetSurface::Explore(double u, double v, MbCartPoint3D& p, MbVector3D d[5], bool second) const {
     FirstDers(u, v, &p, d[0], d[1]);
     if (!second) return;
-    const double hu = kStep * std::max(1.0, GetUMax() - GetUMin());
-    const double hv = kStep * std::max(1.0, GetVMax() - GetVMin());
     MbVector3D uPlus[2], uMinus[2], vPlus[2], vMinus[2];
-    FirstDers(u + hu, v, nullptr, uPlus[0], uPlus[1]);
-    FirstDers(u - hu, v, nullptr, uMinus[0], uMinus[1]);
-    FirstDers(u, v + hv, nullptr, vPlus[0], vPlus[1]);
-    FirstDers(u, v - hv, nullptr, vMinus[0], vMinus[1]);
+    const double hu = Beside(u, v, true, uPlus, uMinus), hv = Beside(u, v, false, vPlus, vMinus);
     d[2] = (uPlus[0] - uMinus[0]) / (2.0 * hu);
     d[3] = (vPlus[0] - vMinus[0]) / (2.0 * hv);
     d[4] = (vPlus[1] - vMinus[1]) / (2.0 * hv);

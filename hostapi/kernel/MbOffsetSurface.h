@@ -48,6 +48,7 @@ public:
 private:
     // The first derivatives at (u, v), and the point where asked, from one look at the base.
     void FirstDers(double u, double v, MbCartPoint3D* p, MbVector3D& du, MbVector3D& dv) const;
+    double Beside(double u, double v, bool alongU, MbVector3D plus[2], MbVector3D minus[2]) const;
 
     MbSurface* base_;
     double distance_;
