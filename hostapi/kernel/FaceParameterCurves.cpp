@@ -1070,7 +1070,9 @@ double FromStart(double value, double start, double period) {
 constexpr int kSpanSamples = 16;
 
 // The stretches (start, width) in u and in v that a curve covers on a surface, its points followed
-// across the seams. False where a point does not project.
+// across the seams. False where a point does not project. The surface is taken beyond its range: a
+// swept surface's own range may be far shorter than its faces (an extrusion by a vector of length 1),
+// and a point pinned to its end would land on another generator where the sweep runs aslant.
 bool SampledSpans(const MbSurface& surface, const MbCurve3D& curve, std::pair<double, double>& u,
                   std::pair<double, double>& v) {
     const Periods periods = ClosedPeriods(surface);
@@ -1079,7 +1081,7 @@ bool SampledSpans(const MbSurface& surface, const MbCurve3D& curve, std::pair<do
         MbCartPoint3D p;
         curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / kSpanSamples, p);
         MbCartPoint uv;
-        if (!surface.NearPointProjection(p, uv.x, uv.y, false)) return false;
+        if (!surface.NearPointProjection(p, uv.x, uv.y, true)) return false;
         if (k > 0) {
             uv.x = last.x + Wrapped(uv.x - last.x, periods.u > 0, periods.u);
             uv.y = last.y + Wrapped(uv.y - last.y, periods.v > 0, periods.v);

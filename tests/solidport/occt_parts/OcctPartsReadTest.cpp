@@ -535,9 +535,27 @@ TopoDS_Shape DentedSplineRing(const gp_Pnt& ball) {
         .Shape();
 }
 
+// A closed spline profile swept aslant, and of that the part within a ball about the profile's
+// start halfway up: the side's face is a patch about its seam bounded by the ball's cut alone. The
+// writer gives the extrusion a vector of length 1, far shorter than the height the patch stands at.
+TopoDS_Shape AslantSplinePrismInBall(double radius) {
+    Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, 5);
+    const double at[5][2] = {{20, 0}, {6, 17}, {-14, 9}, {-15, -10}, {5, -16}};
+    for (int i = 0; i < 5; ++i) points->SetValue(i + 1, gp_Pnt(at[i][0], at[i][1], 0));
+    GeomAPI_Interpolate interpolate(points, Standard_True, 1e-7);
+    interpolate.Perform();
+    const TopoDS_Face profile =
+        BRepBuilderAPI_MakeFace(
+            BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(interpolate.Curve()).Edge()).Wire())
+            .Face();
+    const TopoDS_Shape prism = BRepPrimAPI_MakePrism(profile, gp_Vec(12, 7, 25)).Shape();
+    return BRepAlgoAPI_Common(prism, BRepPrimAPI_MakeSphere(gp_Pnt(26, 3.5, 12.5), radius).Shape()).Shape();
+}
+
 const Part ringParts[] = {
     {"spline_ring_dented_a_quarter_round", [] { return DentedSplineRing(gp_Pnt(0, 26, 0)); }},
     {"spline_ring_dented_an_eighth_round", [] { return DentedSplineRing(gp_Pnt(18, 18, 0)); }},
+    {"aslant_spline_prism_in_a_ball", [] { return AslantSplinePrismInBall(6); }},
 };
 
 class OcctRingPartsRead : public OcctFilesTest<std::tuple<const Part*, const Format*>> {};
