@@ -78,6 +78,15 @@ void AddShellLump(GConverter& converter, MbFaceShell* shell) {
     converter.lumps->Add(MbLump(nullptr, AddRefItem(solid), MbMatrix3D()));
 }
 
+// A bare face whose surface closes on itself (its sides seams and poles) bounds a volume alone: a
+// solid of its own, turned outward, as the file gives its surface no side.
+void AddClosedFaceLump(GConverter& converter, MbFaceShell* shell) {
+    shell->SetClosed(true);
+    auto* solid = new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
+    OrientFaces(*solid);
+    converter.lumps->Add(MbLump(nullptr, AddRefItem(solid), MbMatrix3D()));
+}
+
 // The stitched trimmed faces: a file of several bodies gives several connected shells, each a lump
 // of its own, closed (a solid) or open (a surface model); a closed shell inside another is a
 // cavity of that one's solid.
@@ -139,6 +148,7 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
     std::sort(order.begin(), order.end());
     auto* trimmed = new MbFaceShell;
     auto* bare = new MbFaceShell;
+    std::vector<MbFaceShell*> closedBare;
     for (std::int32_t at : order) {
         PseudoObj* record = at >= 0 && std::uint32_t(at) < converter.records.count
                                 ? converter.records[std::uint32_t(at)]
@@ -152,11 +162,19 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
             if (!surface->hasParamSpace || !surface->surface || claimedByBRep(surface->entity)) continue;
             auto* face = new MbFace(surface->Domain(), surface->sameSense);
             AddParamBoxLoop(*face);
-            bare->AddFace(*face);
+            auto* alone = new MbFaceShell;
+            alone->AddFace(*face);
+            if (alone->CheckClosed()) {
+                closedBare.push_back(alone);
+            } else {
+                bare->AddFace(*face);
+                delete alone;
+            }
         }
     }
     // Trimmed faces are stitched by the driver; bare faces never are.
     AddTrimmedLumps(converter, trimmed);
+    for (MbFaceShell* shell : closedBare) AddClosedFaceLump(converter, shell);
     AddShellLump(converter, bare);
     if (iges) ScaleLumps(converter, iges->LengthFactor());
 }

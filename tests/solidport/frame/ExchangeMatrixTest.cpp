@@ -112,7 +112,6 @@ const std::vector<KnownCell> kKnown = {
     // The further samples, written as IGES only.
     {"CTS17806-38038.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
     {"OCC131-1.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
-    {"OCC17026-1.igs", "read", "ours", "four trimmed faces that bound no solid: an open shell"},
     {"PRO19800.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
     {"PRO20359-L15.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
     {"PRO20360-T5.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},

@@ -1121,6 +1121,51 @@ TEST_F(IGESImport, BareFaceOfAClosedSplineHasItsSeamsOnce) {
     }
 }
 
+// Bilinear patches that close on themselves, each an octahedron (apexes at z = +-1 over the square
+// of the unit points of the axes; its rows of points run round the square one way or the other,
+// so its normal points out or in), and a flat patch beside them: a lone surface that closes bounds
+// a volume by itself, a solid of its own of volume 4/3, turned outward, whichever way its normal
+// pointed; the open patch stays a surface model.
+TEST_F(IGESImport, BareFaceThatClosesOnItselfIsASolidTurnedOutward) {
+    for (const bool clockwise : {false, true}) {
+        SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
+        IGESFileBuilder b;
+        for (const double x : {0.0, 5.0}) {
+            std::string points;
+            for (int j = 0; j < 5; ++j) {
+                const double angle = (clockwise ? -1 : 1) * M_PI / 2 * j;
+                const double cx = std::round(std::cos(angle)), cy = std::round(std::sin(angle));
+                points += "," + Reals({x, 0, 1, x + cx, cy, 0, x, 0, -1});
+            }
+            b.Add(128, "2,4,1,1,0,0,1,0,0,0.,0.,1.,2.,2.,0.,0.,1.,2.,3.,4.,4.,1.,1.,1.,1.,1.,1.,1.,1.,1.,1.,"
+                       "1.,1.,1.,1.,1." +
+                           points + ",0.,2.,0.,4.");
+        }
+        b.Add(128, flatPatch);
+        Imported imported;
+        Import(b.Build(), imported);
+        EXPECT_TRUE(imported.result) << imported.log;
+        ASSERT_EQ(imported.lumps.count, 3u) << imported.log;
+        std::size_t solids = 0;
+        for (std::uint32_t i = 0; i < imported.lumps.count; ++i) {
+            const MbSolid& solid = *imported.lumps[i].solid;
+            if (IsOpenBody(solid)) {
+                EXPECT_EQ(solid.GetFacesCount(), 1u);
+                continue;
+            }
+            ++solids;
+            EXPECT_EQ(solid.GetFacesCount(), 1u);
+            std::string reason;
+            EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+            double volume = 0.0, area = 0.0;
+            ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+            EXPECT_NEAR(volume, 4.0 / 3.0, 1e-9);
+            EXPECT_NEAR(area, 4.0 * std::sqrt(3.0), 1e-9);
+        }
+        EXPECT_EQ(solids, 2u);
+    }
+}
+
 TEST_F(IGESImport, PatchWhoseParametersSpanNothingIsRefused) {
     // Knots with an empty middle span leave no parameter to map onto the patch: no surface, the
     // trimmed face on it dropped, the import false with a line naming it.
