@@ -1,9 +1,12 @@
 #include "hostapi/kernel/occt/OcctMass.h"
 
 #include <BRepBuilderAPI_NurbsConvert.hxx>
-#include <BRepGProp.hxx>
+#include <BRepGProp_Domain.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepGProp_Sinert.hxx>
+#include <BRepGProp_Vinert.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
-#include <GProp_GProps.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <Geom_ElementarySurface.hxx>
@@ -11,6 +14,7 @@
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -26,87 +30,122 @@ constexpr double kAccuracy = 1.0e-12;
 constexpr double kCheckAccuracy = 1.0e-9;
 constexpr double kAgreement = 1.0e-6;
 
-using Adaptive = double (*)(const TopoDS_Shape&, double accuracy);
-using Fixed = double (*)(const TopoDS_Shape&);
+// One face's share of a volume (about a given point) or of an area: by the adaptive rule to a
+// relative accuracy, or by the fixed Gauss rule where accuracy is 0.
+using Share = double (*)(const TopoDS_Face& face, const gp_Pnt& about, double accuracy);
+
+// Volumes (BRepGProp_Vinert) and areas (BRepGProp_Sinert) alike.
+template <class Integral> double FaceIntegral(const TopoDS_Face& face, const gp_Pnt& about, double accuracy) {
+    BRepGProp_Face surface(face);
+    Integral integral;
+    integral.SetLocation(about);
+    if (!TopoDS_Iterator(face).More()) {
+        accuracy > 0 ? (void)integral.Perform(surface, accuracy) : integral.Perform(surface);
+    } else {
+        BRepGProp_Domain domain(face);
+        accuracy > 0 ? (void)integral.Perform(surface, domain, accuracy) : integral.Perform(surface, domain);
+    }
+    return integral.Mass();
+}
 
 // The adaptive result where two bounds agree on it.
-std::optional<double> Agreed(Adaptive adaptive, const TopoDS_Shape& shape) {
-    const double value = adaptive(shape, kAccuracy), check = adaptive(shape, kCheckAccuracy);
+std::optional<double> Agreed(Share share, const TopoDS_Face& face, const gp_Pnt& about) {
+    const double value = share(face, about, kAccuracy), check = share(face, about, kCheckAccuracy);
     if (std::abs(value - check) <= kAgreement * std::max(std::abs(value), std::abs(check))) return value;
     return std::nullopt;
 }
 
-// Whether every face lies on a surface whose spans the adaptive integration finds itself: an
+// Whether the face lies on a surface whose spans the adaptive integration finds itself: an
 // elementary surface or a B-spline one, unwrapped from its trim.
-bool SettlesAtOneBound(const TopoDS_Shape& shape) {
-    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
-        Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(faces.Current()));
-        while (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
-            surface = trimmed->BasisSurface();
-        if (surface.IsNull() || !(surface->IsKind(STANDARD_TYPE(Geom_ElementarySurface)) ||
-                                  surface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) ||
-                                  surface->IsKind(STANDARD_TYPE(Geom_BezierSurface))))
-            return false;
+bool SettlesAtOneBound(const TopoDS_Face& face) {
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    while (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
+        surface = trimmed->BasisSurface();
+    return !surface.IsNull() && (surface->IsKind(STANDARD_TYPE(Geom_ElementarySurface)) ||
+                                 surface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) ||
+                                 surface->IsKind(STANDARD_TYPE(Geom_BezierSurface)));
+}
+
+// The face in B-spline form, or a null face where the conversion fails or leaves its 2D curves
+// beyond the range of a surface that does not close: the conversion keeps them where they were on
+// a periodic surface, a turn off its B-spline copy, which is then integrated where it does not
+// reach.
+TopoDS_Face SplineFace(const TopoDS_Face& face) {
+    try {
+        BRepBuilderAPI_NurbsConvert converted(face, Standard_True);
+        if (!converted.IsDone()) return {};
+        TopExp_Explorer first(converted.Shape(), TopAbs_FACE);
+        if (!first.More()) return {};
+        const TopoDS_Face spline = TopoDS::Face(first.Current());
+        const Handle(Geom_Surface) surface = BRep_Tool::Surface(spline);
+        if (surface.IsNull()) return {};
+        double u0, u1, v0, v1, fu0, fu1, fv0, fv1;
+        surface->Bounds(u0, u1, v0, v1);
+        BRepTools::UVBounds(spline, fu0, fu1, fv0, fv1);
+        const double slackU = 1e-6 * (u1 - u0), slackV = 1e-6 * (v1 - v0);
+        if ((!surface->IsUPeriodic() && (fu0 < u0 - slackU || fu1 > u1 + slackU)) ||
+            (!surface->IsVPeriodic() && (fv0 < v0 - slackV || fv1 > v1 + slackV)))
+            return {};
+        return spline;
+    } catch (const Standard_Failure&) {
+        return {};
     }
-    return true;
 }
 
 // The adaptive integration is exact where the fixed Gauss rule falls short (faces bounded by dense
 // 2D curves), but on some faces (linear extrusions, swept B-splines, surfaces evaluated through an
 // adaptor) it reports convergence at a wrong value, a different one for each bound asked. It
 // finds the spans of B-spline surfaces, not those of a B-spline curve that a surface sweeps, and
-// steps across them as if the surface were smooth there: the shape's B-spline form, made once
-// when needed, shows them. Where that does not settle it either, the fixed rule holds. A shape of
-// elementary and B-spline surfaces alone is integrated once.
-double Integrate(const TopoDS_Shape& shape, std::optional<bool>& settles,
-                 std::optional<TopoDS_Shape>& splines, Adaptive adaptive, Fixed fixed) {
-    if (!settles) settles = SettlesAtOneBound(shape);
-    if (*settles) return adaptive(shape, kAccuracy);
-    if (const std::optional<double> value = Agreed(adaptive, shape)) return *value;
-    try {
-        if (!splines) {
-            splines = TopoDS_Shape();
-            BRepBuilderAPI_NurbsConvert converted(shape, Standard_True);
-            if (converted.IsDone()) splines = converted.Shape();
+// steps across them as if the surface were smooth there: such a face's B-spline form shows them.
+// Where that does not settle it either, the fixed rule holds. A face of an elementary or B-spline
+// surface is integrated once. Face by face, so that the faces integrated well keep their own
+// surfaces.
+double FaceShare(Share share, const TopoDS_Face& face, const gp_Pnt& about) {
+    if (SettlesAtOneBound(face)) return share(face, about, kAccuracy);
+    if (const std::optional<double> value = Agreed(share, face, about)) return *value;
+    const TopoDS_Face spline = SplineFace(face);
+    if (!spline.IsNull())
+        if (const std::optional<double> value = Agreed(share, spline, about)) return *value;
+    return share(face, about, 0.0);
+}
+
+// The mean of the shape's vertices. Volumes are taken about it, as Open CASCADE takes them for a
+// whole shape: faces that meet only to their tolerance leave slivers, whose volume grows with the
+// distance of the point they are taken about.
+gp_Pnt MeanVertex(const TopoDS_Shape& shape) {
+    gp_XYZ sum(0, 0, 0);
+    int count = 0;
+    for (TopExp_Explorer vertices(shape, TopAbs_VERTEX); vertices.More(); vertices.Next(), ++count)
+        sum += BRep_Tool::Pnt(TopoDS::Vertex(vertices.Current())).XYZ();
+    return gp_Pnt(count ? sum / count : sum);
+}
+
+// The sum of the shares of the faces, taken as Open CASCADE takes them for the whole shape: the
+// faces of its closed shells only for a volume.
+double Integrate(const TopoDS_Shape& shape, Share share, bool closedShellsOnly) {
+    const gp_Pnt about = MeanVertex(shape);
+    double sum = 0.0;
+    const auto addFaces = [&](const TopoDS_Shape& part) {
+        for (TopExp_Explorer faces(part, TopAbs_FACE); faces.More(); faces.Next()) {
+            const TopoDS_Face& face = TopoDS::Face(faces.Current());
+            if (face.Orientation() == TopAbs_FORWARD || face.Orientation() == TopAbs_REVERSED)
+                sum += FaceShare(share, face, about);
         }
-        if (!splines->IsNull())
-            if (const std::optional<double> value = Agreed(adaptive, *splines)) return *value;
-    } catch (const Standard_Failure&) {
+    };
+    if (!closedShellsOnly) {
+        addFaces(shape);
+        return sum;
     }
-    return fixed(shape);
-}
-
-double AdaptiveVolume(const TopoDS_Shape& shape, double accuracy) {
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(shape, props, accuracy, Standard_True);
-    return props.Mass();
-}
-
-double FixedVolume(const TopoDS_Shape& shape) {
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(shape, props, Standard_True);
-    return props.Mass();
-}
-
-double AdaptiveArea(const TopoDS_Shape& shape, double accuracy) {
-    GProp_GProps props;
-    BRepGProp::SurfaceProperties(shape, props, accuracy);
-    return props.Mass();
-}
-
-double FixedArea(const TopoDS_Shape& shape) {
-    GProp_GProps props;
-    BRepGProp::SurfaceProperties(shape, props);
-    return props.Mass();
+    for (TopExp_Explorer shells(shape, TopAbs_SHELL); shells.More(); shells.Next())
+        if (BRep_Tool::IsClosed(shells.Current())) addFaces(shells.Current());
+    return sum;
 }
 
 } // namespace
 
 void ShapeMass(const TopoDS_Shape& shape, double& volume, double* area) {
-    std::optional<bool> settles;
-    std::optional<TopoDS_Shape> splines;
-    volume = Integrate(shape, settles, splines, AdaptiveVolume, FixedVolume);
-    if (area) *area = Integrate(shape, settles, splines, AdaptiveArea, FixedArea);
+    volume = Integrate(shape, FaceIntegral<BRepGProp_Vinert>, true);
+    if (area) *area = Integrate(shape, FaceIntegral<BRepGProp_Sinert>, false);
 }
 
 } // namespace OcctBridge
