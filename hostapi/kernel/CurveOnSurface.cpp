@@ -1,6 +1,7 @@
 #include "hostapi/kernel/CurveOnSurface.h"
 
 #include "hostapi/kernel/MbArc.h"
+#include "hostapi/kernel/MbBlendedEdge.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine.h"
@@ -370,7 +371,9 @@ bool IsPoleAt(const MbSurface& s, double u, double v) {
 
 void RepeatPeriods(const MbSurface& s, double& uPeriod, double& vPeriod) {
     const bool angular = s.IsA() == st_CylinderSurface || s.IsA() == st_ConeSurface ||
-                         s.IsA() == st_SphereSurface || s.IsA() == st_TorusSurface;
+                         s.IsA() == st_SphereSurface || s.IsA() == st_TorusSurface ||
+                         s.IsA() == st_EvolutionSurface ||
+                         (s.IsA() == st_BlendedEdge && static_cast<const MbBlendedEdge&>(s).IsCircular());
     uPeriod = angular ? Math::PI2 : s.GetUPeriod();
     vPeriod = s.IsA() == st_TorusSurface ? Math::PI2 : s.GetVPeriod();
 }

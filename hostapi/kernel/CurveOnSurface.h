@@ -42,8 +42,9 @@
 // True where (u, v) lies on a range edge of the surface that collapses to a point.
 bool IsPoleAt(const MbSurface& surface, double u, double v);
 // The periods by which the surface's points repeat along u and v (0: none): those of its closed
-// directions, and a whole turn for the angles of a cylinder, cone, sphere or torus whatever part of
-// a turn the surface spans, since a projection lands anywhere in the turn.
+// directions, and a whole turn for the angles of a cylinder, cone, sphere or torus, and for the
+// angle about the spine of a pipe or a circular blend, whatever part of a turn the surface spans,
+// since a projection lands anywhere in the turn.
 void RepeatPeriods(const MbSurface& surface, double& uPeriod, double& vPeriod);
 MbCurve* GetPlanarImage(const MbCurve3D& curve, const MbPlacement3D& placement);
 MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance,

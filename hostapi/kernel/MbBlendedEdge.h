@@ -53,6 +53,9 @@ public:
     void Transform(const MbMatrix3D& m) override;
 
     const MbEvolutionSurface& GetPipe() const { return *pipe_; }
+    // Whether the section is the ball's circle: u is then an angle about the spine, and its
+    // points repeat with each whole turn.
+    bool IsCircular() const { return !second_; }
     // The spine's distance from the first (boundary 0) or the second support.
     double GetRadius(int boundary = 0) const { return boundary == 0 || !second_ ? pipe_->GetRadius() : radius1_; }
 

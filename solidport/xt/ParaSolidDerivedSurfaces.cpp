@@ -265,10 +265,10 @@ void ParaSolidBlendedEdge::Build(ParaSolidConverter& converter) {
     // spine where the second has no surface.
     const bool both = second && second->nodeSurface;
     if (blend_type == 'R' && !both) return;
-    double r0 = range_0 * ParaSolidConverter::importFactor;
-    if (!first->IsPositive()) r0 = -r0;
-    double r1 = range_1 * ParaSolidConverter::importFactor;
-    if (both && !second->IsPositive()) r1 = -r1;
+    // The ranges are measured along the supports' normals as the file turns them (their senses),
+    // and the blend's normal continues its first support's so turned: both go as they are.
+    const double r0 = range_0 * ParaSolidConverter::importFactor;
+    const double r1 = range_1 * ParaSolidConverter::importFactor;
     // The limits cut the spine where their first points lie.
     MbRef<MbCurve3D> path(centre->kernelCurve);
     auto* startLimit = FindNodeAs<ParaSolidLimit>(converter, start);

@@ -1,11 +1,14 @@
 // Steps, roots, intersection charts and rolling-ball blends against closed forms.
 
+#include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/CurveRoots.h"
 #include "hostapi/kernel/IntersectionChart.h"
 #include "hostapi/kernel/MbBlendedEdge.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +215,50 @@ TEST(DerivedGeometry, RollingBallBetweenPlanes) {
         EXPECT_GT(MbVector3D(a, b).Length(), r);
     }
     EXPECT_EQ(MbBlendedEdge::Create(floor, wall, spine, 0.0, 0.0), nullptr);
+}
+
+// A rolling ball's angle about its spine repeats with each turn: a curve running along its first
+// contact from a little outside its turn (as a file's edge stands off its blend) comes onto the
+// blend's parameters within the turn, in one piece, not a whole turn away. A conic section's
+// parameter does not repeat.
+TEST(DerivedGeometry, CurveAlongARollingBallsContactStaysOnItsTurn) {
+    const double r = 3.0;
+    MbRef<MbSurface> floor(new MbPlane(Frame(MbCartPoint3D(), MbVector3D(1, 0, 0), MbVector3D(0, 0, 1))));
+    MbRef<MbSurface> wall(new MbPlane(Frame(MbCartPoint3D(), MbVector3D(0, 1, 0), MbVector3D(1, 0, 0))));
+    MbRef<MbCurve3D> spine(new MbLineSegment3D(MbCartPoint3D(r, 0, r), MbCartPoint3D(r, 20, r)));
+    for (double range : {r, -r}) {
+        SCOPED_TRACE(range);
+        MbRef<MbBlendedEdge> blend(MbBlendedEdge::Create(*floor, *wall, *spine, range, range));
+        ASSERT_TRUE(blend);
+        double uPeriod = 0, vPeriod = 0;
+        RepeatPeriods(*blend, uPeriod, vPeriod);
+        EXPECT_NEAR(uPeriod, 2 * pi, 1e-12);
+        RepeatPeriods(blend->GetPipe(), uPeriod, vPeriod);
+        EXPECT_NEAR(uPeriod, 2 * pi, 1e-12);
+        // The contact at u = 0; into the turn is towards its other end.
+        const double inward = blend->GetUMax() > 1e-9 ? 1.0 : -1.0;
+        MbRef<MbCurve> path(
+            new MbLineSegment(MbCartPoint(-0.05 * inward, 0.1), MbCartPoint(0.3 * inward, 0.9)));
+        MbRef<MbCurve3D> curve(new MbSurfaceCurve(*blend, *path, true));
+        // Found from the whole surface, and from a neighbour whose curve ends a turn away.
+        const MbCartPoint turnAway(-0.05 * inward - 2 * pi * inward, 0.1);
+        for (const MbCartPoint* start : {static_cast<const MbCartPoint*>(nullptr), &turnAway}) {
+            MbRef<MbCurve> image(CurveOntoSurface(*blend, *curve, 1e-7, 4, start));
+            ASSERT_TRUE(image);
+            for (int i = 0; i <= 20; ++i) {
+                const double t = curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * i / 20;
+                MbCartPoint uv, expected;
+                image->PointOn(t, uv);
+                path->PointOn(t, expected);
+                EXPECT_LT(uv.DistanceToPoint(expected), 1e-5) << t;
+            }
+        }
+    }
+    MbRef<MbBlendedEdge> conic(MbBlendedEdge::Create(*floor, *wall, *spine, r, 2 * r));
+    ASSERT_TRUE(conic);
+    double uPeriod = 1, vPeriod = 1;
+    RepeatPeriods(*conic, uPeriod, vPeriod);
+    EXPECT_EQ(uPeriod, 0.0);
 }
 
 // A spine 2 mm above a floor and 3 mm off a wall at 120 degrees to it: the blend's ends lie on the

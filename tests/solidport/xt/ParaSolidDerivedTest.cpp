@@ -300,6 +300,31 @@ TEST(ParaSolidDerived, BlendedEdge) {
     }
 }
 
+// A ball 3 mm above the floor z = 0 and off the wall x = 0, its floor written with either sense
+// (the range measured along the floor's normal as that sense turns it): at the floor the blend's
+// normal is the floor's as the file turns it, whichever side the ball lies on.
+TEST(ParaSolidDerived, BlendedEdgeNormalContinuesItsFirstSupportsAsTurned) {
+    struct Case {
+        char floorSense;
+        double range; // metres, along the turned normal
+        double normalZ;
+    };
+    for (const Case c : {Case{'+', .003, 1.0}, Case{'-', -.003, -1.0}}) {
+        SCOPED_TRACE(c.floorSense);
+        ReadNodes n("56 1 " + header + "R2 3 4 " + Real(c.range) + ".003 1 1 0 0 0 0 50 2 0 0 0 0 0 0 " +
+                    c.floorSense + "0 0 0 0 0 1 1 0 0 50 3 " + header + "0 0 0 1 0 0 0 1 0 30 4 " + header +
+                    ".003 0 .003 0 1 0 ");
+        const MbSurface* s = n.Get<ParaSolidBlendedEdge>(1, 1006)->nodeSurface;
+        ASSERT_NE(s, nullptr);
+        // The first contact is where the section starts, u = 0.
+        const MbCartPoint3D contact = At(*s, 0.0, 0.5);
+        EXPECT_LT(contact.DistanceToPoint(MbCartPoint3D(3, 500, 0)), 1e-6);
+        MbVector3D normal;
+        s->Normal(0.0, 0.5, normal);
+        EXPECT_NEAR(normal.z, c.normalZ, 1e-6);
+    }
+}
+
 // A spine 2 mm above the floor z = 0 and 4 mm from the wall x = 0 (ranges of 2 and 4 mm): the
 // section touches the floor at (4, y, 0) and the wall at (0, y, 2), and in between keeps the
 // distances f from the floor and g from the wall on the ellipse (g/4 - 1)^2 + (f/2 - 1)^2 = 1.
