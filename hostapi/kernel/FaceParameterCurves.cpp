@@ -1353,6 +1353,20 @@ MbVector PeriodsIntoRange(const MbSurface& surface, const Periods& periods, cons
             into(low[1], high[1], surface.GetVMin(), surface.GetVMax(), periods.v)};
 }
 
+// Which uses of a loop are uses of a seam: their edge's other use is on the same face.
+std::vector<bool> SeamUses(const MbLoop& loop) {
+    std::vector<bool> seam(loop.GetEdgesCount(), false);
+    const MbFace* face = loop.GetFace();
+    for (std::size_t i = 0; face && i < seam.size(); ++i) {
+        const MbOrientedEdge* use = loop.GetOrientedEdge(i);
+        const MbCurveEdge& edge = use->GetCurveEdge();
+        for (std::size_t k = 0; k < edge.GetUsesCount(); ++k)
+            seam[i] =
+                seam[i] || (edge.GetUse(k) && edge.GetUse(k) != use && edge.GetUse(k)->GetFace() == face);
+    }
+    return seam;
+}
+
 // The loop's 2D curves, moved by whole periods where the one before ends, so that it runs on
 // without jumps (but at poles, which ClosePoles bridges, and at uses left without a curve), from a
 // use placed before (a seam's, or one of the file's) when there is one; then, where anything moved,
@@ -1364,15 +1378,21 @@ void JoinLoop(const MbSurface& surface, MbLoop& loop, const std::vector<bool>& m
     const std::size_t n = loop.GetEdgesCount();
     if ((periods.u <= 0 && periods.v <= 0) || n == 0) return;
     const auto has = [&](std::size_t i) { return loop.GetOrientedEdge(i)->GetCurve2D() != nullptr; };
+    // A seam's uses lie on the boundary of the range, a period apart, and stay: the file's curves
+    // may lie on another turn than theirs.
+    const std::vector<bool> seam = SeamUses(loop);
     std::size_t start = 0;
     for (std::size_t i = n; i-- > 0;)
         if (!made[i] && has(i)) start = i;
+    for (std::size_t i = n; i-- > 0;)
+        if (seam[i] && !made[i] && has(i)) start = i;
     std::vector<bool> placed(n, false);
+    for (std::size_t i = 0; i < n; ++i) placed[i] = seam[i] && !made[i] && has(i);
     placed[start] = true;
     bool moved = false;
     for (std::size_t k = 1; k < n; ++k) {
         const std::size_t i = (start + k) % n, before = (i + n - 1) % n;
-        if (!placed[before] || !has(before) || !has(i)) continue;
+        if (placed[i] || !placed[before] || !has(before) || !has(i)) continue;
         MbOrientedEdge& use = *loop.GetOrientedEdge(i);
         const MbCartPoint end = UseEnd(*loop.GetOrientedEdge(before), true);
         moved = MoveUse(use, PeriodsToward(surface, UseEnd(use, false), end)) || moved;
@@ -1438,7 +1458,7 @@ void ProjectLoop(const MbSurface& surface, MbLoop& loop) {
 void JoinStrayUses(const MbFace& face, MbLoop& loop) {
     const MbSurface& surface = face.GetSurface();
     const std::size_t n = loop.GetEdgesCount();
-    std::vector<bool> seam(n, false);
+    const std::vector<bool> seam = SeamUses(loop);
     MbVector total;
     bool jumps = false, throughPole = false;
     for (std::size_t i = 0; i < n; ++i) {
@@ -1446,9 +1466,6 @@ void JoinStrayUses(const MbFace& face, MbLoop& loop) {
         const MbOrientedEdge& next = *loop.GetOrientedEdge((i + 1) % n);
         const MbCurveEdge& edge = use.GetCurveEdge();
         if (edge.IsPole() || !use.GetCurve2D() || !next.GetCurve2D()) return;
-        for (std::size_t k = 0; k < edge.GetUsesCount(); ++k)
-            seam[i] =
-                seam[i] || (edge.GetUse(k) && edge.GetUse(k) != &use && edge.GetUse(k)->GetFace() == &face);
         const MbCartPoint end = UseEnd(use, true);
         throughPole = throughPole || AtPole(surface, end);
         const MbVector jump = PeriodsToward(surface, UseEnd(next, false), end);

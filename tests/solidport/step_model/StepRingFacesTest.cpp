@@ -1321,4 +1321,36 @@ TEST(StepRingFaces, FilesCurveOnASphereBeyondItsParameters) {
     ExpectValidSolid(HalfBallWithAnEquatorPastThePole(), "past_pole", 2.0 / 3.0 * M_PI * 1000, 1e-6);
 }
 
+// A cone of radius 10 and height 20 standing on its apex at the origin, closed by its base at
+// z = 20: the side's loop runs from the base round the seam at the angle 0 up to the apex and back.
+// The base circle is two arcs: three quarters of it a circle with the file's 2D curve on the cone a
+// turn below the surface's parameters (as writers give them, from -2 pi to 0), the last quarter a
+// rational spline with none.
+std::string ConeOnItsApexWithCurvesATurnBelow() {
+    RoundSolidText t;
+    const double r = 10, h = 20;
+    const int cone = t.Add("CONICAL_SURFACE(''," + RoundSolidText::Ref(t.Placement(h)) + "," +
+                           RoundSolidText::Number(r) + "," + RoundSolidText::Number(std::atan(r / h)) + ")");
+    const int apex = t.Vertex(0, 0, 0), start = t.Vertex(r, 0, h), quarter = t.Vertex(0, -r, h);
+    const int seam = t.Edge(start, apex, t.Spline(1, {{r, 0, h, 1}, {0, 0, 0, 1}}, {2, 2}, {0, 1}));
+    const int circle =
+        t.Add("CIRCLE(''," + RoundSolidText::Ref(t.Placement(h)) + "," + RoundSolidText::Number(r) + ")");
+    const double below = -2 * M_PI;
+    const int round =
+        t.Edge(start, quarter,
+               t.CurveOnSurface(circle, cone, {below, 0, below + 0.75 * M_PI, 0, below + 1.5 * M_PI, 0}));
+    const double w = std::sqrt(0.5);
+    const int last =
+        t.Edge(quarter, start, t.Spline(2, {{0, -r, h, 1}, {r, -r, h, w}, {r, 0, h, 1}}, {3, 3}, {0, 1}));
+    const int side = t.LoopFace(cone, true, {{round, false}, {seam, true}, {seam, false}, {last, false}});
+    const int base = t.LoopFace(t.Plane(h), true, {{round, true}, {last, true}});
+    return t.File({side, base});
+}
+
+// The seam keeps its place on the boundary of the cone's parameters and the file's curves move to
+// it, not the seam to them: a seam pulled a turn off would leave the loop two turns wide.
+TEST(StepRingFaces, ConeToItsApexWithTheFilesCurvesATurnBelow) {
+    ExpectValidSolid(ConeOnItsApexWithCurvesATurnBelow(), "apex_cone", M_PI * 100 * 20 / 3, 1e-6);
+}
+
 } // namespace
