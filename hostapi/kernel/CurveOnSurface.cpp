@@ -134,6 +134,7 @@ MbCurve* Image(const MbCurve3D& curve, const PlaneFrame& frame) {
 // curve has more pieces: its cost follows the size of the curve.
 constexpr std::size_t kMostSamples = 4096;
 constexpr std::size_t kMostRefinement = 8;
+constexpr int kRefinementRounds = 6;
 
 struct Projected {
     double t;
@@ -409,7 +410,7 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
     double bestDeviation = 0.0;
     std::vector<Projected> bestSamples;
     std::vector<Midpoint> midpoints;
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < kRefinementRounds; ++round) {
         const std::vector<Projected> unwrapped = Unwrapped(surface, samples);
         MbCurve* image = Interpolated(unwrapped);
         if (!image) break;
@@ -423,7 +424,10 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
         } else {
             delete image;
         }
-        if (!converging || bestDeviation <= tolerance || 2 * samples.size() - 1 > most) break;
+        // After the last round the next one's samples would serve only to look for one beyond
+        // reach, and the image's deviation at them bounds how far off the surface they lie.
+        const bool last = round + 1 == kRefinementRounds && bestDeviation <= reach;
+        if (!converging || bestDeviation <= tolerance || 2 * samples.size() - 1 > most || last) break;
         std::vector<Projected> finer;
         finer.reserve(2 * samples.size() - 1);
         for (std::size_t i = 0; i < midpoints.size(); ++i) {

@@ -3,8 +3,8 @@
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/step_file/STEPHeaderEntities.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -15,8 +15,11 @@ int FormatReal(double x, char* out) {
     int n = 0;
     if (!std::isfinite(x)) x = 0.0;
     if (x < 0) out[n++] = '-';
+    // printf's digits, without the cost of its format parsing and locale.
     char scientific[40];
-    std::snprintf(scientific, sizeof scientific, "%.14e", std::fabs(x));
+    *std::to_chars(scientific, scientific + sizeof scientific - 1, std::fabs(x),
+                   std::chars_format::scientific, 14)
+         .ptr = '\0';
     // d.dddddddddddddde+XX: collect the 15 digits and the exponent whatever the decimal point is.
     char digits[15];
     int count = 0;
@@ -42,7 +45,10 @@ int FormatReal(double x, char* out) {
         out[n++] = 'E';
         const int power = e - 1;
         if (power < 0) out[n++] = '-';
-        n += std::snprintf(out + n, 8, "%03d", power < 0 ? -power : power);
+        const int magnitude = power < 0 ? -power : power; // three digits at most for a double
+        out[n++] = char('0' + magnitude / 100);
+        out[n++] = char('0' + magnitude / 10 % 10);
+        out[n++] = char('0' + magnitude % 10);
     }
     return n;
 }
@@ -166,14 +172,14 @@ void STEPConverter::WriteString(const char* text) {
 void STEPConverter::WriteInteger(int32_t value) {
     FlushBuffer();
     char text[16];
-    Emit(text, size_t(std::snprintf(text, sizeof text, "%d", value)));
+    Emit(text, size_t(std::to_chars(text, text + sizeof text, value).ptr - text));
 }
 
 void STEPConverter::WriteReference(int32_t id) {
     FlushBuffer();
     if (id >= 0) {
-        char text[16];
-        Emit(text, size_t(std::snprintf(text, sizeof text, "#%d", id)));
+        char text[16] = "#";
+        Emit(text, size_t(std::to_chars(text + 1, text + sizeof text, id).ptr - text));
     } else {
         Emit(id == kStepDerived ? "*" : "$", 1);
     }
@@ -266,7 +272,10 @@ void STEPConverter::BeginRecord() {
     const auto* item = currentIndex >= 0 && uint32_t(currentIndex) < records.count
                            ? static_cast<STEPItem*>(records[uint32_t(currentIndex)])
                            : nullptr;
-    Emit(text, size_t(std::snprintf(text, sizeof text, "#%d=", item ? item->id : currentIndex + 1)));
+    text[0] = '#';
+    char* end = std::to_chars(text + 1, text + sizeof text - 1, item ? item->id : currentIndex + 1).ptr;
+    *end++ = '=';
+    Emit(text, size_t(end - text));
 }
 
 void STEPConverter::EndRecord() {

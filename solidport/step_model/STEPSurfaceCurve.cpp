@@ -427,28 +427,34 @@ MbNurbs* StraightImage(MbCartPoint p0, MbCartPoint p1, const MbCurve3D& curve, c
 
 // The feet of a curve's ends on a spline. Where the spline closes without repeating, its seam lies
 // at both ends of the range: an end on it takes the side the curve runs from, told by the foot of
-// the curve's point a checked step inside.
+// the curve's point a checked step inside, which only such an end looks for.
 bool EndFeet(const MbSurface& spline, const MbCurve3D& curve, MbCartPoint feet[2]) {
     const double t0 = curve.GetTMin(), t1 = curve.GetTMax(), inside = (t1 - t0) / kCheckedPoints;
     for (int i = 0; i < 2; ++i) {
-        MbCartPoint3D end, next;
+        MbCartPoint3D end;
         curve.PointOn(i ? t1 : t0, end);
-        curve.PointOn(i ? t1 - inside : t0 + inside, next);
+        if (!spline.NearPointProjection(end, feet[i].x, feet[i].y, true)) return false;
+        bool nearFound = false;
         MbCartPoint near;
-        if (!spline.NearPointProjection(end, feet[i].x, feet[i].y, true) ||
-            !spline.NearPointProjection(next, near.x, near.y, true))
-            return false;
         const auto onSeamSide = [&](bool closed, double period, double low, double high,
                                     double MbCartPoint::*at) {
             const double on = (high - low) * 1.0e-9;
-            if (closed && !(period > 0.0) &&
-                (std::fabs(feet[i].*at - low) <= on || std::fabs(feet[i].*at - high) <= on))
-                feet[i].*at = near.*at - low < high - near.*at ? low : high;
+            const bool onSeam = std::fabs(feet[i].*at - low) <= on || std::fabs(feet[i].*at - high) <= on;
+            if (!closed || period > 0.0 || !onSeam) return true;
+            if (!nearFound) {
+                MbCartPoint3D next;
+                curve.PointOn(i ? t1 - inside : t0 + inside, next);
+                if (!spline.NearPointProjection(next, near.x, near.y, true)) return false;
+                nearFound = true;
+            }
+            feet[i].*at = near.*at - low < high - near.*at ? low : high;
+            return true;
         };
-        onSeamSide(spline.IsUClosed(), spline.GetUPeriod(), spline.GetUMin(), spline.GetUMax(),
-                   &MbCartPoint::x);
-        onSeamSide(spline.IsVClosed(), spline.GetVPeriod(), spline.GetVMin(), spline.GetVMax(),
-                   &MbCartPoint::y);
+        if (!onSeamSide(spline.IsUClosed(), spline.GetUPeriod(), spline.GetUMin(), spline.GetUMax(),
+                        &MbCartPoint::x) ||
+            !onSeamSide(spline.IsVClosed(), spline.GetVPeriod(), spline.GetVMin(), spline.GetVMax(),
+                        &MbCartPoint::y))
+            return false;
     }
     return true;
 }
