@@ -462,12 +462,12 @@ constexpr int kNarrowingSteps = 30;
 constexpr double kNarrowed = 1.0e-6;
 constexpr int kNewtonSteps = 8;
 
-// The parameter of the image's point nearest p within [a, b]: Newton steps on the square distance
-// from the scanned place at, the surface's first derivatives carried along the image; the
-// golden-section search where they leave the range or do not settle.
-double NearestOnImage(const MbSurface& s, const MbNurbs& image, const MbCartPoint3D& p, double a, double b,
-                      double at) {
-    const double settled = kNarrowed * 0.5 * (b - a);
+// Newton steps on the square distance from p to the image's point, from at within [a, b], the
+// surface's first derivatives carried along the image: where they settle within settled, at.
+// A step past an end of the range stops at the end, where the nearest point of one that the
+// curve leaves there lies.
+bool StepsOnImage(const MbSurface& s, const MbNurbs& image, const MbCartPoint3D& p, double a, double b,
+                  double settled, double& at) {
     for (int i = 0; i < kNewtonSteps; ++i) {
         MbCartPoint uv;
         MbVector duv;
@@ -478,12 +478,21 @@ double NearestOnImage(const MbSurface& s, const MbNurbs& image, const MbCartPoin
         s.Explore(uv.x, uv.y, q, d, false);
         const MbVector3D along = d[0] * duv.x + d[1] * duv.y;
         const double square = along * along;
-        if (!(square > 0.0)) break;
-        const double step = ((p - q) * along) / square;
-        at += step;
-        if (!(at >= a && at <= b)) break;
-        if (std::abs(step) <= settled) return at;
+        if (!(square > 0.0)) return false;
+        const double next = std::clamp(at + ((p - q) * along) / square, a, b);
+        if (!std::isfinite(next)) return false;
+        const double step = next - at;
+        at = next;
+        if (std::abs(step) <= settled) return true;
     }
+    return false;
+}
+
+// The parameter of the image's point nearest p within [a, b]: Newton steps from the scanned place
+// at; the golden-section search where they do not settle.
+double NearestOnImage(const MbSurface& s, const MbNurbs& image, const MbCartPoint3D& p, double a, double b,
+                      double at) {
+    if (StepsOnImage(s, image, p, a, b, kNarrowed * 0.5 * (b - a), at)) return at;
     const auto away = [&](double t) {
         MbCartPoint uv;
         image.PointOn(t, uv);
@@ -522,18 +531,22 @@ MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const M
     const double t1 = curve.GetTMin(), t2 = curve.GetTMax(), s1 = image.GetTMin(), s2 = image.GetTMax();
     if (!(t2 > t1) || !(s2 > s1) || !std::isfinite(t1) || !std::isfinite(t2) || image.IsPeriodic())
         return nullptr;
-    std::vector<MbCartPoint3D> scan(kImageSamples + 1);
-    for (int k = 0; k <= kImageSamples; ++k) {
-        MbCartPoint uv;
-        image.PointOn(s1 + (s2 - s1) * k / kImageSamples, uv);
-        surface.PointOn(uv.x, uv.y, scan[k]);
-    }
     const double step = (s2 - s1) / kImageSamples;
+    // The image's points, scanned only for a sample whose steps from its neighbour do not reach it.
+    std::vector<MbCartPoint3D> scan;
     const std::vector<double> breaks = ParameterBreaks(curve, t1, t2);
     std::vector<double> ts, ss;
     // The image's place nearest a point, among the scanned ones from first on.
     const double alike = closed ? tolerance : 0.0;
     const auto nearest = [&](const MbCartPoint3D& p, std::size_t first) {
+        if (scan.empty()) {
+            scan.resize(kImageSamples + 1);
+            for (int k = 0; k <= kImageSamples; ++k) {
+                MbCartPoint uv;
+                image.PointOn(s1 + step * k, uv);
+                surface.PointOn(uv.x, uv.y, scan[k]);
+            }
+        }
         // Square distances compare as the distances do, but with the margin of a closed curve's first
         // sample.
         const double margin = ss.empty() ? alike : 0.0;
@@ -550,17 +563,46 @@ MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const M
                            std::min(s2, s1 + step * (double(best) + 1)), s1 + step * double(best));
         return std::make_pair(best, s);
     };
+    // An image whose ends meet on the surface, for a curve not taken as closed, has every sample
+    // placed by the scan, whose nearest place takes its start over its end alike.
+    bool stepping = closed;
+    if (!closed) {
+        MbCartPoint a, b;
+        image.PointOn(s1, a);
+        image.PointOn(s2, b);
+        MbCartPoint3D pa, pb;
+        surface.PointOn(a.x, a.y, pa);
+        surface.PointOn(b.x, b.y, pb);
+        stepping = !(pa.DistanceToPoint(pb) <= tolerance);
+    }
     std::size_t last = 0;
     for (std::size_t k = 0; k + 1 < breaks.size(); ++k)
         for (int i = k == 0 ? 0 : 1; i <= kAlongPieces; ++i) {
             const double t = breaks[k] + (breaks[k + 1] - breaks[k]) * i / kAlongPieces;
             MbCartPoint3D p;
             curve.PointOn(t, p);
-            auto [best, s] = nearest(p, 0);
-            if (closed && !ss.empty() && !(s > ss.back())) std::tie(best, s) = nearest(p, last);
-            last = best;
-            if (!(Aside(surface, image, s, p) <= tolerance) || (!ss.empty() && !(s > ss.back())))
-                return nullptr;
+            // The samples follow the image: each is looked for on from the one before, at the pace
+            // of the last two (the first at the image's start), and the image is scanned whole only
+            // where the steps from there do not settle onto a place beyond the one before that
+            // keeps to the curve.
+            const double from = ss.empty() ? s1 : ss.back();
+            double s = from;
+            if (ss.size() > 1)
+                s += (ss.back() - ss[ss.size() - 2]) / (ts.back() - ts[ts.size() - 2]) * (t - ts.back());
+            else if (!ss.empty())
+                s += (s2 - s1) / (t2 - t1) * (t - ts.back());
+            s = std::clamp(s, from, s2);
+            if (!stepping || !StepsOnImage(surface, image, p, from, s2, kNarrowed * step, s) ||
+                (!ss.empty() && !(s > ss.back())) || !(Aside(surface, image, s, p) <= tolerance)) {
+                std::size_t best = 0;
+                std::tie(best, s) = nearest(p, 0);
+                if (closed && !ss.empty() && !(s > ss.back())) std::tie(best, s) = nearest(p, last);
+                last = best;
+                if (!(Aside(surface, image, s, p) <= tolerance) || (!ss.empty() && !(s > ss.back())))
+                    return nullptr;
+            } else {
+                last = std::min(std::size_t(kImageSamples), std::size_t((s - s1) / step));
+            }
             ts.push_back(t);
             ss.push_back(s);
         }

@@ -25,12 +25,15 @@
 // CurveAlongImage: a 2D curve that a file gives for a space curve on a surface, at the space
 //   curve's parameter: the 2D curve's own image, cut at the points nearest the space curve's
 //   samples and each piece run linearly between its samples' parameters, so the image keeps its
-//   shape and only its pace changes. Null when a sample lies farther than the tolerance from the
-//   image across the surface (how far the space curve stands off the surface along its normal is
-//   its own distance from the surface), or the image runs back against the curve. A closed curve
-//   (closed true) starts and ends at one point, which its image reaches at both its ends: its
-//   first sample takes the earlier of two places alike, and a sample whose nearest place lies
-//   behind the last one's looks on from that one.
+//   shape and only its pace changes. Each sample's place is followed on from the one before (on a
+//   surface folded near itself the nearest place of the whole image may lie on another fold); the
+//   whole image is searched only where those steps do not reach the curve, and at every sample of
+//   an image whose ends meet on the surface for a curve not taken as closed. Null when a sample
+//   lies farther than the tolerance from the image across the surface (how far the space curve
+//   stands off the surface along its normal is its own distance from the surface), or the image
+//   runs back against the curve. A closed curve (closed true) starts and ends at one point, which
+//   its image reaches at both its ends: its first sample takes the earlier of two places alike,
+//   and a sample whose nearest place lies behind the last one's looks on from that one.
 
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbCurve3D.h"

@@ -314,17 +314,31 @@ std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop
     for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
         const MbOrientedEdge& use = *loop.GetOrientedEdge(e);
         const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
+        const MbCurve* curve2D = use.GetCurve2D();
         const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
         for (int k = 0; k < perEdge; ++k) {
             const double at = double(k) / perEdge;
             MbCartPoint3D p;
             curve.PointOn(use.IsAlongCurve() ? t0 + (t1 - t0) * at : t1 - (t1 - t0) * at, p);
-            // From the foot before: a point of the loop is its own foot there.
+            // A point of the loop is its own foot near where the use's 2D curve runs at the same
+            // share of its way, or near the foot before: the steps from there find it unless the
+            // loop leaves the surface.
+            const auto stepFrom = [&](MbCartPoint uv) {
+                double distance = 0;
+                if (!NearestPointFrom(surface, p, uv.x, uv.y, ext, distance) || !(distance < kNearLine))
+                    return false;
+                points.push_back(uv);
+                return true;
+            };
+            if (curve2D) {
+                const double c0 = curve2D->GetTMin(), c1 = curve2D->GetTMax();
+                MbCartPoint guess;
+                curve2D->PointOn(use.IsAlongCurve() ? c0 + (c1 - c0) * at : c1 - (c1 - c0) * at, guess);
+                if (stepFrom(guess)) continue;
+            }
+            if (!points.empty() && stepFrom(points.back())) continue;
             MbCartPoint uv = points.empty() ? MbCartPoint() : points.back();
-            double distance = 0;
-            if ((!points.empty() && NearestPointFrom(surface, p, uv.x, uv.y, ext, distance) &&
-                 distance < kNearLine) ||
-                surface.NearPointProjection(p, uv.x, uv.y, ext))
+            if (surface.NearPointProjection(p, uv.x, uv.y, ext))
                 points.push_back(uv);
             else if (whole)
                 *whole = false;

@@ -13,9 +13,10 @@
 MbLoop* CopyLoop(const MbLoop& loop);
 
 // Points along a loop in its surface's parameters, in the loop's order, eight to an edge: each
-// found by Newton steps from the one before where they reach the point, else by the surface's own
-// projection (past its range where ext). Points that do not project are passed over, and whole,
-// where given, is then false.
+// found by Newton steps from where the use's 2D curve (if any) runs at the same share of its way,
+// or from the one before, where they reach the point, else by the surface's own projection (past
+// its range where ext). Points that do not project are passed over, and whole, where given, is
+// then false.
 std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop, bool ext = false,
                                     bool* whole = nullptr);
 

@@ -5,8 +5,11 @@
 #include "hostapi/kernel/NearPoint.h"
 #include "hostapi/kernel/MbBlendedEdge.h"
 #include "hostapi/kernel/CurveOnSurface.h"
+#include "hostapi/kernel/FaceParameterCurves.h"
+#include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs.h"
@@ -752,5 +755,126 @@ TEST(CurveOntoSurface, ImageNoHeavierThanTheCurve) {
         curve->PointOn(t, p);
         s->PointOn(uv.x, uv.y, q);
         EXPECT_LT(p.DistanceToPoint(q), 2 * tolerance) << t;
+    }
+}
+
+namespace {
+
+// A polyline of the parameter plane through the points, point i at parameter knots[i].
+MbNurbs* Polyline(const std::vector<MbCartPoint>& points, const std::vector<double>& knots) {
+    SArray<MbCartPoint> net;
+    SArray<double> weights, flat;
+    for (const MbCartPoint& p : points) net.Add(p), weights.Add(1.0);
+    flat.Add(knots.front());
+    for (double k : knots) flat.Add(k);
+    flat.Add(knots.back());
+    auto* polyline = new MbNurbs();
+    EXPECT_TRUE(polyline->Init(2, false, net, weights, flat));
+    return polyline;
+}
+
+} // namespace
+
+// A file's 2D curve along a space curve on a surface, at another pace: a polyline of the parameters
+// whose corners come unevenly (at i + 0.3 sin(0.7 i) rather than at i, as the space curve takes
+// them), along a wave across the surface and round a ring. The 2D curve along it puts each of the
+// space curve's points at its own parameter, on every surface; one that runs back, or stands off the
+// curve, gives none.
+TEST(CurveAlongImage, ImagesAtAnotherPaceOnEverySurface) {
+    constexpr int corners = 200;
+    for (const Named& c : Surfaces()) {
+        SCOPED_TRACE(c.what);
+        const MbSurface& s = *c.surface;
+        const double u0 = s.GetUMin(), du = s.GetUMax() - u0, v0 = s.GetVMin(), dv = s.GetVMax() - v0;
+        for (const bool ring : {false, true}) {
+            SCOPED_TRACE(ring ? "ring" : "wave");
+            std::vector<MbCartPoint> points;
+            std::vector<double> even, uneven;
+            for (int i = 0; i <= corners; ++i) {
+                const double a = double(i) / corners, turn = Math::PI2 * a;
+                points.push_back(ring ? MbCartPoint(u0 + du * (0.5 + 0.3 * std::cos(turn)),
+                                                    v0 + dv * (0.5 + 0.2 * std::sin(turn)))
+                                      : MbCartPoint(u0 + du * (0.15 + 0.7 * a),
+                                                    v0 + dv * (0.5 + 0.25 * std::sin(3 * turn))));
+                even.push_back(i);
+                uneven.push_back(i + 0.3 * std::sin(0.7 * i));
+            }
+            if (ring) points.back() = points.front();
+            const auto path = Own(Polyline(points, even));
+            const auto image = Own(Polyline(points, uneven));
+            const auto curve = Own<MbCurve3D>(new MbSurfaceCurve(s, *path, true));
+            const double tolerance = 1e-6 * Size(s);
+            const auto along = Own(CurveAlongImage(s, *image, *curve, tolerance, ring));
+            ASSERT_NE(along.get(), nullptr);
+            EXPECT_DOUBLE_EQ(along->GetTMin(), curve->GetTMin());
+            EXPECT_DOUBLE_EQ(along->GetTMax(), curve->GetTMax());
+            double worst = 0;
+            for (int i = 0; i <= 4 * corners; ++i) {
+                const double t = curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * i / (4 * corners);
+                MbCartPoint uv;
+                along->PointOn(t, uv);
+                MbCartPoint3D p;
+                curve->PointOn(t, p);
+                worst = std::max(worst, DistanceAt(s, p, uv.x, uv.y));
+            }
+            EXPECT_LT(worst, tolerance);
+            if (ring) continue;
+            std::vector<MbCartPoint> back(points.rbegin(), points.rend()), off = points;
+            for (MbCartPoint& p : off) p.y += 0.05 * dv;
+            EXPECT_EQ(Own(CurveAlongImage(s, *Own(Polyline(back, uneven)), *curve, tolerance)).get(),
+                      nullptr);
+            EXPECT_EQ(Own(CurveAlongImage(s, *Own(Polyline(off, uneven)), *curve, tolerance)).get(), nullptr);
+        }
+    }
+}
+
+// The points of a loop on a surface, a rectangle of its parameters whose sides are curves on the
+// surface, two of them running against the loop: with no 2D curves on the uses, with their right
+// ones and with wrong ones (the sides of a rectangle elsewhere), each point is the side's own
+// point of the parameters at its eighth of the way.
+TEST(LoopPoints, TheUsesCurvesRightOrWrongChangeNoPoint) {
+    for (const Named& c : Surfaces()) {
+        SCOPED_TRACE(c.what);
+        const MbSurface& s = *c.surface;
+        const double u0 = s.GetUMin(), du = s.GetUMax() - u0, v0 = s.GetVMin(), dv = s.GetVMax() - v0;
+        const auto at = [&](double a, double b) { return MbCartPoint(u0 + du * a, v0 + dv * b); };
+        const MbCartPoint corners[4] = {at(0.2, 0.3), at(0.7, 0.3), at(0.7, 0.6), at(0.2, 0.6)};
+        const MbCartPoint elsewhere[4] = {at(0.9, 0.9), at(0.95, 0.9), at(0.95, 0.95), at(0.9, 0.95)};
+        std::vector<MbRef<MbVertex>> vertices;
+        for (const MbCartPoint& corner : corners) {
+            MbCartPoint3D p;
+            s.PointOn(corner.x, corner.y, p);
+            vertices.emplace_back(new MbVertex(p));
+        }
+        for (int variant = 0; variant < 3; ++variant) {
+            SCOPED_TRACE(variant);
+            const auto loop = Own(new MbLoop());
+            for (int e = 0; e < 4; ++e) {
+                // Sides 1 and 3 have their curves from the next corner back.
+                const bool along = e % 2 == 0;
+                const int from = along ? e : (e + 1) % 4, to = along ? (e + 1) % 4 : e;
+                const auto side = Own(new MbLineSegment(corners[from], corners[to]));
+                auto* edge = new MbCurveEdge(*vertices[from], *vertices[to],
+                                             *new MbSurfaceCurve(s, *side, true), true);
+                auto* use = new MbOrientedEdge(*edge, along);
+                if (variant > 0) {
+                    const MbCartPoint* given = variant == 1 ? corners : elsewhere;
+                    use->SetCurve2D(new MbLineSegment(given[from], given[to]));
+                }
+                loop->AddEdge(*use);
+            }
+            bool whole = false;
+            const std::vector<MbCartPoint> points = LoopPoints(s, *loop, false, &whole);
+            EXPECT_TRUE(whole);
+            ASSERT_EQ(points.size(), 32u);
+            for (int e = 0; e < 4; ++e)
+                for (int k = 0; k < 8; ++k) {
+                    const MbCartPoint& a = corners[e];
+                    const MbCartPoint& b = corners[(e + 1) % 4];
+                    const MbCartPoint expected = a + (b - a) * (k / 8.0);
+                    EXPECT_NEAR(points[8 * e + k].x, expected.x, 1e-7 * du) << e << " " << k;
+                    EXPECT_NEAR(points[8 * e + k].y, expected.y, 1e-7 * dv) << e << " " << k;
+                }
+        }
     }
 }
