@@ -4,9 +4,11 @@
 #include "hostapi/platform/Text.h"
 #include "solidport/iges_write/BasicIGES.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -22,10 +24,16 @@ std::string DateText(const std::tm& t) {
     return text;
 }
 
+// printf's "%.14g" into text, which has room for kRealChars, without the cost of its format
+// parsing; answers the end.
+constexpr std::size_t kRealChars = 32;
+char* RealChars(double value, char* text) {
+    return std::to_chars(text, text + kRealChars, value, std::chars_format::general, 14).ptr;
+}
+
 std::string RealText(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.14g", value);
-    return text;
+    char text[kRealChars];
+    return std::string(text, RealChars(value, text));
 }
 
 std::string Hollerith(const std::string& text) {
@@ -35,9 +43,9 @@ std::string Hollerith(const std::string& text) {
 // How many leading characters of a token must share a line. Readers take a number only from one
 // line (one cut in two reads as two values) and a string's count only with its "H" and text after
 // it, while the text itself runs on across lines.
-std::size_t Unbroken(const std::string& token, bool split) {
+std::size_t Unbroken(std::string_view token, bool split) {
     const std::size_t h = token.find_first_not_of("0123456789");
-    if (h != 0 && h != std::string::npos && token[h] == 'H') return h + 2;
+    if (h != 0 && h != std::string_view::npos && token[h] == 'H') return h + 2;
     return split ? 0 : token.size();
 }
 
@@ -46,13 +54,13 @@ std::size_t Unbroken(const std::string& token, bool split) {
 // cut at the width, where the line has room for its first keep characters. next ends the line,
 // padded to the width, and starts another.
 template <class Next>
-void PutToken(std::string& line, std::string text, std::size_t width, bool split, std::size_t keep,
+void PutToken(std::string& line, std::string_view text, std::size_t width, bool split, std::size_t keep,
               Next next) {
     while (line.size() + text.size() > width) {
         const std::size_t room = width - line.size();
         if (((split || text.size() > width) && room >= keep) || line.empty()) {
-            line.append(text, 0, room);
-            text.erase(0, room);
+            line.append(text.substr(0, room));
+            text.remove_prefix(room);
             keep = 0;
         }
         next();
@@ -148,7 +156,7 @@ void IGESData::FinishParameterLine() {
     ++parameterLines_;
 }
 
-void IGESData::PutParameter(std::string text, bool split, bool flush) {
+void IGESData::PutParameter(std::string_view text, bool split, bool flush) {
     PutToken(line_, text, parameterWidth, split, Unbroken(text, split), [this] { FinishParameterLine(); });
     if (flush && !line_.empty()) FinishParameterLine();
 }
@@ -157,7 +165,11 @@ void IGESData::PutInteger(long value) {
     PutParameter(std::to_string(value) + parameterDelimiter_, false, false);
 }
 void IGESData::PutReal(double value) {
-    PutParameter(RealText(value) + parameterDelimiter_, false, false);
+    // Reals are most of the parameters: their text is made in a buffer kept for them.
+    char text[kRealChars];
+    token_.assign(text, RealChars(value, text));
+    token_ += parameterDelimiter_;
+    PutParameter(token_, false, false);
 }
 void IGESData::PutPair(double a, double b) {
     PutReal(a);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 class BasicIGES;
 
@@ -118,7 +119,7 @@ private:
     bool StreamFailed() const { return stream_.bad() || stream_.fail(); }
     void Field(long number, char letter, std::string& out);
     void PutStartGlobal(std::string text, int& counter, char letter, bool split, bool pad);
-    void PutParameter(std::string text, bool split, bool flush);
+    void PutParameter(std::string_view text, bool split, bool flush);
     void FinishParameterLine();
     void EndParameters();
     void FillTemplate(const BasicIGES& entity);
@@ -134,6 +135,7 @@ private:
     std::string parameterDelimiter_ = ",";
     std::string recordDelimiter_ = ";";
     std::string line_;
+    std::string token_;
     int parameterLines_ = 0;
     int directoryCounter_ = 0; // Start lines first, then Directory lines
     int parameterCounter_ = 0;
