@@ -25,12 +25,14 @@
 #include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
 #include <BRep_TEdge.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom2dAPI_InterCurveCurve.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Ellipse.hxx>
 #include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -83,6 +85,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -709,7 +712,10 @@ public:
             if (fitted.insert(uses_[i].edge.TShape().get()).second) FitCurves(uses_[i].edge, curves[i]);
         for (const std::size_t i : searched) curves[i] = CurvesOf(EdgeOnFace(uses_[i].edge, uses_[i].face));
         CoverCurveEnds(curves);
-        if (tolerances) ReachPlanes(out.solid, onPlanes);
+        if (tolerances) {
+            ReachPlanes(out.solid, onPlanes);
+            CoverCrossingsAtVertices(curves);
+        }
         return true;
     }
 
@@ -894,6 +900,71 @@ private:
             tolerance += 2.0 * Epsilon(tolerance);
             if (tolerance > BRep_Tool::Tolerance(at.vertex)) builder_.UpdateVertex(at.vertex, tolerance);
         }
+    }
+
+    // Two edges of a face whose 2D curves miss each other's ends at their vertex (a vertex a little
+    // off the curves of a file) cross near it instead, and the check takes a crossing for the meeting
+    // only within the vertex's tolerance: the tolerance is made to reach the crossing, found within
+    // the stretch of either edge next to the vertex.
+    void CoverCrossingsAtVertices(const std::vector<EdgeCurves>& curves) {
+        // The ends of the uses by face and vertex: (face, vertex, 2 use + which end).
+        std::vector<std::tuple<const TopoDS_TShape*, const TopoDS_TShape*, uint32_t>> met;
+        met.reserve(2 * uses_.size());
+        for (std::size_t i = 0; i < uses_.size(); ++i) {
+            if (curves[i].uv.IsNull() || curves[i].space.IsNull()) continue;
+            const TopoDS_TShape* face = uses_[i].face.TShape().get();
+            met.emplace_back(face, curves[i].first.TShape().get(), uint32_t(2 * i));
+            met.emplace_back(face, curves[i].last.TShape().get(), uint32_t(2 * i + 1));
+        }
+        std::sort(met.begin(), met.end());
+        for (std::size_t k = 0; k < met.size();) {
+            std::size_t end = k + 1;
+            while (end < met.size() && std::get<0>(met[end]) == std::get<0>(met[k]) &&
+                   std::get<1>(met[end]) == std::get<1>(met[k]))
+                ++end;
+            for (std::size_t a = k; a < end; ++a)
+                for (std::size_t b = a + 1; b < end; ++b)
+                    CoverCrossing(curves, std::get<2>(met[a]), std::get<2>(met[b]));
+            k = end;
+        }
+    }
+
+    // The share of an edge's range next to a vertex where a crossing of its 2D curve with a
+    // neighbour's is taken for their meeting there.
+    static constexpr double kMeetingShare = 0.125;
+
+    void CoverCrossing(const std::vector<EdgeCurves>& curves, uint32_t endA, uint32_t endB) {
+        const EdgeCurves &a = curves[endA / 2], &b = curves[endB / 2];
+        if (uses_[endA / 2].edge.IsSame(uses_[endB / 2].edge)) return;
+        const bool lastA = endA % 2, lastB = endB % 2;
+        const double ta = lastA ? a.t1 : a.t0, tb = lastB ? b.t1 : b.t0;
+        // Curves that meet at their ends cross nowhere near them.
+        if (a.uv->Value(ta).Distance(b.uv->Value(tb)) <= Precision::PConfusion()) return;
+        // The stretch next to the end within the 2D curve's own range, which may end short of the
+        // edge's.
+        const auto piece = [](const EdgeCurves& c, bool last) -> Handle(Geom2d_Curve) {
+            const double share = kMeetingShare * (c.t1 - c.t0);
+            double from = last ? c.t1 - share : c.t0, to = last ? c.t1 : c.t0 + share;
+            if (!c.uv->IsPeriodic())
+                from = std::max(from, c.uv->FirstParameter()), to = std::min(to, c.uv->LastParameter());
+            if (!(to - from > Precision::PConfusion())) return {};
+            return new Geom2d_TrimmedCurve(c.uv, from, to);
+        };
+        const Handle(Geom2d_Curve) pieceA = piece(a, lastA), pieceB = piece(b, lastB);
+        if (pieceA.IsNull() || pieceB.IsNull()) return;
+        const Geom2dAPI_InterCurveCurve crossings(pieceA, pieceB, Precision::PConfusion());
+        const TopoDS_Vertex& vertex = lastA ? a.last : a.first;
+        const gp_Pnt at = BRep_Tool::Pnt(vertex);
+        double reach = 0.0;
+        for (int i = 1; i <= crossings.NbPoints(); ++i) {
+            const IntRes2d_IntersectionPoint& crossing = crossings.Intersector().Point(i);
+            const gp_Pnt2d p = crossing.Value();
+            reach = std::max({reach, at.Distance(a.space->Value(crossing.ParamOnFirst())),
+                              at.Distance(b.space->Value(crossing.ParamOnSecond())),
+                              at.Distance(a.surface->Value(p.X(), p.Y()))});
+        }
+        // With the margin a curve's end takes to reach its vertex.
+        if (1.5 * reach > BRep_Tool::Tolerance(vertex)) builder_.UpdateVertex(vertex, 1.5 * reach);
     }
 
     bool Fail(const std::string& why) {

@@ -334,4 +334,74 @@ TEST(OcctBridgeTest, UnconvertibleSolidsFailCleanly) {
     empty->Release();
 }
 
+// A prism of height h over the triangle with sides of length 10 from its first corner at the origin,
+// along x and at the angle from it, whose two vertices at that corner lie off it outward along the
+// angle's bisector, as a writer's rounding leaves them: the edges round the faces keep their lines
+// through the corner and end where the vertices project onto them, a little past it; the upright edge
+// there runs through the vertices.
+MbSolid* WedgeWithACornerOff(double angle, double off, double h) {
+    const MbCartPoint3D corners[3] = {MbCartPoint3D(0, 0, 0), MbCartPoint3D(10, 0, 0),
+                                      MbCartPoint3D(10 * std::cos(angle), 10 * std::sin(angle), 0)};
+    const MbVector3D up(0, 0, 1), outward(-std::cos(angle / 2), -std::sin(angle / 2), 0);
+    MbVertex* vertices[2][3];
+    for (int level = 0; level < 2; ++level)
+        for (int i = 0; i < 3; ++i)
+            vertices[level][i] =
+                new MbVertex(corners[i] + up * (level * h) + (i == 0 ? outward * off : MbVector3D()));
+    // Where a vertex projects onto the line through two corners.
+    const auto foot = [](const MbVertex& v, const MbCartPoint3D& a, const MbCartPoint3D& b) {
+        MbVector3D along = b - a;
+        along.Normalize();
+        return a + along * ((v.GetCartPoint() - a) * along);
+    };
+    MbCurveEdge *around[2][3], *upright[3];
+    for (int level = 0; level < 2; ++level)
+        for (int i = 0; i < 3; ++i) {
+            MbVertex &from = *vertices[level][i], &to = *vertices[level][(i + 1) % 3];
+            const MbCartPoint3D a = corners[i] + up * (level * h),
+                                b = corners[(i + 1) % 3] + up * (level * h);
+            around[level][i] =
+                new MbCurveEdge(from, to, *new MbLineSegment3D(foot(from, a, b), foot(to, a, b)), true);
+        }
+    for (int i = 0; i < 3; ++i)
+        upright[i] = new MbCurveEdge(
+            *vertices[0][i], *vertices[1][i],
+            *new MbLineSegment3D(vertices[0][i]->GetCartPoint(), vertices[1][i]->GetCartPoint()), true);
+    auto* shell = new MbFaceShell();
+    const auto face = [&](MbSurface& plane, bool sense, std::vector<std::pair<MbCurveEdge*, bool>> uses) {
+        auto* loop = new MbLoop();
+        for (const auto& [edge, along] : uses) loop->AddEdge(*new MbOrientedEdge(*edge, along));
+        auto* made = new MbFace(plane, sense);
+        made->AddLoop(*loop);
+        shell->AddFace(*made);
+    };
+    face(*new MbPlane(corners[0], corners[1], corners[2]), false,
+         {{around[0][2], false}, {around[0][1], false}, {around[0][0], false}});
+    face(*new MbPlane(corners[0] + up * h, corners[1] + up * h, corners[2] + up * h), true,
+         {{around[1][0], true}, {around[1][1], true}, {around[1][2], true}});
+    for (int i = 0; i < 3; ++i) {
+        const int next = (i + 1) % 3;
+        face(*new MbPlane(corners[i], corners[next], corners[i] + up), true,
+             {{around[0][i], true}, {upright[next], true}, {around[1][i], false}, {upright[i], false}});
+    }
+    return new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
+}
+
+// The edges at the corner cross their neighbours' near the vertex there, on the bottom and top faces
+// farther from it than the ends of their curves lie: the vertex's tolerance reaches the crossing,
+// as the check wants of a meeting.
+TEST(OcctBridgeTest, EdgesThatCrossNearTheirVertex) {
+    const double angle = kPi / 6, h = 5;
+    for (double off : {5e-5, 1e-6}) {
+        SCOPED_TRACE(off);
+        Held wedge(WedgeWithACornerOff(angle, off, h));
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(*wedge.solid, &reason)) << reason;
+        double volume = 0, area = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*wedge.solid, volume, area));
+        // The faces leave slivers as wide as the offset between them, along sides of 10 by h.
+        EXPECT_NEAR(volume, 50 * std::sin(angle) * h, 10 * off * h);
+    }
+}
+
 } // namespace
