@@ -520,6 +520,10 @@ Handle(Geom2d_Curve)
     Handle(Geom2d_Curve) uv;
     if (const auto plane = Handle(Geom_Plane)::DownCast(surface); !plane.IsNull()) {
         const gp_Pln pln = plane->Pln();
+        // Only a curve in the plane has an image there: that of a line across the plane, or of a
+        // conic standing on it, degenerates. Three of its points tell.
+        for (const double s : {s0, 0.5 * (s0 + s1), s1})
+            if (pln.Distance(curve->Value(s)) > 0.1 * Precision::Confusion()) return {};
         if (!line.IsNull()) uv = new Geom2d_Line(ProjLib::Project(pln, line->Lin()));
         if (!circle.IsNull()) uv = new Geom2d_Circle(ProjLib::Project(pln, circle->Circ()));
         if (!ellipse.IsNull()) uv = new Geom2d_Ellipse(ProjLib::Project(pln, ellipse->Elips()));
@@ -537,6 +541,21 @@ Handle(Geom2d_Curve)
         if (!circle.IsNull()) uv = ParameterLine2D<ProjLib_Torus>(torus->Torus(), circle->Circ());
     }
     return !uv.IsNull() && RunsOn(uv, surface, curve, s0, s1) ? uv : Handle(Geom2d_Curve)();
+}
+
+// Whether a 2D curve on a plane keeps within a thousandth of the extent of another over
+// [s0, s1]: a fit of the other's image rather than a curve of other data.
+bool RunsNear(const Handle(Geom2d_Curve) & fit, const Handle(Geom2d_Curve) & exact, double s0, double s1) {
+    constexpr int kSamples = 8;
+    double extent = 0.0, off = 0.0;
+    const gp_Pnt2d first = exact->Value(s0);
+    for (int i = 0; i <= kSamples; ++i) {
+        const double s = s0 + (s1 - s0) * i / kSamples;
+        const gp_Pnt2d p = exact->Value(s);
+        extent = std::max(extent, p.Distance(first));
+        off = std::max(off, p.Distance(fit->Value(s)));
+    }
+    return off <= 1e-3 * extent;
 }
 
 // A tolerance measured from sampled distances keeps a margin over the largest one found.
@@ -1243,6 +1262,13 @@ private:
                 use(data, TopAbs_REVERSED, sense ? second : first);
             } else if (count == 1) {
                 Handle(Geom2d_Curve) c = curve2D(list(0));
+                // A line or conic on a plane has its image there in closed form, exactly: a
+                // file's fit of it strays from the edge and would be fitted again at great cost.
+                if (!c.IsNull() && !data.map.curve.IsNull() && surface->surface->IsKind(STANDARD_TYPE(Geom_Plane)))
+                    if (const Handle(Geom2d_Curve) exact =
+                            Analytic2D(data.map.curve, surface->surface, data.s0, data.s1);
+                        !exact.IsNull() && RunsNear(c, exact, data.s0, data.s1))
+                        c = exact;
                 if (c.IsNull() && !Handle(OcctSurfaceOf)::DownCast(surface->surface).IsNull()) {
                     // Open CASCADE sees our own surfaces only through their points, over their
                     // whole (perhaps unbounded) range: the kernel projects onto them instead.
