@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <set>
 
 // The farthest point of a closed boundary along a direction is a highest point of the volume, so
@@ -108,43 +109,68 @@ Boundary Collect(const std::vector<const MbFace*>& faces) {
 }
 
 // The highest point of the edges: the best sample of each edge, refined by golden sections
-// between its neighbours.
+// between its neighbours. Between them an edge rises above its best sample by less than half the
+// way there and back, which the chords to them give twice over: the edges are refined from the
+// highest such bound down, and those whose bound stays below a peak found are passed over.
 struct EdgePeak {
     const EdgeSamples* edge = nullptr;
     MbCartPoint3D point;
     double height = -HUGE_VAL;
 };
 
+MbCartPoint3D EdgePeakNear(const EdgeSamples& samples, const MbVector3D& d, std::size_t k) {
+    MbCartPoint3D p = samples.points[k];
+    if (IsStraight(samples.edge->GetCurve()) || samples.edge->IsPole()) return p;
+    const MbCurve3D& curve = samples.edge->GetCurve();
+    double lo = samples.t[k > 0 ? k - 1 : k], hi = samples.t[std::min(k + 1, samples.t.size() - 1)];
+    const double ratio = 0.5 * (std::sqrt(5.0) - 1.0);
+    const auto at = [&](double t) {
+        MbCartPoint3D q;
+        curve.PointOn(t, q);
+        return q;
+    };
+    double a = hi - ratio * (hi - lo), c = lo + ratio * (hi - lo);
+    double ha = Height(d, at(a)), hc = Height(d, at(c));
+    for (int step = 0; step < kRefineSteps && hi - lo > Math3D::absEpsilon * (1.0 + std::fabs(hi)); ++step)
+        if (ha < hc)
+            lo = a, a = c, ha = hc, c = lo + ratio * (hi - lo), hc = Height(d, at(c));
+        else
+            hi = c, c = a, hc = ha, a = hi - ratio * (hi - lo), ha = Height(d, at(a));
+    const MbCartPoint3D q = at(0.5 * (lo + hi));
+    return Height(d, q) > Height(d, p) ? q : p;
+}
+
 EdgePeak HighestEdgePoint(const Boundary& b, const MbVector3D& d) {
-    EdgePeak best;
-    for (const EdgeSamples& samples : b.edges) {
+    const std::size_t n = b.edges.size();
+    std::vector<std::size_t> best(n);
+    std::vector<double> bound(n);
+    for (std::size_t e = 0; e < n; ++e) {
+        const std::vector<MbCartPoint3D>& points = b.edges[e].points;
         std::size_t k = 0;
-        for (std::size_t i = 1; i < samples.points.size(); ++i)
-            if (Height(d, samples.points[i]) > Height(d, samples.points[k])) k = i;
-        MbCartPoint3D p = samples.points[k];
-        if (!IsStraight(samples.edge->GetCurve()) && !samples.edge->IsPole()) {
-            const MbCurve3D& curve = samples.edge->GetCurve();
-            double lo = samples.t[k > 0 ? k - 1 : k], hi = samples.t[std::min(k + 1, samples.t.size() - 1)];
-            const double ratio = 0.5 * (std::sqrt(5.0) - 1.0);
-            const auto at = [&](double t) {
-                MbCartPoint3D q;
-                curve.PointOn(t, q);
-                return q;
-            };
-            double a = hi - ratio * (hi - lo), c = lo + ratio * (hi - lo);
-            double ha = Height(d, at(a)), hc = Height(d, at(c));
-            for (int step = 0; step < kRefineSteps && hi - lo > Math3D::absEpsilon * (1.0 + std::fabs(hi));
-                 ++step)
-                if (ha < hc)
-                    lo = a, a = c, ha = hc, c = lo + ratio * (hi - lo), hc = Height(d, at(c));
-                else
-                    hi = c, c = a, hc = ha, a = hi - ratio * (hi - lo), ha = Height(d, at(a));
-            const MbCartPoint3D q = at(0.5 * (lo + hi));
-            if (Height(d, q) > Height(d, p)) p = q;
-        }
-        if (Height(d, p) > best.height) best = {&samples, p, Height(d, p)};
+        for (std::size_t i = 1; i < points.size(); ++i)
+            if (Height(d, points[i]) > Height(d, points[k])) k = i;
+        best[e] = k;
+        bound[e] = Height(d, points[k]);
+        if (k > 0) bound[e] += points[k].DistanceToPoint(points[k - 1]);
+        if (k + 1 < points.size()) bound[e] += points[k].DistanceToPoint(points[k + 1]);
     }
-    return best;
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t x, std::size_t y) { return bound[x] > bound[y]; });
+    std::vector<EdgePeak> peaks(n);
+    double top = -HUGE_VAL;
+    for (std::size_t e : order) {
+        if (bound[e] < top) break;
+        const MbCartPoint3D p = EdgePeakNear(b.edges[e], d, best[e]);
+        peaks[e] = {&b.edges[e], p, Height(d, p)};
+        top = std::max(top, peaks[e].height);
+    }
+    // The first edge to reach the highest peak, as the edges come.
+    EdgePeak highest;
+    for (const EdgePeak& peak : peaks)
+        if (peak.height > highest.height) highest = peak;
+    return highest;
 }
 
 // The sign of a face's outward normal along d at (u, v), 0 when it leans too little to tell.
@@ -245,9 +271,10 @@ std::optional<bool> ClimbSurface(const MbSurface& s, const MbVector3D& d, double
     };
     double h = height(u, v);
     for (int iteration = 0; iteration < kRefineSteps; ++iteration) {
-        MbVector3D su, sv, suu, suv, svv;
-        s.DeriveU(u, v, su), s.DeriveV(u, v, sv);
-        s.DeriveUU(u, v, suu), s.DeriveUV(u, v, suv), s.DeriveVV(u, v, svv);
+        MbCartPoint3D at;
+        MbVector3D ders[5];
+        s.Explore(u, v, at, ders);
+        const MbVector3D &su = ders[0], &sv = ders[1], &suu = ders[2], &suv = ders[3], &svv = ders[4];
         const double gu = su * d, gv = sv * d;
         const double huu = suu * d, huv = suv * d, hvv = svv * d;
         const double det = huu * hvv - huv * huv;
