@@ -159,11 +159,21 @@ public:
     // stop short of it (a surface the file leaves unbounded has a nominal range only).
     bool Project(double t, const MbCartPoint3D& p, const MbCartPoint* start, double near,
                  Projected& out) const {
+        return Project(t, p, {start}, near, out);
+    }
+
+    // The same from the first of several starts whose steps come near enough, the nearest foot
+    // they found competing with the global projection where none does.
+    bool Project(double t, const MbCartPoint3D& p, std::initializer_list<const MbCartPoint*> starts,
+                 double near, Projected& out) const {
         double u = 0.0, v = 0.0, distance = std::numeric_limits<double>::infinity();
-        if (start) {
-            u = start->x, v = start->y;
-            if (!NearestPointFrom(s_, p, u, v, true, distance) || !Inside(u, v))
-                distance = std::numeric_limits<double>::infinity();
+        for (const MbCartPoint* start : starts) {
+            if (!start) continue;
+            double su = start->x, sv = start->y, found = 0.0;
+            if (!NearestPointFrom(s_, p, su, sv, true, found) || !Inside(su, sv) || !(found < distance))
+                continue;
+            u = su, v = sv, distance = found;
+            if (distance <= std::max(tolerance_, 2 * near)) break;
         }
         if (!(distance <= std::max(tolerance_, 2 * near))) {
             double gu = 0.0, gv = 0.0;
@@ -182,13 +192,23 @@ public:
         return true;
     }
 
-    // From the sample before, or from the neighbour's start for the first one.
-    bool Project(double t, const Projected* previous, const MbCartPoint* first, Projected& out) const {
+    // From where the samples before lead, their last step in the parameters carried on to t (on
+    // a curve that bends gently, nearer than the sample before), else from the sample before; from
+    // the neighbour's start for the first one.
+    bool Project(double t, const std::vector<Projected>& before, const MbCartPoint* first,
+                 Projected& out) const {
         MbCartPoint3D p;
         curve_.PointOn(t, p);
-        if (!previous) return Project(t, p, first, 0.0, out);
-        const bool start = !previous->pole;
-        return Project(t, p, start ? &previous->uv : nullptr, start ? previous->off : 0.0, out);
+        if (before.empty()) return Project(t, p, first, 0.0, out);
+        const Projected& previous = before.back();
+        if (previous.pole) return Project(t, p, nullptr, 0.0, out);
+        const Projected* earlier =
+            before.size() > 1 && !before[before.size() - 2].pole ? &before[before.size() - 2] : nullptr;
+        MbCartPoint ahead;
+        if (earlier)
+            ahead =
+                previous.uv + (previous.uv - earlier->uv) * ((t - previous.t) / (previous.t - earlier->t));
+        return Project(t, p, {earlier ? &ahead : nullptr, &previous.uv}, previous.off, out);
     }
 
 private:
@@ -320,19 +340,33 @@ double Deviation(const MbSurface& s, const MbCurve3D& curve, const MbCurve& imag
     return worst;
 }
 
-// Whether the image keeps within the tolerance of the curve at the samples and halfway between.
-bool KeepsTo(const MbSurface& s, const MbCurve3D& curve, const MbCurve& image,
-             const std::vector<Projected>& samples, double tolerance) {
-    const auto near = [&](double t) {
+// The parameters of the samples and of the points halfway between them, in turn, with the curve's
+// points there.
+struct Checkpoints {
+    std::vector<double> t;
+    std::vector<MbCartPoint3D> p;
+};
+
+Checkpoints CheckpointsOf(const MbCurve3D& curve, const std::vector<Projected>& samples) {
+    Checkpoints points;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (i > 0) points.t.push_back(0.5 * (samples[i - 1].t + samples[i].t));
+        points.t.push_back(samples[i].t);
+    }
+    points.p.resize(points.t.size());
+    for (std::size_t i = 0; i < points.t.size(); ++i) curve.PointOn(points.t[i], points.p[i]);
+    return points;
+}
+
+// Whether the image keeps within the tolerance of the curve at the checkpoints.
+bool KeepsTo(const MbSurface& s, const MbCurve& image, const Checkpoints& points, double tolerance) {
+    for (std::size_t i = 0; i < points.t.size(); ++i) {
         MbCartPoint uv;
-        image.PointOn(t, uv);
-        MbCartPoint3D on, p;
+        image.PointOn(points.t[i], uv);
+        MbCartPoint3D on;
         s.PointOn(uv.x, uv.y, on);
-        curve.PointOn(t, p);
-        return on.DistanceToPoint(p) <= tolerance;
-    };
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        if (!near(samples[i].t) || (i > 0 && !near(0.5 * (samples[i - 1].t + samples[i].t)))) return false;
+        if (!(on.DistanceToPoint(points.p[i]) <= tolerance)) return false;
+    }
     return true;
 }
 
@@ -342,13 +376,14 @@ bool KeepsTo(const MbSurface& s, const MbCurve3D& curve, const MbCurve& image,
 MbCurve* Thinned(const MbSurface& s, const MbCurve3D& curve, const std::vector<Projected>& samples,
                  MbCurve* image, double tolerance) {
     std::vector<Projected> kept = samples;
+    const Checkpoints checkpoints = kept.size() > 2 ? CheckpointsOf(curve, samples) : Checkpoints();
     while (kept.size() > 2) {
         std::vector<Projected> fewer;
         for (std::size_t i = 0; i < kept.size(); i += 2) fewer.push_back(kept[i]);
         if (kept.size() % 2 == 0) fewer.push_back(kept.back());
         MbCurve* thinner = Interpolated(fewer);
         if (!thinner) break;
-        if (!KeepsTo(s, curve, *thinner, samples, tolerance)) {
+        if (!KeepsTo(s, *thinner, checkpoints, tolerance)) {
             delete thinner;
             break;
         }
@@ -399,8 +434,8 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
     for (std::size_t k = 0; k + 1 < breaks.size(); ++k)
         for (int i = k == 0 ? 0 : 1; i <= perPiece; ++i) {
             Projected p;
-            if (!projector.Project(breaks[k] + (breaks[k + 1] - breaks[k]) * i / perPiece,
-                                   samples.empty() ? nullptr : &samples.back(), start, p) ||
+            if (!projector.Project(breaks[k] + (breaks[k + 1] - breaks[k]) * i / perPiece, samples, start,
+                                   p) ||
                 p.off > reach)
                 return nullptr;
             samples.push_back(p);

@@ -11,8 +11,9 @@
 //   with the space curve's parameter. Planes exactly (the planar image in the plane's frame);
 //   other surfaces at samples laid through by an interpolating spline, refined until the surface
 //   point of the 2D curve keeps within the tolerance of the curve between samples. Each sample is
-//   found by Newton steps from its neighbour or from the spline's guess, and by the surface's own
-//   global projection only where those do not reach the surface; the refinement stops at a few
+//   found by Newton steps from where the samples before lead, from its neighbour or from the
+//   spline's guess, and by the surface's own global projection only where those do not reach the
+//   surface; the refinement stops at a few
 //   thousand samples, or at a few times the first round's on a curve of many pieces.
 //   Closed directions are unwrapped so the 2D curve is continuous; at a pole the parameter along
 //   the pole is taken from the neighbouring samples. The refinement starts from pieceSamples
