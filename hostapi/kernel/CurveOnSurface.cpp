@@ -641,19 +641,10 @@ MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const M
             ts.push_back(t);
             ss.push_back(s);
         }
-    // The pieces joined in one bundle: joining each to the whole curve in turn would copy it again
-    // for every piece.
-    NurbsBundle joined;
-    for (std::size_t i = 0; i + 1 < ss.size(); ++i) {
-        MbNurbs piece;
-        if (!image.Piece(ss[i], ss[i + 1], piece) || !piece.SetLimitParam(ts[i], ts[i + 1])) return nullptr;
-        NurbsBundle bundle = piece.GetData().ToBundle();
-        if (i == 0)
-            joined = std::move(bundle);
-        else if (!joined.Append(bundle))
-            return nullptr;
-    }
-    if (joined.rows.empty()) return nullptr;
+    // The image cut at every sample in one bundle, each piece run over its samples' stretch of the
+    // curve's parameter.
+    NurbsBundle joined = image.GetData().ToBundle();
+    if (!joined.Retime(ss, ts)) return nullptr;
     auto* along = new MbNurbs();
     along->SetData().FromBundle(joined, false);
     return along;

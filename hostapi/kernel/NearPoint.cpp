@@ -231,9 +231,10 @@ struct SurfaceSearch {
         v = surface.IsVPeriodic() ? Wrapped(bestV, vlo, vhi) : bestV;
         if (!std::isfinite(best)) return false;
         const double e = Math3D::paramEpsilon, reach = std::sqrt(best) + Math3D::lengthEpsilon;
-        if (surface.IsUClosed() && (u < ulo - e || u > uhi + e))
+        // Past the range first: whether a spline closes costs samples along its sides.
+        if ((u < ulo - e || u > uhi + e) && surface.IsUClosed())
             if (const double w = Wrapped(u, ulo, uhi); std::sqrt(At(w, v)) <= reach) u = w;
-        if (surface.IsVClosed() && (v < vlo - e || v > vhi + e))
+        if ((v < vlo - e || v > vhi + e) && surface.IsVClosed())
             if (const double w = Wrapped(v, vlo, vhi); std::sqrt(At(u, w)) <= reach) v = w;
         return true;
     }
@@ -530,12 +531,12 @@ constexpr double kNearSurface = 1.0e3 * Math3D::lengthEpsilon;
 // point (where the end polynomials fold back over the surface beyond the pole), where the steps
 // cannot tell the face's own point from the surface's continuation.
 bool PastSeamOrPole(const MbSurface& surface, double u, double v) {
+    // Past the range first: whether a spline closes or has a pole costs samples along its sides.
     const double e = Math3D::paramEpsilon;
-    const bool uClosed = surface.IsUClosed(), vClosed = surface.IsVClosed();
-    return ((uClosed || surface.GetPoleUMin()) && u < surface.GetUMin() - e) ||
-           ((uClosed || surface.GetPoleUMax()) && u > surface.GetUMax() + e) ||
-           ((vClosed || surface.GetPoleVMin()) && v < surface.GetVMin() - e) ||
-           ((vClosed || surface.GetPoleVMax()) && v > surface.GetVMax() + e);
+    return (u < surface.GetUMin() - e && (surface.IsUClosed() || surface.GetPoleUMin())) ||
+           (u > surface.GetUMax() + e && (surface.IsUClosed() || surface.GetPoleUMax())) ||
+           (v < surface.GetVMin() - e && (surface.IsVClosed() || surface.GetPoleVMin())) ||
+           (v > surface.GetVMax() + e && (surface.IsVClosed() || surface.GetPoleVMax()));
 }
 
 // NearestPointBeside's work; where the steps' foot was in doubt and the whole search ran, searched

@@ -270,6 +270,33 @@ bool NurbsBundle::Piece(double t1, double t2) {
     return true;
 }
 
+bool NurbsBundle::Retime(const std::vector<double>& at, const std::vector<double>& onto) {
+    const std::size_t n = at.size();
+    if (n < 2 || onto.size() != n || !Piece(at.front(), at.back())) return false;
+    // The cuts as the knots take them: the ends as the piece made them, the others snapped.
+    std::vector<double> cuts(at);
+    cuts.front() = TMin(), cuts.back() = TMax();
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        cuts[i] = Snap(cuts[i]);
+        if (!(cuts[i] > cuts[i - 1]) || !(cuts[i] < cuts.back())) return false;
+        InsertKnot(cuts[i], std::max(0, degree - Multiplicity(cuts[i])));
+    }
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        if (!(onto[i + 1] > onto[i])) return false;
+    // Each knot within its piece; a cut's copies land on its value exactly.
+    for (double& k : knots) {
+        const std::size_t j = std::size_t(std::upper_bound(cuts.begin(), cuts.end(), k) - cuts.begin());
+        if (j > 0 && k == cuts[j - 1]) {
+            k = onto[j - 1];
+            continue;
+        }
+        const std::size_t piece = std::min(std::max<std::size_t>(j, 1), n - 1) - 1;
+        k = onto[piece] +
+            (k - cuts[piece]) * (onto[piece + 1] - onto[piece]) / (cuts[piece + 1] - cuts[piece]);
+    }
+    return true;
+}
+
 bool NurbsBundle::PeriodicPiece(double t1, double t2, double period) {
     const double lo = TMin(), hi = TMax();
     if (!(period > 0.0) || !(t2 > t1)) return false;

@@ -83,6 +83,10 @@ public:
     // Cuts the bundle down to [t1, t2] (t1 < t2 within the range) with end knots of
     // multiplicity p + 1, so the first and last control points are the ends.
     bool Piece(double t1, double t2);
+    // Cuts the bundle down to [at.front(), at.back()] and at every parameter between (increasing,
+    // within the range), and runs each piece linearly over the same piece of onto: the same curves at
+    // another pace, joined at knots of multiplicity p. False where a piece is empty.
+    bool Retime(const std::vector<double>& at, const std::vector<double>& onto);
     // The same piece of a closed form: t1 may lie anywhere, t2 within one period beyond it.
     // period is the length of the range; the bundle must already be in open form.
     bool PeriodicPiece(double t1, double t2, double period);

@@ -17,6 +17,7 @@
 #include <gp_Vec.hxx>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -371,6 +372,43 @@ TEST(NurbsCurve, DegreeElevationAndCompatibilityKeepTheCurves) {
         EXPECT_EQ(a.knots.back(), 1.0);
         EXPECT_LT(gap(a, OcctCurve(c)), 1e-9);
         EXPECT_LT(gap(b, OcctCurve(d)), 1e-9);
+    }
+}
+
+// A curve cut at several parameters and each piece run over a stretch of another range: at a
+// share of its stretch it is Open CASCADE's original curve at the same share of the piece, the
+// cuts' knots land exactly on the stretches' ends, and a piece of no length is refused.
+TEST(NurbsCurve, RetimedPiecesKeepTheCurve) {
+    std::mt19937 rng(17);
+    for (int trial = 0; trial < 24; ++trial) {
+        const RandomCurve c = MakeRandomCurve(rng, trial % 2 == 1, trial % 3 == 0);
+        MbNurbs3D original;
+        ASSERT_TRUE(original.Init(c.p + 1, false, c.points, c.weights, c.knots));
+        const Handle(Geom_BSplineCurve) occt = OcctCurve(c);
+        const double lo = original.GetTMin(), span = original.GetTMax() - lo;
+        // Cuts at uneven shares, the first and last inside the range.
+        const std::vector<double> shares = {0.05, 0.2, 0.23, 0.5, 0.71, 0.9};
+        std::vector<double> at, onto;
+        for (std::size_t i = 0; i < shares.size(); ++i) {
+            at.push_back(lo + span * shares[i]);
+            onto.push_back(10.0 + 3.0 * double(i) + 0.5 * double(i % 2));
+        }
+        NurbsBundle bundle = original.GetData().ToBundle();
+        ASSERT_TRUE(bundle.Retime(at, onto));
+        EXPECT_EQ(bundle.knots.front(), onto.front());
+        EXPECT_EQ(bundle.knots.back(), onto.back());
+        for (double k : onto) EXPECT_GE(std::count(bundle.knots.begin(), bundle.knots.end(), k), c.p) << k;
+        MbNurbs3D retimed;
+        retimed.SetData().FromBundle(bundle, false);
+        for (std::size_t i = 0; i + 1 < at.size(); ++i)
+            for (int j = 0; j <= 8; ++j) {
+                const double f = j / 8.0;
+                MbCartPoint3D p;
+                retimed.PointOn(onto[i] + (onto[i + 1] - onto[i]) * f, p);
+                ExpectNear(p, occt->Value(at[i] + (at[i + 1] - at[i]) * f), 1e-9);
+            }
+        NurbsBundle empty = original.GetData().ToBundle();
+        EXPECT_FALSE(empty.Retime({at[0], at[1], at[1], at[2]}, {0.0, 1.0, 2.0, 3.0}));
     }
 }
 
