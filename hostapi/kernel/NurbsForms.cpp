@@ -121,7 +121,7 @@ template <class F> MbSplineSurface* MakeSurface(const Direction& u, const Direct
 // needs it, and evenly where it needs it everywhere.
 template <class C, class P>
 bool Approximate(const C& curve, double t1, double t2, NurbsCurveData<P>& out,
-                 double tolerance = kNurbsApproximationTolerance) {
+                 double tolerance = kNurbsApproximationTolerance, int mostSamples = kMaxCurveSamples) {
     constexpr int pieces = kFirstSamples - 1;
     int halvings[pieces] = {};
     while (true) {
@@ -138,7 +138,7 @@ bool Approximate(const C& curve, double t1, double t2, NurbsCurveData<P>& out,
                 pieceOf.push_back(j);
             }
         params.push_back(t1 + (t2 - t1) * last / last);
-        if (params.size() > std::size_t(kMaxCurveSamples)) return false;
+        if (params.size() > std::size_t(mostSamples)) return false;
         std::vector<P> pts(params.size());
         for (std::size_t i = 0; i < params.size(); ++i) curve.PointOn(params[i], pts[i]);
         NurbsCurveData<P> fit;
@@ -718,10 +718,11 @@ MbNurbs* NurbsCurveOf(const MbCurve& curve) {
 namespace {
 
 template <class C, class Nurbs>
-bool FitOf(const C& curve, double t1, double t2, double tolerance, Nurbs& result) {
+bool FitOf(const C& curve, double t1, double t2, double tolerance, Nurbs& result,
+           int mostPoints = kMaxCurveSamples) {
     typename Nurbs::Data data;
     if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2) ||
-        !Approximate(curve, t1, t2, data, tolerance))
+        !Approximate(curve, t1, t2, data, tolerance, std::min(mostPoints, kMaxCurveSamples)))
         return false;
     result.SetData() = data;
     return true;
@@ -729,8 +730,9 @@ bool FitOf(const C& curve, double t1, double t2, double tolerance, Nurbs& result
 
 } // namespace
 
-bool NurbsFitOf(const MbCurve& curve, double t1, double t2, double tolerance, MbNurbs& result) {
-    return FitOf(curve, t1, t2, tolerance, result);
+bool NurbsFitOf(const MbCurve& curve, double t1, double t2, double tolerance, MbNurbs& result,
+                int mostPoints) {
+    return FitOf(curve, t1, t2, tolerance, result, mostPoints > 0 ? mostPoints : kMaxCurveSamples);
 }
 
 bool NurbsFitOf(const std::function<void(double, MbCartPoint3D&)>& point, double t1, double t2,
@@ -767,9 +769,16 @@ MbNurbs* RefittedImage(const MbNurbs& image, const MbNurbs3D& spline,
     }
     ends.push_back(s1);
     MbRef<MbNurbs> joined;
+    const int most = image.GetPointsCount();
     for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+        // The pieces share their ends, and each fit takes its first samples at least: a piece past
+        // its share of the image's points makes the whole no smaller, and its fit stops there.
+        const int after = int(ends.size()) - 2 - int(i);
+        const int share =
+            most - 1 - (kFirstSamples - 1) * after - (joined ? joined->GetPointsCount() - 1 : 0);
+        if (share < kFirstSamples) return nullptr;
         MbRef<MbNurbs> piece(new MbNurbs());
-        if (!NurbsFitOf(image, ends[i], ends[i + 1], 0.25 * gap / scale, *piece)) return nullptr;
+        if (!NurbsFitOf(image, ends[i], ends[i + 1], 0.25 * gap / scale, *piece, share)) return nullptr;
         if (!joined)
             joined = piece;
         else if (!joined->AddCurve(*piece, false))

@@ -56,8 +56,10 @@ MbNurbs3D* ParabolaNurbs(const MbPlacement3D& placement, double f, double t1, do
 bool NurbsCurveOf(const MbCurve& curve, double t1, double t2, MbNurbs& result);
 MbNurbs* NurbsCurveOf(const MbCurve& curve);
 // The 2D curve over [t1, t2] as an interpolating cubic that keeps the curve's own parameter, refined
-// until it keeps within tolerance of the curve between its samples; false when it does not get there.
-bool NurbsFitOf(const MbCurve& curve, double t1, double t2, double tolerance, MbNurbs& result);
+// until it keeps within tolerance of the curve between its samples; false when it does not get there
+// with at most mostPoints points (0: the fitter's own bound).
+bool NurbsFitOf(const MbCurve& curve, double t1, double t2, double tolerance, MbNurbs& result,
+                int mostPoints = 0);
 
 // An image of a space spline in a surface's parameters, run by the spline's own parameter, that is
 // far larger than the spline (fitted across the breaks in the spline's curvature, as images fitted

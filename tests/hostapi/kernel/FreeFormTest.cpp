@@ -151,6 +151,54 @@ TEST(NurbsForms, FitTakesTheSamplesItsToleranceNeeds) {
     EXPECT_LT(worst, 2 * tolerance);
 }
 
+// An image of a spline in a flat patch's parameters (x and y of its points), through samples of its
+// two pieces: a dense one is fitted again piece by piece, smaller and within the gap of the spline;
+// one too small for two pieces of a fit's first samples each is left as it is.
+TEST(NurbsForms, RefittedImageIsSmallerOrNone) {
+    SArray<MbCartPoint3D> poles;
+    for (const MbCartPoint3D& p :
+         {MbCartPoint3D(0, 0, 0), MbCartPoint3D(10, 8, 0), MbCartPoint3D(20, -6, 0), MbCartPoint3D(30, 4, 0),
+          MbCartPoint3D(40, 12, 0), MbCartPoint3D(50, 0, 0)})
+        poles.Add(p);
+    SArray<double> weights, knots;
+    weights.Fill(6, 1.0);
+    for (const double k : {0.0, 0.0, 0.0, 0.0, 0.5, 0.5, 1.0, 1.0, 1.0, 1.0}) knots.Add(k);
+    MbNurbs3D spline;
+    ASSERT_TRUE(spline.Init(4, false, poles, weights, knots));
+    const auto flat = [](const MbCartPoint& uv) { return MbCartPoint3D(uv.x, uv.y, 0); };
+    constexpr double gap = 1e-6;
+    for (const int samples : {13, 65}) {
+        SArray<MbCartPoint> points;
+        SArray<double> params;
+        for (int i = 0; i < samples; ++i) {
+            MbCartPoint3D p;
+            spline.PointOn(double(i) / (samples - 1), p);
+            points.Add(MbCartPoint(p.x, p.y));
+            params.Add(double(i) / (samples - 1));
+        }
+        MbNurbs image;
+        ASSERT_TRUE(image.CreateNURBS4(points, params, false));
+        ASSERT_EQ(image.GetPointsCount(), samples);
+        MbNurbs* made = RefittedImage(image, spline, flat, gap);
+        if (samples == 13) {
+            EXPECT_EQ(made, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(made);
+        const auto refitted = Hold(made);
+        EXPECT_LT(refitted->GetPointsCount(), samples);
+        double worst = 0;
+        for (int i = 0; i <= 1000; ++i) {
+            MbCartPoint uv;
+            MbCartPoint3D p;
+            refitted->PointOn(i / 1000.0, uv);
+            spline.PointOn(i / 1000.0, p);
+            worst = std::max(worst, flat(uv).DistanceToPoint(p));
+        }
+        EXPECT_LT(worst, gap);
+    }
+}
+
 TEST(NurbsForms, ElementarySurfacesAreExact) {
     const MbPlacement3D pl = TiltedPlacement();
     MbPlane plane(pl);
