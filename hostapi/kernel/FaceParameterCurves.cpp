@@ -1461,6 +1461,27 @@ void ProjectLoop(const MbSurface& surface, MbLoop& loop) {
     JoinLoop(surface, loop, made);
 }
 
+// Whether a use starts (or, atEnd, ends) where, in the parameters, a placed use of the loop other
+// than its neighbour there ends (starts) at the same vertex: a loop that passes a vertex twice, on
+// either side of a seam, meets itself there, and the use keeps its place beside that other use.
+bool MeetsAnotherUse(const MbLoop& loop, const std::vector<bool>& placed, std::size_t i, bool atEnd) {
+    const std::size_t n = loop.GetEdgesCount(), neighbour = atEnd ? (i + 1) % n : (i + n - 1) % n;
+    const MbOrientedEdge& use = *loop.GetOrientedEdge(i);
+    const MbVertex& vertex = atEnd ? use.GetEndVertex() : use.GetBegVertex();
+    const MbCartPoint at = UseEnd(use, atEnd);
+    for (std::size_t j = 0; j < n; ++j) {
+        const MbOrientedEdge& other = *loop.GetOrientedEdge(j);
+        if (j == i || j == neighbour || !placed[j] || !other.GetCurve2D() ||
+            &(atEnd ? other.GetBegVertex() : other.GetEndVertex()) != &vertex)
+            continue;
+        const MbCartPoint meeting = UseEnd(other, !atEnd);
+        if (std::fabs(meeting.x - at.x) < Math3D::paramRegion &&
+            std::fabs(meeting.y - at.y) < Math3D::paramRegion)
+            return true;
+    }
+    return false;
+}
+
 // Uses of a loop jump by whole periods from one to the next where their 2D curves came from
 // different sources (a file's curves on a turn beyond the first, lines found here within it): the
 // face is bounded in two places at once. Where two uses meet off the poles they must meet in the
@@ -1505,14 +1526,17 @@ void JoinStrayUses(const MbFace& face, MbLoop& loop) {
         const MbCartPoint end = UseEnd(*loop.GetOrientedEdge(before), true);
         if (AtPole(surface, end)) continue;
         MbOrientedEdge& use = *loop.GetOrientedEdge(i);
-        MoveUse(use, PeriodsToward(surface, UseEnd(use, false), end));
+        if (!MeetsAnotherUse(loop, placed, i, false))
+            MoveUse(use, PeriodsToward(surface, UseEnd(use, false), end));
         placed[i] = true;
     }
     for (std::size_t k = n; k-- > 1;) {
         const std::size_t i = (start + k) % n, after = (i + 1) % n;
         if (placed[i] || !placed[after]) continue;
         MbOrientedEdge& use = *loop.GetOrientedEdge(i);
-        MoveUse(use, PeriodsToward(surface, UseEnd(use, true), UseEnd(*loop.GetOrientedEdge(after), false)));
+        if (!MeetsAnotherUse(loop, placed, i, true))
+            MoveUse(use,
+                    PeriodsToward(surface, UseEnd(use, true), UseEnd(*loop.GetOrientedEdge(after), false)));
         placed[i] = true;
     }
     if (seam[start]) return;

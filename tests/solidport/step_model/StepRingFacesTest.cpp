@@ -1353,4 +1353,64 @@ TEST(StepRingFaces, ConeToItsApexWithTheFilesCurvesATurnBelow) {
     ExpectValidSolid(ConeOnItsApexWithCurvesATurnBelow(), "apex_cone", M_PI * 100 * 20 / 3, 1e-6);
 }
 
+// A torus (radii 10 and 3) split into two faces: a patch between the angles 1 and 2 about the axis
+// and -0.5 and 0.5 round the tube, across the tube's start, and the rest of the torus. The rest's
+// one loop runs along the seams and round the patch as a file may write it: from the seam along
+// the axis's angle through the patch's corner at the angle 1 to the other, then round the patch
+// below the tube's start and back above it, so that it passes each corner on the seam twice, once
+// on either side of it.
+std::string TorusWithAPatchAcrossTheSeam() {
+    RoundSolidText t;
+    const double big = 10, small = 3, u1 = 1, u2 = 2, b = 0.5;
+    const int torus = t.Add("TOROIDAL_SURFACE(''," + RoundSolidText::Ref(t.Placement(0)) + "," +
+                            RoundSolidText::Number(big) + "," + RoundSolidText::Number(small) + ")");
+    const auto at = [&](double u, double v) {
+        const double rho = big + small * std::cos(v);
+        return t.Vertex(rho * std::cos(u), rho * std::sin(u), small * std::sin(v));
+    };
+    // The circle round the axis at the angle v round the tube, and the tube's circle at the angle u.
+    const auto round = [&](double v) {
+        return t.Add("CIRCLE(''," + RoundSolidText::Ref(t.Placement(small * std::sin(v))) + "," +
+                     RoundSolidText::Number(big + small * std::cos(v)) + ")");
+    };
+    const auto tube = [&](double u) {
+        const int placement = t.Add(
+            "AXIS2_PLACEMENT_3D(''," + RoundSolidText::Ref(t.Point(big * std::cos(u), big * std::sin(u), 0)) +
+            "," + RoundSolidText::Ref(t.Direction(std::sin(u), -std::cos(u), 0)) + "," +
+            RoundSolidText::Ref(t.Direction(std::cos(u), std::sin(u), 0)) + ")");
+        return t.Add("CIRCLE(''," + RoundSolidText::Ref(placement) + "," + RoundSolidText::Number(small) +
+                     ")");
+    };
+    const int o = at(0, 0), p = at(u1, 0), s = at(u2, 0), c1 = at(u1, -b), c2 = at(u2, -b), c3 = at(u1, b),
+              c4 = at(u2, b);
+    const int equator = round(0);
+    const int toP = t.Edge(o, p, equator), fromS = t.Edge(s, o, equator), ring = t.Edge(o, o, tube(0));
+    const int lowAt1 = t.Edge(c1, p, tube(u1)), highAt1 = t.Edge(p, c3, tube(u1));
+    const int lowAt2 = t.Edge(c2, s, tube(u2)), highAt2 = t.Edge(s, c4, tube(u2));
+    const int below = t.Edge(c1, c2, round(-b)), above = t.Edge(c3, c4, round(b));
+    const int rest = t.LoopFace(torus, true,
+                                {{toP, false},
+                                 {ring, true},
+                                 {ring, false},
+                                 {fromS, false},
+                                 {lowAt2, false},
+                                 {below, false},
+                                 {lowAt1, true},
+                                 {highAt1, true},
+                                 {above, true},
+                                 {highAt2, false},
+                                 {fromS, true},
+                                 {toP, true}});
+    const int patch = t.LoopFace(
+        torus, true,
+        {{below, true}, {lowAt2, true}, {highAt2, true}, {above, false}, {highAt1, false}, {lowAt1, false}});
+    return t.File({rest, patch});
+}
+
+// Where the loop passes a corner on the seam the second time, the edges after it stay on their side
+// of the seam, beside the seam's use there, rather than follow the edge before them across it.
+TEST(StepRingFaces, TorusLoopPassingItsSeamCornersTwice) {
+    ExpectValidSolid(TorusWithAPatchAcrossTheSeam(), "torus_patch", 2 * M_PI * M_PI * 10 * 9, 1e-6);
+}
+
 } // namespace
