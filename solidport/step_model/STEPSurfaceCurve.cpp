@@ -872,7 +872,10 @@ void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t su
             if (!curve) continue;
             curve->Transform(back);
             if (!WithinRange(*curve, face.GetSurface())) continue;
-            if (RunsAlong(*curve, face.GetSurface(), edge.GetCurve(), gap)) {
+            // The gap says how far apart the file's geometry may lie, not how far a point of the 2D
+            // curve may stray along the edge from the edge's point at its parameter: a file may
+            // state millimetres.
+            if (RunsAlong(*curve, face.GetSurface(), edge.GetCurve(), kEdgeCurveGap)) {
                 use.SetCurve2D(curve.get());
             } else {
                 // A 2D curve at another pace than the edge's curve bounds the face all the same.

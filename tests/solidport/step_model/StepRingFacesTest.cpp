@@ -385,6 +385,10 @@ struct HalfCylinderDetail {
     // The bottom's quarter at x > 0 is an arc of a true circle, an edge along a parameter line that
     // covers part of the face's turn only; the rest of the bottom stays a B-spline quarter.
     bool circleQuarter = false;
+    // The top arc is a true circle whose 2D curve on the top plane is the whole circle in three
+    // rational arcs from half a radian before the arc's start, at their own pace: at the ends of the
+    // arc's range it lies a millimetre off its vertices.
+    bool topCircleInArcs = false;
 };
 
 std::string SplineHalfCylinder(double refX, double knotShift, const HalfCylinderDetail& detail = {}) {
@@ -417,7 +421,36 @@ std::string SplineHalfCylinder(double refX, double knotShift, const HalfCylinder
     };
     const int v1 = t.Vertex(r, 0, 0), v2 = t.Vertex(-r, 0, 0), v3 = t.Vertex(r, 0, h),
               v4 = t.Vertex(-r, 0, h);
-    const int topArc = t.Edge(v3, v4, halfCircle(h, 1));
+    const auto topCircle = [&] {
+        // About -z, so that the angle runs from (r, 0) through (0, -r).
+        const int placement =
+            t.Add("AXIS2_PLACEMENT_3D(''," + RoundSolidText::Ref(t.Point(0, 0, h)) + "," +
+                  RoundSolidText::Ref(t.Direction(0, 0, -1)) + "," + RoundSolidText::Ref(t.Direction(1, 0, 0)) + ")");
+        const int circle = t.Add("CIRCLE(''," + RoundSolidText::Ref(placement) + "," + RoundSolidText::Number(r) + ")");
+        const double start = -0.5, third = 2 * M_PI / 3;
+        std::string points, weights;
+        for (int i = 0; i <= 6; ++i) {
+            const double angle = start + i * third / 2, reach = i % 2 ? 2 * r : r;
+            points += (i ? "," : "") + RoundSolidText::Ref(t.Add("CARTESIAN_POINT('',(" +
+                                                                 RoundSolidText::Number(reach * std::cos(angle)) + "," +
+                                                                 RoundSolidText::Number(-reach * std::sin(angle)) + "))"));
+            weights += std::string(i ? "," : "") + (i % 2 ? "0.5" : "1.");
+        }
+        std::string knots;
+        for (int i = 0; i <= 3; ++i) knots += (i ? "," : "") + RoundSolidText::Number(start + i * third);
+        const int plane = t.Add("(BOUNDED_CURVE()B_SPLINE_CURVE(2,(" + points +
+                                "),.UNSPECIFIED.,.T.,.F.)B_SPLINE_CURVE_WITH_KNOTS((3,2,2,3),(" + knots +
+                                "),.UNSPECIFIED.)CURVE()GEOMETRIC_REPRESENTATION_ITEM()RATIONAL_B_SPLINE_CURVE((" +
+                                weights + "))REPRESENTATION_ITEM(''))");
+        const int context = t.Add("(GEOMETRIC_REPRESENTATION_CONTEXT(2)PARAMETRIC_REPRESENTATION_CONTEXT()"
+                                  "REPRESENTATION_CONTEXT('2D SPACE',''))");
+        const int definition = t.Add("DEFINITIONAL_REPRESENTATION('',(" + RoundSolidText::Ref(plane) + ")," +
+                                     RoundSolidText::Ref(context) + ")");
+        const int pcurve = t.Add("PCURVE(''," + RoundSolidText::Ref(topPlane) + "," + RoundSolidText::Ref(definition) + ")");
+        return t.Add("SURFACE_CURVE(''," + RoundSolidText::Ref(circle) + ",(" + RoundSolidText::Ref(pcurve) +
+                     "),.PCURVE_S1.)");
+    };
+    const int topArc = t.Edge(v3, v4, detail.topCircleInArcs ? topCircle() : halfCircle(h, 1));
     std::vector<std::pair<int, bool>> bottomUses{{t.Edge(v2, v1, halfCircle(0, -1)), true}};
     if (detail.circleQuarter) {
         const int middle = t.Vertex(0, -r, 0);
@@ -1106,6 +1139,18 @@ TEST(StepRingFaces, FacesBoundedByTheFilesCurvesOnThem) {
         HalfCylinderDetail detail;
         detail.topBow = bow, detail.topPace = pace, detail.uncertainty = 1e-3;
         ExpectValidSolid(SplineHalfCylinder(-1.0, 0.0, detail), "top_pcurve", M_PI * 100 * 20 / 2, 1e-6);
+    }
+}
+
+// A file's 2D curve that runs along its edge at another pace bounds the face at the edge's
+// parameters all the same where the file states an uncertainty wider than the pace moves it by
+// (Open CASCADE writes the widest tolerance of its part, which may be millimetres).
+TEST(StepRingFaces, FilesCurveAtAnotherPaceBesideAWideUncertainty) {
+    for (const double uncertainty : {1e-3, 2.0}) {
+        SCOPED_TRACE("uncertainty " + std::to_string(uncertainty));
+        HalfCylinderDetail detail;
+        detail.topCircleInArcs = true, detail.uncertainty = uncertainty;
+        ExpectValidSolid(SplineHalfCylinder(-1.0, 0.0, detail), "top_arcs", M_PI * 100 * 20 / 2, 1e-6);
     }
 }
 
