@@ -385,6 +385,58 @@ void ShiftOntoAngles(const MbSurface& surface, std::vector<std::vector<MbRef<MbC
     }
 }
 
+// On a closed surface a writer may give each curve of a boundary within the surface's range, the
+// next a period away where the boundary crosses the seam: each curve is moved by whole periods to
+// start where the one before it ends, so that the boundary runs on unbroken (a face of half a turn
+// whose two sides both lay at the seam's start took the other period's points for its own). At a
+// pole the angle along it is free: there the curves are not compared, and the boundary is followed
+// round from its first joint at a pole, through its closing joint.
+void JoinAcrossSeams(const MbSurface& surface, std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
+    double period[2] = {0.0, 0.0};
+    RepeatPeriods(surface, period[0], period[1]);
+    if (!(period[0] > 0.0) && !(period[1] > 0.0)) return;
+    for (auto& curves : boundaries) {
+        const std::size_t n = curves.size();
+        if (n < 2 || std::any_of(curves.begin(), curves.end(), [](const MbRef<MbCurve>& c) { return !c; }))
+            continue;
+        // The shift that brings curve i to start where curve i - 1 ends; none at a pole.
+        const auto turnsAt = [&](std::size_t i, double by[2]) {
+            const MbCurve& before = *curves[(i + n - 1) % n];
+            MbCartPoint end, start;
+            before.PointOn(before.GetTMax(), end);
+            curves[i]->PointOn(curves[i]->GetTMin(), start);
+            if (IsPoleAt(surface, end.x, end.y)) return false;
+            const double gap[2] = {end.x - start.x, end.y - start.y};
+            for (int d = 0; d < 2; ++d)
+                by[d] = period[d] > 0.0 ? std::round(gap[d] / period[d]) * period[d] : 0.0;
+            return true;
+        };
+        // From the joint after a pole, where there is one, every other joint is passed.
+        std::size_t first = 0;
+        double by[2] = {0.0, 0.0};
+        while (first < n && turnsAt(first, by)) ++first;
+        if (first == n) first = 0;
+        std::vector<MbRef<MbCurve>> joined(curves);
+        for (std::size_t step = 1; step < n; ++step) {
+            const std::size_t i = (first + step) % n;
+            if (!turnsAt(i, by) || (by[0] == 0.0 && by[1] == 0.0)) continue;
+            MbMatrix shift;
+            shift.SetEl(2, 0, by[0]);
+            shift.SetEl(2, 1, by[1]);
+            curves[i] = MbRef<MbCurve>(curves[i]->Duplicate());
+            curves[i]->Transform(shift);
+        }
+        // A boundary that reaches round a whole period runs along seams, whose sides a writer may
+        // give in any order (on a torus every corner is one point): it stays as given.
+        std::vector<std::vector<MbRef<MbCurve>>> one{curves};
+        for (int d = 0; d < 2; ++d) {
+            double low = 0.0, high = 0.0;
+            ParamExtent(one, d, low, high);
+            if (period[d] > 0.0 && high - low >= period[d] * (1.0 - 1.0e-6)) curves = joined;
+        }
+    }
+}
+
 } // namespace
 
 void PlaceParamCurves(const IGSSurface& base, std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
@@ -393,20 +445,22 @@ void PlaceParamCurves(const IGSSurface& base, std::vector<std::vector<MbRef<MbCu
             for (MbRef<MbCurve>& curve : curves)
                 if (curve) curve->Transform(*base.paramMap);
     ShiftOntoAngles(*base.surface, boundaries);
+    JoinAcrossSeams(*base.surface, boundaries);
 }
 
 namespace {
 
-// Where the boundaries of a face reach in the parameters of a closed spline surface, its
-// carrier is the piece of one period from their lowest point, so that the face keeps within
-// the range of its surface (files give a face across the seam with parameters below the start).
+// Where the boundaries of a face reach past the range of a closed spline surface, its carrier is
+// the piece of one period about them, so that the face keeps within the range of its surface
+// (files give a face across the seam with parameters below the start) and off its seam, where the
+// side a curve lies on is not told.
 MbSurface* FaceCarrier(const IGSSurface& base, const std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
     MbSurface* surface = base.surface;
     if (surface->IsA() != st_SplineSurface || (!surface->IsUPeriodic() && !surface->IsVPeriodic()))
         return surface;
     double low[2] = {surface->GetUMin(), surface->GetVMin()},
            high[2] = {surface->GetUMax(), surface->GetVMax()};
-    double reach[2] = {low[0], low[1]};
+    double reach[2] = {HUGE_VAL, HUGE_VAL}, top[2] = {-HUGE_VAL, -HUGE_VAL};
     bool outside = false;
     for (const auto& curves : boundaries)
         for (const MbRef<MbCurve>& curve : curves)
@@ -418,11 +472,13 @@ MbSurface* FaceCarrier(const IGSSurface& base, const std::vector<std::vector<MbR
                     const double eps = (high[d] - low[d]) * 1e-9;
                     if (!(d == 0 ? surface->IsUPeriodic() : surface->IsVPeriodic())) continue;
                     if (at[d] < low[d] - eps || at[d] > high[d] + eps) outside = true;
-                    reach[d] = std::min(reach[d], at[d]);
+                    reach[d] = std::min(reach[d], at[d]), top[d] = std::max(top[d], at[d]);
                 }
             }
     if (!outside) return surface;
     const double span[2] = {high[0] - low[0], high[1] - low[1]};
+    for (int d = 0; d < 2; ++d)
+        reach[d] = !(reach[d] < HUGE_VAL) ? low[d] : std::min(reach[d], (reach[d] + top[d] - span[d]) * 0.5);
     MbSurface* piece = static_cast<MbSplineSurface*>(surface)->Piece(reach[0], reach[0] + span[0], reach[1],
                                                                      reach[1] + span[1]);
     return piece ? piece : surface;

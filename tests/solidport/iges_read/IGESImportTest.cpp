@@ -1074,15 +1074,18 @@ TEST_F(IGESImport, BoundaryTakesTheCurvesThatAgreeWithItsSurface) {
     }
 }
 
+// A unit circle as a rational quadratic of four quarter arcs: each point's x, y and weight, the
+// first point again at the end.
+const double kQuarterArcs[9][3] = {{1, 0, 1},          {1, 1, M_SQRT1_2},  {0, 1, 1},
+                                   {-1, 1, M_SQRT1_2}, {-1, 0, 1},         {-1, -1, M_SQRT1_2},
+                                   {0, -1, 1},         {1, -1, M_SQRT1_2}, {1, 0, 1}};
+
 // A lone rational spline that closes round in u (a cylinder of radius 4 and height 7 of quarter
 // arcs) and, placed about the same axis, one that closes in both directions (a torus of radii 10
 // and 2 of quarter arcs both ways): the bare face's sides across each closing are one edge, a seam
 // its loop uses both ways, so the face has no border there (its four sides as edges of their own
 // made a face that exporters wrote with a slit).
 TEST_F(IGESImport, BareFaceOfAClosedSplineHasItsSeamsOnce) {
-    const double c = std::sqrt(0.5);
-    const double ring[9][3] = {{1, 0, 1}, {1, 1, c}, {0, 1, 1}, {-1, 1, c}, {-1, 0, 1},
-                               {-1, -1, c}, {0, -1, 1}, {1, -1, c}, {1, 0, 1}};
     const std::string knots = "0.,0.,0.,1.,1.,2.,2.,3.,3.,4.,4.,4.";
     const struct {
         const char* name;
@@ -1097,10 +1100,11 @@ TEST_F(IGESImport, BareFaceOfAClosedSplineHasItsSeamsOnce) {
         for (int j = 0; j < rows; ++j)
             for (int i = 0; i < 9; ++i) {
                 // The torus's tube circle (radius 2 about the ring of radius 10) in its j-th point.
-                const double across = k.torus ? 10 + 2 * ring[j][0] : 4, up = k.torus ? 2 * ring[j][1] : 7.0 * j;
-                const double w = ring[i][2] * (k.torus ? ring[j][2] : 1.0);
+                const double across = k.torus ? 10 + 2 * kQuarterArcs[j][0] : 4,
+                             up = k.torus ? 2 * kQuarterArcs[j][1] : 7.0 * j;
+                const double w = kQuarterArcs[i][2] * (k.torus ? kQuarterArcs[j][2] : 1.0);
                 weights += Real(w) + ",";
-                points += Reals({across * ring[i][0], across * ring[i][1], up}) + ",";
+                points += Reals({across * kQuarterArcs[i][0], across * kQuarterArcs[i][1], up}) + ",";
             }
         IGESFileBuilder b;
         b.Add(128, std::string(k.torus ? "8,8,2,2,1,1,0,0,0," : "8,1,2,1,1,0,0,0,0,") + knots + "," +
@@ -1118,6 +1122,47 @@ TEST_F(IGESImport, BareFaceOfAClosedSplineHasItsSeamsOnce) {
         for (std::size_t i = 0; i < 4; ++i) edges.insert(&loop.GetOrientedEdge(i)->GetCurveEdge());
         EXPECT_EQ(edges.size(), k.edges);
         EXPECT_NEAR(imported.Area(), k.area, 1e-6 * k.area);
+    }
+}
+
+// Half a turn of a spline cylinder closed round in u (radius 4, height 7, quarter arcs over u from
+// 0 to 4), trimmed by lines in its parameters across the seam at u = 4: given on from u = 3 to 5,
+// with the pieces past the seam a period back (u from 0 to 1, as writers keep each curve within
+// the range), or all a period on (u from 7 to 9). Each is the same face of half the side's area.
+TEST_F(IGESImport, TrimmedFaceAcrossTheSeamOfAClosedSplineKeepsItsHalfTurn) {
+    std::string weights, points;
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 9; ++i) {
+            weights += Real(kQuarterArcs[i][2]) + ",";
+            points += Reals({4 * kQuarterArcs[i][0], 4 * kQuarterArcs[i][1], 7.0 * j}) + ",";
+        }
+    // Each boundary as (u, v) corners, a line from each to the next.
+    const struct {
+        const char* name;
+        std::vector<std::array<double, 4>> lines;
+    } cases[] = {
+        {"on across the seam", {{3, 0, 5, 0}, {5, 0, 5, 1}, {5, 1, 3, 1}, {3, 1, 3, 0}}},
+        {"pieces a period back",
+         {{3, 0, 4, 0}, {0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 1}, {4, 1, 3, 1}, {3, 1, 3, 0}}},
+        {"a period on", {{7, 0, 9, 0}, {9, 0, 9, 1}, {9, 1, 7, 1}, {7, 1, 7, 0}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        IGESFileBuilder b;
+        const int surface = b.Add(128, "8,1,2,1,1,0,0,0,0,0.,0.,0.,1.,1.,2.,2.,3.,3.,4.,4.,4.,0.,0.,1.,1.," +
+                                           weights + points + "0.,4.,0.,1.");
+        std::string members = std::to_string(k.lines.size());
+        for (const auto& [u0, v0, u1, v1] : k.lines)
+            members += "," + std::to_string(b.Add(110, Reals({u0, v0, 0, u1, v1, 0})));
+        const int curve = b.Add(102, members);
+        const int boundary =
+            b.Add(142, "1," + std::to_string(surface) + "," + std::to_string(curve) + ",0,1");
+        b.Add(144, std::to_string(surface) + ",1,0," + std::to_string(boundary));
+        Imported imported;
+        Import(b.Build(), imported);
+        EXPECT_TRUE(imported.result) << imported.log;
+        ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+        EXPECT_NEAR(imported.Area(), M_PI * 4 * 7, 1e-6 * M_PI * 4 * 7);
     }
 }
 
