@@ -1,6 +1,7 @@
 #include "solidport/iges_read/IGSBaseNode.h"
 
 #include "hostapi/kernel/CurveOnSurface.h"
+#include "hostapi/kernel/FaceParameterCurves.h"
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbFaceShell.h"
@@ -228,6 +229,24 @@ MbCurve* RestoredCurve2D(const MbSurface& surface, const MbCurve3D& oldCurve, co
     return curve;
 }
 
+// A restored curve may reach a pole elsewhere along it than the one it replaced did: a pole's 2D
+// curve runs along the pole's side from where the use before it ends to where the one after it
+// starts.
+void MeetPoles(const MbSurface& surface, const MbLoop& loop) {
+    const std::size_t n = loop.GetEdgesCount();
+    for (std::size_t e = 0; e < n && n > 2; ++e) {
+        MbOrientedEdge& use = *loop.GetOrientedEdge(e);
+        const MbOrientedEdge& before = *loop.GetOrientedEdge((e + n - 1) % n);
+        const MbOrientedEdge& after = *loop.GetOrientedEdge((e + 1) % n);
+        if (!use.GetCurveEdge().IsPole() || !use.GetCurve2D() || !before.GetCurve2D() || !after.GetCurve2D())
+            continue;
+        const MbCartPoint from = UseEnd(before, *before.GetCurve2D(), true),
+                          to = UseEnd(after, *after.GetCurve2D(), false);
+        if (!IsPoleAt(surface, from.x, from.y) || !IsPoleAt(surface, to.x, to.y)) continue;
+        use.SetCurve2D(use.IsAlongCurve() ? new MbLineSegment(from, to) : new MbLineSegment(to, from));
+    }
+}
+
 } // namespace
 
 void JoinFaces(MbSolid& solid) {
@@ -259,6 +278,10 @@ void JoinFaces(MbSolid& solid) {
                                              use.GetCurveEdge().GetCurve()))
             use.SetCurve2D(curve);
     });
+    for (std::size_t f = 0; f < solid.GetFacesCount(); ++f) {
+        const MbFace& face = *solid.GetFace(f);
+        for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) MeetPoles(face.GetSurface(), *face.GetLoop(l));
+    }
     OrientFaces(solid);
 }
 

@@ -156,9 +156,6 @@ const std::vector<KnownCell> kKnown = {
     {"trj5_s1-in-214.stp", "IGES-surf", "occt",
      "the assembly's solids meet: the sewing of all the file's trimmed surfaces at once joins them (9 "
      "solids of 11)"},
-    {"trj5_s1-in-214.stp", "IGES-surf", "ours",
-     "a solid of B-spline faces on half a turn each comes back failing the check: the parameter-space "
-     "curves written for it take angles at their cone's apex (a pole) that disagree from face to face"},
     {"trj5_s1-in-214.stp", "IGES-brep", "occt",
      "solids of B-spline faces on half a turn each come back failing the check"},
 };

@@ -2,9 +2,12 @@
 // files that must fail with a log line, and sample files against Open CASCADE's reading.
 #include "tests/solidport/iges_read/IGESFileBuilder.h"
 
+#include "hostapi/kernel/FaceParameterCurves.h"
 #include "hostapi/kernel/MbCurveEdge.h"
+#include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/MbSplineSurface.h"
@@ -13,8 +16,9 @@
 #include "hostapi/platform/ExchangeSources.h"
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/frame/Convertor3D.h"
-#include "tests/solidport/step_model/StepExport.h"
+#include "solidport/iges_read/IGSBaseNode.h"
 #include "tests/solidport/StepRecords.h"
+#include "tests/solidport/step_model/StepExport.h"
 
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -1164,6 +1168,50 @@ TEST_F(IGESImport, TrimmedFaceAcrossTheSeamOfAClosedSplineKeepsItsHalfTurn) {
         ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
         EXPECT_NEAR(imported.Area(), M_PI * 4 * 7, 1e-6 * M_PI * 4 * 7);
     }
+}
+
+// Stitching gives a use of a joined edge the curve of the edge it is joined with and a 2D curve
+// found anew, which may reach a pole elsewhere along it than the old one did. A ball's bare face
+// (a seam and two poles) whose poles' 2D curves are left off where the seam's uses reach them, as
+// such a restored neighbour leaves them: after joining, each pole's 2D curve runs from where the
+// use before it ends to where the one after it starts, and the face has the ball's area.
+TEST(IGESJoinFaces, PoleCurvesRunBetweenTheirNeighboursEnds) {
+    auto* face = new MbFace(*new MbSphereSurface(MbCartPoint3D(0, 0, 0), 5), true);
+    AddParamBoxLoop(*face);
+    const MbLoop& loop = *face->GetLoop(0);
+    const std::size_t n = loop.GetEdgesCount();
+    std::size_t poles = 0;
+    for (std::size_t e = 0; e < n; ++e) {
+        MbOrientedEdge& use = *loop.GetOrientedEdge(e);
+        if (!use.GetCurveEdge().IsPole()) continue;
+        ++poles;
+        MbCartPoint p, q;
+        use.GetCurve2D()->PointOn(use.GetCurve2D()->GetTMin(), p);
+        use.GetCurve2D()->PointOn(use.GetCurve2D()->GetTMax(), q);
+        use.SetCurve2D(new MbLineSegment(MbCartPoint(p.x + 0.4, p.y), MbCartPoint(q.x - 0.7, q.y)));
+    }
+    ASSERT_EQ(poles, 2u);
+    auto* shell = new MbFaceShell;
+    shell->AddFace(*face);
+    MbRef<MbSolid> solid(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)));
+    JoinFaces(*solid);
+    const MbLoop& joined = *solid->GetFace(0)->GetLoop(0);
+    ASSERT_EQ(joined.GetEdgesCount(), n);
+    for (std::size_t e = 0; e < n; ++e) {
+        const MbOrientedEdge& use = *joined.GetOrientedEdge(e);
+        if (!use.GetCurveEdge().IsPole()) continue;
+        const MbOrientedEdge& before = *joined.GetOrientedEdge((e + n - 1) % n);
+        const MbOrientedEdge& after = *joined.GetOrientedEdge((e + 1) % n);
+        EXPECT_LT(
+            UseEnd(use, *use.GetCurve2D(), false).DistanceToPoint(UseEnd(before, *before.GetCurve2D(), true)),
+            1e-12);
+        EXPECT_LT(
+            UseEnd(use, *use.GetCurve2D(), true).DistanceToPoint(UseEnd(after, *after.GetCurve2D(), false)),
+            1e-12);
+    }
+    double volume = 0.0, area = 0.0;
+    ASSERT_TRUE(OcctBridge::MassProperties(*solid, volume, area));
+    EXPECT_NEAR(area, 4 * M_PI * 25, 1e-6 * 4 * M_PI * 25);
 }
 
 // Bilinear patches that close on themselves, each an octahedron (apexes at z = +-1 over the square
