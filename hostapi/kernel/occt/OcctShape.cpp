@@ -562,6 +562,8 @@ bool RunsNear(const Handle(Geom2d_Curve) & fit, const Handle(Geom2d_Curve) & exa
 constexpr double kToleranceMargin = 1.05;
 // The largest distance, beside an edge's extent, at which its curves on faces are kept as given.
 constexpr double kKeptDistance = 1e-6;
+// The largest at which they are kept where no curves at one pace can be fitted to them.
+constexpr double kLooseDistance = 1e-4;
 
 struct EdgeData {
     TopoDS_Edge edge;
@@ -709,8 +711,7 @@ public:
         // Edges take the tolerance their curves keep on their faces (a file's approximated
         // intersection curves lie near, not on, both surfaces); lines and circles that keep to
         // their faces' curves by a bound need no search. An edge kept so is left alone by the
-        // pass, so the answer holds for the planes below as well.
-        std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> onPlanes;
+        // pass, so the answer holds for the measure below as well.
         std::vector<EdgeCurves> curves;
         curves.reserve(uses_.size());
         std::vector<std::size_t> searched;
@@ -720,8 +721,6 @@ public:
             curves.push_back(CurvesOf(use));
             if (!degenerated && KeepsTolerance(use.edge, curves.back())) continue;
             searched.push_back(i);
-            if (!degenerated && !Handle(Geom_Plane)::DownCast(curves.back().surface).IsNull())
-                onPlanes.emplace_back(use.edge, use.face);
         }
         // The rest keep their curves and take the distance these keep from each other, as long
         // as it is small beside the edge: curves at one pace. Fitting them again at the least
@@ -729,12 +728,13 @@ public:
         std::set<const TopoDS_TShape*> fitted;
         for (const std::size_t i : searched)
             if (fitted.insert(uses_[i].edge.TShape().get()).second) FitCurves(uses_[i].edge, curves[i]);
-        for (const std::size_t i : searched) curves[i] = CurvesOf(EdgeOnFace(uses_[i].edge, uses_[i].face));
-        CoverCurveEnds(curves);
-        if (tolerances) {
-            ReachPlanes(out.solid, onPlanes);
-            CoverCrossingsAtVertices(curves);
+        for (const std::size_t i : searched) {
+            curves[i] = CurvesOf(EdgeOnFace(uses_[i].edge, uses_[i].face));
+            if (tolerances && !BRep_Tool::Degenerated(uses_[i].edge))
+                ReachCurve(uses_[i].edge, uses_[i].face);
         }
+        CoverCurveEnds(curves);
+        if (tolerances) CoverCrossingsAtVertices(curves);
         return true;
     }
 
@@ -792,47 +792,58 @@ private:
     // edge's extent: they are kept where they hold to it, fitted again where not. Elsewhere they
     // are fitted at the least tolerance.
     void FitCurves(const TopoDS_Edge& edge, const EdgeCurves& curves) {
-        double tolerance = 0.0;
-        if (!curves.space.IsNull() && !BRep_Tool::Degenerated(edge) && OneRange(edge)) {
-            builder_.SameRange(edge, Standard_True);
-            builder_.SameParameter(edge, Standard_True);
-            double distance = 0.0;
-            ShapeAnalysis_Edge().CheckSameParameter(edge, distance);
+        double tolerance = 0.0, extent = 0.0;
+        const bool measured = !curves.space.IsNull() && !BRep_Tool::Degenerated(edge) && OneRange(edge);
+        if (measured) {
             const gp_Pnt a = curves.space->Value(curves.t0), b = curves.space->Value(curves.t1),
                          m = curves.space->Value(0.5 * (curves.t0 + curves.t1));
-            const double extent = std::max({a.Distance(b), a.Distance(m), b.Distance(m)});
+            extent = std::max({a.Distance(b), a.Distance(m), b.Distance(m)});
+            const double distance = KeptDistance(edge);
             if (distance <= kKeptDistance * extent) tolerance = kToleranceMargin * distance;
         }
         builder_.SameRange(edge, Standard_False);
         builder_.SameParameter(edge, Standard_False);
         BRepLib::SameParameter(edge, std::max(Precision::Confusion(), tolerance));
+        if (BRep_Tool::SameParameter(edge) || !measured) return;
+        // The fit found no curves at one pace within the least tolerance (a curve of a file that
+        // keeps near its surface by its writer's precision, not by ours): the curves are kept as
+        // they are, at the distance they keep, while that is small beside the edge.
+        const double distance = KeptDistance(edge);
+        if (!(distance <= kLooseDistance * extent)) return;
+        builder_.UpdateEdge(edge, kToleranceMargin * distance);
     }
 
-    // The pass above leaves an edge on a plane at the tolerance it had however far its curve lies
-    // off the plane (a file's planar B-spline edges keep their writer's rounding): each such edge
-    // takes the distance its curve keeps, measured at the points the B-rep check measures it (a
-    // search for the largest distance between them costs a thousand evaluations of the curve), and
-    // its vertices follow.
-    void ReachPlanes(const TopoDS_Shape& solid,
-                     const std::vector<std::pair<TopoDS_Edge, TopoDS_Face>>& onPlanes) {
-        bool widened = false;
-        for (const auto& [edge, face] : onPlanes) {
-            double t0 = 0.0, t1 = 0.0, s0 = 0.0, s1 = 0.0;
-            const Handle(Geom_Curve) space = BRep_Tool::Curve(edge, t0, t1);
-            const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face, s0, s1);
-            if (space.IsNull() || uv.IsNull()) continue;
-            BRepLib_ValidateEdge measure(
-                new GeomAdaptor_Curve(space, t0, t1),
-                new Adaptor3d_CurveOnSurface(new Geom2dAdaptor_Curve(uv, s0, s1),
-                                             new GeomAdaptor_Surface(BRep_Tool::Surface(face))),
-                BRep_Tool::SameParameter(edge));
-            measure.Process();
-            const double tolerance = BRep_Tool::Tolerance(edge);
-            if (!measure.IsDone() || !(measure.GetMaxDistance() > tolerance)) continue;
+    // The distance an edge's curves on its faces keep from its curve in space at the same
+    // parameters, the edge marked as having them so.
+    static double KeptDistance(const TopoDS_Edge& edge) {
+        BRep_Builder builder;
+        builder.SameRange(edge, Standard_True);
+        builder.SameParameter(edge, Standard_True);
+        double distance = 0.0;
+        ShapeAnalysis_Edge().CheckSameParameter(edge, distance);
+        return distance;
+    }
+
+    // The fit above leaves an edge at the tolerance it asked for however far its curves keep apart
+    // where it judged them near enough at its own points (a file's curve on a face that keeps to
+    // the edge's curve by its writer's precision between them), and on a plane however far its
+    // curve lies off the plane (a file's planar B-spline edges keep their writer's rounding): the
+    // edge takes the distance its curves keep, measured at the points the B-rep check measures it
+    // (a search for the largest distance between them costs a thousand evaluations of the curve).
+    // Its vertices follow.
+    void ReachCurve(const TopoDS_Edge& edge, const TopoDS_Face& face) {
+        double t0 = 0.0, t1 = 0.0, s0 = 0.0, s1 = 0.0;
+        const Handle(Geom_Curve) space = BRep_Tool::Curve(edge, t0, t1);
+        const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face, s0, s1);
+        if (space.IsNull() || uv.IsNull()) return;
+        BRepLib_ValidateEdge measure(
+            new GeomAdaptor_Curve(space, t0, t1),
+            new Adaptor3d_CurveOnSurface(new Geom2dAdaptor_Curve(uv, s0, s1),
+                                         new GeomAdaptor_Surface(BRep_Tool::Surface(face))),
+            BRep_Tool::SameParameter(edge));
+        measure.Process();
+        if (measure.IsDone() && measure.GetMaxDistance() > BRep_Tool::Tolerance(edge))
             builder_.UpdateEdge(edge, kToleranceMargin * measure.GetMaxDistance());
-            widened = true;
-        }
-        if (widened) BRepLib::UpdateTolerances(solid);
     }
 
     // Whether an edge's curve keeps within its tolerance of its curve on a face, told without

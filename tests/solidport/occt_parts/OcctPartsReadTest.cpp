@@ -4,6 +4,7 @@
 // gives one solid with the faces, volume and area of the shape it was written from, valid in Open
 // CASCADE's check.
 
+#include "bench/random_parts/RandomPart.h"
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
@@ -564,6 +565,21 @@ TEST_P(OcctRingPartsRead, SameSolidAsWritten) {
     const auto [part, format] = GetParam();
     ExpectReadAsWritten(*part, *format, dir);
 }
+
+// Parts of the random parts generator that once came in wrong, by seed, each written as the
+// generator writes it: a ring on a ball whose file's 2D curve keeps to the edge by the writer's
+// precision only between the points where a fit looks (726); a chamfer's edges whose file's 2D
+// curves no fit brings to the edge's pace (1593).
+class RandomPartsRead : public OcctFilesTest<unsigned long long> {};
+
+TEST_P(RandomPartsRead, SameSolidAsWritten) {
+    const unsigned long long seed = GetParam();
+    const random_parts::Part part = random_parts::MakePart(seed);
+    ASSERT_FALSE(part.shape.IsNull()) << part.recipe;
+    ExpectReadAsWritten({"random", [&] { return part.shape; }}, formats[0], dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRead, testing::Values(726ull, 1593ull));
 
 // Open CASCADE's reading of a STEP or B-rep IGES file that we wrote.
 TopoDS_Shape OcctRead(const fs::path& path) {
