@@ -197,9 +197,10 @@ TEST(FreeFormBridge, KnotsNanometresApartAreRemovedOrTheCurveIsNotUsed) {
     ASSERT_TRUE(corner.Init(4, false, points, weights, knots));
     const auto cornered = Handle(Geom2d_BSplineCurve)::DownCast(
         OcctBridge::NurbsCurve2D(corner, OcctBridge::OcctCurve{}, OcctBridge::OcctSurface{}));
-    if (!cornered.IsNull())
+    if (!cornered.IsNull()) {
         for (int i = 2; i <= cornered->NbKnots(); ++i)
             EXPECT_GT(cornered->Knot(i) - cornered->Knot(i - 1), 1e-7);
+    }
 }
 
 } // namespace

@@ -134,7 +134,9 @@ TEST(StepOffsetCurve, SameCurveAsOpenCascade) {
         std::filesystem::remove(path);
         const Handle(Geom_Curve)& theirs = read.space;
         ASSERT_FALSE(theirs.IsNull());
-        if (c.plane && !std::strstr(c.plane, "OFFSET")) ASSERT_FALSE(read.plane.IsNull());
+        if (c.plane && !std::strstr(c.plane, "OFFSET")) {
+            ASSERT_FALSE(read.plane.IsNull());
+        }
 
         StepModelFile in;
         ASSERT_TRUE(in.Read(instances + MillimetreRepresentation()));
