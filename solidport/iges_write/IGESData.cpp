@@ -151,7 +151,8 @@ void IGESData::FinishParameterLine() {
     Field(directoryCounter_, 0, line_);
     Field(parameterCounter_++, 'P', line_);
     CharToOemA(line_.c_str(), line_.data());
-    parameterData_.Add(new std::string(std::move(line_)));
+    // A copy, so that the line keeps its room for the next one.
+    parameterData_.Add(new std::string(line_));
     line_.clear();
     ++parameterLines_;
 }
