@@ -1083,14 +1083,21 @@ double FromStart(double value, double start, double period) {
 // Points along a curve that no parameter line carries, for the stretch of the turns it covers.
 constexpr int kSpanSamples = 16;
 
-// The stretches (start, width) in u and in v that a curve covers on a surface, its points followed
-// across the seams. False where a point does not project. The surface is taken beyond its range: a
-// swept surface's own range may be far shorter than its faces (an extrusion by a vector of length 1),
-// and a point pinned to its end would land on another generator where the sweep runs aslant.
-bool SampledSpans(const MbSurface& surface, const MbCurve3D& curve, std::pair<double, double>& u,
-                  std::pair<double, double>& v) {
+// A stretch of a closed parameter's turn that an edge covers: where it starts, how wide it is, and
+// how far the edge may reach before its start where the stretch is known from samples alone.
+struct Stretch {
+    double start = 0, width = 0, slack = 0;
+};
+
+// The stretches in u and in v that a curve covers on a surface, its points followed across the
+// seams. False where a point does not project. The surface is taken beyond its range: a swept
+// surface's own range may be far shorter than its faces (an extrusion by a vector of length 1), and
+// a point pinned to its end would land on another generator where the sweep runs aslant. The curve
+// may reach past its farthest samples by as much as it moves from one sample to the next: that is
+// the stretches' slack.
+bool SampledSpans(const MbSurface& surface, const MbCurve3D& curve, Stretch& u, Stretch& v) {
     const Periods periods = ClosedPeriods(surface);
-    MbCartPoint last, low, high;
+    MbCartPoint last, low, high, step;
     for (int k = 0; k <= kSpanSamples; ++k) {
         MbCartPoint3D p;
         curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / kSpanSamples, p);
@@ -1099,13 +1106,14 @@ bool SampledSpans(const MbSurface& surface, const MbCurve3D& curve, std::pair<do
         if (k > 0) {
             uv.x = last.x + Wrapped(uv.x - last.x, periods.u > 0, periods.u);
             uv.y = last.y + Wrapped(uv.y - last.y, periods.v > 0, periods.v);
+            step = MbCartPoint(std::max(step.x, std::fabs(uv.x - last.x)), std::max(step.y, std::fabs(uv.y - last.y)));
         }
         low = k ? MbCartPoint(std::min(low.x, uv.x), std::min(low.y, uv.y)) : uv;
         high = k ? MbCartPoint(std::max(high.x, uv.x), std::max(high.y, uv.y)) : uv;
         last = uv;
     }
-    u = {low.x, high.x - low.x};
-    v = {low.y, high.y - low.y};
+    u = {low.x, high.x - low.x, step.x};
+    v = {low.y, high.y - low.y, step.y};
     return true;
 }
 
@@ -1113,23 +1121,24 @@ bool SampledSpans(const MbSurface& surface, const MbCurve3D& curve, std::pair<do
 // edges' stretches such that the stretches then reach least far, within one turn; the given start
 // where none does. Stretches that each fit in the turn from some start may still leave the face
 // across its end (a face from just short of that start round to past it), so the nearest reach
-// is taken, not the first that fits.
-double StartOfTurn(const std::vector<std::pair<double, double>>& spans, double low, double period,
-                   double start) {
-    const std::pair<double, double>* best = nullptr;
+// is taken, not the first that fits. A stretch known from samples is started before by its slack,
+// within the part of the turn the face leaves free.
+double StartOfTurn(const std::vector<Stretch>& spans, double low, double period, double start) {
+    const Stretch* best = nullptr;
     double bestReach = period + Math3D::paramRegion;
-    for (const auto& candidate : spans) {
+    for (const Stretch& candidate : spans) {
         double reach = 0.0;
-        for (const auto& span : spans)
-            reach = std::max(reach, FromStart(span.first, candidate.first, period) + span.second);
+        for (const Stretch& span : spans)
+            reach = std::max(reach, FromStart(span.start, candidate.start, period) + span.width);
         if (reach < bestReach - Math3D::paramRegion || (!best && reach <= bestReach)) {
             best = &candidate;
             bestReach = reach;
         }
     }
     if (!best) return start;
-    const double first = low + FromStart(best->first, low, period);
-    return OnBoundary(first, low, low + period) ? start : first;
+    const double first = low + FromStart(best->start, low, period);
+    if (OnBoundary(first, low, low + period)) return start;
+    return first - std::min(best->slack, std::max(0.0, 0.5 * (period - bestReach)));
 }
 
 // Gives the edges of a face on a closed surface that run along a parameter line their 2D
@@ -1205,7 +1214,7 @@ void SetIsoCurves(MbFace& face) {
         }
     double u0 = carrier.GetUMin(), v0 = carrier.GetVMin();
     bool seamInU = false, seamInV = false;
-    std::vector<std::pair<double, double>> uSpans, vSpans; // start and width of the edges in u and in v
+    std::vector<Stretch> uSpans, vSpans;                   // the edges' stretches in u and in v
     std::vector<double> sides;                             // u of edges running along v, used once
     std::vector<const MbCurveEdge*> crooked;               // edges along no parameter line
     std::map<const MbCurveEdge*, IsoLine> lines;           // the others
@@ -1229,9 +1238,9 @@ void SetIsoCurves(MbFace& face) {
         const MbCurve3D& curve = edge->GetCurve();
         const double a = line.start + line.slope * curve.GetTMin(),
                      b = line.start + line.slope * curve.GetTMax();
-        (line.alongV ? vSpans : uSpans).emplace_back(std::min(a, b), std::fabs(b - a));
+        (line.alongV ? vSpans : uSpans).push_back({std::min(a, b), std::fabs(b - a)});
         // The line bounds the face at its constant too (a meridian of a lune with notches in it).
-        (line.alongV ? uSpans : vSpans).emplace_back(line.constant, 0.0);
+        (line.alongV ? uSpans : vSpans).push_back({line.constant, 0.0});
     }
     const double uPeriod = carrier.GetUMax() - carrier.GetUMin();
     const double vPeriod = carrier.GetVMax() - carrier.GetVMin();
@@ -1241,7 +1250,7 @@ void SetIsoCurves(MbFace& face) {
     // parameter lines (a B-spline edge that runs round part of a cylinder).
     if ((turnU || turnV) && !crooked.empty() && Turnable(carrier))
         for (const MbCurveEdge* edge : crooked) {
-            std::pair<double, double> u, v;
+            Stretch u, v;
             if (!SampledSpans(carrier, edge->GetCurve(), u, v)) continue;
             uSpans.push_back(u);
             vSpans.push_back(v);

@@ -536,10 +536,9 @@ TopoDS_Shape DentedSplineRing(const gp_Pnt& ball) {
         .Shape();
 }
 
-// A closed spline profile swept aslant, and of that the part within a ball about the profile's
-// start halfway up: the side's face is a patch about its seam bounded by the ball's cut alone. The
-// writer gives the extrusion a vector of length 1, far shorter than the height the patch stands at.
-TopoDS_Shape AslantSplinePrismInBall(double radius) {
+// A closed spline profile in the plane z = 0, swept by the vector, and of that the part within
+// a ball.
+TopoDS_Shape SplinePrismInBall(const gp_Vec& sweep, const gp_Pnt& centre, double radius) {
     Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, 5);
     const double at[5][2] = {{20, 0}, {6, 17}, {-14, 9}, {-15, -10}, {5, -16}};
     for (int i = 0; i < 5; ++i) points->SetValue(i + 1, gp_Pnt(at[i][0], at[i][1], 0));
@@ -549,20 +548,31 @@ TopoDS_Shape AslantSplinePrismInBall(double radius) {
         BRepBuilderAPI_MakeFace(
             BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(interpolate.Curve()).Edge()).Wire())
             .Face();
-    const TopoDS_Shape prism = BRepPrimAPI_MakePrism(profile, gp_Vec(12, 7, 25)).Shape();
-    return BRepAlgoAPI_Common(prism, BRepPrimAPI_MakeSphere(gp_Pnt(26, 3.5, 12.5), radius).Shape()).Shape();
+    const TopoDS_Shape prism = BRepPrimAPI_MakePrism(profile, sweep).Shape();
+    return BRepAlgoAPI_Common(prism, BRepPrimAPI_MakeSphere(centre, radius).Shape()).Shape();
 }
 
 const Part ringParts[] = {
     {"spline_ring_dented_a_quarter_round", [] { return DentedSplineRing(gp_Pnt(0, 26, 0)); }},
     {"spline_ring_dented_an_eighth_round", [] { return DentedSplineRing(gp_Pnt(18, 18, 0)); }},
-    {"aslant_spline_prism_in_a_ball", [] { return AslantSplinePrismInBall(6); }},
+    // Swept aslant, within a ball about the profile's start halfway up: the side's face is a patch
+    // about its seam bounded by the ball's cut alone. The writer gives the extrusion a vector of
+    // length 1, far shorter than the height the patch stands at.
+    {"aslant_spline_prism_in_a_ball",
+     [] { return SplinePrismInBall(gp_Vec(12, 7, 25), gp_Pnt(26, 3.5, 12.5), 6); }},
+    // Swept straight up, within a ball about a point of its side away from the profile's start: the
+    // side's face is a patch within the turn, bounded by the ball's cut alone, whose farthest
+    // reaches along the profile fall between points taken along the cut. Its IGES trimmed surfaces
+    // come in 4e-4 over the part's volume.
+    {"spline_prism_in_a_ball", [] { return SplinePrismInBall(gp_Vec(0, 0, 25), gp_Pnt(-4, 15, 12), 7); },
+     true, false},
 };
 
 class OcctRingPartsRead : public OcctFilesTest<std::tuple<const Part*, const Format*>> {};
 
 TEST_P(OcctRingPartsRead, SameSolidAsWritten) {
     const auto [part, format] = GetParam();
+    if (format->writer == Writer::IgesFaces && !part->igesFaces) GTEST_SKIP() << "its IGES trimmed surfaces";
     ExpectReadAsWritten(*part, *format, dir);
 }
 
