@@ -50,6 +50,22 @@ void MbBlendBound::DeriveUU(double u, double v, MbVector3D& d) const {
     d = contact * (1.0 + k) - centre * k;
 }
 
+// The derivatives above from one look at the blend along its contact and one at the spine.
+void MbBlendBound::Explore(double u, double v, MbCartPoint3D& p, MbVector3D d[5], bool second) const {
+    MbCartPoint3D contact, centre;
+    MbVector3D along[5], c1, c2;
+    blend_->Explore(Across(), u, contact, along, second);
+    blend_->GetPipe().GetSpine().Explore(u, centre, c1, second ? &c2 : nullptr);
+    const double r = blend_->GetRadius(boundary_), k = v / r;
+    p = contact + MbVector3D(centre, contact) * k;
+    d[0] = along[1] * (1.0 + k) - c1 * k;
+    d[1] = MbVector3D(centre, contact) / r;
+    if (!second) return;
+    d[2] = along[4] * (1.0 + k) - c2 * k;
+    d[3] = (along[1] - c1) / r;
+    d[4] = MbVector3D();
+}
+
 void MbBlendBound::DeriveUV(double u, double, MbVector3D& d) const {
     MbVector3D contact, centre;
     blend_->DeriveV(Across(), u, contact);

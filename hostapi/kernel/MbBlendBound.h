@@ -31,6 +31,7 @@ public:
     void DeriveUU(double u, double v, MbVector3D& d) const override;
     void DeriveVV(double, double, MbVector3D& d) const override { d = MbVector3D(); }
     void DeriveUV(double u, double v, MbVector3D& d) const override;
+    void Explore(double u, double v, MbCartPoint3D& p, MbVector3D d[5], bool second = true) const override;
     MbSurface* Duplicate() const override { return new MbBlendBound(*this); }
     void Transform(const MbMatrix3D& m) override { blend_->Transform(m); }
 

@@ -16,4 +16,12 @@ public:
     bool NearPointProjection(const MbCartPoint3D& p, double& t, bool ext = false) const override {
         return Project(p, t, ext);
     }
+    // The point and derivatives from one evaluation of the basis.
+    void Explore(double t, MbCartPoint3D& p, MbVector3D& d1, MbVector3D* d2 = nullptr) const override {
+        double v[9];
+        GetData().Evaluate(t, d2 ? 2 : 1, v);
+        p.Init(v[0], v[1], v[2]);
+        d1.Init(v[3], v[4], v[5]);
+        if (d2) d2->Init(v[6], v[7], v[8]);
+    }
 };

@@ -117,6 +117,12 @@ void MbSurfaceIntersectionCurve::SecondDer(double t, MbVector3D& d) const {
         d = MbVector3D();
 }
 
+void MbSurfaceIntersectionCurve::Explore(double t, MbCartPoint3D& p, MbVector3D& d1, MbVector3D* d2) const {
+    if (space_) return space_->Explore(t, p, d1, d2);
+    p = MbCartPoint3D(), d1 = MbVector3D();
+    if (d2) *d2 = MbVector3D();
+}
+
 bool MbSurfaceIntersectionCurve::NearPointProjection(const MbCartPoint3D& p, double& t, bool ext) const {
     return space_ && space_->NearPointProjection(p, t, ext);
 }

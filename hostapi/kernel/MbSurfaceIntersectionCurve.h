@@ -38,6 +38,7 @@ public:
     void PointOn(double t, MbCartPoint3D& p) const override;
     void FirstDer(double t, MbVector3D& d) const override;
     void SecondDer(double t, MbVector3D& d) const override;
+    void Explore(double t, MbCartPoint3D& p, MbVector3D& d1, MbVector3D* d2 = nullptr) const override;
     MbCurve3D* Duplicate() const override { return new MbSurfaceIntersectionCurve(*this); }
     void Transform(const MbMatrix3D& m) override;
     void Inverse() override;

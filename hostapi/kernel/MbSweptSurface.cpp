@@ -196,8 +196,7 @@ MbEvolutionSurface::~MbEvolutionSurface() {
 
 void MbEvolutionSurface::Frame(double v, MbCartPoint3D& c, MbVector3D& e1, MbVector3D& e2) const {
     MbVector3D t;
-    spine_->PointOn(v, c);
-    spine_->FirstDer(v, t);
+    spine_->Explore(v, c, t);
     t.Normalize();
     const double w = zero_->GetTMin() + (v - t1_) * (zero_->GetTMax() - zero_->GetTMin()) / (t2_ - t1_);
     MbCartPoint3D z;

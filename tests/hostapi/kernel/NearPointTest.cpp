@@ -3,9 +3,10 @@
 // nearer; long curves on them come onto their parameters.
 
 #include "hostapi/kernel/NearPoint.h"
-#include "hostapi/kernel/MbBlendedEdge.h"
 #include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/FaceParameterCurves.h"
+#include "hostapi/kernel/MbBlendBound.h"
+#include "hostapi/kernel/MbBlendedEdge.h"
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
@@ -578,15 +579,32 @@ TEST(CurveOntoSurface, ArcsFromTheSeamOfAClosedSpline) {
 }
 
 // A surface's point and derivatives at one look are those it gives one by one: the kinds that share
-// their work between them (splines, offsets, pipes, circular blends) keep to their own derivatives.
+// their work between them (splines, offsets, pipes, circular blends and their bounds) keep to their
+// own derivatives.
 TEST(NearPoint, ExploreGivesWhatEachDerivativeGives) {
     std::vector<Named> all = Surfaces();
     const auto spine = Own(Zigzag(6, 0.5));
     const auto zero = Own(static_cast<MbCurve3D*>(spine->Duplicate()));
     zero->Move(MbVector3D(0, 0, 2));
     const auto pipe = Own(new MbEvolutionSurface(2.0, 0.0, 1.5, 0.0, 6.0, *spine, *zero, true, true));
-    for (const bool reversed : {false, true})
-        all.push_back({reversed ? "reversed blend" : "blend", Own<MbSurface>(new MbBlendedEdge(*pipe, reversed))});
+    for (const bool reversed : {false, true}) {
+        const auto blend = Own(new MbBlendedEdge(*pipe, reversed));
+        all.push_back({reversed ? "reversed blend" : "blend", MbRef<MbSurface>(blend.get())});
+        all.push_back({reversed ? "bound of a reversed blend" : "bound of a blend",
+                       Own<MbSurface>(new MbBlendBound(*blend, reversed ? 1 : 0))});
+    }
+    // A spline curve's point and derivatives at one look are its own too.
+    for (const double t : {0.3, 2.5, 5.9}) {
+        MbCartPoint3D p, q;
+        MbVector3D d1, d2, e1, e2;
+        spine->Explore(t, p, d1, &d2);
+        spine->PointOn(t, q);
+        spine->FirstDer(t, e1);
+        spine->SecondDer(t, e2);
+        EXPECT_LE(p.DistanceToPoint(q), 1e-12 * (1.0 + q.DistanceToPoint(MbCartPoint3D())));
+        EXPECT_LE((d1 - e1).Length(), 1e-12 * (1.0 + e1.Length()));
+        EXPECT_LE((d2 - e2).Length(), 1e-12 * (1.0 + e2.Length()));
+    }
     for (const Named& c : all) {
         SCOPED_TRACE(c.what);
         const MbSurface& s = *c.surface;
