@@ -212,6 +212,21 @@ template <class Make> void Step(Part& part, const std::string& what, Make make) 
     }
 }
 
+// Rounds or chamfers a few edges of the part by a size drawn between low and high; what names
+// the step from the number of edges and the size.
+template <class Maker> void EdgeStep(Draw& draw, Part& part, double low, double high, const char* what) {
+    const double size = draw.Real(low, high);
+    const std::vector<TopoDS_Edge> edges = SomeEdges(draw, part.shape);
+    char text[64];
+    std::snprintf(text, sizeof text, what, edges.size(), size);
+    Step(part, text, [&](const TopoDS_Shape& s) {
+        Maker maker(s);
+        for (const TopoDS_Edge& edge : edges) maker.Add(size, edge);
+        maker.Build();
+        return maker.IsDone() ? maker.Shape() : TopoDS_Shape();
+    });
+}
+
 inline Part MakePart(unsigned long long seed) {
     Draw draw(seed);
     Part part;
@@ -242,30 +257,9 @@ inline Part MakePart(unsigned long long seed) {
             Step(part, "common " + other.recipe,
                  [&](const TopoDS_Shape& s) { return BRepAlgoAPI_Common(s, other.shape).Shape(); });
     }
-    if (draw.Chance(0.45)) {
-        const double radius = draw.Real(0.5, 4);
-        const std::vector<TopoDS_Edge> edges = SomeEdges(draw, part.shape);
-        char what[64];
-        std::snprintf(what, sizeof what, "%zu edges rounded r %.2f", edges.size(), radius);
-        Step(part, what, [&](const TopoDS_Shape& s) {
-            BRepFilletAPI_MakeFillet fillet(s);
-            for (const TopoDS_Edge& edge : edges) fillet.Add(radius, edge);
-            fillet.Build();
-            return fillet.IsDone() ? fillet.Shape() : TopoDS_Shape();
-        });
-    }
-    if (draw.Chance(0.3)) {
-        const double distance = draw.Real(0.5, 3);
-        const std::vector<TopoDS_Edge> edges = SomeEdges(draw, part.shape);
-        char what[64];
-        std::snprintf(what, sizeof what, "%zu edges chamfered d %.2f", edges.size(), distance);
-        Step(part, what, [&](const TopoDS_Shape& s) {
-            BRepFilletAPI_MakeChamfer chamfer(s);
-            for (const TopoDS_Edge& edge : edges) chamfer.Add(distance, edge);
-            chamfer.Build();
-            return chamfer.IsDone() ? chamfer.Shape() : TopoDS_Shape();
-        });
-    }
+    if (draw.Chance(0.45)) EdgeStep<BRepFilletAPI_MakeFillet>(draw, part, 0.5, 4, "%zu edges rounded r %.2f");
+    if (draw.Chance(0.3))
+        EdgeStep<BRepFilletAPI_MakeChamfer>(draw, part, 0.5, 3, "%zu edges chamfered d %.2f");
     if (draw.Chance(0.2))
         Step(part, "made splines",
              [](const TopoDS_Shape& s) { return BRepBuilderAPI_NurbsConvert(s, Standard_True).Shape(); });
