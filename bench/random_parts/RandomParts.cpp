@@ -6,10 +6,13 @@
 // its part, the verdict says so. Every seed gives the same part and the same file each run. One line
 // per seed (its verdict and how the part was made), then a summary.
 //
-//   random_parts FIRST [LAST] [--keep DIR] [--quiet]
+//   random_parts FIRST [LAST] [--keep DIR] [--quiet] [--setting NAME=VALUE]...
 //
 // --keep writes the STEP file and Open CASCADE's own shape (.brep) of every seed that comes in
-// wrong into DIR; --quiet prints only those seeds and the summary. Each seed runs in a process of
+// wrong into DIR; --quiet prints only those seeds and the summary. --setting gives the writer a
+// setting of Open CASCADE's (write.surfacecurve.mode=0 writes no 2D curves, write.step.unit=INCH
+// other units, write.step.schema=AP203 one schema for all seeds, write.precision.mode=...), as other
+// systems write their files. Each seed runs in a process of
 // its own, so a crash or a hang (over a minute) is a verdict, not the end of the run.
 
 #include "bench/random_parts/RandomPart.h"
@@ -26,6 +29,7 @@
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
+#include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
@@ -39,6 +43,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -138,7 +143,19 @@ struct SeedResult {
     std::string verdict, recipe;
 };
 
-SeedResult RunSeed(unsigned long long seed, const fs::path& dir, const fs::path& keep) {
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+// Gives Open CASCADE's static settings their values; false where one is unknown or refuses its value.
+bool ApplySettings(const Settings& settings) {
+    for (const auto& [name, value] : settings)
+        if (!Interface_Static::IsPresent(name.c_str()) ||
+            !Interface_Static::SetCVal(name.c_str(), value.c_str()))
+            return false;
+    return true;
+}
+
+SeedResult RunSeed(unsigned long long seed, const fs::path& dir, const fs::path& keep,
+                   const Settings& settings) {
     int pipes[2];
     if (pipe(pipes) != 0) return {false, true, true, "no pipe", ""};
     const pid_t child = fork();
@@ -157,6 +174,7 @@ SeedResult RunSeed(unsigned long long seed, const fs::path& dir, const fs::path&
             static const char* const schemas[] = {"AP214IS", "AP203", "AP242DIS"};
             Interface_Static::SetCVal("write.step.schema", schemas[seed % 3]);
             Interface_Static::SetCVal("write.step.unit", "MM");
+            ApplySettings(settings);
             Outcome outcome;
             if (part.shape.IsNull() || writer.Transfer(part.shape, STEPControl_AsIs) != IFSelect_RetDone ||
                 writer.Write(file.c_str()) != IFSelect_RetDone) {
@@ -216,6 +234,7 @@ int main(int argc, char** argv) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     std::vector<unsigned long long> range;
     fs::path keep;
+    Settings settings;
     bool quiet = false, usage = false;
     for (int i = 1; i < argc; ++i) {
         char* end = nullptr;
@@ -223,14 +242,25 @@ int main(int argc, char** argv) {
             keep = argv[++i];
         else if (!std::strcmp(argv[i], "--quiet"))
             quiet = true;
-        else if (argv[i][0] >= '0' && argv[i][0] <= '9' &&
-                 (range.push_back(std::strtoull(argv[i], &end, 10)), !*end))
+        else if (!std::strcmp(argv[i], "--setting") && i + 1 < argc && std::strchr(argv[i + 1], '=')) {
+            const std::string setting = argv[++i];
+            settings.emplace_back(setting.substr(0, setting.find('=')),
+                                  setting.substr(setting.find('=') + 1));
+        } else if (argv[i][0] >= '0' && argv[i][0] <= '9' &&
+                   (range.push_back(std::strtoull(argv[i], &end, 10)), !*end))
             continue;
         else
             usage = true;
     }
-    if (usage || range.empty() || range.size() > 2 || (range.size() == 2 && range[1] < range[0])) {
-        std::fprintf(stderr, "usage: random_parts FIRST [LAST] [--keep DIR] [--quiet]\n");
+    // Checked once here, so that a misspelt setting stops the run rather than every seed.
+    STEPControl_Controller::Init();
+    if (usage || range.empty() || range.size() > 2 || (range.size() == 2 && range[1] < range[0]) ||
+        !ApplySettings(settings)) {
+        std::fprintf(
+            stderr,
+            "usage: random_parts FIRST [LAST] [--keep DIR] [--quiet] [--setting NAME=VALUE]...\n"
+            "  --setting: a setting of Open CASCADE's STEP writer, repeatable, e.g.\n"
+            "    --setting write.surfacecurve.mode=0 (no 2D curves) --setting write.step.unit=INCH\n");
         return 2;
     }
     const unsigned long long first = range[0], last = range.size() == 2 ? range[1] : range[0];
@@ -242,7 +272,7 @@ int main(int argc, char** argv) {
     int judged = 0, wrong = 0, unjudged = 0;
     std::map<std::string, int> kinds;
     for (unsigned long long seed = first; seed <= last; ++seed) {
-        const SeedResult result = RunSeed(seed, dir, keep);
+        const SeedResult result = RunSeed(seed, dir, keep, settings);
         if (result.judged)
             ++judged;
         else
@@ -260,6 +290,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     fs::remove_all(dir);
+    for (const auto& [name, value] : settings) std::printf("setting %s=%s\n", name.c_str(), value.c_str());
     std::printf("seeds %llu-%llu: %d judged, %d wrong (%.1f%%), %d without a part of Open CASCADE's\n", first,
                 last, judged, wrong, judged ? 100.0 * wrong / judged : 0.0, unjudged);
     for (const auto& [kind, count] : kinds) std::printf("  %4d %s\n", count, kind.c_str());
