@@ -1097,23 +1097,37 @@ struct Stretch {
 // the stretches' slack.
 bool SampledSpans(const MbSurface& surface, const MbCurve3D& curve, Stretch& u, Stretch& v) {
     const Periods periods = ClosedPeriods(surface);
-    MbCartPoint last, low, high, step;
+    const double period[2] = {periods.u, periods.v};
+    double last[2] = {}, low[2] = {}, high[2] = {}, step[2] = {};
+    bool seen[2] = {false, false};
     for (int k = 0; k <= kSpanSamples; ++k) {
         MbCartPoint3D p;
         curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / kSpanSamples, p);
         MbCartPoint uv;
         if (!surface.NearPointProjection(p, uv.x, uv.y, true)) return false;
-        if (k > 0) {
-            uv.x = last.x + Wrapped(uv.x - last.x, periods.u > 0, periods.u);
-            uv.y = last.y + Wrapped(uv.y - last.y, periods.v > 0, periods.v);
-            step = MbCartPoint(std::max(step.x, std::fabs(uv.x - last.x)), std::max(step.y, std::fabs(uv.y - last.y)));
+        // At a pole the parameter along it takes any value: the sample tells nothing of it, and
+        // would stretch the span by as much as a half turn.
+        const bool free[2] = {
+            AtPole(surface, uv),
+            (surface.GetPoleUMin() && std::fabs(uv.x - surface.GetUMin()) < Math3D::paramRegion) ||
+                (surface.GetPoleUMax() && std::fabs(uv.x - surface.GetUMax()) < Math3D::paramRegion)};
+        const double at[2] = {uv.x, uv.y};
+        for (int c = 0; c < 2; ++c) {
+            if (free[c]) continue;
+            double value = at[c];
+            if (seen[c]) {
+                value = last[c] + Wrapped(value - last[c], period[c] > 0, period[c]);
+                step[c] = std::max(step[c], std::fabs(value - last[c]));
+            }
+            low[c] = seen[c] ? std::min(low[c], value) : value;
+            high[c] = seen[c] ? std::max(high[c], value) : value;
+            last[c] = value;
+            seen[c] = true;
         }
-        low = k ? MbCartPoint(std::min(low.x, uv.x), std::min(low.y, uv.y)) : uv;
-        high = k ? MbCartPoint(std::max(high.x, uv.x), std::max(high.y, uv.y)) : uv;
-        last = uv;
     }
-    u = {low.x, high.x - low.x, step.x};
-    v = {low.y, high.y - low.y, step.y};
+    if (!seen[0] || !seen[1]) return false;
+    u = {low[0], high[0] - low[0], step[0]};
+    v = {low[1], high[1] - low[1], step[1]};
     return true;
 }
 

@@ -566,6 +566,14 @@ const Part ringParts[] = {
     // come in 4e-4 over the part's volume.
     {"spline_prism_in_a_ball", [] { return SplinePrismInBall(gp_Vec(0, 0, 25), gp_Pnt(-4, 15, 12), 7); },
      true, false},
+    // A ball about a point of a cylinder's seam, and of the two what both hold: the cylinder's face
+    // is a patch about its seam, bounded by the ball's cut alone.
+    {"ball_on_a_cylinders_seam",
+     [] {
+         return BRepAlgoAPI_Common(BRepPrimAPI_MakeCylinder(10, 40).Shape(),
+                                   BRepPrimAPI_MakeSphere(gp_Pnt(10, 0, 20), 4).Shape())
+             .Shape();
+     }},
 };
 
 class OcctRingPartsRead : public OcctFilesTest<std::tuple<const Part*, const Format*>> {};
