@@ -1,19 +1,20 @@
 // Random solids from another system: for each seed of a range, Open CASCADE builds a solid at random
 // (boxes, cylinders, balls, cones, tori, prisms, revolutions and lofts, cut, fused and intersected,
-// rounded and chamfered, sometimes turned into splines), writes it with its STEP writer, and our
-// reader reads the file. Each solid we make must pass the check and have the volume of a solid of
-// the part Open CASCADE built, within 1e-4; where Open CASCADE's own reading of the file differs from
-// its part, the verdict says so. Every seed gives the same part and the same file each run. One line
-// per seed (its verdict and how the part was made), then a summary.
+// rounded and chamfered, sometimes turned into splines), writes it with its STEP writer, or its
+// IGES writer as trimmed surfaces (--iges) or as B-rep objects (--iges-brep), and our reader of
+// that format reads the file. Each solid we make must pass the check and have the volume of a
+// solid of the part Open CASCADE built, within 1e-4; where Open CASCADE's own reading of the file
+// differs from its part, the verdict says so. Every seed gives the same part and the same file
+// each run. One line per seed (its verdict and how the part was made), then a summary.
 //
-//   random_parts FIRST [LAST] [--keep DIR] [--quiet] [--setting NAME=VALUE]...
+//   random_parts FIRST [LAST] [--iges | --iges-brep] [--keep DIR] [--quiet] [--setting NAME=VALUE]...
 //
-// --keep writes the STEP file and Open CASCADE's own shape (.brep) of every seed that comes in
-// wrong into DIR; --quiet prints only those seeds and the summary. --setting gives the writer a
-// setting of Open CASCADE's (write.surfacecurve.mode=0 writes no 2D curves, write.step.unit=INCH
-// other units, write.step.schema=AP203 one schema for all seeds, write.precision.mode=...), as other
-// systems write their files. Each seed runs in a process of
-// its own, so a crash or a hang (over a minute) is a verdict, not the end of the run.
+// --keep writes the file and Open CASCADE's own shape (.brep) of every seed that comes in wrong
+// into DIR; --quiet prints only those seeds and the summary. --setting gives the writer a setting
+// of Open CASCADE's (write.surfacecurve.mode=0 writes no 2D curves, write.step.unit=INCH other
+// units, write.step.schema=AP203 one schema for all seeds, write.precision.mode=...), as other
+// systems write their files. Each seed runs in a process of its own, so a crash or a hang (over a
+// minute) is a verdict, not the end of the run.
 
 #include "bench/random_parts/RandomPart.h"
 #include "hostapi/kernel/MbLump.h"
@@ -21,10 +22,16 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/kernel/occt/OcctMass.h"
 #include "hostapi/platform/ExchangeSources.h"
+#include "solidport/iges_read/IGESConverter.h"
 #include "solidport/step_file/STEPConverter.h"
 
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
 #include <BRepTools.hxx>
+#include <GProp_GProps.hxx>
+#include <IGESControl_Controller.hxx>
+#include <IGESControl_Reader.hxx>
+#include <IGESControl_Writer.hxx>
 #include <Interface_Static.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -41,6 +48,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -85,27 +93,108 @@ bool SameVolumes(const std::vector<double>& a, const std::vector<double>& b) {
     return true;
 }
 
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+// Gives Open CASCADE's static settings their values; false where one is unknown or refuses its value.
+bool ApplySettings(const Settings& settings) {
+    for (const auto& [name, value] : settings)
+        if (!Interface_Static::IsPresent(name.c_str()) ||
+            !Interface_Static::SetCVal(name.c_str(), value.c_str()))
+            return false;
+    return true;
+}
+
+// How one format's files are written by Open CASCADE and read by it and by us.
+struct Format {
+    const char* option; // on the command line; null for STEP, the default
+    const char* extension;
+    // The writer takes the format's own settings for the seed, then those of the command line.
+    bool (*write)(const TopoDS_Shape& part, const fs::path& file, unsigned long long seed,
+                  const Settings& settings);
+    // Open CASCADE's reading of the file; null where it cannot read it.
+    TopoDS_Shape (*readOcct)(const fs::path& file);
+    // Our reading of the file, as the host reads a file of the format.
+    bool (*read)(const fs::path& file, SArray<MbLump>& lumps);
+};
+
+bool WriteStep(const TopoDS_Shape& part, const fs::path& file, unsigned long long seed,
+               const Settings& settings) {
+    STEPControl_Writer writer;
+    static const char* const schemas[] = {"AP214IS", "AP203", "AP242DIS"};
+    Interface_Static::SetCVal("write.step.schema", schemas[seed % 3]);
+    Interface_Static::SetCVal("write.step.unit", "MM");
+    ApplySettings(settings);
+    return writer.Transfer(part, STEPControl_AsIs) == IFSelect_RetDone &&
+           writer.Write(file.c_str()) == IFSelect_RetDone;
+}
+
+// mode: 0 writes faces as trimmed surfaces, 1 writes solids as B-rep objects.
+template <int mode>
+bool WriteIges(const TopoDS_Shape& part, const fs::path& file, unsigned long long, const Settings& settings) {
+    IGESControl_Controller::Init();
+    Interface_Static::SetCVal("write.iges.unit", "MM");
+    Interface_Static::SetIVal("write.iges.brep.mode", mode);
+    ApplySettings(settings);
+    IGESControl_Writer writer;
+    if (!writer.AddShape(part)) return false;
+    writer.ComputeModel();
+    return writer.Write(file.c_str());
+}
+
+template <class Reader> TopoDS_Shape ReadOcct(const fs::path& file) {
+    Reader reader;
+    if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) return TopoDS_Shape();
+    reader.TransferRoots();
+    return reader.OneShape();
+}
+
+template <class Converter> bool ReadOurs(const fs::path& file, SArray<MbLump>& lumps) {
+    FileStream data, log;
+    FileNameSource names(file.string());
+    bool read = false;
+    {
+        Converter converter(lumps, data, log, nullptr);
+        read = converter.Import(&names, nullptr);
+    }
+    if (log.is_open()) log.close();
+    return read;
+}
+
+const Format formats[] = {
+    {nullptr, ".stp", WriteStep, ReadOcct<STEPControl_Reader>, ReadOurs<STEPConverter>},
+    {"--iges", ".igs", WriteIges<0>, ReadOcct<IGESControl_Reader>, ReadOurs<IGESConverter>},
+    {"--iges-brep", ".igs", WriteIges<1>, ReadOcct<IGESControl_Reader>, ReadOurs<IGESConverter>},
+};
+
+// Whether Open CASCADE's reading of the file holds the part: its solids, valid and at the part's
+// volumes; where it reads faces alone (trimmed surfaces), the volume they bound together.
+bool OcctReadsPart(const TopoDS_Shape& shape, const std::vector<double>& expected) {
+    if (TopExp_Explorer(shape, TopAbs_SOLID).More()) {
+        int invalid = 0;
+        return SameVolumes(SolidVolumes(shape, invalid), expected) && !invalid;
+    }
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props, 1e-9, Standard_False);
+    double total = 0.0;
+    for (const double volume : expected) total += volume;
+    return SameVolumes({std::abs(props.Mass())}, {total});
+}
+
 // Our reading of the file judged by the solids of the part written into it. Open CASCADE's own
 // reading of the file is noted where it differs from the part: its healing turns some faces of
 // balls into the rest of the ball.
-Outcome Judge(const fs::path& file, const TopoDS_Shape& part) {
-    int partInvalid = 0, occtInvalid = 0;
+Outcome Judge(const Format& format, const fs::path& file, const TopoDS_Shape& part) {
+    int partInvalid = 0;
     const std::vector<double> expected = SolidVolumes(part, partInvalid);
     std::string note;
-    STEPControl_Reader reader;
-    if (reader.ReadFile(file.c_str()) == IFSelect_RetDone) {
-        reader.TransferRoots();
-        if (!SameVolumes(SolidVolumes(reader.OneShape(), occtInvalid), expected) || occtInvalid)
-            note = "; Open CASCADE's reading differs";
-    } else {
+    const TopoDS_Shape occt = format.readOcct(file);
+    if (occt.IsNull())
         note = "; Open CASCADE cannot read it";
-    }
+    else if (!OcctReadsPart(occt, expected))
+        note = "; Open CASCADE's reading differs";
 
     SArray<MbLump> lumps;
-    FileStream data, log;
-    FileNameSource names(file.string());
-    STEPConverter converter(lumps, data, log, nullptr);
-    const bool read = converter.Import(&names, nullptr);
+    const bool read = format.read(file, lumps);
     std::vector<double> volumes;
     std::string fault;
     for (uint32_t i = 0; i < lumps.count; ++i) {
@@ -117,7 +206,6 @@ Outcome Judge(const fs::path& file, const TopoDS_Shape& part) {
         ReleaseItem(lumps[i].solid);
     }
     std::sort(volumes.begin(), volumes.end());
-    if (log.is_open()) log.close();
     const std::string logged = (read ? "" : " (the import logged problems)") + note;
     if (volumes.empty()) return {"no solid" + logged, true};
     if (volumes.size() != expected.size())
@@ -143,18 +231,7 @@ struct SeedResult {
     std::string verdict, recipe;
 };
 
-using Settings = std::vector<std::pair<std::string, std::string>>;
-
-// Gives Open CASCADE's static settings their values; false where one is unknown or refuses its value.
-bool ApplySettings(const Settings& settings) {
-    for (const auto& [name, value] : settings)
-        if (!Interface_Static::IsPresent(name.c_str()) ||
-            !Interface_Static::SetCVal(name.c_str(), value.c_str()))
-            return false;
-    return true;
-}
-
-SeedResult RunSeed(unsigned long long seed, const fs::path& dir, const fs::path& keep,
+SeedResult RunSeed(const Format& format, unsigned long long seed, const fs::path& dir, const fs::path& keep,
                    const Settings& settings) {
     int pipes[2];
     if (pipe(pipes) != 0) return {false, true, true, "no pipe", ""};
@@ -168,16 +245,10 @@ SeedResult RunSeed(unsigned long long seed, const fs::path& dir, const fs::path&
         std::string line;
         try {
             const Part part = MakePart(seed);
-            const fs::path file = dir / (std::to_string(seed) + ".stp");
+            const fs::path file = dir / (std::to_string(seed) + format.extension);
             const fs::path kept = keep / file.filename(), keptShape = keep / (std::to_string(seed) + ".brep");
-            STEPControl_Writer writer;
-            static const char* const schemas[] = {"AP214IS", "AP203", "AP242DIS"};
-            Interface_Static::SetCVal("write.step.schema", schemas[seed % 3]);
-            Interface_Static::SetCVal("write.step.unit", "MM");
-            ApplySettings(settings);
             Outcome outcome;
-            if (part.shape.IsNull() || writer.Transfer(part.shape, STEPControl_AsIs) != IFSelect_RetDone ||
-                writer.Write(file.c_str()) != IFSelect_RetDone) {
+            if (part.shape.IsNull() || !format.write(part.shape, file, seed, settings)) {
                 outcome = {"Open CASCADE made no part", false, false};
             } else {
                 // Kept before the reading, so that a crash leaves them; taken away again when the
@@ -187,7 +258,7 @@ SeedResult RunSeed(unsigned long long seed, const fs::path& dir, const fs::path&
                     BRepTools::Write(part.shape, keptShape.c_str());
                 }
                 if (!tell("made|" + part.recipe + "\n")) _exit(1);
-                outcome = Judge(file, part.shape);
+                outcome = Judge(format, file, part.shape);
                 if (!outcome.wrong && !keep.empty()) fs::remove(kept), fs::remove(keptShape);
             }
             fs::remove(file);
@@ -234,11 +305,18 @@ int main(int argc, char** argv) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     std::vector<unsigned long long> range;
     fs::path keep;
+    const Format* format = &formats[0];
     Settings settings;
     bool quiet = false, usage = false;
     for (int i = 1; i < argc; ++i) {
         char* end = nullptr;
-        if (!std::strcmp(argv[i], "--keep") && i + 1 < argc)
+        const auto named = std::find_if(std::begin(formats), std::end(formats), [&](const Format& f) {
+            return f.option && !std::strcmp(argv[i], f.option);
+        });
+        if (named != std::end(formats)) {
+            usage |= format != &formats[0]; // one format a run
+            format = named;
+        } else if (!std::strcmp(argv[i], "--keep") && i + 1 < argc)
             keep = argv[++i];
         else if (!std::strcmp(argv[i], "--quiet"))
             quiet = true;
@@ -254,12 +332,15 @@ int main(int argc, char** argv) {
     }
     // Checked once here, so that a misspelt setting stops the run rather than every seed.
     STEPControl_Controller::Init();
+    IGESControl_Controller::Init();
     if (usage || range.empty() || range.size() > 2 || (range.size() == 2 && range[1] < range[0]) ||
         !ApplySettings(settings)) {
         std::fprintf(
             stderr,
-            "usage: random_parts FIRST [LAST] [--keep DIR] [--quiet] [--setting NAME=VALUE]...\n"
-            "  --setting: a setting of Open CASCADE's STEP writer, repeatable, e.g.\n"
+            "usage: random_parts FIRST [LAST] [--iges | --iges-brep] [--keep DIR] [--quiet] "
+            "[--setting NAME=VALUE]...\n"
+            "  --iges, --iges-brep: IGES files of trimmed surfaces or of B-rep objects, not STEP\n"
+            "  --setting: a setting of Open CASCADE's writer, repeatable, e.g.\n"
             "    --setting write.surfacecurve.mode=0 (no 2D curves) --setting write.step.unit=INCH\n");
         return 2;
     }
@@ -272,7 +353,7 @@ int main(int argc, char** argv) {
     int judged = 0, wrong = 0, unjudged = 0;
     std::map<std::string, int> kinds;
     for (unsigned long long seed = first; seed <= last; ++seed) {
-        const SeedResult result = RunSeed(seed, dir, keep, settings);
+        const SeedResult result = RunSeed(*format, seed, dir, keep, settings);
         if (result.judged)
             ++judged;
         else
