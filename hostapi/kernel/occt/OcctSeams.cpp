@@ -190,6 +190,31 @@ void TurnAtPole(const Handle(Geom_Surface) & surface, const gp_Pnt2d& arrivedFro
     }
 }
 
+// Where a use that leaves its vertex after the loop arrived there at end starts. A loop may pass a
+// vertex on a seam twice, its uses there in another order than the one in which they meet in the
+// parameters (a face round a patch about the corner where both seams of a surface closed both ways
+// cross): where a use in place leaves the vertex from end, the use leaves from where a use in
+// place arrives at it that none in place leaves from, the nearest such.
+gp_Pnt2d LeavingPoint(const std::vector<Use>& uses, const std::vector<bool>& fixed,
+                      const std::vector<TopoDS_Vertex>& ends, std::size_t i, const gp_Pnt2d& end) {
+    const TopoDS_Vertex& vertex = uses[i].start;
+    const auto leftFrom = [&](const gp_Pnt2d& p) {
+        for (std::size_t j = 0; j < uses.size(); ++j)
+            if (fixed[j] && uses[j].start.IsSame(vertex) &&
+                std::fabs(uses[j].from.X() - p.X()) <= kEndsApart &&
+                std::fabs(uses[j].from.Y() - p.Y()) <= kEndsApart)
+                return true;
+        return false;
+    };
+    if (!leftFrom(end)) return end;
+    const gp_Pnt2d* free = nullptr;
+    for (std::size_t k = 0; k < uses.size(); ++k)
+        if (fixed[k] && ends[k].IsSame(vertex) && !leftFrom(uses[k].to) &&
+            (!free || uses[k].to.Distance(end) < free->Distance(end)))
+            free = &uses[k].to;
+    return free ? *free : end;
+}
+
 struct Choice {
     std::size_t a = 0, b = 0;
     gp_Pnt2d from, to; // the seam's ends: a vertex of A, and one of B moved to lie nearest it
@@ -493,6 +518,7 @@ void PlaceLoops(const TopoDS_Face& face, const double period[2], const double lo
         if (wires.Value().ShapeType() != TopAbs_WIRE) continue;
         std::vector<Use> uses;
         std::vector<bool> fixed;
+        std::vector<TopoDS_Vertex> ends;
         for (TopoDS_Iterator edges(wires.Value()); edges.More(); edges.Next()) {
             Use use;
             use.edge = TopoDS::Edge(edges.Value());
@@ -500,6 +526,8 @@ void PlaceLoops(const TopoDS_Face& face, const double period[2], const double lo
             if (use.curve.IsNull()) continue;
             use.from = use.curve->Value(use.first), use.to = use.curve->Value(use.last);
             if (use.edge.Orientation() == TopAbs_REVERSED) std::swap(use.from, use.to);
+            use.start = TopExp::FirstVertex(use.edge, Standard_True);
+            ends.push_back(TopExp::LastVertex(use.edge, Standard_True));
             // A seam has its two 2D curves a period apart: it stays where it is.
             fixed.push_back(BRep_Tool::IsClosed(use.edge, forward) || placed(use.edge));
             uses.push_back(use);
@@ -509,6 +537,7 @@ void PlaceLoops(const TopoDS_Face& face, const double period[2], const double lo
         if (wires.Value().Orientation() == TopAbs_REVERSED) {
             std::reverse(uses.begin(), uses.end());
             std::reverse(fixed.begin(), fixed.end());
+            std::reverse(ends.begin(), ends.end());
         }
         // From the first edge that is in place (or else the first that starts where the one before
         // it ends, not across a pole), each next one starts where the one before it ends, up to
@@ -524,6 +553,7 @@ void PlaceLoops(const TopoDS_Face& face, const double period[2], const double lo
         for (std::size_t k = 1; k <= n; ++k) {
             const std::size_t i = (start + k) % n;
             if (k < n && !fixed[i]) {
+                end = LeavingPoint(uses, fixed, ends, i, end);
                 shifts[i] = gp_Vec2d(Closing(uses[i].from.X(), end.X(), period[0]),
                                      Closing(uses[i].from.Y(), end.Y(), period[1]));
                 TurnAtPole(surface, arrivedFrom, end, uses[i].from, period, shifts[i]);

@@ -16,7 +16,8 @@ namespace OcctBridge {
 
 // Places the 2D curves of the face's loops that were projected (placed tells those already in
 // place) by whole periods of Open CASCADE's parameters (0 where not periodic): each loop runs on
-// from its first edge in place, every edge starting where the one before it ends, and a loop with
+// from its first edge in place, every edge starting where the one before it ends (where the loop
+// passes a vertex on a seam twice, where the edge in place that it meets there ends), and a loop with
 // none in place lies with its middle within a period above low. A projection lands anywhere in a
 // turn, so the order in which edges were projected then makes no difference. Where a loop passes a
 // pole, the next edge lies where the loop, running along the pole's line with the face on its

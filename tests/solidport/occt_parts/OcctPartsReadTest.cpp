@@ -555,6 +555,11 @@ TopoDS_Shape SplinePrismInBall(const gp_Vec& sweep, const gp_Pnt& centre, double
 const Part ringParts[] = {
     {"spline_ring_dented_a_quarter_round", [] { return DentedSplineRing(gp_Pnt(0, 26, 0)); }},
     {"spline_ring_dented_an_eighth_round", [] { return DentedSplineRing(gp_Pnt(18, 18, 0)); }},
+    // Dented where the circle of the profile's start crosses the profile itself: the ring's face
+    // runs round a patch across both its seams, and its loop passes each vertex on a seam twice, in
+    // the file's order not the one in which its uses meet on the surface. Its IGES trimmed surfaces
+    // come in at a fraction of its volume.
+    {"spline_ring_dented_across_both_seams", [] { return DentedSplineRing(gp_Pnt(26, 0, 0)); }, true, false},
     // Swept aslant, within a ball about the profile's start halfway up: the side's face is a patch
     // about its seam bounded by the ball's cut alone. The writer gives the extrusion a vector of
     // length 1, far shorter than the height the patch stands at.
