@@ -6,7 +6,10 @@
 #include <BRepGProp_Sinert.hxx>
 #include <BRepGProp_Vinert.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <Geom_ElementarySurface.hxx>
@@ -15,6 +18,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopoDS_Wire.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +96,65 @@ TopoDS_Face SplineFace(const TopoDS_Face& face) {
     }
 }
 
+// Open CASCADE's adaptive integration takes at most 1953 intervals along an edge: beyond that it
+// leaves out part of the edge and still reports convergence, and the fixed rule strays as well.
+// Spans of a 2D curve per edge are kept below that, with room for the intervals' own division.
+constexpr int kMostSpansPerEdge = 500;
+
+// The spans of an edge's 2D curve on the face within its range.
+int SpanCount(const TopoDS_Edge& edge, const TopoDS_Face& face) {
+    double first, last;
+    Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, first, last);
+    while (const auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve)) curve = trimmed->BasisCurve();
+    const auto spline = Handle(Geom2d_BSplineCurve)::DownCast(curve);
+    if (spline.IsNull()) return 1;
+    int spans = 1;
+    for (int i = 1; i <= spline->NbKnots(); ++i)
+        if (spline->Knot(i) > first && spline->Knot(i) < last) ++spans;
+    return spans;
+}
+
+// For the integration only: the face with each edge whose 2D curve has too many spans cut into
+// edges of fewer, on the same 2D curve; or a null face where no edge needs it. Only the 2D curves
+// and the surface count there, so the pieces have no space curves. Edges a face uses twice (seams)
+// are kept whole.
+TopoDS_Face LighterEdgesFace(const TopoDS_Face& face) {
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    bool heavy = false;
+    for (TopExp_Explorer edges(forward, TopAbs_EDGE); edges.More() && !heavy; edges.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+        heavy = !BRep_Tool::IsClosed(edge, forward) && SpanCount(edge, forward) > kMostSpansPerEdge;
+    }
+    if (!heavy) return {};
+    TopLoc_Location location;
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(forward, location);
+    BRep_Builder builder;
+    TopoDS_Face lighter = TopoDS::Face(forward.EmptyCopied());
+    TopoDS_Wire wire;
+    builder.MakeWire(wire);
+    for (TopExp_Explorer edges(forward, TopAbs_EDGE); edges.More(); edges.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+        const int spans = BRep_Tool::IsClosed(edge, forward) ? 1 : SpanCount(edge, forward);
+        if (spans <= kMostSpansPerEdge) {
+            builder.Add(wire, edge);
+            continue;
+        }
+        double first, last;
+        const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, forward, first, last);
+        const int pieces = (spans + kMostSpansPerEdge - 1) / kMostSpansPerEdge;
+        for (int i = 0; i < pieces; ++i) {
+            TopoDS_Edge piece;
+            builder.MakeEdge(piece);
+            builder.UpdateEdge(piece, curve, surface, location, BRep_Tool::Tolerance(edge));
+            builder.Range(piece, surface, location, first + (last - first) * i / pieces,
+                          first + (last - first) * (i + 1) / pieces);
+            builder.Add(wire, piece.Oriented(edge.Orientation()));
+        }
+    }
+    builder.Add(lighter, wire);
+    return TopoDS::Face(lighter.Oriented(face.Orientation()));
+}
+
 // The adaptive integration is exact where the fixed Gauss rule falls short (faces bounded by dense
 // 2D curves), but on some faces (linear extrusions, swept B-splines, surfaces evaluated through an
 // adaptor) it reports convergence at a wrong value, a different one for each bound asked. It
@@ -101,6 +164,8 @@ TopoDS_Face SplineFace(const TopoDS_Face& face) {
 // surface is integrated once. Face by face, so that the faces integrated well keep their own
 // surfaces.
 double FaceShare(Share share, const TopoDS_Face& face, const gp_Pnt& about) {
+    const TopoDS_Face lighter = LighterEdgesFace(face);
+    if (!lighter.IsNull()) return FaceShare(share, lighter, about);
     if (SettlesAtOneBound(face)) return share(face, about, kAccuracy);
     if (const std::optional<double> value = Agreed(share, face, about)) return *value;
     const TopoDS_Face spline = SplineFace(face);

@@ -11,9 +11,15 @@
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <GCE2d_MakeSegment.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <GeomAPI_Interpolate.hxx>
+#include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -90,6 +96,53 @@ TEST(OcctMassTest, FacesOfAnExtrusionDoNotMoveCurvesATurnOffOnOtherFaces) {
     OcctBridge::ShapeMass(shape, turnedVolume, &turnedArea);
     EXPECT_NEAR(turnedVolume, expected, 1e-7 * expected);
     EXPECT_NEAR(turnedArea, area, 1e-7 * area);
+}
+
+// A patch of a ball of radius 10, u from 0 to 1 and v from -0.5 up to a cubic spline of `spans`
+// spans, as a 2D curve projected onto a surface to a fine tolerance has them; with its area,
+// R^2 times the integral over u of sin(v top) - sin(v bottom), summed along the spline.
+TopoDS_Face BallPatchUnderDenseCurve(int spans, double& area) {
+    const double radius = 10, bottom = -0.5;
+    Handle(Geom_SphericalSurface) ball = new Geom_SphericalSurface(gp_Ax3(), radius);
+    const int poles = spans + 3;
+    TColgp_Array1OfPnt2d points(1, poles);
+    TColStd_Array1OfReal knots(1, spans + 1);
+    TColStd_Array1OfInteger multiplicities(1, spans + 1);
+    for (int i = 1; i <= spans + 1; ++i) knots(i) = double(i - 1) / spans, multiplicities(i) = 1;
+    multiplicities(1) = multiplicities(spans + 1) = 4;
+    // From u = 1 back to 0, so that the boundary runs counterclockwise.
+    for (int i = 1; i <= poles; ++i) {
+        const double u = 1.0 - double(i - 1) / (poles - 1);
+        points(i) = gp_Pnt2d(u, 0.3 + 0.2 * std::sin(3 * u));
+    }
+    Handle(Geom2d_BSplineCurve) top = new Geom2d_BSplineCurve(points, knots, multiplicities, 3);
+    const gp_Pnt2d a(0, bottom), b(1, bottom), c = top->Value(0), d = top->Value(1);
+    BRepBuilderAPI_MakeWire wire;
+    wire.Add(BRepBuilderAPI_MakeEdge(GCE2d_MakeSegment(a, b).Value(), ball).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(GCE2d_MakeSegment(b, c).Value(), ball).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(top, ball).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(GCE2d_MakeSegment(d, a).Value(), ball).Edge());
+    area = 0;
+    const int steps = 200000;
+    for (int i = 0; i < steps; ++i) {
+        const gp_Pnt2d p = top->Value(double(i) / steps), q = top->Value(double(i + 1) / steps);
+        area += (std::sin(0.5 * (p.Y() + q.Y())) - std::sin(bottom)) * (p.X() - q.X());
+    }
+    area *= radius * radius;
+    return BRepBuilderAPI_MakeFace(ball, wire.Wire()).Face();
+}
+
+TEST(OcctMassTest, EdgesOfThousandsOfSpansAreIntegratedWhole) {
+    for (const int spans : {100, 4000}) {
+        double expected = 0;
+        const TopoDS_Face face = BallPatchUnderDenseCurve(spans, expected);
+        double volume = 0, area = 0;
+        OcctBridge::ShapeMass(face, volume, &area);
+        EXPECT_NEAR(area, expected, 1e-8 * expected) << spans << " spans";
+        // Either orientation integrates the same pieces.
+        OcctBridge::ShapeMass(face.Reversed(), volume, &area);
+        EXPECT_NEAR(area, expected, 1e-8 * expected) << spans << " spans, reversed";
+    }
 }
 
 } // namespace
