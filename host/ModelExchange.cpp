@@ -9,6 +9,7 @@
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/kernel/ShellOrientation.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/platform/ExchangeSources.h"
 
@@ -271,15 +272,19 @@ SolidReport InspectSolid(const MbSolid& solid, Measure measure) {
                                                      measure == Measure::sign ? nullptr : &report.area);
         return report;
     }
+    // For the sign alone, the faces of a shell of one part tell which way it points at a fraction of
+    // the cost of integrating its volume.
+    const std::optional<bool> inward = measure == Measure::sign ? SolidPointsInward(solid) : std::nullopt;
     const bool checked =
-        measure == Measure::sign
+        inward ? OcctBridge::CheckSolid(solid, &report.reason)
+        : measure == Measure::sign
             ? OcctBridge::CheckAndRoughVolume(solid, &report.reason, report.volume)
             : OcctBridge::CheckAndMeasure(solid, &report.reason, report.volume,
                                           measure == Measure::volumeAndArea ? &report.area : nullptr);
     // The B-rep check takes an open shell, or one turned inside out, for a valid one.
     if (!shell || !shell->CheckClosed())
         report.reason = "the shell is open: an edge does not join two faces";
-    else if (report.volume < 0)
+    else if (inward ? *inward : report.volume < 0)
         report.reason = "the shell is inside out: its volume is negative";
     report.valid = checked && report.reason.empty();
     return report;

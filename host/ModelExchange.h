@@ -108,8 +108,9 @@ struct SolidReport {
 };
 // The kind of body a report is of, in the words of the messages: "solid" or "surface model".
 const char* BodyKind(const SolidReport& report);
-// What InspectSolid measures beside the check: the volume only by a rule enough for its sign, for a
-// command that asks only whether the body is valid; the exact volume; the exact volume and area.
+// What InspectSolid measures beside the check: only which way the shell points, for a command that
+// asks only whether the body is valid (told by its faces, the volume left 0, or else by a volume of
+// a rule enough for its sign); the exact volume; the exact volume and area.
 // A surface model is measured by its area, and not at all for a command that asks only whether
 // it is valid.
 enum class Measure { sign, volume, volumeAndArea };

@@ -128,18 +128,35 @@ std::size_t OrientFaces(MbSolid& solid) {
     return std::size_t(std::count(parts.turn.begin(), parts.turn.end(), 1));
 }
 
+namespace {
+
+// Whether the one closed part of a shell points inward, where the shell has no other and the part's
+// faces tell it surely; k is then that part.
+std::optional<bool> SoleClosedPartInward(const MbFaceShell& shell, const Parts& parts, std::size_t& k) {
+    if (std::count(parts.closed.begin(), parts.closed.end(), true) != 1) return {};
+    k = std::size_t(std::find(parts.closed.begin(), parts.closed.end(), true) - parts.closed.begin());
+    return PartPointsInward(shell, parts.faces[k]);
+}
+
+} // namespace
+
+std::optional<bool> SolidPointsInward(const MbSolid& solid) {
+    const MbFaceShell* shell = solid.GetShell();
+    if (!shell) return {};
+    const Parts parts = ConnectedParts(*shell, CollectUses(*shell));
+    std::size_t k = 0;
+    return parts.faces.size() == 1 ? SoleClosedPartInward(*shell, parts, k) : std::nullopt;
+}
+
 std::size_t OrientShells(MbSolid& solid) {
     MbFaceShell* shell = solid.GetShell();
     if (!shell) return 0;
     const Parts parts = ConnectedParts(*shell, CollectUses(*shell));
     // One closed part alone bounds the solid: it only has to point outward.
-    if (std::count(parts.closed.begin(), parts.closed.end(), true) == 1) {
-        const std::size_t k =
-            std::size_t(std::find(parts.closed.begin(), parts.closed.end(), true) - parts.closed.begin());
-        if (const std::optional<bool> inward = PartPointsInward(*shell, parts.faces[k])) {
-            if (*inward) TurnPart(*shell, parts.faces[k]);
-            return *inward ? 1 : 0;
-        }
+    std::size_t k = 0;
+    if (const std::optional<bool> inward = SoleClosedPartInward(*shell, parts, k)) {
+        if (*inward) TurnPart(*shell, parts.faces[k]);
+        return *inward ? 1 : 0;
     }
     std::vector<double> volumes(parts.faces.size(), 0.0);
     std::size_t outer = parts.faces.size();

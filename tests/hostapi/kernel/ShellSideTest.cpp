@@ -96,6 +96,35 @@ TEST(ShellSideTest, ShellsAreTurnedToPointOutward) {
     }
 }
 
+// A solid of one closed shell is told which way it points by its faces, as the sign of its volume
+// says; one of a box and a cavity, of two boxes apart, or with a face missing is left to its volume.
+TEST(ShellSideTest, SolidOfOneClosedShellIsToldByItsFaces) {
+    for (const auto& [name, make] : Solids()) {
+        SCOPED_TRACE(name);
+        const MbRef<MbSolid> solid(make());
+        for (bool turned : {false, true}) {
+            SCOPED_TRACE(turned ? "turned over" : "as made");
+            if (turned) solid->GetShell()->Reverse();
+            double volume = 0, area = 0;
+            ASSERT_TRUE(OcctBridge::MassProperties(*solid, volume, area));
+            EXPECT_EQ(SolidPointsInward(*solid), std::optional<bool>(volume < 0));
+        }
+    }
+    for (const bool cavity : {true, false}) {
+        SCOPED_TRACE(cavity ? "box with a cavity" : "two boxes apart");
+        const MbRef<MbSolid> outer(CreateBoxSolid(MbPlacement3D(), 40, 30, 20));
+        MbPlacement3D place;
+        place.origin = cavity ? MbCartPoint3D(10, 10, 5) : MbCartPoint3D(60, 0, 0);
+        const MbRef<MbSolid> inner(CreateBoxSolid(place, 10, 10, 10));
+        if (cavity) inner->GetShell()->Reverse();
+        outer->GetShell()->UnionWith(*inner->GetShell());
+        EXPECT_FALSE(SolidPointsInward(*outer).has_value());
+    }
+    const MbRef<MbSolid> open(CreateBoxSolid(MbPlacement3D(), 2, 3, 4));
+    ASSERT_TRUE(open->GetShell()->DeleteFace(0));
+    EXPECT_FALSE(SolidPointsInward(*open).has_value());
+}
+
 // Faces that bound nothing give no answer.
 TEST(ShellSideTest, NoFacesNoAnswer) {
     EXPECT_FALSE(FacesPointInward({}).has_value());
