@@ -102,6 +102,14 @@ void SynchronizeParam(double t1, double t2, MbCurve*& curve) {
     curve = form;
 }
 
+bool AtPoleOf(const MbSurface& surface, const MbCartPoint& uv, bool inU) {
+    const double at = inU ? uv.x : uv.y;
+    const double low = inU ? surface.GetUMin() : surface.GetVMin();
+    const double high = inU ? surface.GetUMax() : surface.GetVMax();
+    return ((inU ? surface.GetPoleUMin() : surface.GetPoleVMin()) && std::fabs(at - low) < Math3D::paramRegion) ||
+           ((inU ? surface.GetPoleUMax() : surface.GetPoleVMax()) && std::fabs(at - high) < Math3D::paramRegion);
+}
+
 MbCurve* ProjectCurveOnSurface(const MbSurface& surface, const MbCurve3D& curve) {
     const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
     if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2)) return nullptr;
@@ -127,6 +135,14 @@ MbCurve* ProjectCurveOnSurface(const MbSurface& surface, const MbCurve3D& curve)
         prev = MbCartPoint(u, v);
         pts.Add(prev);
         params.Add(t);
+    }
+    // At a pole the other parameter is free, and a projection lands anywhere along it: a point
+    // there takes it from its neighbour, so that a curve into the pole (a meridian) keeps its line.
+    const uint32_t last = pts.count - 1;
+    for (const uint32_t i : {uint32_t(0), last}) {
+        const MbCartPoint& neighbour = pts[i == 0 ? 1 : last - 1];
+        if (AtPoleOf(surface, pts[i], true) && !AtPoleOf(surface, neighbour, true)) pts[i].y = neighbour.y;
+        if (AtPoleOf(surface, pts[i], false) && !AtPoleOf(surface, neighbour, false)) pts[i].x = neighbour.x;
     }
     auto* result = new MbNurbs();
     if (!result->CreateNURBS4(pts, params, false)) {

@@ -13,7 +13,10 @@
 //   curve is replaced by its NURBS form (the old one is freed when nothing holds it).
 // ProjectCurveOnSurface: the curve's image in the surface's parameter plane as a 2D NURBS with the
 //   curve's parameter, made continuous across the seams of closed directions and not held within
-//   the surface's range elsewhere; null when the curve cannot be sampled.
+//   the surface's range elsewhere, a pole at either end on the line of its neighbouring point; null
+//   when the curve cannot be sampled.
+// AtPoleOf: whether a point of the surface's parameters lies on a pole at an end of its u range
+//   (inU) or of its v range, where the other parameter is free.
 
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbCurve3D.h"
@@ -26,4 +29,5 @@ bool CrtIntrpltnPr(int degree, double tolerance, const MbCurve3D& curve, SArray<
 bool CreateStepParams(const RPArray<SArray<double>>& lists, SArray<double>& merged);
 void SetLimitParam(SArray<double>& params, double t1, double t2);
 void SynchronizeParam(double t1, double t2, MbCurve*& curve);
+bool AtPoleOf(const MbSurface& surface, const MbCartPoint& uv, bool inU);
 MbCurve* ProjectCurveOnSurface(const MbSurface& surface, const MbCurve3D& curve);

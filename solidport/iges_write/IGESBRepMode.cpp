@@ -9,6 +9,9 @@
 #include "hostapi/platform/IProgressIndicator.h"
 #include "solidport/iges_write/ManifoldSolidBRepObjectIGES.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // The 1-based list position of a kernel vertex or edge, or 0.
@@ -155,8 +158,22 @@ int IGESWriter::ExportLoop(const MbFace& face, const SurfaceResult& surface, con
     // so a face against the surface written has them the other way round.
     const bool turned = face.IsSameSense() != surface.sameNormal;
     const std::size_t n = loop.GetEdgesCount();
+    // The coedge's own 2D curve (a reader's projection of a fitted edge curve need not meet its
+    // neighbours where the faces do), else an intersection curve's, else on a plane the edge
+    // curve's exact image. A loop on a closed surface without any gets the images of its edge
+    // curves joined into one run: a reader's own projection of an edge along the closure lands on
+    // either side of it, wrong for one of two faces that meet there. (Where some are given, a
+    // reader joins its projections to them.)
+    std::vector<MbRef<MbCurve>> curves2D(n);
+    std::size_t given = 0;
+    for (std::size_t i = 0; i < n && surface.pcurves; ++i)
+        given += bool(curves2D[i] = ParameterCurveOf(face, *loop.GetOrientedEdge(i), true, true));
+    const bool closed = face.GetSurface().IsUClosed() || face.GetSurface().IsVClosed();
+    if (surface.pcurves && closed && given == 0 && !JoinProjections(face, loop, curves2D, true))
+        std::fill(curves2D.begin(), curves2D.end(), nullptr);
     for (std::size_t k = 0; k < n; ++k) {
-        const MbOrientedEdge& coedge = *loop.GetOrientedEdge(turned ? n - 1 - k : k);
+        const std::size_t i = turned ? n - 1 - k : k;
+        const MbOrientedEdge& coedge = *loop.GetOrientedEdge(i);
         const MbCurveEdge& edge = coedge.GetCurveEdge();
         auto* node = new LoopIGES::Node();
         entity->nodes.Add(node);
@@ -172,12 +189,10 @@ int IGESWriter::ExportLoop(const MbFace& face, const SurfaceResult& surface, con
         }
         node->orientation = coedge.IsAlongCurve() != turned ? 1 : 0;
         if (!surface.pcurves || edge.IsPole()) continue;
-        // The coedge's own 2D curve (a reader's projection of a fitted edge curve need not meet
-        // its neighbours where the faces do), else an intersection curve's, else on a plane the
-        // edge curve's exact image, each running with the parameters of the edge curve as
-        // written (a reader pairs the two by them) and along the loop, as readers take a loop's
-        // 2D curves. Other curves readers project themselves.
-        const MbRef<MbCurve> curve2D = ParameterCurveOf(face, coedge, true, true);
+        // Each runs with the parameters of the edge curve as written (a reader pairs the two by
+        // them) and along the loop, as readers take a loop's 2D curves. Other curves readers
+        // project themselves.
+        const MbRef<MbCurve>& curve2D = curves2D[i];
         const MbCurve3D& curve = edge.GetCurve();
         const int number =
             curve2D ? WriteParameterNurbs(*curve2D, curve.GetTMin(), curve.GetTMax(), surface.parameters,

@@ -4,10 +4,12 @@
 
 #include "solidport/iges_write/IGESWriter.h"
 
+#include "hostapi/kernel/CurveSampling.h"
 #include "hostapi/kernel/ExchangeGeometry.h"
 #include "hostapi/kernel/FaceParameterCurves.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbRect.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/PolygonArea.h"
@@ -139,41 +141,78 @@ int IGESWriter::ExportBoundary(const MbFace& face, const SurfaceResult& surface,
     return data_.WriteEntity(&IGESData::WriteCurveOnSurface, &boundary);
 }
 
-bool IGESWriter::JoinProjections(const MbFace& face, const MbLoop& loop,
-                                 std::vector<MbRef<MbCurve>>& curves2D) {
+bool IGESWriter::JoinProjections(const MbFace& face, const MbLoop& loop, std::vector<MbRef<MbCurve>>& curves2D,
+                                 bool polesFree) {
     const std::size_t n = curves2D.size();
     const MbSurface& surface = face.GetSurface();
-    if (std::none_of(curves2D.begin(), curves2D.end(), [](const MbRef<MbCurve>& c) { return bool(c); })) {
+    const auto passed = [&](std::size_t i) {
+        return polesFree && !curves2D[i] && loop.GetOrientedEdge(i)->GetCurveEdge().IsPole();
+    };
+    const auto placed = [&](std::size_t i) { return bool(curves2D[i]); };
+    std::size_t start = std::find_if(curves2D.begin(), curves2D.end(), [](const auto& c) { return bool(c); }) -
+                        curves2D.begin();
+    const bool guessed = start == n;
+    if (guessed) {
         // A loop without any starts on the turn whose middle the first edge's middle is nearest.
-        const MbOrientedEdge& first = *loop.GetOrientedEdge(0);
+        start = 0;
+        while (start + 1 < n && passed(start)) ++start;
+        const MbOrientedEdge& first = *loop.GetOrientedEdge(start);
         const MbCurve3D& curve = first.GetCurveEdge().GetCurve();
-        curves2D[0] = ProjectedCurveOf(face, first);
-        if (!curves2D[0]) return false;
+        curves2D[start] = ProjectedCurveOf(face, first);
+        if (!curves2D[start]) return false;
         MbCartPoint middle;
-        curves2D[0]->PointOn(0.5 * (curve.GetTMin() + curve.GetTMax()), middle);
+        curves2D[start]->PointOn(0.5 * (curve.GetTMin() + curve.GetTMax()), middle);
         const MbCartPoint centre(0.5 * (surface.GetUMin() + surface.GetUMax()),
                                  0.5 * (surface.GetVMin() + surface.GetVMax()));
-        curves2D[0]->Move(PeriodsToward(surface, middle, centre));
+        curves2D[start]->Move(PeriodsToward(surface, middle, centre));
     }
-    // Each joins the one before it where that has its curve, else the one after it; every pass
-    // places the neighbours of those placed.
-    for (std::size_t pass = 0; pass < n; ++pass) {
-        std::vector<bool> placed(n);
-        for (std::size_t i = 0; i < n; ++i) placed[i] = bool(curves2D[i]);
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t before = (i + n - 1) % n, after = (i + 1) % n;
-            if (placed[i] || (!placed[before] && !placed[after])) continue;
+    const auto atPole = [&](const MbCartPoint& uv) {
+        return AtPoleOf(surface, uv, true) || AtPoleOf(surface, uv, false);
+    };
+    // Around the loop from a placed one, each joins the end of the one before it. Where that end
+    // is a pole, the free parameter keeps the image's own place: the guessed start's run up to
+    // there is then moved to close the loop (it may have guessed the wrong side of a seam).
+    std::size_t previous = start, startRun = n;
+    for (std::size_t k = 1; k < n; ++k) {
+        const std::size_t i = (start + k) % n;
+        if (passed(i)) continue;
+        if (!placed(i)) {
             const MbOrientedEdge& coedge = *loop.GetOrientedEdge(i);
             MbRef<MbCurve> image = ProjectedCurveOf(face, coedge);
             if (!image) return false;
-            const std::size_t neighbour = placed[before] ? before : after;
-            const MbCartPoint target =
-                UseEnd(*loop.GetOrientedEdge(neighbour), *curves2D[neighbour], placed[before]);
-            image->Move(PeriodsToward(surface, UseEnd(coedge, *image, !placed[before]), target));
+            const MbCartPoint target = UseEnd(*loop.GetOrientedEdge(previous), *curves2D[previous], true);
+            if (startRun == n && atPole(target)) startRun = k;
+            image->Move(PeriodsToward(surface, UseEnd(coedge, *image, false), target));
             curves2D[i] = image;
         }
+        previous = i;
     }
-    return std::all_of(curves2D.begin(), curves2D.end(), [](const MbRef<MbCurve>& c) { return bool(c); });
+    if (guessed && startRun < n) {
+        const MbVector by = PeriodsToward(surface, UseEnd(*loop.GetOrientedEdge(start), *curves2D[start], false),
+                                          UseEnd(*loop.GetOrientedEdge(previous), *curves2D[previous], true));
+        for (std::size_t k = 0; k < startRun; ++k)
+            if (curves2D[(start + k) % n]) curves2D[(start + k) % n]->Move(by);
+    }
+    if (guessed) {
+        // The guess may leave the whole loop a period off: it goes where its box is nearest the
+        // middle of the surface's range, as the surface's patch is written over that range.
+        MbRect box;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!curves2D[i]) continue;
+            const MbCurve3D& curve = loop.GetOrientedEdge(i)->GetCurveEdge().GetCurve();
+            for (int k = 0; k <= 8; ++k) {
+                MbCartPoint uv;
+                curves2D[i]->PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / 8, uv);
+                box.Include(uv);
+            }
+        }
+        const MbCartPoint centre(0.5 * (surface.GetUMin() + surface.GetUMax()),
+                                 0.5 * (surface.GetVMin() + surface.GetVMax()));
+        const MbVector by = PeriodsToward(surface, MbCartPoint(0.5 * (box.x1 + box.x2), 0.5 * (box.y1 + box.y2)), centre);
+        for (const MbRef<MbCurve>& curve : curves2D)
+            if (curve) curve->Move(by);
+    }
+    return true;
 }
 
 void IGESWriter::AddCoedge(const SurfaceResult& surface, const MbOrientedEdge& coedge, const MbCurve* curve2D,

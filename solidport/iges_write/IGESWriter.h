@@ -117,9 +117,10 @@ private:
     // line; null for a pole or a curve that does not project.
     static MbRef<MbCurve> ProjectedCurveOf(const MbFace& face, const MbOrientedEdge& coedge);
     // The loop's coedges that have no 2D curve given the images of their edge curves, each moved
-    // by whole periods to join the 2D curve of a neighbour; false when one does not project.
-    static bool JoinProjections(const MbFace& face, const MbLoop& loop,
-                                std::vector<MbRef<MbCurve>>& curves2D);
+    // by whole periods to join the 2D curve of a neighbour; false when one does not project. With
+    // polesFree, poles without a 2D curve are passed over (a B-rep loop passes their vertex).
+    static bool JoinProjections(const MbFace& face, const MbLoop& loop, std::vector<MbRef<MbCurve>>& curves2D,
+                                bool polesFree = false);
     // The 2D curve over the edge curve's range [t1, t2], mapped into the IGES surface's
     // parameters, written as a planar 126 over [0, 1], or with the parameters of the edge curve
     // written along it (one far larger than that curve's spline fitted again on the kernel

@@ -452,6 +452,50 @@ TEST(Projections, CurveIntoParameterPlaneAcrossTheSeam) {
     curve->Release();
 }
 
+// A cone of radius 3 and height 4 as a rational spline, closed in u round the axis, its apex the
+// pole at v = 1. A meridian line projected into its parameters keeps its u up to the apex, where
+// any u is the apex: the point there takes its neighbour's (a projection of its own landed anywhere,
+// and a file's 2D curve of it swung across the face).
+TEST(Projections, MeridianKeepsItsLineAtThePole) {
+    const double r = 3, h = 4, c = std::sqrt(0.5);
+    const double corners[9][2] = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
+                                  {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    const double ring[9] = {1, c, 1, c, 1, c, 1, c, 1};
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(2, 9);
+    weights.SetSize(2, 9);
+    for (uint32_t j = 0; j < 9; ++j) {
+        points(0, j) = MbCartPoint3D(r * corners[j][0], r * corners[j][1], 0);
+        points(1, j) = MbCartPoint3D(0, 0, h);
+        weights(0, j) = weights(1, j) = ring[j];
+    }
+    SArray<double> uKnots, vKnots;
+    for (double k : {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4}) uKnots.Add(k);
+    for (double k : {0.0, 0.0, 1.0, 1.0}) vKnots.Add(k);
+    MbSplineSurface cone(3, 2, false, false, points, weights, uKnots, vKnots);
+    ASSERT_TRUE(cone.GetPoleVMax());
+    for (const double u : {0.3, 1.0, 2.0, 2.7, 3.9}) {
+        SCOPED_TRACE(u);
+        MbCartPoint3D base, apex(0, 0, h);
+        cone.PointOn(u, 0.0, base);
+        for (const bool up : {true, false}) {
+            MbLineSegment3D meridian(up ? base : apex, up ? apex : base);
+            auto projected = Hold(ProjectCurveOnSurface(cone, meridian));
+            ASSERT_TRUE(projected);
+            // On the line of u, or of u a period (4) away.
+            MbCartPoint first;
+            projected->PointOn(meridian.GetTMin(), first);
+            const double line = u + 4 * std::round((first.x - u) / 4);
+            for (int k = 0; k <= 8; ++k) {
+                MbCartPoint uv;
+                projected->PointOn(meridian.GetTMin() + (meridian.GetTMax() - meridian.GetTMin()) * k / 8, uv);
+                EXPECT_NEAR(uv.x, line, 1e-7) << k;
+            }
+        }
+    }
+}
+
 TEST(Curves, IntersectionCurveHolder) {
     const MbPlacement3D pl = TiltedPlacement();
     MbPlane plane(pl);

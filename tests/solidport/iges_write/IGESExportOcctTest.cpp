@@ -670,6 +670,92 @@ TEST_F(IGESExportOcct, BandOfClosedSplineBetweenTwoCirclesReadsBackWhole) {
     }
 }
 
+// A cylinder of radius r and height h whose side is two half faces on one clamped rational spline,
+// closed in u because its ends meet (not periodic), which meet along the spline's ends (u = 0, and
+// u = 4 for the second half) and along u = 2; as a file may give them, no edge of the side carries
+// a 2D curve. B-rep mode gives each side loop the images of its edges joined into one run within
+// the surface's range: Open CASCADE's own projection put the line at the ends on the same side for
+// both halves, and one half crossed itself. Every mode reads back one valid solid of the volume
+// pi r^2 h and the area 2 pi r (r + h).
+TEST_F(IGESExportOcct, HalvesOfClosedSplineMeetingAtItsEndsReadBackWhole) {
+    const double r = 3, h = 5, c = std::sqrt(0.5);
+    const double corners[9][2] = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
+                                  {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    const double ring[9] = {1, c, 1, c, 1, c, 1, c, 1};
+    const double knots[12] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(2, 9);
+    weights.SetSize(2, 9);
+    for (uint32_t j = 0; j < 9; ++j)
+        for (uint32_t i = 0; i < 2; ++i) {
+            points(i, j) = MbCartPoint3D(r * corners[j][0], r * corners[j][1], h * i);
+            weights(i, j) = ring[j];
+        }
+    SArray<double> uKnots, vKnots;
+    for (double k : knots) uKnots.Add(k);
+    for (double k : {0.0, 0.0, 1.0, 1.0}) vKnots.Add(k);
+    auto* side = new MbSplineSurface(3, 2, false, false, points, weights, uKnots, vKnots);
+    ASSERT_TRUE(side->IsUClosed());
+    ASSERT_FALSE(side->IsUPeriodic());
+    // Vertices at u = 0 and u = 2, bottom and top; half circles along u, lines along v.
+    MbVertex* corner[2][2];
+    for (int u = 0; u < 2; ++u)
+        for (int v = 0; v < 2; ++v) corner[u][v] = new MbVertex(MbCartPoint3D(u ? -r : r, 0, v * h));
+    const auto edge = [](MbVertex& from, MbVertex& to, MbCurve3D* curve) {
+        return new MbCurveEdge(from, to, *curve, true);
+    };
+    MbCurveEdge* halves[2][2]; // [which half][bottom, top]
+    for (int half = 0; half < 2; ++half)
+        for (int v = 0; v < 2; ++v)
+            halves[half][v] = edge(*corner[half][v], *corner[1 - half][v], CurveU(*side, v, 2.0 * half, 2.0 * half + 2));
+    MbCurveEdge* lines[2] = {edge(*corner[0][0], *corner[0][1], CurveV(*side, 0, 0, 1)),
+                             edge(*corner[1][0], *corner[1][1], CurveV(*side, 2, 0, 1))};
+    auto* shell = new MbFaceShell();
+    for (int half = 0; half < 2; ++half) {
+        // Up the side at the half's end, back along the top, down at its start.
+        auto* loop = new MbLoop();
+        loop->AddEdge(*new MbOrientedEdge(*halves[half][0], true));
+        loop->AddEdge(*new MbOrientedEdge(*lines[1 - half], true));
+        loop->AddEdge(*new MbOrientedEdge(*halves[half][1], false));
+        loop->AddEdge(*new MbOrientedEdge(*lines[half], false));
+        auto* face = new MbFace(*side, true);
+        face->AddLoop(*loop);
+        shell->AddFace(*face);
+    }
+    for (int v = 0; v < 2; ++v) {
+        auto* loop = new MbLoop();
+        for (int k = 0; k < 2; ++k)
+            loop->AddEdge(*new MbOrientedEdge(*halves[v ? k : 1 - k][v], v == 1));
+        auto* face = new MbFace(
+            *new MbPlane(MbPlacement3D(MbCartPoint3D(0, 0, v * h), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0))),
+            v == 1);
+        face->AddLoop(*loop);
+        shell->AddFace(*face);
+    }
+    shell->SetClosed(true);
+    Lumps lumps;
+    lumps.Add(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)), MbMatrix3D());
+    const double volume = Math::PI * r * r * h, area = 2 * Math::PI * r * (r + h);
+    {
+        double v = 0, a = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*lumps.list[0].solid, v, a));
+        ASSERT_NEAR(v, volume, 1e-9 * volume);
+        std::string why;
+        ASSERT_TRUE(OcctBridge::CheckSolid(*lumps.list[0].solid, &why)) << why;
+    }
+    CheckRead(lumps.list, 4, 0, area, {volume});
+    FileNameSource out(path_.string(), false, false);
+    std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
+    ASSERT_TRUE(converter->ExportIGES(&out, lumps.list, nullptr));
+    Lumps back;
+    const MbSolid* solid = ReadBackOneSolid(*converter, back, 4);
+    ASSERT_NE(solid, nullptr);
+    double v = 0, a = 0;
+    ASSERT_TRUE(OcctBridge::MassProperties(*solid, v, a));
+    EXPECT_NEAR(v, volume, 1e-6 * volume);
+}
+
 // A box of 40 x 30 x 20 whose top face lies on a flat spline patch that stops short of the face's
 // edges by the given length on every side, as files give faces whose edges lie a little off their
 // surfaces: the face's boundary runs past the patch's range. Within the writer's tolerance the
