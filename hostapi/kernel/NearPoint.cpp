@@ -215,10 +215,15 @@ struct SurfaceSearch {
             if (done || !moved) break;
         }
         // Past its range a surface may come back to the same point (a revolution whose profile
-        // runs on through the axis): at an equal distance the point within the range wins.
+        // runs on through the axis, a spline's end polynomials folding back beyond a pole): at an
+        // equal distance the point within the range wins, equal up to the surface's evaluation,
+        // which puts the two feet of one point apart by far more than the steps' tolerance.
         const double tie = tolerance * tolerance;
         const bool inside = Inside(u, v);
-        if (d2 < best - tie || (d2 <= best + tie && inside && !bestInside)) {
+        const bool asNear = std::sqrt(d2) <= std::sqrt(best) + Math3D::lengthEpsilon;
+        const bool nearer =
+            bestInside && !inside ? std::sqrt(d2) < std::sqrt(best) - Math3D::lengthEpsilon : d2 < best - tie;
+        if (nearer || (asNear && inside && !bestInside)) {
             best = std::min(best, d2), bestU = u, bestV = v, bestInside = inside;
         }
     }

@@ -24,6 +24,10 @@
 
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
 #include <Standard_Failure.hxx>
 #include <gtest/gtest.h>
 
@@ -895,4 +899,48 @@ TEST(LoopPoints, TheUsesCurvesRightOrWrongChangeNoPoint) {
                 }
         }
     }
+}
+
+// A ball's cap from a latitude up to its pole as a rational spline, as a writer turns a ball into
+// splines: its end polynomials run on past the pole and come back over the cap half a turn round,
+// so that a search let past the range finds each point of the cap twice, the two feet apart in
+// their distances by the surface's evaluation alone. The foot within the range is the one.
+TEST(NearPoint, CapOfASplineBallAnswersWithinItsRange) {
+    const Handle(Geom_BSplineSurface) cap =
+        GeomConvert::SurfaceToBSplineSurface(new Geom_RectangularTrimmedSurface(
+            new Geom_SphericalSurface(gp_Ax3(gp::XOY()), 10), 0, 2 * M_PI, 0.35, M_PI / 2));
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    cap->SetUNotPeriodic();
+    points.SetSize(cap->NbVPoles(), cap->NbUPoles()); // a row for each v
+    weights.SetSize(cap->NbVPoles(), cap->NbUPoles());
+    for (int i = 1; i <= cap->NbUPoles(); ++i)
+        for (int j = 1; j <= cap->NbVPoles(); ++j) {
+            const gp_Pnt p = cap->Pole(i, j);
+            points(j - 1, i - 1) = MbCartPoint3D(p.X(), p.Y(), p.Z());
+            weights(j - 1, i - 1) = cap->Weight(i, j);
+        }
+    SArray<double> uKnots, vKnots;
+    for (int i = 1; i <= cap->NbUKnots(); ++i)
+        for (int m = 0; m < cap->UMultiplicity(i); ++m) uKnots.Add(cap->UKnot(i));
+    for (int j = 1; j <= cap->NbVKnots(); ++j)
+        for (int m = 0; m < cap->VMultiplicity(j); ++m) vKnots.Add(cap->VKnot(j));
+    MbSplineSurface s;
+    ASSERT_TRUE(
+        s.Init(cap->UDegree() + 1, cap->VDegree() + 1, false, false, points, weights, uKnots, vKnots));
+    // Points at and a hair off the cap, as a file's curves lie on its surfaces.
+    for (int k = 0; k <= 20; ++k)
+        for (const double u : {0.0, 1.0, 2.5, 4.0, 2 * M_PI})
+            for (const double off : {-1e-10, 0.0, 1e-12, 1e-10}) {
+                const double v = 0.4 + (M_PI / 2 - 0.4) * k / 20;
+                SCOPED_TRACE("at u " + std::to_string(u) + ", v " + std::to_string(v) + ", off by " +
+                             std::to_string(off));
+                MbCartPoint3D p;
+                s.PointOn(u, v, p);
+                p = MbCartPoint3D(p.x * (1 + off), p.y * (1 + off), p.z * (1 + off));
+                double fu = 0, fv = 0;
+                ASSERT_TRUE(s.NearPointProjection(p, fu, fv, true));
+                EXPECT_LE(fv, s.GetVMax() + 1e-9);
+                EXPECT_LT(DistanceAt(s, p, fu, fv), 10 * std::fabs(off) + 1e-9);
+            }
 }
