@@ -2,6 +2,7 @@
 
 #include "hostapi/kernel/CurveRoots.h"
 #include "hostapi/kernel/CurveSampling.h"
+#include "hostapi/kernel/IntersectionFit.h"
 #include "hostapi/kernel/MbNurbs3D.h"
 
 #include <algorithm>
@@ -99,8 +100,10 @@ bool CreateIntersectionChart(const MbSurface& surface1, const MbSurface& surface
 }
 
 MbSurfaceIntersectionCurve* RebuildIntersection(const MbSurface& surface1, const MbSurface& surface2,
-                                                const SArray<MbCartPoint3D>& points, double base, double scale,
-                                                const MbCartPoint3D* startSpecial, const MbCartPoint3D* endSpecial) {
+                                                const SArray<MbCartPoint3D>& points, double base,
+                                                double scale, const MbCartPoint3D* startSpecial,
+                                                const MbCartPoint3D* endSpecial, double chordalError,
+                                                double tolerance) {
     const std::uint32_t n = points.count;
     if (n < 2 || !(std::fabs(scale) > Math3D::absEpsilon) || !std::isfinite(scale) || !std::isfinite(base))
         return nullptr;
@@ -131,6 +134,11 @@ MbSurfaceIntersectionCurve* RebuildIntersection(const MbSurface& surface1, const
     MbRef<MbNurbs3D> space(new MbNurbs3D());
     if (!space->CreateNURBS4(through, params, closed)) return nullptr;
     if (sign < 0.0) space->Inverse();
+    // A chart may be coarse: the cubic cuts across the surfaces between its points. It is brought
+    // onto both, its ends kept at the limits, unless that moves it beyond the chart's own error,
+    // where the surfaces do not meet as the chart says.
+    if (MbNurbs3D* fitted = FitToIntersection(*space, surface1, surface2, tolerance, chordalError, true))
+        space = fitted;
     MbRef<MbCurve> curve1(ProjectCurveOnSurface(surface1, *space));
     MbRef<MbCurve> curve2(ProjectCurveOnSurface(surface2, *space));
     if (!curve1 || !curve2) return nullptr;

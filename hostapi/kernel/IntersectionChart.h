@@ -13,9 +13,10 @@
 //   its parameters end with the one where it closes, one more than its points.
 // RebuildIntersection: the curve through the chart's points, point i at parameter base + scale i,
 //   with the special points (of limits of type 'T') added before the first and after the last
-//   point, and a closed chart (its last point its first) made closed; its 2D curves are the
-//   space curve's inversions on the two surfaces. Null with fewer than two points, a scale of
-//   zero, or a surface the curve does not invert on.
+//   point, and a closed chart (its last point its first) made closed, then brought onto both
+//   surfaces within the tolerance where that moves it no further than the chordal error; its 2D
+//   curves are the space curve's inversions on the two surfaces. Null with fewer than two points,
+//   a scale of zero, or a surface the curve does not invert on.
 
 #include "hostapi/kernel/MbSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
@@ -36,7 +37,10 @@ struct IntersectionChart {
 bool CreateIntersectionChart(const MbSurface& surface1, const MbSurface& surface2, const MbCurve3D& curve,
                              double tolerance, IntersectionChart& chart);
 
-// The points are in the kernel's units, as are base and scale; a special point may be null.
+// The points are in the kernel's units, as are base, scale, the chordal error and the tolerance; a
+// special point may be null.
 MbSurfaceIntersectionCurve* RebuildIntersection(const MbSurface& surface1, const MbSurface& surface2,
-                                                const SArray<MbCartPoint3D>& points, double base, double scale,
-                                                const MbCartPoint3D* startSpecial, const MbCartPoint3D* endSpecial);
+                                                const SArray<MbCartPoint3D>& points, double base,
+                                                double scale, const MbCartPoint3D* startSpecial,
+                                                const MbCartPoint3D* endSpecial, double chordalError,
+                                                double tolerance);

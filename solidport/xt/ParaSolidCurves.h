@@ -43,6 +43,9 @@ XT_NODE_CLASS(ParaSolidIntersection, ParaSolidCurve, XtIntersectionFields, 38)
 
     // The chordal tolerance of written charts, in millimetres.
     static constexpr double chartTolerance = 0.3;
+    // How close a rebuilt intersection keeps to both surfaces: the modeller's linear resolution
+    // (1e-8 m), in millimetres.
+    static constexpr double fitTolerance = 1.0e-5;
     // Export: the chart's points (millimetres) and their parameters on the kernel curve.
     SArray<MbCartPoint3D> chartPoints;
     SArray<double> chartParams;

@@ -57,9 +57,12 @@ void ParaSolidIntersection::Build(ParaSolidConverter& converter) {
             specialPoints[i] = XtPoint(limits[i]->hvec.front());
             special[i] = &specialPoints[i];
         }
-    MbSurfaceIntersectionCurve* curve =
-        RebuildIntersection(*first->nodeSurface, *second->nodeSurface, chartPoints, points->base_parameter * scale,
-                            points->base_scale * scale, special[0], special[1]);
+    // Without a chordal error the chart's points are all there is to go by.
+    const double chordal =
+        points->chordal_error > 0.0 ? points->chordal_error * ParaSolidConverter::importFactor : 0.0;
+    MbSurfaceIntersectionCurve* curve = RebuildIntersection(
+        *first->nodeSurface, *second->nodeSurface, chartPoints, points->base_parameter * scale,
+        points->base_scale * scale, special[0], special[1], chordal, fitTolerance);
     if (!curve) return;
     SetCurve(curve);
     parameterScale = scale;

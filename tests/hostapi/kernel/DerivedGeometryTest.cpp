@@ -124,8 +124,8 @@ TEST(DerivedGeometry, IntersectionChartRoundTrip) {
         }
         SArray<MbCartPoint3D> points = chart.points;
         if (whole) points.Add(chart.points[0]);
-        MbRef<MbSurfaceIntersectionCurve> rebuilt(
-            RebuildIntersection(cylinder, plane, points, 0.0, 0.01, nullptr, nullptr));
+        MbRef<MbSurfaceIntersectionCurve> rebuilt(RebuildIntersection(
+            cylinder, plane, points, 0.0, 0.01, nullptr, nullptr, chart.chordalError, 1e-5));
         ASSERT_TRUE(rebuilt);
         EXPECT_EQ(rebuilt->IsClosed(), whole);
         ASSERT_NE(rebuilt->GetCurveOne(), nullptr);
@@ -142,10 +142,10 @@ TEST(DerivedGeometry, IntersectionChartRoundTrip) {
     SArray<MbCartPoint3D> two;
     two.Add(MbCartPoint3D(11, 2, 8));
     two.Add(MbCartPoint3D(1, 12, 8));
-    EXPECT_EQ(RebuildIntersection(cylinder, plane, two, 0.0, 0.0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(RebuildIntersection(cylinder, plane, two, 0.0, 0.0, nullptr, nullptr, 1.0, 1e-5), nullptr);
     two.SetCapacity(0, true);
     two.Add(MbCartPoint3D(11, 2, 8));
-    EXPECT_EQ(RebuildIntersection(cylinder, plane, two, 0.0, 1.0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(RebuildIntersection(cylinder, plane, two, 0.0, 1.0, nullptr, nullptr, 1.0, 1e-5), nullptr);
 }
 
 // Where the two surfaces touch, an end of the chart is special: a sphere inside a cylinder of its
@@ -164,8 +164,9 @@ TEST(DerivedGeometry, IntersectionChartSpecialEnd) {
     EXPECT_TRUE(chart.startSpecial);
     EXPECT_TRUE(chart.endSpecial);
     EXPECT_NEAR(chart.startPoint.x, 5.0, 1e-9);
-    MbRef<MbSurfaceIntersectionCurve> rebuilt(
-        RebuildIntersection(cylinder, sphere, chart.points, 0.0, 1.0, &chart.startPoint, &chart.endPoint));
+    MbRef<MbSurfaceIntersectionCurve> rebuilt(RebuildIntersection(cylinder, sphere, chart.points, 0.0, 1.0,
+                                                                  &chart.startPoint, &chart.endPoint,
+                                                                  chart.chordalError, 1e-5));
     ASSERT_TRUE(rebuilt);
     MbCartPoint3D p;
     rebuilt->PointOn(rebuilt->GetTMin(), p);

@@ -8,6 +8,7 @@
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbFaceShell.h"
+#include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
@@ -405,6 +406,75 @@ TEST(ParaSolidDerived, Intersections) {
         c->PointOn(0.5 * (c->GetTMin() + c->GetTMax()), p);
         EXPECT_NEAR(p.x, -10 * std::sqrt(0.5), 0.01);
         EXPECT_NEAR(p.y, 10 * std::sqrt(0.5), 0.01);
+    }
+}
+
+// A coarse chart of four points along a quarter of where a cylinder of radius 10 mm about z meets
+// a surface: the plane z = 5 mm (a circle) or a cylinder of the same radius about x (an ellipse
+// in the plane x = z). A cubic through four points strays from both surfaces by thousandths of a
+// millimetre; the curve is brought onto both, within the modeller's resolution, with far fewer
+// points than the most the fit may take. Chart points that lie half a millimetre off the
+// plane, beyond the chart's chordal error of 0.1 mm, keep the curve through them.
+TEST(ParaSolidDerived, IntersectionOnCoarseChart) {
+    struct Case {
+        const char* name;
+        std::string other; // node 3
+        std::function<MbCartPoint3D(double a)> at;
+        std::function<double(const MbCartPoint3D&)> off; // distance from the other surface
+        bool refined;
+    };
+    const std::vector<Case> cases = {
+        {"plane", "50 3 " + header + "0 0 .005 0 0 1 1 0 0 ",
+         [](double a) { return MbCartPoint3D(10 * std::cos(a), 10 * std::sin(a), 5); },
+         [](const MbCartPoint3D& p) { return std::fabs(p.z - 5); }, true},
+        {"cylinder across", "51 3 " + header + "0 0 0 1 0 0 .01 0 1 0 ",
+         [](double a) { return MbCartPoint3D(10 * std::cos(a), 10 * std::sin(a), 10 * std::cos(a)); },
+         [](const MbCartPoint3D& p) { return std::fabs(std::hypot(p.y, p.z) - 10); }, true},
+        {"plane aside", "50 3 " + header + "0 0 .005 0 0 1 1 0 0 ",
+         [](double a) { return MbCartPoint3D(10 * std::cos(a), 10 * std::sin(a), 5.5); },
+         [](const MbCartPoint3D& p) { return std::fabs(p.z - 5.5); }, false},
+    };
+    const int n = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string chart =
+            "40 " + std::to_string(n + 1) + " 4 0 1 " + std::to_string(n + 1) + " .0001 .1 ??";
+        std::vector<MbCartPoint3D> points;
+        for (int i = 0; i <= n; ++i) {
+            points.push_back(c.at(pi / 2 * i / n));
+            chart += Reals({points.back().x * 0.001, points.back().y * 0.001, points.back().z * 0.001});
+        }
+        const MbCartPoint3D& s = points.front();
+        const MbCartPoint3D& e = points.back();
+        ReadNodes nodes("38 1 " + header + "2 3 4 5 6 51 2 " + header + "0 0 0 0 0 1 .01 1 0 0 " + c.other +
+                        chart + "41 1 5 L" + Reals({s.x * 0.001, s.y * 0.001, s.z * 0.001}) + "41 1 6 L" +
+                        Reals({e.x * 0.001, e.y * 0.001, e.z * 0.001}));
+        const MbCurve3D* curve = nodes.Get<ParaSolidIntersection>(1, 1008)->kernelCurve;
+        ASSERT_NE(curve, nullptr);
+        double worst = 0, off = 0;
+        for (int k = 0; k <= 300; ++k) {
+            MbCartPoint3D p;
+            curve->PointOn(curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * k / 300, p);
+            worst = std::max(worst, std::fabs(std::hypot(p.x, p.y) - 10));
+            off = std::max(off, c.off(p));
+        }
+        if (c.refined) {
+            EXPECT_LT(std::max(worst, off), 1e-5);
+            const MbCurve3D* space = static_cast<const MbSurfaceIntersectionCurve*>(curve)->GetSpaceCurve();
+            ASSERT_NE(space, nullptr);
+            ASSERT_EQ(space->IsA(), st_Nurbs3D);
+            EXPECT_LT(static_cast<const MbNurbs3D*>(space)->GetPointsCount(), 40);
+        } else {
+            EXPECT_LT(off, 1e-9);
+            EXPECT_LT(worst, 0.1);
+        }
+        for (const MbCartPoint3D& p : points) {
+            double t = 0;
+            ASSERT_TRUE(curve->NearPointProjection(p, t, false));
+            MbCartPoint3D q;
+            curve->PointOn(t, q);
+            EXPECT_LT(p.DistanceToPoint(q), c.refined ? 1e-5 : 1e-9);
+        }
     }
 }
 
