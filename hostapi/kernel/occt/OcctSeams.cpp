@@ -468,6 +468,11 @@ bool JoinOnePair(const TopoDS_Face& face, const double period[2], const double l
 // Points along each end of a finite parameter range that tell whether the surface collapses there.
 constexpr int kPoleSamples = 5;
 
+// How far the points of a line on which a surface collapses may lie apart, and how fast the surface
+// may move along it: a B-spline fitted to a surface that closes to a point (a round ending at a
+// corner) leaves its end row a fraction of a micron long rather than of no length.
+constexpr double kPoleSpread = 1.0e-5;
+
 // Whether the surface collapses to a point anywhere, where loops may meet apart in the parameters:
 // a sphere, a cone's apex, a torus whose tube reaches its axis, and any other surface at an end of
 // its parameters (a revolution of a profile that ends on its axis, a spline with a collapsed row).
@@ -498,7 +503,7 @@ bool HasPole(Handle(Geom_Surface) surface) {
                 const double along = range[o][0] + (range[o][1] - range[o][0]) * k / (kPoleSamples - 1);
                 const gp_Pnt p = d == 0 ? surface->Value(at, along) : surface->Value(along, at);
                 if (k == 0) first = p;
-                collapsed = p.Distance(first) <= Precision::Confusion();
+                collapsed = p.Distance(first) <= kPoleSpread;
             }
             if (collapsed) return true;
         }
@@ -623,7 +628,7 @@ void ClosePoles(const TopoDS_Face& face, std::vector<TopoDS_Edge>& made) {
         std::vector<TopoDS_Edge> poles;
         for (const Use& arriving : uses) {
             const TopoDS_Vertex end = TopExp::LastVertex(arriving.edge, Standard_True);
-            const double tolerance = BRep_Tool::Tolerance(end);
+            const double tolerance = std::max(BRep_Tool::Tolerance(end), kPoleSpread);
             const gp_Pnt at = BRep_Tool::Pnt(end);
             const Use* across = nullptr;
             bool met = false;
@@ -645,7 +650,7 @@ void ClosePoles(const TopoDS_Face& face, std::vector<TopoDS_Edge>& made) {
                     gp_Vec du, dv;
                     surface->D1(m.X(), m.Y(), p, du, dv);
                     collapses = p.Distance(at) <= tolerance &&
-                                (du * way.X() + dv * way.Y()).Magnitude() <= Precision::Confusion();
+                                (du * way.X() + dv * way.Y()).Magnitude() <= kPoleSpread;
                 }
                 if (collapses) across = &leaving;
             }
