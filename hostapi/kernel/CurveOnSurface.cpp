@@ -179,6 +179,10 @@ public:
             double gu = 0.0, gv = 0.0;
             if (!s_.NearPointProjection(p, gu, gv, true) || !std::isfinite(gu) || !std::isfinite(gv))
                 return false;
+            // Past a pole the extension folds back over the surface, near points across the pole.
+            if (PastPole(gu, gv) &&
+                (!s_.NearPointProjection(p, gu, gv, false) || !std::isfinite(gu) || !std::isfinite(gv)))
+                return false;
             MbCartPoint3D on;
             s_.PointOn(gu, gv, on);
             const double global = on.DistanceToPoint(p);
@@ -234,6 +238,13 @@ private:
             out.off = pole.DistanceToPoint(p);
             return;
         }
+    }
+
+    // Beyond a range edge that collapses to a point.
+    bool PastPole(double u, double v) const {
+        const double e = Math3D::paramEpsilon;
+        return (poles_[0] && v < s_.GetVMin() - e) || (poles_[1] && v > s_.GetVMax() + e) ||
+               (poles_[2] && u < s_.GetUMin() - e) || (poles_[3] && u > s_.GetUMax() + e);
     }
 
     bool Inside(double u, double v) const {

@@ -582,6 +582,76 @@ TEST(CurveOntoSurface, ArcsFromTheSeamOfAClosedSpline) {
             }
 }
 
+// A ball of radius 15.2 about an axis along y, as Open CASCADE writes a sphere turned into a
+// spline: u periodic round the axis in thirds of a turn, v up the meridian in quarters from the
+// south pole to the north one, the weights to twelve digits. Past a pole its extension runs on
+// round the meridian's circle, back over the ball: a point near a pole has a foot there too.
+const double kBallCentre[3] = {12.245309029712, 3.088945755295, 14.493178656167};
+
+MbSplineSurface* WrittenSplineBall() {
+    // x and z of the columns round the axis (every second one the middle of a third), y of the
+    // rows between the poles.
+    const double x[6] = {12.245309029712, 38.605918393065, 25.425613711388,
+                         12.245309029712, -0.934995651965, -14.11530033364};
+    const double z[6] = {29.712483568102, 29.712483568102, 6.8835262002,
+                         -15.9454311677,  6.8835262002,    29.712483568102};
+    const double y[5] = {-12.13035915664, -12.13035915664, 3.088945755295, 18.308250667229, 18.308250667229};
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(5, 6);
+    weights.SetSize(5, 6);
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 6; ++column) {
+            const bool pole = row == 0 || row == 4;
+            points(row, column) =
+                MbCartPoint3D(pole ? kBallCentre[0] : x[column], y[row], pole ? kBallCentre[2] : z[column]);
+            weights(row, column) =
+                row % 2 ? (column % 2 ? 0.353553390593 : 0.707106781187) : (column % 2 ? 0.5 : 1.0);
+        }
+    SArray<double> uKnots, vKnots;
+    for (double k : {-2.094395102393, 0.0, 0.0, 2.094395102393, 2.094395102393, 4.188790204786,
+                     4.188790204786, 6.28318530718, 6.28318530718, 8.377580409573, 8.377580409573})
+        uKnots.Add(k);
+    for (double k : {-1.570796326795, -1.570796326795, -1.570796326795, 0.0, 0.0, 1.570796326795,
+                     1.570796326795, 1.570796326795})
+        vKnots.Add(k);
+    auto* surface = new MbSplineSurface();
+    EXPECT_TRUE(surface->Init(3, 3, true, false, points, weights, uKnots, vKnots));
+    return surface;
+}
+
+// Arcs of a parallel near a pole of such a ball, either way from a point whose foot past the pole
+// the whole extended search finds as near as its own: each 2D curve stays within the range, on the
+// arc, not past the pole where the extension folds back.
+TEST(CurveOntoSurface, ArcsNearAPoleOfASplineStayWithinItsRange) {
+    const auto s = Own(WrittenSplineBall());
+    ASSERT_TRUE(s->GetPoleVMin() && s->GetPoleVMax());
+    const MbCartPoint3D start(7.59068416167, 17.573621536767, 14.88799107475);
+    const MbCartPoint3D centre(kBallCentre[0], start.y, kBallCentre[2]);
+    const MbVector3D out(start.x - centre.x, 0, start.z - centre.z);
+    for (const double angle : {-1.0, -0.5, 0.5, 1.0}) {
+        SCOPED_TRACE(angle);
+        const MbArc3D arc(MbPlacement3D(centre, MbVector3D(0, angle > 0 ? 1 : -1, 0), out),
+                          std::hypot(out.x, out.z), std::fabs(angle));
+        const auto image = Own(CurveOntoSurface(*s, arc, 1e-7));
+        ASSERT_NE(image.get(), nullptr);
+        double worst = 0, low = HUGE_VAL, high = -HUGE_VAL;
+        for (int i = 0; i <= 400; ++i) {
+            const double t = arc.GetTMin() + (arc.GetTMax() - arc.GetTMin()) * i / 400;
+            MbCartPoint uv;
+            image->PointOn(t, uv);
+            MbCartPoint3D p, q;
+            arc.PointOn(t, p);
+            s->PointOn(uv.x, uv.y, q);
+            worst = std::max(worst, p.DistanceToPoint(q));
+            low = std::min(low, uv.y), high = std::max(high, uv.y);
+        }
+        EXPECT_LT(worst, 1e-4);
+        EXPECT_GE(low, s->GetVMin() - 1e-9);
+        EXPECT_LE(high, s->GetVMax() + 1e-9);
+    }
+}
+
 // A surface's point and derivatives at one look are those it gives one by one: the kinds that share
 // their work between them (splines, offsets, pipes, circular blends and their bounds) keep to their
 // own derivatives.
