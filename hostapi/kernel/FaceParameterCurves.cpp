@@ -276,6 +276,14 @@ bool AtPole(const MbSurface& surface, const MbCartPoint& p) {
            (surface.GetPoleVMax() && std::fabs(p.y - surface.GetVMax()) < Math3D::paramRegion);
 }
 
+// Whether a point of the parameters lies on a pole where the parameter along the pole (0 for u,
+// 1 for v) takes any value.
+bool FreeAtPole(const MbSurface& surface, const MbCartPoint& p, int coordinate) {
+    if (coordinate == 0) return AtPole(surface, p);
+    return (surface.GetPoleUMin() && std::fabs(p.x - surface.GetUMin()) < Math3D::paramRegion) ||
+           (surface.GetPoleUMax() && std::fabs(p.x - surface.GetUMax()) < Math3D::paramRegion);
+}
+
 // Whether a loop passes over a pole: it goes round the surface only in appearance.
 bool OverPole(const MbSurface& surface, const std::vector<MbCartPoint>& points) {
     return std::any_of(points.begin(), points.end(),
@@ -1107,13 +1115,9 @@ bool SampledSpans(const MbSurface& surface, const MbCurve3D& curve, Stretch& u, 
         if (!surface.NearPointProjection(p, uv.x, uv.y, true)) return false;
         // At a pole the parameter along it takes any value: the sample tells nothing of it, and
         // would stretch the span by as much as a half turn.
-        const bool free[2] = {
-            AtPole(surface, uv),
-            (surface.GetPoleUMin() && std::fabs(uv.x - surface.GetUMin()) < Math3D::paramRegion) ||
-                (surface.GetPoleUMax() && std::fabs(uv.x - surface.GetUMax()) < Math3D::paramRegion)};
         const double at[2] = {uv.x, uv.y};
         for (int c = 0; c < 2; ++c) {
-            if (free[c]) continue;
+            if (FreeAtPole(surface, uv, c)) continue;
             double value = at[c];
             if (seen[c]) {
                 value = last[c] + Wrapped(value - last[c], period[c] > 0, period[c]);
@@ -1190,7 +1194,9 @@ MbCurve* SeamAlongBoundary(const MbFace& face, const MbOrientedEdge& use, const 
         bool onBoundary = fixed.closed;
         double from = alongV ? feet.front().y : feet.front().x, to = from;
         for (std::size_t i = 0; i < feet.size() && onBoundary; ++i) {
-            onBoundary = OnBoundary(alongV ? feet[i].x : feet[i].y, fixed.low, fixed.high);
+            // A seam's end at a pole may have its foot anywhere along the pole.
+            onBoundary = FreeAtPole(surface, feet[i], alongV ? 0 : 1) ||
+                         OnBoundary(alongV ? feet[i].x : feet[i].y, fixed.low, fixed.high);
             if (i > 0)
                 to += Wrapped((alongV ? feet[i].y : feet[i].x) - (alongV ? feet[i - 1].y : feet[i - 1].x),
                               varying.closed, period);

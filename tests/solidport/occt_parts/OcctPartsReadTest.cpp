@@ -571,6 +571,18 @@ const Part ringParts[] = {
     // come in 4e-4 over the part's volume.
     {"spline_prism_in_a_ball", [] { return SplinePrismInBall(gp_Vec(0, 0, 25), gp_Pnt(-4, 15, 12), 7); },
      true, false},
+    // A ball turned into splines and notched across its seam at the equator: the seam runs from
+    // the notch to each pole, where its points take any longitude.
+    {"ball_as_splines_notched_across_its_seam",
+     [] {
+         return BRepBuilderAPI_NurbsConvert(
+                    BRepAlgoAPI_Cut(
+                        BRepPrimAPI_MakeSphere(10).Shape(),
+                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, -20, 0), gp::DY()), 3, 40).Shape())
+                        .Shape(),
+                    Standard_True)
+             .Shape();
+     }},
     // A ball about a point of a cylinder's seam, and of the two what both hold: the cylinder's face
     // is a patch about its seam, bounded by the ball's cut alone.
     {"ball_on_a_cylinders_seam",
