@@ -1,10 +1,14 @@
 #include "hostapi/kernel/occt/OcctMass.h"
 
+#include "hostapi/kernel/occt/OcctAdaptors.h"
+
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepGProp_Domain.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRepGProp_Sinert.hxx>
 #include <BRepGProp_Vinert.hxx>
+#include <BRepLib.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -14,6 +18,7 @@
 #include <Geom_BezierSurface.hxx>
 #include <Geom_ElementarySurface.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -70,13 +75,41 @@ bool SettlesAtOneBound(const TopoDS_Face& face) {
                                  surface->IsKind(STANDARD_TYPE(Geom_BezierSurface)));
 }
 
+// Whether the edge's 3D curve is one of ours that only we evaluate (an intersection curve, a curve
+// on a surface), which Open CASCADE cannot convert to a B-spline.
+bool OwnCurve(const TopoDS_Edge& edge) {
+    double first = 0.0, last = 0.0;
+    Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+    while (const auto trimmed = Handle(Geom_TrimmedCurve)::DownCast(curve)) curve = trimmed->BasisCurve();
+    return !curve.IsNull() && curve->IsKind(STANDARD_TYPE(OcctCurveOf));
+}
+
+// The face itself where every 3D curve of its edges is Open CASCADE's own; otherwise a copy whose
+// edges of our curves take B-splines made from their 2D curves instead, as the conversion to
+// B-splines converts the 3D curves too and fails on ours. The integration reads only the 2D curves.
+TopoDS_Face ConvertibleFace(const TopoDS_Face& face) {
+    bool own = false;
+    for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More() && !own; edges.Next())
+        own = OwnCurve(TopoDS::Edge(edges.Current()));
+    if (!own) return face;
+    const TopoDS_Face copy = TopoDS::Face(BRepBuilderAPI_Copy(face, Standard_False).Shape());
+    BRep_Builder builder;
+    for (TopExp_Explorer edges(copy, TopAbs_EDGE); edges.More(); edges.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+        if (OwnCurve(edge))
+            builder.UpdateEdge(edge, Handle(Geom_Curve)(), TopLoc_Location(), BRep_Tool::Tolerance(edge));
+    }
+    BRepLib::BuildCurves3d(copy);
+    return copy;
+}
+
 // The face in B-spline form, or a null face where the conversion fails or leaves its 2D curves
 // beyond the range of a surface that does not close: the conversion keeps them where they were on
 // a periodic surface, a turn off its B-spline copy, which is then integrated where it does not
 // reach.
 TopoDS_Face SplineFace(const TopoDS_Face& face) {
     try {
-        BRepBuilderAPI_NurbsConvert converted(face, Standard_True);
+        BRepBuilderAPI_NurbsConvert converted(ConvertibleFace(face), Standard_True);
         if (!converted.IsDone()) return {};
         TopExp_Explorer first(converted.Shape(), TopAbs_FACE);
         if (!first.More()) return {};

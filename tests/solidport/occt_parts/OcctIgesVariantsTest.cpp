@@ -298,6 +298,18 @@ const std::vector<std::pair<const char*, std::function<TopoDS_Shape()>>>& Shapes
          }},
         {"nurbs_extruded_spline",
          [] { return BRepBuilderAPI_NurbsConvert(ShapeNamed("extruded_spline")).Shape(); }},
+        {"extruded_closed_spline",
+         [] {
+             // A prism of one closed spline: its side a linear extrusion, bounded by curves of ours.
+             const Handle(Geom_BSplineCurve) curve =
+                 Spline({{26, 0, 0}, {22, 7, 0}, {15, 5, 0}, {14, -3, 0}, {21, -8, 0}}, true);
+             return BRepPrimAPI_MakePrism(
+                        BRepBuilderAPI_MakeFace(
+                            BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(curve).Edge()).Wire())
+                            .Face(),
+                        gp_Vec(0, 0, 20))
+                 .Shape();
+         }},
         {"nurbs_sphere_with_bore",
          [] { return BRepBuilderAPI_NurbsConvert(ShapeNamed("sphere_with_bore")).Shape(); }},
         {"offset_face",
@@ -925,6 +937,7 @@ const Case cases[] = {
     {"brep_sphere_with_bore", "sphere_with_bore", 1, "MM", {}, nullptr},
     {"brep_revolved_part_turn", "revolved_part_turn", 1, "MM", {}, nullptr},
     {"brep_extruded_line_arc_ellipse", "extruded_line_arc_ellipse", 1, "MM", {}, nullptr},
+    {"brep_extruded_closed_spline", "extruded_closed_spline", 1, "MM", {}, nullptr},
     {"brep_placed_box_and_cylinder", "placed_box_and_cylinder", 1, "MM", {}, nullptr},
     {"brep_two_solids", "two_solids", 1, "MM", {}, nullptr},
     {"brep_inch", "cylinder_cross_holes", 1, "IN", {}, nullptr},
@@ -938,6 +951,7 @@ const Case cases[] = {
     {"faces_sphere_with_bore", "sphere_with_bore", 0, "MM", {}, nullptr},
     {"faces_revolved_part_turn", "revolved_part_turn", 0, "MM", {}, nullptr},
     {"faces_extruded_line_arc_ellipse", "extruded_line_arc_ellipse", 0, "MM", {}, nullptr},
+    {"faces_extruded_closed_spline", "extruded_closed_spline", 0, "MM", {}, nullptr},
     {"faces_inch", "cylinder_cross_holes", 0, "IN", {}, nullptr},
     {"faces_metre", "placed_box_and_cylinder", 0, "M", {}, nullptr},
     {"faces_two_solids", "two_solids", 0, "MM", {}, nullptr},
@@ -1149,7 +1163,9 @@ TEST_P(OcctIgesVariants, SamePartAsOpenCascadeReads) {
     if (c.placed) shape = Moved(shape, Placement().Inverted());
     const fs::path path = dir / (std::string(c.name) + ".igs");
     ASSERT_TRUE(Write(c, shape, path));
-    if (c.entity) ASSERT_GT(EntitiesOfType(path, c.entity), 0);
+    if (c.entity) {
+        ASSERT_GT(EntitiesOfType(path, c.entity), 0);
+    }
 
     // Open CASCADE's reading is the judge; it reads back the part written, to the precision of
     // the file's curves. A variant gives the part the file gave as written: Open CASCADE's

@@ -22,12 +22,12 @@
 
 #include <unistd.h>
 
-// An interpolating cubic through the points.
-inline Handle(Geom_BSplineCurve) Spline(std::initializer_list<gp_Pnt> points) {
+// An interpolating cubic through the points, closed back to the first where asked.
+inline Handle(Geom_BSplineCurve) Spline(std::initializer_list<gp_Pnt> points, bool closed = false) {
     Handle(TColgp_HArray1OfPnt) poles = new TColgp_HArray1OfPnt(1, int(points.size()));
     int i = 1;
     for (const gp_Pnt& p : points) poles->SetValue(i++, p);
-    GeomAPI_Interpolate interpolate(poles, Standard_False, 1e-7);
+    GeomAPI_Interpolate interpolate(poles, closed, 1e-7);
     interpolate.Perform();
     return interpolate.Curve();
 }
