@@ -24,6 +24,7 @@
 #include <BRep_GCurve.hxx>
 #include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
 #include <BRep_TEdge.hxx>
+#include <Extrema_LocateExtPC2d.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
@@ -35,6 +36,7 @@
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
@@ -508,17 +510,44 @@ Handle(Geom2d_Curve) ParameterLine2D(const Surface& surface, const Curve& curve)
     return new Geom2d_Line(projector.Line());
 }
 
+// The image on a plane of a spline curve whose poles lie in it: the poles in the plane's
+// coordinates, with the curve's knots and weights, since a spline's points follow its poles
+// through an affine map. Null for a spline off the plane.
+Handle(Geom2d_Curve) SplineOnPlane(const Geom_BSplineCurve& spline, const gp_Pln& pln) {
+    const gp_Ax3& frame = pln.Position();
+    const gp_Vec x(frame.XDirection()), y(frame.YDirection());
+    TColgp_Array1OfPnt2d poles(1, spline.NbPoles());
+    for (int i = 1; i <= spline.NbPoles(); ++i) {
+        const gp_Pnt& pole = spline.Pole(i);
+        if (pln.Distance(pole) > 0.1 * Precision::Confusion()) return {};
+        const gp_Vec d(frame.Location(), pole);
+        poles(i) = gp_Pnt2d(d.Dot(x), d.Dot(y));
+    }
+    TColStd_Array1OfReal knots(1, spline.NbKnots());
+    TColStd_Array1OfInteger mults(1, spline.NbKnots());
+    spline.Knots(knots);
+    spline.Multiplicities(mults);
+    if (!spline.IsRational())
+        return new Geom2d_BSplineCurve(poles, knots, mults, spline.Degree(), spline.IsPeriodic());
+    TColStd_Array1OfReal weights(1, spline.NbPoles());
+    spline.Weights(weights);
+    return new Geom2d_BSplineCurve(poles, weights, knots, mults, spline.Degree(), spline.IsPeriodic());
+}
+
 // The 2D curve of a line, circle or ellipse of an edge on a plane, cylinder, cone, sphere or torus
 // in closed form where it has one (a line or conic along a line or conic of the surface), or as the
-// sine curve of an ellipse on a cylinder; null otherwise.
+// sine curve of an ellipse on a cylinder, and that of a spline curve in a plane; null otherwise.
 Handle(Geom2d_Curve)
     Analytic2D(const Handle(Geom_Curve) & curve, const Handle(Geom_Surface) & surface, double s0, double s1) {
     const Handle(Geom_Line) line = Handle(Geom_Line)::DownCast(curve);
     const Handle(Geom_Circle) circle = Handle(Geom_Circle)::DownCast(curve);
     const Handle(Geom_Ellipse) ellipse = Handle(Geom_Ellipse)::DownCast(curve);
-    if (line.IsNull() && circle.IsNull() && ellipse.IsNull()) return {};
+    const Handle(Geom_BSplineCurve) spline = Handle(Geom_BSplineCurve)::DownCast(curve);
+    const auto plane = Handle(Geom_Plane)::DownCast(surface);
+    if (line.IsNull() && circle.IsNull() && ellipse.IsNull() && (spline.IsNull() || plane.IsNull()))
+        return {};
     Handle(Geom2d_Curve) uv;
-    if (const auto plane = Handle(Geom_Plane)::DownCast(surface); !plane.IsNull()) {
+    if (!plane.IsNull()) {
         const gp_Pln pln = plane->Pln();
         // Only a curve in the plane has an image there: that of a line across the plane, or of a
         // conic standing on it, degenerates. Three of its points tell.
@@ -527,6 +556,7 @@ Handle(Geom2d_Curve)
         if (!line.IsNull()) uv = new Geom2d_Line(ProjLib::Project(pln, line->Lin()));
         if (!circle.IsNull()) uv = new Geom2d_Circle(ProjLib::Project(pln, circle->Circ()));
         if (!ellipse.IsNull()) uv = new Geom2d_Ellipse(ProjLib::Project(pln, ellipse->Elips()));
+        if (!spline.IsNull()) uv = SplineOnPlane(*spline, pln);
     } else if (const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface); !cylinder.IsNull()) {
         const gp_Cylinder cyl = cylinder->Cylinder();
         if (!line.IsNull()) uv = ParameterLine2D<ProjLib_Cylinder>(cyl, line->Lin());
@@ -562,6 +592,29 @@ bool RunsNear(const Handle(Geom2d_Curve) & fit, const Handle(Geom2d_Curve) & exa
 constexpr double kToleranceMargin = 1.05;
 // The largest distance, beside an edge's extent, at which its curves on faces are kept as given.
 constexpr double kKeptDistance = 1e-6;
+
+// Whether a 2D curve keeps to the exact image of its edge's spline as near as curves on faces are
+// kept as given: the same boundary, which the image gives exactly and lighter. A file's curve
+// farther off bounds the face itself, its edge's curve an approximation within the file's
+// uncertainty. Each sample's nearest point of the image is found from the same parameter, the
+// two curves running at about one pace.
+bool HoldsToImage(const Handle(Geom2d_Curve) & given, const Handle(Geom2d_Curve) & image, double s0,
+                  double s1) {
+    constexpr int kSamples = 32;
+    const Geom2dAdaptor_Curve exact(image, s0, s1);
+    const gp_Pnt2d first = image->Value(s0);
+    double extent = 0.0, off = 0.0;
+    for (int i = 0; i < kSamples; ++i) {
+        // Off the even split at which a fit may have been laid through the image.
+        const double s = s0 + (s1 - s0) * (i + 0.37) / kSamples;
+        const gp_Pnt2d p = given->Value(s);
+        extent = std::max(extent, image->Value(s).Distance(first));
+        Extrema_LocateExtPC2d nearest(p, exact, s, Precision::PConfusion());
+        if (!nearest.IsDone()) return false;
+        off = std::max(off, std::sqrt(nearest.SquareDistance()));
+    }
+    return off <= kKeptDistance * extent;
+}
 // The largest at which they are kept where no curves at one pace can be fitted to them.
 constexpr double kLooseDistance = 1e-4;
 
@@ -1275,10 +1328,13 @@ private:
                 Handle(Geom2d_Curve) c = curve2D(list(0));
                 // A line or conic on a plane has its image there in closed form, exactly: a
                 // file's fit of it strays from the edge and would be fitted again at great cost.
+                // So has a spline in the plane, taken where the curve keeps to it.
                 if (!c.IsNull() && !data.map.curve.IsNull() && surface->surface->IsKind(STANDARD_TYPE(Geom_Plane)))
                     if (const Handle(Geom2d_Curve) exact =
                             Analytic2D(data.map.curve, surface->surface, data.s0, data.s1);
-                        !exact.IsNull() && RunsNear(c, exact, data.s0, data.s1))
+                        !exact.IsNull() && (exact->IsKind(STANDARD_TYPE(Geom2d_BSplineCurve))
+                                                ? HoldsToImage(c, exact, data.s0, data.s1)
+                                                : RunsNear(c, exact, data.s0, data.s1)))
                         c = exact;
                 if (c.IsNull() && !Handle(OcctSurfaceOf)::DownCast(surface->surface).IsNull()) {
                     // Open CASCADE sees our own surfaces only through their points, over their

@@ -7,7 +7,9 @@
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 
@@ -165,70 +167,86 @@ TEST(OcctShapeTest, Curves2DMapThroughEdgeAndFaceMaps) {
 
 // A circle on a plane whose 2D curve there is a file's cubic fit, straying 30 nm from it: the
 // plane takes the circle's exact image, as the caps of a cylinder show against its closed-form
-// volume.
-TEST(OcctShapeTest, ConicOnPlaneTakesItsExactImage) {
-    const double r = 1.5, h = 4;
-    MbSolid* solid = CreateCylinderSolid(Tilted(), r, h);
-    solid->AddRef();
-    int fits = 0;
-    for (std::size_t f = 0; f < solid->GetFacesCount(); ++f) {
-        const MbFace& face = *solid->GetFace(f);
-        if (face.GetSurface().IsA() != st_Plane) continue;
-        const MbPlacement3D& plane = static_cast<const MbPlane&>(face.GetSurface()).GetPlacement();
-        for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
-            for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
-                MbOrientedEdge& use = *face.GetLoop(l)->GetOrientedEdge(e);
-                const MbCurve3D& circle = use.GetCurveEdge().GetCurve();
-                // The images of 33 points along the turn, pushed off the centre by up to 2e-5 of
-                // the radius.
-                const auto image = [&](double t) {
-                    MbCartPoint3D p;
-                    circle.PointOn(t, p);
-                    const MbVector3D off = p - plane.origin;
-                    return MbCartPoint(off * plane.axisX / plane.axisX.Length2(),
-                                       off * plane.axisY / plane.axisY.Length2());
-                };
-                const double t0 = circle.GetTMin(), turn = circle.GetTMax() - t0;
-                MbCartPoint centre;
-                for (int i = 0; i < 4; ++i)
-                    centre = centre + (image(t0 + turn * i / 4) - MbCartPoint()) * 0.25;
-                SArray<MbCartPoint> points;
-                SArray<double> params;
-                for (int i = 0; i <= 32; ++i) {
-                    const double t = t0 + turn * i / 32;
-                    points.Add(centre + (image(t) - centre) * (1 + 2e-5 * std::sin(3 * t)));
-                    params.Add(t);
+// volume. So does the circle as a rational spline, as a file may give it, where the fit keeps
+// within a millionth of the circle's size (one farther off is a boundary of the file's own).
+TEST(OcctShapeTest, CurveOnPlaneTakesItsExactImage) {
+    struct Case {
+        bool spline;
+        double bump;
+        int samples;
+    };
+    for (const Case& fitted : {Case{false, 2e-5, 32}, Case{true, 2e-8, 128}}) {
+        const bool spline = fitted.spline;
+        SCOPED_TRACE(spline ? "spline" : "circle");
+        const double r = 1.5, h = 4;
+        MbSolid* solid = CreateCylinderSolid(Tilted(), r, h);
+        solid->AddRef();
+        int fits = 0;
+        for (std::size_t f = 0; f < solid->GetFacesCount(); ++f) {
+            const MbFace& face = *solid->GetFace(f);
+            if (face.GetSurface().IsA() != st_Plane) continue;
+            const MbPlacement3D& plane = static_cast<const MbPlane&>(face.GetSurface()).GetPlacement();
+            for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+                for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+                    MbOrientedEdge& use = *face.GetLoop(l)->GetOrientedEdge(e);
+                    if (spline) {
+                        MbNurbs3D* form = NurbsCurveOf(use.GetCurveEdge().GetCurve(), true);
+                        ASSERT_NE(form, nullptr);
+                        ASSERT_TRUE(form->IsRational());
+                        use.GetCurveEdge().ChangeCurve(*form);
+                    }
+                    const MbCurve3D& circle = use.GetCurveEdge().GetCurve();
+                    // The images of points along the turn, pushed off the centre by up to a bump of
+                    // the radius.
+                    const auto image = [&](double t) {
+                        MbCartPoint3D p;
+                        circle.PointOn(t, p);
+                        const MbVector3D off = p - plane.origin;
+                        return MbCartPoint(off * plane.axisX / plane.axisX.Length2(),
+                                           off * plane.axisY / plane.axisY.Length2());
+                    };
+                    const double t0 = circle.GetTMin(), turn = circle.GetTMax() - t0;
+                    MbCartPoint centre;
+                    for (int i = 0; i < 4; ++i)
+                        centre = centre + (image(t0 + turn * i / 4) - MbCartPoint()) * 0.25;
+                    SArray<MbCartPoint> points;
+                    SArray<double> params;
+                    for (int i = 0; i <= fitted.samples; ++i) {
+                        const double t = t0 + turn * i / fitted.samples;
+                        points.Add(centre + (image(t) - centre) * (1 + fitted.bump * std::sin(3 * t)));
+                        params.Add(t);
+                    }
+                    auto* fit = new MbNurbs();
+                    ASSERT_TRUE(fit->CreateNURBS4(points, params, false));
+                    use.SetCurve2D(fit);
+                    ++fits;
                 }
-                auto* fit = new MbNurbs();
-                ASSERT_TRUE(fit->CreateNURBS4(points, params, false));
-                use.SetCurve2D(fit);
-                ++fits;
-            }
-    }
-    ASSERT_EQ(fits, 2);
-    OcctBridge::OcctSolid shape;
-    std::string reason;
-    ASSERT_TRUE(OcctBridge::MakeSolid(*solid, shape, reason)) << reason;
-    for (const OcctBridge::OcctFace& face : shape.faces) {
-        if (face.source->GetSurface().IsA() != st_Plane) continue;
-        const Handle(Geom_Surface) surface = BRep_Tool::Surface(face.face);
-        for (TopExp_Explorer edges(face.face, TopAbs_EDGE); edges.More(); edges.Next()) {
-            const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
-            double t0 = 0, t1 = 0, s0 = 0, s1 = 0;
-            const Handle(Geom_Curve) space = BRep_Tool::Curve(edge, t0, t1);
-            const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face.face, s0, s1);
-            ASSERT_FALSE(uv.IsNull());
-            for (int i = 0; i <= 100; ++i) {
-                const double t = t0 + (t1 - t0) * i / 100;
-                const gp_Pnt2d q = uv->Value(t);
-                EXPECT_LT(surface->Value(q.X(), q.Y()).Distance(space->Value(t)), 1e-12) << "t = " << t;
+        }
+        ASSERT_EQ(fits, 2);
+        OcctBridge::OcctSolid shape;
+        std::string reason;
+        ASSERT_TRUE(OcctBridge::MakeSolid(*solid, shape, reason)) << reason;
+        for (const OcctBridge::OcctFace& face : shape.faces) {
+            if (face.source->GetSurface().IsA() != st_Plane) continue;
+            const Handle(Geom_Surface) surface = BRep_Tool::Surface(face.face);
+            for (TopExp_Explorer edges(face.face, TopAbs_EDGE); edges.More(); edges.Next()) {
+                const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+                double t0 = 0, t1 = 0, s0 = 0, s1 = 0;
+                const Handle(Geom_Curve) space = BRep_Tool::Curve(edge, t0, t1);
+                const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face.face, s0, s1);
+                ASSERT_FALSE(uv.IsNull());
+                for (int i = 0; i <= 100; ++i) {
+                    const double t = t0 + (t1 - t0) * i / 100;
+                    const gp_Pnt2d q = uv->Value(t);
+                    EXPECT_LT(surface->Value(q.X(), q.Y()).Distance(space->Value(t)), 1e-12) << "t = " << t;
+                }
             }
         }
+        double volume = 0, area = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*solid, volume, area));
+        EXPECT_NEAR(volume, kPi * r * r * h, 1e-12 * kPi * r * r * h);
+        solid->Release();
     }
-    double volume = 0, area = 0;
-    ASSERT_TRUE(OcctBridge::MassProperties(*solid, volume, area));
-    EXPECT_NEAR(volume, kPi * r * r * h, 1e-12 * kPi * r * r * h);
-    solid->Release();
 }
 
 } // namespace
