@@ -1,8 +1,8 @@
 // IGES import of closed solids: Convertor3D::ImportIGES beside Open CASCADE's ReadFile and
 // TransferRoots on the same file, timed in turn in one run by CPU time, with their ratio. The
 // files: plants of 20, 100 and 300 primitives and a free-form part (the largest SAT sample) written
-// by our export, as trimmed surfaces and as manifold solid B-rep objects; and 60 lofts written by
-// Open CASCADE in both modes.
+// by our export, as trimmed surfaces and as manifold solid B-rep objects; and 60 lofts and 60, 200
+// and 600 mixed solids written by Open CASCADE in both modes.
 #include "bench/ExportParts.h"
 #include "bench/OcctLofts.h"
 #include "bench/SolidPlant.h"
@@ -54,9 +54,10 @@ template <bool surfaces> fs::path FreeFormFile() {
     return written ? path : fs::path();
 }
 
-template <bool brep> fs::path OcctLoftsFile() {
-    const fs::path path = Temp(brep ? "occt_lofts_brep" : "occt_lofts");
-    return WriteOcctLofts(60, path.string(), brep) ? path : fs::path();
+// Solids that Open CASCADE made, written by its IGES writer.
+template <TopoDS_Shape (*make)(int), int count, bool brep> fs::path OcctFile() {
+    const fs::path path = Temp("occt" + std::to_string(count) + (brep ? "_brep" : ""));
+    return WriteOcctShape(make(count), path.string(), brep) ? path : fs::path();
 }
 
 // Ours and Open CASCADE's in turn, the medians of their CPU times in milliseconds.
@@ -103,5 +104,11 @@ BENCHMARK_CAPTURE(Import, Plant300, PlantFile<true, 60>)->Apply(InTurn);
 BENCHMARK_CAPTURE(Import, FreeForm, FreeFormFile<true>)->Apply(InTurn);
 BENCHMARK_CAPTURE(Import, Plant100BRep, PlantFile<false, 20>)->Apply(InTurn);
 BENCHMARK_CAPTURE(Import, FreeFormBRep, FreeFormFile<false>)->Apply(InTurn);
-BENCHMARK_CAPTURE(Import, OcctLofts60, OcctLoftsFile<false>)->Apply(InTurn);
-BENCHMARK_CAPTURE(Import, OcctLofts60BRep, OcctLoftsFile<true>)->Apply(InTurn);
+BENCHMARK_CAPTURE(Import, OcctLofts60, OcctFile<OcctLofts, 60, false>)->Apply(InTurn);
+BENCHMARK_CAPTURE(Import, OcctLofts60BRep, OcctFile<OcctLofts, 60, true>)->Apply(InTurn);
+BENCHMARK_CAPTURE(Import, OcctMixed60, OcctFile<OcctMixedSolids, 60, false>)->Apply(InTurn);
+BENCHMARK_CAPTURE(Import, OcctMixed200, OcctFile<OcctMixedSolids, 200, false>)->Apply(InTurn);
+BENCHMARK_CAPTURE(Import, OcctMixed600, OcctFile<OcctMixedSolids, 600, false>)->Apply(InTurn);
+BENCHMARK_CAPTURE(Import, OcctMixed60BRep, OcctFile<OcctMixedSolids, 60, true>)->Apply(InTurn);
+BENCHMARK_CAPTURE(Import, OcctMixed200BRep, OcctFile<OcctMixedSolids, 200, true>)->Apply(InTurn);
+BENCHMARK_CAPTURE(Import, OcctMixed600BRep, OcctFile<OcctMixedSolids, 600, true>)->Apply(InTurn);
