@@ -110,13 +110,29 @@ bool AtPoleOf(const MbSurface& surface, const MbCartPoint& uv, bool inU) {
            ((inU ? surface.GetPoleUMax() : surface.GetPoleVMax()) && std::fabs(at - high) < Math3D::paramRegion);
 }
 
+namespace {
+
+// A closed direction need not be periodic (a clamped spline whose opposite edges meet): the
+// image still runs on across its seam, or a closed curve's end falls back to its start.
+void Periods(const MbSurface& surface, double& uPeriod, double& vPeriod) {
+    uPeriod = surface.IsUClosed() ? surface.GetUMax() - surface.GetUMin() : 0.0;
+    vPeriod = surface.IsVClosed() ? surface.GetVMax() - surface.GetVMin() : 0.0;
+}
+
+// The point moved by whole periods onto the same sheet of the closed directions as the one before.
+MbCartPoint OnSheetOf(MbCartPoint uv, const MbCartPoint& before, double uPeriod, double vPeriod) {
+    if (uPeriod > 0.0) uv.x -= std::round((uv.x - before.x) / uPeriod) * uPeriod;
+    if (vPeriod > 0.0) uv.y -= std::round((uv.y - before.y) / vPeriod) * vPeriod;
+    return uv;
+}
+
+} // namespace
+
 MbCurve* ProjectCurveOnSurface(const MbSurface& surface, const MbCurve3D& curve) {
     const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
     if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2)) return nullptr;
-    // A closed direction need not be periodic (a clamped spline whose opposite edges meet): the
-    // image still runs on across its seam, or a closed curve's end falls back to its start.
-    const double uPeriod = surface.IsUClosed() ? surface.GetUMax() - surface.GetUMin() : 0.0;
-    const double vPeriod = surface.IsVClosed() ? surface.GetVMax() - surface.GetVMin() : 0.0;
+    double uPeriod = 0.0, vPeriod = 0.0;
+    Periods(surface, uPeriod, vPeriod);
     SArray<MbCartPoint> pts;
     SArray<double> params;
     MbCartPoint prev;
@@ -129,13 +145,20 @@ MbCurve* ProjectCurveOnSurface(const MbSurface& surface, const MbCurve3D& curve)
         curve.PointOn(t, p);
         double u = prev.x, v = prev.y;
         if (!walk.Next(p, u, v)) return nullptr;
-        // Stay on the same sheet of a closed direction as the previous point.
-        if (i > 0 && uPeriod > 0.0) u -= std::round((u - prev.x) / uPeriod) * uPeriod;
-        if (i > 0 && vPeriod > 0.0) v -= std::round((v - prev.y) / vPeriod) * vPeriod;
-        prev = MbCartPoint(u, v);
+        // Each point is looked for from the one before on its sheet.
+        prev = i > 0 ? OnSheetOf(MbCartPoint(u, v), prev, uPeriod, vPeriod) : MbCartPoint(u, v);
         pts.Add(prev);
         params.Add(t);
     }
+    return ParameterCurveThrough(surface, pts, params);
+}
+
+MbNurbs* ParameterCurveThrough(const MbSurface& surface, SArray<MbCartPoint>& pts,
+                               const SArray<double>& params) {
+    if (pts.count < 2 || pts.count != params.count) return nullptr;
+    double uPeriod = 0.0, vPeriod = 0.0;
+    Periods(surface, uPeriod, vPeriod);
+    for (uint32_t i = 1; i < pts.count; ++i) pts[i] = OnSheetOf(pts[i], pts[i - 1], uPeriod, vPeriod);
     // At a pole the other parameter is free, and a projection lands anywhere along it: a point
     // there takes it from its neighbour, so that a curve into the pole (a meridian) keeps its line.
     const uint32_t last = pts.count - 1;

@@ -15,11 +15,14 @@
 //   curve's parameter, made continuous across the seams of closed directions and not held within
 //   the surface's range elsewhere, a pole at either end on the line of its neighbouring point; null
 //   when the curve cannot be sampled.
+// ParameterCurveThrough: the 2D NURBS through points of the surface's parameters at the given
+//   parameters, made continuous and kept off poles the same way (the points are changed so).
 // AtPoleOf: whether a point of the surface's parameters lies on a pole at an end of its u range
 //   (inU) or of its v range, where the other parameter is free.
 
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbCurve3D.h"
+#include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbSurface.h"
 #include "shared/containers/PArray.h"
 #include "shared/containers/SArray.h"
@@ -31,3 +34,5 @@ void SetLimitParam(SArray<double>& params, double t1, double t2);
 void SynchronizeParam(double t1, double t2, MbCurve*& curve);
 bool AtPoleOf(const MbSurface& surface, const MbCartPoint& uv, bool inU);
 MbCurve* ProjectCurveOnSurface(const MbSurface& surface, const MbCurve3D& curve);
+MbNurbs* ParameterCurveThrough(const MbSurface& surface, SArray<MbCartPoint>& pts,
+                               const SArray<double>& params);

@@ -136,11 +136,20 @@ MbSurfaceIntersectionCurve* RebuildIntersection(const MbSurface& surface1, const
     if (sign < 0.0) space->Inverse();
     // A chart may be coarse: the cubic cuts across the surfaces between its points. It is brought
     // onto both, its ends kept at the limits, unless that moves it beyond the chart's own error,
-    // where the surfaces do not meet as the chart says.
-    if (MbNurbs3D* fitted = FitToIntersection(*space, surface1, surface2, tolerance, chordalError, true))
+    // where the surfaces do not meet as the chart says. The fit's 2D curves run through the feet
+    // of its points; the chart's cubic is projected.
+    MbNurbs* fitted1 = nullptr;
+    MbNurbs* fitted2 = nullptr;
+    MbRef<MbCurve> curve1, curve2;
+    if (MbNurbs3D* fitted = FitToIntersection(*space, surface1, surface2, tolerance, chordalError, true,
+                                              &fitted1, &fitted2)) {
         space = fitted;
-    MbRef<MbCurve> curve1(ProjectCurveOnSurface(surface1, *space));
-    MbRef<MbCurve> curve2(ProjectCurveOnSurface(surface2, *space));
+        curve1 = fitted1;
+        curve2 = fitted2;
+    } else {
+        curve1 = ProjectCurveOnSurface(surface1, *space);
+        curve2 = ProjectCurveOnSurface(surface2, *space);
+    }
     if (!curve1 || !curve2) return nullptr;
     auto result = std::make_unique<MbSurfaceIntersectionCurve>(surface1, surface2);
     return result->Init(*space, curve1.get(), curve2.get(), 0) ? result.release() : nullptr;

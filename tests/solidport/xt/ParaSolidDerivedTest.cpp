@@ -414,7 +414,8 @@ TEST(ParaSolidDerived, Intersections) {
 // in the plane x = z). A cubic through four points strays from both surfaces by thousandths of a
 // millimetre; the curve is brought onto both, within the modeller's resolution, with far fewer
 // points than the most the fit may take. Chart points that lie half a millimetre off the
-// plane, beyond the chart's chordal error of 0.1 mm, keep the curve through them.
+// plane, beyond the chart's chordal error of 0.1 mm, keep the curve through them. The 2D curves
+// of a curve brought onto the surfaces keep to it.
 TEST(ParaSolidDerived, IntersectionOnCoarseChart) {
     struct Case {
         const char* name;
@@ -460,6 +461,21 @@ TEST(ParaSolidDerived, IntersectionOnCoarseChart) {
         }
         if (c.refined) {
             EXPECT_LT(std::max(worst, off), 1e-5);
+            // Its 2D curves keep to it on both surfaces.
+            const auto& meet = static_cast<const MbSurfaceIntersectionCurve&>(*curve);
+            for (int side = 0; side < 2; ++side) {
+                const MbCurve* onSurface = side ? meet.GetCurveTwo() : meet.GetCurveOne();
+                const MbSurface* surface = side ? meet.GetTwoSurfacePnt() : meet.GetOneSurfacePnt();
+                ASSERT_TRUE(onSurface && surface);
+                for (int k = 0; k <= 100; ++k) {
+                    const double t = curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * k / 100;
+                    MbCartPoint3D p;
+                    MbCartPoint uv;
+                    curve->PointOn(t, p);
+                    onSurface->PointOn(t, uv);
+                    EXPECT_LT(At(*surface, uv.x, uv.y).DistanceToPoint(p), 1e-5) << side << " " << t;
+                }
+            }
             const MbCurve3D* space = static_cast<const MbSurfaceIntersectionCurve*>(curve)->GetSpaceCurve();
             ASSERT_NE(space, nullptr);
             ASSERT_EQ(space->IsA(), st_Nurbs3D);
