@@ -228,6 +228,21 @@ struct SurfaceSearch {
         }
     }
 
+    // Past the range across a closed direction's seam a surface may run on otherwise than it
+    // comes back at its start (a closed section turned to start part way runs on past its end
+    // by its last piece's polynomial), and a foot there may be none of the surface's: the
+    // search runs again from the same place a period back, within the range.
+    void SearchAgainWithin() {
+        if (!std::isfinite(best) || bestInside) return;
+        const double e = Math3D::paramEpsilon;
+        double u = bestU, v = bestV;
+        if ((u < ulo - e || u > uhi + e) && !surface.IsUPeriodic() && surface.IsUClosed())
+            u = Wrapped(u, ulo, uhi);
+        if ((v < vlo - e || v > vhi + e) && !surface.IsVPeriodic() && surface.IsVClosed())
+            v = Wrapped(v, vlo, vhi);
+        if (u != bestU || v != bestV) Refine(u, v, At(u, v));
+    }
+
     // The best point found, periodic directions brought into the range; so are closed ones where
     // a search let past the range found the point again beyond the seam (a closed section's
     // extension runs on over its start).
@@ -504,6 +519,7 @@ bool NearestPointOn(const MbSurface& surface, const MbCartPoint3D& p, double& u,
                 if (valley) search.Refine(cu[a], cv[b], d2[a][b]);
             }
     }
+    search.SearchAgainWithin();
     return search.Result(u, v);
 }
 

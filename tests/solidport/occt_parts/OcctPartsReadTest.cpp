@@ -604,7 +604,9 @@ TEST_P(OcctRingPartsRead, SameSolidAsWritten) {
 // Parts of the random parts generator that once came in wrong, by seed, each written as the
 // generator writes it: a ring on a ball whose file's 2D curve keeps to the edge by the writer's
 // precision only between the points where a fit looks (726); a chamfer's edges whose file's 2D
-// curves no fit brings to the edge's pace (1593); a round of a loft on a B-spline whose end row,
+// curves no fit brings to the edge's pace (1593); a face of an aslant prism of a closed spline
+// ending on the generator through the spline's start, which a search past the end of the turned
+// section found a millimetre and a half away (1539); a round of a loft on a B-spline whose end row,
 // where the round closes to a point, is a fraction of a micron long (2868).
 class RandomPartsRead : public OcctFilesTest<unsigned long long> {};
 
@@ -615,7 +617,7 @@ TEST_P(RandomPartsRead, SameSolidAsWritten) {
     ExpectReadAsWritten({"random", [&] { return part.shape; }}, formats[0], dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRead, testing::Values(726ull, 1593ull, 2868ull));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRead, testing::Values(726ull, 1539ull, 1593ull, 2868ull));
 
 // Open CASCADE's reading of a STEP or B-rep IGES file that we wrote.
 TopoDS_Shape OcctRead(const fs::path& path) {
