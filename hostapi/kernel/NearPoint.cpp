@@ -58,7 +58,10 @@ std::vector<double> Finish(std::vector<double> breaks, double t1, double t2) {
     // Knots a rounding away from the even samples (a file's knots written to fewer digits than
     // their sums) would make pieces of no length.
     const double tiny = Math3D::paramEpsilon * std::max(1.0, std::fabs(t2 - t1));
-    for (int k = 0; k <= kLeastPieces; ++k) breaks.push_back(t1 + (t2 - t1) * k / kLeastPieces);
+    // The ends exactly: t1 + (t2 - t1) may round past t2 and be left out below, and with it every
+    // sample between the last knot and the end.
+    for (int k = 0; k < kLeastPieces; ++k) breaks.push_back(t1 + (t2 - t1) * k / kLeastPieces);
+    breaks.push_back(t2);
     breaks.erase(std::remove_if(breaks.begin(), breaks.end(),
                                 [&](double b) { return !std::isfinite(b) || b < t1 || b > t2; }),
                  breaks.end());

@@ -448,6 +448,22 @@ TEST(NearPoint, BreaksFollowThePieces) {
         EXPECT_NE(std::find(inside.begin(), inside.end(), double(-k)), inside.end()) << k;
 }
 
+// Whatever the range, its breaks start and end on its ends exactly: t1 + (t2 - t1) rounds past t2
+// for some (here -45.307 and 1.4174), which left the end out, and a 2D curve retimed at samples
+// up to the breaks stopped short of its edge's end.
+TEST(NearPoint, BreaksReachBothEnds) {
+    const MbLineSegment3D line(MbCartPoint3D(0, 0, 0), MbCartPoint3D(1, 2, 3));
+    const double ranges[][2] = {{-45.307, 1.4174}, {0.0, 1.0}, {-32.1519, 10.2391}, {1e-3, 7.0}};
+    for (const auto& range : ranges) {
+        SCOPED_TRACE(range[0]);
+        const std::vector<double> breaks = ParameterBreaks(line, range[0], range[1]);
+        ASSERT_GE(breaks.size(), 2u);
+        EXPECT_EQ(breaks.front(), range[0]);
+        EXPECT_EQ(breaks.back(), range[1]);
+        EXPECT_TRUE(std::is_sorted(breaks.begin(), breaks.end()));
+    }
+}
+
 // A curve of 2000 pieces on every curved surface (a wavy line across its parameters, carried by the
 // surface): its 2D curve, whose samples come one from the next, keeps to it everywhere, between
 // the pieces' ends too.
