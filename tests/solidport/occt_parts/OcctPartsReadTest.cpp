@@ -126,7 +126,7 @@ TopoDS_Face FaceWhere(const TopoDS_Shape& shape, const std::function<bool(const 
     return TopoDS_Face();
 }
 
-enum class Writer { StepAp214, StepAp203, IgesFaces };
+enum class Writer { StepAp214, StepAp203, StepWithout2DCurves, IgesFaces };
 
 // A part Open CASCADE builds.
 const struct Part {
@@ -447,8 +447,9 @@ bool Write(const TopoDS_Shape& shape, Writer writer, const fs::path& path) {
         return iges.AddShape(shape) && (iges.ComputeModel(), iges.Write(path.c_str()));
     }
     STEPControl_Writer step;
-    Interface_Static::SetCVal("write.step.schema", writer == Writer::StepAp214 ? "AP214IS" : "AP203");
+    Interface_Static::SetCVal("write.step.schema", writer == Writer::StepAp203 ? "AP203" : "AP214IS");
     Interface_Static::SetCVal("write.step.unit", "MM");
+    Interface_Static::SetIVal("write.surfacecurve.mode", writer == Writer::StepWithout2DCurves ? 0 : 1);
     return step.Transfer(shape, STEPControl_AsIs) == IFSelect_RetDone &&
            step.Write(path.c_str()) == IFSelect_RetDone;
 }
@@ -618,6 +619,22 @@ TEST_P(RandomPartsRead, SameSolidAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRead, testing::Values(726ull, 1539ull, 1593ull, 2868ull));
+
+// Parts of the generator that came in wrong written as systems that give no 2D curves write them,
+// so that every edge is projected onto its faces: revolutions of splines cut by cones, whose
+// projections have thousands of spans (23); a ball turned into splines, where a loop passes near
+// its pole (57).
+class RandomPartsWithout2DCurvesRead : public OcctFilesTest<unsigned long long> {};
+
+TEST_P(RandomPartsWithout2DCurvesRead, SameSolidAsWritten) {
+    const unsigned long long seed = GetParam();
+    const random_parts::Part part = random_parts::MakePart(seed);
+    ASSERT_FALSE(part.shape.IsNull()) << part.recipe;
+    ExpectReadAsWritten({"random", [&] { return part.shape; }},
+                        {"STEP_without_2D_curves", Writer::StepWithout2DCurves}, dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsWithout2DCurvesRead, testing::Values(23ull, 57ull));
 
 // Open CASCADE's reading of a STEP or B-rep IGES file that we wrote.
 TopoDS_Shape OcctRead(const fs::path& path) {
