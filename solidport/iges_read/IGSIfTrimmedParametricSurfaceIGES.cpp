@@ -154,17 +154,28 @@ public:
     // A model-space curve that a writer keeps within a wide tolerance of its edge may miss the ends
     // of its neighbours, which the images of the parameter-space curves meet: where an edge on
     // its model-space curve (fromModel, by edge) meets one on its image, the vertex lies on the
-    // image, where the neighbouring face puts it too.
-    void MeetImages(const std::vector<bool>& fromModel) {
+    // image, where the neighbouring face puts it too. Unless the two edges' model-space curves
+    // (models, by edge, null where none was given) meet each other there ten times nearer than the
+    // image meets them: then it is the image that strays, a writer's parameter-space curve kept
+    // within its tolerance, and the vertex stays where the model-space curves meet.
+    void MeetImages(const std::vector<bool>& fromModel, const std::vector<const MbCurve3D*>& models) {
         const std::size_t n = edges_.size();
-        if (n < 2 || fromModel.size() != n) return;
+        if (n < 2 || fromModel.size() != n || models.size() != n) return;
+        constexpr double kNearer = 0.1;
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t k = (i + 1) % n;
             if (fromModel[i] == fromModel[k]) continue;
-            const MbOrientedEdge& image = *edges_[fromModel[i] ? k : i];
-            const MbCurve3D& curve = image.GetCurveEdge().GetCurve();
+            const std::size_t onImage = fromModel[i] ? k : i, onModel = fromModel[i] ? i : k;
+            const MbCurve3D& curve = edges_[onImage]->GetCurveEdge().GetCurve();
             MbCartPoint3D p;
             curve.PointOn(fromModel[i] ? curve.GetTMin() : curve.GetTMax(), p);
+            if (const MbCurve3D* own = models[onImage]; own && models[onModel]) {
+                const MbCurve3D& model = *models[onModel];
+                MbCartPoint3D q, r;
+                model.PointOn(fromModel[i] ? model.GetTMax() : model.GetTMin(), q);
+                own->PointOn(fromModel[i] ? own->GetTMin() : own->GetTMax(), r);
+                if (r.DistanceToPoint(q) < kNearer * p.DistanceToPoint(q)) p = q;
+            }
             edges_[i]->GetEndVertex().SetCartPoint(p);
         }
     }
@@ -641,10 +652,11 @@ LoopEdges ParamLoop(MbSurface& surface, const std::vector<MbRef<MbCurve>>& param
     const bool paired = std::size_t(std::count(poles.begin(), poles.end(), false)) == model.count;
     std::uint32_t next = 0;
     std::vector<bool> fromModel(n);
+    std::vector<const MbCurve3D*> givens(n);
     for (std::size_t i = 0; i < n; ++i) {
         const MbRef<MbCurve>& param = params[i];
         const bool pole = poles[i];
-        const MbCurve3D* given = paired && !pole ? model[next++] : nullptr;
+        const MbCurve3D* given = givens[i] = paired && !pole ? model[next++] : nullptr;
         bool taken = false;
         MbSurfaceIntersectionCurve* curve = EdgeCurveOf(surface, *param, given, taken);
         fromModel[i] = taken;
@@ -669,7 +681,7 @@ LoopEdges ParamLoop(MbSurface& surface, const std::vector<MbRef<MbCurve>>& param
         }
         loop.Add(edge, param->Duplicate(), false);
     }
-    loop.MeetImages(fromModel);
+    loop.MeetImages(fromModel, givens);
     loop.ClosePoles(surface);
     return loop;
 }

@@ -312,6 +312,19 @@ const std::vector<std::pair<const char*, std::function<TopoDS_Shape()>>>& Shapes
          }},
         {"nurbs_sphere_with_bore",
          [] { return BRepBuilderAPI_NurbsConvert(ShapeNamed("sphere_with_bore")).Shape(); }},
+        {"rounded_tee",
+         [] {
+             // A branch pipe rounded into a main pipe: the round's spline faces meet the branch
+             // where the file's parameter-space curve on the branch ends a tenth of a micron from
+             // the vertex that the model-space curves and the round's curves share.
+             const gp_Ax2 main(gp_Pnt(420, 60, 0), gp::DZ()), branch(gp_Pnt(420, 60, 15), gp::DX());
+             BRepAlgoAPI_Fuse tee(BRepPrimAPI_MakeCylinder(main, 10.846323009744532, 30).Shape(),
+                                  BRepPrimAPI_MakeCylinder(branch, 6.304142928349517, 25).Shape());
+             BRepFilletAPI_MakeFillet fillet(tee.Shape());
+             for (const TopoDS_Shape& edge : tee.SectionEdges())
+                 fillet.Add(1.8011836938141477, TopoDS::Edge(edge));
+             return fillet.Shape();
+         }},
         {"offset_face",
          [] {
              // A face on an offset of a cylinder, open.
@@ -952,6 +965,7 @@ const Case cases[] = {
     {"faces_revolved_part_turn", "revolved_part_turn", 0, "MM", {}, nullptr},
     {"faces_extruded_line_arc_ellipse", "extruded_line_arc_ellipse", 0, "MM", {}, nullptr},
     {"faces_extruded_closed_spline", "extruded_closed_spline", 0, "MM", {}, nullptr},
+    {"faces_rounded_tee", "rounded_tee", 0, "MM", {}, nullptr},
     {"faces_inch", "cylinder_cross_holes", 0, "IN", {}, nullptr},
     {"faces_metre", "placed_box_and_cylinder", 0, "M", {}, nullptr},
     {"faces_two_solids", "two_solids", 0, "MM", {}, nullptr},
