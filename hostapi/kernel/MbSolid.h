@@ -65,6 +65,9 @@ private:
 // second face (or its closed flag says so and its edges agree).
 bool IsOpenBody(const MbSolid& solid);
 
+// The tolerance faces read from files are stitched with.
+constexpr double kStitchTolerance = 1.0e-4;
+
 // Stitches the faces of a solid's shell (see MbFaceShell::Stitch); the tolerance suits data read
 // from files. Returns the number of edges joined.
-std::size_t FacesStitch(MbSolid& solid, double tolerance = 1.0e-4);
+std::size_t FacesStitch(MbSolid& solid, double tolerance = kStitchTolerance);

@@ -249,6 +249,9 @@ void MeetPoles(const MbSurface& surface, const MbLoop& loop) {
 
 } // namespace
 
+// The widest gap in a file's loops that the stitching of its faces makes up for.
+constexpr double kWidestLoopGap = 0.01;
+
 void JoinFaces(MbSolid& solid) {
     // Stitching puts a use onto the edge it is joined with and drops its 2D curve: it gets it back
     // for its new edge.
@@ -270,7 +273,22 @@ void JoinFaces(MbSolid& solid) {
             before.emplace(&use, Before{MbRef<MbCurve3D>(&use.GetCurveEdge().GetCurve()),
                                         MbRef<MbCurve>(use.GetCurve2D())});
     });
-    FacesStitch(solid);
+    // A file written from a part whose edges meet only within its tolerance shows it in its
+    // loops, whose curves end that far from the vertices they share; the two faces of an edge then
+    // end up to twice as far apart, and are joined within that. Wider gaps are the file's faults,
+    // and a tolerance that wide would take short edges for points.
+    double gap = 0.0;
+    forEachUse([&](MbFace&, MbOrientedEdge& use) {
+        const MbCurveEdge& edge = use.GetCurveEdge();
+        const MbCurve3D& curve = edge.GetCurve();
+        MbCartPoint3D start, end;
+        curve.PointOn(curve.GetTMin(), start);
+        curve.PointOn(curve.GetTMax(), end);
+        if (!edge.IsSameSense()) std::swap(start, end);
+        gap = std::max({gap, start.DistanceToPoint(edge.GetBegVertex().GetCartPoint()),
+                        end.DistanceToPoint(edge.GetEndVertex().GetCartPoint())});
+    });
+    FacesStitch(solid, std::max(kStitchTolerance, std::min(2.0 * gap, kWidestLoopGap)));
     forEachUse([&](MbFace& face, MbOrientedEdge& use) {
         const auto old = before.find(&use);
         if (use.GetCurve2D() || old == before.end()) return;

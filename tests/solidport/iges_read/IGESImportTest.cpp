@@ -610,6 +610,48 @@ void AddTrimmedPlane(IGESFileBuilder& b, const std::string& plane, const std::ve
     b.Add(144, std::to_string(surface) + ",1,0," + std::to_string(boundary));
 }
 
+// A box of six trimmed planes whose edges are lines shared by the boundaries of their two faces,
+// each line ending up to 4e-4 off its corners: the file of a part whose edges meet only within
+// its tolerance, whose loops leave gaps that wide where their curves meet. The faces are joined
+// within those gaps into one valid solid of the box's volume.
+TEST_F(IGESImport, FacesJoinWithinTheGapsOfTheirLoops) {
+    const double side = 10.0, off = 4.0e-4;
+    // Corner i has x, y and z of bits 1, 2 and 4; an end of a line lies off it by its own small step.
+    const auto end = [&](int corner, int line) {
+        const double k = 1.7 * line + 0.9 * corner;
+        return std::vector<double>{side * (corner & 1) + off * std::sin(k),
+                                   side * ((corner >> 1) & 1) + off * std::cos(k),
+                                   side * ((corner >> 2) & 1) + off * std::sin(2.3 * k)};
+    };
+    IGESFileBuilder b;
+    std::map<std::pair<int, int>, int> lines;
+    for (int a = 0; a < 8; ++a)
+        for (int bit : {1, 2, 4})
+            if (!(a & bit)) {
+                const int line = int(lines.size());
+                const std::vector<double> p = end(a, line), q = end(a | bit, line);
+                lines[{a, a | bit}] = b.Add(110, Reals({p[0], p[1], p[2], q[0], q[1], q[2]}));
+            }
+    const auto edge = [&](int a, int c) { return lines.at({std::min(a, c), std::max(a, c)}); };
+    // Each face: the bit it fixes, its value, and its corners in turn.
+    for (int bit : {1, 2, 4})
+        for (int high : {0, 1}) {
+            const int other1 = bit == 1 ? 2 : 1, other2 = bit == 4 ? 2 : 4, base = high ? bit : 0;
+            const int corners[] = {base, base | other1, base | other1 | other2, base | other2};
+            const double normal[] = {double(bit == 1), double(bit == 2), double(bit == 4)};
+            AddTrimmedPlane(b, Reals({normal[0], normal[1], normal[2], high * side}) + ",0,0.,0.,0.,0.",
+                            {edge(corners[0], corners[1]), edge(corners[1], corners[2]),
+                             edge(corners[2], corners[3]), edge(corners[3], corners[0])});
+        }
+    Imported imported;
+    Import(b.Build(), imported);
+    ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+    std::string reason;
+    double volume = 0.0;
+    EXPECT_TRUE(OcctBridge::CheckAndMeasure(*imported.lumps[0].solid, &reason, volume, nullptr)) << reason;
+    EXPECT_NEAR(std::abs(volume), side * side * side, 1e-3 * side * side * side);
+}
+
 const MbSurface& FirstSurface(const Imported& imported) {
     return imported.lumps[0].solid->GetShell()->GetFace(0)->GetSurface();
 }
