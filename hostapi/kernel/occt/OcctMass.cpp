@@ -195,16 +195,20 @@ TopoDS_Face LighterEdgesFace(const TopoDS_Face& face) {
 // steps across them as if the surface were smooth there: such a face's B-spline form shows them.
 // Where that does not settle it either, the fixed rule holds. A face of an elementary or B-spline
 // surface is integrated once. Face by face, so that the faces integrated well keep their own
-// surfaces.
+// surfaces. Each face is integrated with its heavy edges in pieces, its B-spline form made from the
+// face itself, whose edges still have their space curves.
 double FaceShare(Share share, const TopoDS_Face& face, const gp_Pnt& about) {
-    const TopoDS_Face lighter = LighterEdgesFace(face);
-    if (!lighter.IsNull()) return FaceShare(share, lighter, about);
-    if (SettlesAtOneBound(face)) return share(face, about, kAccuracy);
-    if (const std::optional<double> value = Agreed(share, face, about)) return *value;
+    const auto light = [](const TopoDS_Face& f) {
+        const TopoDS_Face lighter = LighterEdgesFace(f);
+        return lighter.IsNull() ? f : lighter;
+    };
+    const TopoDS_Face lighter = light(face);
+    if (SettlesAtOneBound(face)) return share(lighter, about, kAccuracy);
+    if (const std::optional<double> value = Agreed(share, lighter, about)) return *value;
     const TopoDS_Face spline = SplineFace(face);
     if (!spline.IsNull())
-        if (const std::optional<double> value = Agreed(share, spline, about)) return *value;
-    return share(face, about, 0.0);
+        if (const std::optional<double> value = Agreed(share, light(spline), about)) return *value;
+    return share(lighter, about, 0.0);
 }
 
 // The mean of the shape's vertices. Volumes are taken about it, as Open CASCADE takes them for a

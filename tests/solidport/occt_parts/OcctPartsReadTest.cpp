@@ -636,6 +636,19 @@ TEST_P(RandomPartsWithout2DCurvesRead, SameSolidAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsWithout2DCurvesRead, testing::Values(23ull, 57ull));
 
+// Parts of the generator that came in wrong written as IGES trimmed surfaces: prisms of closed
+// splines, whose sides, on linear extrusions bounded by 2D curves of thousands of spans, are
+// integrated in B-spline form (160).
+class RandomIgesPartsRead : public OcctFilesTest<unsigned long long> {};
+
+TEST_P(RandomIgesPartsRead, SameSolidAsWritten) {
+    const random_parts::Part part = random_parts::MakePart(GetParam());
+    ASSERT_FALSE(part.shape.IsNull()) << part.recipe;
+    ExpectReadAsWritten({"random", [&] { return part.shape; }}, formats[2], dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesPartsRead, testing::Values(160ull));
+
 // Open CASCADE's reading of a STEP or B-rep IGES file that we wrote.
 TopoDS_Shape OcctRead(const fs::path& path) {
     if (path.extension() == ".stp") {
