@@ -1410,12 +1410,71 @@ std::vector<bool> SeamUses(const MbLoop& loop) {
     return seam;
 }
 
+// Whether a use starts (or, atEnd, ends) where, in the parameters, a placed use of the loop other
+// than its neighbour there ends (starts) at the same vertex: a loop that passes a vertex twice, on
+// either side of a seam, meets itself there, and the use keeps its place beside that other use. The
+// other use of its own edge (a seam's) is no such use: it lies a period away.
+bool MeetsAnotherUse(const MbLoop& loop, const std::vector<bool>& placed, std::size_t i, bool atEnd) {
+    const std::size_t n = loop.GetEdgesCount(), neighbour = atEnd ? (i + 1) % n : (i + n - 1) % n;
+    const MbOrientedEdge& use = *loop.GetOrientedEdge(i);
+    const MbVertex& vertex = atEnd ? use.GetEndVertex() : use.GetBegVertex();
+    const MbCartPoint at = UseEnd(use, atEnd);
+    for (std::size_t j = 0; j < n; ++j) {
+        const MbOrientedEdge& other = *loop.GetOrientedEdge(j);
+        if (j == i || j == neighbour || !placed[j] || !other.GetCurve2D() ||
+            &other.GetCurveEdge() == &use.GetCurveEdge() ||
+            &(atEnd ? other.GetBegVertex() : other.GetEndVertex()) != &vertex)
+            continue;
+        const MbCartPoint meeting = UseEnd(other, !atEnd);
+        if (std::fabs(meeting.x - at.x) < Math3D::paramRegion &&
+            std::fabs(meeting.y - at.y) < Math3D::paramRegion)
+            return true;
+    }
+    return false;
+}
+
+// Where a use that starts (or, atEnd, ends) at its vertex is to meet the loop there, given the point
+// where its neighbour in the loop meets it. A loop may pass a vertex on a seam twice, its uses there
+// in another order than the one in which they meet in the parameters: where a placed use other than
+// the use arrives at that point (leaves from it), the use leaves from where a placed use arrives
+// that none leaves from (arrives where a placed use leaves that none arrives at).
+MbCartPoint MeetingPoint(const MbLoop& loop, const std::vector<bool>& placed, std::size_t i, bool atEnd,
+                         const MbCartPoint& target) {
+    const std::size_t n = loop.GetEdgesCount();
+    const MbOrientedEdge& use = *loop.GetOrientedEdge(i);
+    const MbVertex& vertex = atEnd ? use.GetEndVertex() : use.GetBegVertex();
+    // Whether a placed use other than the use starts (or ends) at the vertex at the point.
+    const auto meets = [&](const MbCartPoint& p, bool starts) {
+        for (std::size_t j = 0; j < n; ++j) {
+            const MbOrientedEdge& other = *loop.GetOrientedEdge(j);
+            if (j == i || !placed[j] || !other.GetCurve2D() || &other.GetCurveEdge() == &use.GetCurveEdge() ||
+                &(starts ? other.GetBegVertex() : other.GetEndVertex()) != &vertex)
+                continue;
+            const MbCartPoint at = UseEnd(other, !starts);
+            if (std::fabs(at.x - p.x) < Math3D::paramRegion && std::fabs(at.y - p.y) < Math3D::paramRegion)
+                return true;
+        }
+        return false;
+    };
+    if (!meets(target, !atEnd)) return target;
+    for (std::size_t k = 0; k < n; ++k) {
+        const MbOrientedEdge& other = *loop.GetOrientedEdge(k);
+        if (k == i || !placed[k] || !other.GetCurve2D() || &other.GetCurveEdge() == &use.GetCurveEdge() ||
+            &(atEnd ? other.GetBegVertex() : other.GetEndVertex()) != &vertex)
+            continue;
+        const MbCartPoint free = UseEnd(other, !atEnd);
+        if (!meets(free, !atEnd)) return free;
+    }
+    return target;
+}
+
 // The loop's 2D curves, moved by whole periods where the one before ends, so that it runs on
 // without jumps (but at poles, which ClosePoles bridges, and at uses left without a curve), from a
-// use placed before (a seam's, or one of the file's) when there is one; then, where anything moved,
-// the whole loop by whole periods into the surface's range. Projections, and 2D curves of edges
-// whose curve runs along a parameter line at another pace than the surface's, land in the period
-// the projection picks, which need not be the one of the face.
+// use placed before (a seam's, or one of the file's) when there is one, where the loop passes a
+// vertex twice meeting the uses it meets there in the parameters (MeetsAnotherUse, MeetingPoint);
+// then, where anything moved, the whole loop by whole periods into the surface's range.
+// Projections, and 2D curves of edges whose curve runs along a parameter line at another pace than
+// the surface's, land in the period the projection picks, which need not be the one of the face.
 void JoinLoop(const MbSurface& surface, MbLoop& loop, const std::vector<bool>& made) {
     const Periods periods = ClosedPeriods(surface);
     const std::size_t n = loop.GetEdgesCount();
@@ -1438,16 +1497,21 @@ void JoinLoop(const MbSurface& surface, MbLoop& loop, const std::vector<bool>& m
         if (placed[i] || !placed[before] || !has(before) || !has(i)) continue;
         MbOrientedEdge& use = *loop.GetOrientedEdge(i);
         const MbCartPoint end = UseEnd(*loop.GetOrientedEdge(before), true);
-        moved = MoveUse(use, PeriodsToward(surface, UseEnd(use, false), end)) || moved;
+        if (!MeetsAnotherUse(loop, placed, i, false))
+            moved = MoveUse(use, PeriodsToward(surface, UseEnd(use, false),
+                                               MeetingPoint(loop, placed, i, false, end))) ||
+                    moved;
         placed[i] = !AtPole(surface, end) || !made[i];
     }
     for (std::size_t k = n; k-- > 1;) {
         const std::size_t i = (start + k) % n, after = (i + 1) % n;
         if (placed[i] || !has(i) || !has(after)) continue;
         MbOrientedEdge& use = *loop.GetOrientedEdge(i);
-        moved = MoveUse(use, PeriodsToward(surface, UseEnd(use, true),
-                                           UseEnd(*loop.GetOrientedEdge(after), false))) ||
-                moved;
+        const MbCartPoint start = UseEnd(*loop.GetOrientedEdge(after), false);
+        if (!MeetsAnotherUse(loop, placed, i, true))
+            moved = MoveUse(use, PeriodsToward(surface, UseEnd(use, true),
+                                               MeetingPoint(loop, placed, i, true, start))) ||
+                    moved;
         placed[i] = true;
     }
     if (!moved && std::find(made.begin(), made.end(), true) == made.end()) return;
@@ -1488,27 +1552,6 @@ void ProjectLoop(const MbSurface& surface, MbLoop& loop) {
         made[i] = true;
     }
     JoinLoop(surface, loop, made);
-}
-
-// Whether a use starts (or, atEnd, ends) where, in the parameters, a placed use of the loop other
-// than its neighbour there ends (starts) at the same vertex: a loop that passes a vertex twice, on
-// either side of a seam, meets itself there, and the use keeps its place beside that other use.
-bool MeetsAnotherUse(const MbLoop& loop, const std::vector<bool>& placed, std::size_t i, bool atEnd) {
-    const std::size_t n = loop.GetEdgesCount(), neighbour = atEnd ? (i + 1) % n : (i + n - 1) % n;
-    const MbOrientedEdge& use = *loop.GetOrientedEdge(i);
-    const MbVertex& vertex = atEnd ? use.GetEndVertex() : use.GetBegVertex();
-    const MbCartPoint at = UseEnd(use, atEnd);
-    for (std::size_t j = 0; j < n; ++j) {
-        const MbOrientedEdge& other = *loop.GetOrientedEdge(j);
-        if (j == i || j == neighbour || !placed[j] || !other.GetCurve2D() ||
-            &(atEnd ? other.GetBegVertex() : other.GetEndVertex()) != &vertex)
-            continue;
-        const MbCartPoint meeting = UseEnd(other, !atEnd);
-        if (std::fabs(meeting.x - at.x) < Math3D::paramRegion &&
-            std::fabs(meeting.y - at.y) < Math3D::paramRegion)
-            return true;
-    }
-    return false;
 }
 
 // Uses of a loop jump by whole periods from one to the next where their 2D curves came from

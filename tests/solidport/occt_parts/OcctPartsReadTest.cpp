@@ -608,7 +608,10 @@ TEST_P(OcctRingPartsRead, SameSolidAsWritten) {
 // curves no fit brings to the edge's pace (1593); a face of an aslant prism of a closed spline
 // ending on the generator through the spline's start, which a search past the end of the turned
 // section found a millimetre and a half away (1539); a round of a loft on a B-spline whose end row,
-// where the round closes to a point, is a fraction of a micron long (2868).
+// where the round closes to a point, is a fraction of a micron long (2868); a revolution of a
+// spline whose face's loop passes the corner where its two seams cross three times, its edges along
+// the seams given in another order than they meet there (3748); a ball turned into splines whose
+// seam's two uses, both projected, run to the pole a period apart (3875).
 class RandomPartsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomPartsRead, SameSolidAsWritten) {
@@ -618,7 +621,8 @@ TEST_P(RandomPartsRead, SameSolidAsWritten) {
     ExpectReadAsWritten({"random", [&] { return part.shape; }}, formats[0], dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRead, testing::Values(726ull, 1539ull, 1593ull, 2868ull));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRead,
+                         testing::Values(726ull, 1539ull, 1593ull, 2868ull, 3748ull, 3875ull));
 
 // Parts of the generator that came in wrong written as systems that give no 2D curves write them,
 // so that every edge is projected onto its faces: revolutions of splines cut by cones, whose
