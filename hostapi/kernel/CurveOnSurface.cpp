@@ -232,7 +232,7 @@ private:
                 at.x = edge == 2 ? s_.GetUMin() : s_.GetUMax();
             MbCartPoint3D pole;
             s_.PointOn(at.x, at.y, pole);
-            if (!(foot.DistanceToPoint(pole) <= out.off)) continue;
+            if (!(foot.DistanceToPoint(pole) <= std::max(out.off, tolerance_))) continue;
             out.uv = at;
             out.pole = true;
             out.off = pole.DistanceToPoint(p);

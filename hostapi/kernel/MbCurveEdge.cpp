@@ -50,7 +50,10 @@ void MbCurveEdge::ChangeCurve(MbCurve3D& curve) {
 bool MbCurveEdge::IsPole() const {
     if (begin_ != end_ && begin_->GetCartPoint() != end_->GetCartPoint()) return false;
     constexpr int samples = 8;
-    const MbCartPoint3D& centre = begin_->GetCartPoint();
+    // A vertex joined with its neighbours' may have moved within the join's tolerance: an edge from
+    // one vertex back to it is judged by its curve alone.
+    MbCartPoint3D centre = begin_->GetCartPoint();
+    if (begin_ == end_) curve_->PointOn(curve_->GetTMin(), centre);
     for (int i = 0; i <= samples; ++i) {
         MbCartPoint3D p;
         curve_->PointOn(curve_->GetTMin() + (curve_->GetTMax() - curve_->GetTMin()) * i / samples, p);

@@ -325,6 +325,18 @@ const std::vector<std::pair<const char*, std::function<TopoDS_Shape()>>>& Shapes
                  fillet.Add(1.8011836938141477, TopoDS::Edge(edge));
              return fillet.Shape();
          }},
+        {"rounded_box_far_out",
+         [] {
+             // A box rounded on every edge, a metre out: the file's points keep only the micron's
+             // tenths there, so its corner balls' meridians end a fifth of a micron aside of the
+             // poles they run into.
+             const TopoDS_Shape box =
+                 BRepPrimAPI_MakeBox(gp_Pnt(360, 1080, 0), 33.83271382480098, 27.0157868421761, 24).Shape();
+             BRepFilletAPI_MakeFillet fillet(box);
+             for (TopExp_Explorer it(box, TopAbs_EDGE); it.More(); it.Next())
+                 fillet.Add(2.819392818733415, TopoDS::Edge(it.Current()));
+             return fillet.Shape();
+         }},
         {"offset_face",
          [] {
              // A face on an offset of a cylinder, open.
@@ -966,6 +978,7 @@ const Case cases[] = {
     {"faces_extruded_line_arc_ellipse", "extruded_line_arc_ellipse", 0, "MM", {}, nullptr},
     {"faces_extruded_closed_spline", "extruded_closed_spline", 0, "MM", {}, nullptr},
     {"faces_rounded_tee", "rounded_tee", 0, "MM", {}, nullptr},
+    {"faces_rounded_box_far_out", "rounded_box_far_out", 0, "MM", {}, nullptr},
     {"faces_inch", "cylinder_cross_holes", 0, "IN", {}, nullptr},
     {"faces_metre", "placed_box_and_cylinder", 0, "M", {}, nullptr},
     {"faces_two_solids", "two_solids", 0, "MM", {}, nullptr},
