@@ -63,7 +63,8 @@ std::vector<std::pair<std::string, std::function<MbSolid*()>>> Solids() {
 }
 
 // Judged by the sign of the volume Open CASCADE integrates for the same faces: the faces point
-// inward exactly when it is negative, and after the shell is turned over the answer turns too.
+// inward exactly when it is negative, and after the shell is turned over the answer turns too; a
+// solid of one closed shell is told the same by its faces.
 TEST(ShellSideTest, FacesPointAsTheVolumeTheyBoundSays) {
     for (const auto& [name, make] : Solids()) {
         SCOPED_TRACE(name);
@@ -76,6 +77,7 @@ TEST(ShellSideTest, FacesPointAsTheVolumeTheyBoundSays) {
             const std::optional<bool> inward = FacesPointInward(Faces(*solid));
             ASSERT_TRUE(inward.has_value());
             EXPECT_EQ(*inward, volume < 0);
+            EXPECT_EQ(SolidPointsInward(*solid), std::optional<bool>(volume < 0));
         }
     }
 }
@@ -96,20 +98,9 @@ TEST(ShellSideTest, ShellsAreTurnedToPointOutward) {
     }
 }
 
-// A solid of one closed shell is told which way it points by its faces, as the sign of its volume
-// says; one of a box and a cavity, of two boxes apart, or with a face missing is left to its volume.
-TEST(ShellSideTest, SolidOfOneClosedShellIsToldByItsFaces) {
-    for (const auto& [name, make] : Solids()) {
-        SCOPED_TRACE(name);
-        const MbRef<MbSolid> solid(make());
-        for (bool turned : {false, true}) {
-            SCOPED_TRACE(turned ? "turned over" : "as made");
-            if (turned) solid->GetShell()->Reverse();
-            double volume = 0, area = 0;
-            ASSERT_TRUE(OcctBridge::MassProperties(*solid, volume, area));
-            EXPECT_EQ(SolidPointsInward(*solid), std::optional<bool>(volume < 0));
-        }
-    }
+// A solid of one box and a cavity, of two boxes apart, or with a face missing is not told which
+// way it points by its faces: it is left to its volume.
+TEST(ShellSideTest, SolidNotOfOneClosedShellIsLeftToItsVolume) {
     for (const bool cavity : {true, false}) {
         SCOPED_TRACE(cavity ? "box with a cavity" : "two boxes apart");
         const MbRef<MbSolid> outer(CreateBoxSolid(MbPlacement3D(), 40, 30, 20));

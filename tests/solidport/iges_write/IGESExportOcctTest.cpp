@@ -587,6 +587,40 @@ TEST_F(IGESExportOcct, LoopLackingTwoDimensionalCurvesIsJoined) {
     }
 }
 
+// A circle of radius r about the origin as a clamped rational quadratic of nine poles: closed
+// because its ends meet, not periodic.
+struct RationalCircle {
+    static constexpr double knots[12] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
+    MbCartPoint poles[9];
+    double weights[9];
+
+    explicit RationalCircle(double r) {
+        const double corners[9][2] = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
+                                      {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+        for (uint32_t j = 0; j < 9; ++j) {
+            poles[j] = MbCartPoint(r * corners[j][0], r * corners[j][1]);
+            weights[j] = j % 2 ? std::sqrt(0.5) : 1.0;
+        }
+    }
+};
+
+// The side of a cylinder of height h on the circle, from z = 0: closed in u as the circle is.
+MbSplineSurface* CylinderSide(const RationalCircle& circle, double h) {
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(2, 9);
+    weights.SetSize(2, 9);
+    for (uint32_t j = 0; j < 9; ++j)
+        for (uint32_t i = 0; i < 2; ++i) {
+            points(i, j) = MbCartPoint3D(circle.poles[j].x, circle.poles[j].y, h * i);
+            weights(i, j) = circle.weights[j];
+        }
+    SArray<double> uKnots, vKnots;
+    for (double k : RationalCircle::knots) uKnots.Add(k);
+    for (double k : {0.0, 0.0, 1.0, 1.0}) vKnots.Add(k);
+    return new MbSplineSurface(3, 2, false, false, points, weights, uKnots, vKnots);
+}
+
 // A cylinder of radius r and height h whose side is a clamped rational spline, closed in u because
 // its ends meet (not periodic), bounded by its two circles alone: a band without a seam, as files
 // give it, its circles without 2D curves on it. The writer gives them their projections, which run
@@ -595,27 +629,9 @@ TEST_F(IGESExportOcct, LoopLackingTwoDimensionalCurvesIsJoined) {
 // curves. Open CASCADE reads every mode as three faces of area 2 pi r (r + h) and one valid solid
 // of volume pi r^2 h; our own reader reads back one valid solid of three faces and that volume.
 TEST_F(IGESExportOcct, BandOfClosedSplineBetweenTwoCirclesReadsBackWhole) {
-    const double r = 4, h = 7, c = std::sqrt(0.5);
-    const double corners[9][2] = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
-                                  {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
-    const double ring[9] = {1, c, 1, c, 1, c, 1, c, 1};
-    const double knots[12] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
-    Array2<MbCartPoint3D> points;
-    Array2<double> weights;
-    points.SetSize(2, 9);
-    weights.SetSize(2, 9);
-    MbCartPoint plane[9];
-    for (uint32_t j = 0; j < 9; ++j) {
-        plane[j] = MbCartPoint(r * corners[j][0], r * corners[j][1]);
-        for (uint32_t i = 0; i < 2; ++i) {
-            points(i, j) = MbCartPoint3D(plane[j].x, plane[j].y, h * i);
-            weights(i, j) = ring[j];
-        }
-    }
-    SArray<double> uKnots, vKnots;
-    for (double k : knots) uKnots.Add(k);
-    for (double k : {0.0, 0.0, 1.0, 1.0}) vKnots.Add(k);
-    auto* side = new MbSplineSurface(3, 2, false, false, points, weights, uKnots, vKnots);
+    const double r = 4, h = 7;
+    const RationalCircle rim(r);
+    auto* side = CylinderSide(rim, h);
     ASSERT_TRUE(side->IsUClosed());
     ASSERT_FALSE(side->IsUPeriodic());
     auto* bottom = new MbCurveEdge(*CurveU(*side, 0.0), true);
@@ -624,7 +640,7 @@ TEST_F(IGESExportOcct, BandOfClosedSplineBetweenTwoCirclesReadsBackWhole) {
         auto* loop = new MbLoop();
         auto* use = new MbOrientedEdge(*edge, sense);
         auto* circle = new MbNurbs();
-        circle->SetData().Init(3, false, plane, ring, 9, knots, 12);
+        circle->SetData().Init(3, false, rim.poles, rim.weights, 9, RationalCircle::knots, 12);
         use->SetCurve2D(circle);
         loop->AddEdge(*use);
         auto* face = new MbFace(
@@ -678,24 +694,8 @@ TEST_F(IGESExportOcct, BandOfClosedSplineBetweenTwoCirclesReadsBackWhole) {
 // both halves, and one half crossed itself. Every mode reads back one valid solid of the volume
 // pi r^2 h and the area 2 pi r (r + h).
 TEST_F(IGESExportOcct, HalvesOfClosedSplineMeetingAtItsEndsReadBackWhole) {
-    const double r = 3, h = 5, c = std::sqrt(0.5);
-    const double corners[9][2] = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
-                                  {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
-    const double ring[9] = {1, c, 1, c, 1, c, 1, c, 1};
-    const double knots[12] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
-    Array2<MbCartPoint3D> points;
-    Array2<double> weights;
-    points.SetSize(2, 9);
-    weights.SetSize(2, 9);
-    for (uint32_t j = 0; j < 9; ++j)
-        for (uint32_t i = 0; i < 2; ++i) {
-            points(i, j) = MbCartPoint3D(r * corners[j][0], r * corners[j][1], h * i);
-            weights(i, j) = ring[j];
-        }
-    SArray<double> uKnots, vKnots;
-    for (double k : knots) uKnots.Add(k);
-    for (double k : {0.0, 0.0, 1.0, 1.0}) vKnots.Add(k);
-    auto* side = new MbSplineSurface(3, 2, false, false, points, weights, uKnots, vKnots);
+    const double r = 3, h = 5;
+    auto* side = CylinderSide(RationalCircle(r), h);
     ASSERT_TRUE(side->IsUClosed());
     ASSERT_FALSE(side->IsUPeriodic());
     // Vertices at u = 0 and u = 2, bottom and top; half circles along u, lines along v.
