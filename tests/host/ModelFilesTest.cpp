@@ -3,8 +3,12 @@
 #include "host/DemoModelForms.h"
 #include "host/HostRun.h"
 #include "hostapi/kernel/MbElementarySurface.h"
+#include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "solidport/frame/Convertor3D.h"
@@ -615,22 +619,39 @@ TEST_F(HostModelFiles, OpenBodiesAreSurfaceModels) {
         << info.output;
 }
 
-// A writer that refuses an invalid body writes nothing, and the run says so of the input: a single
-// trimmed face has no B-rep solid to be written as.
+// A writer that refuses an invalid body writes nothing, and the run says so of the input: a
+// bow-tie face, its one loop crossing itself, reaches past the end of its spline patch, where the
+// IGES writer has no surface to trim.
 TEST_F(HostModelFiles, AWriterThatRefusesABodyNamesTheInput) {
-    const std::string face = std::string(VELMAR_SAMPLES_DIR) + "/more/iges/CTS17806-38038.igs";
-    if (!std::filesystem::exists(face)) GTEST_SKIP() << "no sample files at " << VELMAR_SAMPLES_DIR;
-    const HostRun run = RunVelmar("convert --log - --brep '" + face + "' out.igs", dir_);
+    MbRef<MbSplineSurface> patch(NurbsSurfaceOf(MbPlane(MbPlacement3D()), 0, 10, 0, 10, true));
+    ASSERT_TRUE(patch);
+    const auto uv = [&](double x, double y) {
+        return MbCartPoint(patch->GetUMin() + (patch->GetUMax() - patch->GetUMin()) * x / 10,
+                           patch->GetVMin() + (patch->GetVMax() - patch->GetVMin()) * y / 10);
+    };
+    const MbCartPoint corners[4] = {{2, 2}, {18, 8}, {18, 2}, {2, 8}};
+    std::vector<MbVertex*> vertices;
+    for (const MbCartPoint& c : corners) vertices.push_back(new MbVertex(MbCartPoint3D(c.x, c.y, 0)));
+    std::vector<EdgeUse> loop;
+    for (std::size_t i = 0; i < 4; ++i) {
+        MbVertex &from = *vertices[i], &to = *vertices[(i + 1) % 4];
+        auto* line = new MbLineSegment3D(from.GetCartPoint(), to.GetCartPoint());
+        loop.push_back({new MbCurveEdge(from, to, *line, true), true,
+                        new MbLineSegment(uv(corners[i].x, corners[i].y),
+                                          uv(corners[(i + 1) % 4].x, corners[(i + 1) % 4].y))});
+    }
+    ASSERT_TRUE(WriteSat(Path("bow.sat"), MakeSolid({MakeFace(*patch, loop)})));
+
+    const HostRun run = RunVelmar("convert --log - --brep bow.sat out.igs", dir_);
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(
-        run.output.find("warning: " + face + ": body 0 is not a valid surface model: the B-rep check fails"),
-        std::string::npos)
-        << run.output;
-    EXPECT_EQ(run.output.find("written all the same"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("velmar convert: " + face + ": the IGES writer failed; out.igs is not written"),
+    EXPECT_NE(run.output.find("warning: bow.sat: body 0 is not a valid surface model: the B-rep check fails"),
               std::string::npos)
         << run.output;
-    EXPECT_TRUE(Entries().empty());
+    EXPECT_EQ(run.output.find("written all the same"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("velmar convert: bow.sat: the IGES writer failed; out.igs is not written"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(Entries(), std::vector<std::string>{"bow.sat"});
 }
 
 // The built-in model's closed forms.

@@ -986,9 +986,9 @@ private:
     }
 
     // Two edges of a face whose 2D curves miss each other's ends at their vertex (a vertex a little
-    // off the curves of a file) cross near it instead, and the check takes a crossing for the meeting
-    // only within the vertex's tolerance: the tolerance is made to reach the crossing, found within
-    // the stretch of either edge next to the vertex.
+    // off the curves of a file), or meet there along one line, cross near it, and the check takes a
+    // crossing for the meeting only within the vertex's tolerance: the tolerance is made to reach
+    // the crossing, found within the stretch of either edge next to the vertex.
     void CoverCrossingsAtVertices(const std::vector<EdgeCurves>& curves) {
         // The ends of the uses by face and vertex: (face, vertex, 2 use + which end).
         std::vector<std::tuple<const TopoDS_TShape*, const TopoDS_TShape*, uint32_t>> met;
@@ -1015,14 +1015,24 @@ private:
     // The share of an edge's range next to a vertex where a crossing of its 2D curve with a
     // neighbour's is taken for their meeting there.
     static constexpr double kMeetingShare = 0.125;
+    // The sine of the angle below which two 2D curves meet along one line.
+    static constexpr double kAlongOneLine = 1.0e-2;
 
     void CoverCrossing(const std::vector<EdgeCurves>& curves, uint32_t endA, uint32_t endB) {
         const EdgeCurves &a = curves[endA / 2], &b = curves[endB / 2];
         if (uses_[endA / 2].edge.IsSame(uses_[endB / 2].edge)) return;
         const bool lastA = endA % 2, lastB = endB % 2;
         const double ta = lastA ? a.t1 : a.t0, tb = lastB ? b.t1 : b.t0;
-        // Curves that meet at their ends cross nowhere near them.
-        if (a.uv->Value(ta).Distance(b.uv->Value(tb)) <= Precision::PConfusion()) return;
+        // Curves that meet at their ends cross nowhere near them, unless they meet there along one
+        // line (one runs on where the other stops, or back along it), where a hair's difference
+        // makes them cross beside the vertex.
+        gp_Pnt2d pa, pb;
+        gp_Vec2d da, db;
+        a.uv->D1(ta, pa, da);
+        b.uv->D1(tb, pb, db);
+        if (pa.Distance(pb) <= Precision::PConfusion() &&
+            !(std::fabs(da.Crossed(db)) <= kAlongOneLine * da.Magnitude() * db.Magnitude()))
+            return;
         // The stretch next to the end within the 2D curve's own range, which may end short of the
         // edge's.
         const auto piece = [](const EdgeCurves& c, bool last) -> Handle(Geom2d_Curve) {

@@ -611,18 +611,24 @@ TEST_P(OcctRingPartsRead, SameSolidAsWritten) {
 // where the round closes to a point, is a fraction of a micron long (2868); a revolution of a
 // spline whose face's loop passes the corner where its two seams cross three times, its edges along
 // the seams given in another order than they meet there (3748); a ball turned into splines whose
-// seam's two uses, both projected, run to the pole a period apart (3875).
+// seam's two uses, both projected, run to the pole a period apart (3875); a cap of a spline prism
+// bounded by two edges that run on one from the other, whose 2D curves cross beside their vertex
+// as well as meeting at it (3518, whose part is two solids, each written on its own).
 class RandomPartsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomPartsRead, SameSolidAsWritten) {
     const unsigned long long seed = GetParam();
     const random_parts::Part part = random_parts::MakePart(seed);
     ASSERT_FALSE(part.shape.IsNull()) << part.recipe;
-    ExpectReadAsWritten({"random", [&] { return part.shape; }}, formats[0], dir);
+    int solid = 0;
+    for (TopExp_Explorer it(part.shape, TopAbs_SOLID); it.More(); it.Next(), ++solid) {
+        SCOPED_TRACE("solid " + std::to_string(solid));
+        ExpectReadAsWritten({"random", [&] { return it.Current(); }}, formats[0], dir);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRead,
-                         testing::Values(726ull, 1539ull, 1593ull, 2868ull, 3748ull, 3875ull));
+                         testing::Values(726ull, 1539ull, 1593ull, 2868ull, 3518ull, 3748ull, 3875ull));
 
 // Parts of the generator that came in wrong written as systems that give no 2D curves write them,
 // so that every edge is projected onto its faces: revolutions of splines cut by cones, whose
