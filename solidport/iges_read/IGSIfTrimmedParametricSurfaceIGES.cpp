@@ -338,6 +338,56 @@ std::vector<MbRef<MbCurve>> CopiedParamCurves(const PArray<MbCurve>& params) {
     return curves;
 }
 
+// A writer that follows the edges of a face on a closed surface may leave a vertex where the sides
+// of seams meet (the corner of a torus's two seams) on another side than the one the boundary
+// reached it by: there its curves meet only a period apart, and moved on by periods they run back
+// over the face. Where the curves meet head to tail exactly in another order, found by going on at
+// each end to the curve that starts there (the next one given, where it does), the boundary takes
+// that order; order then holds each curve's place in the file's. False when it keeps the file's.
+bool ChainHeadToTail(const MbSurface& surface, std::vector<MbRef<MbCurve>>& curves,
+                     std::vector<std::size_t>& order) {
+    double period[2] = {0.0, 0.0};
+    RepeatPeriods(surface, period[0], period[1]);
+    const std::size_t n = curves.size();
+    if ((!(period[0] > 0.0) && !(period[1] > 0.0)) || n < 3 ||
+        std::any_of(curves.begin(), curves.end(), [](const MbRef<MbCurve>& c) { return !c; }))
+        return false;
+    std::vector<MbCartPoint> starts(n), ends(n);
+    double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (std::size_t i = 0; i < n; ++i) {
+        curves[i]->PointOn(curves[i]->GetTMin(), starts[i]);
+        curves[i]->PointOn(curves[i]->GetTMax(), ends[i]);
+        for (const MbCartPoint& p : {starts[i], ends[i]}) {
+            low[0] = std::min(low[0], p.x), high[0] = std::max(high[0], p.x);
+            low[1] = std::min(low[1], p.y), high[1] = std::max(high[1], p.y);
+        }
+    }
+    const double tolerance = 1.0e-7 * std::max({high[0] - low[0], high[1] - low[1], 1.0});
+    const auto meets = [&](std::size_t i, std::size_t k) {
+        return ends[i].DistanceToPoint(starts[k]) <= tolerance;
+    };
+    bool inOrder = true;
+    for (std::size_t i = 0; i < n && inOrder; ++i) inOrder = meets(i, (i + 1) % n);
+    if (inOrder) return false;
+    std::vector<bool> used(n, false);
+    order.assign(1, 0);
+    used[0] = true;
+    for (std::size_t step = 1; step < n; ++step) {
+        const std::size_t at = order.back();
+        std::size_t next = n;
+        for (std::size_t k = 1; k < n && next == n; ++k)
+            if (!used[(at + k) % n] && meets(at, (at + k) % n)) next = (at + k) % n;
+        if (next == n) return false;
+        used[next] = true;
+        order.push_back(next);
+    }
+    if (!meets(order.back(), order.front())) return false;
+    std::vector<MbRef<MbCurve>> chained;
+    for (const std::size_t i : order) chained.push_back(curves[i]);
+    curves.swap(chained);
+    return true;
+}
+
 // The least and greatest value of one parameter (0: u, 1: v) along the boundaries.
 void ParamExtent(const std::vector<std::vector<MbRef<MbCurve>>>& boundaries, int d, double& low,
                  double& high) {
@@ -814,6 +864,12 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
             params.push_back(base->hasParamSpace ? CopiedParamCurves(boundary->paramCurves)
                                                  : std::vector<MbRef<MbCurve>>());
         }
+    // The model-space curves, where they pair with the parameter-space ones, follow their order.
+    std::vector<std::vector<std::size_t>> orders(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (!ChainHeadToTail(*base->surface, params[i], orders[i]) ||
+            orders[i].size() != boundaries[i]->modelCurves.count)
+            orders[i].clear();
     PlaceParamCurves(*base, params);
     // N1 = 0: the outer boundary is the surface's own, the rectangle of its parameters.
     const bool ownBoundary = e->GetN1() == 0 && base->hasParamSpace;
@@ -833,7 +889,7 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
     for (std::size_t i = 0; i < boundaries.size(); ++i) {
         PArray<MbCurve3D> model{5, 5, false};
         for (std::uint32_t k = 0; k < boundaries[i]->modelCurves.count; ++k) {
-            MbCurve3D* curve = boundaries[i]->modelCurves[k];
+            MbCurve3D* curve = boundaries[i]->modelCurves[orders[i].empty() ? k : orders[i][k]];
             if (placed) {
                 curve = curve->Duplicate();
                 curve->Transform(placement);

@@ -1558,6 +1558,24 @@ TEST_F(IGESImport, TrimmedFacesAcrossSeamsAndRoundPolesHaveTheirAreas) {
          true,
          {{{0, pi / 2, 2 * pi, pi / 2}}, {{2 * pi, pi, 0, pi}}},
          30 * pi * pi},
+        // The whole torus but a notch across the seam of the tube, given as a writer follows the
+        // edges of the face: past the corner where all four sides of the seams meet, each time on
+        // to another side than the one the boundary goes on along in the parameters.
+        {"torus, all but a notch across the seam, its sides in the edges' order",
+         true,
+         {{{0, 2, 0, 0},
+           {0, 0, 2 * pi, 0},
+           {0, 2 * pi, 0, 3},
+           {0, 3, pi / 4, 3},
+           {pi / 4, 3, pi / 4, 2},
+           {pi / 4, 2, 0, 2},
+           {2 * pi, 2, 7 * pi / 4, 2},
+           {7 * pi / 4, 2, 7 * pi / 4, 3},
+           {7 * pi / 4, 3, 2 * pi, 3},
+           {2 * pi, 3, 2 * pi, 2 * pi},
+           {2 * pi, 2 * pi, 0, 2 * pi},
+           {2 * pi, 0, 2 * pi, 2}}},
+         120 * pi * pi - 15 * pi},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -558,9 +558,8 @@ const Part ringParts[] = {
     {"spline_ring_dented_an_eighth_round", [] { return DentedSplineRing(gp_Pnt(18, 18, 0)); }},
     // Dented where the circle of the profile's start crosses the profile itself: the ring's face
     // runs round a patch across both its seams, and its loop passes each vertex on a seam twice, in
-    // the file's order not the one in which its uses meet on the surface. Its IGES trimmed surfaces
-    // come in at a fraction of its volume.
-    {"spline_ring_dented_across_both_seams", [] { return DentedSplineRing(gp_Pnt(26, 0, 0)); }, true, false},
+    // the file's order not the one in which its uses meet on the surface.
+    {"spline_ring_dented_across_both_seams", [] { return DentedSplineRing(gp_Pnt(26, 0, 0)); }},
     // Swept aslant, within a ball about the profile's start halfway up: the side's face is a patch
     // about its seam bounded by the ball's cut alone. The writer gives the extrusion a vector of
     // length 1, far shorter than the height the patch stands at.
@@ -648,7 +647,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsWithout2DCurvesRead, testing::Values(
 
 // Parts of the generator that came in wrong written as IGES trimmed surfaces: prisms of closed
 // splines, whose sides, on linear extrusions bounded by 2D curves of thousands of spans, are
-// integrated in B-spline form (160).
+// integrated in B-spline form (160); a revolution of a closed spline cut by a torus across both its
+// seams, whose boundary leaves the corner of the seams on other sides than it reached it by (289).
 class RandomIgesPartsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomIgesPartsRead, SameSolidAsWritten) {
@@ -657,7 +657,7 @@ TEST_P(RandomIgesPartsRead, SameSolidAsWritten) {
     ExpectReadAsWritten({"random", [&] { return part.shape; }}, formats[2], dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesPartsRead, testing::Values(160ull));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesPartsRead, testing::Values(160ull, 289ull));
 
 // Open CASCADE's reading of a STEP or B-rep IGES file that we wrote.
 TopoDS_Shape OcctRead(const fs::path& path) {
