@@ -141,8 +141,9 @@ inline std::vector<OcctMisreading> OcctMisreadings() {
             {"trj5_s1-in-214.stp", 881147.457129, dome}};
 }
 
+// With faces, the faces of its solids are counted there.
 inline bool OcctStepVolumes(const std::filesystem::path& path, std::vector<double>& volumes,
-                            std::size_t* invalid = nullptr) {
+                            std::size_t* invalid = nullptr, std::size_t* faces = nullptr) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     STEPControl_Reader reader;
     if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return false;
@@ -155,7 +156,25 @@ inline bool OcctStepVolumes(const std::filesystem::path& path, std::vector<doubl
             if (path.filename() == known.file && std::abs(volumes.back() - known.occt) <= 1e-6 * known.occt)
                 volumes.back() = known.right;
         if (invalid && !BRepCheck_Analyzer(it.Current()).IsValid()) ++*invalid;
+        for (TopExp_Explorer face(it.Current(), TopAbs_FACE); faces && face.More(); face.Next()) ++*faces;
     }
     std::sort(volumes.begin(), volumes.end());
     return true;
+}
+
+// The faces Open CASCADE reads outside solids, and their area.
+inline void OcctOpenFaces(const std::filesystem::path& file, std::size_t& faces, double& area) {
+    faces = 0;
+    area = 0;
+    STEPControl_Reader reader;
+    if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) return;
+    reader.TransferRoots();
+    const TopoDS_Shape shape = reader.OneShape();
+    if (shape.IsNull()) return;
+    for (TopExp_Explorer f(shape, TopAbs_FACE, TopAbs_SOLID); f.More(); f.Next()) {
+        ++faces;
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(f.Current(), props);
+        area += props.Mass();
+    }
 }

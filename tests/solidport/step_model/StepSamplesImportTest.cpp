@@ -2,6 +2,7 @@
 // of the volume Open CASCADE finds, and valid in its check, and as its surface models: open bodies
 // of the faces and area Open CASCADE finds outside its solids.
 
+#include "tests/solidport/step_model/HostInfo.h"
 #include "tests/solidport/step_model/StepImport.h"
 
 #include "hostapi/kernel/MbFaceShell.h"
@@ -47,23 +48,6 @@ std::vector<fs::path> SampleFiles() {
     }
     std::sort(files.begin(), files.end());
     return files;
-}
-
-// The faces Open CASCADE reads outside solids, and their area.
-void OcctOpenFaces(const fs::path& file, std::size_t& faces, double& area) {
-    faces = 0;
-    area = 0;
-    STEPControl_Reader reader;
-    if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) return;
-    reader.TransferRoots();
-    const TopoDS_Shape shape = reader.OneShape();
-    if (shape.IsNull()) return;
-    for (TopExp_Explorer f(shape, TopAbs_FACE, TopAbs_SOLID); f.More(); f.Next()) {
-        ++faces;
-        GProp_GProps props;
-        BRepGProp::SurfaceProperties(f.Current(), props);
-        area += props.Mass();
-    }
 }
 
 TEST(StepSamplesImport, SolidsAndVolumesAsOpenCascade) {
@@ -181,29 +165,15 @@ TEST(StepSamplesImport, EdgeCurvesLieOnBothFaces) {
 std::vector<double> HostVolumes(const std::string& path, bool& succeeded, std::string& said,
                                 std::size_t& openFaces, double& openArea) {
     std::vector<double> volumes;
-    said.clear();
     openFaces = 0;
     openArea = 0;
-    FILE* pipe = popen((std::string(VELMAR_BINARY) + " info '" + path + "' 2>&1").c_str(), "r");
-    if (!pipe) return volumes;
-    char line[512];
-    bool surfaces = false;
-    while (std::fgets(line, sizeof line, pipe)) {
-        said += line;
-        if (std::strncmp(line, "body ", 5) == 0) surfaces = std::strstr(line, "area, mm2") != nullptr;
-        unsigned lump = 0, solid = 0, faces = 0, edges = 0;
-        char valid[8];
-        double value = 0;
-        if (std::sscanf(line, "%u %u %u %u %7s %lf", &lump, &solid, &faces, &edges, valid, &value) != 6)
-            continue;
-        if (surfaces) {
-            openFaces += faces;
-            openArea += value;
-        } else if (std::string(valid) == "yes") {
-            volumes.push_back(std::abs(value));
+    for (const HostBody& body : HostInfoBodies(path, succeeded, said))
+        if (body.surface) {
+            openFaces += body.faces;
+            openArea += body.value;
+        } else if (body.valid) {
+            volumes.push_back(std::abs(body.value));
         }
-    }
-    succeeded = pclose(pipe) == 0;
     std::sort(volumes.begin(), volumes.end());
     return volumes;
 }

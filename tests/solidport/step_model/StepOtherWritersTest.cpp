@@ -1,0 +1,470 @@
+// Solids as other systems write them, in the forms Open CASCADE's own writer never uses: surfaces
+// of revolution, extrusion and offset, rational and uniform B-splines, seams with their 2D curves,
+// trimmed and composite curves, edges and bounds used against their sense, apices bounded by a
+// vertex alone, voids, open shells, units other than the millimetre and the radian, placed copies
+// and coarse accuracies. Each file is written by hand and read by velmar info, as a user reads it,
+// and by Open CASCADE's reader: both must give valid bodies of the closed-form volume and as many faces.
+
+#include "tests/solidport/step_file/OcctStepSolids.h"
+#include "tests/solidport/step_model/HostInfo.h"
+#include "tests/solidport/step_model/StepImport.h"
+#include "tests/solidport/step_model/StepSolidText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using T = RoundSolidText;
+
+const double radius = 10, height = 20;
+
+// The side of the cylinder about the z axis of radius 10 in each form a writer may give it, its
+// normal out of the cylinder.
+enum class Side { cylinder, revolvedLine, extrudedCircle, extrudedSpline, offsetCylinder, rationalSpline };
+
+// A rational quadratic B-spline circle of radius r about the z axis at height z, from (r, 0, z)
+// counterclockwise, as nine control points (x, y, z, weight).
+std::vector<std::array<double, 4>> CirclePoles(double r, double z) {
+    const double w = std::sqrt(0.5);
+    return {{r, 0, z, 1},   {r, r, z, w},  {0, r, z, 1},  {-r, r, z, w}, {-r, 0, z, 1},
+            {-r, -r, z, w}, {0, -r, z, 1}, {r, -r, z, w}, {r, 0, z, 1}};
+}
+
+int SideSurface(T& t, Side side) {
+    switch (side) {
+    case Side::cylinder:
+        return t.Cylinder(radius, 1);
+    case Side::revolvedLine: {
+        const int axis = t.Add("AXIS1_PLACEMENT(''," + T::Ref(t.Point(0, 0, 0)) + "," +
+                               T::Ref(t.Direction(0, 0, 1)) + ")");
+        const int line =
+            t.Add("LINE(''," + T::Ref(t.Point(radius, 0, 0)) + "," + T::Ref(t.Vector(0, 0, 1, 1)) + ")");
+        return t.Add("SURFACE_OF_REVOLUTION(''," + T::Ref(line) + "," + T::Ref(axis) + ")");
+    }
+    case Side::extrudedCircle: {
+        const int circle = t.Add("CIRCLE(''," + T::Ref(t.Placement(0)) + "," + T::Number(radius) + ")");
+        return t.Add("SURFACE_OF_LINEAR_EXTRUSION(''," + T::Ref(circle) + "," +
+                     T::Ref(t.Vector(0, 0, 1, height)) + ")");
+    }
+    case Side::extrudedSpline: {
+        const int circle = t.Spline(2, CirclePoles(radius, 0), {3, 2, 2, 2, 3}, {0, 0.25, 0.5, 0.75, 1});
+        return t.Add("SURFACE_OF_LINEAR_EXTRUSION(''," + T::Ref(circle) + "," +
+                     T::Ref(t.Vector(0, 0, 1, height)) + ")");
+    }
+    case Side::offsetCylinder:
+        return t.Add("OFFSET_SURFACE(''," + T::Ref(t.Cylinder(radius - 2, 1)) + ",2.,.F.)");
+    case Side::rationalSpline: {
+        std::string rows, weights;
+        const std::vector<std::array<double, 4>> low = CirclePoles(radius, 0),
+                                                 high = CirclePoles(radius, height);
+        for (std::size_t i = 0; i < low.size(); ++i) {
+            rows += std::string(i ? "," : "") + "(" + T::Ref(t.Point(low[i][0], low[i][1], low[i][2])) + "," +
+                    T::Ref(t.Point(high[i][0], high[i][1], high[i][2])) + ")";
+            weights +=
+                std::string(i ? "," : "") + "(" + T::Number(low[i][3]) + "," + T::Number(high[i][3]) + ")";
+        }
+        return t.Add("(BOUNDED_SURFACE()B_SPLINE_SURFACE(2,1,(" + rows +
+                     "),.CYLINDRICAL_SURF.,.T.,.F.,.F.)B_SPLINE_SURFACE_WITH_KNOTS((3,2,2,2,3),(2,2),(0.,0."
+                     "25,0.5,0.75,1.),"
+                     "(0.,20.),.UNSPECIFIED.)GEOMETRIC_REPRESENTATION_ITEM()RATIONAL_B_SPLINE_SURFACE((" +
+                     weights + "))REPRESENTATION_ITEM('')SURFACE())");
+    }
+    }
+    return -1;
+}
+
+// How the cylinder's edges and bounds are written.
+enum class Rims {
+    circles,         // two full circles and a LINE seam
+    seamCurve,       // the seam a SEAM_CURVE with its two 2D lines on the cylinder
+    trimmedHalves,   // each circle two TRIMMED_CURVEs of it by parameter
+    pointTrims,      // each circle two TRIMMED_CURVEs of it by point, one against its circle's sense
+    composite,       // each circle a COMPOSITE_CURVE of two trimmed halves
+    reversedCircles, // each circle turned clockwise about z, its edge against its sense
+    reversedBounds,  // the discs' loops written against them, the bounds' orientation false
+};
+
+// A cylinder of radius 10 and height 20 about the z axis: the side on its surface, two discs.
+std::string Cylinder(Side side, Rims rims, const StepFileForm& form = {}) {
+    T t;
+    const double angle = form.degrees ? 180.0 : M_PI; // half a turn in the file's unit
+    const int seamFrom = t.Vertex(radius, 0, 0), seamTo = t.Vertex(radius, 0, height);
+    // The two rims' uses by the side: counterclockwise about z at the bottom.
+    const auto rim = [&](double z, int vertex) -> std::vector<std::pair<int, bool>> {
+        if (rims == Rims::reversedCircles) {
+            const int circle = t.Add("CIRCLE(''," + T::Ref(t.Axes({0, 0, z}, {0, 0, -1}, {1, 0, 0})) + "," +
+                                     T::Number(radius) + ")");
+            return {{t.Add("EDGE_CURVE(''," + T::Ref(vertex) + "," + T::Ref(vertex) + "," + T::Ref(circle) +
+                           ",.F.)"),
+                     true}};
+        }
+        const int circle = t.Add("CIRCLE(''," + T::Ref(t.Placement(z)) + "," + T::Number(radius) + ")");
+        if (rims == Rims::circles || rims == Rims::seamCurve || rims == Rims::reversedBounds)
+            return {{t.Edge(vertex, vertex, circle), true}};
+        const int middle = t.Vertex(-radius, 0, z);
+        const auto trimmed = [&](double from, double to, bool sense) {
+            const std::string trims = rims == Rims::pointTrims
+                                          ? "(" +
+                                                T::Ref(t.Point(radius * std::cos(from * M_PI / angle),
+                                                               radius * std::sin(from * M_PI / angle), z)) +
+                                                "),(" +
+                                                T::Ref(t.Point(radius * std::cos(to * M_PI / angle),
+                                                               radius * std::sin(to * M_PI / angle), z)) +
+                                                ")," + (sense ? ".T." : ".F.") + ",.CARTESIAN."
+                                          : "(PARAMETER_VALUE(" + T::Number(from) + ")),(PARAMETER_VALUE(" +
+                                                T::Number(to) + ")),.T.,.PARAMETER.";
+            return t.Add("TRIMMED_CURVE(''," + T::Ref(circle) + "," + trims + ")");
+        };
+        int first = trimmed(0, angle, true);
+        // The second half given from its end back to its start.
+        int second =
+            rims == Rims::pointTrims ? trimmed(2 * angle, angle, false) : trimmed(angle, 2 * angle, true);
+        if (rims == Rims::composite) {
+            const int whole = t.Add(
+                "COMPOSITE_CURVE('',(" +
+                T::Ref(t.Add("COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.," + T::Ref(first) + ")")) + "," +
+                T::Ref(t.Add("COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.," + T::Ref(second) + ")")) + "),.F.)");
+            return {{t.Edge(vertex, vertex, whole), true}};
+        }
+        return {{t.Edge(vertex, middle, first), true},
+                {t.Add("EDGE_CURVE(''," + T::Ref(middle) + "," + T::Ref(vertex) + "," + T::Ref(second) +
+                       (rims == Rims::pointTrims ? ",.F.)" : ",.T.)")),
+                 true}};
+    };
+    const std::vector<std::pair<int, bool>> bottom = rim(0, seamFrom), top = rim(height, seamTo);
+    const int surface = SideSurface(t, side);
+    int seam = -1;
+    if (rims == Rims::seamCurve) {
+        const int line =
+            t.Add("LINE(''," + T::Ref(t.Point(radius, 0, 0)) + "," + T::Ref(t.Vector(0, 0, 1, 1)) + ")");
+        const int curve = t.OnSurfaces(
+            "SEAM_CURVE", line,
+            {t.PCurve(surface, t.Line2D(0, 0, 0, 1)), t.PCurve(surface, t.Line2D(2 * angle, 0, 0, 1))});
+        seam = t.Edge(seamFrom, seamTo, curve);
+    } else {
+        seam = t.LineEdge(seamFrom, seamTo);
+    }
+    std::vector<std::pair<int, bool>> round = bottom;
+    round.push_back({seam, true});
+    for (auto use = top.rbegin(); use != top.rend(); ++use) round.push_back({use->first, !use->second});
+    round.push_back({seam, false});
+    const int sideFace = t.LoopFace(surface, true, round);
+    std::vector<std::pair<int, bool>> base, lid = top;
+    for (auto use = bottom.rbegin(); use != bottom.rend(); ++use) base.push_back({use->first, !use->second});
+    int baseFace = -1, lidFace = -1;
+    if (rims == Rims::reversedBounds) {
+        const auto against = [&](int surface, const std::vector<std::pair<int, bool>>& uses, bool sense) {
+            std::string list;
+            for (auto use = uses.rbegin(); use != uses.rend(); ++use)
+                list +=
+                    (list.empty() ? "" : ",") + T::Ref(t.Add("ORIENTED_EDGE('',*,*," + T::Ref(use->first) +
+                                                             (use->second ? ",.F.)" : ",.T.)")));
+            const int bound =
+                t.Add("FACE_OUTER_BOUND(''," + T::Ref(t.Add("EDGE_LOOP('',(" + list + "))")) + ",.F.)");
+            return t.Add("ADVANCED_FACE('',(" + T::Ref(bound) + ")," + T::Ref(surface) +
+                         (sense ? ",.T.)" : ",.F.)"));
+        };
+        baseFace = against(t.Plane(0), base, false);
+        lidFace = against(t.Plane(height), lid, true);
+    } else {
+        baseFace = t.LoopFace(t.Plane(0), false, base);
+        lidFace = t.LoopFace(t.Plane(height), true, lid);
+    }
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({sideFace, baseFace, lidFace})},
+                               form));
+    return t.Text();
+}
+
+// A cone from its apex at z = -10 to its base of radius 10 at z = 0, the apex a VERTEX_LOOP of the
+// cone's face; its semi-angle in the file's unit.
+std::string Cone(const StepFileForm& form = {}) {
+    T t;
+    const int ring = t.Ring(radius, 0, 0);
+    const int cone = t.Add("CONICAL_SURFACE(''," + T::Ref(t.Placement(0)) + "," + T::Number(radius) + "," +
+                           T::Number(form.degrees ? 45.0 : M_PI / 4) + ")");
+    const int apex = t.Add("VERTEX_LOOP(''," + T::Ref(t.Vertex(0, 0, -radius)) + ")");
+    const int use = t.Add("ORIENTED_EDGE('',*,*," + T::Ref(ring) + ",.F.)");
+    const int side =
+        t.Add("ADVANCED_FACE('',(" +
+              T::Ref(t.Add("FACE_OUTER_BOUND(''," + T::Ref(t.Add("EDGE_LOOP('',(" + T::Ref(use) + "))")) +
+                           ",.T.)")) +
+              "," + T::Ref(t.Add("FACE_BOUND(''," + T::Ref(apex) + ",.T.)")) + ")," + T::Ref(cone) + ",.T.)");
+    const int base = t.Face(t.Plane(0), true, {{ring, true}});
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({side, base})}, form));
+    return t.Text();
+}
+
+// A ball of radius 10 whose one face is bounded by a VERTEX_LOOP at its north pole alone.
+std::string Ball() {
+    T t;
+    const int pole = t.Add("VERTEX_LOOP(''," + T::Ref(t.Vertex(0, 0, radius)) + ")");
+    const int face = t.Add("ADVANCED_FACE('',(" + T::Ref(t.Add("FACE_BOUND(''," + T::Ref(pole) + ",.T.)")) +
+                           ")," + T::Ref(t.Sphere(radius)) + ",.T.)");
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({face})}));
+    return t.Text();
+}
+
+// A whole torus of radii 20 and 5 about the z axis: one face bounded by its two seams, the tube's
+// circle at the start of the turn and the circle round the axis at the outside of the tube.
+std::string Torus() {
+    T t;
+    const int vertex = t.Vertex(25, 0, 0);
+    const int tube = t.Add("CIRCLE(''," + T::Ref(t.Axes({20, 0, 0}, {0, -1, 0}, {1, 0, 0})) + ",5.)");
+    const int round = t.Add("CIRCLE(''," + T::Ref(t.Placement(0)) + ",25.)");
+    const int tubeEdge = t.Edge(vertex, vertex, tube), roundEdge = t.Edge(vertex, vertex, round);
+    const int torus = t.Add("TOROIDAL_SURFACE(''," + T::Ref(t.Placement(0)) + ",20.,5.)");
+    const int face =
+        t.LoopFace(torus, true, {{roundEdge, true}, {tubeEdge, true}, {roundEdge, false}, {tubeEdge, false}});
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({face})}));
+    return t.Text();
+}
+
+// A box of 20 with a cubic void of 10 in its middle, the void an ORIENTED_CLOSED_SHELL against its faces.
+std::string BoxWithVoid() {
+    T t;
+    const std::vector<int> outer = t.Box({0, 0, 0}, {20, 20, 20}), inner = t.Box({5, 5, 5}, {15, 15, 15});
+    const int outerShell = t.Add("CLOSED_SHELL(''," + t.List(outer) + ")");
+    const int innerShell = t.Add("CLOSED_SHELL(''," + t.List(inner) + ")");
+    const int cavity = t.Add("ORIENTED_CLOSED_SHELL('',*," + T::Ref(innerShell) + ",.F.)");
+    const int solid = t.Add("BREP_WITH_VOIDS(''," + T::Ref(outerShell) + ",(" + T::Ref(cavity) + "))");
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {solid}));
+    return t.Text();
+}
+
+// Two boxes of 10 x 20 x 30 placed by MAPPED_ITEMs of one representation: at the origin and
+// turned a quarter about z at (100, 0, 0).
+std::string PlacedBoxes() {
+    T t;
+    const int solid = t.Solid(t.Box({0, 0, 0}, {10, 20, 30}));
+    const int origin = t.Axes({0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+    const int part = t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {solid, origin});
+    const int map = t.Add("REPRESENTATION_MAP(" + T::Ref(origin) + "," + T::Ref(part) + ")");
+    const int first =
+        t.Add("MAPPED_ITEM(''," + T::Ref(map) + "," + T::Ref(t.Axes({0, 0, 0}, {0, 0, 1}, {1, 0, 0})) + ")");
+    const int second = t.Add("MAPPED_ITEM(''," + T::Ref(map) + "," +
+                             T::Ref(t.Axes({100, 0, 0}, {0, 0, 1}, {0, 1, 0})) + ")");
+    t.Product(t.Representation("SHAPE_REPRESENTATION", {first, second}));
+    return t.Text();
+}
+
+// How the top of a box is written as a B-spline surface, flat on its plane.
+enum class Knots { bilinear, bezierKnots, uniformKnots, uniformSurface, quasiUniformSurface, bezierSurface };
+
+// A box of 10 x 10 x 10 whose top is a flat B-spline surface reaching past it.
+std::string SplineTopBox(Knots knots) {
+    T t;
+    // The control points along x and along y, and the surface's knots.
+    std::vector<double> at{-5, 2, 8, 15};
+    std::string lists, keyword;
+    int degree = 2;
+    switch (knots) {
+    case Knots::bilinear:
+        at = {-5, 15}, degree = 1, lists = "(2,2),(2,2),(0.,1.),(0.,1.),.UNSPECIFIED.";
+        break;
+    case Knots::bezierKnots:
+        at = {-5, 5, 15}, lists = "(3,3),(3,3),(0.,1.),(0.,1.),.PIECEWISE_BEZIER_KNOTS.";
+        break;
+    case Knots::uniformKnots:
+        at = {-20, 5, 30},
+        lists = "(1,1,1,1,1,1),(1,1,1,1,1,1),(0.,1.,2.,3.,4.,5.),(0.,1.,2.,3.,4.,5.),.UNIFORM_KNOTS.";
+        break;
+    case Knots::uniformSurface:
+        at = {-20, 5, 30}, keyword = "UNIFORM_SURFACE";
+        break;
+    case Knots::quasiUniformSurface:
+        keyword = "QUASI_UNIFORM_SURFACE";
+        break;
+    case Knots::bezierSurface:
+        at = {-5, 5, 15}, keyword = "BEZIER_SURFACE";
+        break;
+    }
+    std::string rows;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        std::string row;
+        for (std::size_t j = 0; j < at.size(); ++j) row += (j ? "," : "") + T::Ref(t.Point(at[i], at[j], 10));
+        rows += (i ? ",(" : "(") + row + ")";
+    }
+    const std::string spline = "B_SPLINE_SURFACE(" + std::to_string(degree) + "," + std::to_string(degree) +
+                               ",(" + rows + "),.PLANE_SURF.,.F.,.F.,.F.)";
+    int top = -1;
+    if (keyword.empty()) {
+        top = t.Add("B_SPLINE_SURFACE_WITH_KNOTS(''," + std::to_string(degree) + "," +
+                    std::to_string(degree) + ",(" + rows + "),.PLANE_SURF.,.F.,.F.,.F.," + lists + ")");
+    } else {
+        // A complex instance lists its components in alphabetical order.
+        std::vector<std::string> parts{
+            "BOUNDED_SURFACE()",       spline,      "GEOMETRIC_REPRESENTATION_ITEM()",
+            "REPRESENTATION_ITEM('')", "SURFACE()", keyword + "()"};
+        std::sort(parts.begin(), parts.end());
+        std::string complex;
+        for (const std::string& part : parts) complex += part;
+        top = t.Add("(" + complex + ")");
+    }
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION",
+                               {t.Solid(t.Box({0, 0, 0}, {10, 10, 10}, top))}));
+    return t.Text();
+}
+
+// One form of a file with the bodies it holds in closed form.
+struct Form {
+    std::string name;
+    std::function<std::string()> text;
+    std::vector<double> volumes; // of its solids, ascending
+    std::size_t faces;           // of its solids
+    // Whether Open CASCADE's reader makes it right too (where not, the closed form alone judges ours).
+    bool occt = true;
+};
+
+// Read by velmar info and by Open CASCADE: the same valid solids of the closed form.
+void ExpectReadAsOpenCascade(const Form& form) {
+    SCOPED_TRACE(form.name);
+    TempStepFile file(form.text(), "other_writer");
+    bool succeeded = false;
+    std::string said;
+    const std::vector<HostBody> bodies = HostInfoBodies(file.path, succeeded, said);
+    std::vector<double> ours;
+    std::size_t ourFaces = 0;
+    for (const HostBody& body : bodies) {
+        EXPECT_FALSE(body.surface) << said;
+        EXPECT_TRUE(body.valid) << said;
+        ours.push_back(std::abs(body.value));
+        ourFaces += body.faces;
+    }
+    std::sort(ours.begin(), ours.end());
+    EXPECT_TRUE(succeeded) << said;
+    ASSERT_EQ(ours.size(), form.volumes.size()) << said;
+    for (std::size_t i = 0; i < form.volumes.size(); ++i)
+        EXPECT_NEAR(ours[i], form.volumes[i], 1e-6 * form.volumes[i]) << said;
+    EXPECT_EQ(ourFaces, form.faces) << said;
+    if (!form.occt) return;
+    std::vector<double> occt;
+    std::size_t invalid = 0, occtFaces = 0;
+    ASSERT_TRUE(OcctStepVolumes(file.path, occt, &invalid, &occtFaces));
+    EXPECT_EQ(invalid, 0u);
+    ASSERT_EQ(occt.size(), form.volumes.size());
+    for (std::size_t i = 0; i < form.volumes.size(); ++i)
+        EXPECT_NEAR(occt[i], form.volumes[i], 1e-6 * form.volumes[i]);
+    EXPECT_EQ(occtFaces, form.faces);
+}
+
+const double cylinder = M_PI * radius * radius * height;
+
+TEST(StepOtherWriters, SwungSweptAndOffsetSides) {
+    const Form forms[] = {
+        {"cylindrical surface", [] { return Cylinder(Side::cylinder, Rims::circles); }, {cylinder}, 3},
+        {"revolution of a line", [] { return Cylinder(Side::revolvedLine, Rims::circles); }, {cylinder}, 3},
+        {"extrusion of a circle",
+         [] { return Cylinder(Side::extrudedCircle, Rims::circles); },
+         {cylinder},
+         3},
+        {"extrusion of a closed spline",
+         [] { return Cylinder(Side::extrudedSpline, Rims::circles); },
+         {cylinder},
+         3},
+        {"offset of a cylinder", [] { return Cylinder(Side::offsetCylinder, Rims::circles); }, {cylinder}, 3},
+        {"closed rational spline",
+         [] { return Cylinder(Side::rationalSpline, Rims::circles); },
+         {cylinder},
+         3},
+    };
+    for (const Form& form : forms) ExpectReadAsOpenCascade(form);
+}
+
+TEST(StepOtherWriters, EdgesAndBounds) {
+    const Form forms[] = {
+        {"seam curve", [] { return Cylinder(Side::cylinder, Rims::seamCurve); }, {cylinder}, 3},
+        {"seam curve on a revolution",
+         [] { return Cylinder(Side::revolvedLine, Rims::seamCurve); },
+         {cylinder},
+         3},
+        {"trimmed halves", [] { return Cylinder(Side::cylinder, Rims::trimmedHalves); }, {cylinder}, 3},
+        // Open CASCADE takes the half trimmed against its circle wrongly, and makes no closed edge of
+        // the composite circles.
+        {"trimmed by points",
+         [] { return Cylinder(Side::cylinder, Rims::pointTrims); },
+         {cylinder},
+         3,
+         false},
+        {"composite circles", [] { return Cylinder(Side::cylinder, Rims::composite); }, {cylinder}, 3, false},
+        {"edges against their circles",
+         [] { return Cylinder(Side::cylinder, Rims::reversedCircles); },
+         {cylinder},
+         3},
+        {"bounds against their loops",
+         [] { return Cylinder(Side::cylinder, Rims::reversedBounds); },
+         {cylinder},
+         3},
+    };
+    for (const Form& form : forms) ExpectReadAsOpenCascade(form);
+}
+
+TEST(StepOtherWriters, UnitsAndAccuracies) {
+    StepFileForm degrees, inches, metres, coarse, fine;
+    degrees.degrees = true;
+    inches.millimetres = 25.4;
+    metres.millimetres = 1000;
+    coarse.uncertainty = 0.01;
+    fine.uncertainty = 1e-10;
+    const double inch3 = 25.4 * 25.4 * 25.4, metre3 = 1e9;
+    const Form forms[] = {
+        {"degrees, trimmed halves",
+         [=] { return Cylinder(Side::cylinder, Rims::trimmedHalves, degrees); },
+         {cylinder},
+         3},
+        {"degrees, seam curve",
+         [=] { return Cylinder(Side::cylinder, Rims::seamCurve, degrees); },
+         {cylinder},
+         3},
+        {"inches", [=] { return Cylinder(Side::cylinder, Rims::seamCurve, inches); }, {cylinder * inch3}, 3},
+        {"metres",
+         [=] { return Cylinder(Side::revolvedLine, Rims::circles, metres); },
+         {cylinder * metre3},
+         3},
+        {"coarse accuracy",
+         [=] { return Cylinder(Side::rationalSpline, Rims::trimmedHalves, coarse); },
+         {cylinder},
+         3},
+        {"fine accuracy", [=] { return Cylinder(Side::extrudedSpline, Rims::circles, fine); }, {cylinder}, 3},
+    };
+    for (const Form& form : forms) ExpectReadAsOpenCascade(form);
+}
+
+TEST(StepOtherWriters, ApicesPolesAndSeams) {
+    StepFileForm degrees;
+    degrees.degrees = true;
+    const double cone = M_PI * radius * radius * radius / 3;
+    const Form forms[] = {
+        {"cone to a vertex loop", [] { return Cone(); }, {cone}, 2},
+        {"cone in degrees", [=] { return Cone(degrees); }, {cone}, 2},
+        {"ball bounded by its pole", [] { return Ball(); }, {4.0 / 3 * M_PI * radius * radius * radius}, 1},
+        {"torus between its seams", [] { return Torus(); }, {2 * M_PI * M_PI * 20 * 25}, 1},
+    };
+    for (const Form& form : forms) ExpectReadAsOpenCascade(form);
+}
+
+TEST(StepOtherWriters, SolidsOfBoxes) {
+    const Form forms[] = {
+        {"box with a void", [] { return BoxWithVoid(); }, {7000}, 12},
+        {"placed boxes", [] { return PlacedBoxes(); }, {6000, 6000}, 12},
+        {"bilinear top", [] { return SplineTopBox(Knots::bilinear); }, {1000}, 6},
+        {"piecewise Bezier top", [] { return SplineTopBox(Knots::bezierKnots); }, {1000}, 6},
+        {"uniform knots top", [] { return SplineTopBox(Knots::uniformKnots); }, {1000}, 6},
+        // Open CASCADE makes no surface of the B-splines whose knots their kind implies.
+        {"uniform surface top", [] { return SplineTopBox(Knots::uniformSurface); }, {1000}, 6, false},
+        {"quasi-uniform surface top",
+         [] { return SplineTopBox(Knots::quasiUniformSurface); },
+         {1000},
+         6,
+         false},
+        {"Bezier surface top", [] { return SplineTopBox(Knots::bezierSurface); }, {1000}, 6, false},
+    };
+    for (const Form& form : forms) ExpectReadAsOpenCascade(form);
+}
+
+} // namespace
