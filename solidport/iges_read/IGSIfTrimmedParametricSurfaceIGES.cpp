@@ -898,8 +898,11 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
         }
         const bool fromModel =
             params[i].empty() || ModelCurvesAgreeBetter(*carrier, *boundaries[i], params[i], model);
-        loops.push_back(fromModel ? ModelLoop(*carrier, model) : ParamLoop(*carrier, params[i], model));
+        LoopEdges loop = fromModel ? ModelLoop(*carrier, model) : ParamLoop(*carrier, params[i], model);
         ReleaseAll(model);
+        // A boundary without curves bounds nothing: a writer that could not write a face's first
+        // loop gives its outer boundary so, and the loop that bounds the face as an inner one.
+        if (!loop.Empty()) loops.push_back(std::move(loop));
     }
     if (loops.size() == 2 && loops[0].JoinRing(loops[1], *carrier)) loops.pop_back();
     // The first boundary is the outer one when the file gives one (N1 = 1), unless another encloses

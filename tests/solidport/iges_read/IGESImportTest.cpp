@@ -1487,7 +1487,7 @@ struct ParamSegment {
 };
 
 // A whole turn of a generatrix about the x axis, trimmed by boundaries given as chains of lines
-// in its parameters only.
+// in its parameters only (a boundary of no lines: a curve on the surface without curves).
 std::string TrimmedRevolution(int generatrixType, const std::string& generatrix,
                               const std::vector<std::vector<ParamSegment>>& boundaries) {
     IGESFileBuilder b;
@@ -1501,7 +1501,9 @@ std::string TrimmedRevolution(int generatrixType, const std::string& generatrix,
         for (const ParamSegment& g : segments)
             members += "," + std::to_string(b.Add(110, Real(g.t0) + "," + Real(g.a0) + ",0.," + Real(g.t1) +
                                                            "," + Real(g.a1) + ",0."));
-        const int curve = segments.size() == 1 ? std::stoi(members.substr(2)) : b.Add(102, members);
+        const int curve = segments.empty()       ? 0
+                          : segments.size() == 1 ? std::stoi(members.substr(2))
+                                                 : b.Add(102, members);
         list += "," + std::to_string(
                           b.Add(142, "1," + std::to_string(surface) + "," + std::to_string(curve) + ",0,1"));
     }
@@ -1525,6 +1527,17 @@ TEST_F(IGESImport, TrimmedFacesAcrossSeamsAndRoundPolesHaveTheirAreas) {
         {"sphere, across the seam",
          false,
          {{{pi / 3, -pi / 4, 2 * pi / 3, -pi / 4},
+           {2 * pi / 3, -pi / 4, 2 * pi / 3, pi / 4},
+           {2 * pi / 3, pi / 4, pi / 3, pi / 4},
+           {pi / 3, pi / 4, pi / 3, -pi / 4}}},
+         12.5 * pi},
+        // A writer that cannot write a face's first loop (a chain of edges inside the face, which
+        // bounds nothing) gives its outer boundary without curves, and the face's loop as an inner
+        // one.
+        {"sphere, across the seam, after an outer boundary without curves",
+         false,
+         {{},
+          {{pi / 3, -pi / 4, 2 * pi / 3, -pi / 4},
            {2 * pi / 3, -pi / 4, 2 * pi / 3, pi / 4},
            {2 * pi / 3, pi / 4, pi / 3, pi / 4},
            {pi / 3, pi / 4, pi / 3, -pi / 4}}},

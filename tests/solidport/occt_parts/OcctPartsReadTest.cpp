@@ -441,6 +441,8 @@ Measures Measure(const TopoDS_Shape& shape) {
 }
 
 bool Write(const TopoDS_Shape& shape, Writer writer, const fs::path& path) {
+    // Open CASCADE's writers share the setting of the 2D curves: each case gives it its own value.
+    Interface_Static::SetIVal("write.surfacecurve.mode", writer == Writer::StepWithout2DCurves ? 0 : 1);
     if (writer == Writer::IgesFaces) {
         IGESControl_Controller::Init();
         IGESControl_Writer iges("MM", 0);
@@ -449,7 +451,6 @@ bool Write(const TopoDS_Shape& shape, Writer writer, const fs::path& path) {
     STEPControl_Writer step;
     Interface_Static::SetCVal("write.step.schema", writer == Writer::StepAp203 ? "AP203" : "AP214IS");
     Interface_Static::SetCVal("write.step.unit", "MM");
-    Interface_Static::SetIVal("write.surfacecurve.mode", writer == Writer::StepWithout2DCurves ? 0 : 1);
     return step.Transfer(shape, STEPControl_AsIs) == IFSelect_RetDone &&
            step.Write(path.c_str()) == IFSelect_RetDone;
 }
