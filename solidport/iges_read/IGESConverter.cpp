@@ -113,8 +113,14 @@ bool IGESConverter::ReadRecords() {
         case 140:
             node = new IGSIfOffsetSurfaceIGES(entity);
             break;
+        case 141:
+            node = new IGSIfBoundaryIGES(entity);
+            break;
         case 142:
             node = new IGSIfCurveOnParametricSurfaceIGES(entity);
+            break;
+        case 143:
+            node = new IGSIfBoundedSurfaceIGES(entity);
             break;
         case 144:
             node = new IGSIfTrimmedParametricSurfaceIGES(entity);

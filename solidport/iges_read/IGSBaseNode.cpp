@@ -139,8 +139,8 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
         if (!node || (node->face && node->face->GetLoopsCount() > 0)) continue;
         const auto* record = dynamic_cast<const RWBasicIGES*>(node->entity);
         char line[120];
-        std::snprintf(line, sizeof line, "Обрезанная поверхность (тип 144) в записи %d не построена",
-                      record ? int(record->Entry().sequenceNumber) : 0);
+        std::snprintf(line, sizeof line, "Обрезанная поверхность (тип %d) в записи %d не построена",
+                      int(GetEntityType(node->entity)), record ? int(record->Entry().sequenceNumber) : 0);
         converter.LogLine(line);
     }
     // Faces go in the order of their directory entries, so that an import is the same every time.
@@ -160,7 +160,12 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
             // A B-rep solid's edges are the file's: it is not stitched.
             if (brep->solid) converter.lumps->Add(MbLump(nullptr, AddRefItem(brep->solid), MbMatrix3D()));
         } else if (auto* surface = dynamic_cast<IGSSurface*>(record)) {
-            if (!surface->hasParamSpace || !surface->surface || claimedByBRep(surface->entity)) continue;
+            if (claimedByBRep(surface->entity)) continue;
+            if (MbFace* face = BoundedPlaneFace(converter, *surface)) {
+                trimmed->AddFace(*face);
+                continue;
+            }
+            if (!surface->hasParamSpace || !surface->surface) continue;
             auto* face = new MbFace(surface->Domain(), surface->sameSense);
             AddParamBoxLoop(*face);
             auto* alone = new MbFaceShell;

@@ -57,6 +57,45 @@ void IGSIfCurveOnParametricSurfaceIGES::CreateModel(GConverter& converter) {
     preference = e->GetPREF();
 }
 
+void IGSIfBoundaryIGES::CreateModel(GConverter& converter) {
+    if (modelCurves.count || paramCurves.count) return;
+    auto* e = dynamic_cast<IfBoundaryIGES*>(entity);
+    if (!e) return;
+    if (auto* base = dynamic_cast<IGSSurface*>(Built(converter, e->GetSPTR()));
+        base && base->surface && !surface)
+        surface = AddRefItem(base->surface);
+    // A curve of sense 2 runs backwards in the loop, its parameter-space curves too. The
+    // parameter-space curves are used only where every model-space curve has them (TYPE 1).
+    bool images = e->GetTYPE() == 1;
+    for (std::int32_t i = 0; i < e->GetCRVPTCount(); ++i) {
+        const bool reversed = e->GetSENSE(i) == 2;
+        PArray<MbCurve3D> curves{5, 5, false}, flat{5, 5, false};
+        CurvesOf(Built(converter, e->GetCRVPT(i)), curves);
+        for (std::int32_t j = 0; j < e->GetPSCPTCount(i); ++j)
+            CurvesOf(Built(converter, e->GetPSCPT(i, j)), flat);
+        images = images && flat.count > 0;
+        for (std::uint32_t k = 0; k < curves.count; ++k) {
+            MbCurve3D* curve = curves[reversed ? curves.count - 1 - k : k];
+            if (reversed) {
+                curve = curve->Duplicate();
+                curve->Inverse();
+            }
+            modelCurves.Add(AddRefItem(curve));
+        }
+        for (std::uint32_t k = 0; k < flat.count; ++k)
+            if (MbCurve* param = ToParamCurve(*flat[reversed ? flat.count - 1 - k : k])) {
+                if (reversed) param->Inverse();
+                paramCurves.Add(AddRefItem(param));
+            }
+        ReleaseAll(curves);
+        ReleaseAll(flat);
+    }
+    if (!images) ReleaseAll(paramCurves);
+    // PREF counts the other way round from a curve on a surface's: 1 model space, 2 parameter space.
+    static const std::int32_t preferences[] = {0, 2, 1, 3};
+    preference = e->GetPREF() >= 0 && e->GetPREF() <= 3 ? preferences[e->GetPREF()] : 0;
+}
+
 namespace {
 
 // The edges of one loop as they are made, grown at either end.
@@ -792,9 +831,36 @@ MbCurve* PolylineOntoSurface(const MbSurface& surface, const MbCurve3D& curve) {
     return result;
 }
 
+// The curves of a loop with each polyline of copious data (106) cut at its corners: the faces on
+// its other sides meet it at their vertices there.
+void CutPolylines(const PArray<MbCurve3D>& curves, PArray<MbCurve3D>& pieces) {
+    for (std::uint32_t i = 0; i < curves.count; ++i) {
+        const auto* nurbs = dynamic_cast<const MbNurbs3D*>(curves[i]);
+        if (!nurbs || nurbs->GetForm() != ncf_PolylineForm) {
+            pieces.Add(AddRefItem(curves[i]));
+            continue;
+        }
+        const double t0 = nurbs->GetTMin(), t1 = nurbs->GetTMax();
+        MbCartPoint3D from;
+        nurbs->PointOn(t0, from);
+        std::vector<double> corners;
+        for (const double k : nurbs->GetData().knots)
+            if (k > t0 && k < t1 && (corners.empty() || k > corners.back())) corners.push_back(k);
+        corners.push_back(t1);
+        for (const double t : corners) {
+            MbCartPoint3D to;
+            nurbs->PointOn(t, to);
+            pieces.Add(AddRefItem(static_cast<MbCurve3D*>(new MbLineSegment3D(from, to))));
+            from = to;
+        }
+    }
+}
+
 // The loop of model-space curves, each of which may run either way: chained by the nearness of
 // their ends, forward from the end of the last edge or backward from the start of the first.
-LoopEdges ModelLoop(MbSurface& surface, const PArray<MbCurve3D>& model) {
+LoopEdges ModelLoop(MbSurface& surface, const PArray<MbCurve3D>& curves) {
+    PArray<MbCurve3D> model{5, 5, false};
+    CutPolylines(curves, model);
     LoopEdges loop;
     const std::uint32_t n = model.count;
     int growth = 0;
@@ -834,6 +900,7 @@ LoopEdges ModelLoop(MbSurface& surface, const PArray<MbCurve3D>& model) {
         }
         loop.Add(edge, onto ? onto->Duplicate() : nullptr, growth < 0);
     }
+    ReleaseAll(model);
     loop.Unwrap(surface);
     loop.ClosePoles(surface);
     return loop;
@@ -849,17 +916,34 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
     if (face) return;
     auto* e = dynamic_cast<IfTrimmedParametricSurfaceIGES*>(entity);
     if (!e) return;
-    auto* base = dynamic_cast<IGSSurface*>(Built(converter, e->GetPTS()));
+    std::vector<IfBasicIGES*> boundaries;
+    for (std::int32_t i = 0; i < e->GetBoundaryCount(); ++i) boundaries.push_back(e->GetBoundary(i));
+    // N1 = 0: the outer boundary is the surface's own, the rectangle of its parameters.
+    Trim(converter, e->GetPTS(), boundaries, e->GetN1() == 0);
+}
+
+void IGSIfBoundedSurfaceIGES::CreateModel(GConverter& converter) {
+    if (face) return;
+    auto* e = dynamic_cast<IfBoundedSurfaceIGES*>(entity);
+    if (!e) return;
+    std::vector<IfBasicIGES*> boundaries;
+    for (std::int32_t i = 0; i < e->GetBDPTCount(); ++i) boundaries.push_back(e->GetBDPT(i));
+    Trim(converter, e->GetSPTR(), boundaries, false);
+}
+
+void IGSIfTrimmedParametricSurfaceIGES::Trim(GConverter& converter, IfBasicIGES* surfaceRecord,
+                                             const std::vector<IfBasicIGES*>& boundaryRecords,
+                                             bool ownOuter) {
+    auto* base = dynamic_cast<IGSSurface*>(Built(converter, surfaceRecord));
     if (!base || !base->surface) return;
-    converter.FindFileObject(e->GetPTS(), true);
+    converter.FindFileObject(surfaceRecord, true);
     converter.AddFileObject(reinterpret_cast<BinaryObj::Key>(entity), index);
     // Each boundary gives its parameter-space curves when the surface has a parameter space,
     // else (empty list) its model-space curves.
     std::vector<IGSIfCurveOnParametricSurfaceIGES*> boundaries;
     std::vector<std::vector<MbRef<MbCurve>>> params;
-    for (std::int32_t i = 0; i < e->GetBoundaryCount(); ++i)
-        if (auto* boundary =
-                dynamic_cast<IGSIfCurveOnParametricSurfaceIGES*>(Built(converter, e->GetBoundary(i)))) {
+    for (IfBasicIGES* record : boundaryRecords)
+        if (auto* boundary = dynamic_cast<IGSIfCurveOnParametricSurfaceIGES*>(Built(converter, record))) {
             boundaries.push_back(boundary);
             params.push_back(base->hasParamSpace ? CopiedParamCurves(boundary->paramCurves)
                                                  : std::vector<MbRef<MbCurve>>());
@@ -871,8 +955,7 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
             orders[i].size() != boundaries[i]->modelCurves.count)
             orders[i].clear();
     PlaceParamCurves(*base, params);
-    // N1 = 0: the outer boundary is the surface's own, the rectangle of its parameters.
-    const bool ownBoundary = e->GetN1() == 0 && base->hasParamSpace;
+    const bool ownBoundary = ownOuter && base->hasParamSpace;
     MbRef<MbSurface> carrier(ownBoundary && base->domain ? base->domain : FaceCarrier(*base, params));
     // The trimmed surface's own matrix places the whole of it, its surface and its model-space
     // curves (given in its space) alike; the surface may be shared, so the face gets a copy.
@@ -907,7 +990,7 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
     if (loops.size() == 2 && loops[0].JoinRing(loops[1], *carrier)) loops.pop_back();
     // The first boundary is the outer one when the file gives one (N1 = 1), unless another encloses
     // more of the surface's parameters: writers do not all put the outer one first.
-    std::size_t outer = e->GetN1() != 0 ? 0 : loops.size();
+    std::size_t outer = !ownOuter ? 0 : loops.size();
     double largest = 0.0;
     for (std::size_t i = 0; i < loops.size() && outer < loops.size(); ++i) {
         double area = 0.0;
@@ -927,4 +1010,25 @@ void IGSIfTrimmedParametricSurfaceIGES::CreateModel(GConverter& converter) {
     // only with a seam to the pole and an edge of no length there.
     std::vector<SeamPlane> seamPlanes;
     if (rings) CompleteClosedSurfaceFace(*face, seamPlanes);
+}
+
+MbFace* BoundedPlaneFace(GConverter& converter, const IGSSurface& plane) {
+    auto* e = dynamic_cast<IfPlaneIGES*>(plane.entity);
+    if (!e || plane.entity->GetForm() != 1 || !plane.surface) return nullptr;
+    PArray<MbCurve3D> curves{5, 5, false};
+    CurvesOf(IGSBaseNode::Built(converter, e->GetPTR()), curves);
+    MbMatrix3D placement;
+    if (IGSBaseNode::ReadEntityMatrix(plane.entity, placement))
+        for (std::uint32_t i = 0; i < curves.count; ++i) {
+            MbCurve3D* moved = curves[i]->Duplicate();
+            moved->Transform(placement);
+            ReleaseItem(curves[i]);
+            curves[i] = AddRefItem(moved);
+        }
+    LoopEdges loop = ModelLoop(*plane.surface, curves);
+    ReleaseAll(curves);
+    if (loop.Empty()) return nullptr;
+    auto* face = new MbFace(*plane.surface, plane.sameSense);
+    loop.AddTo(*face, true);
+    return face;
 }

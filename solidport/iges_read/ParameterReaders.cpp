@@ -243,6 +243,32 @@ void ReadParameters(RationalBSplineSurfaceIGES_RW& record, EntityReader& reader)
     reader.Real(record.U0), reader.Real(record.U1), reader.Real(record.V0), reader.Real(record.V1);
 }
 
+// Each model-space curve keeps its sense and its own parameter-space curves together.
+void ReadParameters(BoundaryIGES_RW& record, EntityReader& reader) {
+    std::int32_t n = 0;
+    if (!reader.Integer(record.TYPE) || !reader.Integer(record.PREF) || !reader.Reference(record.SPTR) ||
+        !ReadCount(reader, n, 3))
+        return;
+    for (std::int32_t i = 0; i < n && reader.More(); ++i) {
+        IfBasicIGES* curve = nullptr;
+        std::int32_t sense = 0, k = 0;
+        reader.Reference(curve), reader.Integer(sense);
+        if (!ReadCount(reader, k, 1)) return;
+        record.AddCRVPT(curve), record.AddSENSE(sense);
+        for (std::int32_t j = 0; j < k && reader.More(); ++j) {
+            IfBasicIGES* image = nullptr;
+            reader.Reference(image);
+            record.AddPSCPT(i, image);
+        }
+    }
+}
+
+void ReadParameters(BoundedSurfaceIGES_RW& record, EntityReader& reader) {
+    std::int32_t n = 0;
+    if (reader.Integer(record.TYPE) && reader.Reference(record.SPTR) && ReadCount(reader, n, 1))
+        ReadPointers(reader, n, record.BDPT);
+}
+
 void ReadParameters(TrimmedParametricSurfaceIGES_RW& record, EntityReader& reader) {
     std::int32_t n2 = 0;
     if (reader.Reference(record.PTS) && reader.Integer(record.N1) && ReadCount(reader, n2, 1, 1))

@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <unistd.h>
@@ -1760,6 +1761,364 @@ void IGESImport::FrustumOfLoops(bool bottomAboutFace) {
     const double expectedArea = pi * (r1 + r2) * std::hypot(r1 - r2, h) + pi * (r1 * r1 + r2 * r2);
     EXPECT_NEAR(volume, expectedVolume, 1e-6 * expectedVolume);
     EXPECT_NEAR(area, expectedArea, 1e-6 * expectedArea);
+}
+
+// Parts of known size written in the entity forms that other systems' writers use and Open
+// CASCADE's writer does not: surfaces of revolution and tabulated cylinders as faces, conic arcs,
+// boundaries in model space, in parameter space or both, untrimmed surfaces, reflected frames
+// and other units.
+namespace forms {
+
+// The cylinder's radius and height.
+const double r = 5.0, h = 10.0;
+
+std::string N(int pointer) {
+    return std::to_string(pointer);
+}
+
+int Line(IGESFileBuilder& b, const MbCartPoint3D& p, const MbCartPoint3D& q, int matrix = 0) {
+    return b.Add(110, Reals({p.x, p.y, p.z, q.x, q.y, q.z}), 0, matrix);
+}
+
+// A circle of radius r about the z axis at height z, from the x axis; a whole one when the angles
+// agree.
+int Arc(IGESFileBuilder& b, double r, double z, double from, double to, int matrix = 0) {
+    return b.Add(100,
+                 Reals({z, 0, 0, r * std::cos(from), r * std::sin(from), r * std::cos(to), r * std::sin(to)}),
+                 0, matrix);
+}
+
+int ZAxis(IGESFileBuilder& b, int matrix = 0) {
+    return Line(b, MbCartPoint3D(0, 0, 0), MbCartPoint3D(0, 0, 1), matrix);
+}
+
+int Revolution(IGESFileBuilder& b, int axis, int generatrix, int matrix = 0) {
+    return b.Add(120, N(axis) + "," + N(generatrix) + ",0.," + Real(2 * M_PI), 0, matrix);
+}
+
+// A face of the surface bounded by the curves in turn (model space), with holes of one curve each.
+int Face(IGESFileBuilder& b, int surface, const std::vector<int>& outer, const std::vector<int>& holes = {}) {
+    int curve = outer[0];
+    if (outer.size() > 1) {
+        std::string members = N(int(outer.size()));
+        for (int c : outer) members += "," + N(c);
+        curve = b.Add(102, members);
+    }
+    std::string boundaries;
+    const int boundary = b.Add(142, "0," + N(surface) + ",0," + N(curve) + ",2");
+    for (int hole : holes) boundaries += "," + N(b.Add(142, "0," + N(surface) + ",0," + N(hole) + ",2"));
+    return b.Add(144, N(surface) + ",1," + N(int(holes.size())) + "," + N(boundary) + boundaries);
+}
+
+// The whole surface as a face: a trimmed surface of no boundary (N1 = 0).
+int WholeFace(IGESFileBuilder& b, int surface) {
+    return b.Add(144, N(surface) + ",0,0,0");
+}
+
+// A disk of radius r in the plane z, its normal along +z; the plane and the circle in the frame.
+int Disk(IGESFileBuilder& b, double r, double z, int matrix = 0) {
+    const int plane = b.Add(108, Reals({0, 0, 1, z}) + ",0,0.,0.,0.,0.", 0, matrix);
+    return Face(b, plane, {Arc(b, r, z, 0, 0, matrix)});
+}
+
+// The side of a cylinder of radius r and height h about the z axis, as a whole surface of
+// revolution of a line.
+void CylinderSide(IGESFileBuilder& b, double r, double h, int matrix = 0) {
+    WholeFace(
+        b, Revolution(b, ZAxis(b, matrix), Line(b, MbCartPoint3D(r, 0, 0), MbCartPoint3D(r, 0, h), matrix)));
+}
+
+// The arc of a circle of radius r about (cx, 0, cz) in the xz plane, from the angle from to the
+// angle to about the y axis's negative (x towards z): a 100 in its own plane, turned into xz by a
+// 124.
+int ArcInXZ(IGESFileBuilder& b, double r, double cx, double cz, double from, double to) {
+    const int matrix = b.Next() + 2;
+    const int arc = b.Add(100,
+                          Reals({0, cx, 0, cx + r * std::cos(from), r * std::sin(from), cx + r * std::cos(to),
+                                 r * std::sin(to)}),
+                          0, matrix);
+    // Local (x, y, 0) to (x, 0, y + cz).
+    b.Add(124, Reals({1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, cz}));
+    return arc;
+}
+
+// The length of a curve by Simpson's rule on 2000 pieces of the speed.
+template <class F> double Length(F speed, double a, double b) {
+    const int n = 2000;
+    double sum = speed(a) + speed(b);
+    for (int i = 1; i < n; ++i) sum += (i % 2 ? 4 : 2) * speed(a + (b - a) * i / n);
+    return sum * (b - a) / n / 3;
+}
+
+// A half cylinder's side (radius r, height h, y >= 0) on a surface of revolution bounded by a
+// boundary with model-space curves, parameter-space curves (the generatrix's parameter and the
+// angle), or both, as PREF prefers; a model-space or parameter-space loop may be of a wrong place.
+void HalfSide(IGESFileBuilder& b, bool model, bool parameters, int pref, bool wrongModel = false,
+              bool wrongParameters = false) {
+    const int surface = Revolution(b, ZAxis(b), Line(b, MbCartPoint3D(r, 0, 0), MbCartPoint3D(r, 0, h)));
+    int curves = 0, images = 0;
+    if (model) {
+        // Written wrong: the other half.
+        const double from = wrongModel ? M_PI : 0, to = wrongModel ? 0 : M_PI, side = wrongModel ? -r : r;
+        curves = b.Add(102, "4," + N(Arc(b, r, 0, from, to)) + "," +
+                                N(Line(b, MbCartPoint3D(-side, 0, 0), MbCartPoint3D(-side, 0, h))) + "," +
+                                N(Arc(b, r, h, from, to)) + "," +
+                                N(Line(b, MbCartPoint3D(side, 0, h), MbCartPoint3D(side, 0, 0))));
+    }
+    if (parameters) {
+        const double q[5][2] = {{0, 0}, {0, M_PI}, {1, M_PI}, {1, 0}, {0, 0}};
+        const double shift = wrongParameters ? M_PI : 0.0;
+        std::string members = "4";
+        for (int i = 0; i < 4; ++i)
+            members += "," + N(Line(b, MbCartPoint3D(q[i][0], q[i][1] + shift, 0),
+                                    MbCartPoint3D(q[i + 1][0], q[i + 1][1] + shift, 0)));
+        images = b.Add(102, members);
+    }
+    const int boundary = b.Add(142, "1," + N(surface) + "," + N(images) + "," + N(curves) + "," + N(pref));
+    b.Add(144, N(surface) + ",1,0," + N(boundary));
+}
+
+// The whole side of a cylinder (radius r, height h) as a rational B-spline surface: the
+// quadratic circle of nine poles from the x axis, closed and marked periodic, along the axis.
+void SplineCylinderSide(IGESFileBuilder& b) {
+    const double w = std::sqrt(0.5);
+    const double xy[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    std::string text = "8,1,2,1,1,0,0,1,0," + Reals({0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4, 0, 0, 1, 1});
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 9; ++i) text += "," + Real(i % 2 ? w : 1.0);
+    for (int j = 0; j < 2; ++j)
+        for (const auto& p : xy) text += "," + Reals({r * p[0], r * p[1], h * j});
+    WholeFace(b, b.Add(128, text + "," + Reals({0, 4, 0, 1})));
+}
+
+// A face of the surface as a bounded surface (143) of one boundary (141) of the given model-space
+// curves, each with its sense and its parameter-space curve (none where 0).
+int BoundedFace(IGESFileBuilder& b, int surface, const std::vector<std::array<int, 3>>& curveSenseImage,
+                int type, int pref) {
+    std::string text = N(type) + "," + N(pref) + "," + N(surface) + "," + N(int(curveSenseImage.size()));
+    for (const auto& [curve, sense, image] : curveSenseImage)
+        text += "," + N(curve) + "," + N(sense) + (image ? ",1," + N(image) : ",0");
+    const int boundary = b.Add(141, text);
+    return b.Add(143, "0," + N(surface) + ",1," + N(boundary));
+}
+
+// A cylinder (radius r, height h) of bounded surfaces: its side a surface of revolution bounded by
+// its two circles and its seam twice, with or without the curves' images in the side's parameters
+// (the generatrix's parameter and the angle), its caps planes bounded by the circles.
+void BoundedCylinder(IGESFileBuilder& b, bool images) {
+    const int side = Revolution(b, ZAxis(b), Line(b, MbCartPoint3D(r, 0, 0), MbCartPoint3D(r, 0, h)));
+    const int bottom = Arc(b, r, 0, 0, 0), top = Arc(b, r, h, 0, 0);
+    const int seam = Line(b, MbCartPoint3D(r, 0, 0), MbCartPoint3D(r, 0, h));
+    const auto image = [&](double t0, double a0, double t1, double a1) {
+        return images ? Line(b, MbCartPoint3D(t0, a0, 0), MbCartPoint3D(t1, a1, 0)) : 0;
+    };
+    const double turn = 2 * M_PI;
+    BoundedFace(b, side,
+                {{bottom, 1, image(0, 0, 0, turn)},
+                 {seam, 1, image(0, turn, 1, turn)},
+                 {top, 2, image(1, 0, 1, turn)},
+                 {seam, 2, image(0, 0, 1, 0)}},
+                images ? 1 : 0, images ? 2 : 1);
+    for (const auto& [z, circle] : {std::pair<double, int>{0, bottom}, {h, top}})
+        BoundedFace(b, b.Add(108, Reals({0, 0, 1, z}) + ",0,0.,0.,0.,0."), {{circle, 1, 0}}, 0, 0);
+}
+
+// What Open CASCADE's reading of a part is compared in: all, all but the volume of its sewing
+// (which closes no shell of one face), nothing (it reads the part otherwise).
+enum OcctReads { occtAll, occtNoVolume, occtOtherwise };
+
+struct KnownPart {
+    const char* name;
+    std::function<void(IGESFileBuilder&)> write;
+    std::size_t faces;
+    double volume; // of its closed solids; 0 for a surface model
+    double area;
+    OcctReads occt = occtAll;
+};
+
+const KnownPart knownParts[] = {
+    {"cylinder: revolution of a line, caps bounded by circles",
+     [](IGESFileBuilder& b) {
+         CylinderSide(b, r, h);
+         Disk(b, r, 0);
+         Disk(b, r, h);
+     },
+     3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
+    {"cylinder: side bounded by half circles and its seam",
+     [](IGESFileBuilder& b) {
+         const int side = Revolution(b, ZAxis(b), Line(b, MbCartPoint3D(r, 0, 0), MbCartPoint3D(r, 0, h)));
+         const int seam = Line(b, MbCartPoint3D(r, 0, 0), MbCartPoint3D(r, 0, h));
+         std::vector<int> sideLoop;
+         for (const double z : {0.0, h}) {
+             const int halves[] = {Arc(b, r, z, 0, M_PI), Arc(b, r, z, M_PI, 0)};
+             Face(b, b.Add(108, Reals({0, 0, 1, z}) + ",0,0.,0.,0.,0."), {halves[0], halves[1]});
+             // The top runs back against its halves' own direction.
+             if (z == 0.0)
+                 sideLoop.insert(sideLoop.end(), {halves[0], halves[1], seam});
+             else
+                 sideLoop.insert(sideLoop.end(), {halves[1], halves[0], seam});
+         }
+         Face(b, side, sideLoop);
+     },
+     3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
+    {"cylinder: tabulated cylinder of a circle",
+     [](IGESFileBuilder& b) {
+         WholeFace(b, b.Add(122, N(Arc(b, r, 0, 0, 0)) + "," + Reals({r, 0, h})));
+         Disk(b, r, 0);
+         Disk(b, r, h);
+     },
+     3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
+    {"cone of a revolution and a ball of a revolved half circle",
+     [](IGESFileBuilder& b) {
+         WholeFace(b, Revolution(b, ZAxis(b), Line(b, MbCartPoint3D(r, 0, 0), MbCartPoint3D(0, 0, h))));
+         Disk(b, r, 0);
+         WholeFace(b, Revolution(b, ZAxis(b), ArcInXZ(b, 3.0, 0.0, 20.0, -M_PI / 2, M_PI / 2)));
+     },
+     3, M_PI* r* r* h / 3 + 4.0 / 3 * M_PI * 27, M_PI* r*(r + std::hypot(r, h)) + 4 * M_PI * 9, occtNoVolume},
+    {"torus: revolution of a whole circle",
+     [](IGESFileBuilder& b) { WholeFace(b, Revolution(b, ZAxis(b), ArcInXZ(b, 3.0, 10.0, 0.0, 0, 0))); }, 1,
+     2 * M_PI* M_PI * 10 * 9, 4 * M_PI* M_PI * 10 * 3, occtNoVolume},
+    {"barrel: revolution of a rational spline",
+     [](IGESFileBuilder& b) {
+         // x = 4 + 4t(1 - t), z = 10t: a quadratic Bezier arc, rational of weights 1.
+         const int spline = b.Add(126, "2,2,0,0,1,0," + Reals({0, 0, 0, 1, 1, 1,  1, 1, 1, 4, 0, 0,
+                                                               6, 0, 5, 4, 0, 10, 0, 1, 0, 1, 0}));
+         WholeFace(b, Revolution(b, ZAxis(b), spline));
+         Disk(b, 4, 0);
+         Disk(b, 4, 10);
+     },
+     3, 10 * M_PI*(16 + 32.0 / 6 + 16.0 / 30),
+     2 * M_PI * 16 +
+         Length([](double t) { return 2 * M_PI * (4 + 4 * t * (1 - t)) * std::hypot(4 - 8 * t, 10); }, 0, 1)},
+    {"half cylinder side: model-space boundary", [](IGESFileBuilder& b) { HalfSide(b, true, false, 2); }, 1,
+     0, M_PI* r* h},
+    {"half cylinder side: parameter-space boundary", [](IGESFileBuilder& b) { HalfSide(b, false, true, 1); },
+     1, 0, M_PI* r* h},
+    {"half cylinder side: both, none preferred", [](IGESFileBuilder& b) { HalfSide(b, true, true, 0); }, 1, 0,
+     M_PI* r* h},
+    {"half cylinder side: both, parameter space preferred",
+     [](IGESFileBuilder& b) { HalfSide(b, true, true, 1); }, 1, 0, M_PI* r* h},
+    {"half cylinder side: both, model space preferred",
+     [](IGESFileBuilder& b) { HalfSide(b, true, true, 2); }, 1, 0, M_PI* r* h},
+    {"half cylinder side: both, equal", [](IGESFileBuilder& b) { HalfSide(b, true, true, 3); }, 1, 0,
+     M_PI* r* h},
+    // Open CASCADE takes the surface for periodic over its clamped knots, a tenth of a turn more.
+    {"cylinder: rational spline side marked periodic",
+     [](IGESFileBuilder& b) {
+         SplineCylinderSide(b);
+         Disk(b, r, 0);
+         Disk(b, r, h);
+     },
+     3, M_PI* r* r* h, 2 * M_PI* r*(r + h), occtOtherwise},
+    {"half cylinder side: parameter space preferred, model space of the other half",
+     [](IGESFileBuilder& b) { HalfSide(b, true, true, 1, true, false); }, 1, 0, M_PI* r* h},
+    {"half cylinder side: model space preferred, parameter space of the other half",
+     [](IGESFileBuilder& b) { HalfSide(b, true, true, 2, false, true); }, 1, 0, M_PI* r* h},
+    // Open CASCADE reads one instance.
+    {"cylinder: a subfigure placed twice, turned and scaled",
+     [](IGESFileBuilder& b) {
+         CylinderSide(b, r, h);
+         Disk(b, r, 0);
+         Disk(b, r, h);
+         std::string members;
+         int count = 0;
+         for (std::size_t i = 0; i < b.entities.size(); ++i)
+             if (b.entities[i].type == 144) members += "," + N(int(i) * 2 + 1), ++count;
+         const int definition = b.Add(308, "0,4HPART," + N(count) + members);
+         b.Add(408, N(definition) + ",20.,0.,0.,1.", 0, b.Next() + 2);
+         b.Add(124, Reals({0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0}));
+         b.Add(408, N(definition) + ",0.,30.,0.,2.");
+     },
+     6, M_PI* r* r* h * 9, 2 * M_PI* r*(r + h) * 5, occtOtherwise},
+    {"disk: bounded plane (108 form 1)",
+     [](IGESFileBuilder& b) {
+         b.Add(108, Reals({0, 0, 1, 2}) + "," + N(Arc(b, r, 2, 0, 0)) + ",0.,0.,0.,0.", 1);
+     },
+     1, 0, M_PI* r* r},
+    // Open CASCADE's sewing of these faces closes a shell of 0.7 of the volume.
+    {"cylinder: bounded surfaces, boundaries in both spaces",
+     [](IGESFileBuilder& b) { BoundedCylinder(b, true); }, 3, M_PI* r* r* h, 2 * M_PI* r*(r + h),
+     occtNoVolume},
+    {"cylinder: bounded surfaces, boundaries in model space",
+     [](IGESFileBuilder& b) { BoundedCylinder(b, false); }, 3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
+    {"box: bounded planes (108 form 1) of closed polylines",
+     [](IGESFileBuilder& b) {
+         // Each face: its normal axis and side, and its corners counter-clockwise seen from outside.
+         for (int axis = 0; axis < 3; ++axis)
+             for (int high = 0; high < 2; ++high) {
+                 const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+                 std::string points;
+                 const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                 for (int i = 0; i < 5; ++i) {
+                     const int k = high ? i % 4 : (4 - i) % 4;
+                     double p[3];
+                     p[axis] = high * h, p[u] = corners[k][0] * h, p[v] = corners[k][1] * h;
+                     points += "," + Reals({p[0], p[1], p[2]});
+                 }
+                 const int polyline = b.Add(106, "2,5" + points, 12);
+                 double n[3] = {0, 0, 0};
+                 n[axis] = high ? 1 : -1;
+                 b.Add(108, Reals({n[0], n[1], n[2], high * h}) + "," + N(polyline) + ",0.,0.,0.,0.", 1);
+             }
+     },
+     6, h* h* h, 6 * h* h},
+    {"cylinder in a reflected frame",
+     [](IGESFileBuilder& b) {
+         // x to -x, moved by (20, 0, 0), a 124 of form 1.
+         const int mirror = b.Add(124, Reals({-1, 0, 0, 20, 0, 1, 0, 0, 0, 0, 1, 0}), 1);
+         CylinderSide(b, r, h, mirror);
+         Disk(b, r, 0, mirror);
+         Disk(b, r, h, mirror);
+     },
+     3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
+    {"cylinder in inches",
+     [](IGESFileBuilder& b) {
+         const std::string mm = "1.0,2,2HMM,";
+         b.global.replace(b.global.find(mm), mm.size(), "1.0,1,2HIN,");
+         CylinderSide(b, r, h);
+         Disk(b, r, 0);
+         Disk(b, r, h);
+     },
+     3, M_PI* r* r* h* std::pow(25.4, 3), 2 * M_PI* r*(r + h) * 25.4 * 25.4},
+};
+
+} // namespace forms
+
+TEST_F(IGESImport, KnownPartsInOtherWritersFormsComeInAtTheirSize) {
+    for (const forms::KnownPart& part : forms::knownParts) {
+        SCOPED_TRACE(part.name);
+        IGESFileBuilder b;
+        part.write(b);
+        Imported imported;
+        Import(b.Build(), imported);
+        // Both readings against the closed forms: Open CASCADE's integrated to a bound, ours by
+        // the bridge's fixed rule.
+        const OcctReading occt = ReadWithOcct(dir / "part.igs");
+        if (part.occt != forms::occtOtherwise) {
+            EXPECT_EQ(occt.faces, part.faces);
+            EXPECT_NEAR(occt.area, part.area, 1e-6 * part.area);
+        }
+        if (part.occt == forms::occtAll) {
+            EXPECT_NEAR(occt.volume, part.volume, 1e-6 * part.area * std::cbrt(part.area));
+        }
+        EXPECT_TRUE(imported.result) << imported.log;
+        EXPECT_EQ(imported.Faces(), part.faces);
+        EXPECT_NEAR(imported.Area(), part.area, 1e-4 * part.area);
+        double volume = 0.0;
+        for (std::uint32_t i = 0; i < imported.lumps.count; ++i) {
+            const MbSolid& solid = *imported.lumps[i].solid;
+            std::string reason;
+            if (!solid.GetShell()->IsClosed()) {
+                EXPECT_TRUE(OcctBridge::CheckSurfaceModel(solid, &reason, nullptr)) << reason;
+                continue;
+            }
+            double one = 0.0;
+            EXPECT_TRUE(OcctBridge::CheckAndMeasure(solid, &reason, one, nullptr)) << i << ": " << reason;
+            EXPECT_GT(one, 0.0) << i;
+            volume += one;
+        }
+        EXPECT_NEAR(volume, part.volume, 1e-4 * part.area * std::cbrt(part.area));
+    }
 }
 
 } // namespace
