@@ -44,19 +44,81 @@ void Runs(const std::vector<double>& flat, TColStd_Array1OfReal& knots, TColStd_
     }
 }
 
-// Knots a few nanometres of parameter apart (pieces joined end to end by a writer) make Open
-// CASCADE's same-parameter pass split the curve there and ask for memory without bound. Such a
-// knot is removed where the curve stays within the confusion tolerance; else the curve is not used.
-bool DropCrowdedKnots(Geom2d_BSplineCurve& curve) {
-    const double gap = 1e-7 * std::max(1.0, curve.LastParameter() - curve.FirstParameter());
-    for (int i = 2; i < curve.NbKnots();) {
-        if (curve.Knot(i) - curve.Knot(i - 1) >= gap && curve.Knot(i + 1) - curve.Knot(i) >= gap) {
+// The curve without its span [Knot(j), Knot(j + 1)], a sliver between two interior knots: both
+// knots raised to the degree, the curve runs through a pole at each, and the pieces before and
+// after the sliver join at the first, the knots after it kept. Null where the joined curve leaves
+// the curve by more than the confusion tolerance.
+Handle(Geom2d_BSplineCurve) WithoutSliver(const Handle(Geom2d_BSplineCurve) & curve, int j) {
+    const int degree = curve->Degree();
+    const Handle(Geom2d_BSplineCurve) raised = Handle(Geom2d_BSplineCurve)::DownCast(curve->Copy());
+    const double from = raised->Knot(j), to = raised->Knot(j + 1);
+    try {
+        raised->IncreaseMultiplicity(j, degree);
+        raised->IncreaseMultiplicity(j + 1, degree);
+    } catch (const Standard_Failure&) {
+        return {};
+    }
+    const int knotCount = raised->NbKnots(), poleCount = raised->NbPoles();
+    if (knotCount != curve->NbKnots() || raised->Knot(j) != from || raised->Knot(j + 1) != to) return {};
+    // The pole the curve passes at the sliver's start; the sliver's own poles follow it.
+    int joint = -degree;
+    for (int k = 1; k <= j; ++k) joint += raised->Multiplicity(k);
+    TColgp_Array1OfPnt2d poles(1, poleCount - degree);
+    TColStd_Array1OfReal weights(1, poleCount - degree), knots(1, knotCount - 1);
+    TColStd_Array1OfInteger mults(1, knotCount - 1);
+    // The piece after keeps its shape with its weights scaled to the joint's.
+    const double scale = raised->Weight(joint) / raised->Weight(joint + degree);
+    for (int i = 1, k = 1; i <= poleCount; ++i) {
+        if (i > joint && i <= joint + degree) continue;
+        poles.SetValue(k, raised->Pole(i));
+        weights.SetValue(k++, raised->Weight(i) * (i > joint ? scale : 1.0));
+    }
+    for (int i = 1, k = 1; i <= knotCount; ++i) {
+        if (i == j + 1) continue;
+        knots.SetValue(k, raised->Knot(i));
+        mults.SetValue(k++, raised->Multiplicity(i));
+    }
+    Handle(Geom2d_BSplineCurve) joined;
+    try {
+        joined = new Geom2d_BSplineCurve(poles, weights, knots, mults, degree);
+    } catch (const Standard_Failure&) {
+        return {};
+    }
+    // Checked on every span but the sliver.
+    constexpr int kSpanSamples = 8;
+    for (int span = 1; span < knotCount; ++span) {
+        if (span == j) continue;
+        const double a = curve->Knot(span), b = curve->Knot(span + 1);
+        for (int k = 0; k <= kSpanSamples; ++k) {
+            const double t = a + (b - a) * k / kSpanSamples;
+            if (!(curve->Value(t).Distance(joined->Value(t)) <= Precision::Confusion())) return {};
+        }
+    }
+    return joined;
+}
+
+// Knots a few nanometres of parameter apart (pieces joined end to end by a writer, or a piece of
+// a refit cut beside a knot of the curve it follows) make Open CASCADE's same-parameter pass split
+// the curve there and ask for memory without bound. Such a knot is removed where the curve stays
+// within the confusion tolerance; else the sliver between two interior knots is cut out where the
+// curve stays so; else the curve is not used.
+bool DropCrowdedKnots(Handle(Geom2d_BSplineCurve) & curve) {
+    const double gap = 1e-7 * std::max(1.0, curve->LastParameter() - curve->FirstParameter());
+    for (int i = 2; i < curve->NbKnots();) {
+        const bool before = curve->Knot(i) - curve->Knot(i - 1) < gap,
+                   after = curve->Knot(i + 1) - curve->Knot(i) < gap;
+        if (!before && !after) {
             ++i;
             continue;
         }
-        if (!curve.RemoveKnot(i, 0, Precision::Confusion())) return false;
+        if (curve->RemoveKnot(i, 0, Precision::Confusion())) continue;
+        const int sliver = after ? i : i - 1;
+        if (sliver < 2 || sliver + 1 >= curve->NbKnots()) return false;
+        const Handle(Geom2d_BSplineCurve) cut = WithoutSliver(curve, sliver);
+        if (cut.IsNull()) return false;
+        curve = cut;
     }
-    return curve.NbKnots() < 2 || curve.Knot(2) - curve.Knot(1) >= gap;
+    return curve->NbKnots() < 2 || curve->Knot(2) - curve->Knot(1) >= gap;
 }
 
 gp_Pnt Pnt(const MbCartPoint3D& p) {
@@ -111,7 +173,7 @@ Handle(Geom2d_Curve)
     Runs(flat, knots, mults);
     try {
         Handle(Geom2d_BSplineCurve) out = new Geom2d_BSplineCurve(poles, weights, knots, mults, d.degree);
-        return DropCrowdedKnots(*out) ? out : Handle(Geom2d_BSplineCurve)();
+        return DropCrowdedKnots(out) ? out : Handle(Geom2d_BSplineCurve)();
     } catch (const Standard_Failure&) {
         return Handle(Geom2d_Curve)();
     }

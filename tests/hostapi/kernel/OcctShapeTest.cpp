@@ -15,6 +15,7 @@
 
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -110,10 +112,14 @@ TEST(OcctShapeTest, SurfacesMapOntoOpenCascadeParameters) {
 
 // A 2D curve of an edge on a face goes over through both maps: Open CASCADE's 2D curve at
 // alpha t + beta is (au x + bu, av y + bv) of ours at t, to rounding (a B-spline of many spans
-// included, which no resampling keeps).
+// included, which no resampling keeps, and one of cubic pieces joined end to end with a piece a
+// hair long among them, as a refit cut beside a knot of the curve it follows leaves, whose knots
+// cannot be removed: the sliver is cut out).
 TEST(OcctShapeTest, Curves2DMapThroughEdgeAndFaceMaps) {
-    const std::vector<std::pair<std::string, std::function<MbCurve*()>>> cases = {
-        {"segment", [] { return new MbLineSegment(MbCartPoint(1, 2), MbCartPoint(-3, 0.5)); }},
+    // Each case with how near the two keep: to rounding but where a sliver is cut out, which stretches
+    // the piece after it by its length.
+    const std::vector<std::tuple<std::string, std::function<MbCurve*()>, double>> cases = {
+        {"segment", [] { return new MbLineSegment(MbCartPoint(1, 2), MbCartPoint(-3, 0.5)); }, 1e-12},
         {"cubic through 121 points of a wave",
          [] {
              SArray<MbCartPoint> points;
@@ -126,7 +132,33 @@ TEST(OcctShapeTest, Curves2DMapThroughEdgeAndFaceMaps) {
              auto* wave = new MbNurbs();
              EXPECT_TRUE(wave->CreateNURBS4(points, params, false));
              return wave;
-         }},
+         },
+         1e-12},
+        {"cubic pieces of a wave with a sliver",
+         [] {
+             // Each piece the cubic that meets the wave's points and slopes at its ends.
+             const auto wave = [](double t) { return MbCartPoint(std::cos(t), std::sin(3 * t)); };
+             const auto slope = [](double t) { return MbVector(-std::sin(t), 3 * std::cos(3 * t)); };
+             std::vector<double> ends;
+             for (int i = 0; i <= 40; ++i) ends.push_back(0.25 * i);
+             ends.insert(ends.begin() + 21, ends[20] + 2e-10);
+             SArray<MbCartPoint> points;
+             SArray<double> weights, knots;
+             points.Add(wave(ends[0]));
+             for (int k = 0; k < 4; ++k) knots.Add(ends[0]);
+             for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+                 const double a = ends[i], b = ends[i + 1], third = (b - a) / 3;
+                 points.Add(wave(a) + slope(a) * third);
+                 points.Add(wave(b) - slope(b) * third);
+                 points.Add(wave(b));
+                 for (int k = 0; k < (i + 2 < ends.size() ? 3 : 4); ++k) knots.Add(b);
+             }
+             for (uint32_t i = 0; i < points.count; ++i) weights.Add(1.0);
+             auto* pieces = new MbNurbs();
+             EXPECT_TRUE(pieces->Init(4, false, points, weights, knots));
+             return pieces;
+         },
+         Precision::Confusion()},
         {"rational quadratic",
          [] {
              SArray<MbCartPoint> points;
@@ -139,13 +171,14 @@ TEST(OcctShapeTest, Curves2DMapThroughEdgeAndFaceMaps) {
              auto* arc = new MbNurbs();
              EXPECT_TRUE(arc->Init(3, false, points, weights, knots));
              return arc;
-         }},
+         },
+         1e-12},
     };
     OcctBridge::OcctCurve edgeMap;
     edgeMap.alpha = 2.5, edgeMap.beta = -1.25;
     OcctBridge::OcctSurface faceMap;
     faceMap.au = 25, faceMap.bu = 0.5, faceMap.av = 0.1, faceMap.bv = -3;
-    for (const auto& [name, make] : cases) {
+    for (const auto& [name, make, near] : cases) {
         SCOPED_TRACE(name);
         MbCurve* curve = make();
         curve->AddRef();
@@ -158,7 +191,8 @@ TEST(OcctShapeTest, Curves2DMapThroughEdgeAndFaceMaps) {
             MbCartPoint p;
             curve->PointOn(t, p);
             const gp_Pnt2d q = occ->Value(edgeMap.alpha * t + edgeMap.beta);
-            EXPECT_LT(q.Distance(gp_Pnt2d(faceMap.au * p.x + faceMap.bu, faceMap.av * p.y + faceMap.bv)), 1e-12)
+            EXPECT_LT(q.Distance(gp_Pnt2d(faceMap.au * p.x + faceMap.bu, faceMap.av * p.y + faceMap.bv)),
+                      near)
                 << "t = " << t;
         }
         curve->Release();
