@@ -10,6 +10,7 @@
 #include "hostapi/kernel/MbMatrix.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
+#include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/ShellOrientation.h"
 #include "solidport/frame/GConverter.h"
 #include "solidport/iges_read/IGESConverter.h"
@@ -187,27 +188,56 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
 
 namespace {
 
-// Whether two curves run through the same points at the same parameters.
-bool ParametrisedAlike(const MbCurve3D& a, const MbCurve3D& b) {
-    if (std::fabs(a.GetTMin() - b.GetTMin()) > Math3D::paramEpsilon ||
-        std::fabs(a.GetTMax() - b.GetTMax()) > Math3D::paramEpsilon)
-        return false;
+// Whether the new curve runs through the old one's points at the old one's parameters mapped
+// linearly onto its own range, forward or (reversed) backward.
+bool EvenPace(const MbCurve3D& oldCurve, const MbCurve3D& now, bool reversed) {
+    const double a = oldCurve.GetTMin(), b = oldCurve.GetTMax(), c = now.GetTMin(), d = now.GetTMax();
+    if (!(b > a) || !(d > c)) return false;
     for (double f : {0.0, 0.3, 0.7, 1.0}) {
-        const double t = a.GetTMin() + f * (a.GetTMax() - a.GetTMin());
         MbCartPoint3D p, q;
-        a.PointOn(t, p);
-        b.PointOn(t, q);
+        oldCurve.PointOn(a + f * (b - a), p);
+        now.PointOn(reversed ? d - f * (d - c) : c + f * (d - c), q);
         if (p.DistanceToPoint(q) > kOntoSurfaceTolerance) return false;
     }
     return true;
 }
 
+// The old 2D curve of a use, for an edge whose new curve runs along the old one at a pace as even:
+// the same curve where the ranges agree and the curves run alike, else turned about or mapped onto
+// the new range (the two faces of an edge most often give it in turn, or over ranges of their
+// own). Null where the pace differs, or where the old curve's kind would change its pace with its
+// form (an arc's spline form runs off the angle between its knots).
+MbCurve* EvenPaceCurve2D(const MbCurve3D& oldCurve, const MbCurve& old, const MbCurve3D& now) {
+    const bool sameRange = std::fabs(oldCurve.GetTMin() - now.GetTMin()) <= Math3D::paramEpsilon &&
+                           std::fabs(oldCurve.GetTMax() - now.GetTMax()) <= Math3D::paramEpsilon;
+    const bool evenForm = old.IsA() == pt_LineSegment || old.IsA() == pt_Nurbs;
+    for (bool reversed : {false, true}) {
+        if (!(sameRange || evenForm) || !EvenPace(oldCurve, now, reversed)) continue;
+        if (sameRange && !reversed) return old.Duplicate();
+        if (sameRange) {
+            MbCurve* turned = old.Duplicate();
+            turned->Inverse();
+            // Some kinds turn about onto another range.
+            if (std::fabs(turned->GetTMin() - old.GetTMin()) <= Math3D::paramEpsilon &&
+                std::fabs(turned->GetTMax() - old.GetTMax()) <= Math3D::paramEpsilon)
+                return turned;
+            delete turned;
+        }
+        MbNurbs* form = evenForm ? NurbsCurveOf(old) : nullptr;
+        if (form && reversed) form->Inverse();
+        if (form && form->SetLimitParam(now.GetTMin(), now.GetTMax())) return form;
+        delete form;
+        return nullptr;
+    }
+    return nullptr;
+}
+
 // The 2D curve of a use whose edge the stitching changed: its old one where the new edge's curve
-// runs as the old did, else the projection of the new curve on the side of a seam the old one lay,
-// from the old one's end where the new curve starts.
+// runs along it at an even pace, else the projection of the new curve on the side of a seam the
+// old one lay, from the old one's end where the new curve starts.
 MbCurve* RestoredCurve2D(const MbSurface& surface, const MbCurve3D& oldCurve, const MbCurve& old,
                          const MbCurve3D& now) {
-    if (ParametrisedAlike(oldCurve, now)) return old.Duplicate();
+    if (MbCurve* curve = EvenPaceCurve2D(oldCurve, old, now)) return curve;
     MbCartPoint3D start;
     now.PointOn(now.GetTMin(), start);
     MbCartPoint ends[2];

@@ -9,8 +9,10 @@
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLump.h"
+#include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/platform/ExchangeSources.h"
@@ -1255,6 +1257,117 @@ TEST(IGESJoinFaces, PoleCurvesRunBetweenTheirNeighboursEnds) {
     double volume = 0.0, area = 0.0;
     ASSERT_TRUE(OcctBridge::MassProperties(*solid, volume, area));
     EXPECT_NEAR(area, 4 * M_PI * 25, 1e-6 * 4 * M_PI * 25);
+}
+
+// Two strips of a cylinder (radius 5, height 2), the half turn u in [0, pi] over v in [0, 0.5] and
+// over [0.5, 1], each bounded by its own edges on its own 2D curves, meet along the arc at half the
+// height. The first strip's 2D curve there is a rational quadratic, whose pace along the arc is no
+// polynomial of its parameter; the second strip gives the same arc as a file may: the same curve
+// turned about, over its own range, or at a pace of its own. Joining moves the second strip's use
+// onto the first strip's edge: a use whose curve runs at an even pace keeps that very curve, exact
+// on the edge at every parameter and no heavier; one at another pace takes the projection of the
+// edge's curve, within the tolerance. Either way the strips keep the half cylinder's area.
+TEST(IGESJoinFaces, JoinedUsesKeepTheirOwnCurvesWhereTheyRunAlongTheEdge) {
+    constexpr double r = 5.0, height = 2.0, w = 0.5;
+    // A rational quadratic along v = 0.5 from u = u0 to u = u1 over [t0, t1], middle weight m.
+    const auto arc2D = [](double u0, double u1, double m, double t0, double t1) {
+        SArray<MbCartPoint> points;
+        SArray<double> weights, knots;
+        for (const double u : {u0, 0.5 * (u0 + u1), u1}) points.Add(MbCartPoint(u, 0.5));
+        for (const double k : {1.0, m, 1.0}) weights.Add(k);
+        for (const double k : {t0, t0, t0, t1, t1, t1}) knots.Add(k);
+        auto* curve = new MbNurbs();
+        EXPECT_TRUE(curve->Init(3, false, points, weights, knots));
+        return curve;
+    };
+    const struct {
+        const char* name;
+        double t0, t1, m;
+        bool firstAlong; // the first strip's edge runs from u = 0 to u = pi, used against it
+        bool kept;
+    } cases[] = {
+        {"turned about", 0.0, 1.0, w, false, true},
+        {"over a range of its own", 2.0, 5.0, w, false, true},
+        {"alike", 0.0, 1.0, w, true, true},
+        {"at a pace of its own", 0.0, 1.0, 2.0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* cylinder = new MbCylinderSurface(r, height, MbPlacement3D());
+        auto* shell = new MbFaceShell;
+        // Each strip's loop runs counter-clockwise in the parameters from its corner (0, v0).
+        for (int strip = 0; strip < 2; ++strip) {
+            const double v0 = 0.5 * strip, v1 = v0 + 0.5;
+            const MbCartPoint corners[4] = {{0, v0}, {M_PI, v0}, {M_PI, v1}, {0, v1}};
+            MbVertex* vertices[4];
+            for (int i = 0; i < 4; ++i) {
+                MbCartPoint3D p;
+                cylinder->PointOn(corners[i].x, corners[i].y, p);
+                vertices[i] = new MbVertex(p);
+            }
+            auto* loop = new MbLoop;
+            for (int i = 0; i < 4; ++i) {
+                const int next = (i + 1) % 4;
+                MbCurve* curve2D = nullptr;
+                bool along = true;
+                if (strip == 0 && i == 2) {
+                    along = !c.firstAlong;
+                    curve2D = along ? arc2D(M_PI, 0, w, 0, 1) : arc2D(0, M_PI, w, 0, 1);
+                } else if (strip == 1 && i == 0) {
+                    curve2D = arc2D(0, M_PI, c.m, c.t0, c.t1);
+                } else {
+                    curve2D = new MbLineSegment(corners[i], corners[next]);
+                }
+                auto* curve =
+                    new MbSurfaceIntersectionCurve(*cylinder, *curve2D, *cylinder, *curve2D, -1, true, true);
+                auto* edge = along ? new MbCurveEdge(*vertices[i], *vertices[next], *curve, true)
+                                   : new MbCurveEdge(*vertices[next], *vertices[i], *curve, true);
+                auto* use = new MbOrientedEdge(*edge, along);
+                use->SetCurve2D(curve2D);
+                loop->AddEdge(*use);
+            }
+            auto* face = new MbFace(*cylinder, true);
+            face->AddLoop(*loop);
+            shell->AddFace(*face);
+        }
+        MbRef<MbSolid> solid(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)));
+        JoinFaces(*solid);
+        std::size_t shared = 0;
+        for (std::size_t f = 0; f < 2; ++f) {
+            const MbLoop& loop = *solid->GetFace(f)->GetLoop(0);
+            for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
+                const MbOrientedEdge& use = *loop.GetOrientedEdge(e);
+                if (use.GetCurveEdge().GetUsesCount() != 2) continue;
+                ++shared;
+                const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
+                ASSERT_NE(use.GetCurve2D(), nullptr);
+                const MbCurve& curve2D = *use.GetCurve2D();
+                double off = 0.0;
+                for (int k = 0; k <= 37; ++k) {
+                    const double t = curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / 37;
+                    MbCartPoint uv;
+                    curve2D.PointOn(t, uv);
+                    MbCartPoint3D p, q;
+                    cylinder->PointOn(uv.x, uv.y, p);
+                    curve.PointOn(t, q);
+                    off = std::max(off, p.DistanceToPoint(q));
+                }
+                if (c.kept) {
+                    EXPECT_LT(off, 1e-12 * r);
+                    EXPECT_NEAR(curve2D.GetTMin(), curve.GetTMin(), 1e-12);
+                    EXPECT_NEAR(curve2D.GetTMax(), curve.GetTMax(), 1e-12);
+                    ASSERT_EQ(curve2D.IsA(), pt_Nurbs);
+                    EXPECT_EQ(static_cast<const MbNurbs&>(curve2D).GetPointsCount(), 3);
+                } else {
+                    EXPECT_LT(off, 1e-6);
+                }
+            }
+        }
+        EXPECT_EQ(shared, 2u);
+        double volume = 0.0, area = 0.0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*solid, volume, area));
+        EXPECT_NEAR(area, M_PI * r * height, 1e-9 * M_PI * r * height);
+    }
 }
 
 // Bilinear patches that close on themselves, each an octahedron (apexes at z = +-1 over the square
