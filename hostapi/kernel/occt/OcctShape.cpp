@@ -24,6 +24,7 @@
 #include <BRep_GCurve.hxx>
 #include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
 #include <BRep_TEdge.hxx>
+#include <Extrema_LocateExtPC.hxx>
 #include <Extrema_LocateExtPC2d.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
@@ -842,8 +843,9 @@ private:
 
     // Measures how far an edge's curves on its faces keep from its curve in space at the same
     // parameters, and has them checked at that distance where it is below a millionth of the
-    // edge's extent: they are kept where they hold to it, fitted again where not. Elsewhere they
-    // are fitted at the least tolerance.
+    // edge's extent: they are kept where they hold to it, fitted again where not. Curves farther
+    // off that keep the edge's pace are kept at their distance too. Elsewhere they are fitted at
+    // the least tolerance.
     void FitCurves(const TopoDS_Edge& edge, const EdgeCurves& curves) {
         double tolerance = 0.0, extent = 0.0;
         const bool measured = !curves.space.IsNull() && !BRep_Tool::Degenerated(edge) && OneRange(edge);
@@ -852,7 +854,12 @@ private:
                          m = curves.space->Value(0.5 * (curves.t0 + curves.t1));
             extent = std::max({a.Distance(b), a.Distance(m), b.Distance(m)});
             const double distance = KeptDistance(edge);
-            if (distance <= kKeptDistance * extent) tolerance = kToleranceMargin * distance;
+            if (distance <= kKeptDistance * extent) {
+                tolerance = kToleranceMargin * distance;
+            } else if (KeepsPace(edge, curves)) {
+                builder_.UpdateEdge(edge, kToleranceMargin * distance);
+                return;
+            }
         }
         builder_.SameRange(edge, Standard_False);
         builder_.SameParameter(edge, Standard_False);
@@ -864,6 +871,39 @@ private:
         const double distance = KeptDistance(edge);
         if (!(distance <= kLooseDistance * extent)) return;
         builder_.UpdateEdge(edge, kToleranceMargin * distance);
+    }
+
+    // Whether each curve of the edge on a face runs at the pace of its curve in space, as far as
+    // the two lie apart: a file's edge curve off its faces by its writer's precision keeps that
+    // distance from any 2D curve, and the fit for one pace only replaces such a curve by one of
+    // many spans of high degree, as far off, that every later check and integration pays for.
+    // Its point at each sampled parameter lies no more than twice as far from the edge's point
+    // there as from the edge's curve.
+    static bool KeepsPace(const TopoDS_Edge& edge, const EdgeCurves& curves) {
+        constexpr int kSamples = 24;
+        constexpr double kPaceShare = 2.0;
+        const GeomAdaptor_Curve space(curves.space, curves.t0, curves.t1);
+        const Handle(BRep_TEdge) data = Handle(BRep_TEdge)::DownCast(edge.TShape());
+        for (BRep_ListIteratorOfListOfCurveRepresentation it(data->Curves()); it.More(); it.Next()) {
+            const Handle(BRep_GCurve) on = Handle(BRep_GCurve)::DownCast(it.Value());
+            if (on.IsNull() || !on->IsCurveOnSurface()) continue;
+            const gp_Trsf& place = on->Location().Transformation();
+            for (int k = 0; k < (on->IsCurveOnClosedSurface() ? 2 : 1); ++k) {
+                const Handle(Geom2d_Curve)& uv = k ? on->PCurve2() : on->PCurve();
+                for (int i = 0; i < kSamples; ++i) {
+                    // Off the even split at which a fit may have been laid through the edge.
+                    const double t = curves.t0 + (curves.t1 - curves.t0) * (i + 0.37) / kSamples;
+                    const gp_Pnt2d q = uv->Value(t);
+                    const gp_Pnt p = on->Surface()->Value(q.X(), q.Y()).Transformed(place);
+                    const Extrema_LocateExtPC nearest(p, space, t, Precision::PConfusion());
+                    if (!nearest.IsDone() ||
+                        p.Distance(curves.space->Value(t)) >
+                            kPaceShare * std::sqrt(nearest.SquareDistance()) + Precision::Confusion())
+                        return false;
+                }
+            }
+        }
+        return true;
     }
 
     // The distance an edge's curves on its faces keep from its curve in space at the same
