@@ -427,6 +427,15 @@ bool SplineKnotsFit(const SArray<double>& knots, int d, int n) {
     return knots[uint32_t(n)] > knots[uint32_t(d)];
 }
 
+void WrapPeriodicKnots(SArray<double>& knots, int d, int n) {
+    const double period = knots[uint32_t(n)] - knots[0];
+    SArray<double> open(uint32_t(n + 2 * d + 1), 1);
+    for (int i = n - d; i < n; ++i) open.Add(knots[uint32_t(i)] - period);
+    for (int i = 0; i <= n; ++i) open.Add(knots[uint32_t(i)]);
+    for (int i = 1; i <= d; ++i) open.Add(knots[uint32_t(i)] + period);
+    knots.Assign(open);
+}
+
 bool RepeatsPoint(const MbCartPoint3D& p, double wp, const MbCartPoint3D& q, double wq) {
     const double scale = std::max({1.0, std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)});
     return p.DistanceToPoint(q) <= std::max(Math3D::lengthEpsilon, 1e-12 * scale) &&
@@ -542,8 +551,21 @@ void STEPBSplineCurve::CreateModel(GConverter& converter) {
         weights.Assign(rational->weights_data);
     else
         weights.Fill(uint32_t(n), 1.0);
-    bool fit = points.count == spline->control_points_list.count && SplineKnotsFit(knots, d, n) &&
-               SplineWeightsFit(weights);
+    bool fit = points.count == spline->control_points_list.count;
+    // A closed curve in its periodic form gives each point once and the knots of one period, one
+    // more than the points: its open form repeats the first d points at the end.
+    if (fit && spline->closed_curve && int64_t(knots.count) == int64_t(n) + 1 && n > d &&
+        weights.count == uint32_t(n)) {
+        WrapPeriodicKnots(knots, d, n);
+        for (int i = 0; i < d; ++i) {
+            const MbCartPoint3D point = points[uint32_t(i)];
+            const double weight = weights[uint32_t(i)];
+            points.Add(point);
+            weights.Add(weight);
+        }
+        n += d;
+    }
+    fit = fit && SplineKnotsFit(knots, d, n) && SplineWeightsFit(weights);
     for (uint32_t i = 0; fit && i < points.count; ++i) fit = Finite(points[i] - MbCartPoint3D());
     // The closed form: the points that repeat the first ones are dropped and the knots extended
     // by the period. A clamped vector gives the same curve in the open form, and so do points that

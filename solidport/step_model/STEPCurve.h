@@ -43,6 +43,10 @@ bool SplineKnots(STEPItem& item, const SArray<int>* multiplicities, const SArray
 // Whether a knot vector fits n control points of degree d: non-decreasing finite values, n + d + 1
 // of them, more points than the degree.
 bool SplineKnotsFit(const SArray<double>& knots, int d, int n);
+// Import: the knots of one period of a periodic direction of degree d over n control points, n + 1
+// of them, carried on by the period at both ends, d knots each: the knots of the open form whose
+// control points repeat the first d at the end.
+void WrapPeriodicKnots(SArray<double>& knots, int d, int n);
 // Whether a control point with its weight repeats another: the closed form of a periodic net
 // leaves out the points that its open form repeats, and only those.
 bool RepeatsPoint(const MbCartPoint3D& p, double wp, const MbCartPoint3D& q, double wq);

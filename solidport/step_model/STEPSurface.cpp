@@ -348,6 +348,26 @@ uint32_t PeriodicKeep(const SArray<double>& knots, int d, const Array2<MbCartPoi
     return keep;
 }
 
+// A closed direction in its periodic form gives each row (along) or column once and the knots of
+// one period, one more than them: its open form repeats the first d at the end.
+void WrapPeriodicDirection(SArray<double>& knots, int d, Array2<MbCartPoint3D>& points,
+                           Array2<double>& weights, bool along) {
+    const uint32_t n = along ? points.rowCount : points.columnCount;
+    const uint32_t across = along ? points.columnCount : points.rowCount;
+    if (int64_t(knots.count) != int64_t(n) + 1 || int64_t(n) <= d) return;
+    WrapPeriodicKnots(knots, d, int(n));
+    const uint32_t wrapped = n + uint32_t(d);
+    points.SetSize(along ? wrapped : across, along ? across : wrapped);
+    weights.SetSize(along ? wrapped : across, along ? across : wrapped);
+    for (uint32_t i = 0; i < uint32_t(d); ++i)
+        for (uint32_t k = 0; k < across; ++k) {
+            const uint32_t r = along ? n + i : k, c = along ? k : n + i, r0 = along ? i : k,
+                           c0 = along ? k : i;
+            points(r, c) = points(r0, c0);
+            weights(r, c) = weights(r0, c0);
+        }
+}
+
 } // namespace
 
 void STEPBSplineSurface::CreateModel(GConverter& converter) {
@@ -398,7 +418,11 @@ void STEPBSplineSurface::CreateModel(GConverter& converter) {
                                     int(nv), StepType::UNIFORM_SURFACE, StepType::QUASI_UNIFORM_SURFACE,
                                     StepType::BEZIER_SURFACE, vKnots);
     if (!uFound || !vFound) return LogStepItem(c, textStepSurfaceKnots, InstanceNumber(*this));
-    if (!SplineKnotsFit(uKnots, u_degree, int(nu)) || !SplineKnotsFit(vKnots, v_degree, int(nv))) return refuse();
+    if (u_closed) WrapPeriodicDirection(uKnots, u_degree, points, weights, false);
+    if (v_closed) WrapPeriodicDirection(vKnots, v_degree, points, weights, true);
+    if (!SplineKnotsFit(uKnots, u_degree, int(points.columnCount)) ||
+        !SplineKnotsFit(vKnots, v_degree, int(points.rowCount)))
+        return refuse();
     const bool uClosed = u_closed && PeriodicKeep(uKnots, u_degree, points, weights, false);
     const bool vClosed = v_closed && PeriodicKeep(vKnots, v_degree, points, weights, true);
     UnclampPeriodicNurbs(points, weights, uClosed, u_degree, uKnots, vClosed, v_degree, vKnots);

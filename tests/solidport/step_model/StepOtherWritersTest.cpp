@@ -1,9 +1,10 @@
 // Solids as other systems write them, in the forms Open CASCADE's own writer never uses: surfaces
-// of revolution, extrusion and offset, rational and uniform B-splines, seams with their 2D curves,
-// trimmed and composite curves, edges and bounds used against their sense, apices bounded by a
-// vertex alone, voids, open shells, units other than the millimetre and the radian, placed copies
-// and coarse accuracies. Each file is written by hand and read by velmar info, as a user reads it,
-// and by Open CASCADE's reader: both must give valid bodies of the closed-form volume and as many faces.
+// of revolution, extrusion and offset, rational and uniform B-splines, closed B-splines in their
+// periodic form, seams with their 2D curves, trimmed and composite curves, edges and bounds used
+// against their sense, apices and poles bounded by a vertex alone, voids, open shells, units other
+// than the millimetre and the radian, placed copies and coarse accuracies. Each file is written by
+// hand and read by velmar info, as a user reads it, and by Open CASCADE's reader: both must give
+// valid bodies of the closed-form volume and as many faces.
 
 #include "tests/solidport/step_file/OcctStepSolids.h"
 #include "tests/solidport/step_model/HostInfo.h"
@@ -311,6 +312,213 @@ std::string SplineTopBox(Knots knots) {
     return t.Text();
 }
 
+// The control points (x, y) of a closed cubic B-spline about the origin, each once.
+const std::vector<std::array<double, 2>> periodicPoles{{12, 0},   {9, 9},   {0, 14}, {-10, 8},
+                                                       {-11, -7}, {1, -12}, {10, -9}};
+
+// The area inside the uniform closed cubic B-spline of periodicPoles: a half of x y' - y x' along
+// each span, whose polynomial of degree 5 three Gauss points integrate exactly.
+double PeriodicArea() {
+    const std::size_t n = periodicPoles.size();
+    const double g = std::sqrt(0.6), nodes[3] = {0.5 - 0.5 * g, 0.5, 0.5 + 0.5 * g},
+                 gauss[3] = {5.0 / 18, 8.0 / 18, 5.0 / 18};
+    double area = 0;
+    for (std::size_t span = 0; span < n; ++span)
+        for (int k = 0; k < 3; ++k) {
+            const double u = nodes[k];
+            // Uniform cubic B-spline basis and its derivative on one span.
+            const double b[4] = {(1 - u) * (1 - u) * (1 - u) / 6, (3 * u * u * u - 6 * u * u + 4) / 6,
+                                 (-3 * u * u * u + 3 * u * u + 3 * u + 1) / 6, u * u * u / 6};
+            const double d[4] = {-(1 - u) * (1 - u) / 2, (9 * u * u - 12 * u) / 6,
+                                 (-9 * u * u + 6 * u + 3) / 6, u * u / 2};
+            double x = 0, y = 0, dx = 0, dy = 0;
+            for (int i = 0; i < 4; ++i) {
+                const std::array<double, 2>& p = periodicPoles[(span + std::size_t(i)) % n];
+                x += b[i] * p[0], y += b[i] * p[1], dx += d[i] * p[0], dy += d[i] * p[1];
+            }
+            area += gauss[k] * 0.5 * (x * dy - y * dx);
+        }
+    return area;
+}
+
+// A prism of height 20 on the closed cubic B-spline of periodicPoles, written as its uniform
+// periodic form: the first three points repeated at the end, every knot once, the curve closed.
+// The side is the extrusion of the bottom curve or a B-spline surface periodic along u.
+std::string PeriodicPrism(bool splineSide, bool wrapped = true) {
+    T t;
+    const std::size_t n = periodicPoles.size();
+    // Unwrapped: every point once and one knot more than points, as a periodic curve's own form.
+    const auto curve = [&](double z) {
+        std::string points, mults, knots;
+        for (std::size_t i = 0; i < (wrapped ? n + 3 : n); ++i) {
+            const std::array<double, 2>& p = periodicPoles[i % n];
+            points += (i ? "," : "") + T::Ref(t.Point(p[0], p[1], z));
+        }
+        for (std::size_t i = 0; i < (wrapped ? n + 7 : n + 1); ++i) {
+            mults += i ? ",1" : "1";
+            knots += (i ? "," : "") + T::Number(double(i));
+        }
+        return t.Add("B_SPLINE_CURVE_WITH_KNOTS('',3,(" + points + "),.UNSPECIFIED.,.T.,.F.,(" + mults +
+                     "),(" + knots + "),.UNIFORM_KNOTS.)");
+    };
+    // The curve's start: the point at its first span's start.
+    const auto start = [&](double z) {
+        const std::array<double, 2>&a = periodicPoles[0], &b = periodicPoles[1], &c = periodicPoles[2];
+        return t.Vertex((a[0] + 4 * b[0] + c[0]) / 6, (a[1] + 4 * b[1] + c[1]) / 6, z);
+    };
+    const int low = start(0), high = start(height);
+    const int bottomCurve = curve(0), topCurve = curve(height);
+    const int bottom = t.Edge(low, low, bottomCurve), top = t.Edge(high, high, topCurve);
+    const int seam = t.LineEdge(low, high);
+    int surface = -1;
+    if (splineSide) {
+        std::string rows, mults, knots;
+        for (std::size_t i = 0; i < (wrapped ? n + 3 : n); ++i) {
+            const std::array<double, 2>& p = periodicPoles[i % n];
+            rows += std::string(i ? "," : "") + "(" + T::Ref(t.Point(p[0], p[1], 0)) + "," +
+                    T::Ref(t.Point(p[0], p[1], height)) + ")";
+        }
+        for (std::size_t i = 0; i < (wrapped ? n + 7 : n + 1); ++i) {
+            mults += i ? ",1" : "1";
+            knots += (i ? "," : "") + T::Number(double(i));
+        }
+        surface = t.Add("B_SPLINE_SURFACE_WITH_KNOTS('',3,1,(" + rows + "),.UNSPECIFIED.,.T.,.F.,.F.,(" +
+                        mults + "),(2,2),(" + knots + "),(0.,20.),.UNSPECIFIED.)");
+    } else {
+        surface = t.Add("SURFACE_OF_LINEAR_EXTRUSION(''," + T::Ref(bottomCurve) + "," +
+                        T::Ref(t.Vector(0, 0, 1, height)) + ")");
+    }
+    const int side = t.LoopFace(surface, true, {{bottom, true}, {seam, true}, {top, false}, {seam, false}});
+    const int base = t.LoopFace(t.Plane(0), false, {{bottom, false}});
+    const int lid = t.LoopFace(t.Plane(height), true, {{top, true}});
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({side, base, lid})}));
+    return t.Text();
+}
+
+// A ball of radius 10 whose one face is bounded by its seam alone: the half circle from the south
+// pole to the north pole, used both ways.
+std::string SeamBall() {
+    T t;
+    const int south = t.Vertex(0, 0, -radius), north = t.Vertex(0, 0, radius);
+    const int meridian = t.Add("CIRCLE(''," + T::Ref(t.Axes({0, 0, 0}, {0, -1, 0}, {1, 0, 0})) + "," +
+                               T::Number(radius) + ")");
+    const int seam = t.Edge(south, north, meridian);
+    const int face = t.LoopFace(t.Sphere(radius), true, {{seam, true}, {seam, false}});
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({face})}));
+    return t.Text();
+}
+
+// The box of 10 x 20 x 30 open at its top, a SHELL_BASED_SURFACE_MODEL of one OPEN_SHELL.
+std::string OpenBox() {
+    T t;
+    std::vector<int> faces = t.Box({0, 0, 0}, {10, 20, 30});
+    faces.erase(faces.begin() + 1);
+    const int shell = t.Add("OPEN_SHELL(''," + t.List(faces) + ")");
+    const int model = t.Add("SHELL_BASED_SURFACE_MODEL('',(" + T::Ref(shell) + "))");
+    t.Product(t.Representation("MANIFOLD_SURFACE_SHAPE_REPRESENTATION", {model}));
+    return t.Text();
+}
+
+// The box of 10 x 20 x 30 placed by a MAPPED_ITEM whose target is a transformation operator: turned
+// a quarter about z and moved to (100, 0, 0).
+std::string TransformedBox() {
+    T t;
+    const int solid = t.Solid(t.Box({0, 0, 0}, {10, 20, 30}));
+    const int origin = t.Axes({0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+    const int part = t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {solid, origin});
+    const int map = t.Add("REPRESENTATION_MAP(" + T::Ref(origin) + "," + T::Ref(part) + ")");
+    const int target = t.Add("CARTESIAN_TRANSFORMATION_OPERATOR_3D('','',''," + T::Ref(t.Direction(0, 1, 0)) +
+                             "," + T::Ref(t.Direction(-1, 0, 0)) + "," + T::Ref(t.Point(100, 0, 0)) + ",1.," +
+                             T::Ref(t.Direction(0, 0, 1)) + ")");
+    const int item = t.Add("MAPPED_ITEM(''," + T::Ref(map) + "," + T::Ref(target) + ")");
+    t.Product(t.Representation("SHAPE_REPRESENTATION", {item}));
+    return t.Text();
+}
+
+// The outer part of a torus whose minor radius 10 exceeds its major radius 5 (an apple), closed at
+// its two poles on the axis by VERTEX_LOOPs, its one face bounded by its seam from pole to pole.
+std::string Apple(bool degenerate) {
+    T t;
+    const double major = 5, minor = 10, pole = std::sqrt(minor * minor - major * major);
+    const int south = t.Vertex(0, 0, -pole), north = t.Vertex(0, 0, pole);
+    const int meridian = t.Add("CIRCLE(''," + T::Ref(t.Axes({major, 0, 0}, {0, -1, 0}, {1, 0, 0})) + "," +
+                               T::Number(minor) + ")");
+    const int seam = t.Edge(south, north, meridian);
+    const std::string torus =
+        "(''," + T::Ref(t.Placement(0)) + "," + T::Number(major) + "," + T::Number(minor);
+    const int surface = t.Add(degenerate ? "DEGENERATE_TOROIDAL_SURFACE" + torus + ",.T.)"
+                                         : "TOROIDAL_SURFACE" + torus + ")");
+    const int loop =
+        t.Add("EDGE_LOOP('',(" + T::Ref(t.Add("ORIENTED_EDGE('',*,*," + T::Ref(seam) + ",.T.)")) + "," +
+              T::Ref(t.Add("ORIENTED_EDGE('',*,*," + T::Ref(seam) + ",.F.)")) + "))");
+    const int face = t.Add(
+        "ADVANCED_FACE('',(" + T::Ref(t.Add("FACE_OUTER_BOUND(''," + T::Ref(loop) + ",.T.)")) + "," +
+        T::Ref(t.Add("FACE_BOUND(''," + T::Ref(t.Add("VERTEX_LOOP(''," + T::Ref(south) + ")")) + ",.T.)")) +
+        "," +
+        T::Ref(t.Add("FACE_BOUND(''," + T::Ref(t.Add("VERTEX_LOOP(''," + T::Ref(north) + ")")) + ",.T.)")) +
+        ")," + T::Ref(surface) + ",.T.)");
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({face})}));
+    return t.Text();
+}
+
+// The apple's volume: the part of the tube's disc at x >= 0 turned about the axis,
+// 2 pi times the integral of 2 (R + s) sqrt(r^2 - s^2) over s from -R to r.
+double AppleVolume() {
+    const double major = 5, minor = 10;
+    const auto primitive = [&](double s) {
+        const double root = std::sqrt(std::max(0.0, minor * minor - s * s));
+        return major * (s * root + minor * minor * std::asin(s / minor)) - 2 * root * root * root / 3;
+    };
+    return 2 * M_PI * (primitive(minor) - primitive(-major));
+}
+
+// A slab of 20 x 20 x 20 with a round hole of radius 5 through it along z: the faces of the slab
+// bounded by FACE_BOUNDs alone, the hole's first; the hole's face on a cylinder facing out of it,
+// same_sense false. The edges straight edges are POLYLINEs of two points where polylines is set.
+std::string HoledSlab(bool polylines) {
+    T t;
+    const double a = 10, r = 5, h = 20;
+    int v[8];
+    for (int i = 0; i < 8; ++i) v[i] = t.Vertex(i & 1 ? a : -a, i & 2 ? a : -a, i & 4 ? h : 0);
+    const auto edge = [&](int from, int to) {
+        if (!polylines) return t.LineEdge(v[from], v[to]);
+        const std::array<double, 3> p = t.At(v[from]), q = t.At(v[to]);
+        const int line = t.Add("POLYLINE('',(" + T::Ref(t.Point(p[0], p[1], p[2])) + "," +
+                               T::Ref(t.Point(q[0], q[1], q[2])) + "))");
+        return t.Edge(v[from], v[to], line);
+    };
+    // The squares counterclockwise about z, and the uprights.
+    const int b01 = edge(0, 1), b13 = edge(1, 3), b32 = edge(3, 2), b20 = edge(2, 0);
+    const int t45 = edge(4, 5), t57 = edge(5, 7), t76 = edge(7, 6), t64 = edge(6, 4);
+    const int u04 = edge(0, 4), u15 = edge(1, 5), u26 = edge(2, 6), u37 = edge(3, 7);
+    const auto plane = [&](const std::array<double, 3>& o, const std::array<double, 3>& n,
+                           const std::array<double, 3>& x) {
+        return t.Add("PLANE(''," + T::Ref(t.Axes(o, n, x)) + ")");
+    };
+    std::vector<int> faces{t.LoopFace(plane({-a, -a, 0}, {0, -1, 0}, {1, 0, 0}), true,
+                                      {{b01, true}, {u15, true}, {t45, false}, {u04, false}}),
+                           t.LoopFace(plane({a, -a, 0}, {1, 0, 0}, {0, 1, 0}), true,
+                                      {{b13, true}, {u37, true}, {t57, false}, {u15, false}}),
+                           t.LoopFace(plane({a, a, 0}, {0, 1, 0}, {-1, 0, 0}), true,
+                                      {{b32, true}, {u26, true}, {t76, false}, {u37, false}}),
+                           t.LoopFace(plane({-a, a, 0}, {-1, 0, 0}, {0, -1, 0}), true,
+                                      {{b20, true}, {u04, true}, {t64, false}, {u26, false}})};
+    const int lowVertex = t.Vertex(r, 0, 0), highVertex = t.Vertex(r, 0, h);
+    const auto ring = [&](double z, int vertex) {
+        return t.Edge(vertex, vertex,
+                      t.Add("CIRCLE(''," + T::Ref(t.Placement(z)) + "," + T::Number(r) + ")"));
+    };
+    const int low = ring(0, lowVertex), high = ring(h, highVertex), seam = t.LineEdge(lowVertex, highVertex);
+    faces.push_back(t.LoopsFace(t.Plane(0), false,
+                                {{{low, true}}, {{b20, false}, {b32, false}, {b13, false}, {b01, false}}}));
+    faces.push_back(t.LoopsFace(t.Plane(h), true,
+                                {{{high, false}}, {{t45, true}, {t57, true}, {t76, true}, {t64, true}}}));
+    faces.push_back(
+        t.LoopFace(t.Cylinder(r, 1), false, {{low, false}, {seam, true}, {high, true}, {seam, false}}));
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid(faces)}));
+    return t.Text();
+}
+
 // One form of a file with the bodies it holds in closed form.
 struct Form {
     std::string name;
@@ -444,6 +652,12 @@ TEST(StepOtherWriters, ApicesPolesAndSeams) {
         {"cone in degrees", [=] { return Cone(degrees); }, {cone}, 2},
         {"ball bounded by its pole", [] { return Ball(); }, {4.0 / 3 * M_PI * radius * radius * radius}, 1},
         {"torus between its seams", [] { return Torus(); }, {2 * M_PI * M_PI * 20 * 25}, 1},
+        {"ball bounded by its seam",
+         [] { return SeamBall(); },
+         {4.0 / 3 * M_PI * radius * radius * radius},
+         1},
+        {"apple torus", [] { return Apple(false); }, {AppleVolume()}, 1},
+        {"degenerate toroidal surface", [] { return Apple(true); }, {AppleVolume()}, 1},
     };
     for (const Form& form : forms) ExpectReadAsOpenCascade(form);
 }
@@ -452,6 +666,8 @@ TEST(StepOtherWriters, SolidsOfBoxes) {
     const Form forms[] = {
         {"box with a void", [] { return BoxWithVoid(); }, {7000}, 12},
         {"placed boxes", [] { return PlacedBoxes(); }, {6000, 6000}, 12},
+        {"box placed by an operator", [] { return TransformedBox(); }, {6000}, 6},
+        {"slab with a hole bounded alone", [] { return HoledSlab(false); }, {8000 - M_PI * 25 * 20}, 7},
         {"bilinear top", [] { return SplineTopBox(Knots::bilinear); }, {1000}, 6},
         {"piecewise Bezier top", [] { return SplineTopBox(Knots::bezierKnots); }, {1000}, 6},
         {"uniform knots top", [] { return SplineTopBox(Knots::uniformKnots); }, {1000}, 6},
@@ -463,6 +679,38 @@ TEST(StepOtherWriters, SolidsOfBoxes) {
          6,
          false},
         {"Bezier surface top", [] { return SplineTopBox(Knots::bezierSurface); }, {1000}, 6, false},
+    };
+    for (const Form& form : forms) ExpectReadAsOpenCascade(form);
+}
+
+// The open box comes in as a surface model of its five faces and their area, as Open CASCADE reads it.
+TEST(StepOtherWriters, OpenShell) {
+    TempStepFile file(OpenBox(), "other_writer");
+    bool succeeded = false;
+    std::string said;
+    const std::vector<HostBody> bodies = HostInfoBodies(file.path, succeeded, said);
+    ASSERT_EQ(bodies.size(), 1u) << said;
+    EXPECT_TRUE(bodies[0].surface) << said;
+    EXPECT_TRUE(bodies[0].valid) << said;
+    EXPECT_EQ(bodies[0].faces, 5u) << said;
+    const double area = 2 * 10 * 30 + 2 * 20 * 30 + 10 * 20;
+    EXPECT_NEAR(bodies[0].value, area, 1e-9 * area) << said;
+    std::size_t faces = 0;
+    double occtArea = 0;
+    OcctOpenFaces(file.path, faces, occtArea);
+    EXPECT_EQ(faces, 5u);
+    EXPECT_NEAR(occtArea, area, 1e-9 * area);
+}
+
+// A closed B-spline in its periodic form, each control point once and one more knot than points,
+// or in the open form that repeats the first points at its end.
+TEST(StepOtherWriters, PeriodicSplines) {
+    const double prism = PeriodicArea() * height;
+    const Form forms[] = {
+        {"extrusion of a repeating curve", [] { return PeriodicPrism(false); }, {prism}, 3},
+        {"repeating surface", [] { return PeriodicPrism(true); }, {prism}, 3},
+        {"extrusion of a periodic curve", [] { return PeriodicPrism(false, false); }, {prism}, 3},
+        {"periodic surface", [] { return PeriodicPrism(true, false); }, {prism}, 3},
     };
     for (const Form& form : forms) ExpectReadAsOpenCascade(form);
 }
