@@ -52,6 +52,11 @@ bool MbTrimmedCurve3D::IsClosed() const {
     return EndsMeet(*this);
 }
 
+bool MbTrimmedCurve3D::IsPeriodic() const {
+    return basis_->IsPeriodic() &&
+           std::fabs(std::fabs(t2_ - t1_) - basis_->GetPeriod()) < Math3D::paramEpsilon;
+}
+
 void MbTrimmedCurve3D::PointOn(double t, MbCartPoint3D& p) const {
     basis_->PointOn(ParameterInto(t), p);
 }

@@ -26,7 +26,8 @@ public:
     double GetTMin() const override { return sense_ > 0 ? t1_ : -t1_; }
     double GetTMax() const override { return sense_ > 0 ? t2_ : -t2_; }
     bool IsClosed() const override;
-    bool IsPeriodic() const override { return false; }
+    // The whole period of a periodic basis repeats as the basis does, from wherever it starts.
+    bool IsPeriodic() const override;
     void PointOn(double t, MbCartPoint3D& p) const override;
     void FirstDer(double t, MbVector3D& d) const override;
     void SecondDer(double t, MbVector3D& d) const override;

@@ -2074,6 +2074,24 @@ const KnownPart knownParts[] = {
          Face(b, side, sideLoop);
      },
      3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
+    // Open CASCADE's side has no bound to its area.
+    {"cylinder: tabulated cylinder of a circle from a quarter turn, bounded by half circles and its seam",
+     [](IGESFileBuilder& b) {
+         const int side = b.Add(122, N(Arc(b, r, 0, M_PI / 2, M_PI / 2)) + "," + Reals({0, r, h}));
+         const int seam = Line(b, MbCartPoint3D(0, r, 0), MbCartPoint3D(0, r, h));
+         std::vector<int> sideLoop;
+         for (const double z : {0.0, h}) {
+             const int halves[] = {Arc(b, r, z, M_PI / 2, 3 * M_PI / 2),
+                                   Arc(b, r, z, 3 * M_PI / 2, M_PI / 2)};
+             Face(b, b.Add(108, Reals({0, 0, 1, z}) + ",0,0.,0.,0.,0."), {halves[0], halves[1]});
+             if (z == 0.0)
+                 sideLoop.insert(sideLoop.end(), {halves[0], halves[1], seam});
+             else
+                 sideLoop.insert(sideLoop.end(), {halves[1], halves[0], seam});
+         }
+         Face(b, side, sideLoop);
+     },
+     3, M_PI* r* r* h, 2 * M_PI* r*(r + h), occtOtherwise},
     {"cylinder: tabulated cylinder of a circle",
      [](IGESFileBuilder& b) {
          WholeFace(b, b.Add(122, N(Arc(b, r, 0, 0, 0)) + "," + Reals({r, 0, h})));
