@@ -124,19 +124,20 @@ void MbSplineSurface::Evaluate(double u, double v, int nDer, MbCartPoint3D& p, M
     const int su = BSpline::FindSpan(uKnots_, pu, USpanCount(), u);
     const int sv = BSpline::FindSpan(vKnots_, pv, VSpanCount(), v);
     thread_local BSpline::BasisCache uBasis, vBasis;
-    const std::vector<double>& nu = uBasis.Get(uKnots_, su, pu, u, nDer);
-    const std::vector<double>& nv = vBasis.Get(vKnots_, sv, pv, v, nDer);
+    BSpline::BasisTable uRoom, vRoom;
+    const double* nu = uBasis.Get(uKnots_, su, pu, u, nDer, uRoom);
+    const double* nv = vBasis.Get(vKnots_, sv, pv, v, nDer, vRoom);
     // Homogeneous sums: a[k][l] the k-th u and l-th v derivative.
     double a[3][3][3] = {}, w[3][3] = {};
     switch (nDer) {
     case 0:
-        Sums<0>(nu.data(), nv.data(), su, sv, a, w);
+        Sums<0>(nu, nv, su, sv, a, w);
         break;
     case 1:
-        Sums<1>(nu.data(), nv.data(), su, sv, a, w);
+        Sums<1>(nu, nv, su, sv, a, w);
         break;
     default:
-        Sums<2>(nu.data(), nv.data(), su, sv, a, w);
+        Sums<2>(nu, nv, su, sv, a, w);
         break;
     }
     auto vec = [&](int k, int l) { return MbVector3D(a[k][l][0], a[k][l][1], a[k][l][2]); };
@@ -410,8 +411,8 @@ MbNurbs3D* MbSplineSurface::IsoCurve(bool alongU, double fixed) const {
     const int fCount = alongU ? rows_ : columns_;
     if (fixedClosed) fixed = Wrap(fixed, fk[fp], fk[fSpans]);
     const int span = BSpline::FindSpan(fk, fp, fSpans, fixed);
-    std::vector<double> n;
-    BSpline::BasisDerivatives(fk, span, fp, fixed, 0, n);
+    std::vector<double> n(std::size_t(fp) + 1);
+    BSpline::BasisDerivatives(fk, span, fp, fixed, 0, n.data());
     const int along = alongU ? columns_ : rows_;
     SArray<MbCartPoint3D> pts;
     SArray<double> weights, knots;

@@ -328,31 +328,47 @@ std::shared_ptr<const SearchGrid> MakeGrid(const MbSurface& surface) {
     return grid;
 }
 
-// A spline surface's grid serves every search on the same net: the readers project many points of
-// one face's loops in turn, and sampling the whole net again for each costs more than its search.
-// The grids of the last few nets are kept with copies of the nets, which a later search compares
-// whole, so no change to a surface, nor a new one at a freed one's address, can find a stale grid.
-std::shared_ptr<const SearchGrid> KeptGrid(const MbSurface& surface) {
-    if (surface.IsA() != st_SplineSurface) return MakeGrid(surface);
-    const auto& spline = static_cast<const MbSplineSurface&>(surface);
+// The grids of the last few nets, with copies of the nets, which a later search compares whole, so
+// no change to a surface, nor a new one at a freed one's address, can find a stale grid.
+struct KeptNets {
     struct Kept {
         MbRef<MbSplineSurface> net;
         std::shared_ptr<const SearchGrid> grid;
     };
-    constexpr std::size_t kKeptNets = 4;
-    thread_local std::vector<Kept> kept;
+    static constexpr std::size_t kKept = 4;
+    std::vector<Kept> kept;
+};
+
+// The nets of the thread's outermost KeptSearchGrids, while one lives.
+thread_local KeptNets* keptNets = nullptr;
+
+// A spline surface's grid, from the kept ones where a KeptSearchGrids lives.
+std::shared_ptr<const SearchGrid> KeptGrid(const MbSurface& surface) {
+    if (surface.IsA() != st_SplineSurface || !keptNets) return MakeGrid(surface);
+    const auto& spline = static_cast<const MbSplineSurface&>(surface);
+    std::vector<KeptNets::Kept>& kept = keptNets->kept;
     for (std::size_t k = 0; k < kept.size(); ++k)
         if (kept[k].net->SameNet(spline)) {
             std::rotate(kept.begin(), kept.begin() + std::ptrdiff_t(k), kept.begin() + std::ptrdiff_t(k) + 1);
             return kept.front().grid;
         }
     std::shared_ptr<const SearchGrid> grid = MakeGrid(surface);
-    if (kept.size() == kKeptNets) kept.pop_back();
-    kept.insert(kept.begin(), Kept{MbRef<MbSplineSurface>(new MbSplineSurface(spline)), grid});
+    if (kept.size() == KeptNets::kKept) kept.pop_back();
+    kept.insert(kept.begin(), {MbRef<MbSplineSurface>(new MbSplineSurface(spline)), grid});
     return grid;
 }
 
 } // namespace
+
+KeptSearchGrids::KeptSearchGrids() : outermost_(!keptNets) {
+    if (outermost_) keptNets = new KeptNets;
+}
+
+KeptSearchGrids::~KeptSearchGrids() {
+    if (!outermost_) return;
+    delete keptNets;
+    keptNets = nullptr;
+}
 
 std::vector<double> ParameterBreaks(const MbCurve3D& curve, double t1, double t2) {
     std::vector<double> breaks;

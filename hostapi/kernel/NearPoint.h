@@ -58,3 +58,18 @@ private:
     double distance_ = -1.0, pace_ = 0.0;
     int run_ = 0, trusted_ = 0;
 };
+
+// While one lives on a thread, the searches of spline surfaces there keep the grids of the last few
+// nets they searched: a reader projects many points of one face's loops in turn, and sampling the
+// whole net again for each costs more than its search. A job holds one for its length, so that the
+// grids and the copies of their nets go with it; one made within another adds nothing.
+class KeptSearchGrids {
+public:
+    KeptSearchGrids();
+    ~KeptSearchGrids();
+    KeptSearchGrids(const KeptSearchGrids&) = delete;
+    KeptSearchGrids& operator=(const KeptSearchGrids&) = delete;
+
+private:
+    bool outermost_;
+};

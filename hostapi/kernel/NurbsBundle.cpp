@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 // A piece that passes the seam or the range's ends by less than this (relative) ends there.
@@ -28,19 +29,16 @@ int FindSpan(const std::vector<double>& knots, int p, int count, double t) {
     return std::clamp(static_cast<int>(it - knots.begin()) - 1, p, count - 1);
 }
 
-void BasisDerivatives(const std::vector<double>& knots, int span, int p, double t, int nDer,
-                      std::vector<double>& ders) {
+void BasisDerivatives(const std::vector<double>& knots, int span, int p, double t, int nDer, double* ders) {
     const int n1 = p + 1;
     // Triangular table of the basis functions (upper part) and the knot differences (lower part),
-    // then the knot sums and the two rows of derivative coefficients. Evaluation is the kernel's hot
-    // path: the work lies on the stack for the usual degrees, in an array kept between calls beyond.
-    constexpr int kStackOrder = 25;
-    double onStack[kStackOrder * (kStackOrder + 4)];
-    thread_local std::vector<double> kept;
-    double* work = onStack;
-    if (n1 > kStackOrder) {
-        kept.resize(size_t(n1) * (n1 + 4));
-        work = kept.data();
+    // then the knot sums and the two rows of derivative coefficients.
+    double inPlace[kInPlaceOrder * (kInPlaceOrder + 4)];
+    std::vector<double> beyond;
+    double* work = inPlace;
+    if (n1 > kInPlaceOrder) {
+        beyond.resize(size_t(n1) * (n1 + 4));
+        work = beyond.data();
     }
     double* ndu = work;
     double* left = ndu + size_t(n1) * n1;
@@ -60,7 +58,7 @@ void BasisDerivatives(const std::vector<double>& knots, int span, int p, double 
         }
         ndu[j * n1 + j] = saved;
     }
-    ders.assign((nDer + 1) * n1, 0.0);
+    std::fill(ders, ders + size_t(nDer + 1) * n1, 0.0);
     for (int j = 0; j <= p; ++j) ders[j] = ndu[j * n1 + p];
     for (int r = 0; r <= p; ++r) {
         double* a0 = a;
@@ -97,15 +95,27 @@ void BasisDerivatives(const std::vector<double>& knots, int span, int p, double 
     }
 }
 
-const std::vector<double>& BasisCache::Get(const std::vector<double>& knots, int span, int p, double t,
-                                           int nDer) {
+double* BasisTable::Room(int p, int nDer) {
+    const std::size_t size = std::size_t(nDer + 1) * std::size_t(p + 1);
+    if (size <= std::size(inPlace_)) return inPlace_;
+    beyond_.resize(size);
+    return beyond_.data();
+}
+
+const double* BasisCache::Get(const std::vector<double>& knots, int span, int p, double t, int nDer,
+                              BasisTable& room) {
+    if (std::size_t(nDer + 1) * std::size_t(p + 1) > std::size(ders_) ||
+        std::size_t(2 * p) > std::size(around_)) {
+        double* ders = room.Room(p, nDer);
+        BasisDerivatives(knots, span, p, t, nDer, ders);
+        return ders;
+    }
     const auto first = knots.begin() + (span - p + 1), last = knots.begin() + (span + p + 1);
-    const bool same =
-        p == p_ && nDer <= nDer_ && t == t_ && std::equal(first, last, around_.begin(), around_.end());
+    const bool same = p == p_ && nDer <= nDer_ && t == t_ && std::equal(first, last, around_);
     if (!same) {
         BasisDerivatives(knots, span, p, t, nDer, ders_);
         p_ = p, nDer_ = nDer, t_ = t;
-        around_.assign(first, last);
+        std::copy(first, last, around_);
     }
     return ders_;
 }
@@ -134,11 +144,11 @@ bool SolveCollocation(const std::vector<double>& knots, int p, const double* par
                       std::vector<double>& rhs) {
     // Row i keeps the columns i - w .. i + w at band[i][j - i + w].
     const int w = 2 * p + 1, width = 2 * w + 1;
-    std::vector<double> band(size_t(n) * width, 0.0), ders;
+    std::vector<double> band(size_t(n) * width, 0.0), ders(size_t(p) + 1);
     auto at = [&](int i, int j) -> double& { return band[size_t(i) * width + (j - i + w)]; };
     for (int i = 0; i < n; ++i) {
         const int span = FindSpan(knots, p, n, params[i]);
-        BasisDerivatives(knots, span, p, params[i], 0, ders);
+        BasisDerivatives(knots, span, p, params[i], 0, ders.data());
         for (int j = 0; j <= p; ++j) {
             const int col = span - p + j;
             if (std::abs(col - i) > w) return false;

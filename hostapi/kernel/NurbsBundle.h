@@ -19,24 +19,40 @@ namespace BSpline {
 // first or last span (the polynomial pieces continue there).
 int FindSpan(const std::vector<double>& knots, int p, int count, double t);
 
-// ders[k * (p + 1) + j]: the k-th derivative (k = 0..nDer) of the basis function span - p + j at t.
-void BasisDerivatives(const std::vector<double>& knots, int span, int p, double t, int nDer,
-                      std::vector<double>& ders);
+// Evaluation is the kernel's hot path and allocates nothing for orders up to this one: its tables
+// lie in place. Higher orders, which files may have, take the heap for the one call.
+constexpr int kInPlaceOrder = 25;
+
+// ders[k * (p + 1) + j]: the k-th derivative (k = 0..nDer) of the basis function span - p + j at t;
+// ders has room for (nDer + 1) * (p + 1) values.
+void BasisDerivatives(const std::vector<double>& knots, int span, int p, double t, int nDer, double* ders);
+
+// Room for one table of BasisDerivatives, in place up to kInPlaceOrder with two derivatives.
+class BasisTable {
+public:
+    double* Room(int p, int nDer);
+
+private:
+    double inPlace_[3 * kInPlaceOrder];
+    std::vector<double> beyond_;
+};
 
 // The basis of the last parameter asked, kept for the next request at the same parameter on the
 // same knots about its span (the only knots the basis depends on): a surface sampled along lines of
 // one parameter computes that direction's basis once per line, not once per point. A table with
-// more derivatives than asked serves too, its rows being the same numbers.
+// more derivatives than asked serves too, its rows being the same numbers. It holds no memory of
+// its own, so a cache kept for a thread's life leaves nothing allocated behind a job.
 class BasisCache {
 public:
-    // As BasisDerivatives' ders.
-    const std::vector<double>& Get(const std::vector<double>& knots, int span, int p, double t, int nDer);
+    // As BasisDerivatives' ders; a table beyond the cache's room is worked out in room, each time.
+    const double* Get(const std::vector<double>& knots, int span, int p, double t, int nDer,
+                      BasisTable& room);
 
 private:
     int p_ = -1, nDer_ = -1;
     double t_ = 0.0;
-    std::vector<double> around_; // knots[span - p + 1 .. span + p]
-    std::vector<double> ders_;
+    double around_[2 * kInPlaceOrder] = {}; // knots[span - p + 1 .. span + p]
+    double ders_[3 * kInPlaceOrder] = {};
 };
 
 // Knots that are valid for an open (count + p + 1) or, with extra = p, a closed (count + 2p + 1)

@@ -119,7 +119,8 @@ public:
         const int p = degree, n = Count();
         if (closed) t = Wrap(t);
         const int span = BSpline::FindSpan(knots, p, SpanCount(), t);
-        thread_local std::vector<double> ders;
+        BSpline::BasisTable room;
+        double* ders = room.Room(p, nDer);
         BSpline::BasisDerivatives(knots, span, p, t, nDer, ders);
         double a[3][D] = {}, w[3] = {};
         for (int j = 0; j <= p; ++j) {

@@ -4,6 +4,7 @@
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbModshSolids.h"
 #include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/NearPoint.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "hostapi/platform/Files.h"
 #include "hostapi/platform/IProgressIndicator.h"
@@ -421,6 +422,8 @@ bool GConverter::WriteRecords(std::int32_t& written, std::int32_t end) {
 
 bool GConverter::Import(IFileNameSource* source, IModelStructure* structure) {
     if (!source) return false;
+    // The faces' loops project many points onto each surface in turn.
+    KeptSearchGrids grids;
     modelStructure = structure;
     fileNameSource = source;
     ResetRecords();

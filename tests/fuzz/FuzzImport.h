@@ -19,13 +19,15 @@
 template <class MakeConverter>
 void ImportFuzzInput(const std::uint8_t* bytes, std::size_t size, const char* extension, MakeConverter make) {
     // The file lies in a folder of this process's own, named through the folder's descriptor: the
-    // path the reader sees is the same in every run, so that a run depends on its input alone.
-    static const std::string path = [extension] {
+    // path the reader sees is the same in every run, so that a run depends on its input alone. The
+    // path holds no heap memory, so a first run leaves nothing allocated that a leak check reruns.
+    static char path[64];
+    if (!path[0]) {
         char folder[] = "/tmp/velmar_fuzz_XXXXXX";
         const int fd = mkdtemp(folder) ? open(folder, O_RDONLY | O_DIRECTORY) : -1;
-        return "/proc/self/fd/" + std::to_string(fd) + "/input" + extension;
-    }();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::snprintf(path, sizeof path, "/proc/self/fd/%d/input%s", fd, extension);
+    }
+    std::FILE* file = std::fopen(path, "wb");
     if (!file) return;
     std::fwrite(bytes, 1, size, file);
     std::fclose(file);

@@ -36,6 +36,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -767,6 +768,7 @@ TEST(NearPoint, WalkAlongCurvesOffTheSurfaceLandsAsTheWholeSearch) {
 // A spline surface moved in place between searches is searched as it now lies: points moved with it
 // come back to the same parameters, although the surface is the same object with the same knots.
 TEST(NearPoint, SplineMovedBetweenSearchesIsSearchedWhereItLies) {
+    KeptSearchGrids grids;
     auto net = Own(Net(12, false));
     std::mt19937 random(5);
     std::uniform_real_distribution<double> along(0.0, 12.0), off(-0.8, 0.8);
@@ -1029,4 +1031,62 @@ TEST(NearPoint, CapOfASplineBallAnswersWithinItsRange) {
                 EXPECT_LE(fv, s.GetVMax() + 1e-9);
                 EXPECT_LT(DistanceAt(s, p, fu, fv), 10 * std::fabs(off) + 1e-9);
             }
+}
+
+namespace {
+
+// Blocks this thread has taken from the heap and not yet given back, counted by the sanitizer's
+// allocator as a leak check counts them (only a sanitized build has one).
+thread_local long heldByThread = 0;
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*));
+#endif
+
+bool CountHeldBlocks() {
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool installed =
+        __sanitizer_install_malloc_and_free_hooks([](const volatile void*, std::size_t) { ++heldByThread; },
+                                                  [](const volatile void*) { --heldByThread; }) != 0;
+    return installed;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+// Evaluations and searches on a thread's first job keep nothing allocated behind them, as a reader's
+// run is checked for leaks: the spline grids stay only while a KeptSearchGrids lives, and a search
+// within it finds its grid again.
+TEST(NearPoint, NothingKeptAllocatedBehindAJob) {
+    if (!CountHeldBlocks()) GTEST_SKIP() << "the heap's blocks are counted in a sanitized build";
+    auto net = Own(Net(12, false));
+    auto curve = Own(Zigzag(9, 1.0));
+    const MbCartPoint3D off(4.2, 5.1, 3.0);
+    long bare = -1, kept = -1, after = -1;
+    double u = 0, v = 0, uKept = 0, vKept = 0;
+    std::thread([&] {
+        const long before = heldByThread;
+        MbCartPoint3D p;
+        MbVector3D d[5];
+        net->Explore(2.5, 3.5, p, d);
+        curve->PointOn(4.5, p);
+        EXPECT_TRUE(NearestPointOn(*net, off, u, v, false));
+        bare = heldByThread - before;
+        {
+            KeptSearchGrids grids;
+            KeptSearchGrids inner;
+            EXPECT_TRUE(NearestPointOn(*net, off, uKept, vKept, false));
+            EXPECT_TRUE(NearestPointOn(*net, off, uKept, vKept, false));
+            kept = heldByThread - before;
+        }
+        after = heldByThread - before;
+    }).join();
+    EXPECT_EQ(bare, 0);
+    EXPECT_GT(kept, 0);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(uKept, u);
+    EXPECT_EQ(vKept, v);
 }

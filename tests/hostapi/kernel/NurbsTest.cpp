@@ -279,6 +279,56 @@ TEST(NurbsSurface, SurfacesSharingParametersEvaluateOnTheirOwnKnots) {
         }
 }
 
+// Bezier nets of every degree about the one whose tables no longer lie in place, their poles on
+// the bilinear patch (c / n, r / 2, c r / 2n): the surface is the patch itself, S(u, v) = (u, v, uv),
+// with Su = (1, 0, v), Sv = (0, 1, u), Suv = (0, 0, 1) and no second derivative along u or v.
+// Along its u edge the curve through (i / n, (i / n)^2) is x = t, y = t^2 + t (1 - t) / n. Each
+// point is evaluated with fewer and then more derivatives, and at the same u on another v.
+TEST(NurbsSurface, HighDegreesEvaluateTheirClosedForms) {
+    for (int n : {3, BSpline::kInPlaceOrder - 1, BSpline::kInPlaceOrder, BSpline::kInPlaceOrder + 1, 40}) {
+        Array2<MbCartPoint3D> net;
+        Array2<double> w;
+        net.SetSize(3, n + 1);
+        w.SetSize(3, n + 1);
+        SArray<MbCartPoint3D> row;
+        SArray<double> rowWeights, uKnots, vKnots, curveKnots;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c <= n; ++c)
+                net(r, c) = MbCartPoint3D(double(c) / n, r / 2.0, c * r / (2.0 * n)), w(r, c) = 1;
+        for (int c = 0; c <= n; ++c) {
+            const double x = double(c) / n;
+            row.Add(MbCartPoint3D(x, x * x, 0)), rowWeights.Add(1.0);
+        }
+        for (int k = 0; k <= n; ++k) uKnots.Add(0.0);
+        for (int k = 0; k <= n; ++k) uKnots.Add(1.0);
+        for (double k : {0, 0, 0, 1, 1, 1}) vKnots.Add(k);
+        MbSplineSurface surface(n + 1, 3, false, false, net, w, uKnots, vKnots);
+        MbNurbs3D curve;
+        ASSERT_TRUE(surface.IsValid()) << n;
+        ASSERT_TRUE(curve.Init(n + 1, false, row, rowWeights, uKnots)) << n;
+        for (double u : {0.0, 0.13, 0.5, 0.77, 1.0})
+            for (double v : {0.0, 0.4, 1.0}) {
+                MbCartPoint3D at, full;
+                MbVector3D d[5];
+                surface.PointOn(u, v, at);
+                surface.Explore(u, v, full, d);
+                ExpectNear(at, gp_Pnt(u, v, u * v), kEvalTolerance);
+                ExpectNear(full, gp_Pnt(u, v, u * v), kEvalTolerance);
+                ExpectNear(d[0], gp_Vec(1, 0, v), kEvalTolerance);
+                ExpectNear(d[1], gp_Vec(0, 1, u), kEvalTolerance);
+                ExpectNear(d[2], gp_Vec(0, 0, 0), kEvalTolerance);
+                ExpectNear(d[3], gp_Vec(0, 0, 1), kEvalTolerance);
+                ExpectNear(d[4], gp_Vec(0, 0, 0), kEvalTolerance);
+                MbCartPoint3D c;
+                MbVector3D dc;
+                curve.PointOn(u, c);
+                curve.FirstDer(u, dc);
+                ExpectNear(c, gp_Pnt(u, u * u + u * (1 - u) / n, 0), kEvalTolerance);
+                ExpectNear(dc, gp_Vec(1, 2 * u + (1 - 2 * u) / n, 0), kEvalTolerance);
+            }
+    }
+}
+
 TEST(NurbsCurve, ShapeKeepingOperations) {
     std::mt19937 rng(3);
     for (int trial = 0; trial < 30; ++trial) {

@@ -201,3 +201,18 @@ TEST(ParaSolidSamples, FieldsOfTheFiles) {
     EXPECT_DOUBLE_EQ(cylinder->radius, .0254);
     EXPECT_DOUBLE_EQ(cylinder->x_axis.y, 1);
 }
+
+// A SOLIDWORKS assembly mutated by a fuzzer, once the slowest file of its reader: six solids of
+// blends and offsets on B-spline surfaces, whose edges lie on intersection curves. Each solid comes
+// in with the faces its shell has in the file, 45 FACE nodes in all: three solids of 3, three of 12.
+TEST(ParaSolidSamples, MutatedAssemblyOfBlendsAndOffsets) {
+    const std::string path = std::string(VELMAR_SAMPLES_DIR) + "/slow/xt/slow-assembly-mutated.x_t";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+    XtFile file(XtFile::Text(path));
+    EXPECT_TRUE(file.Import()) << file.LogText();
+    ASSERT_EQ(file.lumps.count, 6u);
+    std::vector<std::size_t> faces;
+    for (std::uint32_t i = 0; i < file.lumps.count; ++i)
+        faces.push_back(file.lumps[i].solid->GetFacesCount());
+    EXPECT_EQ(faces, (std::vector<std::size_t>{3, 3, 3, 12, 12, 12}));
+}
