@@ -652,6 +652,26 @@ double FarthestOff(const std::vector<MbCartPoint3D>& points, const PArray<MbCurv
     return farthest;
 }
 
+// Whether every point lies within reach of one of the curves as Newton steps find them, from the
+// point's share of a curve's range: on the curve that held the point before first. A curve point
+// that near bounds the nearest one, so true shows the points within reach without searching every
+// curve whole for every point; false shows nothing.
+bool StepsFindWithin(const std::vector<MbCartPoint3D>& points, const std::vector<double>& shares,
+                     const PArray<MbCurve3D>& curves, double reach) {
+    std::uint32_t held = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        bool found = false;
+        for (std::uint32_t k = 0; k < curves.count && !found; ++k) {
+            const MbCurve3D& curve = *curves[(held + k) % curves.count];
+            double t = curve.GetTMin() + shares[i] * (curve.GetTMax() - curve.GetTMin()), distance = 0.0;
+            found = NearestPointFrom(curve, points[i], t, false, distance) && distance <= reach;
+            if (found) held = (held + k) % curves.count;
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
 // Whether a boundary that the file prefers in model space is to be taken from its model-space
 // curves although it gives parameter-space ones: where their images part from the model-space
 // curves while those lie on the surface, the parameter-space curves are what is wrong (given in
@@ -679,10 +699,15 @@ bool ModelCurvesAgreeBetter(const MbSurface& surface, const IGSIfCurveOnParametr
         }
     if (boundary.preference != kModelSpacePreferred && !outside) return false;
     std::vector<MbCartPoint3D> images, modelPoints;
+    std::vector<double> shares;
     for (const MbRef<MbCurve>& param : params)
-        for (int k = 0; k <= samples; ++k)
+        for (int k = 0; k <= samples; ++k) {
             images.push_back(ImageAt(surface, *param,
                                      param->GetTMin() + (param->GetTMax() - param->GetTMin()) * k / samples));
+            shares.push_back(double(k) / samples);
+        }
+    // Images that keep to the model-space curves, as most do, are told so by the steps alone.
+    if (StepsFindWithin(images, shares, model, kModelCurveReach)) return false;
     for (std::uint32_t i = 0; i < model.count; ++i)
         for (int k = 0; k <= samples; ++k) {
             MbCartPoint3D p;
