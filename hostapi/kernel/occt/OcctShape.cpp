@@ -873,17 +873,18 @@ private:
         builder_.UpdateEdge(edge, kToleranceMargin * distance);
     }
 
-    // Whether each curve of the edge on a face runs at the pace of its curve in space, as far as
-    // the two lie apart: a file's edge curve off its faces by its writer's precision keeps that
-    // distance from any 2D curve, and the fit for one pace only replaces such a curve by one of
-    // many spans of high degree, as far off, that every later check and integration pays for.
-    // Its point at each sampled parameter lies no more than twice as far from the edge's point
-    // there as from the edge's curve.
+    // Whether the edge's curves on its faces keep to its curve in space nearly as well at its pace
+    // as at all: a file's edge curve off its faces by its writer's precision keeps that distance
+    // from any 2D curve, and the fit for one pace only replaces such curves by ones of many spans
+    // of high degree, as far off, that every later check and integration pays for. Sampled, the
+    // largest distance at one parameter is at most twice the largest from the edge's curve, which
+    // no fit brings lower.
     static bool KeepsPace(const TopoDS_Edge& edge, const EdgeCurves& curves) {
         constexpr int kSamples = 24;
         constexpr double kPaceShare = 2.0;
         const GeomAdaptor_Curve space(curves.space, curves.t0, curves.t1);
         const Handle(BRep_TEdge) data = Handle(BRep_TEdge)::DownCast(edge.TShape());
+        double atPace = 0.0, apart = 0.0;
         for (BRep_ListIteratorOfListOfCurveRepresentation it(data->Curves()); it.More(); it.Next()) {
             const Handle(BRep_GCurve) on = Handle(BRep_GCurve)::DownCast(it.Value());
             if (on.IsNull() || !on->IsCurveOnSurface()) continue;
@@ -896,14 +897,13 @@ private:
                     const gp_Pnt2d q = uv->Value(t);
                     const gp_Pnt p = on->Surface()->Value(q.X(), q.Y()).Transformed(place);
                     const Extrema_LocateExtPC nearest(p, space, t, Precision::PConfusion());
-                    if (!nearest.IsDone() ||
-                        p.Distance(curves.space->Value(t)) >
-                            kPaceShare * std::sqrt(nearest.SquareDistance()) + Precision::Confusion())
-                        return false;
+                    if (!nearest.IsDone()) return false;
+                    atPace = std::max(atPace, p.Distance(curves.space->Value(t)));
+                    apart = std::max(apart, std::sqrt(nearest.SquareDistance()));
                 }
             }
         }
-        return true;
+        return atPace <= kPaceShare * apart + Precision::Confusion();
     }
 
     // The distance an edge's curves on its faces keep from its curve in space at the same

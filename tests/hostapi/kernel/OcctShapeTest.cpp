@@ -285,57 +285,68 @@ TEST(OcctShapeTest, CurveOnPlaneTakesItsExactImage) {
 }
 
 // A file's edge curve may lie off its faces by its writer's precision, at the pace of its 2D
-// curves: here a circle of a cylinder widened by a tenth of a micron, off the side along which its
-// 2D curve runs (on the cap the circle's own image is taken). The 2D curve keeps that distance at
-// any pace, so it is kept as it is, the edge taking the distance as its tolerance, rather than
-// fitted again into a curve of many spans as far off.
+// curves: here a circle of a cylinder widened, or moved across its plane, by a tenth of a micron,
+// off the side along which its 2D curve runs (on the cap the circle's own image is taken). The 2D
+// curve keeps about that distance at any pace, so it is kept as it is, the edge taking the
+// distance as its tolerance, rather than fitted again into a curve of many spans as far off.
 TEST(OcctShapeTest, EdgeOffItsFacesAtTheirPaceKeepsItsCurves) {
     const double r = 1.5, h = 4, off = 1e-4;
-    MbSolid* solid = CreateCylinderSolid(Tilted(), r, h);
-    solid->AddRef();
-    MbCurveEdge* widened = nullptr;
-    for (std::size_t f = 0; f < solid->GetFacesCount() && !widened; ++f) {
-        const MbFace& face = *solid->GetFace(f);
-        if (face.GetSurface().IsA() == st_Plane)
-            widened = &face.GetLoop(0)->GetOrientedEdge(0)->GetCurveEdge();
-    }
-    ASSERT_NE(widened, nullptr);
-    const MbCurve3D& circle = widened->GetCurve();
-    MbCartPoint3D centre;
-    for (int i = 0; i < 4; ++i) {
-        MbCartPoint3D p;
-        circle.PointOn(circle.GetTMin() + (circle.GetTMax() - circle.GetTMin()) * i / 4, p);
-        centre = centre + (p - MbCartPoint3D()) * 0.25;
-    }
-    MbMatrix3D about;
-    about.Move(MbCartPoint3D() - centre).Scale(1 + off / r).Move(centre - MbCartPoint3D());
-    MbCurve3D* wider = circle.Duplicate();
-    wider->Transform(about);
-    widened->ChangeCurve(*wider);
-    OcctBridge::OcctSolid shape;
-    std::string reason;
-    ASSERT_TRUE(OcctBridge::MakeSolid(*solid, shape, reason)) << reason;
-    int uses = 0;
-    for (const OcctBridge::OcctFace& face : shape.faces)
-        for (TopExp_Explorer edges(face.face, TopAbs_EDGE); edges.More(); edges.Next()) {
-            const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
-            double s0 = 0, s1 = 0;
-            const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face.face, s0, s1);
-            ASSERT_FALSE(uv.IsNull());
-            // Lines on the side, circles on the caps: no fit.
-            EXPECT_FALSE(uv->IsKind(STANDARD_TYPE(Geom2d_BSplineCurve)));
-            double t0 = 0, t1 = 0;
-            const Handle(Geom_Curve) space = BRep_Tool::Curve(edge, t0, t1);
-            const Handle(Geom_Surface) surface = BRep_Tool::Surface(face.face);
-            if (space->Value(t0).Distance(surface->Value(uv->Value(t0).X(), uv->Value(t0).Y())) < off / 2)
-                continue;
-            ++uses;
-            EXPECT_GE(BRep_Tool::Tolerance(edge), off);
-            EXPECT_LE(BRep_Tool::Tolerance(edge), 1.1 * off);
+    struct Case {
+        const char* name;
+        bool widened;
+    };
+    for (const Case& moved : {Case{"widened", true}, Case{"moved across", false}}) {
+        SCOPED_TRACE(moved.name);
+        MbSolid* solid = CreateCylinderSolid(Tilted(), r, h);
+        solid->AddRef();
+        MbCurveEdge* changed = nullptr;
+        for (std::size_t f = 0; f < solid->GetFacesCount() && !changed; ++f) {
+            const MbFace& face = *solid->GetFace(f);
+            if (face.GetSurface().IsA() == st_Plane)
+                changed = &face.GetLoop(0)->GetOrientedEdge(0)->GetCurveEdge();
         }
-    EXPECT_EQ(uses, 1);
-    EXPECT_TRUE(OcctBridge::CheckSolid(*solid, &reason)) << reason;
-    solid->Release();
+        ASSERT_NE(changed, nullptr);
+        const MbCurve3D& circle = changed->GetCurve();
+        MbCartPoint3D centre, start;
+        circle.PointOn(circle.GetTMin(), start);
+        for (int i = 0; i < 4; ++i) {
+            MbCartPoint3D p;
+            circle.PointOn(circle.GetTMin() + (circle.GetTMax() - circle.GetTMin()) * i / 4, p);
+            centre = centre + (p - MbCartPoint3D()) * 0.25;
+        }
+        MbMatrix3D map;
+        if (moved.widened)
+            map.Move(MbCartPoint3D() - centre).Scale(1 + off / r).Move(centre - MbCartPoint3D());
+        else
+            map.Move((start - centre) * (off / r));
+        MbCurve3D* other = circle.Duplicate();
+        other->Transform(map);
+        changed->ChangeCurve(*other);
+        OcctBridge::OcctSolid shape;
+        std::string reason;
+        ASSERT_TRUE(OcctBridge::MakeSolid(*solid, shape, reason)) << reason;
+        int uses = 0;
+        for (const OcctBridge::OcctFace& face : shape.faces)
+            for (TopExp_Explorer edges(face.face, TopAbs_EDGE); edges.More(); edges.Next()) {
+                const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+                double s0 = 0, s1 = 0;
+                const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face.face, s0, s1);
+                ASSERT_FALSE(uv.IsNull());
+                // Lines on the side, circles on the caps: no fit.
+                EXPECT_FALSE(uv->IsKind(STANDARD_TYPE(Geom2d_BSplineCurve)));
+                double t0 = 0, t1 = 0;
+                const Handle(Geom_Curve) space = BRep_Tool::Curve(edge, t0, t1);
+                const Handle(Geom_Surface) surface = BRep_Tool::Surface(face.face);
+                if (space->Value(t0).Distance(surface->Value(uv->Value(t0).X(), uv->Value(t0).Y())) < off / 2)
+                    continue;
+                ++uses;
+                EXPECT_GE(BRep_Tool::Tolerance(edge), off);
+                EXPECT_LE(BRep_Tool::Tolerance(edge), 1.1 * off);
+            }
+        EXPECT_EQ(uses, 1);
+        EXPECT_TRUE(OcctBridge::CheckSolid(*solid, &reason)) << reason;
+        solid->Release();
+    }
 }
 
 } // namespace
