@@ -344,6 +344,7 @@ class STEPPolyline : public STEPBoundedCurve {
     STEP_ENTITY(STEPPolyline)
 public:
     template <class V> void Visit(V& v) { v.Refs(points); }
+    void CreateModel(GConverter& converter) override;
     StepIntList points;
 };
 

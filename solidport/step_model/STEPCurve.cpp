@@ -270,6 +270,39 @@ void STEPLine::CreateModel(GConverter& converter) {
     curve->curve3D = new MbLineSegment3D(start, start + (step.IsZero() ? MbVector3D(f, 0, 0) : step));
 }
 
+void STEPPolyline::CreateModel(GConverter& converter) {
+    auto& c = static_cast<STEPConverter&>(converter);
+    STEPCurve* curve = CurvePart(*this);
+    if (!c.currentRepresentation || !curve || curve->curve3D || points.count < 2 ||
+        c.currentRepresentation->GetDimension() != 3)
+        return;
+    const double f = LengthFactor(c);
+    SArray<MbCartPoint3D> corners(points.count, 1);
+    for (uint32_t i = 0; i < points.count; ++i) {
+        auto* point = static_cast<STEPCartesianPoint*>(c.FindItem(points[i], StepType::CARTESIAN_POINT));
+        if (!point || point->coordinates.count != 3) return;
+        const MbCartPoint3D p(point->coordinates[0] * f, point->coordinates[1] * f,
+                              point->coordinates[2] * f);
+        if (!Finite(p - MbCartPoint3D())) return;
+        corners.Add(p);
+    }
+    if (corners.count == 2) {
+        curve->curve3D = new MbLineSegment3D(corners[0], corners[1]);
+        return;
+    }
+    // Its parameter runs from 0 at the first point by 1 to each next one.
+    SArray<double> knots(corners.count + 2, 1), weights(corners.count, 1);
+    weights.Fill(corners.count, 1.0);
+    knots.Add(0.0);
+    for (uint32_t i = 0; i < corners.count; ++i) knots.Add(double(i));
+    knots.Add(double(corners.count - 1));
+    auto* nurbs = new MbNurbs3D();
+    if (nurbs->Init(2, false, corners, weights, knots, ncf_PolylineForm))
+        curve->curve3D = nurbs;
+    else
+        delete nurbs;
+}
+
 void STEPCircle::CreateFromModel(GConverter& converter) {
     STEPCurve* curve = CurvePart(*this);
     auto* conic = static_cast<STEPConic*>(GetPart(StepType::CONIC));

@@ -474,7 +474,8 @@ double AppleVolume() {
 
 // A slab of 20 x 20 x 20 with a round hole of radius 5 through it along z: the faces of the slab
 // bounded by FACE_BOUNDs alone, the hole's first; the hole's face on a cylinder facing out of it,
-// same_sense false. The edges straight edges are POLYLINEs of two points where polylines is set.
+// same_sense false. Where polylines is set the straight edges are POLYLINEs: of their two ends
+// about the squares, of three points, the middle one halfway, up the uprights.
 std::string HoledSlab(bool polylines) {
     T t;
     const double a = 10, r = 5, h = 20;
@@ -483,7 +484,8 @@ std::string HoledSlab(bool polylines) {
     const auto edge = [&](int from, int to) {
         if (!polylines) return t.LineEdge(v[from], v[to]);
         const std::array<double, 3> p = t.At(v[from]), q = t.At(v[to]);
-        const int line = t.Add("POLYLINE('',(" + T::Ref(t.Point(p[0], p[1], p[2])) + "," +
+        const std::string middle = p[2] == q[2] ? "" : T::Ref(t.Point(p[0], p[1], 0.5 * (p[2] + q[2]))) + ",";
+        const int line = t.Add("POLYLINE('',(" + T::Ref(t.Point(p[0], p[1], p[2])) + "," + middle +
                                T::Ref(t.Point(q[0], q[1], q[2])) + "))");
         return t.Edge(v[from], v[to], line);
     };
@@ -668,6 +670,7 @@ TEST(StepOtherWriters, SolidsOfBoxes) {
         {"placed boxes", [] { return PlacedBoxes(); }, {6000, 6000}, 12},
         {"box placed by an operator", [] { return TransformedBox(); }, {6000}, 6},
         {"slab with a hole bounded alone", [] { return HoledSlab(false); }, {8000 - M_PI * 25 * 20}, 7},
+        {"slab of polylines", [] { return HoledSlab(true); }, {8000 - M_PI * 25 * 20}, 7},
         {"bilinear top", [] { return SplineTopBox(Knots::bilinear); }, {1000}, 6},
         {"piecewise Bezier top", [] { return SplineTopBox(Knots::bezierKnots); }, {1000}, 6},
         {"uniform knots top", [] { return SplineTopBox(Knots::uniformKnots); }, {1000}, 6},
