@@ -549,12 +549,23 @@ void STEPEdgeLoop::CreateModel(GConverter& converter) {
     ownsModel = 1;
 }
 
+// How deep oriented edges of oriented edges are followed: a file may refer in a circle.
+constexpr int kMostNestedOrientedEdges = 8;
+
 void STEPOrientedEdge::CreateModel(GConverter& converter) {
     auto& c = static_cast<STEPConverter&>(converter);
     if (!c.currentRepresentation || edge_element < 0) return;
     auto* element = static_cast<STEPEdge*>(c.FindItem(edge_element, StepType::EDGE));
+    // Some writers use an oriented edge of an oriented edge: the senses compose.
+    bool sense = orientation;
+    for (int depth = 0; element && !element->edge && depth < kMostNestedOrientedEdges; ++depth) {
+        auto* inner = static_cast<STEPOrientedEdge*>(element->GetPart(StepType::ORIENTED_EDGE));
+        if (!inner) break;
+        sense = sense == inner->orientation;
+        element = static_cast<STEPEdge*>(c.FindItem(inner->edge_element, StepType::EDGE));
+    }
     if (!element || !element->edge) return;
-    orientedEdge = new MbOrientedEdge(*element->edge, orientation);
+    orientedEdge = new MbOrientedEdge(*element->edge, sense);
     ownsModel = 1;
 }
 

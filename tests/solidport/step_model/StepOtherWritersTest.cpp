@@ -89,6 +89,7 @@ enum class Rims {
     composite,       // each circle a COMPOSITE_CURVE of two trimmed halves
     reversedCircles, // each circle turned clockwise about z, its edge against its sense
     reversedBounds,  // the discs' loops written against them, the bounds' orientation false
+    edgesOfEdges,    // the seam's uses on the side ORIENTED_EDGEs of an ORIENTED_EDGE against it
 };
 
 // A cylinder of radius 10 and height 20 about the z axis: the side on its surface, two discs.
@@ -155,7 +156,22 @@ std::string Cylinder(Side side, Rims rims, const StepFileForm& form = {}) {
     round.push_back({seam, true});
     for (auto use = top.rbegin(); use != top.rend(); ++use) round.push_back({use->first, !use->second});
     round.push_back({seam, false});
-    const int sideFace = t.LoopFace(surface, true, round);
+    int sideFace = -1;
+    if (rims == Rims::edgesOfEdges) {
+        const int against = t.Add("ORIENTED_EDGE('',*,*," + T::Ref(seam) + ",.F.)");
+        std::string list;
+        for (const auto& use : round)
+            list += (list.empty() ? "" : ",") +
+                    T::Ref(use.first == seam ? t.Add("ORIENTED_EDGE('',*,*," + T::Ref(against) +
+                                                     (use.second ? ",.F.)" : ",.T.)"))
+                                             : t.Add("ORIENTED_EDGE('',*,*," + T::Ref(use.first) +
+                                                     (use.second ? ",.T.)" : ",.F.)")));
+        const int bound =
+            t.Add("FACE_OUTER_BOUND(''," + T::Ref(t.Add("EDGE_LOOP('',(" + list + "))")) + ",.T.)");
+        sideFace = t.Add("ADVANCED_FACE('',(" + T::Ref(bound) + ")," + T::Ref(surface) + ",.T.)");
+    } else {
+        sideFace = t.LoopFace(surface, true, round);
+    }
     std::vector<std::pair<int, bool>> base, lid = top;
     for (auto use = bottom.rbegin(); use != bottom.rend(); ++use) base.push_back({use->first, !use->second});
     int baseFace = -1, lidFace = -1;
@@ -610,6 +626,7 @@ TEST(StepOtherWriters, EdgesAndBounds) {
          [] { return Cylinder(Side::cylinder, Rims::reversedBounds); },
          {cylinder},
          3},
+        {"edges of edges", [] { return Cylinder(Side::cylinder, Rims::edgesOfEdges); }, {cylinder}, 3},
     };
     for (const Form& form : forms) ExpectReadAsOpenCascade(form);
 }
