@@ -544,10 +544,20 @@ void PlaceLoops(const TopoDS_Face& face, const double period[2], const double lo
             std::reverse(fixed.begin(), fixed.end());
             std::reverse(ends.begin(), ends.end());
         }
+        const std::size_t n = uses.size();
+        // Curves in place that meet only whole periods apart (a file's curves of one loop written in
+        // different turns) are placed as the others: only the seams stay.
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t before = (i + n - 1) % n;
+            if (fixed[before] && fixed[i] && uses[before].to.Distance(uses[i].from) > kEndsApart &&
+                Meet(uses[before].to, uses[i].from, period)) {
+                for (std::size_t k = 0; k < n; ++k) fixed[k] = BRep_Tool::IsClosed(uses[k].edge, forward);
+                break;
+            }
+        }
         // From the first edge that is in place (or else the first that starts where the one before
         // it ends, not across a pole), each next one starts where the one before it ends, up to
         // whole periods; across a pole, where the face lies.
-        const std::size_t n = uses.size();
         std::size_t start = std::size_t(std::find(fixed.begin(), fixed.end(), true) - fixed.begin());
         for (std::size_t i = 0; i < n && start == n; ++i)
             if (Meet(uses[(i + n - 1) % n].to, uses[i].from, period)) start = i;

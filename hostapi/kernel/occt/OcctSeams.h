@@ -21,7 +21,8 @@ namespace OcctBridge {
 // none in place lies with its middle within a period above low. A projection lands anywhere in a
 // turn, so the order in which edges were projected then makes no difference. Where a loop passes a
 // pole, the next edge lies where the loop, running along the pole's line with the face on its
-// left, reaches it within a turn. In a direction where the surface closes without repeating (a
+// left, reaches it within a turn. A loop whose curves in place meet only whole periods apart has
+// all but its seams placed so. In a direction where the surface closes without repeating (a
 // B-spline whose ends meet), a loop moves only where all its curves stay within low and high.
 void PlaceLoops(const TopoDS_Face& face, const double period[2], const double low[2], const double high[2],
                 const std::function<bool(const TopoDS_Edge&)>& placed);

@@ -720,14 +720,12 @@ public:
             if (analysis.IsNull()) analysis = new ShapeAnalysis_Surface(surface);
             fixer->FixAddPCurve(edge, face, Standard_False, analysis);
         }
-        // A projection lands anywhere in a turn of a periodic surface: the loops are set closed
-        // and in the face's range.
-        if (!projected_.empty()) {
-            std::set<std::pair<const TopoDS_TShape*, const TopoDS_TShape*>> projected;
-            for (const auto& [edge, face] : projected_)
-                projected.emplace(edge.TShape().get(), face.TShape().get());
-            for (const OcctFace& face : out.faces) PlaceProjected(face, projected);
-        }
+        // A projection lands anywhere in a turn of a periodic surface, and a file's curve may lie
+        // in another turn than its neighbours: the loops are set closed and in the face's range.
+        std::set<std::pair<const TopoDS_TShape*, const TopoDS_TShape*>> projected;
+        for (const auto& [edge, face] : projected_)
+            projected.emplace(edge.TShape().get(), face.TShape().get());
+        for (const OcctFace& face : out.faces) PlaceProjected(face, projected);
         // Loops that meet at a pole apart in the parameters are closed there; loops that wind
         // around a closed direction with no seam between them are joined by one, or capped by one
         // to a pole.
@@ -793,7 +791,8 @@ public:
     }
 
 private:
-    // Places the 2D curves projected onto the face, those given staying where they are.
+    // Places the 2D curves projected onto the face, those given staying where they are unless they
+    // meet only in other turns.
     static void
     PlaceProjected(const OcctFace& face,
                    const std::set<std::pair<const TopoDS_TShape*, const TopoDS_TShape*>>& projected) {

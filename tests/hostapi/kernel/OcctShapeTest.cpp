@@ -349,4 +349,37 @@ TEST(OcctShapeTest, EdgeOffItsFacesAtTheirPaceKeepsItsCurves) {
     }
 }
 
+// A file may give the 2D curves of one loop on a closed surface in different turns, its seam
+// where it belongs (the curves of a cone's side running on from the seam at the start of the
+// turn, written a turn back): the side of a cylinder whose two circles' curves lie a turn on, or
+// a turn back, is valid and holds the cylinder's volume.
+TEST(OcctShapeTest, CurvesOfALoopInOtherTurnsArePlacedByItsSeam) {
+    const double r = 1.5, h = 4;
+    for (const double turns : {1.0, -1.0}) {
+        SCOPED_TRACE(turns);
+        MbSolid* solid = CreateCylinderSolid(Tilted(), r, h);
+        solid->AddRef();
+        int moved = 0;
+        for (std::size_t f = 0; f < solid->GetFacesCount(); ++f) {
+            const MbFace& face = *solid->GetFace(f);
+            if (face.GetSurface().IsA() == st_Plane) continue;
+            for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+                for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+                    MbOrientedEdge& use = *face.GetLoop(l)->GetOrientedEdge(e);
+                    if (use.GetCurveEdge().IsSeam()) continue;
+                    MbCurve* curve = use.GetCurve2D()->Duplicate();
+                    curve->Move(MbVector(turns * 2 * kPi, 0));
+                    use.SetCurve2D(curve);
+                    ++moved;
+                }
+        }
+        ASSERT_EQ(moved, 2);
+        std::string reason;
+        double volume = 0;
+        EXPECT_TRUE(OcctBridge::CheckAndMeasure(*solid, &reason, volume, nullptr)) << reason;
+        EXPECT_NEAR(volume, kPi * r * r * h, 1e-9 * kPi * r * r * h);
+        solid->Release();
+    }
+}
+
 } // namespace

@@ -615,7 +615,8 @@ TEST_P(OcctRingPartsRead, SameSolidAsWritten) {
 // bounded by two edges that run on one from the other, whose 2D curves cross beside their vertex
 // as well as meeting at it (3518, whose part is two solids, each written on its own); a ball cut
 // by a spline prism, whose 2D curve past the pole, refitted along the file's, had a piece a hair
-// long (4268).
+// long (4268); a cone cut by revolutions, whose side's loop passes the seam four times, the file's
+// curves between two of those passes a turn back from the rest (4326).
 class RandomPartsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomPartsRead, SameSolidAsWritten) {
@@ -631,7 +632,7 @@ TEST_P(RandomPartsRead, SameSolidAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRead,
                          testing::Values(726ull, 1539ull, 1593ull, 2868ull, 3518ull, 3748ull, 3875ull,
-                                         4268ull));
+                                         4268ull, 4326ull));
 
 // Parts of the generator that came in wrong written as systems that give no 2D curves write them,
 // so that every edge is projected onto its faces: revolutions of splines cut by cones, whose
