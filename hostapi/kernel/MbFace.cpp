@@ -17,6 +17,12 @@ void MbLoop::AddEdge(MbOrientedEdge& edge) {
     edges_.push_back(&edge);
 }
 
+void MbLoop::InsertEdge(std::size_t i, MbOrientedEdge& edge) {
+    edge.AddRef();
+    edge.loop_ = this;
+    edges_.insert(edges_.begin() + std::ptrdiff_t(std::min(i, edges_.size())), &edge);
+}
+
 // Lets go of one edge: its link back here goes first, then the reference.
 void MbLoop::Drop(MbOrientedEdge* edge) {
     if (edge->loop_ == this) edge->loop_ = nullptr;

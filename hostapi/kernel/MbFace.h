@@ -26,6 +26,8 @@ public:
     std::size_t GetEdgesCount() const { return edges_.size(); }
     MbOrientedEdge* GetOrientedEdge(std::size_t i) const { return i < edges_.size() ? edges_[i] : nullptr; }
     void AddEdge(MbOrientedEdge& edge);
+    // Puts the edge at index i (at the end for an index past it).
+    void InsertEdge(std::size_t i, MbOrientedEdge& edge);
     // Removes (and releases) one edge; false for an index out of range.
     bool DeleteEdge(std::size_t i);
     void DeleteEdges();

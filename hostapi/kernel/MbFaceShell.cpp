@@ -196,9 +196,81 @@ bool RunsAgainst(const MbCurveEdge& a, const MbCurveEdge& b) {
     return (da * db < 0.0) == (a.IsSameSense() == b.IsSameSense());
 }
 
+// The vertices of other edges that the edge runs through within the tolerance, away from its own
+// vertices, with the parameters of its curve there, ascending. Vertices come sorted by x.
+std::vector<std::pair<double, MbVertex*>>
+VerticesOn(const MbCurveEdge& e, const std::vector<std::pair<double, MbVertex*>>& byX, double tolerance) {
+    const MbCurve3D& curve = e.GetCurve();
+    const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
+    // The curve's box from samples, widened by the longest step between them.
+    constexpr int samples = 32;
+    MbCartPoint3D low(HUGE_VAL, HUGE_VAL, HUGE_VAL), high(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL), last;
+    double step = 0.0;
+    for (int i = 0; i <= samples; ++i) {
+        MbCartPoint3D p;
+        curve.PointOn(t0 + (t1 - t0) * i / samples, p);
+        if (i) step = std::max(step, p.DistanceToPoint(last));
+        last = p;
+        low = MbCartPoint3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = MbCartPoint3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    const double margin = step + tolerance;
+    std::vector<std::pair<double, MbVertex*>> on;
+    auto it = std::lower_bound(byX.begin(), byX.end(),
+                               std::make_pair(low.x - margin, static_cast<MbVertex*>(nullptr)));
+    for (; it != byX.end() && it->first <= high.x + margin; ++it) {
+        MbVertex* v = it->second;
+        const MbCartPoint3D& p = v->GetCartPoint();
+        if (v == &e.GetBegVertex() || v == &e.GetEndVertex() || p.y < low.y - margin ||
+            p.y > high.y + margin || p.z < low.z - margin || p.z > high.z + margin ||
+            p.DistanceToPoint(e.GetBegVertex().GetCartPoint()) <= tolerance ||
+            p.DistanceToPoint(e.GetEndVertex().GetCartPoint()) <= tolerance)
+            continue;
+        double t = 0.0;
+        curve.NearPointProjection(p, t, false);
+        MbCartPoint3D q;
+        curve.PointOn(t, q);
+        if (q.DistanceToPoint(p) <= tolerance && t > t0 && t < t1) on.emplace_back(t, v);
+    }
+    std::sort(on.begin(), on.end());
+    return on;
+}
+
+// Cuts the edge of one use at the vertices on it: the use takes the first piece in its own
+// direction and new uses of the others follow it in its loop.
+void CutEdge(MbCurveEdge& e, const std::vector<std::pair<double, MbVertex*>>& on,
+             std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>>* cuts) {
+    MbOrientedEdge* use = e.GetUse(0);
+    MbLoop* loop = use->GetLoop();
+    if (!loop) return;
+    std::size_t at = 0;
+    while (at < loop->GetEdgesCount() && loop->GetOrientedEdge(at) != use) ++at;
+    const MbCurve3D& curve = e.GetCurve();
+    std::vector<double> ts{curve.GetTMin()};
+    std::vector<MbVertex*> vertices{e.IsSameSense() ? &e.GetBegVertex() : &e.GetEndVertex()};
+    for (const auto& [t, v] : on) ts.push_back(t), vertices.push_back(v);
+    ts.push_back(curve.GetTMax());
+    vertices.push_back(e.IsSameSense() ? &e.GetEndVertex() : &e.GetBegVertex());
+    std::vector<MbCurveEdge*> pieces;
+    for (std::size_t k = 0; k + 1 < ts.size(); ++k) {
+        MbCurve3D* piece = curve.Trimmed(ts[k], ts[k + 1], 1);
+        if (!piece) return;
+        pieces.push_back(new MbCurveEdge(*vertices[k], *vertices[k + 1], *piece, true));
+    }
+    const bool along = use->IsAlongCurve();
+    if (!along) std::reverse(pieces.begin(), pieces.end());
+    use->ChangeCurveEdge(*pieces[0], along);
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+        auto* next = new MbOrientedEdge(*pieces[k], along);
+        loop->InsertEdge(at + k, *next);
+        if (cuts) cuts->emplace_back(next, use);
+    }
+}
+
 } // namespace
 
-std::size_t MbFaceShell::Stitch(double tolerance) {
+std::size_t MbFaceShell::Stitch(double tolerance,
+                                std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>>* cuts) {
     const double size = tolerance > Math3D::lengthEpsilon ? tolerance : Math3D::lengthEpsilon;
     // Vertices: each takes the first earlier one within the tolerance, looked for in the cells of
     // that size around it.
@@ -246,24 +318,55 @@ std::size_t MbFaceShell::Stitch(double tolerance) {
         auto b = reinterpret_cast<std::uintptr_t>(&e.GetEndVertex());
         return std::make_pair(std::min(a, b), std::max(a, b));
     };
-    std::map<std::pair<std::uintptr_t, std::uintptr_t>, std::vector<MbCurveEdge*>> borders;
     std::size_t joined = 0;
-    for (uint32_t i = 0; i < edges.count; ++i) {
-        MbCurveEdge* e = edges[i];
-        if (e->GetUsesCount() != 1 || e->IsPole()) continue;
-        std::vector<MbCurveEdge*>& candidates = borders[key(*e)];
-        auto match = std::find_if(candidates.begin(), candidates.end(), [&](MbCurveEdge* b) {
-            return b->GetUsesCount() == 1 && SameTrack(*b, *e, tolerance);
-        });
-        if (match == candidates.end()) {
-            candidates.push_back(e);
-            continue;
+    const auto join = [&] {
+        std::map<std::pair<std::uintptr_t, std::uintptr_t>, std::vector<MbCurveEdge*>> borders;
+        for (uint32_t i = 0; i < edges.count; ++i) {
+            MbCurveEdge* e = edges[i];
+            if (e->GetUsesCount() != 1 || e->IsPole()) continue;
+            std::vector<MbCurveEdge*>& candidates = borders[key(*e)];
+            auto match = std::find_if(candidates.begin(), candidates.end(), [&](MbCurveEdge* b) {
+                return b->GetUsesCount() == 1 && SameTrack(*b, *e, tolerance);
+            });
+            if (match == candidates.end()) {
+                candidates.push_back(e);
+                continue;
+            }
+            const bool flip = &e->GetBegVertex() == &e->GetEndVertex()
+                                  ? RunsAgainst(**match, *e)
+                                  : &(*match)->GetBegVertex() != &e->GetBegVertex();
+            MbOrientedEdge* use = e->GetUse(0);
+            use->ChangeCurveEdge(**match, use->GetOrientation() != flip);
+            ++joined;
         }
-        const bool flip = &e->GetBegVertex() == &e->GetEndVertex() ? RunsAgainst(**match, *e)
-                                                                    : &(*match)->GetBegVertex() != &e->GetBegVertex();
-        MbOrientedEdge* use = e->GetUse(0);
-        use->ChangeCurveEdge(**match, use->GetOrientation() != flip);
-        ++joined;
+    };
+    join();
+    // Edges left alone may run through vertices of others, where the faces on their other sides
+    // have several edges to their one (a cap bounded by two half circles against the whole circle
+    // of a side): they are cut there and joined again. The edges joined are gone.
+    edges.count = 0;
+    GetEdgesArray(edges);
+    std::vector<MbCurveEdge*> alone;
+    std::vector<std::pair<double, MbVertex*>> byX;
+    std::set<MbVertex*> seen;
+    for (uint32_t i = 0; i < edges.count; ++i)
+        if (MbCurveEdge* e = edges[i]; e->GetUsesCount() == 1 && !e->IsPole()) {
+            alone.push_back(e);
+            for (MbVertex* v : {&e->GetBegVertex(), &e->GetEndVertex()})
+                if (seen.insert(v).second) byX.emplace_back(v->GetCartPoint().x, v);
+        }
+    std::sort(byX.begin(), byX.end());
+    bool cut = false;
+    for (MbCurveEdge* e : alone) {
+        const std::vector<std::pair<double, MbVertex*>> on = VerticesOn(*e, byX, tolerance);
+        if (on.empty()) continue;
+        CutEdge(*e, on, cuts);
+        cut = true;
+    }
+    if (cut) {
+        edges.count = 0;
+        GetEdgesArray(edges);
+        join();
     }
     closed_ = CheckClosed();
     return joined;

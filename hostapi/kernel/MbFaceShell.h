@@ -36,8 +36,12 @@ public:
 
     // Joins the faces: vertices closer than the tolerance become one, and two edges between the
     // same vertices along the same curve (within the tolerance) become one edge used by both
-    // faces. The closed flag is then set by CheckClosed. Returns the number of edges joined.
-    std::size_t Stitch(double tolerance);
+    // faces. An edge left alone that runs through vertices of other such edges is first cut
+    // there, each use cut keeping its first piece; unless cuts is null, the uses of its further
+    // pieces are listed with the use they were cut from. The closed flag is then set by
+    // CheckClosed. Returns the number of edges joined.
+    std::size_t Stitch(double tolerance,
+                       std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>>* cuts = nullptr);
 
     // Turns every face over.
     void Reverse();

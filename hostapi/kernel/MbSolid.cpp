@@ -22,8 +22,9 @@ void MbSolid::Scale(double sx, double sy, double sz) {
     Transform(MbMatrix3D().Scale(sx, sy, sz));
 }
 
-std::size_t FacesStitch(MbSolid& solid, double tolerance) {
-    return solid.GetShell() ? solid.GetShell()->Stitch(tolerance) : 0;
+std::size_t FacesStitch(MbSolid& solid, double tolerance,
+                        std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>>* cuts) {
+    return solid.GetShell() ? solid.GetShell()->Stitch(tolerance, cuts) : 0;
 }
 
 bool IsOpenBody(const MbSolid& solid) {

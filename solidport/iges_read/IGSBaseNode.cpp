@@ -323,7 +323,11 @@ void JoinFaces(MbSolid& solid) {
         gap = std::max({gap, start.DistanceToPoint(edge.GetBegVertex().GetCartPoint()),
                         end.DistanceToPoint(edge.GetEndVertex().GetCartPoint())});
     });
-    FacesStitch(solid, std::max(kStitchTolerance, std::min(2.0 * gap, kWidestLoopGap)));
+    // A use cut into pieces gives each piece its old 2D curve to restore from.
+    std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>> cuts;
+    FacesStitch(solid, std::max(kStitchTolerance, std::min(2.0 * gap, kWidestLoopGap)), &cuts);
+    for (const auto& [piece, from] : cuts)
+        if (const auto old = before.find(from); old != before.end()) before.emplace(piece, old->second);
     forEachUse([&](MbFace& face, MbOrientedEdge& use) {
         const auto old = before.find(&use);
         if (use.GetCurve2D() || old == before.end()) return;

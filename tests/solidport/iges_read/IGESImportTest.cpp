@@ -2057,6 +2057,14 @@ const KnownPart knownParts[] = {
          Disk(b, r, h);
      },
      3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
+    {"cylinder: caps bounded by two half circles",
+     [](IGESFileBuilder& b) {
+         CylinderSide(b, r, h);
+         for (const double z : {0.0, h})
+             Face(b, b.Add(108, Reals({0, 0, 1, z}) + ",0,0.,0.,0.,0."),
+                  {Arc(b, r, z, 0, M_PI), Arc(b, r, z, M_PI, 0)});
+     },
+     3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
     {"cylinder: side bounded by half circles and its seam",
      [](IGESFileBuilder& b) {
          const int side = Revolution(b, ZAxis(b), Line(b, MbCartPoint3D(r, 0, 0), MbCartPoint3D(r, 0, h)));
