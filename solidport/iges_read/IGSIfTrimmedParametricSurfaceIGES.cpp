@@ -911,7 +911,11 @@ LoopEdges ModelLoop(MbSurface& surface, const PArray<MbCurve3D>& curves) {
                          d2 = end.GetCartPoint().DistanceToPoint(s);
             const double d3 = beg.GetCartPoint().DistanceToPoint(r),
                          d4 = beg.GetCartPoint().DistanceToPoint(s);
-            if (growth == 0) growth = std::min(d1, d2) < std::min(d3, d4) ? 1 : -1;
+            // The members of a boundary run head to tail: the loop grows on from its last edge
+            // unless the next curve lies clearly nearer its first. A curve that closes the loop
+            // so far meets both, and rounding alone would tell which (the second half of a
+            // cap's ellipse, whose end meets the first half's start exactly).
+            if (growth == 0) growth = std::min(d1, d2) <= std::min(d3, d4) + kOntoSurfaceTolerance ? 1 : -1;
             // A closed curve is as near either way: it keeps its own direction, as the members of
             // a boundary run head to tail.
             const bool closed = r.DistanceToPoint(s) <= kOntoSurfaceTolerance;

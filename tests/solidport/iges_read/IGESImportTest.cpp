@@ -2129,6 +2129,32 @@ const KnownPart knownParts[] = {
      3, 10 * M_PI*(16 + 32.0 / 6 + 16.0 / 30),
      2 * M_PI * 16 +
          Length([](double t) { return 2 * M_PI * (4 + 4 * t * (1 - t)) * std::hypot(4 - 8 * t, 10); }, 0, 1)},
+    // Open CASCADE's faces are 3.6 mm2 too large.
+    {"elliptic cylinder: tabulated conic bounded by conic arcs, caps bounded by them",
+     [](IGESFileBuilder& b) {
+         // x^2 / 36 + y^2 / 9 = 1 as 9 x^2 + 36 y^2 - 324 = 0; the caps bounded by its two halves,
+         // counter-clockwise from start to end.
+         const auto conic = [&](double z, double x1, double x2) {
+             return b.Add(104, Reals({9, 0, 36, 0, 0, -324, z, x1, 0, x2, 0}), 1);
+         };
+         const int side = b.Add(122, N(conic(0, 6, 6)) + "," + Reals({6, 0, h}));
+         const int seam = Line(b, MbCartPoint3D(6, 0, 0), MbCartPoint3D(6, 0, h));
+         std::vector<int> sideLoop;
+         for (const double z : {0.0, h}) {
+             const int halves[] = {conic(z, 6, -6), conic(z, -6, 6)};
+             Face(b, b.Add(108, Reals({0, 0, 1, z}) + ",0,0.,0.,0.,0."), {halves[0], halves[1]});
+             // The top runs back against its halves' own direction.
+             if (z == 0.0)
+                 sideLoop.insert(sideLoop.end(), {halves[0], halves[1], seam});
+             else
+                 sideLoop.insert(sideLoop.end(), {halves[1], halves[0], seam});
+         }
+         Face(b, side, sideLoop);
+     },
+     3, M_PI * 6 * 3 * h,
+     2 * M_PI * 18 +
+         h* Length([](double t) { return std::hypot(6 * std::sin(t), 3 * std::cos(t)); }, 0, 2 * M_PI),
+     occtOtherwise},
     {"half cylinder side: model-space boundary", [](IGESFileBuilder& b) { HalfSide(b, true, false, 2); }, 1,
      0, M_PI* r* h},
     {"half cylinder side: parameter-space boundary", [](IGESFileBuilder& b) { HalfSide(b, false, true, 1); },
