@@ -2227,6 +2227,43 @@ const KnownPart knownParts[] = {
              }
      },
      6, h* h* h, 6 * h* h},
+    {"square: bounded plane of a closed planar polyline (106 form 63)",
+     [](IGESFileBuilder& b) {
+         const int square = b.Add(106, "1,4,2.," + Reals({0, 0, h, 0, h, h, 0, h}), 63);
+         b.Add(108, Reals({0, 0, 1, 2}) + "," + N(square) + ",0.,0.,0.,0.", 1);
+     },
+     1, 0, h* h},
+    {"triangle: bounded plane of a planar polyline (106 form 11)",
+     [](IGESFileBuilder& b) {
+         const int triangle = b.Add(106, "1,4,2.," + Reals({0, 0, h, 0, 0, h, 0, 0}), 11);
+         b.Add(108, Reals({0, 0, 1, 2}) + "," + N(triangle) + ",0.,0.,0.,0.", 1);
+     },
+     1, 0, h* h / 2},
+    // Open CASCADE takes the circles for periodic over their clamped knots.
+    {"cylinder: caps bounded by rational circles marked periodic",
+     [](IGESFileBuilder& b) {
+         CylinderSide(b, r, h);
+         const double w = std::sqrt(0.5);
+         const double xy[9][2] = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
+                                  {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+         for (const double z : {0.0, h}) {
+             std::string text = "8,2,1,1,0,1," + Reals({0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4});
+             for (int i = 0; i < 9; ++i) text += "," + Real(i % 2 ? w : 1.0);
+             for (const auto& p : xy) text += "," + Reals({r * p[0], r * p[1], z});
+             const int circle = b.Add(126, text + "," + Reals({0, 4, 0, 0, 1}));
+             Face(b, b.Add(108, Reals({0, 0, 1, z}) + ",0,0.,0.,0.,0."), {circle});
+         }
+     },
+     3, M_PI* r* r* h, 2 * M_PI* r*(r + h), occtOtherwise},
+    {"cylinder with a model-space scale of 2, which coordinates do not take",
+     [](IGESFileBuilder& b) {
+         const std::string mm = "1.0,2,2HMM,";
+         b.global.replace(b.global.find(mm), mm.size(), "2.0,2,2HMM,");
+         CylinderSide(b, r, h);
+         Disk(b, r, 0);
+         Disk(b, r, h);
+     },
+     3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
     {"cylinder in a reflected frame",
      [](IGESFileBuilder& b) {
          // x to -x, moved by (20, 0, 0), a 124 of form 1.
