@@ -186,6 +186,33 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
     if (iges) ScaleLumps(converter, iges->LengthFactor());
 }
 
+MbCurve* ProjectedBeside(const MbSurface& surface, const MbCurve& beside, const MbCurve3D& curve) {
+    MbCartPoint3D start;
+    curve.PointOn(curve.GetTMin(), start);
+    MbCartPoint ends[2];
+    double away[2];
+    for (int k = 0; k < 2; ++k) {
+        beside.PointOn(k ? beside.GetTMax() : beside.GetTMin(), ends[k]);
+        MbCartPoint3D on;
+        surface.PointOn(ends[k].x, ends[k].y, on);
+        away[k] = on.DistanceToPoint(start);
+    }
+    MbCurve* projected =
+        CurveOntoSurface(surface, curve, kOntoSurfaceTolerance, 4, &ends[away[1] < away[0] ? 1 : 0]);
+    if (!projected) return nullptr;
+    MbCartPoint was, is;
+    beside.PointOn((beside.GetTMin() + beside.GetTMax()) * 0.5, was);
+    projected->PointOn((projected->GetTMin() + projected->GetTMax()) * 0.5, is);
+    // A projection may land whole periods away from the face.
+    double uPeriod = 0.0, vPeriod = 0.0;
+    RepeatPeriods(surface, uPeriod, vPeriod);
+    MbMatrix shift;
+    if (uPeriod > 0.0) shift.SetEl(2, 0, std::round((was.x - is.x) / uPeriod) * uPeriod);
+    if (vPeriod > 0.0) shift.SetEl(2, 1, std::round((was.y - is.y) / vPeriod) * vPeriod);
+    projected->Transform(shift);
+    return projected;
+}
+
 namespace {
 
 // Whether the new curve runs through the old one's points at the old one's parameters mapped
@@ -233,35 +260,11 @@ MbCurve* EvenPaceCurve2D(const MbCurve3D& oldCurve, const MbCurve& old, const Mb
 }
 
 // The 2D curve of a use whose edge the stitching changed: its old one where the new edge's curve
-// runs along it at an even pace, else the projection of the new curve on the side of a seam the
-// old one lay, from the old one's end where the new curve starts.
+// runs along it at an even pace, else the projection of the new curve beside the old one.
 MbCurve* RestoredCurve2D(const MbSurface& surface, const MbCurve3D& oldCurve, const MbCurve& old,
                          const MbCurve3D& now) {
     if (MbCurve* curve = EvenPaceCurve2D(oldCurve, old, now)) return curve;
-    MbCartPoint3D start;
-    now.PointOn(now.GetTMin(), start);
-    MbCartPoint ends[2];
-    double away[2];
-    for (int k = 0; k < 2; ++k) {
-        old.PointOn(k ? old.GetTMax() : old.GetTMin(), ends[k]);
-        MbCartPoint3D on;
-        surface.PointOn(ends[k].x, ends[k].y, on);
-        away[k] = on.DistanceToPoint(start);
-    }
-    MbCurve* curve =
-        CurveOntoSurface(surface, now, kOntoSurfaceTolerance, 4, &ends[away[1] < away[0] ? 1 : 0]);
-    if (!curve) return nullptr;
-    MbCartPoint was, is;
-    old.PointOn((old.GetTMin() + old.GetTMax()) * 0.5, was);
-    curve->PointOn((curve->GetTMin() + curve->GetTMax()) * 0.5, is);
-    // A projection may land whole periods away from the face.
-    double uPeriod = 0.0, vPeriod = 0.0;
-    RepeatPeriods(surface, uPeriod, vPeriod);
-    MbMatrix shift;
-    if (uPeriod > 0.0) shift.SetEl(2, 0, std::round((was.x - is.x) / uPeriod) * uPeriod);
-    if (vPeriod > 0.0) shift.SetEl(2, 1, std::round((was.y - is.y) / vPeriod) * vPeriod);
-    curve->Transform(shift);
-    return curve;
+    return ProjectedBeside(surface, old, now);
 }
 
 // A restored curve may reach a pole elsewhere along it than the one it replaced did: a pole's 2D

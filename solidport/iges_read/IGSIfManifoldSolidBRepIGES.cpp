@@ -115,7 +115,18 @@ public:
                     retime(true);
                 }
             }
-            for (std::size_t i = 0; i < list.size(); ++i) list[i].use->SetCurve2D(along[i].get());
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                // A file's curve that keeps to the edge only more loosely than the file's resolution
+                // still tells on which side of a seam the use lies, where the edge's projection alone
+                // does not.
+                const MbCurve* fileCurve = list[i].use->GetCurve2D();
+                double uPeriod = 0.0, vPeriod = 0.0;
+                RepeatPeriods(*list[i].surface, uPeriod, vPeriod);
+                if (!along[i] && fileCurve && (uPeriod > 0.0 || vPeriod > 0.0))
+                    along[i] =
+                        MbRef<MbCurve>(ProjectedBeside(*list[i].surface, *fileCurve, edge->GetCurve()));
+                list[i].use->SetCurve2D(along[i].get());
+            }
         }
     }
 

@@ -126,7 +126,7 @@ TopoDS_Face FaceWhere(const TopoDS_Shape& shape, const std::function<bool(const 
     return TopoDS_Face();
 }
 
-enum class Writer { StepAp214, StepAp203, StepWithout2DCurves, IgesFaces };
+enum class Writer { StepAp214, StepAp203, StepWithout2DCurves, IgesFaces, IgesBRep };
 
 // A part Open CASCADE builds.
 const struct Part {
@@ -443,9 +443,9 @@ Measures Measure(const TopoDS_Shape& shape) {
 bool Write(const TopoDS_Shape& shape, Writer writer, const fs::path& path) {
     // Open CASCADE's writers share the setting of the 2D curves: each case gives it its own value.
     Interface_Static::SetIVal("write.surfacecurve.mode", writer == Writer::StepWithout2DCurves ? 0 : 1);
-    if (writer == Writer::IgesFaces) {
+    if (writer == Writer::IgesFaces || writer == Writer::IgesBRep) {
         IGESControl_Controller::Init();
-        IGESControl_Writer iges("MM", 0);
+        IGESControl_Writer iges("MM", writer == Writer::IgesBRep ? 1 : 0);
         return iges.AddShape(shape) && (iges.ComputeModel(), iges.Write(path.c_str()));
     }
     STEPControl_Writer step;
@@ -468,7 +468,7 @@ struct ReadSolids {
 void Read(const fs::path& path, Writer writer, ReadSolids& out) {
     std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
     FileNameSource source(path.string());
-    if (writer == Writer::IgesFaces) {
+    if (writer == Writer::IgesFaces || writer == Writer::IgesBRep) {
         SArray<MbLump> lumps;
         out.result = converter->ImportIGES(&source, lumps, nullptr);
         for (std::uint32_t i = 0; i < lumps.count; ++i) out.solids.push_back(lumps[i].solid);
@@ -492,7 +492,8 @@ void ExpectReadAsWritten(const Part& part, const Format& format, const fs::path&
     const Measures original = Measure(shape);
     ASSERT_EQ(original.solids, 1u);
     const fs::path path =
-        dir / (std::string(part.name) + (format.writer == Writer::IgesFaces ? ".igs" : ".stp"));
+        dir / (std::string(part.name) +
+               (format.writer == Writer::IgesFaces || format.writer == Writer::IgesBRep ? ".igs" : ".stp"));
     ASSERT_TRUE(Write(shape, format.writer, path));
 
     ReadSolids read;
@@ -663,6 +664,20 @@ TEST_P(RandomIgesPartsRead, SameSolidAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesPartsRead, testing::Values(160ull, 289ull));
+
+// Parts of the generator that came in wrong written as IGES B-rep objects: a ball turned into
+// splines and notched from its seam, whose file's curve of the notch's edge on the ball keeps to
+// the edge only within the edge's tolerance, more loosely than the file's resolution, and whose
+// edge projected alone lay on the seam's other side (832).
+class RandomIgesBRepPartsRead : public OcctFilesTest<unsigned long long> {};
+
+TEST_P(RandomIgesBRepPartsRead, SameSolidAsWritten) {
+    const random_parts::Part part = random_parts::MakePart(GetParam());
+    ASSERT_FALSE(part.shape.IsNull()) << part.recipe;
+    ExpectReadAsWritten({"random", [&] { return part.shape; }}, {"IGES_brep", Writer::IgesBRep}, dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesBRepPartsRead, testing::Values(832ull));
 
 // Open CASCADE's reading of a STEP or B-rep IGES file that we wrote.
 TopoDS_Shape OcctRead(const fs::path& path) {
