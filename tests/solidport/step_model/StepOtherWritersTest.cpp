@@ -227,6 +227,70 @@ std::string Ball() {
     return t.Text();
 }
 
+// The cap of a ball of radius 10 above z = 6, closed by a disc: the cap's face bounded by its circle
+// and by a VERTEX_LOOP at the pole.
+std::string Cap() {
+    T t;
+    const int ring = t.Ring(8, 6, 0);
+    const int pole = t.Add("VERTEX_LOOP(''," + T::Ref(t.Vertex(0, 0, radius)) + ")");
+    const int use = t.Add("ORIENTED_EDGE('',*,*," + T::Ref(ring) + ",.T.)");
+    const int cap = t.Add("ADVANCED_FACE('',(" +
+                          T::Ref(t.Add("FACE_OUTER_BOUND(''," +
+                                       T::Ref(t.Add("EDGE_LOOP('',(" + T::Ref(use) + "))")) + ",.T.)")) +
+                          "," + T::Ref(t.Add("FACE_BOUND(''," + T::Ref(pole) + ",.T.)")) + ")," +
+                          T::Ref(t.Sphere(radius)) + ",.T.)");
+    const int disc = t.Face(t.Plane(6), false, {{ring, false}});
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({cap, disc})}));
+    return t.Text();
+}
+
+// A quarter of a ring's tube (radii 20 and 5) about the z axis from the x axis to the y axis, on the
+// revolution of the tube's circle or on a torus, closed by two discs.
+std::string Elbow(bool revolution) {
+    T t;
+    const int start = t.Vertex(25, 0, 0), end = t.Vertex(0, 25, 0);
+    const int tube = t.Add("CIRCLE(''," + T::Ref(t.Axes({20, 0, 0}, {0, -1, 0}, {1, 0, 0})) + ",5.)");
+    const int across = t.Add("CIRCLE(''," + T::Ref(t.Axes({0, 20, 0}, {1, 0, 0}, {0, 1, 0})) + ",5.)");
+    const int outside = t.Add("CIRCLE(''," + T::Ref(t.Placement(0)) + ",25.)");
+    const int axis =
+        t.Add("AXIS1_PLACEMENT(''," + T::Ref(t.Point(0, 0, 0)) + "," + T::Ref(t.Direction(0, 0, 1)) + ")");
+    const int surface = revolution
+                            ? t.Add("SURFACE_OF_REVOLUTION(''," + T::Ref(tube) + "," + T::Ref(axis) + ")")
+                            : t.Add("TOROIDAL_SURFACE(''," + T::Ref(t.Placement(0)) + ",20.,5.)");
+    const int first = t.Edge(start, start, tube), last = t.Edge(end, end, across),
+              seam = t.Edge(start, end, outside);
+    const int side = t.LoopFace(surface, true, {{first, true}, {seam, true}, {last, false}, {seam, false}});
+    const int startDisc = t.LoopFace(
+        t.Add("PLANE(''," + T::Ref(t.Axes({20, 0, 0}, {0, -1, 0}, {1, 0, 0})) + ")"), true, {{first, false}});
+    const int endDisc = t.LoopFace(
+        t.Add("PLANE(''," + T::Ref(t.Axes({0, 20, 0}, {1, 0, 0}, {0, 1, 0})) + ")"), false, {{last, true}});
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({side, startDisc, endDisc})}));
+    return t.Text();
+}
+
+// The inner part of a torus whose minor radius 10 exceeds its major radius 5 (a lemon), a
+// DEGENERATE_TOROIDAL_SURFACE that keeps it, closed at its poles by VERTEX_LOOPs.
+std::string Lemon() {
+    T t;
+    const double pole = std::sqrt(75.0);
+    const int south = t.Vertex(0, 0, -pole), north = t.Vertex(0, 0, pole);
+    const int meridian = t.Add("CIRCLE(''," + T::Ref(t.Axes({-5, 0, 0}, {0, -1, 0}, {1, 0, 0})) + ",10.)");
+    const int seam = t.Edge(south, north, meridian);
+    const int surface = t.Add("DEGENERATE_TOROIDAL_SURFACE(''," + T::Ref(t.Placement(0)) + ",5.,10.,.F.)");
+    const int loop =
+        t.Add("EDGE_LOOP('',(" + T::Ref(t.Add("ORIENTED_EDGE('',*,*," + T::Ref(seam) + ",.T.)")) + "," +
+              T::Ref(t.Add("ORIENTED_EDGE('',*,*," + T::Ref(seam) + ",.F.)")) + "))");
+    const auto poleBound = [&](int vertex) {
+        return T::Ref(
+            t.Add("FACE_BOUND(''," + T::Ref(t.Add("VERTEX_LOOP(''," + T::Ref(vertex) + ")")) + ",.T.)"));
+    };
+    const int face =
+        t.Add("ADVANCED_FACE('',(" + T::Ref(t.Add("FACE_OUTER_BOUND(''," + T::Ref(loop) + ",.T.)")) + "," +
+              poleBound(south) + "," + poleBound(north) + ")," + T::Ref(surface) + ",.T.)");
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({face})}));
+    return t.Text();
+}
+
 // A whole torus of radii 20 and 5 about the z axis: one face bounded by its two seams, the tube's
 // circle at the start of the turn and the circle round the axis at the outside of the tube.
 std::string Torus() {
@@ -477,15 +541,16 @@ std::string Apple(bool degenerate) {
     return t.Text();
 }
 
-// The apple's volume: the part of the tube's disc at x >= 0 turned about the axis,
-// 2 pi times the integral of 2 (R + s) sqrt(r^2 - s^2) over s from -R to r.
-double AppleVolume() {
-    const double major = 5, minor = 10;
+// The volume of the part of a torus of minor radius 10 whose tube's disc, centred at x = centre,
+// lies at x >= 0, turned about the axis: 2 pi times the integral of 2 (centre + s) sqrt(r^2 - s^2)
+// over s from -centre to r. An apple's centre is its major radius, a lemon's that negated.
+double TorusPartVolume(double centre) {
+    const double minor = 10;
     const auto primitive = [&](double s) {
         const double root = std::sqrt(std::max(0.0, minor * minor - s * s));
-        return major * (s * root + minor * minor * std::asin(s / minor)) - 2 * root * root * root / 3;
+        return centre * (s * root + minor * minor * std::asin(s / minor)) - 2 * root * root * root / 3;
     };
-    return 2 * M_PI * (primitive(minor) - primitive(-major));
+    return 2 * M_PI * (primitive(minor) - primitive(-centre));
 }
 
 // A slab of 20 x 20 x 20 with a round hole of radius 5 through it along z: the faces of the slab
@@ -675,8 +740,12 @@ TEST(StepOtherWriters, ApicesPolesAndSeams) {
          [] { return SeamBall(); },
          {4.0 / 3 * M_PI * radius * radius * radius},
          1},
-        {"apple torus", [] { return Apple(false); }, {AppleVolume()}, 1},
-        {"degenerate toroidal surface", [] { return Apple(true); }, {AppleVolume()}, 1},
+        {"apple torus", [] { return Apple(false); }, {TorusPartVolume(5)}, 1},
+        {"degenerate toroidal surface", [] { return Apple(true); }, {TorusPartVolume(5)}, 1},
+        {"lemon", [] { return Lemon(); }, {TorusPartVolume(-5)}, 1},
+        {"spherical cap to a vertex loop", [] { return Cap(); }, {M_PI * 16 * (30 - 4) / 3}, 2},
+        {"quarter turn of a revolution", [] { return Elbow(true); }, {M_PI * 25 * 20 * M_PI / 2}, 3},
+        {"quarter turn of a torus", [] { return Elbow(false); }, {M_PI * 25 * 20 * M_PI / 2}, 3},
     };
     for (const Form& form : forms) ExpectReadAsOpenCascade(form);
 }
