@@ -385,9 +385,9 @@ struct OpenConic {
     }
     // Along Y a hyperbola runs as b sinh t, a parabola as 2 f t.
     double Parameter(const MbCartPoint3D& p) const {
-        const double y = (p - placement.origin) * placement.axisY;
-        return parabola ? 0.5 * y / b : std::asinh(y / b);
+        return ParameterAt((p - placement.origin) * placement.axisY);
     }
+    double ParameterAt(double y) const { return parabola ? 0.5 * y / b : std::asinh(y / b); }
     // The piece from t1 to t2, run that way.
     MbCurve3D* Piece(double t1, double t2) const {
         MbNurbs3D* piece = parabola ? ParabolaNurbs(placement, a, std::min(t1, t2), std::max(t1, t2))
@@ -415,6 +415,28 @@ MbCurve3D* OpenConicPiece(STEPConverter& converter, STEPItem& curve, const MbCar
     OpenConic conic;
     if (!ReadOpenConic(converter, curve, conic)) return nullptr;
     return conic.Piece(conic.Parameter(first), conic.Parameter(second));
+}
+
+MbCurve3D* OpenConicAcross(STEPConverter& converter, STEPItem& curve) {
+    OpenConic conic;
+    if (!ReadOpenConic(converter, curve, conic)) return nullptr;
+    const double f = LengthFactor(converter);
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    for (uint32_t i = 0; i < converter.records.count; ++i) {
+        auto* item = dynamic_cast<STEPItem*>(converter.records[i]);
+        auto* point =
+            item ? static_cast<STEPCartesianPoint*>(item->GetPart(StepType::CARTESIAN_POINT)) : nullptr;
+        if (!point || point->coordinates.count != 3) continue;
+        const MbCartPoint3D p(point->coordinates[0] * f, point->coordinates[1] * f,
+                              point->coordinates[2] * f);
+        const double y = (p - conic.placement.origin) * conic.placement.axisY;
+        if (!std::isfinite(y)) continue;
+        low = std::min(low, y);
+        high = std::max(high, y);
+    }
+    if (!(low <= high)) return nullptr;
+    const double reach = high - low + conic.b;
+    return conic.Piece(conic.ParameterAt(low - reach), conic.ParameterAt(high + reach));
 }
 
 bool SplineKnots(STEPItem& item, const SArray<int>* multiplicities, const SArray<double>* knots, int d, int n,

@@ -26,6 +26,10 @@ MbCurve* OffsetCurve2D(const MbCurve& basis, double d);
 // to the one nearest to second, as an exact NURBS curve; null for any other curve.
 MbCurve3D* OpenConicPiece(STEPConverter& converter, STEPItem& curve, const MbCartPoint3D& first,
                           const MbCartPoint3D& second);
+// Import: the same open conic across every point of the file along its axis, and as far again on
+// each side (a circle of the file reaches no further from its centre than that): the curve a surface
+// is swept from, where its faces may lie anywhere along it. Null for any other curve.
+MbCurve3D* OpenConicAcross(STEPConverter& converter, STEPItem& curve);
 // Export: the B-spline a curve goes out as (on [0, 1]); null when it has none.
 MbNurbs3D* WrittenSplineCurve(const MbCurve3D& curve);
 

@@ -434,6 +434,17 @@ void STEPBSplineSurface::CreateModel(GConverter& converter) {
     surface->kernelSurface = spline;
 }
 
+namespace {
+
+// The kernel curve a surface is swept from: the curve's own, or an open conic's across the file.
+MbRef<MbCurve3D> SweptCurve(STEPConverter& converter, STEPCurve* curve) {
+    if (!curve) return nullptr;
+    if (curve->curve3D) return curve->curve3D.get();
+    return OpenConicAcross(converter, *curve);
+}
+
+} // namespace
+
 void STEPSurfaceOfLinearExtrusion::CreateModel(GConverter& converter) {
     auto& c = static_cast<STEPConverter&>(converter);
     STEPSurface* surface = SurfacePart(*this);
@@ -444,12 +455,13 @@ void STEPSurfaceOfLinearExtrusion::CreateModel(GConverter& converter) {
     auto* curve = static_cast<STEPCurve*>(c.FindItem(swept->swept_curve, StepType::CURVE));
     auto* vector = static_cast<STEPVector*>(c.FindItem(extrusion_axis, StepType::VECTOR));
     auto* direction = vector ? static_cast<STEPDirection*>(c.FindItem(vector->orientation, StepType::DIRECTION)) : nullptr;
-    if (!curve || !curve->curve3D || !direction || direction->direction_ratios.count < 3) return;
+    const MbRef<MbCurve3D> profile = SweptCurve(c, curve);
+    if (!profile || !direction || direction->direction_ratios.count < 3) return;
     const double m = vector->magnitude * c.currentRepresentation->GetLengthFactor();
     const MbVector3D along(direction->direction_ratios[0] * m, direction->direction_ratios[1] * m,
                            direction->direction_ratios[2] * m);
     if (!std::isfinite(along.x) || !std::isfinite(along.y) || !std::isfinite(along.z) || along.IsZero()) return;
-    surface->kernelSurface = new MbExtrusionSurface(*curve->curve3D, along, true);
+    surface->kernelSurface = new MbExtrusionSurface(*profile, along, true);
 }
 
 void STEPSurfaceOfRevolution::CreateModel(GConverter& converter) {
@@ -465,7 +477,8 @@ void STEPSurfaceOfRevolution::CreateModel(GConverter& converter) {
     auto* origin = placement ? static_cast<STEPCartesianPoint*>(c.FindItem(placement->location, StepType::CARTESIAN_POINT))
                              : nullptr;
     auto* direction = axis ? static_cast<STEPDirection*>(c.FindItem(axis->axis, StepType::DIRECTION)) : nullptr;
-    if (!curve || !curve->curve3D || !origin || origin->coordinates.count != 3 || !direction ||
+    const MbRef<MbCurve3D> profile = SweptCurve(c, curve);
+    if (!profile || !origin || origin->coordinates.count != 3 || !direction ||
         direction->direction_ratios.count < 3)
         return;
     const double L = c.currentRepresentation->GetLengthFactor();
@@ -473,7 +486,7 @@ void STEPSurfaceOfRevolution::CreateModel(GConverter& converter) {
     const MbVector3D d(direction->direction_ratios[0], direction->direction_ratios[1], direction->direction_ratios[2]);
     if (!std::isfinite(o.x) || !std::isfinite(o.y) || !std::isfinite(o.z) || !std::isfinite(d.Length()) || d.IsZero())
         return;
-    surface->kernelSurface = new MbRevolutionSurface(*curve->curve3D, o, d, Math::PI2, true);
+    surface->kernelSurface = new MbRevolutionSurface(*profile, o, d, Math::PI2, true);
     surface->sense = !surface->sense;
 }
 

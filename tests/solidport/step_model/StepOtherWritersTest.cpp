@@ -1,6 +1,6 @@
 // Solids as other systems write them, in the forms Open CASCADE's own writer never uses: surfaces
-// of revolution, extrusion and offset, rational and uniform B-splines, closed B-splines in their
-// periodic form, seams with their 2D curves, trimmed and composite curves, edges and bounds used
+// of revolution, extrusion and offset (of parabolas too), rational and uniform B-splines, closed B-splines in
+// their periodic form, seams with their 2D curves, trimmed and composite curves, edges and bounds used
 // against their sense, apices and poles bounded by a vertex alone, voids, open shells, units other
 // than the millimetre and the radian, placed copies and coarse accuracies. Each file is written by
 // hand and read by velmar info, as a user reads it, and by Open CASCADE's reader: both must give
@@ -602,6 +602,53 @@ std::string HoledSlab(bool polylines) {
     return t.Text();
 }
 
+// The segment of the parabola y = x^2 / 10 (focal distance 2.5) below y = 10, extruded 5 along z:
+// its curved side on the extrusion of the PARABOLA, whose own edges run on it too.
+std::string ParabolicPrism() {
+    T t;
+    const double f = 2.5, x = 10, y = 10, h = 5;
+    const int a0 = t.Vertex(-x, y, 0), b0 = t.Vertex(x, y, 0), a1 = t.Vertex(-x, y, h),
+              b1 = t.Vertex(x, y, h);
+    const auto parabola = [&](double z) {
+        return t.Add("PARABOLA(''," + T::Ref(t.Axes({0, 0, z}, {0, 0, 1}, {0, 1, 0})) + "," + T::Number(f) +
+                     ")");
+    };
+    const int low = parabola(0), high = parabola(h);
+    const int lowArc = t.Edge(a0, b0, low), highArc = t.Edge(a1, b1, high);
+    const int lowLine = t.LineEdge(b0, a0), highLine = t.LineEdge(b1, a1), left = t.LineEdge(a0, a1),
+              right = t.LineEdge(b0, b1);
+    const int sweep =
+        t.Add("SURFACE_OF_LINEAR_EXTRUSION(''," + T::Ref(low) + "," + T::Ref(t.Vector(0, 0, 1, h)) + ")");
+    const int side =
+        t.LoopFace(sweep, false, {{lowArc, true}, {right, true}, {highArc, false}, {left, false}});
+    const int flat = t.LoopFace(t.Add("PLANE(''," + T::Ref(t.Axes({0, y, 0}, {0, 1, 0}, {1, 0, 0})) + ")"),
+                                true, {{lowLine, true}, {left, true}, {highLine, false}, {right, false}});
+    const int bottom = t.LoopFace(t.Plane(0), false, {{lowArc, false}, {lowLine, false}});
+    const int top = t.LoopFace(t.Plane(h), true, {{highArc, true}, {highLine, true}});
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({side, flat, bottom, top})}));
+    return t.Text();
+}
+
+// The paraboloid z = r^2 / 10 up to z = 10, on the revolution of its PARABOLA profile about the z
+// axis from its vertex, closed by a disc.
+std::string Paraboloid() {
+    T t;
+    const double f = 2.5, r = 10, h = 10;
+    const int apex = t.Vertex(0, 0, 0), rim = t.Vertex(r, 0, h);
+    const int parabola =
+        t.Add("PARABOLA(''," + T::Ref(t.Axes({0, 0, 0}, {0, -1, 0}, {0, 0, 1})) + "," + T::Number(f) + ")");
+    const int axis =
+        t.Add("AXIS1_PLACEMENT(''," + T::Ref(t.Point(0, 0, 0)) + "," + T::Ref(t.Direction(0, 0, 1)) + ")");
+    const int surface = t.Add("SURFACE_OF_REVOLUTION(''," + T::Ref(parabola) + "," + T::Ref(axis) + ")");
+    const int profile = t.Edge(apex, rim, parabola);
+    const int ring =
+        t.Edge(rim, rim, t.Add("CIRCLE(''," + T::Ref(t.Placement(h)) + "," + T::Number(r) + ")"));
+    const int side = t.LoopFace(surface, false, {{ring, false}, {profile, false}, {profile, true}});
+    const int lid = t.LoopFace(t.Plane(h), true, {{ring, true}});
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({side, lid})}));
+    return t.Text();
+}
+
 // One form of a file with the bodies it holds in closed form.
 struct Form {
     std::string name;
@@ -658,6 +705,9 @@ TEST(StepOtherWriters, SwungSweptAndOffsetSides) {
          [] { return Cylinder(Side::extrudedSpline, Rims::circles); },
          {cylinder},
          3},
+        {"extrusion of a parabola", [] { return ParabolicPrism(); }, {2.0 / 3 * 20 * 10 * 5}, 4},
+        // Open CASCADE integrates the paraboloid 6e-4 off its volume and more.
+        {"revolution of a parabola", [] { return Paraboloid(); }, {M_PI * 100 * 10 / 2}, 2, false},
         {"offset of a cylinder", [] { return Cylinder(Side::offsetCylinder, Rims::circles); }, {cylinder}, 3},
         {"closed rational spline",
          [] { return Cylinder(Side::rationalSpline, Rims::circles); },
