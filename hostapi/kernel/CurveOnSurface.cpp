@@ -135,6 +135,7 @@ MbCurve* Image(const MbCurve3D& curve, const PlaneFrame& frame) {
 constexpr std::size_t kMostSamples = 4096;
 constexpr std::size_t kMostRefinement = 8;
 constexpr int kRefinementRounds = 6;
+constexpr int kMostTrusted = 7;
 
 struct Projected {
     double t;
@@ -157,25 +158,40 @@ public:
     // the surface is followed, not searched for at every sample). A pole gives no start: the
     // parameter along it means nothing. Extended: the curve lies on the surface, whose range may
     // stop short of it (a surface the file leaves unbounded has a nominal range only).
-    bool Project(double t, const MbCartPoint3D& p, const MbCartPoint* start, double near,
-                 Projected& out) const {
+    bool Project(double t, const MbCartPoint3D& p, const MbCartPoint* start, double near, Projected& out) {
         return Project(t, p, {start}, near, out);
     }
+
+    // Samples after this one are not the neighbours of those before.
+    void Restart() { off_ = -1.0, run_ = trusted_ = 0; }
 
     // The same from the first of several starts whose steps come near enough, the nearest foot
     // they found competing with the global projection where none does.
     bool Project(double t, const MbCartPoint3D& p, std::initializer_list<const MbCartPoint*> starts,
-                 double near, Projected& out) const {
+                 double near, Projected& out) {
+        // The nearest foot the steps found within the range, and the nearest they found at all.
         double u = 0.0, v = 0.0, distance = std::numeric_limits<double>::infinity();
+        double stepU = 0.0, stepV = 0.0, stepDistance = distance;
         for (const MbCartPoint* start : starts) {
             if (!start) continue;
             double su = start->x, sv = start->y, found = 0.0;
-            if (!NearestPointFrom(s_, p, su, sv, true, found) || !Inside(su, sv) || !(found < distance))
-                continue;
+            if (!NearestPointFrom(s_, p, su, sv, true, found)) continue;
+            if (found < stepDistance) stepU = su, stepV = sv, stepDistance = found;
+            if (!Inside(su, sv) || !(found < distance)) continue;
             u = su, v = sv, distance = found;
             if (distance <= std::max(tolerance_, 2 * near)) break;
         }
-        if (!(distance <= std::max(tolerance_, 2 * near))) {
+        bool beside = distance <= std::max(tolerance_, 2 * near);
+        // Steps the global projection agreed with are trusted for the next samples, twice as many
+        // after each agreement up to seven, while the distance keeps its pace: a curve that stands
+        // off its surface by more than its neighbours did, or a little past its range (another
+        // face's edge, within the file's tolerance), is searched for at every eighth sample.
+        if (!beside && trusted_ > 0 && !PastPole(stepU, stepV) &&
+            std::fabs(stepDistance - off_) <= 2.0 * pace_ + tolerance_) {
+            --trusted_;
+            u = stepU, v = stepV, distance = stepDistance, beside = true;
+        }
+        if (!beside) {
             double gu = 0.0, gv = 0.0;
             if (!s_.NearPointProjection(p, gu, gv, true) || !std::isfinite(gu) || !std::isfinite(gv))
                 return false;
@@ -186,8 +202,15 @@ public:
             MbCartPoint3D on;
             s_.PointOn(gu, gv, on);
             const double global = on.DistanceToPoint(p);
+            const double e = Math3D::paramEpsilon;
+            const bool agreed = std::isfinite(stepDistance) && off_ >= 0.0 &&
+                                std::fabs(gu - stepU) <= e * (1.0 + s_.GetUMax() - s_.GetUMin()) &&
+                                std::fabs(gv - stepV) <= e * (1.0 + s_.GetVMax() - s_.GetVMin());
+            trusted_ = run_ = agreed ? std::min(2 * run_ + 1, kMostTrusted) : 0;
+            if (agreed) pace_ = std::fabs(stepDistance - off_);
             if (!(global >= distance)) u = gu, v = gv, distance = global;
         }
+        off_ = distance;
         out.t = t;
         out.uv = MbCartPoint(u, v);
         out.pole = IsPoleAt(s_, u, v);
@@ -199,8 +222,7 @@ public:
     // From where the samples before lead, their last step in the parameters carried on to t (on
     // a curve that bends gently, nearer than the sample before), else from the sample before; from
     // the neighbour's start for the first one.
-    bool Project(double t, const std::vector<Projected>& before, const MbCartPoint* first,
-                 Projected& out) const {
+    bool Project(double t, const std::vector<Projected>& before, const MbCartPoint* first, Projected& out) {
         MbCartPoint3D p;
         curve_.PointOn(t, p);
         if (before.empty()) return Project(t, p, first, 0.0, out);
@@ -258,6 +280,10 @@ private:
     double tolerance_;
     // Which range edges collapse to a point: v = min, v = max, u = min, u = max.
     bool poles_[4];
+    // The last sample's distance (negative before the first), the pace at which it changed where
+    // the global projection last agreed, and the steps trusted after that.
+    double off_ = -1.0, pace_ = 0.0;
+    int run_ = 0, trusted_ = 0;
 };
 
 // The sample nearest sample i, before or after it, for which skip is false; null when none.
@@ -436,7 +462,7 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
         return GetPlanarImage(curve, static_cast<const MbPlane&>(surface).GetPlacement());
     const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
     if (!(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2)) return nullptr;
-    const Projector projector(surface, curve, tolerance);
+    Projector projector(surface, curve, tolerance);
     // Samples on every piece of the curve, each from its neighbour; then the points halfway
     // between them added, round by round, until the image keeps to the curve.
     const std::vector<double> breaks = ParameterBreaks(curve, t1, t2);
@@ -476,6 +502,7 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
         if (!converging || bestDeviation <= tolerance || 2 * samples.size() - 1 > most || last) break;
         std::vector<Projected> finer;
         finer.reserve(2 * samples.size() - 1);
+        projector.Restart();
         for (std::size_t i = 0; i < midpoints.size(); ++i) {
             finer.push_back(samples[i]);
             Projected p;
