@@ -4,7 +4,8 @@
 // IGES writer as trimmed surfaces (--iges) or as B-rep objects (--iges-brep), and our reader of
 // that format reads the file. Each solid we make must pass the check and have the volume of a
 // solid of the part Open CASCADE built, within 1e-4; where Open CASCADE's own reading of the file
-// differs from its part, the verdict says so. Every seed gives the same part and the same file
+// differs from its part, the verdict says so. A part that fails Open CASCADE's own check is not
+// judged, and the summary counts it apart. Every seed gives the same part and the same file
 // each run. One line per seed (its verdict and how the part was made), then a summary.
 //
 //   random_parts FIRST [LAST] [--iges | --iges-brep] [--keep DIR] [--quiet] [--setting NAME=VALUE]...
@@ -78,6 +79,9 @@ std::vector<double> SolidVolumes(const TopoDS_Shape& shape, int& invalid) {
     std::sort(volumes.begin(), volumes.end());
     return volumes;
 }
+
+// The verdict on a part that Open CASCADE made but its own check refuses: no measure of a reading.
+const std::string kPartFailsCheck = "Open CASCADE's part fails its own check";
 
 struct Outcome {
     std::string verdict; // "ok", or what is wrong
@@ -186,6 +190,7 @@ bool OcctReadsPart(const TopoDS_Shape& shape, const std::vector<double>& expecte
 Outcome Judge(const Format& format, const fs::path& file, const TopoDS_Shape& part) {
     int partInvalid = 0;
     const std::vector<double> expected = SolidVolumes(part, partInvalid);
+    if (partInvalid) return {kPartFailsCheck, false, false};
     std::string note;
     const TopoDS_Shape occt = format.readOcct(file);
     if (occt.IsNull())
@@ -350,14 +355,14 @@ int main(int argc, char** argv) {
     if (!mkdtemp(pattern)) return 1;
     const fs::path dir = pattern;
 
-    int judged = 0, wrong = 0, unjudged = 0;
+    int judged = 0, wrong = 0, unjudged = 0, failing = 0;
     std::map<std::string, int> kinds;
     for (unsigned long long seed = first; seed <= last; ++seed) {
         const SeedResult result = RunSeed(*format, seed, dir, keep, settings);
         if (result.judged)
             ++judged;
         else
-            ++unjudged;
+            ++unjudged, failing += result.verdict == kPartFailsCheck;
         if (result.wrong) {
             ++wrong;
             // The kind of fault: the verdict without its figures.
@@ -372,8 +377,9 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(dir);
     for (const auto& [name, value] : settings) std::printf("setting %s=%s\n", name.c_str(), value.c_str());
-    std::printf("seeds %llu-%llu: %d judged, %d wrong (%.1f%%), %d without a part of Open CASCADE's\n", first,
-                last, judged, wrong, judged ? 100.0 * wrong / judged : 0.0, unjudged);
+    std::printf("seeds %llu-%llu: %d judged, %d wrong (%.1f%%), %d without a part of Open CASCADE's (%d made but "
+                "failing its own check)\n",
+                first, last, judged, wrong, judged ? 100.0 * wrong / judged : 0.0, unjudged, failing);
     for (const auto& [kind, count] : kinds) std::printf("  %4d %s\n", count, kind.c_str());
     return wrong ? 1 : 0;
 }
