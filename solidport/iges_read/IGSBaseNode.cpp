@@ -114,6 +114,10 @@ void AddTrimmedLumps(GConverter& converter, MbFaceShell* shell) {
     }
 }
 
+bool Unbounded(const MbSurface& s) {
+    return std::max(s.GetUMax() - s.GetUMin(), s.GetVMax() - s.GetVMin()) >= Math3D::lengthMax;
+}
+
 // Brings every lump of the import from the file's units to millimetres: each solid once, and the
 // placements' translations.
 void ScaleLumps(GConverter& converter, double factor) {
@@ -166,7 +170,9 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
                 trimmed->AddFace(*face);
                 continue;
             }
-            if (!surface->hasParamSpace || !surface->surface) continue;
+            // A surface unbounded in its parameters (an analytic surface of B-rep objects alone)
+            // bounds no face by its range.
+            if (!surface->hasParamSpace || !surface->surface || Unbounded(surface->Domain())) continue;
             auto* face = new MbFace(surface->Domain(), surface->sameSense);
             AddParamBoxLoop(*face);
             auto* alone = new MbFaceShell;

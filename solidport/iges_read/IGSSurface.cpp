@@ -82,21 +82,6 @@ void IGSIfPlaneIGES::CreateModel(GConverter& converter) {
     Keep(converter, PlaneThrough(origin, a, b, c, length));
 }
 
-void IGSIfPlaneSurfaceIGES::CreateModel(GConverter& converter) {
-    if (surface) return;
-    auto* e = dynamic_cast<IfPlaneSurfaceIGES*>(entity);
-    if (!e) return;
-    auto* location = dynamic_cast<IfPointIGES*>(e->GetLOC());
-    auto* normal = dynamic_cast<IfDirectionIGES*>(e->GetNRML());
-    if (!location || !normal) return;
-    const double a = normal->GetX(), b = normal->GetY(), c = normal->GetZ();
-    const double length = std::sqrt(a * a + b * b + c * c);
-    if (!(length > Math3D::lengthEpsilon)) return;
-    hasParamSpace = false;
-    Keep(converter,
-         PlaneThrough(MbCartPoint3D(location->GetX(), location->GetY(), location->GetZ()), a, b, c, length));
-}
-
 namespace {
 
 constexpr double kDegree = Math::PI / 180.0;
@@ -134,6 +119,29 @@ MbMatrix* DegreesMap(bool secondAngle) {
 }
 
 } // namespace
+
+void IGSIfPlaneSurfaceIGES::CreateModel(GConverter& converter) {
+    if (surface) return;
+    auto* e = dynamic_cast<IfPlaneSurfaceIGES*>(entity);
+    if (!e) return;
+    // Form 1 gives the plane its parameters, lengths along REFDIR and square to it about the
+    // normal, in which a trimmed surface's curves may bound a face on it.
+    MbPlacement3D frame;
+    if (entity->GetForm() == 1 && dynamic_cast<IfDirectionIGES*>(e->GetREFDIR()) &&
+        AnalyticFrame(e->GetLOC(), e->GetNRML(), e->GetREFDIR(), frame)) {
+        Keep(converter, new MbPlane(frame));
+        return;
+    }
+    auto* location = dynamic_cast<IfPointIGES*>(e->GetLOC());
+    auto* normal = dynamic_cast<IfDirectionIGES*>(e->GetNRML());
+    if (!location || !normal) return;
+    const double a = normal->GetX(), b = normal->GetY(), c = normal->GetZ();
+    const double length = std::sqrt(a * a + b * b + c * c);
+    if (!(length > Math3D::lengthEpsilon)) return;
+    hasParamSpace = false;
+    Keep(converter,
+         PlaneThrough(MbCartPoint3D(location->GetX(), location->GetY(), location->GetZ()), a, b, c, length));
+}
 
 void IGSIfCylindricalSurfaceIGES::CreateModel(GConverter& converter) {
     if (surface) return;

@@ -2264,6 +2264,16 @@ const KnownPart knownParts[] = {
          Disk(b, r, h);
      },
      3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
+    {"disk: plane surface (190 form 1) bounded in its parameters",
+     [](IGESFileBuilder& b) {
+         const int plane = b.Add(190,
+                                 N(b.Add(116, Reals({0, 0, 2}))) + "," + N(b.Add(123, Reals({0, 0, 1}))) +
+                                     "," + N(b.Add(123, Reals({1, 0, 0}))),
+                                 1);
+         const int circle = Arc(b, r, 0, 0, 0);
+         b.Add(144, N(plane) + ",1,0," + N(b.Add(142, "1," + N(plane) + "," + N(circle) + ",0,1")));
+     },
+     1, 0, M_PI* r* r},
     {"cylinder in a reflected frame",
      [](IGESFileBuilder& b) {
          // x to -x, moved by (20, 0, 0), a 124 of form 1.
