@@ -2036,6 +2036,65 @@ void BoundedCylinder(IGESFileBuilder& b, bool images) {
         BoundedFace(b, b.Add(108, Reals({0, 0, 1, z}) + ",0,0.,0.,0.,0."), {{circle, 1, 0}}, 0, 0);
 }
 
+// A manifold solid B-rep object (186) of a box with a box's void: the corners of both in one
+// vertex list (502), their edges in one edge list (504) of lines, each face a loop (508) on a
+// plane surface (190) of a point (116) and a normal (123). Both shells (514) run outward; the
+// void's flag (0) turns its shell.
+void BoxWithVoid(IGESFileBuilder& b, double outer, double from, double to) {
+    const double boxes[2][2] = {{0, outer}, {from, to}};
+    std::vector<std::array<double, 3>> corners;
+    for (const auto& box : boxes)
+        for (int k = 0; k < 8; ++k) corners.push_back({box[k & 1], box[(k >> 1) & 1], box[(k >> 2) & 1]});
+    std::string points = N(int(corners.size()));
+    for (const auto& c : corners) points += "," + Reals({c[0], c[1], c[2]});
+    const int vertices = b.Add(502, points);
+    // Edges join corners that differ in one bit of their index.
+    std::vector<std::pair<int, int>> edges;
+    std::string list;
+    for (int box = 0; box < 2; ++box)
+        for (int a = 0; a < 8; ++a)
+            for (const int bit : {1, 2, 4})
+                if (!(a & bit)) {
+                    const int p = box * 8 + a, q = box * 8 + (a | bit);
+                    const int line = b.Add(110, Reals({corners[p][0], corners[p][1], corners[p][2],
+                                                       corners[q][0], corners[q][1], corners[q][2]}));
+                    edges.emplace_back(p, q);
+                    list += "," + N(line) + "," + N(vertices) + "," + N(p + 1) + "," + N(vertices) + "," +
+                            N(q + 1);
+                }
+    const int edgeList = b.Add(504, N(int(edges.size())) + list);
+    int shells[2];
+    for (int box = 0; box < 2; ++box) {
+        std::string faces = "6";
+        for (int axis = 0; axis < 3; ++axis)
+            for (int high = 0; high < 2; ++high) {
+                // The corners counter-clockwise seen from outside.
+                const int a = 1 << axis, u = 1 << ((axis + 1) % 3), v = 1 << ((axis + 2) % 3),
+                          base = high ? a : 0;
+                int ring[4] = {base, base | u, base | u | v, base | v};
+                if (!high) std::swap(ring[1], ring[3]);
+                std::string uses = "4";
+                for (int i = 0; i < 4; ++i) {
+                    const std::pair<int, int> along(box * 8 + ring[i], box * 8 + ring[(i + 1) % 4]);
+                    auto at = std::find(edges.begin(), edges.end(), along);
+                    const bool same = at != edges.end();
+                    if (!same)
+                        at = std::find(edges.begin(), edges.end(), std::make_pair(along.second, along.first));
+                    uses += ",0," + N(edgeList) + "," + N(int(at - edges.begin()) + 1) + "," + N(same) + ",0";
+                }
+                const int loop = b.Add(508, uses);
+                const auto& c = corners[box * 8 + ring[0]];
+                double normal[3] = {0, 0, 0};
+                normal[axis] = high ? 1 : -1;
+                const int plane = b.Add(190, N(b.Add(116, Reals({c[0], c[1], c[2]}))) + "," +
+                                                 N(b.Add(123, Reals({normal[0], normal[1], normal[2]}))));
+                faces += "," + N(b.Add(510, N(plane) + ",1,1," + N(loop))) + ",1";
+            }
+        shells[box] = b.Add(514, faces);
+    }
+    b.Add(186, N(shells[0]) + ",1,1," + N(shells[1]) + ",0");
+}
+
 // What Open CASCADE's reading of a part is compared in: all, all but the volume of its sewing
 // (which closes no shell of one face), nothing (it reads the part otherwise).
 enum OcctReads { occtAll, occtNoVolume, occtOtherwise };
@@ -2264,6 +2323,47 @@ const KnownPart knownParts[] = {
          Disk(b, r, h);
      },
      3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
+    // The sewing of Open CASCADE's faces closes the void's shell as a body of its own.
+    {"box with a void: manifold solid B-rep object of plane surfaces",
+     [](IGESFileBuilder& b) { BoxWithVoid(b, h, 3, 6); }, 12, h* h* h - 27, 6 * (h * h + 9), occtNoVolume},
+    // Open CASCADE's face has no bound to its area.
+    {"parabolic segment: plane bounded by a parabola (104 form 3) and its chord",
+     [](IGESFileBuilder& b) {
+         // x^2 - 4y = 0 from (-4, 4) to (4, 4).
+         const int parabola = b.Add(104, Reals({1, 0, 0, 0, -4, 0, 0, -4, 4, 4, 4}), 3);
+         const int chord = Line(b, MbCartPoint3D(4, 4, 0), MbCartPoint3D(-4, 4, 0));
+         Face(b, b.Add(108, Reals({0, 0, 1, 0}) + ",0,0.,0.,0.,0."), {parabola, chord});
+     },
+     1, 0, 2.0 / 3 * 8 * 4, occtOtherwise},
+    {"hyperbolic segment: plane bounded by a hyperbola (104 form 2) and its chord",
+     [](IGESFileBuilder& b) {
+         // x^2 - y^2 - 1 = 0 from (sqrt 2, -1) to (sqrt 2, 1).
+         const int hyperbola =
+             b.Add(104, Reals({1, 0, -1, 0, 0, -1, 0, std::sqrt(2.0), -1, std::sqrt(2.0), 1}), 2);
+         const int chord = Line(b, MbCartPoint3D(std::sqrt(2.0), 1, 0), MbCartPoint3D(std::sqrt(2.0), -1, 0));
+         Face(b, b.Add(108, Reals({0, 0, 1, 0}) + ",0,0.,0.,0.,0."), {hyperbola, chord});
+     },
+     1, 0, std::sqrt(2.0) - std::asinh(1.0)},
+    {"cylinder: caps bounded by half circles, one clockwise in a turned frame",
+     [](IGESFileBuilder& b) {
+         CylinderSide(b, r, h);
+         for (const double z : {0.0, h}) {
+             // Turned half a turn about x: the lower half from (r, 0) to (-r, 0), clockwise.
+             const int turned = b.Add(124, Reals({1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0}));
+             const int lower = b.Add(100, Reals({-z, 0, 0, r, 0, -r, 0}), 0, turned);
+             Face(b, b.Add(108, Reals({0, 0, 1, z}) + ",0,0.,0.,0.,0."), {Arc(b, r, z, 0, M_PI), lower});
+         }
+     },
+     3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
+    {"cylinder in inches named by a units flag of 3",
+     [](IGESFileBuilder& b) {
+         const std::string mm = "1.0,2,2HMM,";
+         b.global.replace(b.global.find(mm), mm.size(), "1.0,3,4HINCH,");
+         CylinderSide(b, r, h);
+         Disk(b, r, 0);
+         Disk(b, r, h);
+     },
+     3, M_PI* r* r* h* std::pow(25.4, 3), 2 * M_PI* r*(r + h) * 25.4 * 25.4},
     {"disk: plane surface (190 form 1) bounded in its parameters",
      [](IGESFileBuilder& b) {
          const int plane = b.Add(190,
