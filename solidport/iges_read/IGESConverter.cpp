@@ -110,6 +110,9 @@ bool IGESConverter::ReadRecords() {
         case 128:
             node = new IGSIfRationalBSplineSurfaceIGES(entity);
             break;
+        case 130:
+            node = new IGSIfOffsetCurveIGES(entity);
+            break;
         case 140:
             node = new IGSIfOffsetSurfaceIGES(entity);
             break;

@@ -1,8 +1,11 @@
 #include "solidport/iges_read/IGSSpaceCurve.h"
 
+#include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbOffsetCurve.h"
+#include "hostapi/kernel/MbPlaneCurve.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "solidport/frame/GConverter.h"
 #include "solidport/iges_read/IGESRecords.h"
@@ -264,6 +267,32 @@ void IGSIfCopiousDataIGES::CreateModel(GConverter&) {
     knots.Add(length);
     MbRef<MbNurbs3D> built(new MbNurbs3D());
     if (built->Init(2, false, points, weights, knots, ncf_PolylineForm)) Keep(built.get());
+}
+
+void IGSIfOffsetCurveIGES::CreateModel(GConverter& converter) {
+    if (curve) return;
+    auto* e = dynamic_cast<IfOffsetCurveIGES*>(entity);
+    // Only the uniform offset (FLAG 1) of a plane curve: the others vary along a function.
+    if (!e || e->GetFLAG() != 1) return;
+    auto* base = dynamic_cast<IGSSpaceCurve*>(Built(converter, e->GetBC()));
+    MbVector3D normal(e->GetVX(), e->GetVY(), e->GetVZ());
+    if (!base || !base->curve || !(normal.Length() > Math3D::lengthEpsilon)) return;
+    normal.Normalize();
+    // The base curve in the plane of its start square to the normal; the offset runs along the
+    // normal crossed with the tangent, inward of a circle counter-clockwise about the normal.
+    MbCartPoint3D origin;
+    base->curve->PointOn(base->curve->GetTMin(), origin);
+    MbVector3D x = std::fabs(normal.x) < 0.9 ? MbVector3D(1, 0, 0) : MbVector3D(0, 1, 0);
+    x = x - normal * (x * normal);
+    x.Normalize();
+    const MbPlacement3D plane(origin, x, normal | x, normal, false);
+    MbRef<MbCurve> image(GetPlanarImage(*base->curve, plane));
+    if (!image) return;
+    double t1 = e->GetTT1(), t2 = e->GetTT2();
+    MbRef<MbCurve> offset(CutsRange(t1, t2, image->GetTMin(), image->GetTMax())
+                              ? new MbOffsetCurve(*image, e->GetD1(), t1, t2, true)
+                              : new MbOffsetCurve(*image, e->GetD1(), true));
+    Keep(new MbPlaneCurve(plane, *offset, true));
 }
 
 IGSIfContourIGES::~IGSIfContourIGES() {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The curve nodes: circular arc (100), conic arc (104), copious data (106), line (110), parametric spline
-// curve (112), rational B-spline curve (126), and the composite curve (102), a list of its members' curves.
+// curve (112), rational B-spline curve (126), offset curve (130), and the composite curve (102), a list of
+// its members' curves.
 
 #include "solidport/iges_read/IGSBaseNode.h"
 
@@ -30,6 +31,7 @@ IGES_CURVE_NODE(IGSIfCopiousDataIGES)
 IGES_CURVE_NODE(IGSIfLineSegIGES)
 IGES_CURVE_NODE(IGSIfSplineIGES)
 IGES_CURVE_NODE(IGSIfRationalBSplineCurveIGES)
+IGES_CURVE_NODE(IGSIfOffsetCurveIGES)
 #undef IGES_CURVE_NODE
 
 // 102: composite curve, the curves of its members in order, nested composites flattened.

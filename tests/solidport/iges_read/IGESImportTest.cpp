@@ -2374,6 +2374,14 @@ const KnownPart knownParts[] = {
          b.Add(144, N(plane) + ",1,0," + N(b.Add(142, "1," + N(plane) + "," + N(circle) + ",0,1")));
      },
      1, 0, M_PI* r* r},
+    {"annulus: plane bounded by a circle and its offset curve (130) inward",
+     [](IGESFileBuilder& b) {
+         const int circle = Arc(b, r, 0, 0, 0);
+         // A uniform offset (FLAG 1) of 2 about the z axis, over the circle's whole range.
+         const int inner = b.Add(130, N(circle) + ",1,0,0,0," + Reals({2, 0, 0, 0, 0, 0, 1, 0, 2 * M_PI}));
+         Face(b, b.Add(108, Reals({0, 0, 1, 0}) + ",0,0.,0.,0.,0."), {circle}, {inner});
+     },
+     1, 0, M_PI*(r* r - 9)},
     {"cylinder in a reflected frame",
      [](IGESFileBuilder& b) {
          // x to -x, moved by (20, 0, 0), a 124 of form 1.
