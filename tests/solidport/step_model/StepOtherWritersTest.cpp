@@ -291,6 +291,41 @@ std::string Lemon() {
     return t.Text();
 }
 
+// A ball of radius 10 as a rational B-spline surface, its control rows closing to the poles: the
+// turn about z of the half circle from the south pole to the north pole, bounded by that half circle
+// (a rational B-spline too) along its seam.
+std::string SplineBall() {
+    T t;
+    const double w = std::sqrt(0.5);
+    // The half circle's (radius, height, weight), unit, and the turn's control points.
+    const std::array<double, 3> half[5] = {{0, -1, 1}, {1, -1, w}, {1, 0, 1}, {1, 1, w}, {0, 1, 1}};
+    const std::vector<std::array<double, 4>> turn = CirclePoles(1, 0);
+    std::string rows, weights;
+    for (std::size_t i = 0; i < turn.size(); ++i) {
+        std::string row, weight;
+        for (std::size_t j = 0; j < 5; ++j) {
+            const double r = radius * half[j][0];
+            row += (j ? "," : "") + T::Ref(t.Point(r * turn[i][0], r * turn[i][1], radius * half[j][1]));
+            weight += (j ? "," : "") + T::Number(turn[i][3] * half[j][2]);
+        }
+        rows += std::string(i ? "," : "") + "(" + row + ")";
+        weights += std::string(i ? "," : "") + "(" + weight + ")";
+    }
+    const int surface =
+        t.Add("(BOUNDED_SURFACE()B_SPLINE_SURFACE(2,2,(" + rows +
+              "),.UNSPECIFIED.,.T.,.F.,.F.)B_SPLINE_SURFACE_WITH_KNOTS((3,2,2,2,3),(3,2,3),"
+              "(0.,0.25,0.5,0.75,1.),(0.,0.5,1.),.UNSPECIFIED.)GEOMETRIC_REPRESENTATION_ITEM()"
+              "RATIONAL_B_SPLINE_SURFACE((" +
+              weights + "))REPRESENTATION_ITEM('')SURFACE())");
+    std::vector<std::array<double, 4>> meridian;
+    for (const auto& p : half) meridian.push_back({radius * p[0], 0, radius * p[1], p[2]});
+    const int seam = t.Edge(t.Vertex(0, 0, -radius), t.Vertex(0, 0, radius),
+                            t.Spline(2, meridian, {3, 2, 3}, {0, 0.5, 1}));
+    const int face = t.LoopFace(surface, true, {{seam, true}, {seam, false}});
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({face})}));
+    return t.Text();
+}
+
 // A whole torus of radii 20 and 5 about the z axis: one face bounded by its two seams, the tube's
 // circle at the start of the turn and the circle round the axis at the outside of the tube.
 std::string Torus() {
@@ -790,6 +825,7 @@ TEST(StepOtherWriters, ApicesPolesAndSeams) {
          [] { return SeamBall(); },
          {4.0 / 3 * M_PI * radius * radius * radius},
          1},
+        {"rational spline ball", [] { return SplineBall(); }, {4.0 / 3 * M_PI * radius * radius * radius}, 1},
         {"apple torus", [] { return Apple(false); }, {TorusPartVolume(5)}, 1},
         {"degenerate toroidal surface", [] { return Apple(true); }, {TorusPartVolume(5)}, 1},
         {"lemon", [] { return Lemon(); }, {TorusPartVolume(-5)}, 1},
