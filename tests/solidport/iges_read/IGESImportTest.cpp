@@ -2382,6 +2382,17 @@ const KnownPart knownParts[] = {
          Face(b, b.Add(108, Reals({0, 0, 1, 0}) + ",0,0.,0.,0.,0."), {circle}, {inner});
      },
      1, 0, M_PI*(r* r - 9)},
+    {"cylinder: offset surface (140) of a revolution",
+     [](IGESFileBuilder& b) {
+         // The normal of a line turned about the z axis, up along it, points at the axis; the
+         // indicator, against it on one side of the axis only, does not turn the offset, which
+         // runs inward from radius 4.
+         const int side = Revolution(b, ZAxis(b), Line(b, MbCartPoint3D(4, 0, 0), MbCartPoint3D(4, 0, h)));
+         WholeFace(b, b.Add(140, Reals({1, 0, 0, 1}) + "," + N(side)));
+         Disk(b, 3, 0);
+         Disk(b, 3, h);
+     },
+     3, M_PI * 9 * h, 2 * M_PI * 3 * (3 + h)},
     {"cylinder in a reflected frame",
      [](IGESFileBuilder& b) {
          // x to -x, moved by (20, 0, 0), a 124 of form 1.
