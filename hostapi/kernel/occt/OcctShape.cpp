@@ -1210,6 +1210,7 @@ private:
         const Handle(Geom_Surface)& s = face.map.surface;
         // The face's wires are kept in its surface's sense, as the outer one is made.
         TopoDS_Face forward = TopoDS::Face(face.face.Oriented(TopAbs_FORWARD));
+        DropCuts(forward);
         TopoDS_Wire outer;
         double low[2], high[2], first[2], last[2];
         BRepTools::UVBounds(face.face, low[0], high[0], low[1], high[1]);
@@ -1233,6 +1234,52 @@ private:
         builder_.Add(forward, outer);
         for (TopExp_Explorer edges(outer, TopAbs_EDGE); edges.More(); edges.Next())
             uses_.emplace_back(TopoDS::Edge(edges.Current()), face.face);
+    }
+
+    // A cut from a hole to the surface's own boundary, an edge run there and back along one 2D
+    // curve (a sphere less a cap bounded by the cap's rim and a meridian from it to a pole), is
+    // left out of the face's wires: the outer wire made for the holes runs where it ends, and the
+    // two would meet there.
+    void DropCuts(TopoDS_Face& forward) {
+        std::vector<std::pair<TopoDS_Wire, TopoDS_Wire>> replaced;
+        for (TopoDS_Iterator wires(forward); wires.More(); wires.Next()) {
+            if (wires.Value().ShapeType() != TopAbs_WIRE) continue;
+            std::vector<TopoDS_Edge> edges;
+            for (TopoDS_Iterator it(wires.Value()); it.More(); it.Next())
+                edges.push_back(TopoDS::Edge(it.Value()));
+            std::vector<bool> cut(edges.size(), false);
+            for (std::size_t i = 0; i < edges.size(); ++i)
+                for (std::size_t j = i + 1; j < edges.size() && !cut[i]; ++j)
+                    if (!cut[j] && edges[i].IsSame(edges[j]) &&
+                        edges[i].Orientation() != edges[j].Orientation() && RunsBackAlong(edges[i], forward))
+                        cut[i] = cut[j] = true;
+            if (std::find(cut.begin(), cut.end(), true) == cut.end()) continue;
+            TopoDS_Wire wire;
+            builder_.MakeWire(wire);
+            for (std::size_t i = 0; i < edges.size(); ++i)
+                if (!cut[i]) builder_.Add(wire, edges[i]);
+            wire.Closed(Standard_True);
+            replaced.emplace_back(TopoDS::Wire(wires.Value()), wire);
+        }
+        for (const auto& [old, wire] : replaced) {
+            builder_.Remove(forward, old);
+            if (TopoDS_Iterator(wire).More()) builder_.Add(forward, wire);
+        }
+    }
+
+    // Whether the edge's two uses on the face lie on one 2D curve.
+    static bool RunsBackAlong(const TopoDS_Edge& edge, const TopoDS_Face& face) {
+        double a0 = 0.0, a1 = 0.0, b0 = 0.0, b1 = 0.0;
+        const TopoDS_Edge forward = TopoDS::Edge(edge.Oriented(TopAbs_FORWARD));
+        const Handle(Geom2d_Curve)
+            a = BRep_Tool::CurveOnSurface(forward, face, a0, a1),
+            b = BRep_Tool::CurveOnSurface(TopoDS::Edge(forward.Reversed()), face, b0, b1);
+        if (a.IsNull() || b.IsNull()) return false;
+        for (const double share : {0.0, 0.5, 1.0})
+            if (a->Value(a0 + (a1 - a0) * share).Distance(b->Value(b0 + (b1 - b0) * share)) >
+                Precision::PConfusion())
+                return false;
+        return true;
     }
 
     // A face over the whole of a surface closed both ways: one vertex, and one seam edge each way

@@ -617,7 +617,9 @@ TEST_P(OcctRingPartsRead, SameSolidAsWritten) {
 // as well as meeting at it (3518, whose part is two solids, each written on its own); a ball cut
 // by a spline prism, whose 2D curve past the pole, refitted along the file's, had a piece a hair
 // long (4268); a cone cut by revolutions, whose side's loop passes the seam four times, the file's
-// curves between two of those passes a turn back from the rest (4326).
+// curves between two of those passes a turn back from the rest (4326); a ball turned into splines
+// less a hole the fused torus leaves, whose loop runs from the hole's rim to the pole and back
+// (4679).
 class RandomPartsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomPartsRead, SameSolidAsWritten) {
@@ -633,7 +635,7 @@ TEST_P(RandomPartsRead, SameSolidAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRead,
                          testing::Values(726ull, 1539ull, 1593ull, 2868ull, 3518ull, 3748ull, 3875ull,
-                                         4268ull, 4326ull));
+                                         4268ull, 4326ull, 4679ull));
 
 // Parts of the generator that came in wrong written as systems that give no 2D curves write them,
 // so that every edge is projected onto its faces: revolutions of splines cut by cones, whose
