@@ -169,6 +169,12 @@ bool OnBoundary(double value, double low, double high) {
     return std::fabs(value - low) < Math3D::paramRegion || std::fabs(value - high) < Math3D::paramRegion;
 }
 
+// Whether a use along the boundary of a closed parameter (alongV: along v, at a closed u) lies on
+// its high side: when the face, keeping the surface's sense, runs up the other coordinate there.
+bool SeamOnHighSide(bool rising, bool sameSense, bool alongV) {
+    return (rising == sameSense) == alongV;
+}
+
 struct Range {
     double low, high;
     bool closed;
@@ -1203,8 +1209,7 @@ MbCurve* SeamAlongBoundary(const MbFace& face, const MbOrientedEdge& use, const 
         }
         if (!onBoundary || std::fabs(to - from) < Math3D::paramRegion) continue;
         const bool rising = (to > from) == use.IsAlongCurve();
-        const bool high = (rising == face.IsSameSense()) == alongV;
-        const double constant = high ? fixed.high : fixed.low;
+        const double constant = SeamOnHighSide(rising, face.IsSameSense(), alongV) ? fixed.high : fixed.low;
         if (varying.closed && period > 0) {
             const double shift =
                 period * std::floor((std::min(from, to) - varying.low + Math3D::paramRegion) / period);
@@ -1318,8 +1323,7 @@ void SetIsoCurves(MbFace& face) {
             double constant = line.constant;
             if (fixed.closed && OnBoundary(constant, fixed.low, fixed.high)) {
                 const bool rising = (line.slope > 0) == use.IsAlongCurve();
-                const bool high = (rising == face.IsSameSense()) == line.alongV;
-                constant = high ? fixed.high : fixed.low;
+                constant = SeamOnHighSide(rising, face.IsSameSense(), line.alongV) ? fixed.high : fixed.low;
             }
             // The varying coordinate starts within its range.
             double start = line.start;
@@ -1410,27 +1414,37 @@ std::vector<bool> SeamUses(const MbLoop& loop) {
     return seam;
 }
 
+// Whether a placed use of the loop other than use i (nor a use of its edge) starts (or, atEnd, ends)
+// at the vertex at the point in the parameters.
+bool PlacedUseAt(const MbLoop& loop, const std::vector<bool>& placed, std::size_t i, const MbVertex& vertex,
+                 const MbCartPoint& p, bool atEnd) {
+    const MbOrientedEdge& use = *loop.GetOrientedEdge(i);
+    for (std::size_t j = 0; j < loop.GetEdgesCount(); ++j) {
+        const MbOrientedEdge& other = *loop.GetOrientedEdge(j);
+        if (j == i || !placed[j] || !other.GetCurve2D() || &other.GetCurveEdge() == &use.GetCurveEdge() ||
+            &(atEnd ? other.GetEndVertex() : other.GetBegVertex()) != &vertex)
+            continue;
+        const MbCartPoint at = UseEnd(other, atEnd);
+        if (std::fabs(at.x - p.x) < Math3D::paramRegion && std::fabs(at.y - p.y) < Math3D::paramRegion)
+            return true;
+    }
+    return false;
+}
+
 // Whether a use starts (or, atEnd, ends) where, in the parameters, a placed use of the loop other
-// than its neighbour there ends (starts) at the same vertex: a loop that passes a vertex twice, on
-// either side of a seam, meets itself there, and the use keeps its place beside that other use. The
-// other use of its own edge (a seam's) is no such use: it lies a period away.
+// than its neighbour there ends (starts) at the same vertex, and no other placed use starts (ends)
+// there: a loop that passes a vertex twice, on either side of a seam, meets itself there, and the
+// use keeps its place beside that other use. The other use of its own edge (a seam's) is no such
+// use: it lies a period away.
 bool MeetsAnotherUse(const MbLoop& loop, const std::vector<bool>& placed, std::size_t i, bool atEnd) {
     const std::size_t n = loop.GetEdgesCount(), neighbour = atEnd ? (i + 1) % n : (i + n - 1) % n;
     const MbOrientedEdge& use = *loop.GetOrientedEdge(i);
     const MbVertex& vertex = atEnd ? use.GetEndVertex() : use.GetBegVertex();
     const MbCartPoint at = UseEnd(use, atEnd);
-    for (std::size_t j = 0; j < n; ++j) {
-        const MbOrientedEdge& other = *loop.GetOrientedEdge(j);
-        if (j == i || j == neighbour || !placed[j] || !other.GetCurve2D() ||
-            &other.GetCurveEdge() == &use.GetCurveEdge() ||
-            &(atEnd ? other.GetBegVertex() : other.GetEndVertex()) != &vertex)
-            continue;
-        const MbCartPoint meeting = UseEnd(other, !atEnd);
-        if (std::fabs(meeting.x - at.x) < Math3D::paramRegion &&
-            std::fabs(meeting.y - at.y) < Math3D::paramRegion)
-            return true;
-    }
-    return false;
+    std::vector<bool> others(placed);
+    others[neighbour] = false;
+    return PlacedUseAt(loop, others, i, vertex, at, !atEnd) &&
+           !PlacedUseAt(loop, placed, i, vertex, at, atEnd);
 }
 
 // Where a use that starts (or, atEnd, ends) at its vertex is to meet the loop there, given the point
@@ -1440,49 +1454,34 @@ bool MeetsAnotherUse(const MbLoop& loop, const std::vector<bool>& placed, std::s
 // that none leaves from (arrives where a placed use leaves that none arrives at).
 MbCartPoint MeetingPoint(const MbLoop& loop, const std::vector<bool>& placed, std::size_t i, bool atEnd,
                          const MbCartPoint& target) {
-    const std::size_t n = loop.GetEdgesCount();
     const MbOrientedEdge& use = *loop.GetOrientedEdge(i);
     const MbVertex& vertex = atEnd ? use.GetEndVertex() : use.GetBegVertex();
-    // Whether a placed use other than the use starts (or ends) at the vertex at the point.
-    const auto meets = [&](const MbCartPoint& p, bool starts) {
-        for (std::size_t j = 0; j < n; ++j) {
-            const MbOrientedEdge& other = *loop.GetOrientedEdge(j);
-            if (j == i || !placed[j] || !other.GetCurve2D() || &other.GetCurveEdge() == &use.GetCurveEdge() ||
-                &(starts ? other.GetBegVertex() : other.GetEndVertex()) != &vertex)
-                continue;
-            const MbCartPoint at = UseEnd(other, !starts);
-            if (std::fabs(at.x - p.x) < Math3D::paramRegion && std::fabs(at.y - p.y) < Math3D::paramRegion)
-                return true;
-        }
-        return false;
-    };
-    if (!meets(target, !atEnd)) return target;
-    for (std::size_t k = 0; k < n; ++k) {
+    if (!PlacedUseAt(loop, placed, i, vertex, target, atEnd)) return target;
+    for (std::size_t k = 0; k < loop.GetEdgesCount(); ++k) {
         const MbOrientedEdge& other = *loop.GetOrientedEdge(k);
         if (k == i || !placed[k] || !other.GetCurve2D() || &other.GetCurveEdge() == &use.GetCurveEdge() ||
             &(atEnd ? other.GetBegVertex() : other.GetEndVertex()) != &vertex)
             continue;
         const MbCartPoint free = UseEnd(other, !atEnd);
-        if (!meets(free, !atEnd)) return free;
+        if (!PlacedUseAt(loop, placed, i, vertex, free, atEnd)) return free;
     }
     return target;
 }
 
 // The loop's 2D curves, moved by whole periods where the one before ends, so that it runs on
 // without jumps (but at poles, which ClosePoles bridges, and at uses left without a curve), from a
-// use placed before (a seam's, or one of the file's) when there is one, where the loop passes a
-// vertex twice meeting the uses it meets there in the parameters (MeetsAnotherUse, MeetingPoint);
+// use placed before (a seam's, which stay, or one of the file's) when there is one, where the loop
+// passes a vertex twice meeting the uses it meets there in the parameters (MeetsAnotherUse,
+// MeetingPoint);
 // then, where anything moved, the whole loop by whole periods into the surface's range.
 // Projections, and 2D curves of edges whose curve runs along a parameter line at another pace than
 // the surface's, land in the period the projection picks, which need not be the one of the face.
-void JoinLoop(const MbSurface& surface, MbLoop& loop, const std::vector<bool>& made) {
+void JoinLoop(const MbSurface& surface, MbLoop& loop, const std::vector<bool>& made,
+              const std::vector<bool>& seam) {
     const Periods periods = ClosedPeriods(surface);
     const std::size_t n = loop.GetEdgesCount();
     if ((periods.u <= 0 && periods.v <= 0) || n == 0) return;
     const auto has = [&](std::size_t i) { return loop.GetOrientedEdge(i)->GetCurve2D() != nullptr; };
-    // A seam's uses lie on the boundary of the range, a period apart, and stay: the file's curves
-    // may lie on another turn than theirs.
-    const std::vector<bool> seam = SeamUses(loop);
     std::size_t start = 0;
     for (std::size_t i = n; i-- > 0;)
         if (!made[i] && has(i)) start = i;
@@ -1517,6 +1516,12 @@ void JoinLoop(const MbSurface& surface, MbLoop& loop, const std::vector<bool>& m
     if (!moved && std::find(made.begin(), made.end(), true) == made.end()) return;
     const MbVector by = PeriodsIntoRange(surface, periods, loop);
     for (std::size_t i = 0; i < n; ++i) MoveUse(*loop.GetOrientedEdge(i), by);
+}
+
+// A seam's uses lie on the boundary of the range, a period apart, and stay: the file's curves may
+// lie on another turn than theirs.
+void JoinLoop(const MbSurface& surface, MbLoop& loop, const std::vector<bool>& made) {
+    JoinLoop(surface, loop, made, SeamUses(loop));
 }
 
 // Whether a 2D curve keeps one parameter constant: the image of an edge along a parameter line.
@@ -1639,6 +1644,39 @@ void CompleteLoopCurves(MbFace& face) {
         ProjectLoop(surface, loop);
         ClosePoles(surface, loop);
     }
+}
+
+bool PlaceLoopAtSeams(const MbSurface& surface, bool sameSense, MbLoop& loop) {
+    const Periods periods = ClosedPeriods(surface);
+    const std::size_t n = loop.GetEdgesCount();
+    std::vector<bool> seam(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        MbOrientedEdge& use = *loop.GetOrientedEdge(i);
+        if (!use.GetCurve2D() || !IsParameterLine(*use.GetCurve2D())) continue;
+        const MbCartPoint a = UseEnd(use, false), b = UseEnd(use, true);
+        const bool alongV = std::fabs(a.x - b.x) < Math3D::paramRegion;
+        const double constant = alongV ? a.x : a.y;
+        const double from = alongV ? a.y : a.x, to = alongV ? b.y : b.x;
+        const double period = alongV ? periods.u : periods.v, other = alongV ? periods.v : periods.u;
+        const double low = alongV ? surface.GetUMin() : surface.GetVMin();
+        const double high = alongV ? surface.GetUMax() : surface.GetVMax();
+        const double otherLow = alongV ? surface.GetVMin() : surface.GetUMin();
+        if (!(period > 0) || std::fabs(to - from) < Math3D::paramRegion ||
+            !OnBoundary(low + FromStart(constant, low, period), low, high))
+            continue;
+        const double side = SeamOnHighSide(to > from, sameSense, alongV) ? high : low;
+        // The other coordinate starts within its range.
+        const double turns =
+            other > 0 ? other * std::floor((std::min(from, to) - otherLow + Math3D::paramRegion) / other)
+                      : 0.0;
+        MoveUse(use, alongV ? MbVector(side - constant, -turns) : MbVector(-turns, side - constant));
+        seam[i] = true;
+    }
+    if (std::find(seam.begin(), seam.end(), true) == seam.end()) return false;
+    std::vector<bool> made(n);
+    for (std::size_t i = 0; i < n; ++i) made[i] = !seam[i];
+    JoinLoop(surface, loop, made, seam);
+    return true;
 }
 
 namespace {

@@ -65,3 +65,12 @@ void SplitEdgesAtPoles(MbFaceShell& shell);
 // a jump, from its seam or the file's curves where it has them, and within the surface's range; edges of no
 // length where a loop passes over a pole.
 void CompleteLoopCurves(MbFace& face);
+
+// A loop whose 2D curves were projected each within a turn and that passes a vertex on a seam more
+// than once (a face round a torus but for a notch across both seams, its uses in the order of its
+// edges, which need not be the one in which they meet in the parameters): the uses along the
+// boundary of a closed parameter lie on the side the face keeps them (sameSense: the face's on its
+// surface), and the others move by whole periods to run on from them, where the loop passes a
+// vertex twice meeting the uses they meet there. False (nothing moved) when no use runs along such
+// a boundary.
+bool PlaceLoopAtSeams(const MbSurface& surface, bool sameSense, MbLoop& loop);

@@ -98,18 +98,62 @@ void IGSIfBoundaryIGES::CreateModel(GConverter& converter) {
 
 namespace {
 
+// Curves of a boundary on a closed surface (by the points where they start and end in its
+// parameters) that meet head to tail only in another order than the file's: the file follows the
+// face's edges, which may leave a vertex where the sides of seams meet (the corner of a torus's two
+// seams) on another side than the one the boundary reached it by. Where they meet head to tail
+// exactly in another order, found by going on at each end to the curve that starts there (the next
+// one given, where it does), order holds each curve's place in the file's in that order. False
+// when they meet in the file's order or in none.
+bool ChainHeadToTail(const MbSurface& surface, const std::vector<MbCartPoint>& starts,
+                     const std::vector<MbCartPoint>& ends, std::vector<std::size_t>& order) {
+    double period[2] = {0.0, 0.0};
+    RepeatPeriods(surface, period[0], period[1]);
+    const std::size_t n = starts.size();
+    if ((!(period[0] > 0.0) && !(period[1] > 0.0)) || n < 3) return false;
+    double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (std::size_t i = 0; i < n; ++i)
+        for (const MbCartPoint& p : {starts[i], ends[i]}) {
+            low[0] = std::min(low[0], p.x), high[0] = std::max(high[0], p.x);
+            low[1] = std::min(low[1], p.y), high[1] = std::max(high[1], p.y);
+        }
+    const double tolerance = 1.0e-7 * std::max({high[0] - low[0], high[1] - low[1], 1.0});
+    const auto meets = [&](std::size_t i, std::size_t k) {
+        return ends[i].DistanceToPoint(starts[k]) <= tolerance;
+    };
+    bool inOrder = true;
+    for (std::size_t i = 0; i < n && inOrder; ++i) inOrder = meets(i, (i + 1) % n);
+    if (inOrder) return false;
+    std::vector<bool> used(n, false);
+    order.assign(1, 0);
+    used[0] = true;
+    for (std::size_t step = 1; step < n; ++step) {
+        const std::size_t at = order.back();
+        std::size_t next = n;
+        for (std::size_t k = 1; k < n && next == n; ++k)
+            if (!used[(at + k) % n] && meets(at, (at + k) % n)) next = (at + k) % n;
+        if (next == n) return false;
+        used[next] = true;
+        order.push_back(next);
+    }
+    return meets(order.back(), order.front());
+}
+
 // The edges of one loop as they are made, grown at either end.
 class LoopEdges {
 public:
     LoopEdges() = default;
     LoopEdges(LoopEdges&&) = default;
+    ~LoopEdges() {
+        for (MbOrientedEdge* use : edges_) use->Release();
+    }
     LoopEdges(const LoopEdges&) = delete;
     LoopEdges& operator=(const LoopEdges&) = delete;
     bool Empty() const { return edges_.empty(); }
     MbOrientedEdge& First() const { return *edges_.front(); }
     MbOrientedEdge& Last() const { return *edges_.back(); }
     void Add(MbCurveEdge* edge, MbCurve* curve2D, bool atFront) {
-        auto* oriented = new MbOrientedEdge(*edge, true);
+        auto* oriented = AddRefItem(new MbOrientedEdge(*edge, true));
         if (curve2D) oriented->SetCurve2D(curve2D);
         if (atFront)
             edges_.push_front(oriented);
@@ -127,8 +171,53 @@ public:
             for (MbOrientedEdge* edge : edges_) edge->SetOrientation(!edge->GetOrientation());
         }
         auto* loop = new MbLoop;
-        for (MbOrientedEdge* edge : edges_) loop->AddEdge(*edge);
+        for (MbOrientedEdge* edge : edges_) loop->AddEdge(*edge), edge->Release();
+        edges_.clear();
         face.AddLoop(*loop);
+    }
+
+    // A loop that passes a vertex on a seam more than once may meet itself there in the parameters
+    // only with its uses along the seams on the sides the face keeps them, and the others placed
+    // to meet them: then its uses run in the order in which they meet head to tail. The loop keeps
+    // its curves where it encloses no more so.
+    void PlaceAtSeams(const MbSurface& surface, bool sameSense) {
+        if (!revisits_) return;
+        std::vector<MbRef<MbCurve>> before;
+        for (const MbOrientedEdge* use : edges_) before.emplace_back(use->GetCurve2D());
+        double area = 0.0, placedArea = 0.0;
+        const bool closed = ParamArea(area);
+        bool placed = false;
+        {
+            MbLoop loop;
+            for (MbOrientedEdge* use : edges_) loop.AddEdge(*use);
+            placed = PlaceLoopAtSeams(surface, sameSense, loop);
+        }
+        std::vector<MbCartPoint> starts, ends;
+        for (const MbOrientedEdge* use : edges_)
+            starts.push_back(End(*use, false)), ends.push_back(End(*use, true));
+        std::vector<std::size_t> order;
+        if (placed && ChainHeadToTail(surface, starts, ends, order)) {
+            std::deque<MbOrientedEdge*> chained;
+            for (const std::size_t i : order) chained.push_back(edges_[i]);
+            edges_.swap(chained);
+            // More by a margin over rounding: a loop the file's order bounds already keeps its curves.
+            constexpr double kMore = 1.0 + 1.0e-9;
+            if (ParamArea(placedArea) && (!closed || std::fabs(placedArea) > kMore * std::fabs(area))) return;
+            edges_.swap(chained);
+        }
+        for (std::size_t i = 0; i < edges_.size() && placed; ++i) edges_[i]->SetCurve2D(before[i].get());
+    }
+
+    // Gives the loop's next edge its far vertex: the loop's own where one lies at the point (the
+    // loop passes it again), else a new one.
+    MbVertex& VertexAt(const MbCartPoint3D& p) {
+        for (const MbOrientedEdge* use : edges_)
+            for (MbVertex* v : {&use->GetBegVertex(), &use->GetEndVertex()})
+                if (v->GetCartPoint().DistanceToPoint(p) <= kOntoSurfaceTolerance) {
+                    revisits_ = true;
+                    return *v;
+                }
+        return *new MbVertex(p);
     }
 
     // Projections of model-space curves onto a closed surface each land within its range, and one
@@ -236,7 +325,7 @@ public:
             MbVertex& vertex = use->GetEndVertex();
             auto* pole = new MbCurveEdge(
                 vertex, vertex, *new MbLineSegment3D(vertex.GetCartPoint(), vertex.GetCartPoint()), true);
-            auto* poleUse = new MbOrientedEdge(*pole, true);
+            auto* poleUse = AddRefItem(new MbOrientedEdge(*pole, true));
             poleUse->SetCurve2D(new MbLineSegment(from, to));
             ring.push_back(poleUse);
         }
@@ -305,9 +394,9 @@ public:
         back2D->Transform(back);
         auto* curve = new MbSurfaceIntersectionCurve(surface, *there, surface, *there, -1, true, true);
         auto* seam = new MbCurveEdge(Last().GetEndVertex(), other.First().GetBegVertex(), *curve, true);
-        auto* forth = new MbOrientedEdge(*seam, true);
+        auto* forth = AddRefItem(new MbOrientedEdge(*seam, true));
         forth->SetCurve2D(there.get());
-        auto* backward = new MbOrientedEdge(*seam, false);
+        auto* backward = AddRefItem(new MbOrientedEdge(*seam, false));
         backward->SetCurve2D(back2D.get());
         edges_.push_back(forth);
         edges_.insert(edges_.end(), other.edges_.begin(), other.edges_.end());
@@ -354,7 +443,8 @@ private:
         return p;
     }
 
-    std::deque<MbOrientedEdge*> edges_;
+    std::deque<MbOrientedEdge*> edges_; // one reference held on each
+    bool revisits_ = false;             // the loop passes a vertex more than once
 };
 
 // The parameter-space curves of a boundary: copies, since a curve may be shared by the boundaries
@@ -377,50 +467,18 @@ std::vector<MbRef<MbCurve>> CopiedParamCurves(const PArray<MbCurve>& params) {
     return curves;
 }
 
-// A writer that follows the edges of a face on a closed surface may leave a vertex where the sides
-// of seams meet (the corner of a torus's two seams) on another side than the one the boundary
-// reached it by: there its curves meet only a period apart, and moved on by periods they run back
-// over the face. Where the curves meet head to tail exactly in another order, found by going on at
-// each end to the curve that starts there (the next one given, where it does), the boundary takes
-// that order; order then holds each curve's place in the file's. False when it keeps the file's.
+// A boundary's parameter-space curves in the order in which they meet head to tail, where the
+// file's is another (ChainHeadToTail); order then holds each curve's place in the file's. False
+// when they keep the file's.
 bool ChainHeadToTail(const MbSurface& surface, std::vector<MbRef<MbCurve>>& curves,
                      std::vector<std::size_t>& order) {
-    double period[2] = {0.0, 0.0};
-    RepeatPeriods(surface, period[0], period[1]);
-    const std::size_t n = curves.size();
-    if ((!(period[0] > 0.0) && !(period[1] > 0.0)) || n < 3 ||
-        std::any_of(curves.begin(), curves.end(), [](const MbRef<MbCurve>& c) { return !c; }))
-        return false;
-    std::vector<MbCartPoint> starts(n), ends(n);
-    double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
-    for (std::size_t i = 0; i < n; ++i) {
+    if (std::any_of(curves.begin(), curves.end(), [](const MbRef<MbCurve>& c) { return !c; })) return false;
+    std::vector<MbCartPoint> starts(curves.size()), ends(curves.size());
+    for (std::size_t i = 0; i < curves.size(); ++i) {
         curves[i]->PointOn(curves[i]->GetTMin(), starts[i]);
         curves[i]->PointOn(curves[i]->GetTMax(), ends[i]);
-        for (const MbCartPoint& p : {starts[i], ends[i]}) {
-            low[0] = std::min(low[0], p.x), high[0] = std::max(high[0], p.x);
-            low[1] = std::min(low[1], p.y), high[1] = std::max(high[1], p.y);
-        }
     }
-    const double tolerance = 1.0e-7 * std::max({high[0] - low[0], high[1] - low[1], 1.0});
-    const auto meets = [&](std::size_t i, std::size_t k) {
-        return ends[i].DistanceToPoint(starts[k]) <= tolerance;
-    };
-    bool inOrder = true;
-    for (std::size_t i = 0; i < n && inOrder; ++i) inOrder = meets(i, (i + 1) % n);
-    if (inOrder) return false;
-    std::vector<bool> used(n, false);
-    order.assign(1, 0);
-    used[0] = true;
-    for (std::size_t step = 1; step < n; ++step) {
-        const std::size_t at = order.back();
-        std::size_t next = n;
-        for (std::size_t k = 1; k < n && next == n; ++k)
-            if (!used[(at + k) % n] && meets(at, (at + k) % n)) next = (at + k) % n;
-        if (next == n) return false;
-        used[next] = true;
-        order.push_back(next);
-    }
-    if (!meets(order.back(), order.front())) return false;
+    if (!ChainHeadToTail(surface, starts, ends, order)) return false;
     std::vector<MbRef<MbCurve>> chained;
     for (const std::size_t i : order) chained.push_back(curves[i]);
     curves.swap(chained);
@@ -882,8 +940,9 @@ void CutPolylines(const PArray<MbCurve3D>& curves, PArray<MbCurve3D>& pieces) {
 }
 
 // The loop of model-space curves, each of which may run either way: chained by the nearness of
-// their ends, forward from the end of the last edge or backward from the start of the first.
-LoopEdges ModelLoop(MbSurface& surface, const PArray<MbCurve3D>& curves) {
+// their ends, forward from the end of the last edge or backward from the start of the first
+// (sameSense: the face's on the surface).
+LoopEdges ModelLoop(MbSurface& surface, const PArray<MbCurve3D>& curves, bool sameSense) {
     PArray<MbCurve3D> model{5, 5, false};
     CutPolylines(curves, model);
     LoopEdges loop;
@@ -923,14 +982,15 @@ LoopEdges ModelLoop(MbSurface& surface, const PArray<MbCurve3D>& curves) {
             if (i + 1 == n)
                 edge = new MbCurveEdge(end, beg, *curve, sense);
             else if (growth > 0)
-                edge = new MbCurveEdge(end, *new MbVertex(sense ? s : r), *curve, sense);
+                edge = new MbCurveEdge(end, loop.VertexAt(sense ? s : r), *curve, sense);
             else
-                edge = new MbCurveEdge(*new MbVertex(sense ? r : s), beg, *curve, sense);
+                edge = new MbCurveEdge(loop.VertexAt(sense ? r : s), beg, *curve, sense);
         }
         loop.Add(edge, onto ? onto->Duplicate() : nullptr, growth < 0);
     }
     ReleaseAll(model);
     loop.Unwrap(surface);
+    loop.PlaceAtSeams(surface, sameSense);
     loop.ClosePoles(surface);
     return loop;
 }
@@ -1010,7 +1070,8 @@ void IGSIfTrimmedParametricSurfaceIGES::Trim(GConverter& converter, IfBasicIGES*
         }
         const bool fromModel =
             params[i].empty() || ModelCurvesAgreeBetter(*carrier, *boundaries[i], params[i], model);
-        LoopEdges loop = fromModel ? ModelLoop(*carrier, model) : ParamLoop(*carrier, params[i], model);
+        LoopEdges loop =
+            fromModel ? ModelLoop(*carrier, model, base->sameSense) : ParamLoop(*carrier, params[i], model);
         ReleaseAll(model);
         // A boundary without curves bounds nothing: a writer that could not write a face's first
         // loop gives its outer boundary so, and the loop that bounds the face as an inner one.
@@ -1054,7 +1115,7 @@ MbFace* BoundedPlaneFace(GConverter& converter, const IGSSurface& plane) {
             ReleaseItem(curves[i]);
             curves[i] = AddRefItem(moved);
         }
-    LoopEdges loop = ModelLoop(*plane.surface, curves);
+    LoopEdges loop = ModelLoop(*plane.surface, curves, plane.sameSense);
     ReleaseAll(curves);
     if (loop.Empty()) return nullptr;
     auto* face = new MbFace(*plane.surface, plane.sameSense);

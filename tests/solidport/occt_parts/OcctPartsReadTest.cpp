@@ -126,7 +126,19 @@ TopoDS_Face FaceWhere(const TopoDS_Shape& shape, const std::function<bool(const 
     return TopoDS_Face();
 }
 
-enum class Writer { StepAp214, StepAp203, StepWithout2DCurves, IgesFaces, IgesBRep };
+enum class Writer {
+    StepAp214,
+    StepAp203,
+    StepWithout2DCurves,
+    IgesFaces,
+    IgesFacesWithout2DCurves,
+    IgesBRep
+};
+
+bool IsIges(Writer writer) {
+    return writer == Writer::IgesFaces || writer == Writer::IgesFacesWithout2DCurves ||
+           writer == Writer::IgesBRep;
+}
 
 // A part Open CASCADE builds.
 const struct Part {
@@ -441,10 +453,13 @@ Measures Measure(const TopoDS_Shape& shape) {
 }
 
 bool Write(const TopoDS_Shape& shape, Writer writer, const fs::path& path) {
-    // Open CASCADE's writers share the setting of the 2D curves: each case gives it its own value.
-    Interface_Static::SetIVal("write.surfacecurve.mode", writer == Writer::StepWithout2DCurves ? 0 : 1);
-    if (writer == Writer::IgesFaces || writer == Writer::IgesBRep) {
-        IGESControl_Controller::Init();
+    // Open CASCADE's writers share the setting of the 2D curves: each case gives it its own value,
+    // once the IGES controller, which sets its own values when first called, has been set up.
+    IGESControl_Controller::Init();
+    Interface_Static::SetIVal(
+        "write.surfacecurve.mode",
+        writer == Writer::StepWithout2DCurves || writer == Writer::IgesFacesWithout2DCurves ? 0 : 1);
+    if (IsIges(writer)) {
         IGESControl_Writer iges("MM", writer == Writer::IgesBRep ? 1 : 0);
         return iges.AddShape(shape) && (iges.ComputeModel(), iges.Write(path.c_str()));
     }
@@ -468,7 +483,7 @@ struct ReadSolids {
 void Read(const fs::path& path, Writer writer, ReadSolids& out) {
     std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
     FileNameSource source(path.string());
-    if (writer == Writer::IgesFaces || writer == Writer::IgesBRep) {
+    if (IsIges(writer)) {
         SArray<MbLump> lumps;
         out.result = converter->ImportIGES(&source, lumps, nullptr);
         for (std::uint32_t i = 0; i < lumps.count; ++i) out.solids.push_back(lumps[i].solid);
@@ -491,9 +506,7 @@ void ExpectReadAsWritten(const Part& part, const Format& format, const fs::path&
     const TopoDS_Shape shape = part.make();
     const Measures original = Measure(shape);
     ASSERT_EQ(original.solids, 1u);
-    const fs::path path =
-        dir / (std::string(part.name) +
-               (format.writer == Writer::IgesFaces || format.writer == Writer::IgesBRep ? ".igs" : ".stp"));
+    const fs::path path = dir / (std::string(part.name) + (IsIges(format.writer) ? ".igs" : ".stp"));
     ASSERT_TRUE(Write(shape, format.writer, path));
 
     ReadSolids read;
@@ -680,6 +693,35 @@ TEST_P(RandomIgesBRepPartsRead, SameSolidAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesBRepPartsRead, testing::Values(832ull));
+
+// Parts of the generator that came in wrong written as IGES trimmed surfaces whose boundaries, as
+// many writers give them, have model-space curves alone: a revolution of a closed spline cut by a
+// torus across both its seams, whose loop passes the corner of the seams and each vertex on a seam
+// twice in another order than its uses meet there in the parameters (289).
+class RandomIgesWithout2DCurvesPartsRead : public OcctFilesTest<unsigned long long> {};
+
+TEST_P(RandomIgesWithout2DCurvesPartsRead, SameSolidAsWritten) {
+    const random_parts::Part part = random_parts::MakePart(GetParam());
+    ASSERT_FALSE(part.shape.IsNull()) << part.recipe;
+    ExpectReadAsWritten({"random", [&] { return part.shape; }},
+                        {"IGES_faces_without_2D_curves", Writer::IgesFacesWithout2DCurves}, dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesWithout2DCurvesPartsRead, testing::Values(289ull));
+
+// Ring parts written so: the ring dented across both its seams, whose loop passes each vertex on
+// a seam twice, the profile's uses at each other's places, and which meets itself at those
+// vertices only with each use placed beside the one it meets there in the parameters, where no
+// other use is placed; the spline prisms whose sides are patches bounded by a ball's cut alone.
+class OcctRingPartsWithout2DCurvesRead : public OcctFilesTest<const Part*> {};
+
+TEST_P(OcctRingPartsWithout2DCurvesRead, SameSolidAsWritten) {
+    ExpectReadAsWritten(*GetParam(), {"IGES_faces_without_2D_curves", Writer::IgesFacesWithout2DCurves}, dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, OcctRingPartsWithout2DCurvesRead,
+                         testing::Values(&ringParts[2], &ringParts[3], &ringParts[4]),
+                         [](const auto& info) { return std::string(info.param->name); });
 
 // Open CASCADE's reading of a STEP or B-rep IGES file that we wrote.
 TopoDS_Shape OcctRead(const fs::path& path) {
