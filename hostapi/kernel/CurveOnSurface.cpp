@@ -597,6 +597,45 @@ double Aside(const MbSurface& s, const MbNurbs& image, double at, const MbCartPo
     return (d - n * (d * n)).Length();
 }
 
+// How far p lies from the image's point at s.
+double Apart(const MbSurface& s, const MbNurbs& image, double at, const MbCartPoint3D& p) {
+    MbCartPoint uv;
+    image.PointOn(at, uv);
+    MbCartPoint3D q;
+    s.PointOn(uv.x, uv.y, q);
+    return q.DistanceToPoint(p);
+}
+
+// Drops the samples the image's pace does not need: each stretch from a sample kept runs on to
+// the farthest sample whose linear run puts every sample between no farther from its point than
+// keep, never past a break of the curve, where the image stays cut as the curve is. The stretch is doubled
+// while it holds, then halved back, so a curve of many samples at an even pace costs a few passes over them;
+// every cut left is a knot of full multiplicity that the checks and integrations downstream pay for.
+void ThinSamples(const MbSurface& s, const MbNurbs& image, const std::vector<MbCartPoint3D>& points,
+                 double keep, std::vector<double>& ss, std::vector<double>& ts) {
+    const std::size_t n = ss.size();
+    const auto holds = [&](std::size_t i, std::size_t j) {
+        for (std::size_t k = i + 1; k < j; ++k) {
+            const double at = ss[i] + (ss[j] - ss[i]) * (ts[k] - ts[i]) / (ts[j] - ts[i]);
+            if (!(Apart(s, image, at, points[k]) <= keep)) return false;
+        }
+        return true;
+    };
+    std::vector<double> keptS{ss.front()}, keptT{ts.front()};
+    for (std::size_t i = 0; i + 1 < n;) {
+        const std::size_t end = std::min(n, (i / kAlongPieces + 1) * kAlongPieces + 1);
+        std::size_t good = i + 1, step = 1;
+        while (good + step < end && holds(i, good + step)) good += step, step *= 2;
+        for (step /= 2; step > 0; step /= 2)
+            if (good + step < end && holds(i, good + step)) good += step;
+        keptS.push_back(ss[good]);
+        keptT.push_back(ts[good]);
+        i = good;
+    }
+    ss.swap(keptS);
+    ts.swap(keptT);
+}
+
 } // namespace
 
 MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const MbCurve3D& curve,
@@ -609,6 +648,7 @@ MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const M
     std::vector<MbCartPoint3D> scan;
     const std::vector<double> breaks = ParameterBreaks(curve, t1, t2);
     std::vector<double> ts, ss;
+    std::vector<MbCartPoint3D> points;
     // The image's place nearest a point, among the scanned ones from first on.
     const double alike = closed ? tolerance : 0.0;
     const auto nearest = [&](const MbCartPoint3D& p, std::size_t first) {
@@ -678,9 +718,16 @@ MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const M
             }
             ts.push_back(t);
             ss.push_back(s);
+            points.push_back(p);
         }
-    // The image cut at every sample in one bundle, each piece run over its samples' stretch of the
-    // curve's parameter.
+    // The pace may stray between the samples kept as far as the curve itself stands off the image
+    // at a sample: that is the distance the edge's curves keep apart at one parameter anyway.
+    double apart = 0.0;
+    for (std::size_t k = 0; k < ss.size(); ++k)
+        apart = std::max(apart, Apart(surface, image, ss[k], points[k]));
+    ThinSamples(surface, image, points, apart, ss, ts);
+    // The image cut at every sample kept in one bundle, each piece run over its samples' stretch
+    // of the curve's parameter.
     NurbsBundle joined = image.GetData().ToBundle();
     if (!joined.Retime(ss, ts)) return nullptr;
     auto* along = new MbNurbs();

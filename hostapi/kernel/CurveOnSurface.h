@@ -26,7 +26,10 @@
 // CurveAlongImage: a 2D curve that a file gives for a space curve on a surface, at the space
 //   curve's parameter: the 2D curve's own image, cut at the points nearest the space curve's
 //   samples and each piece run linearly between its samples' parameters, so the image keeps its
-//   shape and only its pace changes. Each sample's place is followed on from the one before (on a
+//   shape and only its pace changes. Only the cuts the pace needs are made, and those at the
+//   curve's breaks: a run over several samples stays one piece where it puts each of them no
+//   farther from the curve's point than the farthest sample lies from the image.
+//   Each sample's place is followed on from the one before (on a
 //   surface folded near itself the nearest place of the whole image may lie on another fold); the
 //   whole image is searched only where those steps do not reach the curve, and at every sample of
 //   an image whose ends meet on the surface for a curve not taken as closed. Null when a sample
