@@ -2,6 +2,7 @@
 
 #include "hostapi/kernel/occt/OcctAdaptors.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepGProp_Domain.hxx>
@@ -12,6 +13,7 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -57,10 +59,41 @@ template <class Integral> double FaceIntegral(const TopoDS_Face& face, const gp_
     return integral.Mass();
 }
 
-// The adaptive result where two bounds agree on it.
-std::optional<double> Agreed(Share share, const TopoDS_Face& face, const gp_Pnt& about) {
-    const double value = share(face, about, kAccuracy), check = share(face, about, kCheckAccuracy);
-    if (std::abs(value - check) <= kAgreement * std::max(std::abs(value), std::abs(check))) return value;
+// The most a face's share may come to, for faces whose share is a sum of parts of both signs;
+// 0 where it is not.
+using Size = double (*)(const TopoDS_Face& face, const gp_Pnt& about);
+
+// A face's share of a volume is a third of its area times its normal's reach from the point: the
+// box round the face bounds it, where the parts of a face turning about the point cancel out.
+double VolumeSize(const TopoDS_Face& face, const gp_Pnt& about) {
+    Bnd_Box box;
+    BRepBndLib::Add(face, box, Standard_False);
+    if (box.IsVoid()) return 0.0;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const double reach = gp_Vec(std::max(std::abs(x0 - about.X()), std::abs(x1 - about.X())),
+                                std::max(std::abs(y0 - about.Y()), std::abs(y1 - about.Y())),
+                                std::max(std::abs(z0 - about.Z()), std::abs(z1 - about.Z())))
+                             .Magnitude();
+    const double dx = x1 - x0, dy = y1 - y0, dz = z1 - z0;
+    return std::max({dx * dy, dy * dz, dz * dx}) * reach / 3.0;
+}
+
+double NoSize(const TopoDS_Face&, const gp_Pnt&) { return 0.0; }
+
+// What is integrated: each face's share, its size, and whether only closed shells count.
+struct Measure {
+    Share share;
+    Size size;
+    bool closedShellsOnly;
+};
+
+// The adaptive result where two bounds agree on it, judged against the share or, where the parts
+// of the face cancel, against its size: a share near nought does not make its digits matter more.
+std::optional<double> Agreed(const Measure& measure, const TopoDS_Face& face, const gp_Pnt& about) {
+    const double value = measure.share(face, about, kAccuracy), check = measure.share(face, about, kCheckAccuracy);
+    const double apart = std::abs(value - check), share = std::max(std::abs(value), std::abs(check));
+    if (apart <= kAgreement * share || apart <= kAgreement * measure.size(face, about)) return value;
     return std::nullopt;
 }
 
@@ -197,18 +230,18 @@ TopoDS_Face LighterEdgesFace(const TopoDS_Face& face) {
 // surface is integrated once. Face by face, so that the faces integrated well keep their own
 // surfaces. Each face is integrated with its heavy edges in pieces, its B-spline form made from the
 // face itself, whose edges still have their space curves.
-double FaceShare(Share share, const TopoDS_Face& face, const gp_Pnt& about) {
+double FaceShare(const Measure& measure, const TopoDS_Face& face, const gp_Pnt& about) {
     const auto light = [](const TopoDS_Face& f) {
         const TopoDS_Face lighter = LighterEdgesFace(f);
         return lighter.IsNull() ? f : lighter;
     };
     const TopoDS_Face lighter = light(face);
-    if (SettlesAtOneBound(face)) return share(lighter, about, kAccuracy);
-    if (const std::optional<double> value = Agreed(share, lighter, about)) return *value;
+    if (SettlesAtOneBound(face)) return measure.share(lighter, about, kAccuracy);
+    if (const std::optional<double> value = Agreed(measure, lighter, about)) return *value;
     const TopoDS_Face spline = SplineFace(face);
     if (!spline.IsNull())
-        if (const std::optional<double> value = Agreed(share, light(spline), about)) return *value;
-    return share(lighter, about, 0.0);
+        if (const std::optional<double> value = Agreed(measure, light(spline), about)) return *value;
+    return measure.share(lighter, about, 0.0);
 }
 
 // The mean of the shape's vertices. Volumes are taken about it, as Open CASCADE takes them for a
@@ -224,17 +257,17 @@ gp_Pnt MeanVertex(const TopoDS_Shape& shape) {
 
 // The sum of the shares of the faces, taken as Open CASCADE takes them for the whole shape: the
 // faces of its closed shells only for a volume.
-double Integrate(const TopoDS_Shape& shape, Share share, bool closedShellsOnly) {
+double Integrate(const TopoDS_Shape& shape, const Measure& measure) {
     const gp_Pnt about = MeanVertex(shape);
     double sum = 0.0;
     const auto addFaces = [&](const TopoDS_Shape& part) {
         for (TopExp_Explorer faces(part, TopAbs_FACE); faces.More(); faces.Next()) {
             const TopoDS_Face& face = TopoDS::Face(faces.Current());
             if (face.Orientation() == TopAbs_FORWARD || face.Orientation() == TopAbs_REVERSED)
-                sum += FaceShare(share, face, about);
+                sum += FaceShare(measure, face, about);
         }
     };
-    if (!closedShellsOnly) {
+    if (!measure.closedShellsOnly) {
         addFaces(shape);
         return sum;
     }
@@ -246,8 +279,8 @@ double Integrate(const TopoDS_Shape& shape, Share share, bool closedShellsOnly) 
 } // namespace
 
 void ShapeMass(const TopoDS_Shape& shape, double& volume, double* area) {
-    volume = Integrate(shape, FaceIntegral<BRepGProp_Vinert>, true);
-    if (area) *area = Integrate(shape, FaceIntegral<BRepGProp_Sinert>, false);
+    volume = Integrate(shape, {FaceIntegral<BRepGProp_Vinert>, VolumeSize, true});
+    if (area) *area = Integrate(shape, {FaceIntegral<BRepGProp_Sinert>, NoSize, false});
 }
 
 } // namespace OcctBridge
