@@ -227,7 +227,9 @@ public:
     // since a loop through a pole does not go round the surface (a sector of a cone of more than
     // half a turn meets its other side nearer across the seam).
     void Unwrap(const MbSurface& surface) {
-        const double period[2] = {surface.GetUPeriod(), surface.GetVPeriod()};
+        // An angle repeats by a turn on a surface of revolution whose range is not marked periodic.
+        double period[2] = {0.0, 0.0};
+        RepeatPeriods(surface, period[0], period[1]);
         if (!(period[0] > 0.0) && !(period[1] > 0.0)) return;
         auto shift = [](MbOrientedEdge& use, const double by[2]) {
             MbMatrix move;
