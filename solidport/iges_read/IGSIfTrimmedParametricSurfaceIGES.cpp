@@ -41,13 +41,16 @@ IGSIfCurveOnParametricSurfaceIGES::~IGSIfCurveOnParametricSurfaceIGES() {
     ReleaseItem(surface);
 }
 
+void IGSIfCurveOnParametricSurfaceIGES::TakeSurface(GConverter& converter, IfBasicIGES* record) {
+    if (auto* base = dynamic_cast<IGSSurface*>(Built(converter, record)); base && base->surface && !surface)
+        surface = AddRefItem(base->surface);
+}
+
 void IGSIfCurveOnParametricSurfaceIGES::CreateModel(GConverter& converter) {
     if (modelCurves.count || paramCurves.count) return;
     auto* e = dynamic_cast<IfCurveOnParametricSurfaceIGES*>(entity);
     if (!e) return;
-    if (auto* base = dynamic_cast<IGSSurface*>(Built(converter, e->GetSPTR()));
-        base && base->surface && !surface)
-        surface = AddRefItem(base->surface);
+    TakeSurface(converter, e->GetSPTR());
     PArray<MbCurve3D> flat{5, 5, false};
     CurvesOf(Built(converter, e->GetBPTR()), flat);
     for (std::uint32_t i = 0; i < flat.count; ++i)
@@ -61,9 +64,7 @@ void IGSIfBoundaryIGES::CreateModel(GConverter& converter) {
     if (modelCurves.count || paramCurves.count) return;
     auto* e = dynamic_cast<IfBoundaryIGES*>(entity);
     if (!e) return;
-    if (auto* base = dynamic_cast<IGSSurface*>(Built(converter, e->GetSPTR()));
-        base && base->surface && !surface)
-        surface = AddRefItem(base->surface);
+    TakeSurface(converter, e->GetSPTR());
     // A curve of sense 2 runs backwards in the loop, its parameter-space curves too. The
     // parameter-space curves are used only where every model-space curve has them (TYPE 1).
     bool images = e->GetTYPE() == 1;

@@ -23,6 +23,10 @@ public:
     PArray<MbCurve> paramCurves{5, 5, false};
     // PREF: which of the two the file holds to be the better (1 parameter space, 2 model space).
     std::int32_t preference = 0;
+
+protected:
+    // Takes the surface the record points to, where it was built and none is taken yet.
+    void TakeSurface(GConverter& converter, IfBasicIGES* record);
 };
 
 // 141: boundary, the model-space curves of a loop each with its sense and its own parameter-space
