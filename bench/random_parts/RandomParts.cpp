@@ -9,13 +9,18 @@
 // each run. One line per seed (its verdict and how the part was made), then a summary.
 //
 //   random_parts FIRST [LAST] [--iges | --iges-brep] [--keep DIR] [--quiet] [--setting NAME=VALUE]...
+//                [--digits N]
 //
 // --keep writes the file and Open CASCADE's own shape (.brep) of every seed that comes in wrong
 // into DIR; --quiet prints only those seeds and the summary. --setting gives the writer a setting
 // of Open CASCADE's (write.surfacecurve.mode=0 writes no 2D curves, write.step.unit=INCH other
 // units, write.step.schema=AP203 one schema for all seeds, write.precision.mode=...), as other
 // systems write their files. Each seed runs in a process of its own, so a crash or a hang (over a
-// minute) is a verdict, not the end of the run.
+// minute) is a verdict, not the end of the run. --digits N rewrites every real of the file's data
+// with N significant digits, as writers that print fewer digits write them, so that its vertices,
+// curve ends and 2D curves miss each other by the rounding; the stated resolution stays as written
+// (write.precision.mode=2 with write.precision.val states a coarser one). The summary tells how
+// often Open CASCADE's own reading of such files differs too.
 
 #include "bench/random_parts/RandomPart.h"
 #include "hostapi/kernel/MbLump.h"
@@ -44,13 +49,16 @@
 #include <TopExp_Explorer.hxx>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +114,157 @@ bool ApplySettings(const Settings& settings) {
             !Interface_Static::SetCVal(name.c_str(), value.c_str()))
             return false;
     return true;
+}
+
+// A real with the given significant digits, always with its decimal point as STEP and IGES want it.
+std::string RoundedReal(double value, int digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*G", digits, value);
+    std::string real = text;
+    if (real.find('.') == std::string::npos) real.insert(std::min(real.find('E'), real.size()), ".");
+    return real;
+}
+
+// The number at the start of text (sign, digits, point, exponent with E or D) and whether it is
+// real; its length is 0 where text does not start with a number.
+size_t NumberLength(const std::string& text, size_t at, bool& real) {
+    size_t i = at + (at < text.size() && (text[at] == '+' || text[at] == '-'));
+    const size_t digitsFrom = i;
+    while (i < text.size() && std::isdigit((unsigned char)text[i])) ++i;
+    real = i < text.size() && text[i] == '.';
+    if (real)
+        for (++i; i < text.size() && std::isdigit((unsigned char)text[i]);) ++i;
+    if (i == digitsFrom || (i == digitsFrom + 1 && real)) return 0;
+    if (i < text.size() && std::strchr("EeDd", text[i])) {
+        size_t e = i + 1 + (i + 1 < text.size() && (text[i + 1] == '+' || text[i + 1] == '-'));
+        if (e < text.size() && std::isdigit((unsigned char)text[e])) {
+            while (e < text.size() && std::isdigit((unsigned char)text[e])) ++e;
+            real = true, i = e;
+        }
+    }
+    return i - at;
+}
+
+// A parameter's text with its reals rounded, Hollerith strings left as they are.
+std::string RoundedReals(const std::string& text, size_t from, size_t to, int digits) {
+    const std::string piece = text.substr(from, to - from);
+    size_t lead = piece.find_first_not_of(' ');
+    bool real = false;
+    const size_t length = lead == std::string::npos ? 0 : NumberLength(piece, lead, real);
+    if (!real || piece.find_first_not_of(' ', lead + length) != std::string::npos) return piece;
+    std::string number = piece.substr(lead, length);
+    std::replace(number.begin(), number.end(), 'D', 'E');
+    std::replace(number.begin(), number.end(), 'd', 'E');
+    return RoundedReal(std::strtod(number.c_str(), nullptr), digits);
+}
+
+// STEP: every real of the DATA section, outside strings. A real is a number with a point; one
+// that follows a letter, a digit, '_' or '#' is part of a name or a reference.
+std::string RoundStep(const std::string& file, int digits) {
+    const size_t data = file.find("DATA;");
+    if (data == std::string::npos) return file;
+    std::string out = file.substr(0, data);
+    bool quoted = false;
+    for (size_t i = data; i < file.size();) {
+        const char c = file[i];
+        bool real = false;
+        const char before = out.empty() ? ' ' : out.back();
+        const size_t length =
+            quoted || std::isalnum((unsigned char)before) || before == '_' || before == '#' || before == '.'
+                ? 0
+                : NumberLength(file, i, real);
+        if (c == '\'') quoted = !quoted; // '' within a string closes and reopens it
+        if (length && real)
+            out += RoundedReal(std::strtod(file.substr(i, length).c_str(), nullptr), digits), i += length;
+        else if (length)
+            out.append(file, i, length), i += length;
+        else
+            out += c, ++i;
+    }
+    return out;
+}
+
+// IGES: every real of the Parameter Data section, outside Hollerith strings (the delimiters are
+// Open CASCADE's comma and semicolon). The entities' parameter lines are laid out again, broken
+// after a delimiter, and the directory entries' pointers and line counts and the Terminate
+// record's count follow.
+std::string RoundIges(const std::string& file, int digits) {
+    std::vector<std::string> lines;
+    std::istringstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() < 80) return file;
+        lines.push_back(line);
+    }
+    std::vector<std::string> sections[7];
+    const std::string letters = " SGDPT";
+    for (const std::string& line : lines) {
+        const size_t section = letters.find(line[72]);
+        if (section == std::string::npos || !section) return file;
+        sections[section].push_back(line);
+    }
+    std::vector<std::string>& entries = sections[3];
+    std::vector<std::string> parameters;
+    for (size_t e = 0; e + 1 < entries.size(); e += 2) {
+        const long first = std::atol(entries[e].substr(8, 8).c_str()),
+                   count = std::atol(entries[e + 1].substr(24, 8).c_str());
+        if (first < 1 || count < 1 || size_t(first - 1 + count) > sections[4].size()) return file;
+        std::string text;
+        for (long l = first - 1; l < first - 1 + count; ++l) text += sections[4][l].substr(0, 64);
+        // Parameters in turn: a Hollerith string runs its count of characters past its H.
+        std::string rounded;
+        for (size_t at = 0; at < text.size();) {
+            size_t h = text.find_first_not_of(" 0123456789", at);
+            size_t end = h;
+            if (h != std::string::npos && text[h] == 'H' && h > text.find_first_not_of(' ', at))
+                end = std::min(text.size(), h + 1 + size_t(std::atol(text.c_str() + at)));
+            end = text.find_first_of(",;", std::min(end, text.size()));
+            if (end == std::string::npos) end = text.size();
+            rounded += RoundedReals(text, at, end, digits);
+            if (end < text.size()) rounded += text[end];
+            at = end + 1;
+        }
+        while (!rounded.empty() && rounded.back() == ' ') rounded.pop_back();
+        const std::string pointer = entries[e].substr(72, 8).substr(1);
+        const size_t newFirst = parameters.size() + 1;
+        for (size_t at = 0; at < rounded.size();) {
+            size_t take = std::min<size_t>(64, rounded.size() - at);
+            if (at + take < rounded.size()) {
+                const size_t cut = rounded.find_last_of(",;", at + take - 1);
+                if (cut != std::string::npos && cut >= at) take = cut + 1 - at;
+            }
+            char tail[32];
+            std::snprintf(tail, sizeof tail, " %7ldP%7zu", std::atol(pointer.c_str()), parameters.size() + 1);
+            std::string line = rounded.substr(at, take);
+            parameters.push_back(line.append(64 - line.size(), ' ') + tail);
+            at += take;
+        }
+        char field[16];
+        std::snprintf(field, sizeof field, "%8zu", newFirst);
+        entries[e].replace(8, 8, field);
+        std::snprintf(field, sizeof field, "%8zu", parameters.size() + 1 - newFirst);
+        entries[e + 1].replace(24, 8, field);
+    }
+    sections[4] = parameters;
+    if (sections[5].size() == 1) {
+        char field[16];
+        std::snprintf(field, sizeof field, "P%7zu", parameters.size());
+        sections[5][0].replace(24, 8, field);
+    }
+    std::string out;
+    for (const auto& section : sections)
+        for (const std::string& line : section) out += line + "\n";
+    return out;
+}
+
+// Rewrites the file's reals with the given significant digits; false where it cannot.
+bool RoundFile(const fs::path& file, bool iges, int digits) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string rounded = iges ? RoundIges(text, digits) : RoundStep(text, digits);
+    if (!in.good() && !in.eof()) return false;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    return bool(out << rounded);
 }
 
 // How one format's files are written by Open CASCADE and read by it and by us.
@@ -237,7 +396,7 @@ struct SeedResult {
 };
 
 SeedResult RunSeed(const Format& format, unsigned long long seed, const fs::path& dir, const fs::path& keep,
-                   const Settings& settings) {
+                   const Settings& settings, int digits) {
     int pipes[2];
     if (pipe(pipes) != 0) return {false, true, true, "no pipe", ""};
     const pid_t child = fork();
@@ -253,7 +412,8 @@ SeedResult RunSeed(const Format& format, unsigned long long seed, const fs::path
             const fs::path file = dir / (std::to_string(seed) + format.extension);
             const fs::path kept = keep / file.filename(), keptShape = keep / (std::to_string(seed) + ".brep");
             Outcome outcome;
-            if (part.shape.IsNull() || !format.write(part.shape, file, seed, settings)) {
+            if (part.shape.IsNull() || !format.write(part.shape, file, seed, settings) ||
+                (digits && !RoundFile(file, !std::strcmp(format.extension, ".igs"), digits))) {
                 outcome = {"Open CASCADE made no part", false, false};
             } else {
                 // Kept before the reading, so that a crash leaves them; taken away again when the
@@ -313,6 +473,7 @@ int main(int argc, char** argv) {
     const Format* format = &formats[0];
     Settings settings;
     bool quiet = false, usage = false;
+    int digits = 0;
     for (int i = 1; i < argc; ++i) {
         char* end = nullptr;
         const auto named = std::find_if(std::begin(formats), std::end(formats), [&](const Format& f) {
@@ -325,6 +486,8 @@ int main(int argc, char** argv) {
             keep = argv[++i];
         else if (!std::strcmp(argv[i], "--quiet"))
             quiet = true;
+        else if (!std::strcmp(argv[i], "--digits") && i + 1 < argc)
+            digits = std::atoi(argv[++i]), usage |= digits < 1 || digits > 17;
         else if (!std::strcmp(argv[i], "--setting") && i + 1 < argc && std::strchr(argv[i + 1], '=')) {
             const std::string setting = argv[++i];
             settings.emplace_back(setting.substr(0, setting.find('=')),
@@ -340,13 +503,13 @@ int main(int argc, char** argv) {
     IGESControl_Controller::Init();
     if (usage || range.empty() || range.size() > 2 || (range.size() == 2 && range[1] < range[0]) ||
         !ApplySettings(settings)) {
-        std::fprintf(
-            stderr,
-            "usage: random_parts FIRST [LAST] [--iges | --iges-brep] [--keep DIR] [--quiet] "
-            "[--setting NAME=VALUE]...\n"
-            "  --iges, --iges-brep: IGES files of trimmed surfaces or of B-rep objects, not STEP\n"
-            "  --setting: a setting of Open CASCADE's writer, repeatable, e.g.\n"
-            "    --setting write.surfacecurve.mode=0 (no 2D curves) --setting write.step.unit=INCH\n");
+        std::fprintf(stderr,
+                     "usage: random_parts FIRST [LAST] [--iges | --iges-brep] [--keep DIR] [--quiet] "
+                     "[--setting NAME=VALUE]... [--digits N]\n"
+                     "  --iges, --iges-brep: IGES files of trimmed surfaces or of B-rep objects, not STEP\n"
+                     "  --setting: a setting of Open CASCADE's writer, repeatable, e.g.\n"
+                     "    --setting write.surfacecurve.mode=0 (no 2D curves) --setting write.step.unit=INCH\n"
+                     "  --digits: the file's reals rewritten with N significant digits (1 to 17)\n");
         return 2;
     }
     const unsigned long long first = range[0], last = range.size() == 2 ? range[1] : range[0];
@@ -355,10 +518,12 @@ int main(int argc, char** argv) {
     if (!mkdtemp(pattern)) return 1;
     const fs::path dir = pattern;
 
-    int judged = 0, wrong = 0, unjudged = 0, failing = 0;
+    int judged = 0, wrong = 0, unjudged = 0, failing = 0, occtDiffers = 0, occtDiffersWrong = 0;
     std::map<std::string, int> kinds;
     for (unsigned long long seed = first; seed <= last; ++seed) {
-        const SeedResult result = RunSeed(*format, seed, dir, keep, settings);
+        const SeedResult result = RunSeed(*format, seed, dir, keep, settings, digits);
+        if (result.judged && result.verdict.find("; Open CASCADE") != std::string::npos)
+            ++occtDiffers, occtDiffersWrong += result.wrong;
         if (result.judged)
             ++judged;
         else
@@ -377,9 +542,13 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(dir);
     for (const auto& [name, value] : settings) std::printf("setting %s=%s\n", name.c_str(), value.c_str());
+    if (digits) std::printf("reals with %d significant digits\n", digits);
     std::printf("seeds %llu-%llu: %d judged, %d wrong (%.1f%%), %d without a part of Open CASCADE's (%d made but "
                 "failing its own check)\n",
                 first, last, judged, wrong, judged ? 100.0 * wrong / judged : 0.0, unjudged, failing);
     for (const auto& [kind, count] : kinds) std::printf("  %4d %s\n", count, kind.c_str());
+    std::printf("Open CASCADE's own reading differs from its part or fails on %d judged (%d of them wrong "
+                "in ours too)\n",
+                occtDiffers, occtDiffersWrong);
     return wrong ? 1 : 0;
 }
