@@ -279,7 +279,9 @@ std::vector<int> EnclosingSolids(const std::vector<const MbSolid*>& solids) {
         std::string why;
         if (!MakeSolid(*solids[i], part->shape, why)) continue;
         try {
-            BRepBndLib::Add(part->shape.solid, part->box);
+            // The tight box: the rough one of a torus reaches well beyond it, past the wall of a
+            // body the torus lies just inside.
+            BRepBndLib::AddOptimal(part->shape.solid, part->box, false, false);
         } catch (const Standard_Failure&) {
             continue;
         }

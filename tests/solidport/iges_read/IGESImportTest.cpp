@@ -406,17 +406,22 @@ TEST_F(IGESImport, SeamSidesAndHolesGivenFirstComeInRight) {
     for (double r : radii) EXPECT_NEAR(r, 5.0, 1e-9);
 }
 
-// Whole spheres as a writer gives them: a half circle turned about the x axis, trimmed by nothing
-// (N1 = 0: the surface's own boundary, its seam and poles). Each comes in valid with its volume,
-// whichever way the half circle runs (the surface's normal pointing in or out); a sphere inside
-// another is the cavity of that one's solid, and a sphere inside a cavity a solid of its own.
+// Whole spheres and tori as a writer gives them: a half circle, or a whole one off the axis, turned
+// about the x axis, trimmed by nothing (N1 = 0: the surface's own boundary, its seams and poles).
+// Each comes in valid with its volume, whichever way the half circle runs (the surface's normal
+// pointing in or out); a body inside another is the cavity of that one's solid, also where it
+// comes nearer its wall than a torus's rough box would allow, and a body inside a cavity a solid
+// of its own.
 TEST_F(IGESImport, WholeSpheresNestedComeInAsSolidsAndCavities) {
-    struct Sphere {
+    struct Body {
         double x, r;
+        double major = 0.0; // a torus: the distance of its circle's centre from the axis
     };
+    const double pi = std::acos(-1.0);
+    const double ring = 1.5 * pi * 3.0 * 1.9 * 1.9; // the torus of major 3, minor 1.9, in units of 4/3 pi
     const struct {
         bool lower; // the half circle below the axis: from -r to r instead of from r to -r
-        std::vector<Sphere> spheres;
+        std::vector<Body> bodies;
         std::vector<double> volumes; // in units of 4/3 pi, sorted
     } cases[] = {
         {false, {{0, 3}}, {27}},
@@ -425,17 +430,21 @@ TEST_F(IGESImport, WholeSpheresNestedComeInAsSolidsAndCavities) {
         {true, {{20, 1}, {0.5, 1}, {0.5, 2}, {0, 5}}, {1, 1, 117}},
         // One that touches the other's boundary from inside is no cavity of it (an assembly's parts).
         {false, {{0, 5}, {3, 2}}, {8, 125}},
+        // A ring a tenth from the ball's wall.
+        {false, {{0, 5}, {0, 1.9, 3.0}}, {125 - ring}},
+        {true, {{0, 5}, {0, 1.9, 3.0}}, {125 - ring}},
     };
-    const double pi = std::acos(-1.0);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spheres.size() * 2 + c.lower);
+        SCOPED_TRACE(c.bodies.size() * 2 + c.lower);
         IGESFileBuilder b;
         const int axis = b.Add(110, "0.,0.,0.,1.,0.,0.");
-        for (const Sphere& s : c.spheres) {
-            const std::string x = std::to_string(s.x), plus = std::to_string(s.x + s.r),
-                              minus = std::to_string(s.x - s.r);
-            const int arc = b.Add(100, "0.," + x + ",0.," + (c.lower ? minus : plus) + ",0.," +
-                                           (c.lower ? plus : minus) + ",0.");
+        for (const Body& s : c.bodies) {
+            const std::string x = std::to_string(s.x), y = std::to_string(s.major),
+                              plus = std::to_string(s.x + s.r), minus = std::to_string(s.x - s.r);
+            const int arc =
+                s.major > 0.0 ? b.Add(100, "0.," + x + "," + y + "," + plus + "," + y + "," + plus + "," + y)
+                              : b.Add(100, "0.," + x + ",0.," + (c.lower ? minus : plus) + ",0.," +
+                                               (c.lower ? plus : minus) + ",0.");
             const int surface =
                 b.Add(120, std::to_string(axis) + "," + std::to_string(arc) + ",0.,6.283185307179586");
             b.Add(144, std::to_string(surface) + ",0,0,0");
