@@ -26,14 +26,34 @@
 namespace {
 
 // The part of an edge's curve between its vertices; a closed curve that starts at the edge's one
-// vertex is the edge whole.
-MbCurve3D* EdgeCurve(const MbCurve3D& curve, const MbVertex& start, const MbVertex& end) {
-    if (&start == &end && curve.IsClosed()) {
-        MbCartPoint3D p;
-        curve.PointOn(curve.GetTMin(), p);
-        if (p.DistanceToPoint(start.GetCartPoint()) < kOntoSurfaceTolerance) return curve.Duplicate();
+// vertex is the edge whole. The file's curves are bounded: a vertex that stands off an open curve
+// farther than the file's resolution is a writer's gap at the curve's end, not a point along it,
+// and the edge keeps the curve's end nearer to it (its neighbours' curves end there as well).
+MbCurve3D* EdgeCurve(const MbCurve3D& curve, const MbVertex& start, const MbVertex& end, double tolerance) {
+    MbCartPoint3D ends[2];
+    curve.PointOn(curve.GetTMin(), ends[0]);
+    curve.PointOn(curve.GetTMax(), ends[1]);
+    if (&start == &end) {
+        if (curve.IsClosed() && ends[0].DistanceToPoint(start.GetCartPoint()) < kOntoSurfaceTolerance)
+            return curve.Duplicate();
+        return TrimEdgeCurve(curve, start.GetCartPoint(), end.GetCartPoint(), true);
     }
-    return TrimEdgeCurve(curve, start.GetCartPoint(), end.GetCartPoint(), &start == &end);
+    MbCartPoint3D points[2] = {start.GetCartPoint(), end.GetCartPoint()};
+    if (!curve.IsClosed()) {
+        int nearer[2] = {-1, -1};
+        for (int i = 0; i < 2; ++i) {
+            double t = 0.0;
+            MbCartPoint3D foot;
+            if (!curve.NearPointProjection(points[i], t, false)) continue;
+            curve.PointOn(t, foot);
+            if (foot.DistanceToPoint(points[i]) > tolerance)
+                nearer[i] = points[i].DistanceToPoint(ends[0]) <= points[i].DistanceToPoint(ends[1]) ? 0 : 1;
+        }
+        if (nearer[0] < 0 || nearer[1] < 0 || nearer[0] != nearer[1])
+            for (int i = 0; i < 2; ++i)
+                if (nearer[i] >= 0) points[i] = ends[nearer[i]];
+    }
+    return TrimEdgeCurve(curve, points[0], points[1], false);
 }
 
 // Builds the topology of one object: vertices and edges by list and 1-based index, made once and
@@ -199,30 +219,35 @@ private:
     }
 
     // Each edge of the loop takes its parameter-space curve, turned to run with the edge's curve,
-    // where that curve joins the edge's vertices on the surface within the file's resolution: a
+    // where that curve joins the edge's ends on the surface within the file's resolution: a
     // writer's model-space curve may leave the surface, its parameter-space curve bounds the face
-    // as the writer meant. A curve that misses its vertices (parameters the surface does not
-    // share) is left out, and the edge's projection serves.
+    // as the writer meant. A curve that misses them (parameters the surface does not share) is
+    // left out, and the edge's projection serves.
     void TakeParamCurves(const MbSurface& surface, MbLoop& loop, const std::vector<MbRef<MbCurve>>& params) {
         for (std::size_t e = 0; e < loop.GetEdgesCount() && e < params.size(); ++e) {
             if (!params[e]) continue;
             MbOrientedEdge& use = *loop.GetOrientedEdge(e);
             const MbRef<MbCurve> curve(params[e]->Duplicate());
             if (!use.IsAlongCurve()) curve->Inverse();
-            if (JoinsVertices(surface, *curve, use.GetCurveEdge())) use.SetCurve2D(curve.get());
+            if (JoinsEnds(surface, *curve, use.GetCurveEdge())) use.SetCurve2D(curve.get());
         }
     }
 
-    bool JoinsVertices(const MbSurface& surface, const MbCurve& curve, const MbCurveEdge& edge) const {
+    // An edge's end is its vertex, or its curve's end where the writer left a gap between them.
+    bool JoinsEnds(const MbSurface& surface, const MbCurve& curve, const MbCurveEdge& edge) const {
         const double tolerance = Tolerance();
-        MbCartPoint uv;
-        MbCartPoint3D p;
-        curve.PointOn(curve.GetTMin(), uv);
-        surface.PointOn(uv.x, uv.y, p);
-        if (!(p.DistanceToPoint(edge.GetBegVertex().GetCartPoint()) <= tolerance)) return false;
-        curve.PointOn(curve.GetTMax(), uv);
-        surface.PointOn(uv.x, uv.y, p);
-        return p.DistanceToPoint(edge.GetEndVertex().GetCartPoint()) <= tolerance;
+        for (const bool last : {false, true}) {
+            MbCartPoint uv;
+            MbCartPoint3D p, end;
+            curve.PointOn(last ? curve.GetTMax() : curve.GetTMin(), uv);
+            surface.PointOn(uv.x, uv.y, p);
+            edge.GetCurve().PointOn(last ? edge.GetEndParam() : edge.GetBegParam(), end);
+            const MbVertex& vertex = last ? edge.GetEndVertex() : edge.GetBegVertex();
+            if (!(p.DistanceToPoint(vertex.GetCartPoint()) <= tolerance ||
+                  p.DistanceToPoint(end) <= tolerance))
+                return false;
+        }
+        return true;
     }
 
     // How far the file's parameter-space curves may stray from their edges: its resolution.
@@ -244,7 +269,7 @@ private:
         MbVertex* start = Vertex(list->GetSVP(k), list->GetSV(k));
         MbVertex* end = Vertex(list->GetTVP(k), list->GetTV(k));
         if (curves.count == 1 && start && end)
-            if (MbCurve3D* curve = EdgeCurve(*curves[0], *start, *end))
+            if (MbCurve3D* curve = EdgeCurve(*curves[0], *start, *end, Tolerance()))
                 made = MbRef<MbCurveEdge>(new MbCurveEdge(*start, *end, *curve, true));
         ReleaseAll(curves);
         return made.get();

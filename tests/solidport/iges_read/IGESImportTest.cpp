@@ -113,7 +113,7 @@ protected:
         ImportPath(path, out, progress);
     }
     // The frustum of BRepLoopsBoundFacesByTheirParameterCurves.
-    void FrustumOfLoops(bool bottomAboutFace);
+    void FrustumOfLoops(bool bottomAboutFace, bool topVertexBeside = false);
     void ImportPath(const fs::path& path, Imported& out, IProgressIndicator* progress = nullptr) {
         FileNameSource source(path.string());
         Convertor3D convertor;
@@ -1804,7 +1804,14 @@ TEST_F(IGESImport, BRepLoopsBoundFacesByTheirParameterCurves) {
     }
 }
 
-void IGESImport::FrustumOfLoops(bool bottomAboutFace) {
+// The top vertex stands 0.05 beside the side line near its end, farther than the file's
+// resolution, as writers leave a gap where a rounded edge ends; the line and the circle still end
+// where the surfaces meet, and the faces are bounded there.
+TEST_F(IGESImport, BRepEdgeKeepsItsCurveEndWhereItsVertexStandsBeside) {
+    FrustumOfLoops(false, true);
+}
+
+void IGESImport::FrustumOfLoops(bool bottomAboutFace, bool topVertexBeside) {
     const double r1 = 10.0, r2 = 5.0, h = 8.0, w = std::sqrt(0.5);
     const auto n = [](double value) {
         char text[32];
@@ -1833,7 +1840,11 @@ void IGESImport::FrustumOfLoops(bool bottomAboutFace) {
                                     weights + ring(r1, 0.0) + ring(r2, h) + ",0.,4.,0.,1.");
     const int bottom = b.Add(128, patch(r1, 0.0));
     const int top = b.Add(128, patch(r2, h));
-    const int vertices = b.Add(502, "2," + n(r1) + ",0.,0.," + n(r2) + ",0.," + n(h), 1);
+    const int vertices =
+        b.Add(502,
+              "2," + n(r1) + ",0.,0.," +
+                  (topVertexBeside ? n(r2 + 0.2) + ",0.05," + n(h - 0.3) : n(r2) + ",0.," + n(h)),
+              1);
     const double wide = r1 + 0.02;
     const int bottomCircle = b.Add(100, "0.,0.,0.," + n(wide) + ",0.," + n(wide) + ",0.");
     const int topCircle = b.Add(100, n(h) + ",0.,0.," + n(r2) + ",0.," + n(r2) + ",0.");
