@@ -179,14 +179,15 @@ public:
 
     // A loop that passes a vertex on a seam more than once may meet itself there in the parameters
     // only with its uses along the seams on the sides the face keeps them, and the others placed
-    // to meet them: then its uses run in the order in which they meet head to tail. The loop keeps
-    // its curves where it encloses no more so.
+    // to meet them: then its uses run in the order in which they meet head to tail, where that is
+    // another than the file's, and across a pole it reaches twice (down a seam and up its other
+    // side) it is joined along the pole. The loop keeps its curves where it encloses no more so.
     void PlaceAtSeams(const MbSurface& surface, bool sameSense) {
         if (!revisits_) return;
         std::vector<MbRef<MbCurve>> before;
         for (const MbOrientedEdge* use : edges_) before.emplace_back(use->GetCurve2D());
         double area = 0.0, placedArea = 0.0;
-        const bool closed = ParamArea(area);
+        const bool closed = ParamArea(area, &surface);
         bool placed = false;
         {
             MbLoop loop;
@@ -197,15 +198,18 @@ public:
         for (const MbOrientedEdge* use : edges_)
             starts.push_back(End(*use, false)), ends.push_back(End(*use, true));
         std::vector<std::size_t> order;
-        if (placed && ChainHeadToTail(surface, starts, ends, order)) {
-            std::deque<MbOrientedEdge*> chained;
+        std::deque<MbOrientedEdge*> chained;
+        const bool reordered = placed && ChainHeadToTail(surface, starts, ends, order);
+        if (reordered) {
             for (const std::size_t i : order) chained.push_back(edges_[i]);
             edges_.swap(chained);
-            // More by a margin over rounding: a loop the file's order bounds already keeps its curves.
-            constexpr double kMore = 1.0 + 1.0e-9;
-            if (ParamArea(placedArea) && (!closed || std::fabs(placedArea) > kMore * std::fabs(area))) return;
-            edges_.swap(chained);
         }
+        // More by a margin over rounding: a loop the file's order bounds already keeps its curves.
+        constexpr double kMore = 1.0 + 1.0e-9;
+        if (placed && ParamArea(placedArea, &surface) &&
+            (!closed || std::fabs(placedArea) > kMore * std::fabs(area)))
+            return;
+        if (reordered) edges_.swap(chained);
         for (std::size_t i = 0; i < edges_.size() && placed; ++i) edges_[i]->SetCurve2D(before[i].get());
     }
 
@@ -337,8 +341,9 @@ public:
 
     // The signed area the loop encloses in the surface's parameters; false when the loop is empty
     // (none of its curves could be built), an edge lacks its 2D curve or the loop does not close there
-    // (it goes round a closed direction).
-    bool ParamArea(double& area) const {
+    // (it goes round a closed direction). Where the surface is given, uses that meet at one of its
+    // poles apart in the parameters are joined along the pole, as ClosePoles joins them.
+    bool ParamArea(double& area, const MbSurface* poles = nullptr) const {
         if (edges_.empty()) return false;
         constexpr int samples = 16;
         std::vector<MbCartPoint> points;
@@ -356,9 +361,13 @@ public:
             }
         }
         const double gap = 1.0e-3 * size + Math::LengthEps;
+        const auto joined = [&](const MbCartPoint& a, const MbCartPoint& b) {
+            return a.DistanceToPoint(b) <= gap ||
+                   (poles && IsPoleAt(*poles, a.x, a.y) && IsPoleAt(*poles, b.x, b.y));
+        };
         for (std::size_t i = samples + 1; i < points.size(); i += samples + 1)
-            if (points[i].DistanceToPoint(points[i - 1]) > gap) return false;
-        if (points.back().DistanceToPoint(points.front()) > gap) return false;
+            if (!joined(points[i - 1], points[i])) return false;
+        if (!joined(points.back(), points.front())) return false;
         area = 0.0;
         for (std::size_t i = 0; i < points.size(); ++i) {
             const MbCartPoint& a = points[i];

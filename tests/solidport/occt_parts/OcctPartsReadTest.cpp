@@ -598,6 +598,14 @@ const Part ringParts[] = {
                     Standard_True)
              .Shape();
      }},
+    // The same of a plain ball: its face's loop runs down the seam to each pole and up its other
+    // side, passing the notch's corners on the seam twice.
+    {"ball_notched_across_its_seam",
+     [] {
+         return BRepAlgoAPI_Cut(BRepPrimAPI_MakeSphere(10).Shape(),
+                                BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, -20, 0), gp::DY()), 3, 40).Shape())
+             .Shape();
+     }},
     // A ball about a point of a cylinder's seam, and of the two what both hold: the cylinder's face
     // is a patch about its seam, bounded by the ball's cut alone.
     {"ball_on_a_cylinders_seam",
@@ -712,8 +720,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesWithout2DCurvesPartsRead, testing::Val
 // Ring parts written so: the ring dented across both its seams, whose loop passes each vertex on
 // a seam twice, the profile's uses at each other's places, and which meets itself at those
 // vertices only with each use placed beside the one it meets there in the parameters, where no
-// other use is placed; the spline prisms whose sides are patches bounded by a ball's cut alone; a
-// cylinder's patch about its seam, whose cylinder, read as a revolution of a line, is not marked
+// other use is placed; the spline prisms whose sides are patches bounded by a ball's cut alone; the
+// balls notched across their seam, whose loop meets itself in the parameters only across both poles;
+// a cylinder's patch about its seam, whose cylinder, read as a revolution of a line, is not marked
 // periodic while its projections still land a turn apart.
 class OcctRingPartsWithout2DCurvesRead : public OcctFilesTest<const Part*> {};
 
@@ -722,7 +731,8 @@ TEST_P(OcctRingPartsWithout2DCurvesRead, SameSolidAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, OcctRingPartsWithout2DCurvesRead,
-                         testing::Values(&ringParts[2], &ringParts[3], &ringParts[4], &ringParts[6]),
+                         testing::Values(&ringParts[2], &ringParts[3], &ringParts[4], &ringParts[5],
+                                         &ringParts[6], &ringParts[7]),
                          [](const auto& info) { return std::string(info.param->name); });
 
 // Open CASCADE's reading of a STEP or B-rep IGES file that we wrote.
