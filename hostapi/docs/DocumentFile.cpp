@@ -344,6 +344,11 @@ std::string Num(double v) {
 std::string Quoted(const std::string& cp1251) {
     std::string out = "\"";
     for (char c : Convert(cp1251, "UTF-8", "CP1251")) {
+        // A line break inside a text would end the statement's line.
+        if (c == '\n' || c == '\r') {
+            out += c == '\n' ? "\\n" : "\\r";
+            continue;
+        }
         if (c == '"' || c == '\\') out += '\\';
         out += c;
     }
@@ -496,8 +501,10 @@ bool SplitLineWords(const std::string& line, std::vector<LineWord>& words, std::
             for (++i;; ++i) {
                 if (i >= line.size()) return error = "a text without its closing quote", false;
                 if (line[i] == '"') break;
-                if (line[i] == '\\' && i + 1 < line.size()) ++i;
-                w.text += line[i];
+                char c = line[i];
+                if (c == '\\' && i + 1 < line.size())
+                    c = line[++i], c = c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+                w.text += c;
             }
             ++i;
             words.push_back(std::move(w));

@@ -1,7 +1,8 @@
 #pragma once
 
 // The words of one line of the host's text files (documents, scripts): separated by blanks,
-// texts in double quotes with \" and \\ inside, # starting a comment.
+// texts in double quotes with \" and \\ inside (\n a line break, \r a carriage return), # starting
+// a comment.
 #include <string>
 #include <vector>
 

@@ -95,6 +95,29 @@ TEST_F(PartsListFile, DrawingsCarryOneDescriptionPerStyleWithItsOwner) {
     EXPECT_EQ(FormatDocument(*again), FormatDocument(*doc));
 }
 
+TEST_F(PartsListFile, TextsKeepLineBreaksQuotesAndBackslashes) {
+    // Each text of a line as a user may type it; written and read back, it is the same.
+    const std::string texts[] = {"two\nlines", "\r\n", "a \"quoted\" \\ word", "back\\n slash", "# | ;", ""};
+    for (const std::string& text : texts) {
+        SpcDocument doc;
+        doc.description.SetStyle("eskd.lyt", 1);
+        SpcObject o;
+        o.number = 1, o.section = 15, o.designation = text, o.name = "Ось " + text, o.note = text;
+        doc.description.objects.push_back(o);
+        ASSERT_TRUE(WriteDocument(doc, Path("t.vdoc")));
+        std::string error;
+        auto again = ReadDocument(Path("t.vdoc"), error);
+        auto* read = dynamic_cast<SpcDocument*>(again.get());
+        ASSERT_TRUE(read) << error;
+        ASSERT_EQ(read->description.objects.size(), 1u);
+        EXPECT_TRUE(read->description.objects[0].SameValues(o)) << read->description.objects[0].name;
+    }
+    // A backslash before an n, as files have always held it, stays a backslash and an n.
+    auto old = Read(Write("old.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n"
+                                      "comment 1 15 \"C:\\\\new\\\\r1\"\n"));
+    EXPECT_EQ(dynamic_cast<SpcDocument&>(*old).description.objects.at(0).name, "C:\\new\\r1");
+}
+
 TEST_F(PartsListFile, ModelsKeepTheirComponentsAndCurrentDescription) {
     const std::string text = "velmar-document 1\ntype assembly\nmodel \"u.stp\"\nsize 100 100\n"
                              "component \"u.stp\" mass 0\ncomponent \"b.stp\" mass 0.125\n"

@@ -191,4 +191,17 @@ TEST_F(PartsListUserRun, NothingAUserWroteIsLost) {
     for (const auto& [name, text] : Files()) EXPECT_EQ(name.find(".velmar-"), std::string::npos) << name;
 }
 
+TEST_F(PartsListUserRun, WhatTheUserTypesIsKept) {
+    Run("partlist list.vdoc --style eskd.lyt 1 --link drawings/a.vdoc", 0);
+    std::string table = Run("partlist list.vdoc --dry-run", 0);
+    const std::string plate = Row(table, "A.1 | Plate");
+
+    // A name of two lines: the list and its drawing still read, and the name comes back whole.
+    Run("partlist list.vdoc --set " + plate + " name 'Plate\nwelded'", 0);
+    table = Run("partlist list.vdoc --dry-run", 0);
+    EXPECT_NE(table.find("A.1 | Plate\nwelded | 1"), std::string::npos) << table;
+    EXPECT_NE(Text("drawings/a.vdoc").find("\"Plate\\nwelded\""), std::string::npos)
+        << Text("drawings/a.vdoc");
+}
+
 } // namespace
