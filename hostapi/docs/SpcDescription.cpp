@@ -585,6 +585,17 @@ void DocSpcDescription::DelSheet(unsigned short sheet) {
 bool DocSpcDescription::GiveSheetLines(SpcDescription& sheetDescription, unsigned short sheet) {
     bool made = false;
     for (SpcObject& line : objects) {
+        // A line kept for a sheet that holds no object of it (a new description, a sheet that
+        // missed the list's lines) goes to the sheet again: else reading the sheet would drop it.
+        const auto lost = std::remove_if(line.links.begin(), line.links.end(), [&](const SpcSheetLink& l) {
+            return l.sheet == sheet &&
+                   std::none_of(sheetDescription.objects.begin(), sheetDescription.objects.end(),
+                                [&](const SpcObject& o) { return o.number == l.number; });
+        });
+        if (lost != line.links.end() &&
+            std::find(line.sheets.begin(), line.sheets.end(), sheet) == line.sheets.end())
+            line.sheets.push_back(sheet);
+        line.links.erase(lost, line.links.end());
         const auto on = std::find(line.sheets.begin(), line.sheets.end(), sheet);
         if (on == line.sheets.end()) continue;
         line.sheets.erase(on);

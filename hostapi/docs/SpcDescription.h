@@ -333,8 +333,9 @@ public:
     // Takes the lines off a sheet: their links to it go, and lines left without a link go;
     // with renumber, links to later sheets move down by one.
     void TakeOffSheet(unsigned short sheet, bool renumber);
-    // Makes the lines that are on the sheet but hold no object there (their sheet list names it)
-    // in the sheet's description, and links them with what was made; true when it made any.
+    // Makes the lines that are on the sheet but hold no object there (their sheet list names it, or
+    // they are linked with an object the sheet lacks) in the sheet's description, and links them
+    // with what was made; true when it made any.
     bool GiveSheetLines(SpcDescription& sheetDescription, unsigned short sheet);
     // Exchanges two edited sheets; the lines' links follow their sheets.
     void SwapSheet(unsigned short first, unsigned short second);

@@ -235,6 +235,8 @@ void DocSpcDescriptionEditor::InfoSynchronizationSPtoGR(const char* specName, st
         } else if (container) {
             d = container->AddDescription(description->styleLibrary, description->styleNumber);
             d->SetOwnerName(specName);
+            // The lines the list kept for the sheet are made in its new description.
+            description->GiveSheetLines(*d, index);
             sheetChanged = true;
         }
         // A window that shows the sheet's description shows its lines as they now are.

@@ -202,6 +202,20 @@ TEST_F(PartsListUserRun, WhatTheUserTypesIsKept) {
     EXPECT_NE(table.find("A.1 | Plate\nwelded | 1"), std::string::npos) << table;
     EXPECT_NE(Text("drawings/a.vdoc").find("\"Plate\\nwelded\""), std::string::npos)
         << Text("drawings/a.vdoc");
+
+    // The drawing's description turns out to be of another library (its user gave it one): the
+    // sheet is kept, and the list's lines go into the description of the list's style.
+    std::string drawing = Text("drawings/a.vdoc");
+    fs::copy_file(folder / "eskd.lyt", folder / "other.lyt");
+    drawing.replace(drawing.find("partlist \"" + Path("eskd.lyt")), 11 + Path("eskd.lyt").size(),
+                    "partlist \"../other.lyt\"");
+    Put("drawings/a.vdoc", drawing);
+    Run("partlist list.vdoc --set " + Row(table, "B.2 | Nut") + " quantity 5", 0);
+    EXPECT_NE(Text("drawings/a.vdoc").find("\"B.2\" \"Nut\" 5"), std::string::npos)
+        << Text("drawings/a.vdoc");
+    table = Run("partlist list.vdoc --dry-run", 0);
+    EXPECT_NE(table.find("A.1 | Plate\nwelded | 1"), std::string::npos) << table;
+    EXPECT_NE(table.find("B.2 | Nut | 5"), std::string::npos) << table;
 }
 
 } // namespace
