@@ -88,7 +88,9 @@ bool SpcObject::GetFormat(unsigned int& paper, unsigned int& multiplicity) const
 }
 
 bool SpcDescription::IsStyle(const std::string& library, double number) const {
-    return number == styleNumber && SameFileName(library.c_str(), styleLibrary.c_str());
+    // A relative library is the one beside the document that names it, wherever the program runs.
+    return number == styleNumber && (SameFileName(library.c_str(), styleLibrary.c_str()) ||
+                                     SameFileName(library.c_str(), DescriptionStyleLibrary(*this).c_str()));
 }
 
 SpcObject* SpcDescription::FindObj(double number, bool spc) {

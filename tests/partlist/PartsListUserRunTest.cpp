@@ -218,4 +218,19 @@ TEST_F(PartsListUserRun, WhatTheUserTypesIsKept) {
     EXPECT_NE(table.find("B.2 | Nut | 5"), std::string::npos) << table;
 }
 
+TEST_F(PartsListUserRun, ADrawingNamesItsLibraryRelativeToItself) {
+    Run("partlist list.vdoc --style eskd.lyt 1 --link drawings/a.vdoc", 0);
+    // A drawing written by hand names the list's library from its own folder.
+    Put("drawings/b.vdoc", "velmar-document 1\ntype drawing\nsheet A4\npartlist \"../eskd.lyt\" 1\n"
+                           "object 3 20 \"C.3\" \"Bolt\" 4\n");
+    std::string table = Run("partlist list.vdoc --link drawings/b.vdoc", 0);
+    EXPECT_NE(table.find("C.3 | Bolt | 4"), std::string::npos) << table;
+    Run("partlist list.vdoc --set " + Row(table, "C.3 | Bolt") + " quantity 6", 0);
+    const std::string b = Text("drawings/b.vdoc");
+    EXPECT_NE(b.find("\"C.3\" \"Bolt\" 6"), std::string::npos) << b;
+    EXPECT_EQ(b.find("partlist"), b.rfind("partlist")) << "one description: " << b;
+    table = Run("partlist list.vdoc --dry-run", 0);
+    EXPECT_NE(table.find("C.3 | Bolt | 6"), std::string::npos) << table;
+}
+
 } // namespace
