@@ -13,6 +13,7 @@
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/NearPoint.h"
 #include "hostapi/kernel/NurbsForms.h"
 #include "solidport/frame/GConverter.h"
@@ -800,6 +801,15 @@ MbSurfaceIntersectionCurve* EdgeCurveOf(MbSurface& surface, MbCurve& param, cons
                                         bool& fromModel) {
     fromModel = false;
     const double ends[2] = {param.GetTMin(), param.GetTMax()};
+    // A line keeps one pace whatever its range: the file's runs from 0 to 1, while the writer's
+    // parameter-space curve may run over its own line's range (its length, say). It is taken over
+    // the parameter-space curve's range.
+    MbRef<MbCurve3D> paced;
+    if (model && model->IsA() == st_LineSegment3D && ends[1] > ends[0] &&
+        model->GetTMax() > model->GetTMin()) {
+        paced = new MbReparamCurve3D(*model, model->GetTMin(), model->GetTMax(), ends[0], ends[1]);
+        model = paced.get();
+    }
     const auto meets = [&](double t) {
         MbCartPoint3D q;
         model->PointOn(t, q);

@@ -664,6 +664,68 @@ TEST_F(IGESImport, FacesJoinWithinTheGapsOfTheirLoops) {
     EXPECT_NEAR(std::abs(volume), side * side * side, 1e-3 * side * side * side);
 }
 
+// A box whose bottom is a spline patch bounded in both spaces: by lines in model space, which the
+// standard runs from 0 to 1, and in its parameters by straight splines over the sides' lengths, as
+// writers give them, 0.02 inside the lines. The walls are trimmed planes bounded in model space
+// alone. The lines are the edges the patch shares with the walls, taken at the pace of the
+// parameter-space curves: one valid solid of the box's volume, as Open CASCADE reads it too.
+TEST_F(IGESImport, ModelSpaceLinesRunOverTheRangeOfTheirParameterCurves) {
+    const double size[3] = {20, 30, 10}, in = 0.02;
+    const auto corner = [&](int i) {
+        return std::vector<double>{size[0] * (i & 1), size[1] * ((i >> 1) & 1), size[2] * ((i >> 2) & 1)};
+    };
+    IGESFileBuilder b;
+    std::map<std::pair<int, int>, int> lines;
+    for (int a = 0; a < 8; ++a)
+        for (int bit : {1, 2, 4})
+            if (!(a & bit)) {
+                const std::vector<double> p = corner(a), q = corner(a | bit);
+                lines[{a, a | bit}] = b.Add(110, Reals({p[0], p[1], p[2], q[0], q[1], q[2]}));
+            }
+    const auto edge = [&](int a, int c) { return lines.at({std::min(a, c), std::max(a, c)}); };
+    for (int bit : {1, 2, 4})
+        for (int high : {0, 1}) {
+            if (bit == 4 && !high) continue;
+            const int other1 = bit == 1 ? 2 : 1, other2 = bit == 4 ? 2 : 4, base = high ? bit : 0;
+            const int corners[] = {base, base | other1, base | other1 | other2, base | other2};
+            const int axis = bit == 1 ? 0 : bit == 2 ? 1 : 2;
+            const double normal[] = {double(bit == 1), double(bit == 2), double(bit == 4)};
+            AddTrimmedPlane(b, Reals({normal[0], normal[1], normal[2], high * size[axis]}) + ",0,0.,0.,0.,0.",
+                            {edge(corners[0], corners[1]), edge(corners[1], corners[2]),
+                             edge(corners[2], corners[3]), edge(corners[3], corners[0])});
+        }
+    // The patch's point at (u, v) is (u, v, 0).
+    const int patch =
+        b.Add(128, "2,1,2,1,0,0,1,0,0,0.,0.,0.,20.,20.,20.,0.,0.,30.,30.,1.,1.,1.,1.,1.,1.,"
+                   "0.,0.,0.,10.,0.,0.,20.,0.,0.,0.,30.,0.,10.,30.,0.,20.,30.,0.,0.,20.,0.,30.");
+    const int loop[] = {0, 1, 3, 2, 0};
+    std::string params = "4", model = "4";
+    for (int k = 0; k < 4; ++k) {
+        const std::vector<double> p = corner(loop[k]), q = corner(loop[k + 1]);
+        const auto inside = [&](double x, double high) { return x < high / 2 ? x + in : x - in; };
+        const double u0 = inside(p[0], size[0]), v0 = inside(p[1], size[1]), u1 = inside(q[0], size[0]),
+                     v1 = inside(q[1], size[1]), length = std::hypot(u1 - u0, v1 - v0);
+        params +=
+            "," + std::to_string(b.Add(126, "1,1,0,0,1,0," + Reals({0, 0, length, length, 1, 1, u0, v0, 0, u1,
+                                                                    v1, 0, 0, length, 0, 0, 1})));
+        model += "," + std::to_string(b.Add(110, Reals({p[0], p[1], p[2], q[0], q[1], q[2]})));
+    }
+    const int parameterCurve = b.Add(102, params), modelCurve = b.Add(102, model);
+    const int boundary = b.Add(142, "1," + std::to_string(patch) + "," + std::to_string(parameterCurve) +
+                                        "," + std::to_string(modelCurve) + ",3");
+    b.Add(144, std::to_string(patch) + ",1,0," + std::to_string(boundary));
+    Imported imported;
+    Import(b.Build(), imported);
+    ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+    std::string reason;
+    double volume = 0.0;
+    EXPECT_TRUE(OcctBridge::CheckAndMeasure(*imported.lumps[0].solid, &reason, volume, nullptr)) << reason;
+    // The bottom face's parameter-space curves, inside its edges, shave off a little of the box.
+    const double box = size[0] * size[1] * size[2], occt = ReadWithOcct(dir / "part.igs").volume;
+    EXPECT_NEAR(std::abs(volume), box, 1e-3 * box);
+    EXPECT_NEAR(std::abs(volume), occt, 1e-8 * box);
+}
+
 const MbSurface& FirstSurface(const Imported& imported) {
     return imported.lumps[0].solid->GetShell()->GetFace(0)->GetSurface();
 }
