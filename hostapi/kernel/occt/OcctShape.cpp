@@ -1069,6 +1069,7 @@ private:
         gp_Vec2d da, db;
         a.uv->D1(ta, pa, da);
         b.uv->D1(tb, pb, db);
+        CoverGap(a.surface, pa, pb, lastA ? a.last : a.first);
         if (pa.Distance(pb) <= Precision::PConfusion() &&
             !(std::fabs(da.Crossed(db)) <= kAlongOneLine * da.Magnitude() * db.Magnitude()))
             return;
@@ -1097,6 +1098,29 @@ private:
         }
         // With the margin a curve's end takes to reach its vertex.
         if (1.5 * reach > BRep_Tool::Tolerance(vertex)) builder_.UpdateVertex(vertex, 1.5 * reach);
+    }
+
+    // The share of a surface's range within which two ends of 2D curves at one vertex are taken
+    // to meet; ends farther apart lie on the two sides of a seam.
+    static constexpr double kGapShare = 1.0e-2;
+
+    // Two 2D curves that end a hair apart at their vertex meet there for the check only where the
+    // vertex's tolerance, turned into the surface's parameters at the surface's fastest pace,
+    // reaches across the gap: on a surface that is slow where the curves meet that is more than
+    // the gap their points leave in space.
+    void CoverGap(const Handle(Geom_Surface) & surface, const gp_Pnt2d& pa, const gp_Pnt2d& pb,
+                  const TopoDS_Vertex& vertex) {
+        const double du = std::fabs(pa.X() - pb.X()), dv = std::fabs(pa.Y() - pb.Y());
+        if (du + dv <= Precision::PConfusion()) return;
+        double u1 = 0.0, u2 = 0.0, v1 = 0.0, v2 = 0.0;
+        surface->Bounds(u1, u2, v1, v2);
+        if (!(du < kGapShare * (u2 - u1) && dv < kGapShare * (v2 - v1))) return;
+        const GeomAdaptor_Surface adaptor(surface);
+        const double ru = adaptor.UResolution(1.0), rv = adaptor.VResolution(1.0);
+        if (!(ru > 0.0 && rv > 0.0)) return;
+        const double reach = std::max(du / ru, dv / rv);
+        if (std::isfinite(reach) && 1.5 * reach > BRep_Tool::Tolerance(vertex))
+            builder_.UpdateVertex(vertex, 1.5 * reach);
     }
 
     bool Fail(const std::string& why) {

@@ -1,8 +1,11 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbOffsetSurface.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
@@ -401,6 +404,62 @@ TEST(OcctBridgeTest, EdgesThatCrossNearTheirVertex) {
         ASSERT_TRUE(OcctBridge::MassProperties(*wedge.solid, volume, area));
         // The faces leave slivers as wide as the offset between them, along sides of 10 by h.
         EXPECT_NEAR(volume, 50 * std::sin(angle) * h, 10 * off * h);
+    }
+}
+
+// A band of a cone as a spline, from radius 0.5 at v = 0 up to 10 at v = 1, bounded by its top
+// circle, its seam and its bottom circle in two halves; the first half's 2D curve starts a hair
+// short of the seam, as a file's curves end off by its writer's rounding. Where the bottom meets
+// the seam two uses leave the vertex, and the check takes the one whose 2D curve starts there
+// within the vertex's tolerance as a step of the parameters at the surface's fastest pace, 20
+// times the gap in space: the vertex's tolerance reaches the gap as the check measures it.
+TEST(OcctBridgeTest, CurvesThatEndAHairApartWhereTheSurfaceIsSlow) {
+    const double r0 = 0.5, r1 = 10, h = 4;
+    const MbConeSurface cone(r0, std::atan((r1 - r0) / h), h, MbPlacement3D(), 0.0, 1.0);
+    for (double step : {2e-5, 1e-6}) {
+        SCOPED_TRACE(step);
+        MbSplineSurface* band = NurbsSurfaceOf(cone, 0, 2 * kPi, 0, 1, true);
+        ASSERT_NE(band, nullptr);
+        const double u0 = band->GetUMin(), u1 = band->GetUMax(), um = (u0 + u1) / 2;
+        const MbCartPoint at[4] = {MbCartPoint(u0, 0), MbCartPoint(um, 0), MbCartPoint(u0, 1),
+                                   MbCartPoint(u1, 1)};
+        MbVertex* vertices[3];
+        for (int i = 0; i < 3; ++i) {
+            MbCartPoint3D p;
+            band->PointOn(at[i].x, at[i].y, p);
+            vertices[i] = new MbVertex(p);
+        }
+        MbVertex &seamFoot = *vertices[0], &half = *vertices[1], &seamTop = *vertices[2];
+        // An edge along a 2D line of the band, and its use with that line, begun at from.
+        const auto edge = [&](MbVertex& a, MbVertex& b, const MbCartPoint& p, const MbCartPoint& q) {
+            const MbRef<MbCurve> line(new MbLineSegment(p, q));
+            return new MbCurveEdge(a, b, *new MbSurfaceCurve(*band, *line, true), true);
+        };
+        MbCurveEdge* seam = edge(seamFoot, seamTop, MbCartPoint(u0, 0), MbCartPoint(u0, 1));
+        MbCurveEdge* first = edge(seamFoot, half, at[0], at[1]);
+        MbCurveEdge* second = edge(half, seamFoot, at[1], MbCartPoint(u1, 0));
+        MbCurveEdge* top = edge(seamTop, seamTop, MbCartPoint(u0, 1), MbCartPoint(u1, 1));
+        auto* loop = new MbLoop();
+        const auto use = [&](MbCurveEdge* e, bool along, const MbCartPoint& p, const MbCartPoint& q) {
+            auto* oriented = new MbOrientedEdge(*e, along);
+            oriented->SetCurve2D(new MbLineSegment(p, q));
+            loop->AddEdge(*oriented);
+        };
+        // Each 2D curve runs with its edge's curve.
+        use(seam, false, MbCartPoint(u0, 0), MbCartPoint(u0, 1));
+        use(first, true, MbCartPoint(u0 - step * (u1 - u0), 0), at[1]);
+        use(second, true, at[1], MbCartPoint(u1, 0));
+        use(seam, true, MbCartPoint(u1, 0), MbCartPoint(u1, 1));
+        use(top, false, MbCartPoint(u0, 1), MbCartPoint(u1, 1));
+        auto* face = new MbFace(*band, true);
+        face->AddLoop(*loop);
+        auto* shell = new MbFaceShell();
+        shell->AddFace(*face);
+        Held sheet(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)));
+        std::string reason;
+        double area = 0;
+        EXPECT_TRUE(OcctBridge::CheckSurfaceModel(*sheet.solid, &reason, &area)) << reason;
+        EXPECT_NEAR(area, kPi * (r0 + r1) * std::hypot(r1 - r0, h), 1e-3);
     }
 }
 
