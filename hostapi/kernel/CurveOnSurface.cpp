@@ -734,6 +734,24 @@ MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const M
     along->SetData().FromBundle(joined, false);
     return along;
 }
+
+bool IntoTurnOf(MbNurbs& onSurface, const MbCurve3D& curve) {
+    // A trimmed curve keeps its basis's parameter, or its negative: it repeats with the basis.
+    const double period = curve.IsPeriodic()                 ? curve.GetPeriod()
+                          : curve.IsA() == st_TrimmedCurve3D ? curve.GetBasisCurve().GetPeriod()
+                                                             : 0.0;
+    const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
+    const double c0 = onSurface.GetTMin(), c1 = onSurface.GetTMax();
+    const auto covers = [&](double shift) {
+        return c0 + shift <= t0 + Math3D::paramEpsilon && c1 + shift >= t1 - Math3D::paramEpsilon;
+    };
+    if (covers(0.0)) return true;
+    if (!(period > Math3D::paramEpsilon) || !std::isfinite(t0 - c0)) return false;
+    // The least shift that brings its end past the curve's.
+    const double shift = period * std::ceil((t1 - Math3D::paramEpsilon - c1) / period);
+    return covers(shift) && onSurface.SetLimitParam(c0 + shift, c1 + shift);
+}
+
 bool RunsAlong(const MbCurve& onSurface, const MbSurface& surface, const MbCurve3D& curve, double gap) {
     constexpr int samples = 16;
     const double t0 = curve.GetTMin(), t1 = curve.GetTMax();

@@ -58,6 +58,11 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
                           int pieceSamples = 4, const MbCartPoint* start = nullptr, double reach = HUGE_VAL);
 MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const MbCurve3D& curve,
                          double tolerance, bool closed = false);
+// Shifts a 2D curve's parameter by whole periods of the space curve's (a closed curve's, or its
+// basis's where it is trimmed from a periodic one) so that its range covers the space curve's: a
+// file gives a curve on a surface in any turn of a circle's angle. False, and the curve unchanged,
+// where no shift covers it; true without a shift where it covers it already.
+bool IntoTurnOf(MbNurbs& onSurface, const MbCurve3D& curve);
 // Whether a 2D curve on the surface runs along the space curve at the same parameters, within gap
 // (the 2D curve's range covering the space curve's).
 bool RunsAlong(const MbCurve& onSurface, const MbSurface& surface, const MbCurve3D& curve, double gap);

@@ -874,7 +874,8 @@ void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t su
             if (!WithinRange(*curve, face.GetSurface())) continue;
             // The gap says how far apart the file's geometry may lie, not how far a point of the 2D
             // curve may stray along the edge from the edge's point at its parameter: a file may
-            // state millimetres.
+            // state millimetres. A file's angles lie in any turn of a circle.
+            IntoTurnOf(*curve, edge.GetCurve());
             if (RunsAlong(*curve, face.GetSurface(), edge.GetCurve(), kEdgeCurveGap)) {
                 use.SetCurve2D(curve.get());
             } else {

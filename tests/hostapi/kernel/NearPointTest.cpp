@@ -978,6 +978,56 @@ TEST(CurveAlongImage, AnImageAtAnEvenPaceKeepsItsControlPoints) {
     }
 }
 
+// A file's 2D curve of an edge on a circle, given in another turn of the circle's angle, is shifted
+// by whole turns to cover the edge, keeping its points; a curve of no period, or a 2D curve too
+// short for any turn, leaves it as it is.
+TEST(IntoTurnOf, ShiftsByWholeTurnsOfTheCurve) {
+    const MbPlacement3D placement;
+    const MbCircle3D circle(placement, 2.0);
+    const double turn = Math::PI2;
+    struct Case {
+        const char* what;
+        std::function<MbCurve3D*()> curve;
+        double from, to; // the 2D curve's range
+        bool covers;
+        double shift;
+    };
+    const Case cases[] = {
+        {"trimmed past a turn", [&] { return new MbTrimmedCurve3D(circle, turn, turn + 1, 1, false); }, -1, 1,
+         true, turn},
+        {"trimmed against the circle",
+         [&] { return new MbTrimmedCurve3D(circle, turn + 1, turn + 0.2, -1, false); }, -1.2, -0.1, true,
+         -turn},
+        {"the whole circle", [&] { return circle.Duplicate(); }, turn, 2 * turn, true, -turn},
+        {"covered as given", [&] { return new MbTrimmedCurve3D(circle, 0.5, 1, 1, false); }, 0, 1, true, 0},
+        {"a segment", [] { return new MbLineSegment3D(MbCartPoint3D(0, 0, 0), MbCartPoint3D(1, 0, 0)); }, 5,
+         6, false, 0},
+        {"too short", [&] { return new MbTrimmedCurve3D(circle, turn, turn + 1, 1, false); }, -0.5, 0.5,
+         false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto curve = Own(c.curve());
+        const std::vector<MbCartPoint> points{{0.1, 0.2}, {0.4, 0.3}, {0.5, 0.9}};
+        const auto uv = Own(Polyline(points, {c.from, 0.5 * (c.from + c.to), c.to}));
+        const MbNurbs given(*uv);
+        EXPECT_EQ(IntoTurnOf(*uv, *curve), c.covers);
+        EXPECT_NEAR(uv->GetTMin(), c.from + c.shift, 1e-12);
+        EXPECT_NEAR(uv->GetTMax(), c.to + c.shift, 1e-12);
+        if (c.covers) {
+            EXPECT_LE(uv->GetTMin(), curve->GetTMin() + Math3D::paramEpsilon);
+            EXPECT_GE(uv->GetTMax(), curve->GetTMax() - Math3D::paramEpsilon);
+        }
+        for (int i = 0; i <= 8; ++i) {
+            const double s = c.from + (c.to - c.from) * i / 8;
+            MbCartPoint p, q;
+            given.PointOn(s, p);
+            uv->PointOn(s + c.shift, q);
+            EXPECT_LT(p.DistanceToPoint(q), 1e-12);
+        }
+    }
+}
+
 // The points of a loop on a surface, a rectangle of its parameters whose sides are curves on the
 // surface, two of them running against the loop: with no 2D curves on the uses, with their right
 // ones and with wrong ones (the sides of a rectangle elsewhere), each point is the side's own
