@@ -721,11 +721,12 @@ MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const M
             points.push_back(p);
         }
     // The pace may stray between the samples kept as far as the curve itself stands off the image
-    // at a sample: that is the distance the edge's curves keep apart at one parameter anyway.
+    // at a sample: that is the distance the edge's curves keep apart at one parameter anyway; and
+    // by half the distance at which points are one, below any edge's tolerance.
     double apart = 0.0;
     for (std::size_t k = 0; k < ss.size(); ++k)
         apart = std::max(apart, Apart(surface, image, ss[k], points[k]));
-    ThinSamples(surface, image, points, apart, ss, ts);
+    ThinSamples(surface, image, points, std::max(apart, Math3D::lengthEpsilonByTwo), ss, ts);
     // The image cut at every sample kept in one bundle, each piece run over its samples' stretch
     // of the curve's parameter.
     NurbsBundle joined = image.GetData().ToBundle();

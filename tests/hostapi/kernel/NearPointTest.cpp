@@ -941,41 +941,54 @@ TEST(CurveAlongImage, ImagesAtAnotherPaceOnEverySurface) {
 // A file's 2D curve at an even pace other than the space curve's (its parameter 3 i + 2 where the
 // curve's is i) needs no cut to keep to it: the 2D curve along it keeps the image's control points,
 // rather than one knot for every sample, and still puts each of the curve's points at its own
-// parameter.
+// parameter. So does one whose pace strays from that by a hundredth of the distance at which points
+// are one, though the curve lies on its image exactly.
 TEST(CurveAlongImage, AnImageAtAnEvenPaceKeepsItsControlPoints) {
     constexpr int corners = 40;
-    for (const Named& c : Surfaces()) {
-        SCOPED_TRACE(c.what);
-        const MbSurface& s = *c.surface;
-        const double u0 = s.GetUMin(), du = s.GetUMax() - u0, v0 = s.GetVMin(), dv = s.GetVMax() - v0;
-        std::vector<MbCartPoint> points;
-        std::vector<double> even, paced;
-        for (int i = 0; i <= corners; ++i) {
-            const double a = double(i) / corners;
-            points.emplace_back(u0 + du * (0.15 + 0.7 * a), v0 + dv * (0.5 + 0.25 * std::sin(Math::PI2 * a)));
-            even.push_back(i);
-            paced.push_back(3.0 * i + 2.0);
+    for (const Named& c : Surfaces())
+        for (const double stray : {0.0, 0.01 * Math3D::lengthEpsilon}) {
+            SCOPED_TRACE(c.what + std::string(stray > 0 ? ", straying" : ""));
+            const MbSurface& s = *c.surface;
+            const double u0 = s.GetUMin(), du = s.GetUMax() - u0, v0 = s.GetVMin(), dv = s.GetVMax() - v0;
+            std::vector<MbCartPoint> points;
+            std::vector<double> even, paced;
+            for (int i = 0; i <= corners; ++i) {
+                const double a = double(i) / corners;
+                points.emplace_back(u0 + du * (0.15 + 0.7 * a),
+                                    v0 + dv * (0.5 + 0.25 * std::sin(Math::PI2 * a)));
+                even.push_back(i);
+            }
+            const auto path = Own(Polyline(points, even));
+            const auto curve = Own<MbCurve3D>(new MbSurfaceCurve(s, *path, true));
+            // The stray as a parameter of the curve: the distance over the longest step between corners.
+            double step = 0;
+            for (int i = 0; i < corners; ++i) {
+                MbCartPoint3D p, q;
+                curve->PointOn(i, p);
+                curve->PointOn(i + 1, q);
+                step = std::max(step, p.DistanceToPoint(q));
+            }
+            for (int i = 0; i <= corners; ++i)
+                paced.push_back(3.0 * (i + (i % 2 ? stray / step : 0.0)) + 2.0);
+            const auto image = Own(Polyline(points, paced));
+            const double tolerance = 1e-6 * Size(s);
+            const auto along = Own(CurveAlongImage(s, *image, *curve, tolerance));
+            ASSERT_NE(along.get(), nullptr);
+            EXPECT_EQ(along->GetPointsCount(), image->GetPointsCount());
+            EXPECT_DOUBLE_EQ(along->GetTMin(), curve->GetTMin());
+            EXPECT_DOUBLE_EQ(along->GetTMax(), curve->GetTMax());
+            double worst = 0;
+            for (int i = 0; i <= 10 * corners; ++i) {
+                const double t =
+                    curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * i / (10 * corners);
+                MbCartPoint uv;
+                along->PointOn(t, uv);
+                MbCartPoint3D p;
+                curve->PointOn(t, p);
+                worst = std::max(worst, DistanceAt(s, p, uv.x, uv.y));
+            }
+            EXPECT_LT(worst, tolerance);
         }
-        const auto path = Own(Polyline(points, even));
-        const auto image = Own(Polyline(points, paced));
-        const auto curve = Own<MbCurve3D>(new MbSurfaceCurve(s, *path, true));
-        const double tolerance = 1e-6 * Size(s);
-        const auto along = Own(CurveAlongImage(s, *image, *curve, tolerance));
-        ASSERT_NE(along.get(), nullptr);
-        EXPECT_EQ(along->GetPointsCount(), image->GetPointsCount());
-        EXPECT_DOUBLE_EQ(along->GetTMin(), curve->GetTMin());
-        EXPECT_DOUBLE_EQ(along->GetTMax(), curve->GetTMax());
-        double worst = 0;
-        for (int i = 0; i <= 10 * corners; ++i) {
-            const double t = curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * i / (10 * corners);
-            MbCartPoint uv;
-            along->PointOn(t, uv);
-            MbCartPoint3D p;
-            curve->PointOn(t, p);
-            worst = std::max(worst, DistanceAt(s, p, uv.x, uv.y));
-        }
-        EXPECT_LT(worst, tolerance);
-    }
 }
 
 // A file's 2D curve of an edge on a circle, given in another turn of the circle's angle, is shifted
