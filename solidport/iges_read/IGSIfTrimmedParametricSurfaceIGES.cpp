@@ -188,7 +188,11 @@ public:
         std::vector<MbRef<MbCurve>> before;
         for (const MbOrientedEdge* use : edges_) before.emplace_back(use->GetCurve2D());
         double area = 0.0, placedArea = 0.0;
-        const bool closed = ParamArea(area, &surface);
+        // More by a margin over rounding: a loop the file's order bounds already keeps its curves.
+        constexpr double kMore = 1.0 + 1.0e-9;
+        // A loop enclosing more than the whole of its surface's range runs round part of it twice.
+        const double whole = (surface.GetUMax() - surface.GetUMin()) * (surface.GetVMax() - surface.GetVMin());
+        const bool closed = ParamArea(area, &surface) && !(std::fabs(area) > kMore * whole);
         bool placed = false;
         {
             MbLoop loop;
@@ -205,8 +209,6 @@ public:
             for (const std::size_t i : order) chained.push_back(edges_[i]);
             edges_.swap(chained);
         }
-        // More by a margin over rounding: a loop the file's order bounds already keeps its curves.
-        constexpr double kMore = 1.0 + 1.0e-9;
         if (placed && ParamArea(placedArea, &surface) &&
             (!closed || std::fabs(placedArea) > kMore * std::fabs(area)))
             return;

@@ -717,13 +717,14 @@ TEST_P(RandomIgesWithout2DCurvesPartsRead, SameSolidAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesWithout2DCurvesPartsRead, testing::Values(289ull));
 
-// Ring parts written so: the ring dented across both its seams, whose loop passes each vertex on
-// a seam twice, the profile's uses at each other's places, and which meets itself at those
-// vertices only with each use placed beside the one it meets there in the parameters, where no
-// other use is placed; the spline prisms whose sides are patches bounded by a ball's cut alone; the
-// balls notched across their seam, whose loop meets itself in the parameters only across both poles;
-// a cylinder's patch about its seam, whose cylinder, read as a revolution of a line, is not marked
-// periodic while its projections still land a turn apart.
+// Ring parts written so: the rings dented a quarter and an eighth round, whose loop, in the file's
+// order, runs round part of the ring twice; the ring dented across both its seams, whose loop
+// passes each vertex on a seam twice, the profile's uses at each other's places, and which meets
+// itself at those vertices only with each use placed beside the one it meets there in the
+// parameters, where no other use is placed; the spline prisms whose sides are patches bounded by a
+// ball's cut alone; the balls notched across their seam, whose loop meets itself in the parameters
+// only across both poles; a cylinder's patch about its seam, whose cylinder, read as a revolution
+// of a line, is not marked periodic while its projections still land a turn apart.
 class OcctRingPartsWithout2DCurvesRead : public OcctFilesTest<const Part*> {};
 
 TEST_P(OcctRingPartsWithout2DCurvesRead, SameSolidAsWritten) {
@@ -731,8 +732,11 @@ TEST_P(OcctRingPartsWithout2DCurvesRead, SameSolidAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, OcctRingPartsWithout2DCurvesRead,
-                         testing::Values(&ringParts[2], &ringParts[3], &ringParts[4], &ringParts[5],
-                                         &ringParts[6], &ringParts[7]),
+                         testing::ValuesIn([] {
+                             std::vector<const Part*> all;
+                             for (const Part& part : ringParts) all.push_back(&part);
+                             return all;
+                         }()),
                          [](const auto& info) { return std::string(info.param->name); });
 
 // Open CASCADE's reading of a STEP or B-rep IGES file that we wrote.
