@@ -19,6 +19,9 @@
 #include "partlist/partlist.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -149,28 +152,52 @@ SpcObject* Line(DocSpcDescription& d, const std::string& row) {
     return &d.objects[size_t(n - 1)];
 }
 
+// A typed text in the documents' code page; false with a message when it has letters the code
+// page lacks, which would be stored as question marks.
+bool TypedText(const std::string& utf8, std::string& cp1251) {
+    cp1251 = velmar::platform::Utf8ToCp1251(utf8);
+    if (velmar::platform::Cp1251ToUtf8(cp1251) == utf8) return true;
+    std::fprintf(stderr, "velmar partlist: \"%s\" has letters that code page 1251 lacks\n", utf8.c_str());
+    return false;
+}
+
+// A typed quantity, position or mass: the whole text a number from 0 (a position a whole one);
+// false with a message, where a typing slip took the digits before it or 0.
+bool TypedNumber(const std::string& text, bool whole, double& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error == std::errc() && stop == end && std::isfinite(value) && value >= 0 &&
+        (!whole || (value == std::floor(value) && value <= INT_MAX)))
+        return true;
+    std::fprintf(stderr, "velmar partlist: \"%s\" is not a %snumber from 0\n", text.c_str(),
+                 whole ? "whole " : "");
+    return false;
+}
+
 // Runs one line command through the object commands, the section asked answered with the given
 // one; false with a message when it did nothing.
 bool RunLineCommand(DocSpcDescription& d, const std::vector<std::string>& c) {
-    using velmar::platform::Utf8ToCp1251;
     const std::string& what = c[0];
     if (what == "--set") {
         SpcObject* o = Line(d, c[1]);
         if (!o) return false;
         const std::string& field = c[2];
-        const std::string value = Utf8ToCp1251(c[3]);
+        const bool number = field == "quantity" || field == "position" || field == "mass";
+        std::string text;
+        double value = 0;
+        if (number ? !TypedNumber(c[3], field == "position", value) : !TypedText(c[3], text)) return false;
         if (field == "designation" && !o->comment)
-            o->designation = value;
+            o->designation = text;
         else if (field == "name")
-            o->name = value;
+            o->name = text;
         else if (field == "note" && !o->comment)
-            o->note = value;
+            o->note = text;
         else if (field == "quantity" && !o->comment)
-            o->quantity = std::atof(value.c_str());
+            o->quantity = value;
         else if (field == "position" && !o->comment)
-            o->position = std::atoi(value.c_str());
-        else if (field == "mass" && !o->comment && std::atof(value.c_str()) >= 0)
-            o->mass = std::atof(value.c_str());
+            o->position = int(value);
+        else if (field == "mass" && !o->comment)
+            o->mass = value;
         else {
             std::fprintf(stderr, "velmar partlist: row %s has no field %s\n", c[1].c_str(), field.c_str());
             return false;
@@ -190,6 +217,12 @@ bool RunLineCommand(DocSpcDescription& d, const std::vector<std::string>& c) {
         d.objectsChanged = true;
         return true;
     }
+    std::string designation, name;
+    double quantity = 0;
+    if (what == "--add"
+            ? !TypedText(c[2], designation) || !TypedText(c[3], name) || !TypedNumber(c[4], false, quantity)
+            : !TypedText(c[2], name))
+        return false;
     const int section = std::atoi(c[1].c_str());
     const std::unique_ptr<SpcStyle> style = LoadDescriptionStyle(d);
     if (!style || section <= 0 || !style->GetSpcStyleSection(unsigned(section))) {
@@ -221,12 +254,8 @@ bool RunLineCommand(DocSpcDescription& d, const std::vector<std::string>& c) {
         std::fprintf(stderr, "velmar partlist: %s %s: no line was made\n", what.c_str(), c[1].c_str());
         return false;
     }
-    if (what == "--add") {
-        o->designation = Utf8ToCp1251(c[2]), o->name = Utf8ToCp1251(c[3]),
-        o->quantity = std::atof(c[4].c_str());
-    } else {
-        o->name = Utf8ToCp1251(c[2]);
-    }
+    o->name = name;
+    if (what == "--add") o->designation = designation, o->quantity = quantity;
     d.SetDescrChanged(true);
     d.objectsChanged = true;
     return true;

@@ -6,6 +6,7 @@
 #include "hostapi/docs/LineWords.h"
 #include "hostapi/docs/PartsListFile.h"
 #include "hostapi/docs/SpcDocument.h"
+#include "hostapi/platform/MessageBox.h"
 #include "hostapi/platform/SafeFiles.h"
 #include "hostapi/win/Gdi.h"
 
@@ -484,7 +485,16 @@ std::string FormatDocument(const VelmarDocument& doc) {
 
 bool WriteDocument(const VelmarDocument& doc, const std::string& path) {
     // Linked file names are written relative to the document's folder where they lie in it.
-    return SaveFileWhole(path, FormatDocumentFor(doc, path));
+    const std::string text = FormatDocumentFor(doc, path);
+    // A value the document cannot hold (a number beyond its range) would leave a file that no
+    // longer opens: the old file stays and the user is told why.
+    std::string error;
+    if (!ParseDocument(text, error)) {
+        SysMessageBox((path + ": not written, it would not read back: " + error).c_str(), "",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return SaveFileWhole(path, text);
 }
 
 bool SplitLineWords(const std::string& line, std::vector<LineWord>& words, std::string& error) {

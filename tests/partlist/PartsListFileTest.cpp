@@ -118,6 +118,24 @@ TEST_F(PartsListFile, TextsKeepLineBreaksQuotesAndBackslashes) {
     EXPECT_EQ(dynamic_cast<SpcDocument&>(*old).description.objects.at(0).name, "C:\\new\\r1");
 }
 
+TEST_F(PartsListFile, ADocumentThatWouldNotReadBackIsNotWritten) {
+    // Values beyond what the format holds, each in a list that is already on disk.
+    const std::string path = Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"eskd.lyt\" 1\n"
+                                                "object 1 15 \"A\" \"B\" 1\n");
+    const std::string before = FormatDocument(*Read(path));
+    for (const auto& change : std::vector<std::function<void(SpcObject&)>>{
+             [](SpcObject& o) { o.quantity = 2e9; }, [](SpcObject& o) { o.position = 1000001; },
+             [](SpcObject& o) { o.mass = 1e12; }, [](SpcObject& o) { o.quantity = -1; }}) {
+        auto doc = Read(path);
+        change(dynamic_cast<SpcDocument&>(*doc).description.objects.at(0));
+        velmar::platform::ClearMessageBoxes();
+        EXPECT_FALSE(WriteDocument(*doc, path));
+        EXPECT_EQ(FormatDocument(*Read(path)), before);
+        ASSERT_EQ(velmar::platform::RecordedMessageBoxes().size(), 1u);
+        EXPECT_NE(velmar::platform::RecordedMessageBoxes()[0].text.find("list.vdoc"), std::string::npos);
+    }
+}
+
 TEST_F(PartsListFile, ModelsKeepTheirComponentsAndCurrentDescription) {
     const std::string text = "velmar-document 1\ntype assembly\nmodel \"u.stp\"\nsize 100 100\n"
                              "component \"u.stp\" mass 0\ncomponent \"b.stp\" mass 0.125\n"

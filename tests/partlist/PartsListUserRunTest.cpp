@@ -196,6 +196,13 @@ TEST_F(PartsListUserRun, WhatTheUserTypesIsKept) {
     std::string table = Run("partlist list.vdoc --dry-run", 0);
     const std::string plate = Row(table, "A.1 | Plate");
 
+    // A value the user mistypes, or one a parts list cannot hold, fails the run and changes no
+    // file: it took the digits before the slip, or 0, or left files that no longer open.
+    for (const char* value : {"quantity abc", "quantity -1", "quantity 1e400", "quantity 2e9", "position 5x",
+                              "position 2000000", "mass 1e12", "name 'Plate \xE2\x9C\x93'"})
+        Refused("partlist list.vdoc --set " + plate + " " + value);
+    Refused("partlist list.vdoc --add 15 X.1 Bolt 3x");
+
     // A name of two lines: the list and its drawing still read, and the name comes back whole.
     Run("partlist list.vdoc --set " + plate + " name 'Plate\nwelded'", 0);
     table = Run("partlist list.vdoc --dry-run", 0);
