@@ -1219,7 +1219,7 @@ MbCurve* SeamAlongBoundary(const MbFace& face, const MbOrientedEdge& use, const 
             alongV ? StraightNurbs(MbCartPoint(constant, from), MbCartPoint(constant, to), 0.0, 1.0)
                    : StraightNurbs(MbCartPoint(from, constant), MbCartPoint(to, constant), 0.0, 1.0));
         if (!image) return nullptr;
-        return CurveAlongImage(surface, *image, curve, kNearLine);
+        return CurveAlongImage(surface, *image, curve, kNearLine, IsRing(use.GetCurveEdge()));
     }
     return nullptr;
 }
@@ -1312,10 +1312,14 @@ void SetIsoCurves(MbFace& face) {
             const bool found = unturned ? known != lines.end() : FindIsoLine(surface, curve, line);
             if (unturned && found) line = known->second;
             if (!found) {
-                if (IsRing(use.GetCurveEdge()) && dynamic_cast<const MbElementarySurface*>(&surface))
-                    use.SetCurve2D(ProjectedWithin(surface, curve, u, v));
-                else if (uses[&use.GetCurveEdge()] == 2)
-                    use.SetCurve2D(SeamAlongBoundary(face, use, u, v));
+                // A ring used twice is a seam too, off its parameter line by the precision of
+                // the file's numbers: its two uses take the two sides, not one projection.
+                MbRef<MbCurve> image;
+                if (uses[&use.GetCurveEdge()] == 2) image = SeamAlongBoundary(face, use, u, v);
+                if (!image && IsRing(use.GetCurveEdge()) &&
+                    dynamic_cast<const MbElementarySurface*>(&surface))
+                    image = ProjectedWithin(surface, curve, u, v);
+                use.SetCurve2D(image.get());
                 continue;
             }
             const Range& fixed = line.alongV ? u : v;

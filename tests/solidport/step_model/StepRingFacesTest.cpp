@@ -1296,4 +1296,38 @@ TEST(StepRingFaces, TorusLoopPassingItsSeamCornersTwice) {
     ExpectValidSolid(TorusWithAPatchAcrossTheSeam(), "torus_patch", 2 * M_PI * M_PI * 10 * 9, 1e-6);
 }
 
+// A whole torus (radii 30 and 15 about the z axis) bounded by its two seams, each a full circle
+// through the one vertex (45, 0, 0) used both ways, as writers of fewer digits give them: the tube's
+// circle about a centre a hair out from the tube's centre line (6e-7 at eight digits, 3e-4 at six),
+// or the equator a hair wider, so that neither lies on the surface's parameter line to the kernel's
+// precision.
+std::string WholeTorus(double tubeOff, double equatorOff) {
+    RoundSolidText t;
+    const double big = 30, small = 15;
+    const int torus = t.Add("TOROIDAL_SURFACE(''," + RoundSolidText::Ref(t.Placement(0)) + "," +
+                            RoundSolidText::Number(big) + "," + RoundSolidText::Number(small) + ")");
+    const int vertex = t.Vertex(big + small, 0, 0);
+    const int equator = t.Edge(vertex, vertex,
+                               t.Add("CIRCLE(''," + RoundSolidText::Ref(t.Placement(0)) + "," +
+                                     RoundSolidText::Number(big + small + equatorOff) + ")"));
+    const int tube = t.Edge(vertex, vertex,
+                            t.Add("CIRCLE(''," +
+                                  RoundSolidText::Ref(t.Axes({big + tubeOff, 0, 0}, {0, -1, 0}, {1, 0, 0})) +
+                                  "," + RoundSolidText::Number(small) + ")"));
+    const int face =
+        t.LoopFace(torus, true, {{equator, false}, {tube, true}, {equator, true}, {tube, false}});
+    return t.File(std::vector<int>{face});
+}
+
+// Each seam off its parameter line by a hair still has its two uses on the two sides of the
+// surface's range, not both on one.
+TEST(StepRingFaces, WholeTorusWhoseSeamsMissTheirParameterLinesByAHair) {
+    for (const auto& [tubeOff, equatorOff] :
+         std::vector<std::pair<double, double>>{{0, 0}, {6e-7, 0}, {0, 6e-7}, {3e-4, 0}}) {
+        SCOPED_TRACE("tube " + std::to_string(tubeOff) + ", equator " + std::to_string(equatorOff));
+        ExpectValidSolid(WholeTorus(tubeOff, equatorOff), "whole_torus", 2 * M_PI * M_PI * 30 * 15 * 15,
+                         1e-6);
+    }
+}
+
 } // namespace
