@@ -275,7 +275,8 @@ MbCurve* RestoredCurve2D(const MbSurface& surface, const MbCurve3D& oldCurve, co
 
 // A restored curve may reach a pole elsewhere along it than the one it replaced did: a pole's 2D
 // curve runs along the pole's side from where the use before it ends to where the one after it
-// starts.
+// starts. A projected curve ends a hair short of the pole's side, where its points are the pole's
+// within the stitching's tolerance: it is taken to the side there.
 void MeetPoles(const MbSurface& surface, const MbLoop& loop) {
     const std::size_t n = loop.GetEdgesCount();
     for (std::size_t e = 0; e < n && n > 2; ++e) {
@@ -284,8 +285,20 @@ void MeetPoles(const MbSurface& surface, const MbLoop& loop) {
         const MbOrientedEdge& after = *loop.GetOrientedEdge((e + 1) % n);
         if (!use.GetCurveEdge().IsPole() || !use.GetCurve2D() || !before.GetCurve2D() || !after.GetCurve2D())
             continue;
-        const MbCartPoint from = UseEnd(before, *before.GetCurve2D(), true),
-                          to = UseEnd(after, *after.GetCurve2D(), false);
+        const MbCurve& side = *use.GetCurve2D();
+        MbCartPoint a, b;
+        side.PointOn(side.GetTMin(), a);
+        side.PointOn(side.GetTMax(), b);
+        const bool alongU = std::fabs(b.y - a.y) <= std::fabs(b.x - a.x);
+        const MbCartPoint3D& pole = use.GetCurveEdge().GetBegVertex().GetCartPoint();
+        const auto onSide = [&](MbCartPoint p) {
+            MbCartPoint3D q;
+            surface.PointOn(p.x, p.y, q);
+            if (q.DistanceToPoint(pole) <= kStitchTolerance) (alongU ? p.y : p.x) = alongU ? a.y : a.x;
+            return p;
+        };
+        const MbCartPoint from = onSide(UseEnd(before, *before.GetCurve2D(), true)),
+                          to = onSide(UseEnd(after, *after.GetCurve2D(), false));
         if (!IsPoleAt(surface, from.x, from.y) || !IsPoleAt(surface, to.x, to.y)) continue;
         use.SetCurve2D(use.IsAlongCurve() ? new MbLineSegment(from, to) : new MbLineSegment(to, from));
     }

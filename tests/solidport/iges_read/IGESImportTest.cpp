@@ -2,6 +2,7 @@
 // files that must fail with a log line, and sample files against Open CASCADE's reading.
 #include "tests/solidport/iges_read/IGESFileBuilder.h"
 
+#include "hostapi/kernel/CurveOnSurface.h"
 #include "hostapi/kernel/FaceParameterCurves.h"
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbElementarySurface.h"
@@ -1287,47 +1288,58 @@ TEST_F(IGESImport, TrimmedFaceAcrossTheSeamOfAClosedSplineKeepsItsHalfTurn) {
 }
 
 // Stitching gives a use of a joined edge the curve of the edge it is joined with and a 2D curve
-// found anew, which may reach a pole elsewhere along it than the old one did. A ball's bare face
-// (a seam and two poles) whose poles' 2D curves are left off where the seam's uses reach them, as
-// such a restored neighbour leaves them: after joining, each pole's 2D curve runs from where the
-// use before it ends to where the one after it starts, and the face has the ball's area.
+// found anew, which may reach a pole elsewhere along it than the old one did, and, projected,
+// end a hair short of the pole's side. A ball's bare face (a seam and two poles) whose poles' 2D
+// curves are left off where the seam's uses reach them, as such a restored neighbour leaves them,
+// the seam's uses ending on the poles' sides or a hair short of them: after joining, each pole's
+// 2D curve runs along its side from where the use before it ends to where the one after it starts,
+// and the face is valid with the ball's area.
 TEST(IGESJoinFaces, PoleCurvesRunBetweenTheirNeighboursEnds) {
-    auto* face = new MbFace(*new MbSphereSurface(MbCartPoint3D(0, 0, 0), 5), true);
-    AddParamBoxLoop(*face);
-    const MbLoop& loop = *face->GetLoop(0);
-    const std::size_t n = loop.GetEdgesCount();
-    std::size_t poles = 0;
-    for (std::size_t e = 0; e < n; ++e) {
-        MbOrientedEdge& use = *loop.GetOrientedEdge(e);
-        if (!use.GetCurveEdge().IsPole()) continue;
-        ++poles;
-        MbCartPoint p, q;
-        use.GetCurve2D()->PointOn(use.GetCurve2D()->GetTMin(), p);
-        use.GetCurve2D()->PointOn(use.GetCurve2D()->GetTMax(), q);
-        use.SetCurve2D(new MbLineSegment(MbCartPoint(p.x + 0.4, p.y), MbCartPoint(q.x - 0.7, q.y)));
+    for (const double hair : {0.0, 5e-7}) {
+        SCOPED_TRACE(hair);
+        auto* face = new MbFace(*new MbSphereSurface(MbCartPoint3D(0, 0, 0), 5), true);
+        AddParamBoxLoop(*face);
+        const MbLoop& loop = *face->GetLoop(0);
+        const std::size_t n = loop.GetEdgesCount();
+        std::size_t poles = 0;
+        for (std::size_t e = 0; e < n; ++e) {
+            MbOrientedEdge& use = *loop.GetOrientedEdge(e);
+            MbCartPoint p, q;
+            use.GetCurve2D()->PointOn(use.GetCurve2D()->GetTMin(), p);
+            use.GetCurve2D()->PointOn(use.GetCurve2D()->GetTMax(), q);
+            if (!use.GetCurveEdge().IsPole()) {
+                const double in = q.y > p.y ? hair : -hair;
+                use.SetCurve2D(new MbLineSegment(MbCartPoint(p.x, p.y + in), MbCartPoint(q.x, q.y - in)));
+                continue;
+            }
+            ++poles;
+            use.SetCurve2D(new MbLineSegment(MbCartPoint(p.x + 0.4, p.y), MbCartPoint(q.x - 0.7, q.y)));
+        }
+        ASSERT_EQ(poles, 2u);
+        auto* shell = new MbFaceShell;
+        shell->AddFace(*face);
+        MbRef<MbSolid> solid(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)));
+        JoinFaces(*solid);
+        const MbLoop& joined = *solid->GetFace(0)->GetLoop(0);
+        ASSERT_EQ(joined.GetEdgesCount(), n);
+        for (std::size_t e = 0; e < n; ++e) {
+            const MbOrientedEdge& use = *joined.GetOrientedEdge(e);
+            if (!use.GetCurveEdge().IsPole()) continue;
+            const MbOrientedEdge& before = *joined.GetOrientedEdge((e + n - 1) % n);
+            const MbOrientedEdge& after = *joined.GetOrientedEdge((e + 1) % n);
+            const MbCartPoint from = UseEnd(use, *use.GetCurve2D(), false),
+                              to = UseEnd(use, *use.GetCurve2D(), true);
+            EXPECT_TRUE(IsPoleAt(solid->GetFace(0)->GetSurface(), from.x, from.y));
+            EXPECT_TRUE(IsPoleAt(solid->GetFace(0)->GetSurface(), to.x, to.y));
+            EXPECT_LT(from.DistanceToPoint(UseEnd(before, *before.GetCurve2D(), true)), hair + 1e-12);
+            EXPECT_LT(to.DistanceToPoint(UseEnd(after, *after.GetCurve2D(), false)), hair + 1e-12);
+        }
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(*solid, &reason)) << reason;
+        double volume = 0.0, area = 0.0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*solid, volume, area));
+        EXPECT_NEAR(area, 4 * M_PI * 25, 1e-6 * 4 * M_PI * 25);
     }
-    ASSERT_EQ(poles, 2u);
-    auto* shell = new MbFaceShell;
-    shell->AddFace(*face);
-    MbRef<MbSolid> solid(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)));
-    JoinFaces(*solid);
-    const MbLoop& joined = *solid->GetFace(0)->GetLoop(0);
-    ASSERT_EQ(joined.GetEdgesCount(), n);
-    for (std::size_t e = 0; e < n; ++e) {
-        const MbOrientedEdge& use = *joined.GetOrientedEdge(e);
-        if (!use.GetCurveEdge().IsPole()) continue;
-        const MbOrientedEdge& before = *joined.GetOrientedEdge((e + n - 1) % n);
-        const MbOrientedEdge& after = *joined.GetOrientedEdge((e + 1) % n);
-        EXPECT_LT(
-            UseEnd(use, *use.GetCurve2D(), false).DistanceToPoint(UseEnd(before, *before.GetCurve2D(), true)),
-            1e-12);
-        EXPECT_LT(
-            UseEnd(use, *use.GetCurve2D(), true).DistanceToPoint(UseEnd(after, *after.GetCurve2D(), false)),
-            1e-12);
-    }
-    double volume = 0.0, area = 0.0;
-    ASSERT_TRUE(OcctBridge::MassProperties(*solid, volume, area));
-    EXPECT_NEAR(area, 4 * M_PI * 25, 1e-6 * 4 * M_PI * 25);
 }
 
 // Two strips of a cylinder (radius 5, height 2), the half turn u in [0, pi] over v in [0, 0.5] and
