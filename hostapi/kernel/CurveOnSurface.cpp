@@ -356,22 +356,37 @@ struct Midpoint {
     double t;
     MbCartPoint3D p;
     MbCartPoint uv;
+    double deviation; // of the image from the curve there
 };
 
-// The largest distance between the curve and the surface point of its 2D image, halfway between
-// the samples; the points it measures at are the next round's samples.
+// The distance between the curve and the surface point of its 2D image at t.
+double DeviationAt(const MbSurface& s, const MbCurve3D& curve, const MbCurve& image, double t) {
+    MbCartPoint uv;
+    image.PointOn(t, uv);
+    MbCartPoint3D on, p;
+    s.PointOn(uv.x, uv.y, on);
+    curve.PointOn(t, p);
+    return on.DistanceToPoint(p);
+}
+
+// The largest distance between the curve and the surface point of its 2D image between the
+// samples, at a quarter, half and three quarters of each stretch: samples spaced unevenly let the
+// image stray off the middle too. The midpoints are the next round's samples.
 double Deviation(const MbSurface& s, const MbCurve3D& curve, const MbCurve& image,
                  const std::vector<Projected>& samples, std::vector<Midpoint>& midpoints) {
     double worst = 0.0;
     midpoints.clear();
     for (std::size_t i = 1; i < samples.size(); ++i) {
+        const double a = samples[i - 1].t, b = samples[i].t;
         Midpoint m;
-        m.t = 0.5 * (samples[i - 1].t + samples[i].t);
+        m.t = 0.5 * (a + b);
         image.PointOn(m.t, m.uv);
         MbCartPoint3D on;
         s.PointOn(m.uv.x, m.uv.y, on);
         curve.PointOn(m.t, m.p);
-        worst = std::max(worst, on.DistanceToPoint(m.p));
+        m.deviation = std::max({on.DistanceToPoint(m.p), DeviationAt(s, curve, image, 0.75 * a + 0.25 * b),
+                                DeviationAt(s, curve, image, 0.25 * a + 0.75 * b)});
+        worst = std::max(worst, m.deviation);
         midpoints.push_back(m);
     }
     return worst;
@@ -487,9 +502,9 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
         MbCurve* image = Interpolated(unwrapped);
         if (!image) break;
         const double deviation = Deviation(surface, curve, *image, unwrapped, midpoints);
-        // A round that does not halve the deviation shows that more samples will not help: the
-        // curve leaves the surface, or its points project onto far parts of it.
-        const bool converging = !best || deviation < 0.5 * bestDeviation;
+        // A round that does not cut the deviation by a quarter shows that more samples will not
+        // help: the curve leaves the surface, or its points project onto far parts of it.
+        const bool converging = !best || deviation < 0.75 * bestDeviation;
         if (!best || deviation < bestDeviation) {
             delete best;
             best = image, bestDeviation = deviation, bestSamples = unwrapped;
@@ -499,24 +514,30 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
         // After the last round the next one's samples would serve only to look for one beyond
         // reach, and the image's deviation at them bounds how far off the surface they lie.
         const bool last = round + 1 == kRefinementRounds && bestDeviation <= reach;
-        if (!converging || bestDeviation <= tolerance || 2 * samples.size() - 1 > most || last) break;
+        // Only the stretches that stray get samples halfway: a curve that needs them in one place
+        // keeps few elsewhere, and its image stays no heavier than the curve asks.
+        const auto strays = [&](const Midpoint& m) { return !(m.deviation <= tolerance); };
+        const std::size_t added = std::size_t(std::count_if(midpoints.begin(), midpoints.end(), strays));
+        if (!converging || bestDeviation <= tolerance || samples.size() + added > most || last) break;
         std::vector<Projected> finer;
-        finer.reserve(2 * samples.size() - 1);
+        finer.reserve(samples.size() + added);
         projector.Restart();
+        bool projected = true;
         for (std::size_t i = 0; i < midpoints.size(); ++i) {
             finer.push_back(samples[i]);
+            if (!strays(midpoints[i])) continue;
             Projected p;
             const bool start = !samples[i].pole && !samples[i + 1].pole;
-            if (!projector.Project(midpoints[i].t, midpoints[i].p, start ? &midpoints[i].uv : nullptr,
-                                   std::max(samples[i].off, samples[i + 1].off), p))
-                break;
+            projected = projector.Project(midpoints[i].t, midpoints[i].p, start ? &midpoints[i].uv : nullptr,
+                                          std::max(samples[i].off, samples[i + 1].off), p);
+            if (!projected) break;
             if (p.off > reach) {
                 delete best;
                 return nullptr;
             }
             finer.push_back(p);
         }
-        if (finer.size() != 2 * samples.size() - 2) break;
+        if (!projected) break;
         finer.push_back(samples.back());
         samples.swap(finer);
     }

@@ -1064,9 +1064,10 @@ bool IsRing(const MbCurveEdge& edge) {
 
 // A curve's image in the surface's parameters, whole periods away from the projection so that
 // its middle lies within the range: a ring whose vertex is on the parameter boundary runs from
-// one side of the range to the other. Null when the curve does not project.
+// one side of the range to the other. Null when the curve does not project. The image bounds the
+// face as it is: it keeps to the curve within the kernel's tolerance, as a file's 2D curve would.
 MbCurve* ProjectedWithin(const MbSurface& surface, const MbCurve3D& curve, const Range& u, const Range& v) {
-    MbCurve* image = ProjectCurveOnSurface(surface, curve);
+    MbCurve* image = CurveOntoSurface(surface, curve, Math3D::lengthEpsilon);
     if (!image) return nullptr;
     MbCartPoint middle;
     image->PointOn(0.5 * (image->GetTMin() + image->GetTMax()), middle);

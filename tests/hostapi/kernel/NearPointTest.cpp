@@ -868,6 +868,44 @@ TEST(CurveOntoSurface, ImageNoHeavierThanTheCurve) {
     }
 }
 
+// A path on the closed spline cylinder that runs straight but for a bump: a cubic spline on even
+// knots whose control points lie evenly on a line but one, so that the pieces out of that point's
+// reach are straight lines of the parameters. Its image takes samples densely over the bump alone
+// and keeps to the curve all along.
+TEST(CurveOntoSurface, ImageDenseOnlyWhereTheCurveBends) {
+    const auto s = Own(ClosedSplineCylinder());
+    constexpr int count = 16;
+    SArray<MbCartPoint> net;
+    SArray<double> weights, knots;
+    for (int i = 0; i < count; ++i) {
+        const double t = double(i) / (count - 1);
+        net.Add(MbCartPoint(0.1 + 0.8 * t, i == count / 2 ? 0.5 : 0.3));
+        weights.Add(1.0);
+    }
+    // Clamped ends, and the inner knots where the even spacing of the points keeps the pace even.
+    for (int i = 0; i < 4; ++i) knots.Add(0.0);
+    for (int i = 1; i <= count - 4; ++i) knots.Add(double(i) / (count - 3));
+    for (int i = 0; i < 4; ++i) knots.Add(1.0);
+    auto* path = new MbNurbs();
+    ASSERT_TRUE(path->Init(4, false, net, weights, knots));
+    const auto curve = Own<MbCurve3D>(new MbSurfaceCurve(*s, *path, true));
+    const double tolerance = 1e-7;
+    const auto image = Own(CurveOntoSurface(*s, *curve, tolerance));
+    ASSERT_NE(image.get(), nullptr);
+    ASSERT_EQ(image->IsA(), pt_Nurbs);
+    // Sampled all along as finely as the bump needs, the image takes about 2000 points.
+    EXPECT_LT(static_cast<const MbNurbs&>(*image).GetPointsCount(), 400);
+    for (int i = 0; i <= 4000; ++i) {
+        const double t = curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * i / 4000;
+        MbCartPoint uv;
+        image->PointOn(t, uv);
+        MbCartPoint3D p, q;
+        curve->PointOn(t, p);
+        s->PointOn(uv.x, uv.y, q);
+        EXPECT_LT(p.DistanceToPoint(q), 2 * tolerance) << t;
+    }
+}
+
 namespace {
 
 // A polyline of the parameter plane through the points, point i at parameter knots[i].

@@ -478,3 +478,50 @@ TEST(CompleteClosedSurfaceFace, RingHeldByANeighboursSeamKeepsItsVertex) {
 }
 
 } // namespace
+
+// A hole in a torus bounded by one closed edge off the parameter lines, as a file gives it with no
+// 2D curve: a loop that wiggles about its middle, its curve the image of a 2D spline on the torus.
+// The 2D curve the face gets for the ring keeps to the ring as closely as the kernel's tolerance,
+// all the way round: a coarse fit left the hole's boundary 1e-4 off, enough to make a loop close
+// beside it cross it.
+TEST(CompleteClosedSurfaceFace, RingOffTheParameterLinesKeepsToItsCurve) {
+    const MbPlacement3D at(MbCartPoint3D(1, 2, 3), MbVector3D(0, 0, 1), MbVector3D(0.6, 0.8, 0));
+    auto* torus = new MbTorusSurface(12, 3, at);
+    constexpr int n = 240;
+    SArray<MbCartPoint> points;
+    SArray<double> params;
+    for (int k = 0; k <= n; ++k) {
+        const double t = 2 * kPi * k / n;
+        points.Add(MbCartPoint(1 + 0.4 * std::cos(t) + 0.05 * std::cos(7 * t), 0.5 + 0.6 * std::sin(t) + 0.05 * std::sin(9 * t)));
+        params.Add(t);
+    }
+    auto* loop2D = new MbNurbs();
+    ASSERT_TRUE(loop2D->CreateNURBS4(points, params, true));
+    auto* ring = new MbSurfaceCurve(*torus, *loop2D, true);
+    MbCartPoint3D p;
+    ring->PointOn(ring->GetTMin(), p);
+    auto* vertex = new MbVertex(p);
+    auto* edge = new MbCurveEdge(*vertex, *vertex, *ring, true);
+    auto* face = new MbFace(*torus, true);
+    auto* loop = new MbLoop();
+    loop->AddEdge(*new MbOrientedEdge(*edge, false));
+    face->AddLoop(*loop);
+    MbRef<MbFaceShell> shell(new MbFaceShell());
+    shell->AddFace(*face);
+    std::vector<SeamPlane> seamPlanes;
+    CompleteClosedSurfaceFace(*face, seamPlanes);
+    const MbOrientedEdge& use = *face->GetLoop(0)->GetOrientedEdge(0);
+    const MbCurve* curve2D = use.GetCurve2D();
+    ASSERT_NE(curve2D, nullptr);
+    double worst = 0;
+    for (int k = 0; k <= 2000; ++k) {
+        const double t = ring->GetTMin() + (ring->GetTMax() - ring->GetTMin()) * k / 2000;
+        MbCartPoint uv;
+        MbCartPoint3D q;
+        ring->PointOn(t, p);
+        curve2D->PointOn(t, uv);
+        face->GetSurface().PointOn(uv.x, uv.y, q);
+        worst = std::max(worst, p.DistanceToPoint(q));
+    }
+    EXPECT_LT(worst, 1e-6);
+}
