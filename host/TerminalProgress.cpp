@@ -41,6 +41,9 @@ void InstallInterrupt() {
     // Stopped by the system or by the closing of its terminal, a run leaves no temporary file.
     std::signal(SIGTERM, ForcedStop);
     std::signal(SIGHUP, ForcedStop);
+    // A file-size limit fails the write that passes it, as a full disk does, rather than ending
+    // the run midway with its private files left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 TerminalProgress::TerminalProgress(std::string untitled)

@@ -203,6 +203,16 @@ TEST_F(PartsListUserRun, WhatTheUserTypesIsKept) {
         Refused("partlist list.vdoc --set " + plate + " " + value);
     Refused("partlist list.vdoc --add 15 X.1 Bolt 3x");
 
+    // A file-size limit that the edit's list passes fails the run as a full disk does.
+    const auto before = Files();
+    int status = -1;
+    const std::string said =
+        CommandOutput("cd '" + folder.string() + "' && ulimit -f 2 && " + VELMAR_BINARY +
+                          " partlist list.vdoc --set " + plate + " name " + std::string(3000, 'W'),
+                      status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
+    EXPECT_EQ(Files(), before) << said;
+
     // A name of two lines: the list and its drawing still read, and the name comes back whole.
     Run("partlist list.vdoc --set " + plate + " name 'Plate\nwelded'", 0);
     table = Run("partlist list.vdoc --dry-run", 0);
