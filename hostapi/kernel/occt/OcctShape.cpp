@@ -729,7 +729,7 @@ public:
         // Loops that meet at a pole apart in the parameters are closed there; loops that wind
         // around a closed direction with no seam between them are joined by one, or capped by one
         // to a pole.
-        for (const OcctFace& face : out.faces) {
+        for (OcctFace& face : out.faces) {
             std::vector<TopoDS_Edge> poles;
             ClosePoles(face.face, poles);
             std::vector<TopoDS_Edge> seams;
@@ -1226,22 +1226,33 @@ private:
     // covers the rest of the surface. Open CASCADE bounds a face by its wires alone: the surface's
     // own seam and pole edges are added as the outer one, on a periodic surface put across the gap
     // between the holes so that they cross none.
-    void BoundHoles(const OcctFace& face) {
+    void BoundHoles(OcctFace& face) {
         if (!BoundsItself(face.source->GetSurface())) return;
         GProp_GProps props;
         BRepGProp::SurfaceProperties(face.face, props);
         if (!(props.Mass() < 0.0)) return;
-        const Handle(Geom_Surface)& s = face.map.surface;
         // The face's wires are kept in its surface's sense, as the outer one is made.
         TopoDS_Face forward = TopoDS::Face(face.face.Oriented(TopAbs_FORWARD));
         DropCuts(forward);
         TopoDS_Wire outer;
         double low[2], high[2], first[2], last[2];
         BRepTools::UVBounds(face.face, low[0], high[0], low[1], high[1]);
-        s->Bounds(first[0], last[0], first[1], last[1]);
+        face.map.surface->Bounds(first[0], last[0], first[1], last[1]);
+        // A B-spline whose ends meet without repeating has its seam where its range starts: holes
+        // across that line (a ball notched across its seam) would cross the seam's edge, so the
+        // face takes the spline made periodic, whose range starts between them.
+        bool seamAtStart[2] = {false, false};
+        for (int k = 0; k < 2; ++k)
+            if (low[k] < first[k] - Precision::PConfusion() || high[k] > last[k] + Precision::PConfusion())
+                seamAtStart[k] = MakePeriodic(face, forward, k, low[k], high[k]);
+        if (seamAtStart[0] || seamAtStart[1]) {
+            BRepTools::UVBounds(face.face, low[0], high[0], low[1], high[1]);
+            face.map.surface->Bounds(first[0], last[0], first[1], last[1]);
+        }
+        const Handle(Geom_Surface)& s = face.map.surface;
         const bool periodic[2] = {s->IsUPeriodic(), s->IsVPeriodic()};
         for (int k = 0; k < 2; ++k) {
-            if (!periodic[k]) continue;
+            if (!periodic[k] || seamAtStart[k]) continue;
             const double gap = (k ? s->VPeriod() : s->UPeriod()) - (high[k] - low[k]);
             if (!(gap > Precision::PConfusion())) return;
             first[k] = low[k] - 0.5 * gap;
@@ -1258,6 +1269,70 @@ private:
         builder_.Add(forward, outer);
         for (TopExp_Explorer edges(outer, TopAbs_EDGE); edges.More(); edges.Next())
             uses_.emplace_back(TopoDS::Edge(edges.Current()), face.face);
+    }
+
+    // Puts the face on a copy of its B-spline surface made periodic along u (k 0) or v (k 1),
+    // where the spline closes there, the same geometry with its range starting at the knot nearest
+    // the middle of the gap between the holes, and its edges' 2D curves moved by whole periods into
+    // that range: the seam goes there, and the integrations find the spans of the range. low and
+    // high bound the holes' 2D curves; false where the face is left as it was.
+    bool MakePeriodic(OcctFace& face, const TopoDS_Face& forward, int k, double low, double high) {
+        const Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(face.map.surface);
+        if (spline.IsNull() || (k ? spline->IsVPeriodic() || !spline->IsVClosed()
+                                  : spline->IsUPeriodic() || !spline->IsUClosed()))
+            return false;
+        const Handle(Geom_BSplineSurface) periodic = Handle(Geom_BSplineSurface)::DownCast(spline->Copy());
+        if (k)
+            periodic->SetVPeriodic();
+        else
+            periodic->SetUPeriodic();
+        const double period = k ? periodic->VPeriod() : periodic->UPeriod(), gap = period - (high - low);
+        if (!(gap > Precision::PConfusion())) return false;
+        // The knot nearest the middle of the gap, where it lies within the gap.
+        const double middle = high + 0.5 * gap;
+        int origin = 0;
+        double best = 0.5 * gap;
+        // The last knot is the first a period on.
+        const int knots = k ? periodic->NbVKnots() : periodic->NbUKnots();
+        for (int i = 1; i < knots; ++i) {
+            const double knot = k ? periodic->VKnot(i) : periodic->UKnot(i);
+            const double off = std::fabs(std::remainder(knot - middle, period));
+            if (off < best) best = off, origin = i;
+        }
+        if (!origin) return false;
+        if (k)
+            periodic->SetVOrigin(origin);
+        else
+            periodic->SetUOrigin(origin);
+        double first[2], last[2];
+        periodic->Bounds(first[0], last[0], first[1], last[1]);
+        std::vector<std::pair<TopoDS_Edge, Handle(Geom2d_Curve)>> curves;
+        for (TopExp_Explorer edges(forward, TopAbs_EDGE); edges.More(); edges.Next()) {
+            const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+            double t0 = 0.0, t1 = 0.0;
+            const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, forward, t0, t1);
+            if (uv.IsNull() || BRep_Tool::IsClosed(edge, forward)) return false;
+            const gp_Pnt2d at = uv->Value(0.5 * (t0 + t1));
+            const double turns = std::floor(((k ? at.Y() : at.X()) - first[k]) / period);
+            const Handle(Geom2d_Curve) moved = Handle(Geom2d_Curve)::DownCast(uv->Copy());
+            moved->Translate(k ? gp_Vec2d(0.0, -turns * period) : gp_Vec2d(-turns * period, 0.0));
+            curves.emplace_back(edge, moved);
+        }
+        // Each edge keeps its 2D curves by surface: those on the spline given up go with it.
+        for (const auto& [edge, uv] : curves)
+            builder_.UpdateEdge(edge, Handle(Geom2d_Curve)(), forward, BRep_Tool::Tolerance(edge));
+        builder_.UpdateFace(forward, periodic, TopLoc_Location(), BRep_Tool::Tolerance(forward));
+        for (const auto& [edge, uv] : curves)
+            builder_.UpdateEdge(edge, uv, forward, BRep_Tool::Tolerance(edge));
+        for (EdgeOnFace& use : uses_)
+            if (use.face.IsSame(forward)) {
+                double t0 = 0.0, t1 = 0.0;
+                use.uv = BRep_Tool::CurveOnSurface(TopoDS::Edge(use.edge.Oriented(TopAbs_FORWARD)), forward,
+                                                   t0, t1);
+                use.surface = periodic;
+            }
+        face.map.surface = periodic;
+        return true;
     }
 
     // A cut from a hole to the surface's own boundary, an edge run there and back along one 2D

@@ -430,7 +430,7 @@ TEST(OcctBridgeTest, CurvesThatEndAHairApartWhereTheSurfaceIsSlow) {
             vertices[i] = new MbVertex(p);
         }
         MbVertex &seamFoot = *vertices[0], &half = *vertices[1], &seamTop = *vertices[2];
-        // An edge along a 2D line of the band, and its use with that line, begun at from.
+        // An edge along a 2D line of the band.
         const auto edge = [&](MbVertex& a, MbVertex& b, const MbCartPoint& p, const MbCartPoint& q) {
             const MbRef<MbCurve> line(new MbLineSegment(p, q));
             return new MbCurveEdge(a, b, *new MbSurfaceCurve(*band, *line, true), true);

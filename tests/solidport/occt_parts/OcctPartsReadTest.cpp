@@ -587,7 +587,8 @@ const Part ringParts[] = {
     {"spline_prism_in_a_ball", [] { return SplinePrismInBall(gp_Vec(0, 0, 25), gp_Pnt(-4, 15, 12), 7); },
      true, false},
     // A ball turned into splines and notched across its seam at the equator: the seam runs from
-    // the notch to each pole, where its points take any longitude.
+    // the notch to each pole, where its points take any longitude. Open CASCADE's reading of the
+    // STEP file we write of it takes the ball's face for the notch.
     {"ball_as_splines_notched_across_its_seam",
      [] {
          return BRepBuilderAPI_NurbsConvert(
@@ -597,7 +598,8 @@ const Part ringParts[] = {
                         .Shape(),
                     Standard_True)
              .Shape();
-     }},
+     },
+     false},
     // The same of a plain ball: its face's loop runs down the seam to each pole and up its other
     // side, passing the notch's corners on the seam twice.
     {"ball_notched_across_its_seam",
@@ -605,7 +607,8 @@ const Part ringParts[] = {
          return BRepAlgoAPI_Cut(BRepPrimAPI_MakeSphere(10).Shape(),
                                 BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, -20, 0), gp::DY()), 3, 40).Shape())
              .Shape();
-     }},
+     },
+     false},
     // A ball about a point of a cylinder's seam, and of the two what both hold: the cylinder's face
     // is a patch about its seam, bounded by the ball's cut alone.
     {"ball_on_a_cylinders_seam",
@@ -829,6 +832,10 @@ TEST_P(OcctPartsWritten, OurWritersGiveItBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, OcctPartsWritten, testing::Range(std::begin(parts), std::end(parts)),
+                         [](const auto& info) { return std::string(info.param->name); });
+// The balls notched across their seams: a transmit face has no seam, and the face of the ball read
+// back from it is bounded by the notch's rim alone, across the seam of its surface.
+INSTANTIATE_TEST_SUITE_P(RingParts, OcctPartsWritten, testing::Values(&ringParts[5], &ringParts[6]),
                          [](const auto& info) { return std::string(info.param->name); });
 
 std::string PartAndFormatName(const testing::TestParamInfo<std::tuple<const Part*, const Format*>>& info) {
