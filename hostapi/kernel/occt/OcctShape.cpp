@@ -844,32 +844,83 @@ private:
     // parameters, and has them checked at that distance where it is below a millionth of the
     // edge's extent: they are kept where they hold to it, fitted again where not. Curves farther
     // off that keep the edge's pace are kept at their distance too. Elsewhere they are fitted at
-    // the least tolerance.
+    // the least tolerance, or kept at their distance where the fit comes no nearer.
     void FitCurves(const TopoDS_Edge& edge, const EdgeCurves& curves) {
-        double tolerance = 0.0, extent = 0.0;
+        double tolerance = 0.0, extent = 0.0, distance = 0.0;
         const bool measured = !curves.space.IsNull() && !BRep_Tool::Degenerated(edge) && OneRange(edge);
+        bool near = false;
         if (measured) {
             const gp_Pnt a = curves.space->Value(curves.t0), b = curves.space->Value(curves.t1),
                          m = curves.space->Value(0.5 * (curves.t0 + curves.t1));
             extent = std::max({a.Distance(b), a.Distance(m), b.Distance(m)});
-            const double distance = KeptDistance(edge);
-            if (distance <= kKeptDistance * extent) {
+            distance = KeptDistance(edge);
+            near = distance <= kKeptDistance * extent;
+            if (near) {
                 tolerance = kToleranceMargin * distance;
             } else if (KeepsPace(edge, curves)) {
                 builder_.UpdateEdge(edge, kToleranceMargin * distance);
                 return;
             }
         }
+        // The curves as they are, taken back where the fit keeps no nearer to the edge than they
+        // do: its curves of many spans of high degree would only cost every later check and
+        // integration.
+        const std::vector<CurveOnFace> given =
+            measured && !near ? CurvesOnFaces(edge) : std::vector<CurveOnFace>();
         builder_.SameRange(edge, Standard_False);
         builder_.SameParameter(edge, Standard_False);
         BRepLib::SameParameter(edge, std::max(Precision::Confusion(), tolerance));
-        if (BRep_Tool::SameParameter(edge) || !measured) return;
+        if (BRep_Tool::SameParameter(edge)) {
+            if (!given.empty() && BRep_Tool::Tolerance(edge) >= distance)
+                PutBack(edge, given, kToleranceMargin * distance);
+            return;
+        }
+        if (!measured) return;
         // The fit found no curves at one pace within the least tolerance (a curve of a file that
         // keeps near its surface by its writer's precision, not by ours): the curves are kept as
         // they are, at the distance they keep, while that is small beside the edge.
-        const double distance = KeptDistance(edge);
+        distance = KeptDistance(edge);
         if (!(distance <= kLooseDistance * extent)) return;
         builder_.UpdateEdge(edge, kToleranceMargin * distance);
+    }
+
+    // One curve of an edge on a face (two on a closed face), with its range.
+    struct CurveOnFace {
+        Handle(Geom_Surface) surface;
+        TopLoc_Location location;
+        Handle(Geom2d_Curve) uv, uv2;
+        double first = 0.0, last = 0.0;
+    };
+
+    static std::vector<CurveOnFace> CurvesOnFaces(const TopoDS_Edge& edge) {
+        std::vector<CurveOnFace> curves;
+        const Handle(BRep_TEdge) data = Handle(BRep_TEdge)::DownCast(edge.TShape());
+        for (BRep_ListIteratorOfListOfCurveRepresentation it(data->Curves()); it.More(); it.Next()) {
+            const Handle(BRep_GCurve) on = Handle(BRep_GCurve)::DownCast(it.Value());
+            if (on.IsNull() || !on->IsCurveOnSurface()) continue;
+            CurveOnFace& c = curves.emplace_back();
+            c.surface = on->Surface(), c.location = on->Location();
+            c.uv = Handle(Geom2d_Curve)::DownCast(on->PCurve()->Copy());
+            if (on->IsCurveOnClosedSurface()) c.uv2 = Handle(Geom2d_Curve)::DownCast(on->PCurve2()->Copy());
+            c.first = on->First(), c.last = on->Last();
+        }
+        return curves;
+    }
+
+    // Gives the edge its curves on faces back, at one pace with its curve within the tolerance.
+    void PutBack(const TopoDS_Edge& edge, const std::vector<CurveOnFace>& curves, double tolerance) {
+        // Each curve for the edge's own sense, the second one of a closed face for its other.
+        const TopoDS_Edge forward = TopoDS::Edge(edge.Oriented(TopAbs_FORWARD));
+        for (const CurveOnFace& c : curves) {
+            if (c.uv2.IsNull())
+                builder_.UpdateEdge(forward, c.uv, c.surface, c.location, tolerance);
+            else
+                builder_.UpdateEdge(forward, c.uv, c.uv2, c.surface, c.location, tolerance);
+            builder_.Range(forward, c.surface, c.location, c.first, c.last);
+        }
+        Handle(BRep_TEdge)::DownCast(edge.TShape())->Tolerance(tolerance);
+        builder_.SameRange(edge, Standard_True);
+        builder_.SameParameter(edge, Standard_True);
     }
 
     // Whether the edge's curves on its faces keep to its curve in space nearly as well at its pace

@@ -219,4 +219,39 @@ TEST(StepSamplesImport, HostInfoListsTheSolids) {
     }
 }
 
+// An edge whose 2D curves a fit for its pace brings no nearer to it than the file's keeps the
+// file's: the blended tubes of trj5_s1-in-214, of the volumes of Open CASCADE's reading of the file
+// to the digits velmar info prints (the fit's curves moved them 4e-8 away). The dome Open CASCADE
+// misreads is left out.
+TEST(StepSamplesImport, EdgesAFitBringsNoNearerKeepTheFilesCurves) {
+    const fs::path file = fs::path(VELMAR_SAMPLES_DIR) / "more" / "step" / "trj5_s1-in-214.stp";
+    if (!fs::exists(file)) GTEST_SKIP() << "no " << file;
+    STEPControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile(file.c_str()), IFSelect_RetDone);
+    reader.TransferRoots();
+    std::vector<double> expected;
+    for (TopExp_Explorer it(reader.OneShape(), TopAbs_SOLID); it.More(); it.Next())
+        expected.push_back(std::abs(OcctSolidVolume(it.Current(), 1.0e-12)));
+    std::ifstream in(file, std::ios::binary);
+    TempStepFile copy(std::string(std::istreambuf_iterator<char>(in), {}), file.stem().string());
+    StepImport import(copy.path);
+    std::vector<double> volumes;
+    for (uint32_t i = 0; i < import.lumps.count; ++i) {
+        double volume = 0, area = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(*import.lumps[i].solid, volume, area));
+        volumes.push_back(std::abs(volume));
+    }
+    ASSERT_EQ(volumes.size(), expected.size());
+    std::size_t alike = 0;
+    for (const double volume : volumes) {
+        const double nearest = *std::min_element(expected.begin(), expected.end(), [&](double a, double b) {
+            return std::abs(a - volume) < std::abs(b - volume);
+        });
+        if (std::abs(volume - nearest) > 1e-6 * nearest) continue;
+        ++alike;
+        EXPECT_NEAR(volume, nearest, 1e-9 * nearest);
+    }
+    EXPECT_EQ(alike + 1, volumes.size());
+}
+
 } // namespace
