@@ -448,8 +448,8 @@ MbCurve* Thinned(const MbSurface& s, const MbCurve3D& curve, const std::vector<P
 
 } // namespace
 
-bool IsPoleAt(const MbSurface& s, double u, double v) {
-    const double du = (s.GetUMax() - s.GetUMin()) * 1e-9, dv = (s.GetVMax() - s.GetVMin()) * 1e-9;
+bool IsPoleAt(const MbSurface& s, double u, double v, double share) {
+    const double du = (s.GetUMax() - s.GetUMin()) * share, dv = (s.GetVMax() - s.GetVMin()) * share;
     // Whether an edge collapses costs samples along it: asked only of the edge the point is on.
     return (std::fabs(v - s.GetVMin()) <= dv && s.GetPoleVMin()) ||
            (std::fabs(v - s.GetVMax()) <= dv && s.GetPoleVMax()) ||

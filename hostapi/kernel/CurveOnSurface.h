@@ -46,8 +46,9 @@
 
 #include <cmath>
 
-// True where (u, v) lies on a range edge of the surface that collapses to a point.
-bool IsPoleAt(const MbSurface& surface, double u, double v);
+// True where (u, v) lies on a range edge of the surface that collapses to a point, within that
+// share of the range (a file's parameters reach a pole only to the digits they are printed with).
+bool IsPoleAt(const MbSurface& surface, double u, double v, double share = 1e-9);
 // The periods by which the surface's points repeat along u and v (0: none): those of its closed
 // directions, and a whole turn for the angles of a cylinder, cone, sphere or torus, and for the
 // angle about the spine of a pipe or a circular blend, whatever part of a turn the surface spans,

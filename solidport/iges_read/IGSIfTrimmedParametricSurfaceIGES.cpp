@@ -564,6 +564,10 @@ void ShiftOntoAngles(const MbSurface& surface, std::vector<std::vector<MbRef<MbC
 // whose two sides both lay at the seam's start took the other period's points for its own). At a
 // pole the angle along it is free: there the curves are not compared, and the boundary is followed
 // round from its first joint at a pole, through its closing joint.
+// How near a joint of a file's curves lies to a pole, as a share of the range, to stand at it: a
+// writer of eight digits gives the pole of a sphere at the latitude 1.5707963.
+constexpr double kWrittenShare = 1.0e-6;
+
 void JoinAcrossSeams(const MbSurface& surface, std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
     double period[2] = {0.0, 0.0};
     RepeatPeriods(surface, period[0], period[1]);
@@ -578,7 +582,7 @@ void JoinAcrossSeams(const MbSurface& surface, std::vector<std::vector<MbRef<MbC
             MbCartPoint end, start;
             before.PointOn(before.GetTMax(), end);
             curves[i]->PointOn(curves[i]->GetTMin(), start);
-            if (IsPoleAt(surface, end.x, end.y)) return false;
+            if (IsPoleAt(surface, end.x, end.y, kWrittenShare)) return false;
             const double gap[2] = {end.x - start.x, end.y - start.y};
             for (int d = 0; d < 2; ++d)
                 by[d] = period[d] > 0.0 ? std::round(gap[d] / period[d]) * period[d] : 0.0;

@@ -1746,6 +1746,12 @@ TEST_F(IGESImport, TrimmedFacesAcrossSeamsAndRoundPolesHaveTheirAreas) {
            {2 * pi / 3, 9 * pi / 4, pi / 3, 9 * pi / 4},
            {pi / 3, 9 * pi / 4, pi / 3, 7 * pi / 4}}},
          12.5 * pi},
+        // The whole sphere between the seam's two sides, as a writer of eight digits gives them:
+        // its far pole at 3.1415927, past the end of the generatrix.
+        {"sphere, whole, to eight digits",
+         false,
+         {{{3.1415927, 6.2831853, 0, 6.2831853}, {0, 0, 3.1415927, 0}}},
+         100 * pi},
         {"sphere, round the pole it encloses", false, {{{pi / 3, 0, pi / 3, 2 * pi}}}, 25 * pi},
         {"sphere, round the other pole", false, {{{pi / 3, 2 * pi, pi / 3, 0}}}, 75 * pi},
         {"sphere, round the pole from half a turn back", false, {{{pi / 3, -pi, pi / 3, pi}}}, 25 * pi},
