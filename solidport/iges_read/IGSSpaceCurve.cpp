@@ -147,8 +147,9 @@ namespace {
 
 // The rational quadratic arc of a conic Q(p) = 0 from p0 to p2 (a parabola's or hyperbola's, or
 // an ellipse's under half a turn): its middle pole where the end tangents meet, its weight where
-// the line from the chord's middle to that pole crosses the conic. Null when the tangents do not
-// meet on the arc's side.
+// the line from the chord's middle to that pole crosses the conic. An arc whose end tangents both
+// run along its chord within the resolution (far out along a hyperbola's asymptote) is its chord.
+// Null when the tangents do not meet on the arc's side.
 MbNurbs3D* ConicArc(const double q[6], const MbCartPoint& p0, const MbCartPoint& p2, double z) {
     const auto value = [q](const MbCartPoint& p) {
         return q[0] * p.x * p.x + q[1] * p.x * p.y + q[2] * p.y * p.y + q[3] * p.x + q[4] * p.y + q[5];
@@ -159,7 +160,24 @@ MbNurbs3D* ConicArc(const double q[6], const MbCartPoint& p0, const MbCartPoint&
     // The tangent lines g . (p - pk) = 0 meet at p1.
     const MbVector g0 = gradient(p0), g2 = gradient(p2);
     const double det = g0.x * g2.y - g0.y * g2.x;
-    if (std::fabs(det) < Math::LengthEps * g0.Length() * g2.Length()) return nullptr;
+    SArray<MbCartPoint3D> points;
+    SArray<double> weights, knots;
+    const auto spline = [&](int order) -> MbNurbs3D* {
+        auto* made = new MbNurbs3D();
+        if (made->Init(order, false, points, weights, knots)) return made;
+        delete made;
+        return nullptr;
+    };
+    if (std::fabs(det) < Math::LengthEps * g0.Length() * g2.Length()) {
+        const MbVector chord(p2.x - p0.x, p2.y - p0.y);
+        const auto across = [&chord](const MbVector& g) { return std::fabs(chord.x * g.x + chord.y * g.y); };
+        if (!(chord.Length() > Math::LengthEps && across(g0) <= Math::LengthEps * g0.Length() &&
+              across(g2) <= Math::LengthEps * g2.Length()))
+            return nullptr;
+        for (const MbCartPoint& p : {p0, p2}) points.Add(MbCartPoint3D(p.x, p.y, z)), weights.Add(1.0);
+        for (const double t : {0.0, 0.0, 1.0, 1.0}) knots.Add(t);
+        return spline(2);
+    }
     const double c0 = g0.x * p0.x + g0.y * p0.y, c2 = g2.x * p2.x + g2.y * p2.y;
     const MbCartPoint p1((c0 * g2.y - c2 * g0.y) / det, (g0.x * c2 - g2.x * c0) / det);
     const MbCartPoint m((p0.x + p2.x) * 0.5, (p0.y + p2.y) * 0.5);
@@ -174,15 +192,10 @@ MbNurbs3D* ConicArc(const double q[6], const MbCartPoint& p0, const MbCartPoint&
         for (const double root : {(-b - std::sqrt(disc)) / (2 * a), (-b + std::sqrt(disc)) / (2 * a)})
             if (root > 0.0 && root < 1.0) l = root;
     if (!(l > 0.0 && l < 1.0)) return nullptr;
-    SArray<MbCartPoint3D> points;
-    SArray<double> weights, knots;
     for (const MbCartPoint& p : {p0, p1, p2}) points.Add(MbCartPoint3D(p.x, p.y, z));
     for (const double w : {1.0, l / (1.0 - l), 1.0}) weights.Add(w);
     for (const double t : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0}) knots.Add(t);
-    auto* arc = new MbNurbs3D();
-    if (arc->Init(3, false, points, weights, knots)) return arc;
-    delete arc;
-    return nullptr;
+    return spline(3);
 }
 
 } // namespace

@@ -2444,6 +2444,25 @@ const KnownPart knownParts[] = {
          Face(b, b.Add(108, Reals({0, 0, 1, 0}) + ",0,0.,0.,0.,0."), {hyperbola, chord});
      },
      1, 0, std::sqrt(2.0) - std::asinh(1.0)},
+    // The hyperbola's tangents at the ends run along the chord to within a billionth, where they
+    // meet nowhere: the arc, 1.4 long, stands off its chord by 1e-10.
+    {"strip far along a hyperbola's asymptote: plane bounded by a hyperbola (104 form 2) and lines",
+     [](IGESFileBuilder& b) {
+         // x^2 - y^2 - 1 = 0 from y = 1000 to y = 1001, back along y = 1001, x = 0 and y = 1000.
+         const double x0 = std::hypot(1.0, 1000.0), x1 = std::hypot(1.0, 1001.0);
+         const int hyperbola = b.Add(104, Reals({1, 0, -1, 0, 0, -1, 0, x0, 1000, x1, 1001}), 2);
+         const MbCartPoint3D corners[4] = {MbCartPoint3D(x1, 1001, 0), MbCartPoint3D(0, 1001, 0),
+                                           MbCartPoint3D(0, 1000, 0), MbCartPoint3D(x0, 1000, 0)};
+         Face(b, b.Add(108, Reals({0, 0, 1, 0}) + ",0,0.,0.,0.,0."),
+              {hyperbola, Line(b, corners[0], corners[1]), Line(b, corners[1], corners[2]),
+               Line(b, corners[2], corners[3])});
+     },
+     // The integral of x = sqrt(1 + y^2) over y.
+     1, 0,
+     [] {
+         const auto F = [](double y) { return 0.5 * (y * std::hypot(1.0, y) + std::asinh(y)); };
+         return F(1001) - F(1000);
+     }()},
     {"cylinder: caps bounded by half circles, one clockwise in a turned frame",
      [](IGESFileBuilder& b) {
          CylinderSide(b, r, h);
