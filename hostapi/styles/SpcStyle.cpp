@@ -178,6 +178,14 @@ void SpcStyle::UpDnAddColumn(int index) {
     }
 }
 
+void SpcStyle::PairTuningSections(SpcTuningStyle& t) const {
+    for (uint32_t i = 0; i < sections.count; ++i) {
+        auto* section = new SpcTuningSection(sections[i]->number);
+        uint32_t index = 0;
+        if (!t.sections.AddSorted(section, index)) delete section;
+    }
+}
+
 SpcStyleSection* SpcStyle::GetSpcStyleSection(unsigned sectionNumber) const {
     for (uint32_t i = 0; i < sections.count; ++i)
         if (sections[i]->number == sectionNumber) return sections[i];

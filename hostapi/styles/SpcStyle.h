@@ -204,6 +204,9 @@ public:
     // The sections' additional columns at index and index + 1 change places, as the style's did.
     void UpDnAddColumn(int index);
     SpcStyleSection* GetSpcStyleSection(unsigned number) const;
+    // Gives each section that the tuning lacks a tuning section of its own, so that the two stay
+    // parallel (a library written by hand may leave them out).
+    void PairTuningSections(SpcTuningStyle& tuning) const;
 
     std::string name;
     double number = 0.0;

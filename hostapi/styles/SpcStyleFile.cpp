@@ -4,6 +4,11 @@
 #include "hostapi/styles/StyleServices.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -74,12 +79,31 @@ public:
     const std::string& Tag() const { return fields_[0]; }
     std::size_t Count() const { return fields_.size() - 1; }
     const std::string& Text(std::size_t i) const { return fields_[i + 1]; }
-    long Int(std::size_t i) const { return std::strtol(fields_[i + 1].c_str(), nullptr, 10); }
-    double Real(std::size_t i) const { return std::strtod(fields_[i + 1].c_str(), nullptr); }
+    // A number is the whole field, within what its place holds: else the record does not read
+    // (Bad), rather than be stored cut or wrapped.
+    long Int(std::size_t i, long lo = 0, long hi = 255) const {
+        const std::string& t = fields_[i + 1];
+        long v = 0;
+        const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (error != std::errc() || end != t.data() + t.size() || v < lo || v > hi) bad_ = true, v = 0;
+        return v;
+    }
+    double Real(std::size_t i, double limit = DBL_MAX) const {
+        const std::string& t = fields_[i + 1];
+        double v = 0;
+        const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (error != std::errc() || end != t.data() + t.size() || !std::isfinite(v) || std::fabs(v) > limit)
+            bad_ = true, v = 0;
+        return v;
+    }
+    bool Bad() const { return bad_; }
 
 private:
     std::vector<std::string> fields_;
+    mutable bool bad_ = false;
 };
+
+constexpr long Word = 65535, Whole = INT_MAX, Unsigned = UINT_MAX;
 
 void WriteColumn(std::string& out, const char* tag, const SpcStyleColumn& c) {
     out += (Record(tag) << c.name << c.type << c.number << c.valueType << c.flags << c.link << c.attrLibrary
@@ -90,14 +114,15 @@ void WriteColumn(std::string& out, const char* tag, const SpcStyleColumn& c) {
 bool ReadColumn(const Fields& f, PArray<SpcStyleColumn>& into) {
     // Libraries written before columns had a width end with the maximum.
     if (f.Count() != 12 && f.Count() != 13) return false;
-    auto* c = new SpcStyleColumn(f.Text(0).c_str(), int(f.Int(1)), int(f.Int(2)), int(f.Int(3)));
+    auto* c = new SpcStyleColumn(f.Text(0).c_str(), int(f.Int(1)), int(f.Int(2, INT16_MIN, INT16_MAX)),
+                                 int(f.Int(3)));
     c->flags = std::uint8_t(f.Int(4));
-    c->link = unsigned(f.Int(5));
+    c->link = unsigned(f.Int(5, 0, Unsigned));
     c->attrLibrary = f.Text(6);
-    for (int k = 0; k < 3; ++k) c->keys[k] = int(f.Int(7 + std::size_t(k)));
+    for (int k = 0; k < 3; ++k) c->keys[k] = int(f.Int(7 + std::size_t(k), -Whole, Whole));
     c->minimum = f.Real(10);
     c->maximum = f.Real(11);
-    if (f.Count() == 13) c->width = std::clamp(float(f.Real(12)), 0.0f, 1000.0f);
+    if (f.Count() == 13) c->width = float(std::clamp(f.Real(12), 0.0, 1000.0));
     into.Add(c);
     return true;
 }
@@ -140,26 +165,22 @@ std::string StyleBody(const SpcStyle& s) {
     return out;
 }
 
-bool KnownTag(const std::string& tag) {
-    static const char* const tags[] = {"style",      "column", "addcolumn", "section",  "scolumn",
-                                       "saddcolumn", "tuning", "font",      "tsection", "subsection"};
-    return std::find(std::begin(tags), std::end(tags), tag) != std::end(tags);
-}
-
 // One body line into the style; false when it does not parse.
 bool ReadBodyLine(const Fields& f, SpcStyle& s) {
     const std::string& tag = f.Tag();
     if (tag == "style" && f.Count() == 11) {
         s.firstLibrary = f.Text(0), s.firstLayout = f.Real(1), s.nextLibrary = f.Text(2), s.nextLayout = f.Real(3);
-        s.format = {f.Int(4) != 0, f.Int(5) != 0, int(f.Int(6)), int(f.Int(7)), float(f.Real(8)), float(f.Real(9))};
+        s.format = {f.Int(4, 0, 1) != 0,          f.Int(5, 0, 1) != 0,       int(f.Int(6, -Whole, Whole)),
+                    int(f.Int(7, -Whole, Whole)), float(f.Real(8, FLT_MAX)), float(f.Real(9, FLT_MAX))};
         s.kind = std::uint8_t(f.Int(10));
         return true;
     }
     if (tag == "column") return ReadColumn(f, s.columns);
     if (tag == "addcolumn") return ReadColumn(f, s.addColumns);
     if (tag == "section" && f.Count() == 5) {
-        auto* section = new SpcStyleSection(f.Text(0).c_str(), unsigned(f.Int(1)));
-        section->sortColumn = std::uint32_t(f.Int(2)), section->sortType = std::uint8_t(f.Int(3));
+        auto* section = new SpcStyleSection(f.Text(0).c_str(), unsigned(f.Int(1, 0, Word)));
+        section->sortColumn = std::uint32_t(f.Int(2, 0, Unsigned));
+        section->sortType = std::uint8_t(f.Int(3));
         section->fillingMode = std::uint8_t(f.Int(4));
         uint32_t index = 0;
         if (s.sections.AddSorted(section, index)) return true;
@@ -172,18 +193,24 @@ bool ReadBodyLine(const Fields& f, SpcStyle& s) {
     SpcTuningStyle& t = s.tuning;
     if (tag == "tuning" && f.Count() == 6) {
         for (int i = 0; i < 3; ++i) t.options[i] = std::uint8_t(f.Int(std::size_t(i)));
-        t.executions = std::uint8_t(f.Int(3)), t.textsFile = f.Text(4), t.startPosition = std::int16_t(f.Int(5));
+        t.executions = std::uint8_t(f.Int(3)), t.textsFile = f.Text(4);
+        t.startPosition = std::int16_t(f.Int(5, INT16_MIN, INT16_MAX));
         return true;
     }
     if (tag == "font" && f.Count() == 6) {
         const std::string& which = f.Text(0);
+        if (which != "object" && which != "first" && which != "next") return false;
         TeTsMod& font = which == "object" ? t.objectFont : t.SectionTextStyle(1, which == "first");
-        font.flags = std::uint8_t(f.Int(1)), font.size1 = float(f.Real(2)), font.size2 = float(f.Real(3));
-        font.fontName = f.Text(4), font.colour = std::uint32_t(f.Int(5));
+        font.flags = std::uint8_t(f.Int(1));
+        font.size1 = float(f.Real(2, FLT_MAX)), font.size2 = float(f.Real(3, FLT_MAX));
+        font.fontName = f.Text(4), font.colour = std::uint32_t(f.Int(5, 0, Unsigned));
         return true;
     }
     if (tag == "tsection" && f.Count() == 3) {
-        auto* section = new SpcTuningSection(unsigned(f.Int(2)));
+        // The tuning of a section the style lacks pairs with none of its sections.
+        const auto number = unsigned(f.Int(2, 0, Word));
+        if (s.sections.count && !s.GetSpcStyleSection(number)) return false;
+        auto* section = new SpcTuningSection(number);
         section->flags = std::uint8_t(f.Int(0)), section->reserveLines = std::uint8_t(f.Int(1));
         uint32_t index = 0;
         if (t.sections.AddSorted(section, index)) return true;
@@ -192,7 +219,8 @@ bool ReadBodyLine(const Fields& f, SpcStyle& s) {
     }
     SpcTuningSection* lastTuning = t.sections.count ? t.sections[t.sections.count - 1] : nullptr;
     if (tag == "subsection" && f.Count() == 2 && lastTuning) {
-        lastTuning->subsections.Add(new SpcStyleSubSection(f.Text(0).c_str(), std::uint16_t(f.Int(1))));
+        lastTuning->subsections.Add(
+            new SpcStyleSubSection(f.Text(0).c_str(), std::uint16_t(f.Int(1, 0, Word))));
         return true;
     }
     return false;
@@ -220,14 +248,15 @@ bool ReadSpcStyles(const std::string& file, std::vector<std::unique_ptr<SpcStyle
         if (line.empty()) continue;
         if (line[0] == ' ') {
             const Fields fields(line);
-            if (!styles.empty() && !ReadBodyLine(fields, *styles.back()) && KnownTag(fields.Tag()))
+            if (styles.empty() || !ReadBodyLine(fields, *styles.back()) || fields.Bad())
                 return refuse(at, "the '" + fields.Tag() + "' record does not read");
             continue;
         }
         const std::size_t bar = line.find('|');
         char* end = nullptr;
         const double number = std::strtod(line.c_str(), &end);
-        if (bar == std::string::npos || end != line.c_str() + bar) continue;
+        if (bar == std::string::npos || end != line.c_str() + bar)
+            return refuse(at, "no style's NUMBER|NAME");
         auto style = std::make_unique<SpcStyle>();
         style->number = number;
         style->name = line.substr(bar + 1);

@@ -24,10 +24,9 @@ constexpr std::uint8_t ZonesBit = 0x04, HeadingsBit = 0x08, PositionsBit = 0x10,
 
 // Gives a style without sections its system section and tuning section.
 void EnsureSystemSection(SpcStyle& style, SpcTuningStyle& tuning) {
-    if (style.sections.count > 0) return;
     uint32_t index = 0;
-    style.sections.AddSorted(new SpcStyleSection("", 1), index);
-    if (tuning.sections.count == 0) tuning.sections.AddSorted(new SpcTuningSection(1), index);
+    if (style.sections.count == 0) style.sections.AddSorted(new SpcStyleSection("", 1), index);
+    style.PairTuningSections(tuning);
 }
 
 } // namespace

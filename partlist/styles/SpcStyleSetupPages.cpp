@@ -290,6 +290,7 @@ void SpcStyleSetupDlg::EnsureSystemSection() {
         tuning_->sections.Flush(DeleteIfOwned);
         tuning_->sections.AddSorted(new SpcTuningSection(1), index);
     }
+    style_.PairTuningSections(*tuning_);
     if (!style_.IsDivided()) section_ = style_.sections[0], tuningSection_ = tuning_->sections[0];
 }
 

@@ -282,4 +282,54 @@ TEST_F(StyleLibrary, ALibraryThatDoesNotReadWholeOrCannotBeWrittenStaysAsItIs) {
     }
 }
 
+// Records that do not read whole (a word for a number, a number beyond its field, a tag or line
+// the library does not know, the tuning of a section the style lacks) are refused with their line:
+// they were read cut, wrapped or not at all, and the next edit wrote the library without them.
+TEST_F(StyleLibrary, DamagedRecordsAreRefusedWithTheirLine) {
+    WriteLibrary({{1, "ГОСТ 2.106"}});
+    std::ifstream in(library, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), {});
+    const size_t style = whole.find("\n", whole.find("|")) + 1; // the body's first line, line 3
+    for (const char* record :
+         {" column\tX\tx\t1\t8\t0\t0\t\t0\t0\t0\t0\t1\t20",
+          " column\tX\t10\t1\t8\t300\t0\t\t0\t0\t0\t0\t1\t20", " section\tX\t99999999999\t0\t0\t0",
+          " tuning\t8\t0\t0\t1\t\t1e3", " colour\t1\t2", "a line of no style", " tsection\t0\t0\t7"}) {
+        std::string text = whole;
+        text.insert(style, std::string(" section\tA\t1\t0\t0\t0\n") + record + "\n");
+        std::ofstream(library, std::ios::binary | std::ios::trunc) << text;
+        std::vector<std::unique_ptr<SpcStyle>> styles;
+        std::string error;
+        EXPECT_FALSE(ReadSpcStyles(library, styles, &error)) << record;
+        EXPECT_EQ(error.rfind("line 4: ", 0), 0u) << record << ": " << error;
+    }
+    // A record before any style belongs to none.
+    std::ofstream(library, std::ios::binary | std::ios::trunc)
+        << std::string(whole).insert(whole.find('\n') + 1, " style\t\t0\t\t0\t0\t0\t4\t1\t210\t297\t0\n");
+    std::string error;
+    std::vector<std::unique_ptr<SpcStyle>> styles;
+    EXPECT_FALSE(ReadSpcStyles(library, styles, &error));
+    EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+}
+
+// A section written without its tuning gets one when its style is edited: the style dialog no
+// longer reaches past the tuning's sections.
+TEST_F(StyleLibrary, ASectionWithoutItsTuningGetsOneInTheDialog) {
+    WriteLibrary({{1, "Разделы"}});
+    {
+        auto styles = ReadLibrary();
+        styles[0]->sections.Add(new SpcStyleSection("Детали", 5));
+        ASSERT_TRUE(WriteSpcStyles(library, styles));
+    }
+    QueueDialogScript([](DialogUser& u) {
+        u.Select(204, 0);
+        u.Press(224);
+        u.Press(227);
+    });
+    QueueDialogScript([](DialogUser& u) { u.Press(1); });
+    CREATEEDITSPCSTYLES();
+    const auto styles = ReadLibrary();
+    ASSERT_EQ(styles[0]->tuning.sections.count, 1u);
+    EXPECT_EQ(styles[0]->tuning.sections[0]->number, 5u);
+}
+
 } // namespace
