@@ -23,7 +23,7 @@ void IGSSpaceCurve::Keep(MbCurve3D* built) {
     if (ReadEntityMatrix(entity, m)) curve->Transform(m);
 }
 
-void IGSIfArcOrCircleIGES::CreateModel(GConverter&) {
+void IGSIfArcOrCircleIGES::CreateModel(GConverter& converter) {
     if (curve) return;
     auto* e = dynamic_cast<IfArcOrCircleIGES*>(entity);
     if (!e) return;
@@ -33,7 +33,10 @@ void IGSIfArcOrCircleIGES::CreateModel(GConverter&) {
     double u2x = e->GetX3() - e->GetX1(), u2y = e->GetY3() - e->GetY1();
     const double r1 = std::hypot(u1x, u1y), r2 = std::hypot(u2x, u2y);
     if (r1 < Math3D::lengthEpsilon || r2 < Math3D::lengthEpsilon) return;
-    const bool full = std::fabs(u1x - u2x) < Math::LengthEps && std::fabs(u1y - u2y) < Math::LengthEps;
+    // Ends that the file's resolution does not tell apart close the circle: a writer gives a
+    // whole turn that starts a hair before its end's angle so.
+    const double apart = FileTolerance(converter);
+    const bool full = std::fabs(u1x - u2x) < apart && std::fabs(u1y - u2y) < apart;
     u1x /= r1, u1y /= r1, u2x /= r2, u2y /= r2;
     MbRef<MbCurve3D> circle(new MbCircle3D(placement, (r1 + r2) * 0.5));
     MbMatrix3D m;

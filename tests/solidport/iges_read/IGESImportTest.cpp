@@ -770,7 +770,9 @@ TEST_F(IGESImport, RevolutionAnglesComeWithinOneTurnFromTheStart) {
 
 TEST_F(IGESImport, ArcRunsCounterClockwiseFromItsStartToItsEnd) {
     // A sector of the arc closed by two lines through its centre: its area is the arc's angle
-    // times r^2 / 2; a whole circle bounds its disc alone.
+    // times r^2 / 2; a whole circle bounds its disc alone, also where its start lies a hair before
+    // its end, closer than the file's resolution (0.001), as writers give a turn from just below
+    // angle 0.
     const double pi = M_PI;
     const struct {
         double zt, cx, cy, sx, sy, ex, ey, area;
@@ -779,13 +781,13 @@ TEST_F(IGESImport, ArcRunsCounterClockwiseFromItsStartToItsEnd) {
         {0, 0, 0, -1, 0, 0, -1, pi / 4},        {0, 0, 0, 0, 1, 1, 0, 3 * pi / 4},
         {0, 1, 1, 2, 1, 1, 2, pi / 4},          {5, 0, 0, 0, -1, 1, 0, pi / 4},
         {0, 0, 0, 2, 0, 2, 0, 4 * pi},          {0, 0, 0, 0, 2, 0, 2, 4 * pi},
-        {0, 0, 0, 1, 0, 0, 1.2, 1.21 * pi / 4},
+        {0, 0, 0, 1, 0, 0, 1.2, 1.21 * pi / 4}, {0, 0, 0, 2, -1e-5, 2, 0, 4 * pi},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Reals({c.zt, c.cx, c.cy, c.sx, c.sy, c.ex, c.ey}));
         IGESFileBuilder b;
         std::vector<int> curves = {b.Add(100, Reals({c.zt, c.cx, c.cy, c.sx, c.sy, c.ex, c.ey}))};
-        if (c.sx != c.ex || c.sy != c.ey) {
+        if (std::hypot(c.sx - c.ex, c.sy - c.ey) >= 0.001) {
             // The mean radius is the circle's: the lines end on it.
             const double r =
                 (std::hypot(c.sx - c.cx, c.sy - c.cy) + std::hypot(c.ex - c.cx, c.ey - c.cy)) / 2;
