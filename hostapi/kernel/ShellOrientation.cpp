@@ -152,11 +152,15 @@ std::size_t OrientShells(MbSolid& solid) {
     MbFaceShell* shell = solid.GetShell();
     if (!shell) return 0;
     const Parts parts = ConnectedParts(*shell, CollectUses(*shell));
-    // One closed part alone bounds the solid: it only has to point outward.
-    std::size_t k = 0;
-    if (const std::optional<bool> inward = SoleClosedPartInward(*shell, parts, k)) {
-        if (*inward) TurnPart(*shell, parts.faces[k]);
-        return *inward ? 1 : 0;
+    // One closed part alone bounds the solid: it only has to point outward. Where its faces do not
+    // tell, a ray does: a volume by a fixed rule may take the wrong sign on a small part (a lens
+    // whose rim turns sharply in a face's parameters).
+    if (std::count(parts.closed.begin(), parts.closed.end(), true) == 1) {
+        const std::size_t k =
+            std::size_t(std::find(parts.closed.begin(), parts.closed.end(), true) - parts.closed.begin());
+        const bool inward = PartInsideOut(*shell, parts.faces[k]);
+        if (inward) TurnPart(*shell, parts.faces[k]);
+        return inward ? 1 : 0;
     }
     std::vector<double> volumes(parts.faces.size(), 0.0);
     std::size_t outer = parts.faces.size();

@@ -52,6 +52,14 @@ double Wrap(double d, double period) {
 class SurfaceForm {
 public:
     bool Init(STEPConverter& converter, STEPItem& item, bool reading, double factor) {
+        // A swept surface read is the kernel's sweep of the entity's curve, whose parameter it keeps.
+        if (reading && item.GetPart(StepType::SWEPT_SURFACE)) {
+            auto* surface = static_cast<STEPSurface*>(item.GetPart(StepType::SURFACE));
+            swept_ = surface ? surface->kernelSurface.get() : nullptr;
+            turned_ = item.GetPart(StepType::SURFACE_OF_REVOLUTION) != nullptr;
+            return swept_ &&
+                   (turned_ ? swept_->IsA() == st_RevolutionSurface : swept_->IsA() == st_ExtrusionSurface);
+        }
         if (auto* spline = static_cast<STEPBSplineSurface*>(item.GetPart(StepType::B_SPLINE_SURFACE))) {
             auto* surface = static_cast<STEPSurface*>(item.GetPart(StepType::SURFACE));
             spline_ =
@@ -168,6 +176,20 @@ public:
     }
     // The spline surface of a B-spline entity; null for an elementary one.
     const MbSurface* Spline() const { return spline_; }
+    // The kernel surface of a swept entity read, and the map of its parameters onto the entity's:
+    // a revolution turns by the kernel's v and runs along its curve by u, the entity the other way
+    // round; an extrusion runs along both as the entity does.
+    const MbSurface* Swept() const { return swept_; }
+    MbMatrix SweptMap() const {
+        MbMatrix map;
+        if (turned_) {
+            map.SetEl(0, 0, 0.0);
+            map.SetEl(0, 1, 1.0);
+            map.SetEl(1, 0, 1.0);
+            map.SetEl(1, 1, 0.0);
+        }
+        return map;
+    }
 
     // Whether a B-spline entity's points run affinely with its parameters (a flat patch spanned
     // by two straight sides, as planes go out of some systems): then a space curve on it has an
@@ -210,6 +232,8 @@ private:
     }
 
     const MbSurface* spline_ = nullptr;
+    const MbSurface* swept_ = nullptr;
+    bool turned_ = false;
     bool affine_ = false;
     int kind_ = 0;
     double factor_ = 1.0;
@@ -852,9 +876,12 @@ void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t su
     SurfaceForm form;
     MbMatrix back;
     // A face on the spline built from the entity has the entity's parameters.
-    if (onSurfaces.empty() || !surfaceItem || !form.Init(converter, *surfaceItem, true, factor) ||
-        (form.Spline() != &face.GetSurface() && !ParameterMap(face.GetSurface(), form).Div(back)))
+    if (onSurfaces.empty() || !surfaceItem || !form.Init(converter, *surfaceItem, true, factor)) return;
+    if (form.Swept()) {
+        if (form.Swept() != &face.GetSurface() || !form.SweptMap().Div(back)) return;
+    } else if (form.Spline() != &face.GetSurface() && !ParameterMap(face.GetSurface(), form).Div(back)) {
         return;
+    }
     // The file's 2D curves are what its writer bounded the face with: kept wherever they lie as
     // near the edge's curve as the writer holds its geometry.
     const double gap = std::max(kEdgeCurveGap, converter.currentRepresentation->GetUncertainty());
@@ -880,7 +907,12 @@ void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t su
                 use.SetCurve2D(curve.get());
             } else {
                 // A 2D curve at another pace than the edge's curve bounds the face all the same.
-                MbRef<MbNurbs> along(CurveAlongImage(face.GetSurface(), *curve, edge.GetCurve(), gap));
+                // An edge from a vertex back to it has both ends of its image there. Such an image
+                // is retimed only where it keeps to the edge within the reader's own gap: one that
+                // strays by a file's wide uncertainty bounds the face apart from the faces beside it.
+                const bool closed = &edge.GetBegVertex() == &edge.GetEndVertex();
+                MbRef<MbNurbs> along(CurveAlongImage(face.GetSurface(), *curve, edge.GetCurve(),
+                                                     closed ? kEdgeCurveGap : gap, closed));
                 if (along) use.SetCurve2D(along.get());
             }
         }

@@ -520,6 +520,8 @@ void ExpectReadAsWritten(const Part& part, const Format& format, const fs::path&
     EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
     double volume = 0.0, area = 0.0;
     ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+    // Its faces point out of it.
+    EXPECT_GT(volume, 0.0);
     EXPECT_NEAR(std::abs(volume), original.volume, 1e-6 * original.volume);
     EXPECT_NEAR(area, original.area, 1e-6 * original.area);
 }
@@ -643,7 +645,9 @@ TEST_P(OcctRingPartsRead, SameSolidAsWritten) {
 // long (4268); a cone cut by revolutions, whose side's loop passes the seam four times, the file's
 // curves between two of those passes a turn back from the rest (4326); a ball turned into splines
 // less a hole the fused torus leaves, whose loop runs from the hole's rim to the pole and back
-// (4679).
+// (4679); a lens between a ball and a revolution of a spline, bounded by one closed edge whose 2D
+// curve on the revolution turns sharply and whose volume by a fixed rule takes the wrong sign
+// (5598, whose second solid it is).
 class RandomPartsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomPartsRead, SameSolidAsWritten) {
@@ -659,7 +663,7 @@ TEST_P(RandomPartsRead, SameSolidAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRead,
                          testing::Values(726ull, 1539ull, 1593ull, 2868ull, 3518ull, 3748ull, 3875ull,
-                                         4268ull, 4326ull, 4679ull));
+                                         4268ull, 4326ull, 4679ull, 5598ull));
 
 // Parts of the generator that came in wrong written as systems that give no 2D curves write them,
 // so that every edge is projected onto its faces: revolutions of splines cut by cones, whose

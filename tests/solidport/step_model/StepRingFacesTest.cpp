@@ -7,6 +7,8 @@
 
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbFace.h"
+#include "hostapi/kernel/MbNurbs.h"
+#include "hostapi/kernel/MbSolid.h"
 #include "tests/solidport/StepRecords.h"
 #include "tests/solidport/step_model/StepExport.h"
 #include "tests/solidport/step_model/StepImport.h"
@@ -1162,6 +1164,116 @@ std::string ExtrudedSplineCircle() {
                            RoundSolidText::Ref(sweep) + ")");
     return t.File({t.Face(side, true, {{low, true}, {high, false}}),
                    t.Face(t.Plane(0), false, {{low, false}}), t.Face(t.Plane(h), true, {{high, true}})});
+}
+
+// A cylinder of radius 10 and height 5, its side on a surface of the keyword given, bounded by its
+// two circles alone, each from one vertex back to it, with their 2D curves on the side at another
+// pace than the circle's angle (a quadratic whose middle pole lies a third of the turn on), and closed
+// by two discs; the top circle's 2D curve on its disc is the circle in three rational arcs, whose
+// ends meet at the vertex.
+std::string CylinderWithCurvesOnItsSide(const std::string& kind) {
+    RoundSolidText t;
+    const double r = 10, h = 5;
+    int side = 0;
+    // The side's v at the height z.
+    std::function<double(double)> v = [](double z) { return z; };
+    if (kind == "CYLINDRICAL_SURFACE") {
+        side = t.Cylinder(r, 1.0);
+    } else if (kind == "SURFACE_OF_REVOLUTION") {
+        side = t.Revolution(r, h);
+        v = [&](double z) { return z / h; };
+    } else {
+        const int base =
+            t.Add("CIRCLE(''," + RoundSolidText::Ref(t.Placement(0)) + "," + RoundSolidText::Number(r) + ")");
+        side = t.Add("SURFACE_OF_LINEAR_EXTRUSION(''," + RoundSolidText::Ref(base) + "," +
+                     RoundSolidText::Ref(t.Vector(0, 0, 1, h)) + ")");
+        v = [&](double z) { return z / h; };
+    }
+    const int lid = t.Plane(h);
+    const auto arcs = [&] {
+        std::string points;
+        for (int i = 0; i <= 6; ++i) {
+            // The last pole is the first: the curve's ends are one point of the lid's parameters.
+            const double angle = (i % 6) * M_PI / 3, reach = i % 2 ? 2 * r : r;
+            points += (i ? "," : "") +
+                      RoundSolidText::Ref(t.Add("CARTESIAN_POINT('',(" +
+                                                RoundSolidText::Number(reach * std::cos(angle)) + "," +
+                                                RoundSolidText::Number(reach * std::sin(angle)) + "))"));
+        }
+        return t.Add(
+            "(BOUNDED_CURVE()B_SPLINE_CURVE(2,(" + points +
+            "),.UNSPECIFIED.,.T.,.F.)B_SPLINE_CURVE_WITH_KNOTS((3,2,2,3),(0.,1.,2.,3.),.UNSPECIFIED.)"
+            "CURVE()GEOMETRIC_REPRESENTATION_ITEM()RATIONAL_B_SPLINE_CURVE((1.,0.5,1.,0.5,1.,0.5,1.))"
+            "REPRESENTATION_ITEM(''))");
+    };
+    const auto along = [&](double z) {
+        std::string points;
+        for (const double u : {0.0, 2 * M_PI / 3, 2 * M_PI})
+            points += (u > 0 ? "," : "") +
+                      RoundSolidText::Ref(t.Add("CARTESIAN_POINT('',(" + RoundSolidText::Number(u) + "," +
+                                                RoundSolidText::Number(v(z)) + "))"));
+        return t.PCurve(side, t.Add("B_SPLINE_CURVE_WITH_KNOTS('',2,(" + points +
+                                    "),.UNSPECIFIED.,.F.,.F.,(3,3),(0.,1.),.UNSPECIFIED.)"));
+    };
+    const auto ring = [&](double z) {
+        const int circle =
+            t.Add("CIRCLE(''," + RoundSolidText::Ref(t.Placement(z)) + "," + RoundSolidText::Number(r) + ")");
+        const int vertex = t.Vertex(r, 0, z);
+        std::vector<int> pcurves{along(z)};
+        if (z > 0) pcurves.push_back(t.PCurve(lid, arcs()));
+        return t.Edge(vertex, vertex, t.OnSurfaces("SURFACE_CURVE", circle, pcurves));
+    };
+    const int low = ring(0), high = ring(h);
+    return t.File({t.Face(side, true, {{low, true}, {high, false}}),
+                   t.Face(t.Plane(0), false, {{low, false}}), t.Face(lid, true, {{high, true}})});
+}
+
+// The 2D curves a file gives for closed edges on the side of a cylinder, at another pace than
+// their circles, bound the side on a cylinder and on a sweep alike: the face keeps them, quadratics
+// retimed to the circles, where the edges would otherwise be projected afresh.
+TEST(StepRingFaces, FilesCurvesOfClosedEdgesOnSweptSurfaces) {
+    for (const char* kind : {"CYLINDRICAL_SURFACE", "SURFACE_OF_REVOLUTION", "SURFACE_OF_LINEAR_EXTRUSION"}) {
+        SCOPED_TRACE(kind);
+        TempStepFile file(CylinderWithCurvesOnItsSide(kind), "swept_rings");
+        StepImport import(file.path);
+        ASSERT_TRUE(import.ok) << import.LogText();
+        ASSERT_EQ(import.lumps.count, 1u);
+        const MbSolid& solid = *import.lumps[0].solid;
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+        double volume = 0, area = 0;
+        ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+        EXPECT_NEAR(volume, M_PI * 100 * 5, 1e-9 * volume);
+        int rings = 0;
+        for (std::size_t f = 0; f < solid.GetFacesCount(); ++f) {
+            const MbFace& face = *solid.GetFace(f);
+            if (face.GetSurface().IsA() == st_Plane &&
+                face.GetLoop(0)->GetOrientedEdge(0)->GetBegVertex().GetCartPoint().z < 1)
+                continue;
+            for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+                for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+                    const MbOrientedEdge& use = *face.GetLoop(l)->GetOrientedEdge(e);
+                    const MbCurveEdge& edge = use.GetCurveEdge();
+                    if (&edge.GetBegVertex() != &edge.GetEndVertex()) continue;
+                    ++rings;
+                    const auto* curve = dynamic_cast<const MbNurbs*>(use.GetCurve2D());
+                    ASSERT_TRUE(curve);
+                    EXPECT_EQ(curve->GetDegree(), 2);
+                    // At the circle's pace: its points at the circle's parameters lie on the circle's.
+                    const MbCurve3D& circle = edge.GetCurve();
+                    for (int i = 0; i <= 8; ++i) {
+                        const double at = circle.GetTMin() + (circle.GetTMax() - circle.GetTMin()) * i / 8;
+                        MbCartPoint uv;
+                        curve->PointOn(at, uv);
+                        MbCartPoint3D p, q;
+                        face.GetSurface().PointOn(uv.x, uv.y, p);
+                        circle.PointOn(at, q);
+                        EXPECT_LT(p.DistanceToPoint(q), 1e-5) << at;
+                    }
+                }
+        }
+        EXPECT_EQ(rings, 3);
+    }
 }
 
 // Open CASCADE's integration does not see the spans of the curve that a linear extrusion sweeps and
