@@ -702,16 +702,21 @@ void ReplaceUses(MbCurveEdge& edge, MbCurveEdge& first, MbCurveEdge& second) {
     }
 }
 
-// Cuts the edge where its curve passes over the point inside its range; whether it did.
+// Cuts the edge where its curve passes over the point inside its range; whether it did. A point
+// at an end of the curve or at a vertex is no cut: a file's vertex may lie off its curve's end by
+// more than the curve runs from there to the point.
 bool CutAt(MbCurveEdge& edge, const MbCartPoint3D& p) {
     const MbCurve3D& curve = edge.GetCurve();
     const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
     double t = t1;
-    MbCartPoint3D on;
+    MbCartPoint3D on, start, end;
     if (!curve.NearPointProjection(p, t, false)) return false;
     curve.PointOn(t, on);
+    curve.PointOn(t1, start);
+    curve.PointOn(t2, end);
     if (!(on.DistanceToPoint(p) < Math3D::lengthEpsilon) || !(t > t1 + Math3D::paramEpsilon) ||
-        !(t < t2 - Math3D::paramEpsilon) ||
+        !(t < t2 - Math3D::paramEpsilon) || p.DistanceToPoint(start) < Math3D::lengthEpsilon ||
+        p.DistanceToPoint(end) < Math3D::lengthEpsilon ||
         p.DistanceToPoint(edge.GetBegVertex().GetCartPoint()) < Math3D::lengthEpsilon ||
         p.DistanceToPoint(edge.GetEndVertex().GetCartPoint()) < Math3D::lengthEpsilon)
         return false;

@@ -647,7 +647,9 @@ TEST_P(OcctRingPartsRead, SameSolidAsWritten) {
 // less a hole the fused torus leaves, whose loop runs from the hole's rim to the pole and back
 // (4679); a lens between a ball and a revolution of a spline, bounded by one closed edge whose 2D
 // curve on the revolution turns sharply and whose volume by a fixed rule takes the wrong sign
-// (5598, whose second solid it is).
+// (5598, whose second solid it is); a round of a loft whose edge ends a hair short of a pole of
+// its B-spline face, its vertex farther off the curve's end than that, and was cut there into a
+// piece of no length (6252).
 class RandomPartsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomPartsRead, SameSolidAsWritten) {
@@ -663,7 +665,7 @@ TEST_P(RandomPartsRead, SameSolidAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRead,
                          testing::Values(726ull, 1539ull, 1593ull, 2868ull, 3518ull, 3748ull, 3875ull,
-                                         4268ull, 4326ull, 4679ull, 5598ull));
+                                         4268ull, 4326ull, 4679ull, 5598ull, 6252ull));
 
 // Parts of the generator that came in wrong written as systems that give no 2D curves write them,
 // so that every edge is projected onto its faces: revolutions of splines cut by cones, whose
