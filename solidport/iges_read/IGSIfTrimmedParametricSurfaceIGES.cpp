@@ -420,6 +420,48 @@ public:
         return true;
     }
 
+    // A face's only loop that goes once round a closed surface and passes a vertex on an open edge
+    // of its range (the end of a generatrix that a writer's rounding moved off the axis, a circle a
+    // hair wide) bounds the face only together with that rim: the uses after the vertex move back by
+    // the turn, and an edge along the rim, a whole turn, joins them there. Where the loop passes
+    // more than one rim, the shortest closes it. False (nothing changed) when the loop is no such
+    // ring.
+    bool CloseAlongRim(const MbSurface& surface) {
+        int along = 0;
+        double turn = 0.0;
+        if (!IsRing(surface, along, turn) || (along ? surface.IsUClosed() : surface.IsVClosed()))
+            return false;
+        const double low = along ? surface.GetUMin() : surface.GetVMin(),
+                     high = along ? surface.GetUMax() : surface.GetVMax();
+        const double slack = (high - low) * 1e-9;
+        const std::size_t n = edges_.size();
+        std::size_t at = n;
+        double shortest = HUGE_VAL;
+        for (std::size_t i = 0; i < n; ++i) {
+            const MbCartPoint p = End(*edges_[i], true);
+            const double across = along ? p.x : p.y;
+            if ((std::fabs(across - low) > slack && std::fabs(across - high) > slack) ||
+                IsPoleAt(surface, p.x, p.y))
+                continue;
+            const double length = RimLength(surface, p, along, turn);
+            if (length < shortest) shortest = length, at = i;
+        }
+        if (at == n) return false;
+        MbMatrix back;
+        back.SetEl(2, along, -turn);
+        for (std::size_t i = at + 1; i < n; ++i) edges_[i]->GetCurve2D()->Transform(back);
+        const MbCartPoint from = End(*edges_[at], true);
+        MbCartPoint to = from;
+        (along ? to.y : to.x) -= turn;
+        const MbRef<MbCurve> rim2D(new MbLineSegment(from, to));
+        auto* curve = new MbSurfaceIntersectionCurve(surface, *rim2D, surface, *rim2D, -1, true, true);
+        MbVertex& vertex = edges_[at]->GetEndVertex();
+        auto* rim = AddRefItem(new MbOrientedEdge(*new MbCurveEdge(vertex, vertex, *curve, true), true));
+        rim->SetCurve2D(rim2D.get());
+        edges_.insert(edges_.begin() + std::ptrdiff_t(at + 1), rim);
+        return true;
+    }
+
     bool IsRing(const MbSurface& surface) const {
         int along = 0;
         double turn = 0.0;
@@ -447,6 +489,23 @@ private:
                 return true;
             }
         return false;
+    }
+
+    // The length in space of the surface's parameter line through p along the closed direction
+    // (along: 0 for u, 1 for v), over the turn.
+    static double RimLength(const MbSurface& surface, const MbCartPoint& p, int along, double turn) {
+        constexpr int samples = 16;
+        double length = 0.0;
+        MbCartPoint3D last, next;
+        surface.PointOn(p.x, p.y, last);
+        for (int k = 1; k <= samples; ++k) {
+            MbCartPoint q = p;
+            (along ? q.y : q.x) += turn * k / samples;
+            surface.PointOn(q.x, q.y, next);
+            length += last.DistanceToPoint(next);
+            last = next;
+        }
+        return length;
     }
 
     // The start or end of a use in the surface's parameters (its 2D curve runs with the edge's
@@ -1106,6 +1165,7 @@ void IGSIfTrimmedParametricSurfaceIGES::Trim(GConverter& converter, IfBasicIGES*
         if (!loop.Empty()) loops.push_back(std::move(loop));
     }
     if (loops.size() == 2 && loops[0].JoinRing(loops[1], *carrier)) loops.pop_back();
+    if (loops.size() == 1) loops[0].CloseAlongRim(*carrier);
     // The first boundary is the outer one when the file gives one (N1 = 1), unless another encloses
     // more of the surface's parameters: writers do not all put the outer one first.
     std::size_t outer = !ownOuter ? 0 : loops.size();

@@ -1589,8 +1589,7 @@ fs::path Sample(const char* name) {
 // CTS17806-38038, whose boundary doubles back on itself, where Open CASCADE leaves a gap and our
 // area is that of a strip integration of the file's loop; OCC131-1, whose parameter-space and
 // model-space curves disagree by 2.5 µm, where we follow the curve the file prefers (PREF of 142)
-// and Open CASCADE the other; PRO19800, fuzzy data (a "point" that is a 0.034 mm circle) whose
-// boundary line's projection swings half a turn at the top.
+// and Open CASCADE the other; PRO19800, which has a test of its own.
 const char* const moreSamples[] = {"PRO20359-L15.igs", "PRO20538-W13.igs",  "OCC17026-1.igs",
                                    "PRO20360-T5.igs",  "bug24012_face.igs", "occ22470.igs"};
 
@@ -1634,6 +1633,26 @@ TEST_F(IGESImport, SamplesMatchOpenCascade) {
             EXPECT_NEAR(volume, occt.volume, 1e-6 * occt.volume);
         }
     }
+}
+
+// A half cone whose apex the writer's rounding moved 0.034 mm off the axis, bounded by a loop that goes
+// round and closes only along the rim at the top (LoopRoundASurfaceClosesAlongTheRimItTouches): one
+// valid face of the area Open CASCADE reads, within what its coarser image of the boundary's line
+// adds there.
+TEST_F(IGESImport, SampleHalfConeOfAnApexOffTheAxisComesInValid) {
+    const fs::path file = fs::path(VELMAR_SAMPLES_DIR) / "more" / "iges" / "PRO19800.igs";
+    if (!fs::exists(file)) GTEST_SKIP() << "no " << file;
+    const fs::path copy = dir / file.filename();
+    fs::copy_file(file, copy);
+    Imported imported;
+    ImportPath(copy, imported);
+    const OcctReading occt = ReadWithOcct(copy);
+    ASSERT_EQ(imported.Faces(), 1u);
+    EXPECT_EQ(occt.faces, 1u);
+    std::string reason;
+    double area = 0.0;
+    EXPECT_TRUE(OcctBridge::CheckSurfaceModel(*imported.lumps[0].solid, &reason, &area)) << reason;
+    EXPECT_NEAR(area, occt.area, 5e-4 * occt.area);
 }
 
 // Four parametric spline surfaces (114) of many bicubic patches, their coefficients rounded to a
@@ -2573,4 +2592,40 @@ TEST_F(IGESImport, KnownPartsInOtherWritersFormsComeInAtTheirSize) {
     }
 }
 
+// A generatrix skew to the axis, its end a hair off it (a writer's apex moved by the rounding of its
+// numbers), turns into a surface of revolution whose end is a circle of that radius, no pole. Half
+// its side is bounded by the bottom half circle, the line of the other ruling from the half circle's
+// end to the generatrix's (which lies on the surface, swinging round the far half turn at the top)
+// and the generatrix back: a loop that goes once round and closes only along the rim at the top.
+// Its area is the integral of the angle the line reaches at each height.
+TEST_F(IGESImport, LoopRoundASurfaceClosesAlongTheRimItTouches) {
+    using namespace forms;
+    const double d = 0.03;
+    IGESFileBuilder b;
+    const MbCartPoint3D foot(r, 0, 0), end(0, -d, h);
+    const int surface = Revolution(b, ZAxis(b), Line(b, foot, end));
+    Face(b, surface, {Arc(b, r, 0, 0, M_PI), Line(b, MbCartPoint3D(-r, 0, 0), end), Line(b, end, foot)});
+    Imported imported;
+    Import(b.Build(), imported);
+    ASSERT_TRUE(imported.result) << imported.log;
+    ASSERT_EQ(imported.Faces(), 1u);
+    const MbSolid& solid = *imported.lumps[0].solid;
+    EXPECT_EQ(solid.GetShell()->GetFace(0)->GetSurface().IsA(), st_RevolutionSurface);
+    std::string reason;
+    double area = 0.0;
+    EXPECT_TRUE(OcctBridge::CheckSurfaceModel(solid, &reason, &area)) << reason;
+    // The generatrix g(s) = ((1 - s) r, -s d, s h) turned by the angle; the line reaches the angle
+    // pi + 2 atan(s d / ((1 - s) r)) at the height of g(s), the element of area |g' x (z x g)|.
+    const auto rate = [&](double s) {
+        const double dg[3] = {-r, -d, h}, zg[3] = {s * d, (1 - s) * r, 0.0};
+        const double cross[3] = {dg[1] * zg[2] - dg[2] * zg[1], dg[2] * zg[0] - dg[0] * zg[2],
+                                 dg[0] * zg[1] - dg[1] * zg[0]};
+        const double angle = s < 1.0 ? M_PI + 2.0 * std::atan2(s * d, (1 - s) * r) : 2.0 * M_PI;
+        return angle * std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+    };
+    const double expected = Length(rate, 0.0, 1.0);
+    EXPECT_NEAR(area, expected, 1e-6 * expected);
+    // Open CASCADE closes it along the rim too; its image of the line is coarser where it swings.
+    EXPECT_NEAR(ReadWithOcct(dir / "part.igs").area, expected, 5e-4 * expected);
+}
 } // namespace
