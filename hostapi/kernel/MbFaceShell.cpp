@@ -270,8 +270,45 @@ void CutEdge(MbCurveEdge& e, const std::vector<std::pair<double, MbVertex*>>& on
 } // namespace
 
 std::size_t MbFaceShell::Stitch(double tolerance,
-                                std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>>* cuts) {
+                                std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>>* cuts,
+                                bool bordersOnly) {
     const double size = tolerance > Math3D::lengthEpsilon ? tolerance : Math3D::lengthEpsilon;
+    const auto pairKey = [](const MbVertex* a, const MbVertex* b) {
+        const auto x = reinterpret_cast<std::uintptr_t>(a), y = reinterpret_cast<std::uintptr_t>(b);
+        return std::make_pair(std::min(x, y), std::max(x, y));
+    };
+    // The vertices of border edges, each with how far it may move: less than the span of its
+    // shortest border edge, so that no such edge shrinks to a point. The ends of every edge stay
+    // apart.
+    std::map<const MbVertex*, double> reach;
+    std::set<std::pair<std::uintptr_t, std::uintptr_t>> ends;
+    if (bordersOnly) {
+        RPArray<MbCurveEdge> all;
+        GetEdgesArray(all);
+        for (uint32_t i = 0; i < all.count; ++i) {
+            const MbCurveEdge& e = *all[i];
+            ends.insert(pairKey(&e.GetBegVertex(), &e.GetEndVertex()));
+            if (e.GetUsesCount() != 1 || e.IsPole()) continue;
+            const double span =
+                e.GetBegVertex().GetCartPoint().DistanceToPoint(e.GetEndVertex().GetCartPoint());
+            for (const MbVertex* v : {&e.GetBegVertex(), &e.GetEndVertex()}) {
+                auto it = reach.emplace(v, tolerance).first;
+                if (span > 0.0) it->second = std::min(it->second, span);
+            }
+        }
+    }
+    // The vertices each kept one stands for, so that no two ends of an edge become one, and how
+    // far the farthest of them moved.
+    std::map<const MbVertex*, std::vector<const MbVertex*>> members;
+    std::map<const MbVertex*, double> moved;
+    const auto mayJoin = [&](const MbVertex* kept, const MbVertex* v, double distance) {
+        if (!bordersOnly) return true;
+        if (distance >= reach[kept] || distance >= reach[v]) return false;
+        const auto& group = members[kept];
+        return !ends.count(pairKey(kept, v)) &&
+               std::none_of(group.begin(), group.end(),
+                            [&](const MbVertex* m) { return ends.count(pairKey(m, v)); });
+    };
     // Vertices: each takes the first earlier one within the tolerance, looked for in the cells of
     // that size around it.
     using Cell = std::array<long long, 3>;
@@ -284,7 +321,8 @@ std::size_t MbFaceShell::Stitch(double tolerance,
         const MbCartPoint3D& p = v->GetCartPoint();
         kept[v] = v;
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
-            std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) > 1.0e15 * size)
+            std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) > 1.0e15 * size ||
+            (bordersOnly && !reach.count(v)))
             continue;
         const Cell home = {std::llround(std::floor(p.x / size)), std::llround(std::floor(p.y / size)),
                            std::llround(std::floor(p.z / size))};
@@ -295,15 +333,21 @@ std::size_t MbFaceShell::Stitch(double tolerance,
                     auto it = cells.find({home[0] + dx, home[1] + dy, home[2] + dz});
                     if (it == cells.end()) continue;
                     for (MbVertex* r : it->second)
-                        if (r->GetCartPoint().DistanceToPoint(p) <= tolerance) {
+                        if (const double d = r->GetCartPoint().DistanceToPoint(p);
+                            d <= tolerance && mayJoin(r, v, d)) {
                             rep = r;
                             break;
                         }
                 }
-        if (rep)
+        if (rep) {
             kept[v] = rep;
-        else
+            if (bordersOnly) {
+                members[rep].push_back(v);
+                moved[rep] = std::max(moved[rep], rep->GetCartPoint().DistanceToPoint(p));
+            }
+        } else {
             cells[home].push_back(v);
+        }
     }
     RPArray<MbCurveEdge> edges;
     GetEdgesArray(edges);
@@ -312,6 +356,17 @@ std::size_t MbFaceShell::Stitch(double tolerance,
         if (MbVertex* rep = kept[&e.GetBegVertex()]; rep != &e.GetBegVertex()) e.SetBegVertex(*rep);
         if (MbVertex* rep = kept[&e.GetEndVertex()]; rep != &e.GetEndVertex()) e.SetEndVertex(*rep);
     }
+    // Border edges are taken for one where their tracks keep as near as their ends came: twice as
+    // far as those moved. Pieces cut later keep the tolerance.
+    std::map<const MbCurveEdge*, double> spread;
+    for (uint32_t i = 0; i < edges.count && bordersOnly; ++i)
+        spread[edges[i]] = std::max(kStitchTolerance, 2.0 * std::max(moved[&edges[i]->GetBegVertex()],
+                                                                     moved[&edges[i]->GetEndVertex()]));
+    const auto trackTolerance = [&](const MbCurveEdge* a, const MbCurveEdge* b) {
+        if (!bordersOnly) return tolerance;
+        const auto x = spread.find(a), y = spread.find(b);
+        return std::max(x == spread.end() ? tolerance : x->second, y == spread.end() ? tolerance : y->second);
+    };
     // Edges: a border edge joins an earlier border edge between the same vertices on the same track.
     auto key = [](const MbCurveEdge& e) {
         auto a = reinterpret_cast<std::uintptr_t>(&e.GetBegVertex());
@@ -326,7 +381,7 @@ std::size_t MbFaceShell::Stitch(double tolerance,
             if (e->GetUsesCount() != 1 || e->IsPole()) continue;
             std::vector<MbCurveEdge*>& candidates = borders[key(*e)];
             auto match = std::find_if(candidates.begin(), candidates.end(), [&](MbCurveEdge* b) {
-                return b->GetUsesCount() == 1 && SameTrack(*b, *e, tolerance);
+                return b->GetUsesCount() == 1 && SameTrack(*b, *e, std::min(tolerance, trackTolerance(b, e)));
             });
             if (match == candidates.end()) {
                 candidates.push_back(e);

@@ -38,10 +38,12 @@ public:
     // same vertices along the same curve (within the tolerance) become one edge used by both
     // faces. An edge left alone that runs through vertices of other such edges is first cut
     // there, each use cut keeping its first piece; unless cuts is null, the uses of its further
-    // pieces are listed with the use they were cut from. The closed flag is then set by
-    // CheckClosed. Returns the number of edges joined.
+    // pieces are listed with the use they were cut from. With bordersOnly, only edges that border
+    // one face and their vertices take part, and no vertex moves onto the other end of an edge of
+    // its own. The closed flag is then set by CheckClosed. Returns the number of edges joined.
     std::size_t Stitch(double tolerance,
-                       std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>>* cuts = nullptr);
+                       std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>>* cuts = nullptr,
+                       bool bordersOnly = false);
 
     // Turns every face over.
     void Reverse();

@@ -23,8 +23,8 @@ void MbSolid::Scale(double sx, double sy, double sz) {
 }
 
 std::size_t FacesStitch(MbSolid& solid, double tolerance,
-                        std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>>* cuts) {
-    return solid.GetShell() ? solid.GetShell()->Stitch(tolerance, cuts) : 0;
+                        std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>>* cuts, bool bordersOnly) {
+    return solid.GetShell() ? solid.GetShell()->Stitch(tolerance, cuts, bordersOnly) : 0;
 }
 
 bool IsOpenBody(const MbSolid& solid) {

@@ -71,4 +71,5 @@ constexpr double kStitchTolerance = 1.0e-4;
 // Stitches the faces of a solid's shell (see MbFaceShell::Stitch); the tolerance suits data read
 // from files. Returns the number of edges joined.
 std::size_t FacesStitch(MbSolid& solid, double tolerance = kStitchTolerance,
-                        std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>>* cuts = nullptr);
+                        std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>>* cuts = nullptr,
+                        bool bordersOnly = false);

@@ -308,6 +308,9 @@ void MeetPoles(const MbSurface& surface, const MbLoop& loop) {
 
 // The widest gap in a file's loops that the stitching of its faces makes up for.
 constexpr double kWidestLoopGap = 0.01;
+// The widest gap between edges left alone that they are joined across, as a share of the part's
+// size.
+constexpr double kWidestBorderGap = 0.01;
 
 void JoinFaces(MbSolid& solid) {
     // Stitching puts a use onto the edge it is joined with and drops its 2D curve: it gets it back
@@ -348,6 +351,25 @@ void JoinFaces(MbSolid& solid) {
     // A use cut into pieces gives each piece its old 2D curve to restore from.
     std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>> cuts;
     FacesStitch(solid, std::max(kStitchTolerance, std::min(2.0 * gap, kWidestLoopGap)), &cuts);
+    // A part whose edges kept a wide tolerance (a round fitted loosely) gives faces whose curves
+    // there part by that much, with nothing in their loops to show it: the edges still left alone
+    // are joined with one another within a share of the part's size, where that closes the shell
+    // (tried on a copy first). A surface model keeps its borders and its faces' own curves.
+    bool borders = false;
+    MbCartPoint3D low(HUGE_VAL, HUGE_VAL, HUGE_VAL), high(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
+    forEachUse([&](MbFace&, MbOrientedEdge& use) {
+        const MbCurveEdge& edge = use.GetCurveEdge();
+        borders = borders || (edge.GetUsesCount() == 1 && !edge.IsPole());
+        const MbCartPoint3D& p = edge.GetBegVertex().GetCartPoint();
+        low = MbCartPoint3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = MbCartPoint3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    });
+    const double wide = kWidestBorderGap * low.DistanceToPoint(high);
+    if (borders) {
+        const MbRef<MbSolid> trial(solid.Duplicate());
+        FacesStitch(*trial, wide, nullptr, true);
+        if (trial->GetShell()->IsClosed()) FacesStitch(solid, wide, &cuts, true);
+    }
     for (const auto& [piece, from] : cuts)
         if (const auto old = before.find(from); old != before.end()) before.emplace(piece, old->second);
     forEachUse([&](MbFace& face, MbOrientedEdge& use) {

@@ -665,6 +665,56 @@ TEST_F(IGESImport, FacesJoinWithinTheGapsOfTheirLoops) {
     EXPECT_NEAR(std::abs(volume), side * side * side, 1e-3 * side * side * side);
 }
 
+// A box of six trimmed planes, each bounded by lines of its own that close its loop, whose top
+// is moved by 0.05 along its plane, as a part whose edges kept that wide a tolerance is written:
+// nothing in the loops shows the gap, and the top's edges are left alone by the stitching of the
+// others. They are joined across it, and the box comes in as one valid solid of its volume up to
+// the slivers the gap shifts. A box without its top, a surface model, whose side x = 10 is moved
+// so, keeps that side apart: joining across such gaps would not close it.
+TEST_F(IGESImport, EdgesLeftAloneJoinAcrossTheGapsOfAPartsTolerance) {
+    const double side = 10.0;
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "without its top" : "whole");
+        // The face moved: its bit and value.
+        const int movedBit = open ? 1 : 4;
+        IGESFileBuilder b;
+        for (int bit : {1, 2, 4})
+            for (int high : {0, 1}) {
+                if (open && bit == 4 && high) continue;
+                const int other1 = bit == 1 ? 2 : 1, other2 = bit == 4 ? 2 : 4, base = high ? bit : 0;
+                const int corners[] = {base, base | other1, base | other1 | other2, base | other2, base};
+                const bool moved = bit == movedBit && high;
+                std::vector<int> lines;
+                for (int k = 0; k < 4; ++k) {
+                    double p[2][3];
+                    for (int e = 0; e < 2; ++e)
+                        for (int d = 0; d < 3; ++d)
+                            p[e][d] = side * ((corners[k + e] >> d) & 1) +
+                                      (moved && (1 << d) != bit ? ((1 << d) == other1 ? 0.05 : 0.03) : 0.0);
+                    lines.push_back(
+                        b.Add(110, Reals({p[0][0], p[0][1], p[0][2], p[1][0], p[1][1], p[1][2]})));
+                }
+                const double normal[] = {double(bit == 1), double(bit == 2), double(bit == 4)};
+                AddTrimmedPlane(b, Reals({normal[0], normal[1], normal[2], high * side}) + ",0,0.,0.,0.,0.",
+                                lines);
+            }
+        Imported imported;
+        Import(b.Build(), imported);
+        if (open) {
+            ASSERT_EQ(imported.lumps.count, 2u) << imported.log;
+            for (std::uint32_t i = 0; i < imported.lumps.count; ++i)
+                EXPECT_TRUE(IsOpenBody(*imported.lumps[i].solid));
+            continue;
+        }
+        ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+        std::string reason;
+        double volume = 0.0;
+        EXPECT_TRUE(OcctBridge::CheckAndMeasure(*imported.lumps[0].solid, &reason, volume, nullptr))
+            << reason;
+        EXPECT_NEAR(std::abs(volume), side * side * side, 0.01 * side * side * side);
+    }
+}
+
 // A box whose bottom is a spline patch bounded in both spaces: by lines in model space, which the
 // standard runs from 0 to 1, and in its parameters by straight splines over the sides' lengths, as
 // writers give them, 0.02 inside the lines. The walls are trimmed planes bounded in model space
