@@ -63,6 +63,14 @@ void IGSIfLineSegIGES::CreateModel(GConverter&) {
                              MbCartPoint3D(e->GetX2(), e->GetY2(), e->GetZ2())));
 }
 
+namespace {
+
+// How far apart, as a share of a curve's size, points that meet may lie as a file's six or so
+// digits print them.
+constexpr double kWrittenJoint = 1.0e-5;
+
+} // namespace
+
 void IGSIfSplineIGES::CreateModel(GConverter&) {
     if (curve) return;
     auto* e = dynamic_cast<IfSplineIGES*>(entity);
@@ -107,7 +115,7 @@ void IGSIfSplineIGES::CreateModel(GConverter&) {
             const MbCartPoint3D p(b[k][0], b[k][1], b[k][2]);
             size = std::max(size, p.DistanceToPoint(points[0]));
         }
-        if (joint.DistanceToPoint(start) > 1.0e-5 * size + Math3D::lengthEpsilon) return;
+        if (joint.DistanceToPoint(start) > kWrittenJoint * size + Math3D::lengthEpsilon) return;
         joint =
             MbCartPoint3D((joint.x + start.x) * 0.5, (joint.y + start.y) * 0.5, (joint.z + start.z) * 0.5);
         for (int k = 1; k < 4; ++k) points.Add(MbCartPoint3D(b[k][0], b[k][1], b[k][2]));
@@ -136,7 +144,21 @@ void IGSIfRationalBSplineCurveIGES::CreateModel(GConverter&) {
     for (std::int32_t i = 0; i < e->GetTCount(); ++i) knots.Add(e->GetT(i));
     MbRef<MbNurbs3D> built(new MbNurbs3D());
     if (!built->Init(m + 1, false, points, weights, knots)) return;
-    built->UnClamped(e->GetPROP2() != 0 || e->GetPROP4() != 0);
+    const bool declaredClosed = e->GetPROP2() != 0 || e->GetPROP4() != 0;
+    built->UnClamped(declaredClosed);
+    // A curve the file declares closed whose ends its digits leave apart (the knots of a periodic
+    // curve repeat only to them) closes where they meet: its end poles move to their middle.
+    if (declaredClosed && !built->IsPeriodic()) {
+        std::vector<MbCartPoint3D>& poles = built->SetData().points;
+        double size = 0.0;
+        for (const MbCartPoint3D& pole : poles) size = std::max(size, pole.DistanceToPoint(poles.front()));
+        MbCartPoint3D &first = poles.front(), &last = poles.back();
+        if (first.DistanceToPoint(last) <= kWrittenJoint * size) {
+            first = last =
+                MbCartPoint3D((first.x + last.x) * 0.5, (first.y + last.y) * 0.5, (first.z + last.z) * 0.5);
+            built->UnClamped(true);
+        }
+    }
     // The entity is the part V0..V1 of its spline: cut there, keeping the parameter.
     double v0 = e->GetV0(), v1 = e->GetV1();
     if (!built->IsPeriodic() && CutsRange(v0, v1, built->GetTMin(), built->GetTMax())) {

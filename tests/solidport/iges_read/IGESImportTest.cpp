@@ -28,10 +28,14 @@
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <IGESControl_Reader.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
@@ -2045,6 +2049,105 @@ void IGESImport::FrustumOfLoops(bool bottomAboutFace, bool topVertexBeside) {
     const double expectedArea = pi * (r1 + r2) * std::hypot(r1 - r2, h) + pi * (r1 * r1 + r2 * r2);
     EXPECT_NEAR(volume, expectedVolume, 1e-6 * expectedVolume);
     EXPECT_NEAR(area, expectedArea, 1e-6 * expectedArea);
+}
+
+// A prism of a closed profile as a manifold solid B-rep object, as a writer of eight digits gives
+// it: the profile a periodic cubic B-spline (126, closed and periodic) written as writers write one,
+// its four poles and the first three again over eleven knots, of which it runs from 0 to 99.705755,
+// the knots repeating with that period only to their digits (34.295061 and 134.00082), so that the
+// curve's ends miss each other by a micrometre, more than the resolution the file states; its side a
+// tabulated cylinder (122) bounded in its parameters; its ends planes as bilinear patches (128)
+// whose loops the reader projects.
+std::string PeriodicPrism() {
+    const auto profile = [&](const std::string& z) {
+        return "6,3,1,1,1,1,-47.888562,-19.485692,0.,0.,34.295061,51.817194,80.220063,99.705755,99.705755,"
+               "134.00082,151.52295,1.,1.,1.,1.,1.,1.,1.,30.996644,10.159106," +
+               z + ",-15.057741,9.3859658," + z + ",-21.816173,-5.8886351," + z + ",3.6246581,-25.540272," +
+               z + ",26.420879,-12.736165," + z + ",30.996644,10.159106," + z + ",-15.057741,9.3859658," + z +
+               ",0.,99.705755,0.,0.,1.";
+    };
+    const auto patch = [&](const std::string& z) {
+        return "1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,-40.,-40.," + z + ",40.,-40.," + z +
+               ",-40.,40.," + z + ",40.,40.," + z + ",0.,1.,0.,1.";
+    };
+    IGESFileBuilder b;
+    // The writer states its kernel's resolution, finer than its digits.
+    b.global = "1H,,1H;,4Htest,8Htest.igs,4Htest,3H1.0,32,38,6,308,15,4Htest,1.0,2,2HMM,1,1.0,"
+               "13H260101.000000,1.E-07,1000.0,4Htest,4Htest,11,0,13H260101.000000;";
+    const auto d = [](int pointer) { return std::to_string(pointer); };
+    const std::string top = "29.351972";
+    const int bottomRing = b.Add(126, profile("0.")), topRing = b.Add(126, profile(top));
+    const int side = b.Add(122, d(bottomRing) + ",14.310348,9.8789842," + top);
+    const int bottomPatch = b.Add(128, patch("0.")), topPatch = b.Add(128, patch(top));
+    const int vertices = b.Add(502, "2,14.310348,9.8789842,0.,14.310348,9.8789842," + top, 1);
+    const int seam = b.Add(110, "14.310348,9.8789842,0.,14.310348,9.8789842," + top);
+    const std::string v = d(vertices);
+    const int edges = b.Add(504,
+                            "3," + d(bottomRing) + "," + v + ",1," + v + ",1," + d(topRing) + "," + v +
+                                ",2," + v + ",2," + d(seam) + "," + v + ",1," + v + ",2",
+                            1);
+    const auto line = [&](double u0, double v0, double u1, double v1) {
+        return b.Add(110, std::to_string(u0) + "," + std::to_string(v0) + ",0.," + std::to_string(u1) + "," +
+                              std::to_string(v1) + ",0.");
+    };
+    const std::string e = d(edges);
+    const auto use = [&](int index, int sense, int curve) {
+        return ",0," + e + "," + d(index) + "," + d(sense) + (curve ? ",1,0," + d(curve) : ",0");
+    };
+    const int sideLoop = b.Add(508,
+                               "4" + use(1, 1, line(0, 0, 1, 0)) + use(3, 1, line(1, 0, 1, 1)) +
+                                   use(2, 0, line(1, 1, 0, 1)) + use(3, 0, line(0, 1, 0, 0)),
+                               1);
+    const int bottomLoop = b.Add(508, "1" + use(1, 1, 0), 1), topLoop = b.Add(508, "1" + use(2, 1, 0), 1);
+    const int sideFace = b.Add(510, d(side) + ",1,1," + d(sideLoop), 1);
+    const int bottomFace = b.Add(510, d(bottomPatch) + ",1,1," + d(bottomLoop), 1);
+    const int topFace = b.Add(510, d(topPatch) + ",1,1," + d(topLoop), 1);
+    // The bottom patch's normal points into the solid.
+    const int shell = b.Add(514, "3," + d(sideFace) + ",1," + d(bottomFace) + ",0," + d(topFace) + ",1", 1);
+    b.Add(186, d(shell) + ",1,0");
+    return b.Build();
+}
+
+// A curve the file declares closed and periodic whose knots repeat only to its digits still closes,
+// so that the side of the prism has its seam and both its uses their sides: the prism comes in valid
+// at its height times the area its profile encloses, ½ ∮ (x y' - y x') dt along Open CASCADE's curve
+// of the file's knots and poles, by Gauss's rule on each span (exact for its degree).
+TEST_F(IGESImport, PeriodicCurveWhoseKnotsRepeatToTheFilesDigitsCloses) {
+    TColgp_Array1OfPnt2d poles(1, 7);
+    const double xy[7][2] = {{30.996644, 10.159106},  {-15.057741, 9.3859658}, {-21.816173, -5.8886351},
+                             {3.6246581, -25.540272}, {26.420879, -12.736165}, {30.996644, 10.159106},
+                             {-15.057741, 9.3859658}};
+    for (int i = 0; i < 7; ++i) poles.SetValue(i + 1, gp_Pnt2d(xy[i][0], xy[i][1]));
+    const double values[9] = {-47.888562, -19.485692, 0.0,       34.295061, 51.817194,
+                              80.220063,  99.705755,  134.00082, 151.52295};
+    const int counts[9] = {1, 1, 2, 1, 1, 1, 2, 1, 1};
+    TColStd_Array1OfReal knots(1, 9);
+    TColStd_Array1OfInteger multiplicities(1, 9);
+    for (int i = 0; i < 9; ++i) knots.SetValue(i + 1, values[i]), multiplicities.SetValue(i + 1, counts[i]);
+    const Geom2d_BSplineCurve profile(poles, knots, multiplicities, 3);
+    static constexpr double nodes[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                        0.9061798459386640};
+    static constexpr double weights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                                          0.4786286704993665, 0.2369268850561891};
+    double area = 0.0;
+    for (int span = 2; span < 6; ++span) {
+        const double a = values[span], b = values[span + 1];
+        for (int k = 0; k < 5; ++k) {
+            gp_Pnt2d p;
+            gp_Vec2d d;
+            profile.D1(0.5 * (a + b) + 0.5 * (b - a) * nodes[k], p, d);
+            area += 0.25 * (b - a) * weights[k] * (p.X() * d.Y() - p.Y() * d.X());
+        }
+    }
+    Imported imported;
+    Import(PeriodicPrism(), imported);
+    EXPECT_TRUE(imported.result) << imported.log;
+    ASSERT_EQ(imported.lumps.count, 1u);
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSolid(*imported.lumps[0].solid, &reason)) << reason;
+    double volume = 0.0, surface = 0.0;
+    ASSERT_TRUE(OcctBridge::MassProperties(*imported.lumps[0].solid, volume, surface));
+    EXPECT_NEAR(volume, 29.351972 * std::fabs(area), 1e-6 * 29.351972 * std::fabs(area));
 }
 
 // Parts of known size written in the entity forms that other systems' writers use and Open
