@@ -550,7 +550,10 @@ bool DocSpcDescription::AddDocSpcDescription(const SpcDescription& sheetDescript
     bool changed = false;
     for (const SpcObject& o : sheetDescription.objects) {
         if (auto* line = const_cast<SpcObject*>(FindLinked(sheet, o.number))) {
-            if (!onlyNew && !line->SameValues(o)) line->TakeValues(o), changed = true;
+            if (onlyNew || line->SameValues(o) || (line->synchronised && line->synchronised->SameValues(o)))
+                continue;
+            if (!line->synchronised) line->synchronised = std::make_shared<const SpcObject>(*line);
+            line->TakeValues(o), changed = true;
             continue;
         }
         SpcObject added = o;

@@ -81,6 +81,10 @@ struct SpcObject {
     std::string format{};                // the format column: "A4", "A3x3", ... or empty
     std::string document{};              // the document the object is linked with, or empty
     std::map<unsigned int, std::string> cells{}; // title-block texts other than name and designation
+    // Parts-list documents only, while open: the values the line had when a linked sheet first
+    // brought it a change since the last synchronisation; another sheet that still holds them
+    // brings no change (it has not taken the first sheet's yet).
+    std::shared_ptr<const SpcObject> synchronised{};
 
     // A new attribute; false when the object has one of that name or the value is no record
     // number (a whole number from 1).

@@ -256,6 +256,8 @@ void DocSpcDescriptionEditor::InfoSynchronizationSPtoGR(const char* specName, st
     description->SetDescrChanged(false);
     description->objectsChanged = false;
     description->positionsChanged = false;
+    // The sheets now hold the lines as they are.
+    for (SpcObject& line : description->objects) line.synchronised.reset();
     Deliver(report, names, cleared, changed);
 }
 

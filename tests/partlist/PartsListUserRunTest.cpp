@@ -250,4 +250,22 @@ TEST_F(PartsListUserRun, ADrawingNamesItsLibraryRelativeToItself) {
     EXPECT_NE(table.find("C.3 | Bolt | 6"), std::string::npos) << table;
 }
 
+TEST_F(PartsListUserRun, ALineOnTwoDrawingsTakesTheChangeOfEither) {
+    // One line of the list stands on two drawings; the user changes it in one of them.
+    for (const bool first : {true, false}) {
+        const std::string library = "partlist \"" + Path("eskd.lyt") + "\" 1 owner \"../list.vdoc\"\n";
+        Put("drawings/a.vdoc", "velmar-document 1\ntype drawing\nsheet A4\n" + library +
+                                   "object 4 20 \"B.2\" \"Nut\" " + (first ? "3" : "2") + "\n");
+        Put("drawings/b.vdoc", "velmar-document 1\ntype drawing\nsheet A4\n" + library +
+                                   "object 7 20 \"B.2\" \"Nut\" " + (first ? "2" : "3") + "\n");
+        Put("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"" + Path("eskd.lyt") +
+                             "\" 1\nlinked \"drawings/a.vdoc\"\nlinked \"drawings/b.vdoc\"\n"
+                             "object 1 20 \"B.2\" \"Nut\" 2 from 0 4 from 1 7\n");
+        const std::string table = Run("partlist list.vdoc", 0);
+        EXPECT_NE(table.find("B.2 | Nut | 3"), std::string::npos) << first << table;
+        for (const char* name : {"list.vdoc", "drawings/a.vdoc", "drawings/b.vdoc"})
+            EXPECT_NE(Text(name).find("\"B.2\" \"Nut\" 3"), std::string::npos) << first << Text(name);
+    }
+}
+
 } // namespace
