@@ -272,13 +272,19 @@ public:
             const double turn[2] = {period[0], 0.0};
             for (std::size_t i = atPole; i < edges_.size(); ++i) shift(*edges_[i], turn);
         }
+        // Over the whole of each curve, not its ends alone: a face beside a seam may be bounded by
+        // the seam and a curve that leaves it and comes back to it.
         double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
-        for (const MbOrientedEdge* use : edges_)
-            for (const bool atEnd : {false, true}) {
-                const MbCartPoint p = End(*use, atEnd);
+        constexpr int samples = 8;
+        for (const MbOrientedEdge* use : edges_) {
+            const MbCurve& curve = *use->GetCurve2D();
+            for (int k = 0; k <= samples; ++k) {
+                MbCartPoint p;
+                curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / samples, p);
                 low[0] = std::min(low[0], p.x), high[0] = std::max(high[0], p.x);
                 low[1] = std::min(low[1], p.y), high[1] = std::max(high[1], p.y);
             }
+        }
         const double middle[2] = {(surface.GetUMin() + surface.GetUMax()) * 0.5,
                                   (surface.GetVMin() + surface.GetVMax()) * 0.5};
         double by[2] = {0.0, 0.0};

@@ -714,7 +714,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesBRepPartsRead, testing::Values(832ull)
 // Parts of the generator that came in wrong written as IGES trimmed surfaces whose boundaries, as
 // many writers give them, have model-space curves alone: a revolution of a closed spline cut by a
 // torus across both its seams, whose loop passes the corner of the seams and each vertex on a seam
-// twice in another order than its uses meet there in the parameters (289).
+// twice in another order than its uses meet there in the parameters (289); a prism of a closed
+// spline whose side is split along its seam, one face bounded by the seam and a curve that leaves
+// it and comes back to it past the end of the spline's range (1332).
 class RandomIgesWithout2DCurvesPartsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomIgesWithout2DCurvesPartsRead, SameSolidAsWritten) {
@@ -724,7 +726,7 @@ TEST_P(RandomIgesWithout2DCurvesPartsRead, SameSolidAsWritten) {
                         {"IGES_faces_without_2D_curves", Writer::IgesFacesWithout2DCurves}, dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesWithout2DCurvesPartsRead, testing::Values(289ull));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesWithout2DCurvesPartsRead, testing::Values(289ull, 1332ull));
 
 // Ring parts written so: the rings dented a quarter and an eighth round, whose loop, in the file's
 // order, runs round part of the ring twice; the ring dented across both its seams, whose loop
