@@ -65,6 +65,7 @@
 #include <TColgp_HArray1OfPnt2d.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
@@ -730,6 +731,7 @@ public:
         // around a closed direction with no seam between them are joined by one, or capped by one
         // to a pole.
         for (OcctFace& face : out.faces) {
+            SpanClosedSpline(face);
             std::vector<TopoDS_Edge> poles;
             ClosePoles(face.face, poles);
             std::vector<TopoDS_Edge> seams;
@@ -1288,22 +1290,16 @@ private:
         TopoDS_Wire outer;
         double low[2], high[2], first[2], last[2];
         BRepTools::UVBounds(face.face, low[0], high[0], low[1], high[1]);
-        face.map.surface->Bounds(first[0], last[0], first[1], last[1]);
-        // A B-spline whose ends meet without repeating has its seam where its range starts: holes
-        // across that line (a ball notched across its seam) would cross the seam's edge, so the
-        // face takes the spline made periodic, whose range starts between them.
-        bool seamAtStart[2] = {false, false};
-        for (int k = 0; k < 2; ++k)
-            if (low[k] < first[k] - Precision::PConfusion() || high[k] > last[k] + Precision::PConfusion())
-                seamAtStart[k] = MakePeriodic(face, forward, k, low[k], high[k]);
-        if (seamAtStart[0] || seamAtStart[1]) {
-            BRepTools::UVBounds(face.face, low[0], high[0], low[1], high[1]);
-            face.map.surface->Bounds(first[0], last[0], first[1], last[1]);
-        }
         const Handle(Geom_Surface)& s = face.map.surface;
+        s->Bounds(first[0], last[0], first[1], last[1]);
         const bool periodic[2] = {s->IsUPeriodic(), s->IsVPeriodic()};
+        // The integrations find a B-spline's spans within its range: its seam stays where the range
+        // starts where that lies between the holes.
+        const bool spline = s->IsKind(STANDARD_TYPE(Geom_BSplineSurface));
         for (int k = 0; k < 2; ++k) {
-            if (!periodic[k] || seamAtStart[k]) continue;
+            if (!periodic[k] || (spline && low[k] >= first[k] - Precision::PConfusion() &&
+                                 high[k] <= last[k] + Precision::PConfusion()))
+                continue;
             const double gap = (k ? s->VPeriod() : s->UPeriod()) - (high[k] - low[k]);
             if (!(gap > Precision::PConfusion())) return;
             first[k] = low[k] - 0.5 * gap;
@@ -1322,11 +1318,39 @@ private:
             uses_.emplace_back(TopoDS::Edge(edges.Current()), face.face);
     }
 
+    // A face on a B-spline that closes without repeating to Open CASCADE, whose loops leave its
+    // range by more than a rounding along a closed direction (its seams within the range, holes
+    // across the range's start), would be bounded where the spline does not reach: it takes the
+    // spline made periodic there, starting where its loops allow.
+    void SpanClosedSpline(OcctFace& face) {
+        const Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(face.map.surface);
+        if (spline.IsNull() || !(spline->IsUClosed() || spline->IsVClosed()) ||
+            (spline->IsUPeriodic() && spline->IsVPeriodic()))
+            return;
+        for (TopExp_Explorer edges(face.face, TopAbs_EDGE); edges.More(); edges.Next()) {
+            double t0 = 0.0, t1 = 0.0;
+            if (BRep_Tool::CurveOnSurface(TopoDS::Edge(edges.Current()), face.face, t0, t1).IsNull()) return;
+        }
+        double low[2], high[2], first[2], last[2];
+        BRepTools::UVBounds(face.face, low[0], high[0], low[1], high[1]);
+        spline->Bounds(first[0], last[0], first[1], last[1]);
+        const TopoDS_Face forward = TopoDS::Face(face.face.Oriented(TopAbs_FORWARD));
+        for (int k = 0; k < 2; ++k) {
+            const double slack = kRangeRounding * (last[k] - first[k]);
+            if (low[k] < first[k] - slack || high[k] > last[k] + slack)
+                MakePeriodic(face, forward, k, low[k], high[k]);
+        }
+    }
+
+    // How far, as a share of a spline's range, a face's loops may stray past it by rounding.
+    static constexpr double kRangeRounding = 1.0e-6;
+
     // Puts the face on a copy of its B-spline surface made periodic along u (k 0) or v (k 1),
-    // where the spline closes there, the same geometry with its range starting at the knot nearest
-    // the middle of the gap between the holes, and its edges' 2D curves moved by whole periods into
-    // that range: the seam goes there, and the integrations find the spans of the range. low and
-    // high bound the holes' 2D curves; false where the face is left as it was.
+    // where the spline closes there: the same geometry, its range starting at a knot between low
+    // and high, the bounds of the face's loops, a period on (the knot nearest the middle of the
+    // gap, or where the loops start when they span the whole period), and the edges' 2D curves
+    // moved by whole periods into that range; the integrations then find the spline's spans
+    // there. False where the face is left as it was.
     bool MakePeriodic(OcctFace& face, const TopoDS_Face& forward, int k, double low, double high) {
         const Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(face.map.surface);
         if (spline.IsNull() || (k ? spline->IsVPeriodic() || !spline->IsVClosed()
@@ -1338,17 +1362,17 @@ private:
         else
             periodic->SetUPeriodic();
         const double period = k ? periodic->VPeriod() : periodic->UPeriod(), gap = period - (high - low);
-        if (!(gap > Precision::PConfusion())) return false;
-        // The knot nearest the middle of the gap, where it lies within the gap.
+        const double rounding = kRangeRounding * period;
+        if (!(gap > -rounding)) return false;
         const double middle = high + 0.5 * gap;
         int origin = 0;
-        double best = 0.5 * gap;
+        double best = std::max(0.5 * gap, rounding);
         // The last knot is the first a period on.
         const int knots = k ? periodic->NbVKnots() : periodic->NbUKnots();
         for (int i = 1; i < knots; ++i) {
             const double knot = k ? periodic->VKnot(i) : periodic->UKnot(i);
             const double off = std::fabs(std::remainder(knot - middle, period));
-            if (off < best) best = off, origin = i;
+            if (off <= best) best = off, origin = i;
         }
         if (!origin) return false;
         if (k)
@@ -1357,29 +1381,48 @@ private:
             periodic->SetUOrigin(origin);
         double first[2], last[2];
         periodic->Bounds(first[0], last[0], first[1], last[1]);
-        std::vector<std::pair<TopoDS_Edge, Handle(Geom2d_Curve)>> curves;
-        for (TopExp_Explorer edges(forward, TopAbs_EDGE); edges.More(); edges.Next()) {
-            const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+        // The whole face moves by the periods that bring its loops' start into the range.
+        const double turns = std::ceil((first[k] - low - rounding) / period);
+        const gp_Vec2d shift = k ? gp_Vec2d(0.0, turns * period) : gp_Vec2d(turns * period, 0.0);
+        const auto moved = [&shift](const Handle(Geom2d_Curve) & uv) {
+            const Handle(Geom2d_Curve) copy = Handle(Geom2d_Curve)::DownCast(uv->Copy());
+            copy->Translate(shift);
+            return copy;
+        };
+        struct Curves {
+            TopoDS_Edge edge;
+            Handle(Geom2d_Curve) forward, reversed; // reversed only for a seam
+        };
+        std::vector<Curves> curves;
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(forward, TopAbs_EDGE, edges);
+        for (int i = 1; i <= edges.Extent(); ++i) {
+            const TopoDS_Edge edge = TopoDS::Edge(edges(i).Oriented(TopAbs_FORWARD));
             double t0 = 0.0, t1 = 0.0;
             const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, forward, t0, t1);
-            if (uv.IsNull() || BRep_Tool::IsClosed(edge, forward)) return false;
-            const gp_Pnt2d at = uv->Value(0.5 * (t0 + t1));
-            const double turns = std::floor(((k ? at.Y() : at.X()) - first[k]) / period);
-            const Handle(Geom2d_Curve) moved = Handle(Geom2d_Curve)::DownCast(uv->Copy());
-            moved->Translate(k ? gp_Vec2d(0.0, -turns * period) : gp_Vec2d(-turns * period, 0.0));
-            curves.emplace_back(edge, moved);
+            if (uv.IsNull()) return false;
+            Curves c{edge, moved(uv), {}};
+            if (BRep_Tool::IsClosed(edge, forward)) {
+                const Handle(Geom2d_Curve) other =
+                    BRep_Tool::CurveOnSurface(TopoDS::Edge(edge.Reversed()), forward, t0, t1);
+                if (other.IsNull()) return false;
+                c.reversed = moved(other);
+            }
+            curves.push_back(c);
         }
         // Each edge keeps its 2D curves by surface: those on the spline given up go with it.
-        for (const auto& [edge, uv] : curves)
-            builder_.UpdateEdge(edge, Handle(Geom2d_Curve)(), forward, BRep_Tool::Tolerance(edge));
+        for (const Curves& c : curves)
+            builder_.UpdateEdge(c.edge, Handle(Geom2d_Curve)(), forward, BRep_Tool::Tolerance(c.edge));
         builder_.UpdateFace(forward, periodic, TopLoc_Location(), BRep_Tool::Tolerance(forward));
-        for (const auto& [edge, uv] : curves)
-            builder_.UpdateEdge(edge, uv, forward, BRep_Tool::Tolerance(edge));
+        for (const Curves& c : curves)
+            if (c.reversed.IsNull())
+                builder_.UpdateEdge(c.edge, c.forward, forward, BRep_Tool::Tolerance(c.edge));
+            else
+                builder_.UpdateEdge(c.edge, c.forward, c.reversed, forward, BRep_Tool::Tolerance(c.edge));
         for (EdgeOnFace& use : uses_)
             if (use.face.IsSame(forward)) {
                 double t0 = 0.0, t1 = 0.0;
-                use.uv = BRep_Tool::CurveOnSurface(TopoDS::Edge(use.edge.Oriented(TopAbs_FORWARD)), forward,
-                                                   t0, t1);
+                use.uv = BRep_Tool::CurveOnSurface(use.edge, use.face, t0, t1);
                 use.surface = periodic;
             }
         face.map.surface = periodic;

@@ -407,6 +407,45 @@ TEST(OcctBridgeTest, EdgesThatCrossNearTheirVertex) {
     }
 }
 
+// The band of a cone from radius r0 at v = 0 up to r1 at v = 1, height h, as a spline.
+MbSplineSurface* ConeBand(double r0, double r1, double h) {
+    const MbConeSurface cone(r0, std::atan((r1 - r0) / h), h, MbPlacement3D(), 0.0, 1.0);
+    return NurbsSurfaceOf(cone, 0, 2 * kPi, 0, 1, true);
+}
+
+// An edge of a surface along the 2D line from p to q.
+MbCurveEdge* LineEdge(const MbSurface& surface, MbVertex& a, MbVertex& b, const MbCartPoint& p,
+                      const MbCartPoint& q) {
+    const MbRef<MbCurve> line(new MbLineSegment(p, q));
+    return new MbCurveEdge(a, b, *new MbSurfaceCurve(surface, *line, true), true);
+}
+
+// A use of the edge in the loop whose 2D curve is the line from p to q, run with the edge's curve.
+void AddUse(MbLoop& loop, MbCurveEdge& edge, bool along, const MbCartPoint& p, const MbCartPoint& q) {
+    auto* use = new MbOrientedEdge(edge, along);
+    use->SetCurve2D(new MbLineSegment(p, q));
+    loop.AddEdge(*use);
+}
+
+MbVertex* VertexAt(const MbSurface& surface, const MbCartPoint& uv) {
+    MbCartPoint3D p;
+    surface.PointOn(uv.x, uv.y, p);
+    return new MbVertex(p);
+}
+
+// The check and area of a body of the one face on the surface bounded by the loop.
+void ExpectSheet(MbSurface& surface, MbLoop& loop, double area) {
+    auto* face = new MbFace(surface, true);
+    face->AddLoop(loop);
+    auto* shell = new MbFaceShell();
+    shell->AddFace(*face);
+    Held sheet(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)));
+    std::string reason;
+    double measured = 0;
+    EXPECT_TRUE(OcctBridge::CheckSurfaceModel(*sheet.solid, &reason, &measured)) << reason;
+    EXPECT_NEAR(measured, area, 1e-3);
+}
+
 // A band of a cone as a spline, from radius 0.5 at v = 0 up to 10 at v = 1, bounded by its top
 // circle, its seam and its bottom circle in two halves; the first half's 2D curve starts a hair
 // short of the seam, as a file's curves end off by its writer's rounding. Where the bottom meets
@@ -415,52 +454,54 @@ TEST(OcctBridgeTest, EdgesThatCrossNearTheirVertex) {
 // times the gap in space: the vertex's tolerance reaches the gap as the check measures it.
 TEST(OcctBridgeTest, CurvesThatEndAHairApartWhereTheSurfaceIsSlow) {
     const double r0 = 0.5, r1 = 10, h = 4;
-    const MbConeSurface cone(r0, std::atan((r1 - r0) / h), h, MbPlacement3D(), 0.0, 1.0);
     for (double step : {2e-5, 1e-6}) {
         SCOPED_TRACE(step);
-        MbSplineSurface* band = NurbsSurfaceOf(cone, 0, 2 * kPi, 0, 1, true);
+        MbSplineSurface* band = ConeBand(r0, r1, h);
         ASSERT_NE(band, nullptr);
         const double u0 = band->GetUMin(), u1 = band->GetUMax(), um = (u0 + u1) / 2;
-        const MbCartPoint at[4] = {MbCartPoint(u0, 0), MbCartPoint(um, 0), MbCartPoint(u0, 1),
-                                   MbCartPoint(u1, 1)};
-        MbVertex* vertices[3];
-        for (int i = 0; i < 3; ++i) {
-            MbCartPoint3D p;
-            band->PointOn(at[i].x, at[i].y, p);
-            vertices[i] = new MbVertex(p);
-        }
-        MbVertex &seamFoot = *vertices[0], &half = *vertices[1], &seamTop = *vertices[2];
-        // An edge along a 2D line of the band.
-        const auto edge = [&](MbVertex& a, MbVertex& b, const MbCartPoint& p, const MbCartPoint& q) {
-            const MbRef<MbCurve> line(new MbLineSegment(p, q));
-            return new MbCurveEdge(a, b, *new MbSurfaceCurve(*band, *line, true), true);
-        };
-        MbCurveEdge* seam = edge(seamFoot, seamTop, MbCartPoint(u0, 0), MbCartPoint(u0, 1));
-        MbCurveEdge* first = edge(seamFoot, half, at[0], at[1]);
-        MbCurveEdge* second = edge(half, seamFoot, at[1], MbCartPoint(u1, 0));
-        MbCurveEdge* top = edge(seamTop, seamTop, MbCartPoint(u0, 1), MbCartPoint(u1, 1));
+        MbVertex &seamFoot = *VertexAt(*band, MbCartPoint(u0, 0)),
+                 &half = *VertexAt(*band, MbCartPoint(um, 0)),
+                 &seamTop = *VertexAt(*band, MbCartPoint(u0, 1));
+        MbCurveEdge* seam = LineEdge(*band, seamFoot, seamTop, MbCartPoint(u0, 0), MbCartPoint(u0, 1));
+        MbCurveEdge* first = LineEdge(*band, seamFoot, half, MbCartPoint(u0, 0), MbCartPoint(um, 0));
+        MbCurveEdge* second = LineEdge(*band, half, seamFoot, MbCartPoint(um, 0), MbCartPoint(u1, 0));
+        MbCurveEdge* top = LineEdge(*band, seamTop, seamTop, MbCartPoint(u0, 1), MbCartPoint(u1, 1));
         auto* loop = new MbLoop();
-        const auto use = [&](MbCurveEdge* e, bool along, const MbCartPoint& p, const MbCartPoint& q) {
-            auto* oriented = new MbOrientedEdge(*e, along);
-            oriented->SetCurve2D(new MbLineSegment(p, q));
-            loop->AddEdge(*oriented);
-        };
-        // Each 2D curve runs with its edge's curve.
-        use(seam, false, MbCartPoint(u0, 0), MbCartPoint(u0, 1));
-        use(first, true, MbCartPoint(u0 - step * (u1 - u0), 0), at[1]);
-        use(second, true, at[1], MbCartPoint(u1, 0));
-        use(seam, true, MbCartPoint(u1, 0), MbCartPoint(u1, 1));
-        use(top, false, MbCartPoint(u0, 1), MbCartPoint(u1, 1));
-        auto* face = new MbFace(*band, true);
-        face->AddLoop(*loop);
-        auto* shell = new MbFaceShell();
-        shell->AddFace(*face);
-        Held sheet(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)));
-        std::string reason;
-        double area = 0;
-        EXPECT_TRUE(OcctBridge::CheckSurfaceModel(*sheet.solid, &reason, &area)) << reason;
-        EXPECT_NEAR(area, kPi * (r0 + r1) * std::hypot(r1 - r0, h), 1e-3);
+        AddUse(*loop, *seam, false, MbCartPoint(u0, 0), MbCartPoint(u0, 1));
+        AddUse(*loop, *first, true, MbCartPoint(u0 - step * (u1 - u0), 0), MbCartPoint(um, 0));
+        AddUse(*loop, *second, true, MbCartPoint(um, 0), MbCartPoint(u1, 0));
+        AddUse(*loop, *seam, true, MbCartPoint(u1, 0), MbCartPoint(u1, 1));
+        AddUse(*loop, *top, false, MbCartPoint(u0, 1), MbCartPoint(u1, 1));
+        ExpectSheet(*band, *loop, kPi * (r0 + r1) * std::hypot(r1 - r0, h));
     }
+}
+
+// The same band as a spline periodic round the axis, whose face's seam runs along a knot inside
+// the spline's range: its loop spans the turn from there, past the range's end, where the spline
+// repeats. Open CASCADE's spline ends with the range unless it repeats too.
+TEST(OcctBridgeTest, FaceAcrossTheEndOfAPeriodicSplinesRange) {
+    const double r0 = 3, r1 = 6, h = 4;
+    MbSplineSurface* band = ConeBand(r0, r1, h);
+    ASSERT_NE(band, nullptr);
+    band->UnClampedU(true);
+    ASSERT_TRUE(band->IsUPeriodic());
+    const double u0 = band->GetUMin(), u1 = band->GetUMax();
+    // A knot inside the range, as near its middle as the knots allow.
+    double at = u0;
+    for (const double knot : band->UKnots())
+        if (std::fabs(knot - (u0 + u1) / 2) < std::fabs(at - (u0 + u1) / 2)) at = knot;
+    ASSERT_GT(at, u0 + 0.1 * (u1 - u0));
+    const double end = at + (u1 - u0);
+    MbVertex &foot = *VertexAt(*band, MbCartPoint(at, 0)), &head = *VertexAt(*band, MbCartPoint(at, 1));
+    MbCurveEdge* seam = LineEdge(*band, foot, head, MbCartPoint(at, 0), MbCartPoint(at, 1));
+    MbCurveEdge* bottom = LineEdge(*band, foot, foot, MbCartPoint(at, 0), MbCartPoint(end, 0));
+    MbCurveEdge* top = LineEdge(*band, head, head, MbCartPoint(at, 1), MbCartPoint(end, 1));
+    auto* loop = new MbLoop();
+    AddUse(*loop, *bottom, true, MbCartPoint(at, 0), MbCartPoint(end, 0));
+    AddUse(*loop, *seam, true, MbCartPoint(end, 0), MbCartPoint(end, 1));
+    AddUse(*loop, *top, false, MbCartPoint(at, 1), MbCartPoint(end, 1));
+    AddUse(*loop, *seam, false, MbCartPoint(at, 0), MbCartPoint(at, 1));
+    ExpectSheet(*band, *loop, kPi * (r0 + r1) * std::hypot(r1 - r0, h));
 }
 
 } // namespace
