@@ -657,7 +657,11 @@ void JoinAcrossSeams(const MbSurface& surface, std::vector<std::vector<MbRef<MbC
         std::size_t first = 0;
         double by[2] = {0.0, 0.0};
         while (first < n && turnsAt(first, by)) ++first;
-        if (first == n) first = 0;
+        const bool throughPole = first < n;
+        if (!throughPole) first = 0;
+        bool jumps = false;
+        for (std::size_t i = 0; i < n && !jumps; ++i)
+            jumps = turnsAt(i, by) && (by[0] != 0.0 || by[1] != 0.0);
         std::vector<MbRef<MbCurve>> joined(curves);
         for (std::size_t step = 1; step < n; ++step) {
             const std::size_t i = (first + step) % n;
@@ -669,7 +673,10 @@ void JoinAcrossSeams(const MbSurface& surface, std::vector<std::vector<MbRef<MbC
             curves[i]->Transform(shift);
         }
         // A boundary that reaches round a whole period runs along seams, whose sides a writer may
-        // give in any order (on a torus every corner is one point): it stays as given.
+        // give in any order (on a torus every corner is one point): it stays as given, unless it
+        // passes a pole and jumps elsewhere, as given, by whole periods: a loop through a pole
+        // does not go round.
+        if (throughPole && jumps) continue;
         std::vector<std::vector<MbRef<MbCurve>>> one{curves};
         for (int d = 0; d < 2; ++d) {
             double low = 0.0, high = 0.0;

@@ -2781,4 +2781,42 @@ TEST_F(IGESImport, LoopRoundASurfaceClosesAlongTheRimItTouches) {
     // Open CASCADE closes it along the rim too; its image of the line is coarser where it swings.
     EXPECT_NEAR(ReadWithOcct(dir / "part.igs").area, expected, 5e-4 * expected);
 }
+// A cone (a revolution of a line to the axis) bounded in its parameters (the generatrix's, the angle)
+// by the bottom half circle, a spiral from its end up to the apex half a turn on, and the seam back
+// down: curves that meet at the apex a period apart and close, as given, only by a turn at the
+// bottom, wherever the boundary starts. The loop closes at the apex instead, where the angle is
+// free: at each height the face spans the angle pi (1 + t), and its area is 2/3 pi r l (l the
+// slant height).
+TEST_F(IGESImport, BoundaryThroughAnApexThatClosesByATurnClosesAtTheApex) {
+    using namespace forms;
+    const double pi = M_PI;
+    // Each curve from (t, angle) to (t, angle).
+    using Curves = std::vector<std::array<double, 4>>;
+    const Curves bottom{{0, 0, 0, pi}, {0, pi, 1, 2 * pi}, {1, 2 * pi, 0, 2 * pi}};
+    const std::vector<std::pair<const char*, Curves>> cases = {
+        {"from the bottom", bottom},
+        {"from the spiral", {bottom[1], bottom[2], bottom[0]}},
+        {"from the seam", {bottom[2], bottom[0], bottom[1]}},
+        {"closing at the apex already", {{0, 2 * pi, 0, 3 * pi}, {0, 3 * pi, 1, 4 * pi}, bottom[2]}},
+    };
+    const double expected = 2.0 / 3.0 * pi * r * std::hypot(r, h);
+    for (const auto& [name, curves] : cases) {
+        SCOPED_TRACE(name);
+        IGESFileBuilder b;
+        const int surface = Revolution(b, ZAxis(b), Line(b, MbCartPoint3D(r, 0, 0), MbCartPoint3D(0, 0, h)));
+        std::string members = N(int(curves.size()));
+        for (const auto& c : curves)
+            members += "," + N(Line(b, MbCartPoint3D(c[0], c[1], 0), MbCartPoint3D(c[2], c[3], 0)));
+        const int boundary = b.Add(142, "1," + N(surface) + "," + N(b.Add(102, members)) + ",0,1");
+        b.Add(144, N(surface) + ",1,0," + N(boundary));
+        Imported imported;
+        Import(b.Build(), imported);
+        ASSERT_EQ(imported.Faces(), 1u);
+        std::string reason;
+        double area = 0.0;
+        EXPECT_TRUE(OcctBridge::CheckSurfaceModel(*imported.lumps[0].solid, &reason, &area)) << reason;
+        EXPECT_NEAR(area, expected, 1e-6 * expected);
+        EXPECT_NEAR(ReadWithOcct(dir / "part.igs").area, expected, 1e-6 * expected);
+    }
+}
 } // namespace
