@@ -269,6 +269,90 @@ void CutEdge(MbCurveEdge& e, const std::vector<std::pair<double, MbVertex*>>& on
 
 } // namespace
 
+namespace {
+
+// The other end of an edge.
+MbVertex& OtherEnd(const MbCurveEdge& e, const MbVertex& v) {
+    return &e.GetBegVertex() == &v ? e.GetEndVertex() : e.GetBegVertex();
+}
+
+// Whether the points of edge b lie within reach of edge a's curve.
+bool RunsAlong(const MbCurveEdge& a, const MbCurveEdge& b, double reach) {
+    const MbCurve3D &ca = a.GetCurve(), &cb = b.GetCurve();
+    for (double f : {0.25, 0.5, 0.75}) {
+        MbCartPoint3D p, q;
+        cb.PointOn(cb.GetTMin() + f * (cb.GetTMax() - cb.GetTMin()), p);
+        double t = 0.0;
+        ca.NearPointProjection(p, t, false);
+        ca.PointOn(t, q);
+        if (!(p.DistanceToPoint(q) <= reach)) return false;
+    }
+    return true;
+}
+
+// Border edges no longer than the tolerance whose ends start two border edges that run along each
+// other to one vertex: slivers of the gap between two faces, where one face's loop has a step the
+// other's has not. Each is dropped from its loop and its end vertex merged into its start, which
+// is noted with how far the merged vertex moved. Slivers that share a vertex are left alone.
+void DropSlivers(const std::vector<MbFace*>& faces, double tolerance,
+                 std::map<const MbVertex*, double>& moved) {
+    // Border edges by vertex, and every edge by vertex.
+    std::map<const MbVertex*, std::vector<MbCurveEdge*>> at, all;
+    std::vector<MbCurveEdge*> borders;
+    std::set<const MbCurveEdge*> seen;
+    ForEachOrientedEdge(faces, [&](std::size_t, const MbOrientedEdge& oe) {
+        MbCurveEdge& e = oe.GetCurveEdge();
+        if (!seen.insert(&e).second) return;
+        const bool border = e.GetUsesCount() == 1 && !e.IsPole();
+        if (border) borders.push_back(&e);
+        const MbVertex* ends[2] = {&e.GetBegVertex(), &e.GetEndVertex()};
+        for (int k = 0; k < (ends[0] == ends[1] ? 1 : 2); ++k) {
+            all[ends[k]].push_back(&e);
+            if (border) at[ends[k]].push_back(&e);
+        }
+    });
+    std::vector<MbCurveEdge*> slivers;
+    std::set<const MbVertex*> taken;
+    for (MbCurveEdge* s : borders) {
+        MbVertex &u = s->GetBegVertex(), &w = s->GetEndVertex();
+        const double span = u.GetCartPoint().DistanceToPoint(w.GetCartPoint());
+        if (&u == &w || !(span <= tolerance) || taken.count(&u) || taken.count(&w)) continue;
+        bool sliver = false;
+        for (MbCurveEdge* a : at[&u])
+            for (MbCurveEdge* b : at[&w]) {
+                if (sliver || a == s || b == s || a == b) continue;
+                MbVertex& x = OtherEnd(*a, u);
+                sliver = &x == &OtherEnd(*b, w) && &x != &u && &x != &w && RunsAlong(*a, *b, 2.0 * span);
+            }
+        if (!sliver) continue;
+        slivers.push_back(s);
+        taken.insert({&u, &w});
+    }
+    for (MbCurveEdge* s : slivers) {
+        MbOrientedEdge* use = s->GetUse(0);
+        MbLoop* loop = use ? use->GetLoop() : nullptr;
+        if (!loop) continue;
+        // The end that more edges meet stays.
+        const bool keepEnd = all[&s->GetEndVertex()].size() > all[&s->GetBegVertex()].size();
+        MbVertex& u = keepEnd ? s->GetEndVertex() : s->GetBegVertex();
+        MbVertex& w = keepEnd ? s->GetBegVertex() : s->GetEndVertex();
+        moved[&u] = std::max(moved[&u], u.GetCartPoint().DistanceToPoint(w.GetCartPoint()));
+        // The sliver goes last: it holds w until the others have left it.
+        for (MbCurveEdge* e : all[&w]) {
+            if (e == s) continue;
+            if (&e->GetBegVertex() == &w) e->SetBegVertex(u);
+            if (&e->GetEndVertex() == &w) e->SetEndVertex(u);
+        }
+        for (std::size_t i = 0; i < loop->GetEdgesCount(); ++i)
+            if (loop->GetOrientedEdge(i) == use) {
+                loop->DeleteEdge(i);
+                break;
+            }
+    }
+}
+
+} // namespace
+
 std::size_t MbFaceShell::Stitch(double tolerance,
                                 std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>>* cuts,
                                 bool bordersOnly) {
@@ -277,6 +361,9 @@ std::size_t MbFaceShell::Stitch(double tolerance,
         const auto x = reinterpret_cast<std::uintptr_t>(a), y = reinterpret_cast<std::uintptr_t>(b);
         return std::make_pair(std::min(x, y), std::max(x, y));
     };
+    // How far the vertices each kept one stands for moved onto it.
+    std::map<const MbVertex*, double> moved;
+    if (bordersOnly) DropSlivers(faces_, tolerance, moved);
     // The vertices of border edges, each with how far it may move: less than the span of its
     // shortest border edge, so that no such edge shrinks to a point. The ends of every edge stay
     // apart.
@@ -297,10 +384,8 @@ std::size_t MbFaceShell::Stitch(double tolerance,
             }
         }
     }
-    // The vertices each kept one stands for, so that no two ends of an edge become one, and how
-    // far the farthest of them moved.
+    // The vertices each kept one stands for, so that no two ends of an edge become one.
     std::map<const MbVertex*, std::vector<const MbVertex*>> members;
-    std::map<const MbVertex*, double> moved;
     const auto mayJoin = [&](const MbVertex* kept, const MbVertex* v, double distance) {
         if (!bordersOnly) return true;
         if (distance >= reach[kept] || distance >= reach[v]) return false;

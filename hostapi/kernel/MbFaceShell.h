@@ -39,8 +39,10 @@ public:
     // faces. An edge left alone that runs through vertices of other such edges is first cut
     // there, each use cut keeping its first piece; unless cuts is null, the uses of its further
     // pieces are listed with the use they were cut from. With bordersOnly, only edges that border
-    // one face and their vertices take part, and no vertex moves onto the other end of an edge of
-    // its own. The closed flag is then set by CheckClosed. Returns the number of edges joined.
+    // one face and their vertices take part, no vertex moves onto the other end of an edge of its
+    // own, and a border edge within the tolerance between two that run along each other from its
+    // ends to one vertex (a sliver of a gap) is dropped, its ends made one. The closed flag is then
+    // set by CheckClosed. Returns the number of edges joined.
     std::size_t Stitch(double tolerance,
                        std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>>* cuts = nullptr,
                        bool bordersOnly = false);

@@ -673,30 +673,51 @@ TEST_F(IGESImport, FacesJoinWithinTheGapsOfTheirLoops) {
 // is moved by 0.05 along its plane, as a part whose edges kept that wide a tolerance is written:
 // nothing in the loops shows the gap, and the top's edges are left alone by the stitching of the
 // others. They are joined across it, and the box comes in as one valid solid of its volume up to
-// the slivers the gap shifts. A box without its top, a surface model, whose side x = 10 is moved
-// so, keeps that side apart: joining across such gaps would not close it.
+// the slivers the gap shifts. So does a box whose top's loop steps 0.05 off a corner and back,
+// where the side's edge runs straight: the step is a sliver of that gap. A box without its top, a
+// surface model, whose side x = 10 is moved so, keeps that side apart: joining across such gaps
+// would not close it.
 TEST_F(IGESImport, EdgesLeftAloneJoinAcrossTheGapsOfAPartsTolerance) {
     const double side = 10.0;
-    for (const bool open : {false, true}) {
-        SCOPED_TRACE(open ? "without its top" : "whole");
-        // The face moved: its bit and value.
-        const int movedBit = open ? 1 : 4;
+    const struct {
+        const char* name;
+        bool open;    // the top left out
+        int movedBit; // the face at the high value of this bit is moved along its plane; 0: none
+        bool step;    // the top's first side ends 0.05 off its corner and steps back to it
+    } cases[] = {
+        {"top moved", false, 4, false},
+        {"top stepping off a corner", false, 0, true},
+        {"without its top, a side moved", true, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         IGESFileBuilder b;
+        const auto line = [&](const std::array<double, 3>& p, const std::array<double, 3>& q) {
+            return b.Add(110, Reals({p[0], p[1], p[2], q[0], q[1], q[2]}));
+        };
         for (int bit : {1, 2, 4})
             for (int high : {0, 1}) {
-                if (open && bit == 4 && high) continue;
+                if (c.open && bit == 4 && high) continue;
                 const int other1 = bit == 1 ? 2 : 1, other2 = bit == 4 ? 2 : 4, base = high ? bit : 0;
                 const int corners[] = {base, base | other1, base | other1 | other2, base | other2, base};
-                const bool moved = bit == movedBit && high;
+                const bool moved = bit == c.movedBit && high;
+                const auto at = [&](int corner) {
+                    std::array<double, 3> p;
+                    for (int d = 0; d < 3; ++d)
+                        p[d] = side * ((corner >> d) & 1) +
+                               (moved && (1 << d) != bit ? ((1 << d) == other1 ? 0.05 : 0.03) : 0.0);
+                    return p;
+                };
                 std::vector<int> lines;
                 for (int k = 0; k < 4; ++k) {
-                    double p[2][3];
-                    for (int e = 0; e < 2; ++e)
-                        for (int d = 0; d < 3; ++d)
-                            p[e][d] = side * ((corners[k + e] >> d) & 1) +
-                                      (moved && (1 << d) != bit ? ((1 << d) == other1 ? 0.05 : 0.03) : 0.0);
-                    lines.push_back(
-                        b.Add(110, Reals({p[0][0], p[0][1], p[0][2], p[1][0], p[1][1], p[1][2]})));
+                    if (c.step && bit == 4 && high && k == 0) {
+                        std::array<double, 3> off = at(corners[1]);
+                        off[1] -= 0.05;
+                        lines.push_back(line(at(corners[0]), off));
+                        lines.push_back(line(off, at(corners[1])));
+                        continue;
+                    }
+                    lines.push_back(line(at(corners[k]), at(corners[k + 1])));
                 }
                 const double normal[] = {double(bit == 1), double(bit == 2), double(bit == 4)};
                 AddTrimmedPlane(b, Reals({normal[0], normal[1], normal[2], high * side}) + ",0,0.,0.,0.,0.",
@@ -704,7 +725,7 @@ TEST_F(IGESImport, EdgesLeftAloneJoinAcrossTheGapsOfAPartsTolerance) {
             }
         Imported imported;
         Import(b.Build(), imported);
-        if (open) {
+        if (c.open) {
             ASSERT_EQ(imported.lumps.count, 2u) << imported.log;
             for (std::uint32_t i = 0; i < imported.lumps.count; ++i)
                 EXPECT_TRUE(IsOpenBody(*imported.lumps[i].solid));
