@@ -742,13 +742,14 @@ void IGSIfSurfaceOfRevolutionIGES::CreateModel(GConverter& converter) {
     };
     const double sa = turn(e->GetSA());
     double ta = turn(e->GetTA());
-    if (std::fabs(ta - sa) < Math3D::paramEpsilon)
+    // Writers give a full turn as 2 pi to six digits (6.28318), or as 2 pi to 4 pi each to their
+    // digits (6.2831853 to 12.566371): angles a whole turn apart to a hair are one all the same.
+    constexpr double turnDigits = 1.0e-5;
+    const double apart = ta - sa - Math::PI2 * std::round((ta - sa) / Math::PI2);
+    if (std::fabs(apart) < turnDigits)
         ta = sa + Math::PI2;
     else if (ta < sa)
         ta += Math::PI2;
-    // Writers give a full turn as 2 pi to six digits (6.28318): it is one all the same.
-    constexpr double turnDigits = 1.0e-5;
-    if (std::fabs(ta - sa - Math::PI2) < turnDigits) ta = sa + Math::PI2;
     MbRef<MbRevolutionSurface> revolution(
         new MbRevolutionSurface(*generatrix, MbAxis3D(origin, direction), sa, ta, true));
     MbMatrix map;

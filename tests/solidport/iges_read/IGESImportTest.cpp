@@ -819,7 +819,9 @@ TEST_F(IGESImport, RevolutionAnglesComeWithinOneTurnFromTheStart) {
                  {-5 * pi, -4 * pi, pi, 2 * pi},
                  // 2 pi as writers round it to six digits is a full turn.
                  {0, 6.28318, 0, 2 * pi},
-                 {1, 1 + 6.28318, 1, 1 + 2 * pi}};
+                 {1, 1 + 6.28318, 1, 1 + 2 * pi},
+                 // So is 2 pi to 4 pi as writers round both to eight digits, the end a hair past a turn.
+                 {6.2831853, 12.566371, 6.2831853, 6.2831853 + 2 * pi}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.sa) + " to " + std::to_string(c.ta));
         IGESFileBuilder b;
