@@ -156,7 +156,7 @@ SpcObject* Line(DocSpcDescription& d, const std::string& row) {
 // page lacks, which would be stored as question marks.
 bool TypedText(const std::string& utf8, std::string& cp1251) {
     cp1251 = velmar::platform::Utf8ToCp1251(utf8);
-    if (velmar::platform::Cp1251ToUtf8(cp1251) == utf8) return true;
+    if (velmar::platform::KeptInCp1251(utf8)) return true;
     std::fprintf(stderr, "velmar partlist: \"%s\" has letters that code page 1251 lacks\n", utf8.c_str());
     return false;
 }

@@ -72,6 +72,12 @@ bool ReadAnswers(const std::string& file, std::vector<DialogAnswer>& dialogs, st
             return false;
         }
         std::getline(words >> std::ws, action.argument);
+        // A letter the library's code page lacks would be stored as a question mark.
+        if (action.verb == "type" && !velmar::platform::KeptInCp1251(action.argument)) {
+            std::fprintf(stderr, "velmar styles: %s:%d: letters that code page 1251 lacks: %s\n",
+                         file.c_str(), number, line.c_str());
+            return false;
+        }
         if (action.verb == "dialog")
             dialogs.push_back({unsigned(action.id), {}});
         else

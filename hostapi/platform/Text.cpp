@@ -49,6 +49,10 @@ std::string Utf8ToCp1251(const std::string& text) {
     return out;
 }
 
+bool KeptInCp1251(const std::string& text) {
+    return Cp1251ToUtf8(Utf8ToCp1251(text)) == text;
+}
+
 } // namespace velmar::platform
 
 namespace {

@@ -8,6 +8,9 @@ namespace velmar::platform {
 std::string Cp1251ToUtf8(const std::string& text);
 // What a person typed, as the system's texts; characters CP1251 lacks become '?'.
 std::string Utf8ToCp1251(const std::string& text);
+// Whether what a person typed is kept whole as the system's text: every character is one CP1251
+// holds.
+bool KeptInCp1251(const std::string& text);
 
 } // namespace velmar::platform
 

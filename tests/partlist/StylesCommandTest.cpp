@@ -7,11 +7,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+std::string Cp1251Library(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 TEST(StylesCommand, AnswersMakeAStyleInTheLibrary) {
     const auto folder =
@@ -46,6 +52,15 @@ TEST(StylesCommand, AnswersMakeAStyleInTheLibrary) {
             std::string(VELMAR_BINARY) + " styles " + library + " --answers " + answers, status);
         EXPECT_EQ(WEXITSTATUS(status), 1) << script << mismatch;
     }
+    // A text with a letter the library's code page lacks is an answer not understood: nothing runs.
+    const std::string before = Cp1251Library(library);
+    std::ofstream(answers)
+        << "dialog 8101\n  press 212\n  press 227\ndialog 8107\n  type 550 \xE2\x9C\x93\n  press 1\n";
+    const std::string refused =
+        CommandOutput(std::string(VELMAR_BINARY) + " styles " + library + " --answers " + answers, status);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << refused;
+    EXPECT_NE(refused.find("answers.txt:5"), std::string::npos) << refused;
+    EXPECT_EQ(Cp1251Library(library), before);
     // A library that does not exist is not an empty one.
     CommandOutput(std::string(VELMAR_BINARY) + " styles " + (folder / "none.lyt").string(), status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
