@@ -285,17 +285,26 @@ void MeetPoles(const MbSurface& surface, const MbLoop& loop) {
         const MbOrientedEdge& after = *loop.GetOrientedEdge((e + 1) % n);
         if (!use.GetCurveEdge().IsPole() || !use.GetCurve2D() || !before.GetCurve2D() || !after.GetCurve2D())
             continue;
-        const MbCurve& side = *use.GetCurve2D();
-        MbCartPoint a, b;
-        side.PointOn(side.GetTMin(), a);
-        side.PointOn(side.GetTMax(), b);
-        const bool alongU = std::fabs(b.y - a.y) <= std::fabs(b.x - a.x);
         const MbCartPoint3D& pole = use.GetCurveEdge().GetBegVertex().GetCartPoint();
+        // The side of the range the pole lies on is the surface's: the nearest of its pole sides.
         const auto onSide = [&](MbCartPoint p) {
             MbCartPoint3D q;
             surface.PointOn(p.x, p.y, q);
-            if (q.DistanceToPoint(pole) <= kStitchTolerance) (alongU ? p.y : p.x) = alongU ? a.y : a.x;
-            return p;
+            if (q.DistanceToPoint(pole) > kStitchTolerance) return p;
+            const double du = surface.GetUMax() - surface.GetUMin(), dv = surface.GetVMax() - surface.GetVMin();
+            const struct {
+                bool pole;
+                double away;
+                MbCartPoint at;
+            } sides[] = {{surface.GetPoleUMin(), std::fabs(p.x - surface.GetUMin()) / du, {surface.GetUMin(), p.y}},
+                         {surface.GetPoleUMax(), std::fabs(p.x - surface.GetUMax()) / du, {surface.GetUMax(), p.y}},
+                         {surface.GetPoleVMin(), std::fabs(p.y - surface.GetVMin()) / dv, {p.x, surface.GetVMin()}},
+                         {surface.GetPoleVMax(), std::fabs(p.y - surface.GetVMax()) / dv, {p.x, surface.GetVMax()}}};
+            double nearest = HUGE_VAL;
+            MbCartPoint at = p;
+            for (const auto& side : sides)
+                if (side.pole && side.away < nearest) nearest = side.away, at = side.at;
+            return at;
         };
         const MbCartPoint from = onSide(UseEnd(before, *before.GetCurve2D(), true)),
                           to = onSide(UseEnd(after, *after.GetCurve2D(), false));

@@ -716,7 +716,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesBRepPartsRead, testing::Values(832ull)
 // torus across both its seams, whose loop passes the corner of the seams and each vertex on a seam
 // twice in another order than its uses meet there in the parameters (289); a prism of a closed
 // spline whose side is split along its seam, one face bounded by the seam and a curve that leaves
-// it and comes back to it past the end of the spline's range (1332).
+// it and comes back to it past the end of the spline's range (1332); a cone to a point fused with a
+// cylinder, and one fused with a loft, whose curves meet the apex a hair off it (24, 264).
 class RandomIgesWithout2DCurvesPartsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomIgesWithout2DCurvesPartsRead, SameSolidAsWritten) {
@@ -726,7 +727,7 @@ TEST_P(RandomIgesWithout2DCurvesPartsRead, SameSolidAsWritten) {
                         {"IGES_faces_without_2D_curves", Writer::IgesFacesWithout2DCurves}, dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesWithout2DCurvesPartsRead, testing::Values(289ull, 1332ull));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesWithout2DCurvesPartsRead, testing::Values(24ull, 264ull, 289ull, 1332ull));
 
 // Ring parts written so: the rings dented a quarter and an eighth round, whose loop, in the file's
 // order, runs round part of the ring twice; the ring dented across both its seams, whose loop
