@@ -363,7 +363,6 @@ std::size_t MbFaceShell::Stitch(double tolerance,
     };
     // How far the vertices each kept one stands for moved onto it.
     std::map<const MbVertex*, double> moved;
-    if (bordersOnly) DropSlivers(faces_, tolerance, moved);
     // The vertices of border edges, each with how far it may move: less than the span of its
     // shortest border edge, so that no such edge shrinks to a point. The ends of every edge stay
     // apart.
@@ -440,6 +439,12 @@ std::size_t MbFaceShell::Stitch(double tolerance,
         MbCurveEdge& e = *edges[i];
         if (MbVertex* rep = kept[&e.GetBegVertex()]; rep != &e.GetBegVertex()) e.SetBegVertex(*rep);
         if (MbVertex* rep = kept[&e.GetEndVertex()]; rep != &e.GetEndVertex()) e.SetEndVertex(*rep);
+    }
+    // Slivers show once the vertices about them are one; the edges dropped are gone.
+    if (bordersOnly) {
+        DropSlivers(faces_, tolerance, moved);
+        edges.count = 0;
+        GetEdgesArray(edges);
     }
     // Border edges are taken for one where their tracks keep as near as their ends came: twice as
     // far as those moved. Pieces cut later keep the tolerance.

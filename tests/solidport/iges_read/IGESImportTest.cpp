@@ -674,7 +674,8 @@ TEST_F(IGESImport, FacesJoinWithinTheGapsOfTheirLoops) {
 // nothing in the loops shows the gap, and the top's edges are left alone by the stitching of the
 // others. They are joined across it, and the box comes in as one valid solid of its volume up to
 // the slivers the gap shifts. So does a box whose top's loop steps 0.05 off a corner and back,
-// where the side's edge runs straight: the step is a sliver of that gap. A box without its top, a
+// where the side's edge runs straight: the step is a sliver of that gap, also where the side's
+// edge starts 0.036 from the top's. A box without its top, a
 // surface model, whose side x = 10 is moved so, keeps that side apart: joining across such gaps
 // would not close it.
 TEST_F(IGESImport, EdgesLeftAloneJoinAcrossTheGapsOfAPartsTolerance) {
@@ -684,9 +685,11 @@ TEST_F(IGESImport, EdgesLeftAloneJoinAcrossTheGapsOfAPartsTolerance) {
         bool open;    // the top left out
         int movedBit; // the face at the high value of this bit is moved along its plane; 0: none
         bool step;    // the top's first side ends 0.05 off its corner and steps back to it
+        double startOff = 0.0; // the top's first corner moved by this along x and 1.5 times it outwards
     } cases[] = {
         {"top moved", false, 4, false},
         {"top stepping off a corner", false, 0, true},
+        {"top stepping off a corner, its first corner off too", false, 0, true, 0.02},
         {"without its top, a side moved", true, 1, false},
     };
     for (const auto& c : cases) {
@@ -706,6 +709,8 @@ TEST_F(IGESImport, EdgesLeftAloneJoinAcrossTheGapsOfAPartsTolerance) {
                     for (int d = 0; d < 3; ++d)
                         p[d] = side * ((corner >> d) & 1) +
                                (moved && (1 << d) != bit ? ((1 << d) == other1 ? 0.05 : 0.03) : 0.0);
+                    if (bit == 4 && high && corner == corners[0])
+                        p[0] += c.startOff, p[1] -= 1.5 * c.startOff;
                     return p;
                 };
                 std::vector<int> lines;
