@@ -298,7 +298,9 @@ TEST_F(LineGeometry, AChangedDocumentListGivesTheLinesTheirAdditionalColumns) {
     ASSERT_FALSE(body().params.columns._GetColumn(key));
     for (bool change : {false, true}) {
         QueueDialogScript([change](DialogUser& u) {
-            if (change) EXPECT_TRUE(u.Press(25005));
+            if (change) {
+                EXPECT_TRUE(u.Press(25005));
+            }
             u.Press(1);
         });
         int row = 0;

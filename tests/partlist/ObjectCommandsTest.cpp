@@ -206,8 +206,9 @@ TEST_F(ObjectCommands, APartsListsTextLineTakesItsObjectsSheetsAndACopyTheListIt
             EXPECT_EQ(o.links[0].number, spare->number);
             EXPECT_TRUE(o.sheets.empty());
         }
-        if (o.designation == "AB.01" && o.links.empty())
+        if (o.designation == "AB.01" && o.links.empty()) {
             EXPECT_EQ(o.sheets, std::vector<std::uint16_t>{65535});
+        }
     }
     EXPECT_EQ(spares, 1u);
     // Opened again, the line is there once.

@@ -144,7 +144,9 @@ TEST_F(Synchronisation, ADrawingThatMissedTheListsLinesGetsThemLater) {
             EXPECT_NE(std::find(ids.begin(), ids.end(), 8054u), ids.end());
             // The change notice names only the drawing that took the lines.
             for (const auto& box : velmar::platform::RecordedMessageBoxes())
-                if (box.textId == 0) EXPECT_EQ(box.text.find(b), std::string::npos) << box.text;
+                if (box.textId == 0) {
+                    EXPECT_EQ(box.text.find(b), std::string::npos) << box.text;
+                }
         }
         EXPECT_EQ(Slurp(path).find("linked \"b.vdoc\" unsynchronised\n") != std::string::npos, true)
             << Slurp(path);
