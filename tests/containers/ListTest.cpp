@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -181,9 +182,9 @@ TEST_F(ListTest, Rings) {
     EXPECT_EQ(Ids(list), (std::vector<int>{1, 2, 3}));
 
     // Searches stop after one round.
-    Tracked stranger(0);
-    EXPECT_FALSE(list.Contains(&stranger));
-    EXPECT_FALSE(list.Remove(&stranger, DeleteItem));
+    const auto stranger = std::make_unique<Tracked>(0);
+    EXPECT_FALSE(list.Contains(stranger.get()));
+    EXPECT_FALSE(list.Remove(stranger.get(), DeleteItem));
 
     // Removing the head or the tail keeps the ring closed.
     EXPECT_TRUE(list.Remove(ItemAt(list, 0), DeleteIfOwned));

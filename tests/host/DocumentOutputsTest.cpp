@@ -136,7 +136,9 @@ TEST_F(HostDocumentOutputs, AStoppedRunKeepsTheEarlierFiles) {
             EXPECT_NE(run.output.find(c.stopAt), std::string::npos) << run.output;
             EXPECT_EQ(Outputs(), files);
             for (const std::string& file : files) {
-                if (file != "sheets.vdoc") EXPECT_EQ(Read(Path(file)), previous) << file;
+                if (file != "sheets.vdoc") {
+                    EXPECT_EQ(Read(Path(file)), previous) << file;
+                }
             }
         }
 }
