@@ -152,6 +152,21 @@ double DistanceAt(const MbSurface& s, const MbCartPoint3D& p, double u, double v
     return p.DistanceToPoint(q);
 }
 
+// The farthest the surface's point of the curve's 2D image lies from the curve's point, at the
+// ends of count even steps of the curve's parameter.
+double WorstApart(const MbSurface& s, const MbCurve3D& curve, const MbCurve& image, int count) {
+    double worst = 0;
+    for (int i = 0; i <= count; ++i) {
+        const double t = curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * i / count;
+        MbCartPoint uv;
+        image.PointOn(t, uv);
+        MbCartPoint3D p;
+        curve.PointOn(t, p);
+        worst = std::max(worst, DistanceAt(s, p, uv.x, uv.y));
+    }
+    return worst;
+}
+
 TEST(NearPoint, PointsOnEverySurfaceComeBack) {
     for (const Named& c : Surfaces()) {
         SCOPED_TRACE(c.what);
@@ -526,15 +541,7 @@ TEST(CurveOntoSurface, StartFromANeighbourRightOrWrong) {
         for (const MbCartPoint* start : {&right, &wrong}) {
             const auto image = Own(CurveOntoSurface(s, *curve, tolerance, 4, start));
             ASSERT_NE(image.get(), nullptr);
-            for (int i = 0; i <= 100; ++i) {
-                const double t = curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * i / 100;
-                MbCartPoint uv;
-                image->PointOn(t, uv);
-                MbCartPoint3D p, q;
-                curve->PointOn(t, p);
-                s.PointOn(uv.x, uv.y, q);
-                EXPECT_LT(p.DistanceToPoint(q), 10 * tolerance) << "at " << t;
-            }
+            EXPECT_LT(WorstApart(s, *curve, *image, 100), 10 * tolerance);
         }
     }
 }
@@ -857,15 +864,7 @@ TEST(CurveOntoSurface, ImageNoHeavierThanTheCurve) {
     ASSERT_NE(image.get(), nullptr);
     ASSERT_EQ(image->IsA(), pt_Nurbs);
     EXPECT_EQ(static_cast<const MbNurbs&>(*image).GetPointsCount(), 2);
-    for (int i = 0; i <= 400; ++i) {
-        const double t = curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * i / 400;
-        MbCartPoint uv;
-        image->PointOn(t, uv);
-        MbCartPoint3D p, q;
-        curve->PointOn(t, p);
-        s->PointOn(uv.x, uv.y, q);
-        EXPECT_LT(p.DistanceToPoint(q), 2 * tolerance) << t;
-    }
+    EXPECT_LT(WorstApart(*s, *curve, *image, 400), 2 * tolerance);
 }
 
 // A path on the closed spline cylinder that runs straight but for a bump: a cubic spline on even
@@ -895,15 +894,7 @@ TEST(CurveOntoSurface, ImageDenseOnlyWhereTheCurveBends) {
     ASSERT_EQ(image->IsA(), pt_Nurbs);
     // Sampled all along as finely as the bump needs, the image takes about 2000 points.
     EXPECT_LT(static_cast<const MbNurbs&>(*image).GetPointsCount(), 400);
-    for (int i = 0; i <= 4000; ++i) {
-        const double t = curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * i / 4000;
-        MbCartPoint uv;
-        image->PointOn(t, uv);
-        MbCartPoint3D p, q;
-        curve->PointOn(t, p);
-        s->PointOn(uv.x, uv.y, q);
-        EXPECT_LT(p.DistanceToPoint(q), 2 * tolerance) << t;
-    }
+    EXPECT_LT(WorstApart(*s, *curve, *image, 4000), 2 * tolerance);
 }
 
 namespace {
