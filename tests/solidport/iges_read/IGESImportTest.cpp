@@ -2397,6 +2397,16 @@ void BoxWithVoid(IGESFileBuilder& b, double outer, double from, double to) {
     b.Add(186, N(shells[0]) + ",1,1," + N(shells[1]) + ",0");
 }
 
+// The whole cylinder in a file whose global section gives the model-space scale and the unit as
+// scaleAndUnit, in place of "1.0,2,2HMM,".
+void CylinderInUnits(IGESFileBuilder& b, const std::string& scaleAndUnit) {
+    const std::string mm = "1.0,2,2HMM,";
+    b.global.replace(b.global.find(mm), mm.size(), scaleAndUnit);
+    CylinderSide(b, r, h);
+    Disk(b, r, 0);
+    Disk(b, r, h);
+}
+
 // What Open CASCADE's reading of a part is compared in: all, all but the volume of its sewing
 // (which closes no shell of one face), nothing (it reads the part otherwise).
 enum OcctReads { occtAll, occtNoVolume, occtOtherwise };
@@ -2617,13 +2627,7 @@ const KnownPart knownParts[] = {
      },
      3, M_PI* r* r* h, 2 * M_PI* r*(r + h), occtOtherwise},
     {"cylinder with a model-space scale of 2, which coordinates do not take",
-     [](IGESFileBuilder& b) {
-         const std::string mm = "1.0,2,2HMM,";
-         b.global.replace(b.global.find(mm), mm.size(), "2.0,2,2HMM,");
-         CylinderSide(b, r, h);
-         Disk(b, r, 0);
-         Disk(b, r, h);
-     },
+     [](IGESFileBuilder& b) { CylinderInUnits(b, "2.0,2,2HMM,"); },
      3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
     // The sewing of Open CASCADE's faces closes the void's shell as a body of its own.
     {"box with a void: manifold solid B-rep object of plane surfaces",
@@ -2677,13 +2681,7 @@ const KnownPart knownParts[] = {
      },
      3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
     {"cylinder in inches named by a units flag of 3",
-     [](IGESFileBuilder& b) {
-         const std::string mm = "1.0,2,2HMM,";
-         b.global.replace(b.global.find(mm), mm.size(), "1.0,3,4HINCH,");
-         CylinderSide(b, r, h);
-         Disk(b, r, 0);
-         Disk(b, r, h);
-     },
+     [](IGESFileBuilder& b) { CylinderInUnits(b, "1.0,3,4HINCH,"); },
      3, M_PI* r* r* h* std::pow(25.4, 3), 2 * M_PI* r*(r + h) * 25.4 * 25.4},
     {"disk: plane surface (190 form 1) bounded in its parameters",
      [](IGESFileBuilder& b) {
@@ -2724,13 +2722,7 @@ const KnownPart knownParts[] = {
      },
      3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
     {"cylinder in inches",
-     [](IGESFileBuilder& b) {
-         const std::string mm = "1.0,2,2HMM,";
-         b.global.replace(b.global.find(mm), mm.size(), "1.0,1,2HIN,");
-         CylinderSide(b, r, h);
-         Disk(b, r, 0);
-         Disk(b, r, h);
-     },
+     [](IGESFileBuilder& b) { CylinderInUnits(b, "1.0,1,2HIN,"); },
      3, M_PI* r* r* h* std::pow(25.4, 3), 2 * M_PI* r*(r + h) * 25.4 * 25.4},
 };
 
