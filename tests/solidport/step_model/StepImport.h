@@ -81,10 +81,8 @@ public:
     std::string path;
 };
 
-// Imports the text as one solid that Open CASCADE finds valid, of the given volume.
-inline void ExpectValidSolid(const std::string& text, const char* tag, double expectedVolume, double relative) {
-    TempStepFile file(text, tag);
-    StepImport import(file.path);
+// The import is one solid that Open CASCADE finds valid, of the given volume.
+inline void ExpectValidSolid(const StepImport& import, double expectedVolume, double relative) {
     ASSERT_TRUE(import.ok) << import.LogText();
     ASSERT_EQ(import.lumps.count, 1u);
     const MbSolid& solid = *import.lumps[0].solid;
@@ -93,4 +91,10 @@ inline void ExpectValidSolid(const std::string& text, const char* tag, double ex
     double volume = 0, area = 0;
     ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
     EXPECT_NEAR(volume, expectedVolume, relative * expectedVolume);
+}
+
+// Imports the text as one solid that Open CASCADE finds valid, of the given volume.
+inline void ExpectValidSolid(const std::string& text, const char* tag, double expectedVolume, double relative) {
+    TempStepFile file(text, tag);
+    ExpectValidSolid(StepImport(file.path), expectedVolume, relative);
 }

@@ -1236,14 +1236,8 @@ TEST(StepRingFaces, FilesCurvesOfClosedEdgesOnSweptSurfaces) {
         SCOPED_TRACE(kind);
         TempStepFile file(CylinderWithCurvesOnItsSide(kind), "swept_rings");
         StepImport import(file.path);
-        ASSERT_TRUE(import.ok) << import.LogText();
-        ASSERT_EQ(import.lumps.count, 1u);
+        ASSERT_NO_FATAL_FAILURE(ExpectValidSolid(import, M_PI * 100 * 5, 1e-9));
         const MbSolid& solid = *import.lumps[0].solid;
-        std::string reason;
-        EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
-        double volume = 0, area = 0;
-        ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
-        EXPECT_NEAR(volume, M_PI * 100 * 5, 1e-9 * volume);
         int rings = 0;
         for (std::size_t f = 0; f < solid.GetFacesCount(); ++f) {
             const MbFace& face = *solid.GetFace(f);
