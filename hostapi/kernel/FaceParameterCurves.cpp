@@ -1109,6 +1109,14 @@ struct Stretch {
     double start = 0, width = 0, slack = 0;
 };
 
+// Whether two stretches share more than a point; period 0 where the parameter is open.
+bool Overlap(const Stretch& a, const Stretch& b, double period) {
+    if (period > 0)
+        return FromStart(b.start, a.start, period) < a.width - Math3D::paramRegion ||
+               FromStart(a.start, b.start, period) < b.width - Math3D::paramRegion;
+    return std::min(a.start + a.width, b.start + b.width) - std::max(a.start, b.start) > Math3D::paramRegion;
+}
+
 // The stretches in u and in v that a curve covers on a surface, its points followed across the
 // seams. False where a point does not project. The surface is taken beyond its range: a swept
 // surface's own range may be far shorter than its faces (an extrusion by a vector of length 1), and
@@ -1244,11 +1252,14 @@ void SetIsoCurves(MbFace& face) {
             if (!edge.IsPole() && ++uses[&edge] == 1) edges.push_back(&edge);
         }
     double u0 = carrier.GetUMin(), v0 = carrier.GetVMin();
+    const double uPeriod = carrier.GetUMax() - carrier.GetUMin();
+    const double vPeriod = carrier.GetVMax() - carrier.GetVMin();
     bool seamInU = false, seamInV = false;
     std::vector<Stretch> uSpans, vSpans;                   // the edges' stretches in u and in v
     std::vector<double> sides;                             // u of edges running along v, used once
     std::vector<const MbCurveEdge*> crooked;               // edges along no parameter line
     std::map<const MbCurveEdge*, IsoLine> lines;           // the others
+    std::vector<std::pair<IsoLine, Stretch>> once;         // lines used once, with their stretch
     for (const MbCurveEdge* edge : edges) {
         const int count = uses[edge];
         IsoLine line;
@@ -1269,12 +1280,30 @@ void SetIsoCurves(MbFace& face) {
         const MbCurve3D& curve = edge->GetCurve();
         const double a = line.start + line.slope * curve.GetTMin(),
                      b = line.start + line.slope * curve.GetTMax();
-        (line.alongV ? vSpans : uSpans).push_back({std::min(a, b), std::fabs(b - a)});
+        const Stretch along{std::min(a, b), std::fabs(b - a)};
+        // Two edges of the face along one parameter line, side by side, are the two sides of its
+        // seam, given as edges of their own: the face lies on both sides of the line and goes
+        // round the whole turn from it.
+        const bool fixedClosed = line.alongV ? carrier.IsUClosed() : carrier.IsVClosed();
+        if (count == 1 && fixedClosed) {
+            const double low = line.alongV ? carrier.GetUMin() : carrier.GetVMin(),
+                         high = line.alongV ? carrier.GetUMax() : carrier.GetVMax();
+            const double varyingPeriod =
+                line.alongV ? (carrier.IsVClosed() ? vPeriod : 0.0) : (carrier.IsUClosed() ? uPeriod : 0.0);
+            for (const auto& [other, span] : once)
+                if (other.alongV == line.alongV &&
+                    std::fabs(Wrapped(other.constant - line.constant, true, high - low)) <
+                        Math3D::paramRegion &&
+                    Overlap(along, span, varyingPeriod)) {
+                    (line.alongV ? seamInU : seamInV) = true;
+                    if (!OnBoundary(line.constant, low, high)) (line.alongV ? u0 : v0) = line.constant;
+                }
+            once.emplace_back(line, along);
+        }
+        (line.alongV ? vSpans : uSpans).push_back(along);
         // The line bounds the face at its constant too (a meridian of a lune with notches in it).
         (line.alongV ? uSpans : vSpans).push_back({line.constant, 0.0});
     }
-    const double uPeriod = carrier.GetUMax() - carrier.GetUMin();
-    const double vPeriod = carrier.GetVMax() - carrier.GetVMin();
     const bool turnU = !seamInU && carrier.IsUClosed() && uPeriod > 0;
     const bool turnV = !seamInV && carrier.IsVClosed() && vPeriod > 0;
     // The other edges cover their own stretch of a turn: a face may reach beyond its edges along

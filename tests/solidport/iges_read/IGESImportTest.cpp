@@ -1855,6 +1855,16 @@ TEST_F(IGESImport, TrimmedFacesAcrossSeamsAndRoundPolesHaveTheirAreas) {
          false,
          {{{3.1415927, 6.2831853, 0, 6.2831853}, {0, 0, 3.1415927, 0}}},
          100 * pi},
+        // So with a hole on one side of the turn: the seam's two sides, a hair less than a turn
+        // apart, stay on the two sides of the range rather than both at the start the hole leaves.
+        {"sphere, whole but a hole, to eight digits",
+         false,
+         {{{3.1415927, 6.2831853, 0, 6.2831853}, {0, 0, 3.1415927, 0}},
+          {{pi / 3, 3.7, pi / 3, 6.1},
+           {pi / 3, 6.1, 2 * pi / 3, 6.1},
+           {2 * pi / 3, 6.1, 2 * pi / 3, 3.7},
+           {2 * pi / 3, 3.7, pi / 3, 3.7}}},
+         100 * pi - 25 * 2.4},
         {"sphere, round the pole it encloses", false, {{{pi / 3, 0, pi / 3, 2 * pi}}}, 25 * pi},
         {"sphere, round the other pole", false, {{{pi / 3, 2 * pi, pi / 3, 0}}}, 75 * pi},
         {"sphere, round the pole from half a turn back", false, {{{pi / 3, -pi, pi / 3, pi}}}, 25 * pi},
