@@ -1126,24 +1126,31 @@ private:
         if (pa.Distance(pb) <= Precision::PConfusion() &&
             !(std::fabs(da.Crossed(db)) <= kAlongOneLine * da.Magnitude() * db.Magnitude()))
             return;
-        // The stretch next to the end within the 2D curve's own range, which may end short of the
-        // edge's.
-        const auto piece = [](const EdgeCurves& c, bool last) -> Handle(Geom2d_Curve) {
-            const double share = kMeetingShare * (c.t1 - c.t0);
-            double from = last ? c.t1 - share : c.t0, to = last ? c.t1 : c.t0 + share;
+        // The whole curves within their own ranges, which may end short of the edges', as the check
+        // meets them: where two curves run along one line their crossings near the vertex are a
+        // matter of rounding, and a search on shorter pieces finds others than the check does.
+        const auto whole = [](const EdgeCurves& c) -> Handle(Geom2d_Curve) {
+            double from = c.t0, to = c.t1;
             if (!c.uv->IsPeriodic())
                 from = std::max(from, c.uv->FirstParameter()), to = std::min(to, c.uv->LastParameter());
             if (!(to - from > Precision::PConfusion())) return {};
             return new Geom2d_TrimmedCurve(c.uv, from, to);
         };
-        const Handle(Geom2d_Curve) pieceA = piece(a, lastA), pieceB = piece(b, lastB);
-        if (pieceA.IsNull() || pieceB.IsNull()) return;
-        const Geom2dAPI_InterCurveCurve crossings(pieceA, pieceB, Precision::PConfusion());
+        const Handle(Geom2d_Curve) wholeA = whole(a), wholeB = whole(b);
+        if (wholeA.IsNull() || wholeB.IsNull()) return;
+        // Only crossings within the stretch of both edges next to the vertex are taken for the
+        // meeting; others are the loop's own fault.
+        const auto near = [](const EdgeCurves& c, bool last, double t) {
+            return std::fabs(t - (last ? c.t1 : c.t0)) <= kMeetingShare * (c.t1 - c.t0);
+        };
+        const Geom2dAPI_InterCurveCurve crossings(wholeA, wholeB, Precision::PConfusion());
         const TopoDS_Vertex& vertex = lastA ? a.last : a.first;
         const gp_Pnt at = BRep_Tool::Pnt(vertex);
         double reach = 0.0;
         for (int i = 1; i <= crossings.NbPoints(); ++i) {
             const IntRes2d_IntersectionPoint& crossing = crossings.Intersector().Point(i);
+            if (!near(a, lastA, crossing.ParamOnFirst()) || !near(b, lastB, crossing.ParamOnSecond()))
+                continue;
             const gp_Pnt2d p = crossing.Value();
             reach = std::max({reach, at.Distance(a.space->Value(crossing.ParamOnFirst())),
                               at.Distance(b.space->Value(crossing.ParamOnSecond())),

@@ -686,7 +686,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsWithout2DCurvesRead, testing::Values(
 // Parts of the generator that came in wrong written as IGES trimmed surfaces: prisms of closed
 // splines, whose sides, on linear extrusions bounded by 2D curves of thousands of spans, are
 // integrated in B-spline form (160); a revolution of a closed spline cut by a torus across both its
-// seams, whose boundary leaves the corner of the seams on other sides than it reached it by (289).
+// seams, whose boundary leaves the corner of the seams on other sides than it reached it by (289); a
+// cone fused with a cone to a point and rounded, whose face's loop comes to a corner and back along
+// one line, the two curves crossing a hundredth of a micron from their vertex (1211).
 class RandomIgesPartsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomIgesPartsRead, SameSolidAsWritten) {
@@ -695,7 +697,7 @@ TEST_P(RandomIgesPartsRead, SameSolidAsWritten) {
     ExpectReadAsWritten({"random", [&] { return part.shape; }}, formats[2], dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesPartsRead, testing::Values(160ull, 289ull));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesPartsRead, testing::Values(160ull, 289ull, 1211ull));
 
 // Parts of the generator that came in wrong written as IGES B-rep objects: a ball turned into
 // splines and notched from its seam, whose file's curve of the notch's edge on the ball keeps to
