@@ -750,14 +750,25 @@ void IGSIfSurfaceOfRevolutionIGES::CreateModel(GConverter& converter) {
         ta = sa + Math::PI2;
     else if (ta < sa)
         ta += Math::PI2;
+    // The parameter curves run over the angles as written: where those are a turn apart only to
+    // their digits, the angles are stretched onto the turn, so that a curve from the start to the
+    // end goes round once exactly (not a hair past, overlapping itself) and the end is the seam.
+    MbMatrix angles;
+    const double written = e->GetTA() - e->GetSA();
+    const bool stretched = std::fabs(written - Math::PI2) < turnDigits && written != Math::PI2;
+    if (stretched) {
+        angles.SetEl(1, 1, Math::PI2 / written);
+        angles.SetEl(2, 1, sa - e->GetSA() * Math::PI2 / written);
+    }
     MbRef<MbRevolutionSurface> revolution(
         new MbRevolutionSurface(*generatrix, MbAxis3D(origin, direction), sa, ta, true));
     MbMatrix map;
     if (MbElementarySurface* analytic =
             AnalyticOfRevolution(*revolution, origin, direction, map, sameSense)) {
-        paramMap = new MbMatrix(map);
+        paramMap = new MbMatrix(angles * map);
         Keep(converter, analytic);
     } else {
+        if (stretched) paramMap = new MbMatrix(angles);
         Keep(converter, revolution.get());
     }
 }

@@ -2417,6 +2417,35 @@ void CylinderInUnits(IGESFileBuilder& b, const std::string& scaleAndUnit) {
     Disk(b, r, h);
 }
 
+// The generatrix of a barrel of radius 4 at its ends and 5 at its middle, 10 high: x = 4 + 4t(1 - t),
+// z = 10t, a quadratic Bezier arc, rational of weights 1; the barrel's volume and area.
+int BarrelGeneratrix(IGESFileBuilder& b) {
+    return b.Add(126, "2,2,0,0,1,0," +
+                          Reals({0, 0, 0, 1, 1, 1, 1, 1, 1, 4, 0, 0, 6, 0, 5, 4, 0, 10, 0, 1, 0, 1, 0}));
+}
+const double barrelVolume = 10 * M_PI * (16 + 32.0 / 6 + 16.0 / 30);
+const double barrelArea =
+    2 * M_PI * 16 +
+    Length([](double t) { return 2 * M_PI * (4 + 4 * t * (1 - t)) * std::hypot(4 - 8 * t, 10); }, 0, 1);
+
+// A whole side of a surface of revolution about the z axis of a generatrix over [0, 1], as a writer of
+// eight digits gives 2 pi to 4 pi: the angles 6.2831853 to 12.566371, a hair past a turn, and the
+// boundary in its parameters (the generatrix's, the angle) round them as written.
+void SideOfAnEightDigitTurn(IGESFileBuilder& b, int generatrix) {
+    const double sa = 6.2831853, ta = 12.566371;
+    const int axis = ZAxis(b);
+    const int side = b.Add(120, N(axis) + "," + N(generatrix) + "," + Reals({sa, ta}));
+    const double corners[4][2] = {{0, ta}, {0, sa}, {1, sa}, {1, ta}};
+    std::string members = "4";
+    for (int i = 0; i < 4; ++i) {
+        const double* p = corners[i];
+        const double* q = corners[(i + 1) % 4];
+        members += "," + N(Line(b, MbCartPoint3D(p[0], p[1], 0), MbCartPoint3D(q[0], q[1], 0)));
+    }
+    const int boundary = b.Add(142, "1," + N(side) + "," + N(b.Add(102, members)) + ",0,1");
+    b.Add(144, N(side) + ",1,0," + N(boundary));
+}
+
 // What Open CASCADE's reading of a part is compared in: all, all but the volume of its sewing
 // (which closes no shell of one face), nothing (it reads the part otherwise).
 enum OcctReads { occtAll, occtNoVolume, occtOtherwise };
@@ -2463,6 +2492,13 @@ const KnownPart knownParts[] = {
          Face(b, side, sideLoop);
      },
      3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
+    {"cylinder: side of a revolution from 2 pi to 4 pi to eight digits, bounded in its parameters",
+     [](IGESFileBuilder& b) {
+         SideOfAnEightDigitTurn(b, Line(b, MbCartPoint3D(r, 0, 0), MbCartPoint3D(r, 0, h)));
+         Disk(b, r, 0);
+         Disk(b, r, h);
+     },
+     3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
     // Open CASCADE's side has no bound to its area.
     {"cylinder: tabulated cylinder of a circle from a quarter turn, bounded by half circles and its seam",
      [](IGESFileBuilder& b) {
@@ -2500,16 +2536,18 @@ const KnownPart knownParts[] = {
      2 * M_PI* M_PI * 10 * 9, 4 * M_PI* M_PI * 10 * 3, occtNoVolume},
     {"barrel: revolution of a rational spline",
      [](IGESFileBuilder& b) {
-         // x = 4 + 4t(1 - t), z = 10t: a quadratic Bezier arc, rational of weights 1.
-         const int spline = b.Add(126, "2,2,0,0,1,0," + Reals({0, 0, 0, 1, 1, 1,  1, 1, 1, 4, 0, 0,
-                                                               6, 0, 5, 4, 0, 10, 0, 1, 0, 1, 0}));
-         WholeFace(b, Revolution(b, ZAxis(b), spline));
+         WholeFace(b, Revolution(b, ZAxis(b), BarrelGeneratrix(b)));
          Disk(b, 4, 0);
          Disk(b, 4, 10);
      },
-     3, 10 * M_PI*(16 + 32.0 / 6 + 16.0 / 30),
-     2 * M_PI * 16 +
-         Length([](double t) { return 2 * M_PI * (4 + 4 * t * (1 - t)) * std::hypot(4 - 8 * t, 10); }, 0, 1)},
+     3, barrelVolume, barrelArea},
+    {"barrel: revolution of a rational spline from 2 pi to 4 pi to eight digits, bounded in its parameters",
+     [](IGESFileBuilder& b) {
+         SideOfAnEightDigitTurn(b, BarrelGeneratrix(b));
+         Disk(b, 4, 0);
+         Disk(b, 4, 10);
+     },
+     3, barrelVolume, barrelArea},
     // Open CASCADE's faces are 3.6 mm2 too large.
     {"elliptic cylinder: tabulated conic bounded by conic arcs, caps bounded by them",
      [](IGESFileBuilder& b) {
