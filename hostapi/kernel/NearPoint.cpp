@@ -152,7 +152,8 @@ struct SurfaceSearch {
     double tolerance;
     double best = std::numeric_limits<double>::infinity();
     double bestU = 0.0, bestV = 0.0;
-    bool bestInside = false;
+    // How far past the range the best foot lies (0 within it).
+    double bestPast = std::numeric_limits<double>::infinity();
 
     double At(double u, double v) const {
         MbCartPoint3D q;
@@ -218,16 +219,18 @@ struct SurfaceSearch {
             if (done || !moved) break;
         }
         // Past its range a surface may come back to the same point (a revolution whose profile
-        // runs on through the axis, a spline's end polynomials folding back beyond a pole): at an
-        // equal distance the point within the range wins, equal up to the surface's evaluation,
-        // which puts the two feet of one point apart by far more than the steps' tolerance.
+        // runs on through the axis, a spline's end polynomials folding back beyond a pole, the
+        // arcs of a spline short of a full turn running on round over its start): at an equal
+        // distance the point least past the range wins (within it, or a hair past its side where
+        // a file's point lies so), equal up to the surface's evaluation, which puts the two feet
+        // of one point apart by far more than the steps' tolerance.
         const double tie = tolerance * tolerance;
-        const bool inside = Inside(u, v);
+        const double past = Past(u, v);
         const bool asNear = std::sqrt(d2) <= std::sqrt(best) + Math3D::lengthEpsilon;
         const bool nearer =
-            bestInside && !inside ? std::sqrt(d2) < std::sqrt(best) - Math3D::lengthEpsilon : d2 < best - tie;
-        if (nearer || (asNear && inside && !bestInside)) {
-            best = std::min(best, d2), bestU = u, bestV = v, bestInside = inside;
+            bestPast < past ? std::sqrt(d2) < std::sqrt(best) - Math3D::lengthEpsilon : d2 < best - tie;
+        if (nearer || (asNear && past < bestPast)) {
+            best = std::min(best, d2), bestU = u, bestV = v, bestPast = past;
         }
     }
 
@@ -236,7 +239,7 @@ struct SurfaceSearch {
     // by its last piece's polynomial), and a foot there may be none of the surface's: the
     // search runs again from the same place a period back, within the range.
     void SearchAgainWithin() {
-        if (!std::isfinite(best) || bestInside) return;
+        if (!std::isfinite(best) || bestPast == 0.0) return;
         const double e = Math3D::paramEpsilon;
         double u = bestU, v = bestV;
         if ((u < ulo - e || u > uhi + e) && !surface.IsUPeriodic() && surface.IsUClosed())
@@ -262,10 +265,14 @@ struct SurfaceSearch {
         return true;
     }
 
-    bool Inside(double u, double v) const {
+    // How far a point lies past the range, in shares of the range's widths; 0 within it.
+    double Past(double u, double v) const {
         const double e = Math3D::paramEpsilon;
-        return (surface.IsUPeriodic() || (u >= ulo - e && u <= uhi + e)) &&
-               (surface.IsVPeriodic() || (v >= vlo - e && v <= vhi + e));
+        const auto beyond = [e](double x, double lo, double hi) {
+            return std::max({0.0, lo - e - x, x - hi - e}) / (hi > lo ? hi - lo : 1.0);
+        };
+        return (surface.IsUPeriodic() ? 0.0 : beyond(u, ulo, uhi)) +
+               (surface.IsVPeriodic() ? 0.0 : beyond(v, vlo, vhi));
     }
 };
 

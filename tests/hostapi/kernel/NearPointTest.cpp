@@ -1165,6 +1165,62 @@ TEST(NearPoint, CapOfASplineBallAnswersWithinItsRange) {
             }
 }
 
+// A cone's band turned into a rational spline short of a full turn, as Open CASCADE writes a
+// revolution made splines: three arcs round from 0.385 to 2 pi, and straight along v. Past the
+// end of its turn its arcs run on round the circle over its start, so that a point at the start
+// a hair past the band's side, as a file's vertices lie, has a foot there as near as the one at
+// the start, both past the side by as much. The foot at the start, the least past the range, is
+// the one; a loop's points found past the end enclosed nothing of the face.
+TEST(NearPoint, SplineShortOfATurnAnswersAtItsStartNotPastItsEnd) {
+    const double net[7][2][3] = {
+        {{0.298024319503, -6.43750384581, -22.90243094796},
+         {1.371639560798, -5.201276575996, -25.42096061541}},
+        {{23.632338479409, -15.85927866506, -17.58003171683},
+         {28.790710231654, -16.27236732431, -19.16685605263}},
+        {{5.917423961988, -22.9566501818, -0.334826214222}, {7.974735536501, -24.6121595231, 1.097185357334}},
+        {{-11.79749055543, -30.05402169854, 16.910379288389},
+         {-12.84123915865, -32.95195172188, 21.361226767302}},
+        {{-21.49141162261, -15.16730730432, -1.690739509186},
+         {-24.23211634481, -15.45926386164, -0.496085488485}},
+        {{-31.18533268979, -0.280592910095, -20.29185830676},
+         {-35.62299353097, 2.033423998602, -22.35339774427}},
+        {{-6.006148794379, -4.645914933122, -23.21429797757},
+         {-6.036101971536, -3.096063511945, -25.78742110215}}};
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(2, 7);
+    weights.SetSize(2, 7);
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 2; ++j) {
+            points(j, i) = MbCartPoint3D(net[i][j][0], net[i][j][1], net[i][j][2]);
+            weights(j, i) = i % 2 ? 0.55452798436 : 1.0;
+        }
+    SArray<double> uKnots, vKnots;
+    for (double k : {0.385181215927, 0.385181215927, 0.385181215927, 2.351182579678, 2.351182579678,
+                     4.317183943429, 4.317183943429, 6.28318530718, 6.28318530718, 6.28318530718})
+        uKnots.Add(k);
+    for (double k : {-8.681648222542E-08, -8.681648222542E-08, 3.003980478169, 3.003980478169}) vKnots.Add(k);
+    MbSplineSurface s;
+    ASSERT_TRUE(s.Init(3, 2, false, false, points, weights, uKnots, vKnots));
+    ASSERT_FALSE(s.IsUClosed());
+    const double u0 = s.GetUMin(), v0 = s.GetVMin();
+    for (const double u : {u0, u0 + 0.0146, u0 + 0.05})
+        for (const double past : {0.0, 1e-7, 3e-7, 1e-6})
+            for (const double off : {-1e-7, -2e-8, 0.0, 2e-8, 1e-7}) {
+                SCOPED_TRACE("at u " + std::to_string(u) + ", past v's start by " + std::to_string(past) +
+                             ", off by " + std::to_string(off));
+                MbCartPoint3D p;
+                MbVector3D d[5];
+                s.Explore(u, v0, p, d);
+                MbVector3D normal = d[0] | d[1];
+                p = p - d[1] * (past / d[1].Length()) + normal * (off / normal.Length());
+                double fu = 0, fv = 0;
+                ASSERT_TRUE(s.NearPointProjection(p, fu, fv, true));
+                EXPECT_NEAR(fu, u, 1e-6);
+                EXPECT_LT(DistanceAt(s, p, fu, fv), std::fabs(off) + 1e-9);
+            }
+}
+
 namespace {
 
 // Blocks this thread has taken from the heap and not yet given back, counted by the sanitizer's
