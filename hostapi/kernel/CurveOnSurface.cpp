@@ -300,8 +300,9 @@ const Projected* NearestSample(const std::vector<Projected>& samples, std::size_
 // parameter along the pole of their nearest neighbour that is not on it. A closed direction that
 // does not repeat (a spline whose edges meet) has its seam at both ends of the range: a sample
 // there lies at the end its nearest neighbour off the seam lies towards, for the projection
-// lands at either.
-std::vector<Projected> Unwrapped(const MbSurface& s, std::vector<Projected> samples) {
+// lands at either; a sample whose point lies within the tolerance of the seam's is on it, as the
+// points of a curve given to a file's digits land a hair inside the range.
+std::vector<Projected> Unwrapped(const MbSurface& s, std::vector<Projected> samples, double tolerance) {
     double uPeriod = 0.0, vPeriod = 0.0;
     RepeatPeriods(s, uPeriod, vPeriod);
     for (std::size_t i = 1; i < samples.size(); ++i) {
@@ -314,7 +315,13 @@ std::vector<Projected> Unwrapped(const MbSurface& s, std::vector<Projected> samp
         if (!closed || period > 0.0) return;
         const double near = (high - low) * 1e-9;
         const auto onSeam = [&](const Projected& p) {
-            return std::fabs(p.uv.*at - low) <= near || std::fabs(p.uv.*at - high) <= near;
+            if (std::fabs(p.uv.*at - low) <= near || std::fabs(p.uv.*at - high) <= near) return true;
+            MbCartPoint end = p.uv;
+            end.*at = p.uv.*at - low < high - p.uv.*at ? low : high;
+            MbCartPoint3D here, there;
+            s.PointOn(p.uv.x, p.uv.y, here);
+            s.PointOn(end.x, end.y, there);
+            return here.DistanceToPoint(there) <= tolerance;
         };
         // The neighbours taken lie off the seam, so none of them moves.
         for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -498,7 +505,7 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
     std::vector<Projected> bestSamples;
     std::vector<Midpoint> midpoints;
     for (int round = 0; round < kRefinementRounds; ++round) {
-        const std::vector<Projected> unwrapped = Unwrapped(surface, samples);
+        const std::vector<Projected> unwrapped = Unwrapped(surface, samples, tolerance);
         MbCurve* image = Interpolated(unwrapped);
         if (!image) break;
         const double deviation = Deviation(surface, curve, *image, unwrapped, midpoints);

@@ -606,6 +606,32 @@ TEST(CurveOntoSurface, ArcsFromTheSeamOfAClosedSpline) {
             }
 }
 
+// Whole circles round a closed spline from a point a hair beside its seam, within the tolerance
+// (5e-7 along the circle of radius 10), as a file of eight digits gives a ring that the seam holds:
+// the circle goes once round, so its 2D curve runs from one end of the closing range to the other,
+// and keeps to the circle.
+TEST(CurveOntoSurface, RingFromAHairBesideTheSeamOfAClosedSplineGoesRound) {
+    const auto s = Own(ClosedSplineCylinder());
+    const double tolerance = 1e-6, r = 10;
+    for (const bool clockwise : {false, true})
+        for (const double beside : {-5e-7, 5e-7}) {
+            SCOPED_TRACE(std::string(clockwise ? "clockwise, " : "counterclockwise, ") +
+                         (beside < 0 ? "before the seam" : "past the seam"));
+            const double a = beside / r;
+            const auto ring = Own<MbCurve3D>(
+                new MbArc3D(MbPlacement3D(MbCartPoint3D(0, 0, 5), MbVector3D(0, 0, clockwise ? -1 : 1),
+                                          MbVector3D(std::cos(a), std::sin(a), 0)),
+                            r, 2 * Math::PI));
+            const auto image = Own(CurveOntoSurface(*s, *ring, tolerance));
+            ASSERT_NE(image.get(), nullptr);
+            MbCartPoint start, end;
+            image->PointOn(ring->GetTMin(), start);
+            image->PointOn(ring->GetTMax(), end);
+            EXPECT_NEAR(std::fabs(end.y - start.y), 1.0, 1e-6);
+            EXPECT_LT(WorstApart(*s, *ring, *image, 400), 10 * tolerance);
+        }
+}
+
 // A ball of radius 15.2 about an axis along y, as Open CASCADE writes a sphere turned into a
 // spline: u periodic round the axis in thirds of a turn, v up the meridian in quarters from the
 // south pole to the north one, the weights to twelve digits. Past a pole its extension runs on
