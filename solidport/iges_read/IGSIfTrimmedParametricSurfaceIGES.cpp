@@ -141,6 +141,10 @@ bool ChainHeadToTail(const MbSurface& surface, const std::vector<MbCartPoint>& s
     return meets(order.back(), order.front());
 }
 
+// How near a joint of a file's curves lies to a pole, as a share of the range, to stand at it: a
+// writer of eight digits gives the pole of a sphere at the latitude 1.5707963.
+constexpr double kWrittenShare = 1.0e-6;
+
 // The edges of one loop as they are made, grown at either end.
 class LoopEdges {
 public:
@@ -326,8 +330,9 @@ public:
 
     // Where the parameter-space ends of two following edges are apart along a pole of the surface
     // (the apex of a cone of revolution, say), an edge of no length runs along the pole between
-    // them, so that the loop closes in the parameters.
-    void ClosePoles(const MbSurface& surface) {
+    // them, so that the loop closes in the parameters. Ends within the share of the range from the
+    // pole stand at it (a file's curves, kWrittenShare).
+    void ClosePoles(const MbSurface& surface, double share = 1e-9) {
         std::deque<MbOrientedEdge*> ring;
         for (std::size_t i = 0; i < edges_.size(); ++i) {
             MbOrientedEdge* use = edges_[i];
@@ -335,8 +340,8 @@ public:
             ring.push_back(use);
             if (!use->GetCurve2D() || !following->GetCurve2D()) continue;
             const MbCartPoint from = End(*use, true), to = End(*following, false);
-            if (from.DistanceToPoint(to) < Math::LengthEps || !IsPoleAt(surface, from.x, from.y) ||
-                !IsPoleAt(surface, to.x, to.y))
+            if (from.DistanceToPoint(to) < Math::LengthEps || !IsPoleAt(surface, from.x, from.y, share) ||
+                !IsPoleAt(surface, to.x, to.y, share))
                 continue;
             MbVertex& vertex = use->GetEndVertex();
             auto* pole = new MbCurveEdge(
@@ -629,10 +634,6 @@ void ShiftOntoAngles(const MbSurface& surface, std::vector<std::vector<MbRef<MbC
 // whose two sides both lay at the seam's start took the other period's points for its own). At a
 // pole the angle along it is free: there the curves are not compared, and the boundary is followed
 // round from its first joint at a pole, through its closing joint.
-// How near a joint of a file's curves lies to a pole, as a share of the range, to stand at it: a
-// writer of eight digits gives the pole of a sphere at the latitude 1.5707963.
-constexpr double kWrittenShare = 1.0e-6;
-
 void JoinAcrossSeams(const MbSurface& surface, std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
     double period[2] = {0.0, 0.0};
     RepeatPeriods(surface, period[0], period[1]);
@@ -954,7 +955,7 @@ LoopEdges ParamLoop(MbSurface& surface, const std::vector<MbRef<MbCurve>>& param
         loop.Add(edge, param->Duplicate(), false);
     }
     loop.MeetImages(fromModel, givens);
-    loop.ClosePoles(surface);
+    loop.ClosePoles(surface, kWrittenShare);
     return loop;
 }
 

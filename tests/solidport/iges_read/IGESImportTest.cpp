@@ -1984,6 +1984,41 @@ TEST_F(IGESImport, BandsWhoseLoopsStartOnDifferentGeneratorsHaveTheirAreas) {
     }
 }
 
+// A ball's cap of radius 5 from its pole (the generatrix's start, the angle pi from the x axis) to
+// its rim at (3, -4), bounded in its parameters as a writer gives them that rounds the pole to
+// eight digits: down the seam from the pole at 3.1415927, along a line to a point on the rim, back
+// to the seam a turn on (6.2831853) and up it to the pole again. The loop closes at the pole, a
+// hair off the exact one, not by a turn along the rim: at each angle a of the turn the face reaches
+// s(a) from the pole, and its area is the integral of 25 (1 - cos s(a)).
+TEST_F(IGESImport, LoopThroughAPoleToItsDigitsClosesThereRatherThanAlongTheRim) {
+    const double pi = M_PI, touch = 3.0;
+    const double rim = std::atan2(-4.0, 3.0) + 2 * pi; // the generatrix's end
+    const auto reach = [&](double a) {
+        return a <= touch ? 1 + (rim - pi - 1) * a / touch
+                          : rim - pi - (rim - pi - 1) * (a - touch) / (2 * pi - touch);
+    };
+    double area = 0.0;
+    constexpr int pieces = 2000; // Simpson's rule on each side of the corner
+    for (const auto& [from, to] : {std::pair{0.0, touch}, std::pair{touch, 2 * pi}}) {
+        const double h = (to - from) / pieces;
+        for (int i = 0; i <= pieces; ++i) {
+            const double weight = i == 0 || i == pieces ? 1 : i % 2 ? 4 : 2;
+            area += weight * h / 3 * 25 * (1 - std::cos(reach(from + h * i)));
+        }
+    }
+    Imported imported;
+    Import(TrimmedRevolution(100, "0.,0.,0.,-5.,0.,3.,-4.",
+                             {{{3.1415927, 0, pi + 1, 0},
+                               {pi + 1, 0, rim, touch},
+                               {rim, touch, pi + 1, 6.2831853},
+                               {pi + 1, 6.2831853, 3.1415927, 6.2831853}}}),
+           imported);
+    EXPECT_TRUE(imported.result) << imported.log;
+    ASSERT_EQ(imported.lumps.count, 1u);
+    EXPECT_EQ(imported.Faces(), 1u);
+    EXPECT_NEAR(imported.Area(), area, 1e-6 * area);
+}
+
 // A frustum as a manifold solid B-rep object: a rational cone patch and two flat patches, whose
 // loops give every edge's curve in their surfaces' parameters. The bottom circle's model-space
 // curve is a little wider than the surfaces meet (as writers' approximations are); the faces are
