@@ -637,9 +637,7 @@ void STEPBSplineCurve::CreateModel(GConverter& converter) {
                                  weights[uint32_t(i - keep)]);
         if (wraps) {
             closed = true;
-            const double last = knots[knots.count - 1 - uint32_t(d)];
-            for (int i = 2 * d + 1 - m; i <= 2 * d; ++i) knots.Add(last + knots[uint32_t(i)] - v);
-            n = keep;
+            n = int(UnclampPeriodicKnots(d, knots, uint32_t(n)));
             points.SetCapacity(uint32_t(n), false);
             weights.SetCapacity(uint32_t(n), false);
         }

@@ -456,49 +456,94 @@ double PeriodicArea() {
     return area;
 }
 
-// A prism of height 20 on the closed cubic B-spline of periodicPoles, written as its uniform
-// periodic form: the first three points repeated at the end, every knot once, the curve closed.
-// The side is the extrusion of the bottom curve or a B-spline surface periodic along u.
-std::string PeriodicPrism(bool splineSide, bool wrapped = true) {
-    T t;
+// A closed B-spline profile as a file gives it: its degree, its control points (x, y) as written,
+// their weights where rational, its knots and their multiplicities as written, and its start.
+struct ClosedProfile {
+    int degree;
+    std::vector<std::array<double, 2>> points;
+    std::string weights; // empty where not rational
+    std::string mults, knots;
+    std::array<double, 2> start;
+};
+
+// The closed cubic B-spline of periodicPoles in its uniform periodic form: every point once and
+// one knot more than points as a periodic curve's own form, or wrapped, the first three points
+// repeated at the end and every knot once.
+ClosedProfile UniformProfile(bool wrapped) {
+    ClosedProfile profile{3, {}, "", "", "", {}};
     const std::size_t n = periodicPoles.size();
-    // Unwrapped: every point once and one knot more than points, as a periodic curve's own form.
+    for (std::size_t i = 0; i < (wrapped ? n + 3 : n); ++i) profile.points.push_back(periodicPoles[i % n]);
+    for (std::size_t i = 0; i < (wrapped ? n + 7 : n + 1); ++i) {
+        profile.mults += i ? ",1" : "1";
+        profile.knots += (i ? "," : "") + T::Number(double(i));
+    }
+    const std::array<double, 2>&a = periodicPoles[0], &b = periodicPoles[1], &c = periodicPoles[2];
+    profile.start = {(a[0] + 4 * b[0] + c[0]) / 6, (a[1] + 4 * b[1] + c[1]) / 6};
+    return profile;
+}
+
+// The circle of radius 10 about the origin as three rational quadratic arcs, written as a writer
+// of ten digits writes its periodic form unclamped: the first point repeated at the end, the knots
+// of thirds of a turn from -1/3 to 4/3 of a turn, so that they repeat the turn only to their digits.
+ClosedProfile RoundedCircleProfile() {
+    ClosedProfile profile{2, {}, "1.,0.5,1.,0.5,1.,0.5,1.", "1,2,2,2,2,1",
+                          "-2.094395102,0.,2.094395102,4.188790205,6.283185307,8.37758041", {radius, 0}};
+    for (int i = 0; i < 6; ++i) {
+        const double angle = M_PI / 3 * i, r = i % 2 ? 2 * radius : radius;
+        profile.points.push_back({std::round(r * std::cos(angle) * 1e9) / 1e9, std::round(r * std::sin(angle) * 1e9) / 1e9});
+    }
+    profile.points.push_back(profile.points.front());
+    return profile;
+}
+
+// A prism of height 20 on a closed profile, the curve declared closed. The side is the extrusion
+// of the bottom curve or a B-spline surface closed along u of the profile's knots.
+std::string PeriodicPrism(bool splineSide, const ClosedProfile& profile) {
+    T t;
+    const std::string rational = profile.weights.empty() ? "" : " RATIONAL_B_SPLINE_CURVE((" + profile.weights + "))";
     const auto curve = [&](double z) {
-        std::string points, mults, knots;
-        for (std::size_t i = 0; i < (wrapped ? n + 3 : n); ++i) {
-            const std::array<double, 2>& p = periodicPoles[i % n];
-            points += (i ? "," : "") + T::Ref(t.Point(p[0], p[1], z));
-        }
-        for (std::size_t i = 0; i < (wrapped ? n + 7 : n + 1); ++i) {
-            mults += i ? ",1" : "1";
-            knots += (i ? "," : "") + T::Number(double(i));
-        }
-        return t.Add("B_SPLINE_CURVE_WITH_KNOTS('',3,(" + points + "),.UNSPECIFIED.,.T.,.F.,(" + mults +
-                     "),(" + knots + "),.UNIFORM_KNOTS.)");
+        std::string points;
+        for (std::size_t i = 0; i < profile.points.size(); ++i)
+            points += (i ? "," : "") + T::Ref(t.Point(profile.points[i][0], profile.points[i][1], z));
+        const std::string spline = "B_SPLINE_CURVE(" + std::to_string(profile.degree) + ",(" + points +
+                                   "),.UNSPECIFIED.,.T.,.F.) B_SPLINE_CURVE_WITH_KNOTS((" + profile.mults +
+                                   "),(" + profile.knots + "),.UNSPECIFIED.)";
+        if (profile.weights.empty())
+            return t.Add("B_SPLINE_CURVE_WITH_KNOTS(''," + std::to_string(profile.degree) + ",(" + points +
+                         "),.UNSPECIFIED.,.T.,.F.,(" + profile.mults + "),(" + profile.knots + "),.UNSPECIFIED.)");
+        return t.Add("( BOUNDED_CURVE() " + spline + " CURVE() GEOMETRIC_REPRESENTATION_ITEM()" + rational +
+                     " REPRESENTATION_ITEM('') )");
     };
-    // The curve's start: the point at its first span's start.
-    const auto start = [&](double z) {
-        const std::array<double, 2>&a = periodicPoles[0], &b = periodicPoles[1], &c = periodicPoles[2];
-        return t.Vertex((a[0] + 4 * b[0] + c[0]) / 6, (a[1] + 4 * b[1] + c[1]) / 6, z);
-    };
-    const int low = start(0), high = start(height);
+    const int low = t.Vertex(profile.start[0], profile.start[1], 0),
+              high = t.Vertex(profile.start[0], profile.start[1], height);
     const int bottomCurve = curve(0), topCurve = curve(height);
     const int bottom = t.Edge(low, low, bottomCurve), top = t.Edge(high, high, topCurve);
     const int seam = t.LineEdge(low, high);
     int surface = -1;
     if (splineSide) {
-        std::string rows, mults, knots;
-        for (std::size_t i = 0; i < (wrapped ? n + 3 : n); ++i) {
-            const std::array<double, 2>& p = periodicPoles[i % n];
+        std::string rows, weights;
+        for (std::size_t i = 0; i < profile.points.size(); ++i) {
+            const std::array<double, 2>& p = profile.points[i];
             rows += std::string(i ? "," : "") + "(" + T::Ref(t.Point(p[0], p[1], 0)) + "," +
                     T::Ref(t.Point(p[0], p[1], height)) + ")";
         }
-        for (std::size_t i = 0; i < (wrapped ? n + 7 : n + 1); ++i) {
-            mults += i ? ",1" : "1";
-            knots += (i ? "," : "") + T::Number(double(i));
+        const std::string spline = "B_SPLINE_SURFACE(" + std::to_string(profile.degree) + ",1,(" + rows +
+                                   "),.UNSPECIFIED.,.T.,.F.,.F.) B_SPLINE_SURFACE_WITH_KNOTS((" + profile.mults +
+                                   "),(2,2),(" + profile.knots + "),(0.,20.),.UNSPECIFIED.)";
+        if (profile.weights.empty()) {
+            surface = t.Add("B_SPLINE_SURFACE_WITH_KNOTS(''," + std::to_string(profile.degree) + ",1,(" + rows +
+                            "),.UNSPECIFIED.,.T.,.F.,.F.,(" + profile.mults + "),(2,2),(" + profile.knots +
+                            "),(0.,20.),.UNSPECIFIED.)");
+        } else {
+            std::size_t at = 0;
+            for (std::size_t next = 0; next != std::string::npos; at = next + 1) {
+                next = profile.weights.find(',', at);
+                const std::string w = profile.weights.substr(at, next == std::string::npos ? next : next - at);
+                weights += std::string(weights.empty() ? "" : ",") + "(" + w + "," + w + ")";
+            }
+            surface = t.Add("( BOUNDED_SURFACE() " + spline + " GEOMETRIC_REPRESENTATION_ITEM()"
+                            " RATIONAL_B_SPLINE_SURFACE((" + weights + ")) REPRESENTATION_ITEM('') SURFACE() )");
         }
-        surface = t.Add("B_SPLINE_SURFACE_WITH_KNOTS('',3,1,(" + rows + "),.UNSPECIFIED.,.T.,.F.,.F.,(" +
-                        mults + "),(2,2),(" + knots + "),(0.,20.),.UNSPECIFIED.)");
     } else {
         surface = t.Add("SURFACE_OF_LINEAR_EXTRUSION(''," + T::Ref(bottomCurve) + "," +
                         T::Ref(t.Vector(0, 0, 1, height)) + ")");
@@ -878,14 +923,19 @@ TEST(StepOtherWriters, OpenShell) {
 }
 
 // A closed B-spline in its periodic form, each control point once and one more knot than points,
-// or in the open form that repeats the first points at its end.
+// or in the open form that repeats the first points at its end, also where that form's knots
+// repeat the period only to the file's digits.
 TEST(StepOtherWriters, PeriodicSplines) {
-    const double prism = PeriodicArea() * height;
+    const double prism = PeriodicArea() * height, cylinder = M_PI * radius * radius * height;
     const Form forms[] = {
-        {"extrusion of a repeating curve", [] { return PeriodicPrism(false); }, {prism}, 3},
-        {"repeating surface", [] { return PeriodicPrism(true); }, {prism}, 3},
-        {"extrusion of a periodic curve", [] { return PeriodicPrism(false, false); }, {prism}, 3},
-        {"periodic surface", [] { return PeriodicPrism(true, false); }, {prism}, 3},
+        {"extrusion of a repeating curve", [] { return PeriodicPrism(false, UniformProfile(true)); }, {prism}, 3},
+        {"repeating surface", [] { return PeriodicPrism(true, UniformProfile(true)); }, {prism}, 3},
+        {"extrusion of a periodic curve", [] { return PeriodicPrism(false, UniformProfile(false)); }, {prism}, 3},
+        {"periodic surface", [] { return PeriodicPrism(true, UniformProfile(false)); }, {prism}, 3},
+        {"extrusion of a circle whose knots repeat to ten digits",
+         [] { return PeriodicPrism(false, RoundedCircleProfile()); }, {cylinder}, 3},
+        {"surface of a circle whose knots repeat to ten digits",
+         [] { return PeriodicPrism(true, RoundedCircleProfile()); }, {cylinder}, 3},
     };
     for (const Form& form : forms) ExpectReadAsOpenCascade(form);
 }
