@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -575,6 +576,83 @@ namespace {
 // the vertex tolerance that writers hold their files to.
 constexpr double kVertexOnEnd = 1.0e-4;
 
+// Samples per piece of a curve where its distance from its vertices is looked at for a near pass.
+constexpr int kPassSamples = 4;
+// How often an interval between two samples is halved at most.
+constexpr int kMostPassHalvings = 40;
+
+// A point of a curve and its distance from the edge's two vertices.
+struct PassSample {
+    double t;
+    MbCartPoint3D p;
+    double speed;
+    double d[2];
+};
+
+PassSample SampleAt(const MbCurve3D& curve, const MbCartPoint3D (&vertices)[2], double t) {
+    PassSample s;
+    s.t = t;
+    MbVector3D derivative;
+    curve.Explore(t, s.p, derivative);
+    s.speed = derivative.Length();
+    s.d[0] = s.p.DistanceToPoint(vertices[0]);
+    s.d[1] = s.p.DistanceToPoint(vertices[1]);
+    return s;
+}
+
+// Appends the samples after a up to b, the interval halved while the curve may come there within
+// kVertexOnEnd of a vertex, until a pass so near is a turn of the sampled distance.
+void SamplePasses(const MbCurve3D& curve, const MbCartPoint3D (&vertices)[2], const PassSample& a,
+                  const PassSample& b, int halvings, std::vector<PassSample>& out) {
+    const double reach = std::max(a.p.DistanceToPoint(b.p), 0.5 * (a.speed + b.speed) * (b.t - a.t));
+    const double nearest = std::min({a.d[0], a.d[1], b.d[0], b.d[1]});
+    if (halvings > 0 && reach > 0.25 * kVertexOnEnd && nearest <= kVertexOnEnd + reach) {
+        const PassSample middle = SampleAt(curve, vertices, 0.5 * (a.t + b.t));
+        SamplePasses(curve, vertices, a, middle, halvings - 1, out);
+        SamplePasses(curve, vertices, middle, b, halvings - 1, out);
+        return;
+    }
+    out.push_back(b);
+}
+
+// The parameter of the first sampled turn of the distance from vertex k (from the last sample
+// back when not fromStart) that comes within kVertexOnEnd of it, the ends of the samples aside;
+// the far end of the samples where there is none.
+double FirstPass(const MbCurve3D& curve, const MbCartPoint3D& vertex, const std::vector<PassSample>& samples,
+                 int k, bool fromStart) {
+    const std::size_t n = samples.size();
+    for (std::size_t j = 1; j + 1 < n; ++j) {
+        const std::size_t i = fromStart ? j : n - 1 - j;
+        if (samples[i].d[k] > samples[i - 1].d[k] || samples[i].d[k] > samples[i + 1].d[k]) continue;
+        double t = samples[i].t, distance = 0.0;
+        if (NearestPointFrom(curve, vertex, t, false, distance) && distance <= kVertexOnEnd &&
+            t > samples.front().t + Math3D::paramEpsilon && t < samples.back().t - Math3D::paramEpsilon)
+            return t;
+    }
+    return fromStart ? samples.back().t : samples.front().t;
+}
+
+// A writer's approximation may run on past a vertex and turn back to it (a hook): the edge is the
+// curve from where it leaves its first vertex last to where it then reaches its second first, as
+// past there it would touch its own vertex. t1 < t2 on an open curve.
+void CutAtVertexPasses(const MbCurve3D& curve, const MbCartPoint3D& first, const MbCartPoint3D& second,
+                       double& t1, double& t2) {
+    const MbCartPoint3D vertices[2] = {first, second};
+    const std::vector<double> breaks = ParameterBreaks(curve, t1, t2);
+    std::vector<PassSample> samples{SampleAt(curve, vertices, t1)};
+    for (std::size_t i = 0; i + 1 < breaks.size(); ++i)
+        for (int k = 1; k <= kPassSamples; ++k) {
+            const double t = k == kPassSamples ? breaks[i + 1]
+                                               : breaks[i] + (breaks[i + 1] - breaks[i]) * k / kPassSamples;
+            const PassSample from = samples.back();
+            SamplePasses(curve, vertices, from, SampleAt(curve, vertices, t), kMostPassHalvings, samples);
+        }
+    t2 = FirstPass(curve, second, samples, 1, true);
+    while (samples.size() > 1 && samples.back().t >= t2) samples.pop_back();
+    samples.push_back(SampleAt(curve, vertices, t2));
+    t1 = FirstPass(curve, first, samples, 0, false);
+}
+
 } // namespace
 
 MbCurve3D* TrimEdgeCurve(const MbCurve3D& curve, const MbCartPoint3D& first, const MbCartPoint3D& second,
@@ -633,6 +711,7 @@ MbCurve3D* TrimEdgeCurve(const MbCurve3D& curve, const MbCartPoint3D& first, con
             t1 = tmin;
         }
     }
+    if (open && !sameVertex && t1 < t2) CutAtVertexPasses(curve, first, second, t1, t2);
     return curve.Trimmed(t1, t2, 1);
 }
 

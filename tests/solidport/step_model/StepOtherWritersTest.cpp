@@ -427,6 +427,26 @@ std::string SplineTopBox(Knots knots) {
     return t.Text();
 }
 
+// A box of 10 x 10 x 10 whose edge along x from the origin is a polyline B-spline that runs from
+// the origin 2e-3 back along the edge, turns and crosses its way there, then on along the edge and
+// as far past its end, turning back to it the same way: hooks of a writer's approximation, which
+// bounds the faces on either side with the straight edge between its two passes through its ends.
+std::string HookedEdgeBox() {
+    T t;
+    const double h = 2e-3, w = 4e-4;
+    const std::vector<std::array<double, 4>> poles{
+        {0, 0, 0, 1},  {-h / 2, -w, 0, 1}, {-h * 3 / 4, w, 0, 1},     {-h, 0, 0, 1},          {0, 0, 0, 1},
+        {10, 0, 0, 1}, {10 + h, 0, 0, 1},  {10 + h * 3 / 4, w, 0, 1}, {10 + h / 2, -w, 0, 1}, {10, 0, 0, 1}};
+    std::vector<int> multiplicities(poles.size(), 1);
+    multiplicities.front() = multiplicities.back() = 2;
+    std::vector<double> knots;
+    for (std::size_t i = 0; i < poles.size(); ++i) knots.push_back(double(i));
+    const int hooked = t.Spline(1, poles, multiplicities, knots);
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION",
+                               {t.Solid(t.Box({0, 0, 0}, {10, 10, 10}, -1, {{{0, 1}, hooked}}))}));
+    return t.Text();
+}
+
 // The control points (x, y) of a closed cubic B-spline about the origin, each once.
 const std::vector<std::array<double, 2>> periodicPoles{{12, 0},   {9, 9},   {0, 14}, {-10, 8},
                                                        {-11, -7}, {1, -12}, {10, -9}};
@@ -899,6 +919,7 @@ TEST(StepOtherWriters, SolidsOfBoxes) {
          6,
          false},
         {"Bezier surface top", [] { return SplineTopBox(Knots::bezierSurface); }, {1000}, 6, false},
+        {"edge hooked at both ends", [] { return HookedEdgeBox(); }, {1000}, 6},
     };
     for (const Form& form : forms) ExpectReadAsOpenCascade(form);
 }

@@ -174,15 +174,20 @@ public:
         return Add("SURFACE_CURVE(''," + Ref(curve) + ",(" + Ref(pcurve) + "),.CURVE_3D.)");
     }
     // The six faces of the box between two corners, each on a PLANE facing out, bounded by LINE edges;
-    // top: the surface of the side facing +z where it is not a plane.
-    std::vector<int> Box(const std::array<double, 3>& low, const std::array<double, 3>& high, int top = -1) {
+    // top: the surface of the side facing +z where it is not a plane; curves: the curve of the edge
+    // between two corners (numbered by bits x 1, y 2, z 4, the lower first, the curve running from
+    // it) where it is not a line.
+    std::vector<int> Box(const std::array<double, 3>& low, const std::array<double, 3>& high, int top = -1,
+                         const std::map<std::pair<int, int>, int>& curves = {}) {
         int corner[8];
         for (int i = 0; i < 8; ++i)
             corner[i] = Vertex(i & 1 ? high[0] : low[0], i & 2 ? high[1] : low[1], i & 4 ? high[2] : low[2]);
         std::map<std::pair<int, int>, int> edges;
         const auto use = [&](int a, int b) {
             const std::pair<int, int> key{std::min(a, b), std::max(a, b)};
-            if (!edges.count(key)) edges[key] = LineEdge(corner[key.first], corner[key.second]);
+            if (!edges.count(key))
+                edges[key] = curves.count(key) ? Edge(corner[key.first], corner[key.second], curves.at(key))
+                                               : LineEdge(corner[key.first], corner[key.second]);
             return std::pair<int, bool>{edges[key], a < b};
         };
         // Each side's corners run counterclockwise seen from outside.
