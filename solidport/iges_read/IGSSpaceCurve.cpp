@@ -240,7 +240,12 @@ void IGSIfConicArcIGES::CreateModel(GConverter&) {
         const MbCartPoint centre((q[1] * q[4] - 2 * q[2] * q[3]) / det,
                                  (q[1] * q[3] - 2 * q[0] * q[4]) / det);
         const double f = q[5] + (q[3] * centre.x + q[4] * centre.y) * 0.5;
-        const double angle = 0.5 * std::atan2(q[1], q[0] - q[2]);
+        // Of the two axes the one nearer the definition's x axis comes first, whichever is the
+        // longer: an arc's angle counts from there, as writers give the edges' parameters (a conic
+        // in standard position runs as x = a cos t, y = b sin t).
+        double angle = 0.5 * std::atan2(q[1], q[0] - q[2]);
+        if (angle > 0.25 * Math::PI) angle -= 0.5 * Math::PI;
+        if (angle < -0.25 * Math::PI) angle += 0.5 * Math::PI;
         const double cs = std::cos(angle), sn = std::sin(angle);
         // The form's values along the rotated axes.
         const double a1 = q[0] * cs * cs + q[1] * cs * sn + q[2] * sn * sn;

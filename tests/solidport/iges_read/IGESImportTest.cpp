@@ -2609,6 +2609,49 @@ const KnownPart knownParts[] = {
      2 * M_PI * 18 +
          h* Length([](double t) { return std::hypot(6 * std::sin(t), 3 * std::cos(t)); }, 0, 2 * M_PI),
      occtOtherwise},
+    // The conic's angle counts from the definition's x axis, its longer one here, as the side's
+    // parameters do: the bottom's two halves stand for the side's edges in place of the side's own
+    // curves, which a writer's fit bows 0.2 micron up at their middles, so that the side meets the
+    // bottom.
+    {"elliptic cylinder: side bounded in both spaces, its parameter-space curves bowed off the conic",
+     [](IGESFileBuilder& b) {
+         const auto conic = [&](double z, double x1, double x2) {
+             return b.Add(104, Reals({9, 0, 36, 0, 0, -324, z, x1, 0, x2, 0}), 1);
+         };
+         const int side = b.Add(122, N(conic(0, 6, 6)) + "," + Reals({6, 0, h}));
+         std::vector<int> bottom, top;
+         for (const double z : {0.0, h}) {
+             const int halves[] = {conic(z, 6, -6), conic(z, -6, 6)};
+             Face(b, b.Add(108, Reals({0, 0, 1, z}) + ",0,0.,0.,0.,0."), {halves[0], halves[1]});
+             (z == 0.0 ? bottom : top).assign(halves, halves + 2);
+         }
+         // In the side's parameters (u along the conic, v up, both over [0, 1]) each bottom half
+         // runs over the conic's own angles, its middle 2e-4 mm up.
+         const double bow = 2 * 2e-4 / h;
+         const auto bowed = [&](double u0, double t0) {
+             const double t1 = t0 + M_PI;
+             const std::string knots = Reals({t0, t0, t0, t1, t1, t1}), weights = "1,1,1",
+                               poles = Reals({u0, 0, 0, u0 + 0.25, bow, 0, u0 + 0.5, 0, 0});
+             return b.Add(126, "2,2,0,0,1,0," + knots + "," + weights + "," + poles + "," +
+                                   Reals({t0, t1, 0, 0, 1}));
+         };
+         const auto line2D = [&](double u0, double v0, double u1, double v1) {
+             return Line(b, MbCartPoint3D(u0, v0, 0), MbCartPoint3D(u1, v1, 0));
+         };
+         const int seamUp = Line(b, MbCartPoint3D(6, 0, 0), MbCartPoint3D(6, 0, h)),
+                   seamDown = Line(b, MbCartPoint3D(6, 0, h), MbCartPoint3D(6, 0, 0));
+         const int model = b.Add(102, "6," + N(bottom[0]) + "," + N(bottom[1]) + "," + N(seamUp) + "," +
+                                          N(top[1]) + "," + N(top[0]) + "," + N(seamDown));
+         const int images = b.Add(102, "6," + N(bowed(0, 0)) + "," + N(bowed(0.5, M_PI)) + "," +
+                                           N(line2D(1, 0, 1, 1)) + "," + N(line2D(1, 1, 0.5, 1)) + "," +
+                                           N(line2D(0.5, 1, 0, 1)) + "," + N(line2D(0, 1, 0, 0)));
+         b.Add(144,
+               N(side) + ",1,0," + N(b.Add(142, "1," + N(side) + "," + N(images) + "," + N(model) + ",1")));
+     },
+     3, M_PI * 6 * 3 * h,
+     2 * M_PI * 18 +
+         h* Length([](double t) { return std::hypot(6 * std::sin(t), 3 * std::cos(t)); }, 0, 2 * M_PI),
+     occtOtherwise},
     {"half cylinder side: model-space boundary", [](IGESFileBuilder& b) { HalfSide(b, true, false, 2); }, 1,
      0, M_PI* r* h},
     {"half cylinder side: parameter-space boundary", [](IGESFileBuilder& b) { HalfSide(b, false, true, 1); },
