@@ -122,6 +122,15 @@ struct IsoLine {
 // line's point reach its foot.
 constexpr double kNearLine = 1.0e3 * Math3D::lengthEpsilon;
 
+// How far apart two points of a file may lie that its numbers mean as one: files give curves,
+// surfaces and vertices that agree only to the precision of their numbers, eight significant digits
+// some parts in a hundred million of the coordinates apart; never nearer than two points are one.
+double RoundingReach(const MbCartPoint3D& p) {
+    constexpr double kRoundingShare = 1.0e-7;
+    return std::max(Math3D::lengthEpsilon,
+                    kRoundingShare * std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}));
+}
+
 bool FindIsoLine(const MbSurface& surface, const MbCurve3D& curve, IsoLine& line) {
     const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
     // Two inner points a quarter of the range apart: a full turn stays unambiguous.
@@ -160,7 +169,9 @@ bool FindIsoLine(const MbSurface& surface, const MbCurve3D& curve, IsoLine& line
             !surface.NearPointProjection(p, u, v, true))
             return false;
         surface.PointOn(u, v, foot);
-        if (foot.DistanceToPoint(on) >= Math3D::lengthEpsilon) return false;
+        // Farther off, the curve keeps another pace than the line (a circle turned off the surface's
+        // parameter) and is projected.
+        if (!(foot.DistanceToPoint(on) < RoundingReach(p))) return false;
     }
     return true;
 }
@@ -703,8 +714,9 @@ void ReplaceUses(MbCurveEdge& edge, MbCurveEdge& first, MbCurveEdge& second) {
 }
 
 // Cuts the edge where its curve passes over the point inside its range; whether it did. A point
-// at an end of the curve or at a vertex is no cut: a file's vertex may lie off its curve's end by
-// more than the curve runs from there to the point.
+// at an end of the curve or at a vertex, to the precision of a file's numbers, is no cut: a file's
+// vertex may lie off its curve's end by more than the curve runs from there to the point, and its
+// numbers put a vertex at a pole only to their own precision.
 bool CutAt(MbCurveEdge& edge, const MbCartPoint3D& p) {
     const MbCurve3D& curve = edge.GetCurve();
     const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
@@ -715,10 +727,10 @@ bool CutAt(MbCurveEdge& edge, const MbCartPoint3D& p) {
     curve.PointOn(t1, start);
     curve.PointOn(t2, end);
     if (!(on.DistanceToPoint(p) < Math3D::lengthEpsilon) || !(t > t1 + Math3D::paramEpsilon) ||
-        !(t < t2 - Math3D::paramEpsilon) || p.DistanceToPoint(start) < Math3D::lengthEpsilon ||
-        p.DistanceToPoint(end) < Math3D::lengthEpsilon ||
-        p.DistanceToPoint(edge.GetBegVertex().GetCartPoint()) < Math3D::lengthEpsilon ||
-        p.DistanceToPoint(edge.GetEndVertex().GetCartPoint()) < Math3D::lengthEpsilon)
+        !(t < t2 - Math3D::paramEpsilon) || p.DistanceToPoint(start) < RoundingReach(p) ||
+        p.DistanceToPoint(end) < RoundingReach(p) ||
+        p.DistanceToPoint(edge.GetBegVertex().GetCartPoint()) < RoundingReach(p) ||
+        p.DistanceToPoint(edge.GetEndVertex().GetCartPoint()) < RoundingReach(p))
         return false;
     MbCurve3D* low = curve.Trimmed(t1, t, 1);
     MbCurve3D* high = curve.Trimmed(t, t2, 1);
@@ -1364,13 +1376,13 @@ void SetIsoCurves(MbFace& face) {
                 const bool rising = (line.slope > 0) == use.IsAlongCurve();
                 constant = SeamOnHighSide(rising, face.IsSameSense(), line.alongV) ? fixed.high : fixed.low;
             }
-            // The varying coordinate starts within its range.
+            // The varying coordinate runs within its range, its middle there: a file's vertex may lie
+            // before the seam by the rounding of its numbers, farther than parameters compare.
             double start = line.start;
             const double period = varying.high - varying.low;
             if (varying.closed && period > 0) {
-                const double lowest =
-                    start + line.slope * (line.slope > 0 ? curve.GetTMin() : curve.GetTMax());
-                start -= period * std::floor((lowest - varying.low + Math3D::paramRegion) / period);
+                const double middle = start + line.slope * 0.5 * (curve.GetTMin() + curve.GetTMax());
+                start -= period * std::floor((middle - varying.low) / period);
             }
             if (line.alongV)
                 use.SetCurve2D(new MbLine(MbCartPoint(constant, start), MbVector(0, line.slope)));

@@ -833,18 +833,21 @@ MbNurbs* PCurveOn(STEPConverter& converter, const STEPSurfaceCurve& onSurfaces, 
 
 // Whether a 2D curve keeps within the surface's parameter range where the range is not closed, by
 // a hundredth of it: a point of a sphere taken past a pole (a latitude beyond a right angle, a
-// longitude half a turn on) lies on the sphere all the same, and a file may write a curve so.
+// longitude half a turn on) lies on the sphere all the same, and a file may write a curve so. The
+// straight direction of a cylinder or of a linear extrusion has no end in the file: the kernel's
+// range there is only the unit of its parameter.
 bool WithinRange(const MbCurve& curve, const MbSurface& surface) {
     constexpr int kSamples = 16;
     const double low[2] = {surface.GetUMin(), surface.GetVMin()};
     const double high[2] = {surface.GetUMax(), surface.GetVMax()};
-    const bool closed[2] = {surface.IsUClosed(), surface.IsVClosed()};
+    const bool straight = surface.IsA() == st_CylinderSurface || surface.IsA() == st_ExtrusionSurface;
+    const bool endless[2] = {surface.IsUClosed(), surface.IsVClosed() || straight};
     for (int i = 0; i <= kSamples; ++i) {
         MbCartPoint p;
         curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * i / kSamples, p);
         for (int k = 0; k < 2; ++k) {
             const double at = k ? p.y : p.x, margin = 0.01 * (high[k] - low[k]);
-            if (!closed[k] && (at < low[k] - margin || at > high[k] + margin)) return false;
+            if (!endless[k] && (at < low[k] - margin || at > high[k] + margin)) return false;
         }
     }
     return true;

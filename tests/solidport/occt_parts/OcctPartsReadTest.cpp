@@ -5,6 +5,7 @@
 // CASCADE's check.
 
 #include "bench/random_parts/RandomPart.h"
+#include "bench/random_parts/RoundedReals.h"
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbSolid.h"
@@ -428,6 +429,8 @@ const struct Part {
 const struct Format {
     const char* name;
     Writer writer;
+    // The significant digits the file's reals are rewritten with after writing (0: as written).
+    int digits = 0;
 } formats[] = {
     {"STEP_AP214", Writer::StepAp214},
     {"STEP_AP203", Writer::StepAp203},
@@ -508,6 +511,15 @@ void ExpectReadAsWritten(const Part& part, const Format& format, const fs::path&
     ASSERT_EQ(original.solids, 1u);
     const fs::path path = dir / (std::string(part.name) + (IsIges(format.writer) ? ".igs" : ".stp"));
     ASSERT_TRUE(Write(shape, format.writer, path));
+    if (format.digits) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::string rounded = IsIges(format.writer) ? random_parts::RoundIges(text, format.digits)
+                                                          : random_parts::RoundStep(text, format.digits);
+        ASSERT_NE(rounded, text);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << rounded;
+    }
 
     ReadSolids read;
     Read(path, format.writer, read);
@@ -682,6 +694,30 @@ TEST_P(RandomPartsWithout2DCurvesRead, SameSolidAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsWithout2DCurvesRead, testing::Values(23ull, 57ull));
+
+// Parts of the generator that came in wrong written as STEP whose reals have 8 significant digits (6
+// where said), as writers that print fewer digits give them, so that a curve and the surface it runs
+// along agree only to the file's rounding: a prism of a closed spline chamfered, whose chamfer's
+// closed edges on the side have 2D curves below the extrusion's unit height, and whose projections
+// ended on the seam's wrong side (52); one fused with a torus and rounded, whose side's profile at
+// the bottom is a line of the side's parameters only to the rounding (50); a revolution of a spline
+// through part of a turn, whose profiles at the ends of the turn came in as no parameter lines, and
+// the body as a small ring instead of the whole (83); a prism of a closed spline whose profile's
+// vertex lies before the side's seam by the rounding, whose line of the parameters was put a turn on
+// (80, 6 digits).
+class RandomPartsRoundedRead : public OcctFilesTest<std::pair<unsigned long long, int>> {};
+
+TEST_P(RandomPartsRoundedRead, SameSolidAsWritten) {
+    const auto [seed, digits] = GetParam();
+    const random_parts::Part part = random_parts::MakePart(seed);
+    ASSERT_FALSE(part.shape.IsNull()) << part.recipe;
+    ExpectReadAsWritten({"random", [&] { return part.shape; }}, {"STEP_rounded", Writer::StepAp214, digits},
+                        dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRoundedRead,
+                         testing::Values(std::pair(50ull, 8), std::pair(52ull, 8), std::pair(83ull, 8),
+                                         std::pair(80ull, 6)));
 
 // Parts of the generator that came in wrong written as IGES trimmed surfaces: prisms of closed
 // splines, whose sides, on linear extrusions bounded by 2D curves of thousands of spans, are

@@ -576,10 +576,12 @@ std::string PeriodicPrism(bool splineSide, const ClosedProfile& profile) {
 }
 
 // A ball of radius 10 whose one face is bounded by its seam alone: the half circle from the south
-// pole to the north pole, used both ways.
-std::string SeamBall() {
+// pole to the north pole, used both ways. The south vertex may lie off the pole across the seam's
+// plane, as a writer's rounding of its numbers puts it, so that it meets the circle a little before
+// the pole.
+std::string SeamBall(double southOff = 0) {
     T t;
-    const int south = t.Vertex(0, 0, -radius), north = t.Vertex(0, 0, radius);
+    const int south = t.Vertex(southOff, 0, -radius), north = t.Vertex(0, 0, radius);
     const int meridian = t.Add("CIRCLE(''," + T::Ref(t.Axes({0, 0, 0}, {0, -1, 0}, {1, 0, 0})) + "," +
                                T::Number(radius) + ")");
     const int seam = t.Edge(south, north, meridian);
@@ -890,6 +892,12 @@ TEST(StepOtherWriters, ApicesPolesAndSeams) {
          [] { return SeamBall(); },
          {4.0 / 3 * M_PI * radius * radius * radius},
          1},
+        // Open CASCADE's reading of it is no valid solid.
+        {"ball bounded by its seam from a hair off its pole",
+         [] { return SeamBall(-2e-7); },
+         {4.0 / 3 * M_PI * radius * radius * radius},
+         1,
+         false},
         {"rational spline ball", [] { return SplineBall(); }, {4.0 / 3 * M_PI * radius * radius * radius}, 1},
         {"apple torus", [] { return Apple(false); }, {TorusPartVolume(5)}, 1},
         {"degenerate toroidal surface", [] { return Apple(true); }, {TorusPartVolume(5)}, 1},
