@@ -219,10 +219,10 @@ private:
     }
 
     // Each edge of the loop takes its parameter-space curve, turned to run with the edge's curve,
-    // where that curve joins the edge's ends on the surface within the file's resolution: a
-    // writer's model-space curve may leave the surface, its parameter-space curve bounds the face
-    // as the writer meant. A curve that misses them (parameters the surface does not share) is
-    // left out, and the edge's projection serves.
+    // where that curve joins the edge's ends on the surface (JoinsEnds): a writer's model-space
+    // curve may leave the surface, its parameter-space curve bounds the face as the writer meant.
+    // A curve that misses them (parameters the surface does not share) is left out, and the
+    // edge's projection serves.
     void TakeParamCurves(const MbSurface& surface, MbLoop& loop, const std::vector<MbRef<MbCurve>>& params) {
         for (std::size_t e = 0; e < loop.GetEdgesCount() && e < params.size(); ++e) {
             if (!params[e]) continue;
@@ -233,9 +233,13 @@ private:
         }
     }
 
-    // An edge's end is its vertex, or its curve's end where the writer left a gap between them.
+    // An edge's end is its vertex, or its curve's end where the writer left a gap between them. A
+    // curve that stands for the edge meets them within what faces are stitched with: a writer's
+    // digits leave its surface slipping against its edges by more than its resolution (an axis of
+    // a revolution given by two points a unit apart, rounded to eight digits, turns a profile's
+    // point 30 mm away 15 micrometres off), while the curves of other parameters miss by far more.
     bool JoinsEnds(const MbSurface& surface, const MbCurve& curve, const MbCurveEdge& edge) const {
-        const double tolerance = Tolerance();
+        const double tolerance = kStitchTolerance;
         for (const bool last : {false, true}) {
             MbCartPoint uv;
             MbCartPoint3D p, end;

@@ -2124,6 +2124,28 @@ void IGESImport::FrustumOfLoops(bool bottomAboutFace, bool topVertexBeside) {
     EXPECT_NEAR(area, expectedArea, 1e-6 * expectedArea);
 }
 
+// The poles in its plane and the knots of the profile of PeriodicPrism.
+const double periodicPoles[7][2] = {
+    {30.996644, 10.159106},  {-15.057741, 9.3859658}, {-21.816173, -5.8886351}, {3.6246581, -25.540272},
+    {26.420879, -12.736165}, {30.996644, 10.159106},  {-15.057741, 9.3859658}};
+const char* const periodicKnots =
+    "-47.888562,-19.485692,0.,0.,34.295061,51.817194,80.220063,99.705755,99.705755,134.00082,151.52295";
+
+// The profile as a 126 whose poles place puts in space (a point of its plane to "x,y,z"), its plane's
+// normal given.
+std::string PeriodicProfile(const std::function<std::string(double, double)>& place,
+                            const std::string& normal) {
+    std::string poles;
+    for (const auto& p : periodicPoles) poles += "," + place(p[0], p[1]);
+    return "6,3,1,1,1,1," + std::string(periodicKnots) + ",1.,1.,1.,1.,1.,1.,1." + poles + ",0.,99.705755," +
+           normal;
+}
+
+// A Global section whose writer states its kernel's resolution, finer than its digits.
+const char* const fineResolutionGlobal =
+    "1H,,1H;,4Htest,8Htest.igs,4Htest,3H1.0,32,38,6,308,15,4Htest,1.0,2,2HMM,1,1.0,"
+    "13H260101.000000,1.E-07,1000.0,4Htest,4Htest,11,0,13H260101.000000;";
+
 // A prism of a closed profile as a manifold solid B-rep object, as a writer of eight digits gives
 // it: the profile a periodic cubic B-spline (126, closed and periodic) written as writers write one,
 // its four poles and the first three again over eleven knots, of which it runs from 0 to 99.705755,
@@ -2133,20 +2155,14 @@ void IGESImport::FrustumOfLoops(bool bottomAboutFace, bool topVertexBeside) {
 // whose loops the reader projects.
 std::string PeriodicPrism() {
     const auto profile = [&](const std::string& z) {
-        return "6,3,1,1,1,1,-47.888562,-19.485692,0.,0.,34.295061,51.817194,80.220063,99.705755,99.705755,"
-               "134.00082,151.52295,1.,1.,1.,1.,1.,1.,1.,30.996644,10.159106," +
-               z + ",-15.057741,9.3859658," + z + ",-21.816173,-5.8886351," + z + ",3.6246581,-25.540272," +
-               z + ",26.420879,-12.736165," + z + ",30.996644,10.159106," + z + ",-15.057741,9.3859658," + z +
-               ",0.,99.705755,0.,0.,1.";
+        return PeriodicProfile([&](double x, double y) { return Reals({x, y}) + "," + z; }, "0.,0.,1.");
     };
     const auto patch = [&](const std::string& z) {
         return "1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,-40.,-40.," + z + ",40.,-40.," + z +
                ",-40.,40.," + z + ",40.,40.," + z + ",0.,1.,0.,1.";
     };
     IGESFileBuilder b;
-    // The writer states its kernel's resolution, finer than its digits.
-    b.global = "1H,,1H;,4Htest,8Htest.igs,4Htest,3H1.0,32,38,6,308,15,4Htest,1.0,2,2HMM,1,1.0,"
-               "13H260101.000000,1.E-07,1000.0,4Htest,4Htest,11,0,13H260101.000000;";
+    b.global = fineResolutionGlobal;
     const auto d = [](int pointer) { return std::to_string(pointer); };
     const std::string top = "29.351972";
     const int bottomRing = b.Add(126, profile("0.")), topRing = b.Add(126, profile(top));
@@ -2181,16 +2197,11 @@ std::string PeriodicPrism() {
     return b.Build();
 }
 
-// A curve the file declares closed and periodic whose knots repeat only to its digits still closes,
-// so that the side of the prism has its seam and both its uses their sides: the prism comes in valid
-// at its height times the area its profile encloses, ½ ∮ (x y' - y x') dt along Open CASCADE's curve
-// of the file's knots and poles, by Gauss's rule on each span (exact for its degree).
-TEST_F(IGESImport, PeriodicCurveWhoseKnotsRepeatToTheFilesDigitsCloses) {
+// The profile of PeriodicPrism as Open CASCADE's curve of the file's knots and poles, and the
+// integral of f(point, derivative) round it, by Gauss's rule on each span (exact for a polynomial).
+template <class F> double RoundPeriodicProfile(F f) {
     TColgp_Array1OfPnt2d poles(1, 7);
-    const double xy[7][2] = {{30.996644, 10.159106},  {-15.057741, 9.3859658}, {-21.816173, -5.8886351},
-                             {3.6246581, -25.540272}, {26.420879, -12.736165}, {30.996644, 10.159106},
-                             {-15.057741, 9.3859658}};
-    for (int i = 0; i < 7; ++i) poles.SetValue(i + 1, gp_Pnt2d(xy[i][0], xy[i][1]));
+    for (int i = 0; i < 7; ++i) poles.SetValue(i + 1, gp_Pnt2d(periodicPoles[i][0], periodicPoles[i][1]));
     const double values[9] = {-47.888562, -19.485692, 0.0,       34.295061, 51.817194,
                               80.220063,  99.705755,  134.00082, 151.52295};
     const int counts[9] = {1, 1, 2, 1, 1, 1, 2, 1, 1};
@@ -2202,16 +2213,25 @@ TEST_F(IGESImport, PeriodicCurveWhoseKnotsRepeatToTheFilesDigitsCloses) {
                                         0.9061798459386640};
     static constexpr double weights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
                                           0.4786286704993665, 0.2369268850561891};
-    double area = 0.0;
+    double sum = 0.0;
     for (int span = 2; span < 6; ++span) {
         const double a = values[span], b = values[span + 1];
         for (int k = 0; k < 5; ++k) {
             gp_Pnt2d p;
             gp_Vec2d d;
             profile.D1(0.5 * (a + b) + 0.5 * (b - a) * nodes[k], p, d);
-            area += 0.25 * (b - a) * weights[k] * (p.X() * d.Y() - p.Y() * d.X());
+            sum += 0.5 * (b - a) * weights[k] * f(p, d);
         }
     }
+    return sum;
+}
+
+// A curve the file declares closed and periodic whose knots repeat only to its digits still closes,
+// so that the side of the prism has its seam and both its uses their sides: the prism comes in valid
+// at its height times the area its profile encloses, ½ ∮ (x y' - y x') dt.
+TEST_F(IGESImport, PeriodicCurveWhoseKnotsRepeatToTheFilesDigitsCloses) {
+    const double area = RoundPeriodicProfile(
+        [](const gp_Pnt2d& p, const gp_Vec2d& d) { return 0.5 * (p.X() * d.Y() - p.Y() * d.X()); });
     Imported imported;
     Import(PeriodicPrism(), imported);
     EXPECT_TRUE(imported.result) << imported.log;
@@ -2221,6 +2241,81 @@ TEST_F(IGESImport, PeriodicCurveWhoseKnotsRepeatToTheFilesDigitsCloses) {
     double volume = 0.0, surface = 0.0;
     ASSERT_TRUE(OcctBridge::MassProperties(*imported.lumps[0].solid, volume, surface));
     EXPECT_NEAR(volume, 29.351972 * std::fabs(area), 1e-6 * 29.351972 * std::fabs(area));
+}
+
+// The profile of PeriodicPrism moved 40 along x into the xz plane and turned a quarter about the z
+// axis, as a manifold solid B-rep object whose surface of revolution (120) has its axis moved by off
+// along x: the surface then slips against the edges and vertices that the file gives about the z
+// axis, as a writer's digits leave one whose axis they give by two points a unit apart (its profile
+// turned 15 micrometres off at 30 mm), more than the resolution the file states and well within what
+// faces are stitched with. The side is bounded in its parameters (the profile's, the angle), its
+// seam's two sides among them; its ends are planes as bilinear patches (128) whose loops the reader
+// projects.
+std::string QuarterTurnOfPeriodicProfile(double off) {
+    const double shift = 40.0;
+    // The profile's start (where PeriodicPrism's vertex stands) in the xz plane, and a quarter on.
+    const double x0 = 14.310348 + shift, z0 = 9.8789842;
+    const auto patch = [&](const std::string& corners) {
+        return "1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.," + corners + ",0.,1.,0.,1.";
+    };
+    IGESFileBuilder b;
+    b.global = fineResolutionGlobal;
+    const auto d = [](int pointer) { return std::to_string(pointer); };
+    const auto inXZ = [&](double x, double y) { return Reals({x + shift, 0, y}); };
+    const auto inYZ = [&](double x, double y) { return Reals({0, x + shift, y}); };
+    const int first = b.Add(126, PeriodicProfile(inXZ, "0.,1.,0.")),
+              last = b.Add(126, PeriodicProfile(inYZ, "1.,0.,0."));
+    const int axis = b.Add(110, Reals({off, 0, 0, off, 0, 1}));
+    const int side = b.Add(120, d(axis) + "," + d(first) + ",0.," + Real(M_PI / 2));
+    // The ends: the plane y = 0 with its normal along -y, the plane x = 0 along +x.
+    const int firstPatch = b.Add(128, patch("0.,0.,-40.,80.,0.,-40.,0.,0.,30.,80.,0.,30."));
+    const int lastPatch = b.Add(128, patch("0.,0.,-40.,0.,80.,-40.,0.,0.,30.,0.,80.,30."));
+    const int vertices = b.Add(502, "2," + Reals({x0, 0, z0, 0, x0, z0}), 1);
+    const int seam = b.Add(100, Reals({z0, 0, 0, x0, 0, 0, x0}));
+    const std::string v = d(vertices);
+    const int edges = b.Add(504,
+                            "3," + d(first) + "," + v + ",1," + v + ",1," + d(last) + "," + v + ",2," + v +
+                                ",2," + d(seam) + "," + v + ",1," + v + ",2",
+                            1);
+    const auto line = [&](double u0, double v0, double u1, double v1) {
+        return b.Add(110, Reals({u0, v0, 0, u1, v1, 0}));
+    };
+    const std::string e = d(edges);
+    const auto use = [&](int index, int sense, int curve) {
+        return ",0," + e + "," + d(index) + "," + d(sense) + (curve ? ",1,0," + d(curve) : ",0");
+    };
+    const double t = 99.705755, a = M_PI / 2;
+    const int sideLoop = b.Add(508,
+                               "4" + use(1, 1, line(0, 0, t, 0)) + use(3, 1, line(t, 0, t, a)) +
+                                   use(2, 0, line(t, a, 0, a)) + use(3, 0, line(0, a, 0, 0)),
+                               1);
+    const int firstLoop = b.Add(508, "1" + use(1, 1, 0), 1), lastLoop = b.Add(508, "1" + use(2, 1, 0), 1);
+    const int sideFace = b.Add(510, d(side) + ",1,1," + d(sideLoop), 1);
+    const int firstFace = b.Add(510, d(firstPatch) + ",1,1," + d(firstLoop), 1);
+    const int lastFace = b.Add(510, d(lastPatch) + ",1,1," + d(lastLoop), 1);
+    const int shell = b.Add(514, "3," + d(sideFace) + ",0," + d(firstFace) + ",1," + d(lastFace) + ",0", 1);
+    b.Add(186, d(shell) + ",1,0");
+    return b.Build();
+}
+
+// The side's curves bound it as given where it slips against its edges by more than the file's
+// resolution: the quarter turn comes in valid, its volume the turn times the moment of the profile
+// about the z axis, ∫∫ x dA = ½ ∮ x² z' dt (the axis moved by 3e-5 changes it by less than 1e-6).
+TEST_F(IGESImport, LoopCurvesBoundAFaceThatSlipsAgainstItsEdgesByTheFilesDigits) {
+    const double moment = RoundPeriodicProfile(
+        [](const gp_Pnt2d& p, const gp_Vec2d& d) { return 0.5 * (p.X() + 40.0) * (p.X() + 40.0) * d.Y(); });
+    for (const double off : {0.0, 3e-5}) {
+        SCOPED_TRACE(off);
+        Imported imported;
+        Import(QuarterTurnOfPeriodicProfile(off), imported);
+        EXPECT_TRUE(imported.result) << imported.log;
+        ASSERT_EQ(imported.lumps.count, 1u);
+        std::string reason;
+        double volume = 0.0;
+        EXPECT_TRUE(OcctBridge::CheckAndMeasure(*imported.lumps[0].solid, &reason, volume, nullptr))
+            << reason;
+        EXPECT_NEAR(volume, M_PI / 2 * std::fabs(moment), 1e-6 * M_PI / 2 * std::fabs(moment));
+    }
 }
 
 // Parts of known size written in the entity forms that other systems' writers use and Open
