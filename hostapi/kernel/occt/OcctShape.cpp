@@ -29,6 +29,7 @@
 #include <GProp_GProps.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Circle.hxx>
@@ -1123,9 +1124,12 @@ private:
         a.uv->D1(ta, pa, da);
         b.uv->D1(tb, pb, db);
         CoverGap(a.surface, pa, pb, lastA ? a.last : a.first);
-        if (pa.Distance(pb) <= Precision::PConfusion() &&
-            !(std::fabs(da.Crossed(db)) <= kAlongOneLine * da.Magnitude() * db.Magnitude()))
-            return;
+        const double sine = std::fabs(da.Crossed(db)) / (da.Magnitude() * db.Magnitude());
+        // Curves that leave their vertex at a small angle may run within their tolerance of each
+        // other for a stretch (a narrow spike of a face) and cross there: what lies between them
+        // there is thinner than the edges, and the crossing is their meeting all the same.
+        const bool sliver = pa.Distance(pb) <= Precision::PConfusion() && !(sine <= kAlongOneLine);
+        if (sliver && !(sine <= kSliverAngle)) return;
         // The whole curves within their own ranges, which may end short of the edges', as the check
         // meets them: where two curves run along one line their crossings near the vertex are a
         // matter of rounding, and a search on shorter pieces finds others than the check does.
@@ -1144,6 +1148,8 @@ private:
             return std::fabs(t - (last ? c.t1 : c.t0)) <= kMeetingShare * (c.t1 - c.t0);
         };
         const Geom2dAPI_InterCurveCurve crossings(wholeA, wholeB, Precision::PConfusion());
+        const double tolerance =
+            std::max(BRep_Tool::Tolerance(uses_[endA / 2].edge), BRep_Tool::Tolerance(uses_[endB / 2].edge));
         const TopoDS_Vertex& vertex = lastA ? a.last : a.first;
         const gp_Pnt at = BRep_Tool::Pnt(vertex);
         double reach = 0.0;
@@ -1151,6 +1157,7 @@ private:
             const IntRes2d_IntersectionPoint& crossing = crossings.Intersector().Point(i);
             if (!near(a, lastA, crossing.ParamOnFirst()) || !near(b, lastB, crossing.ParamOnSecond()))
                 continue;
+            if (sliver && !KeepTogether(a, ta, crossing.ParamOnFirst(), wholeB, tolerance)) continue;
             const gp_Pnt2d p = crossing.Value();
             reach = std::max({reach, at.Distance(a.space->Value(crossing.ParamOnFirst())),
                               at.Distance(b.space->Value(crossing.ParamOnSecond())),
@@ -1158,6 +1165,26 @@ private:
         }
         // With the margin a curve's end takes to reach its vertex.
         if (1.5 * reach > BRep_Tool::Tolerance(vertex)) builder_.UpdateVertex(vertex, 1.5 * reach);
+    }
+
+    // The sine of the angle above which two 2D curves leaving one vertex part too fast to run
+    // within their tolerance of each other for a stretch worth a look.
+    static constexpr double kSliverAngle = 0.1;
+    // Points along a stretch of a 2D curve where its distance from another is measured.
+    static constexpr int kSliverSamples = 16;
+
+    // Whether a's 2D curve from `from` to `to` keeps within the tolerance of b's on their surface.
+    static bool KeepTogether(const EdgeCurves& a, double from, double to, const Handle(Geom2d_Curve) & b,
+                             double tolerance) {
+        for (int k = 1; k < kSliverSamples; ++k) {
+            const gp_Pnt2d p = a.uv->Value(from + (to - from) * k / kSliverSamples);
+            const Geom2dAPI_ProjectPointOnCurve foot(p, b);
+            if (foot.NbPoints() == 0) return false;
+            const gp_Pnt2d q = b->Value(foot.LowerDistanceParameter());
+            if (a.surface->Value(p.X(), p.Y()).Distance(a.surface->Value(q.X(), q.Y())) > tolerance)
+                return false;
+        }
+        return true;
     }
 
     // The share of a surface's range within which two ends of 2D curves at one vertex are taken
