@@ -647,7 +647,7 @@ void ClosePoles(const TopoDS_Face& face, std::vector<TopoDS_Edge>& made) {
                 const Use& leaving = uses[it->second];
                 if (!leaving.start.IsSame(end)) continue;
                 const double gap = arriving.to.Distance(leaving.from);
-                met = gap <= Precision::PConfusion();
+                met = gap <= kEndsApart;
                 if (met || across) continue;
                 // Along the line the surface stays at the vertex and does not move at all (a
                 // short gap on a surface that does is no pole).

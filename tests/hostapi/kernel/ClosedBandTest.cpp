@@ -363,4 +363,50 @@ TEST(ClosedBandTest, FacesMeetingAtPolesBoundTheirSolids) {
     }
 }
 
+// A cone to its apex whose side's loop runs round its base, up the seam, along the apex and down
+// the seam again, its seam's 2D curves ending a hair past the apex, as projections end, and the
+// apex's own on the side of the range: the loop closes at the apex, one solid of the cone's
+// volume and area.
+TEST(ClosedBandTest, LoopAlongAnApexItsNeighboursMissByAHairCloses) {
+    const double r = 4, h = 7, hair = 1e-9;
+    const MbPlacement3D at(MbCartPoint3D(1, 2, 3), MbVector3D(0, 0, 1), MbVector3D(0.6, 0.8, 0));
+    auto* side = new MbConeSurface(r, std::atan2(-r, h), h, at, 0, 1);
+    MbCartPoint3D p;
+    side->PointOn(0, 0, p);
+    auto* base = new MbVertex(p);
+    side->PointOn(0, 1, p);
+    auto* apex = new MbVertex(p);
+    auto* seam = new MbCurveEdge(*base, *apex, *CurveV(*side, 0), true);
+    auto* rim = new MbCurveEdge(*base, *base, *CurveU(*side, 0), true);
+    auto* pole = new MbCurveEdge(*apex, *apex, *CurveU(*side, 1), true);
+    ASSERT_TRUE(pole->IsPole());
+    // Anticlockwise in the parameters; each 2D curve a line at the pace of its edge's curve.
+    const double turn = 2 * kPi;
+    const struct {
+        MbCurveEdge* edge;
+        bool along;
+        MbCartPoint from, to;
+    } uses[] = {{rim, true, {0, 0}, {turn, 0}},
+                {seam, true, {turn, 0}, {turn, 1 + hair}},
+                {pole, false, {0, 1}, {turn, 1}},
+                {seam, false, {0, 0}, {0, 1 + hair}}};
+    auto* face = new MbFace(*side, true);
+    auto* loop = new MbLoop();
+    for (const auto& u : uses) {
+        auto* use = new MbOrientedEdge(*u.edge, u.along);
+        const MbCurve3D& curve = u.edge->GetCurve();
+        const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
+        const MbVector pace((u.to.x - u.from.x) / (t1 - t0), (u.to.y - u.from.y) / (t1 - t0));
+        use->SetCurve2D(new MbLine(MbCartPoint(u.from.x - pace.x * t0, u.from.y - pace.y * t0), pace));
+        loop->AddEdge(*use);
+    }
+    face->AddLoop(*loop);
+    auto* shell = new MbFaceShell();
+    shell->AddFace(*face);
+    shell->AddFace(*Cap({rim, true}));
+    shell->SetClosed(true);
+    Held solid(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)));
+    ExpectMeasures(*solid.solid, kPi * r * r * h / 3, kPi * r * std::hypot(r, h) + kPi * r * r, 1e-7);
+}
+
 } // namespace
