@@ -188,7 +188,10 @@ public:
     // another than the file's, and across a pole it reaches twice (down a seam and up its other
     // side) it is joined along the pole. The loop keeps its curves where it encloses no more so.
     void PlaceAtSeams(const MbSurface& surface, bool sameSense) {
-        if (!revisits_) return;
+        // A use whose curve did not project onto the surface has no ends there to meet.
+        if (!revisits_ || std::any_of(edges_.begin(), edges_.end(),
+                                      [](const MbOrientedEdge* use) { return !use->GetCurve2D(); }))
+            return;
         std::vector<MbRef<MbCurve>> before;
         for (const MbOrientedEdge* use : edges_) before.emplace_back(use->GetCurve2D());
         double area = 0.0, placedArea = 0.0;

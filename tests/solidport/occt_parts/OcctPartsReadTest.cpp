@@ -770,6 +770,20 @@ TEST_P(RandomIgesWithout2DCurvesPartsRead, SameSolidAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesWithout2DCurvesPartsRead, testing::Values(24ull, 264ull, 289ull, 1332ull));
 
+// Parts of the generator written so with their reals rounded to 8 significant digits, whose loops
+// pass a vertex twice and have a curve that does not project onto its face's spline surface: a prism
+// cut and fused with cylinders, rounded and turned into splines (68), whose reading crashed.
+class RandomIgesRoundedWithout2DCurvesPartsRead : public OcctFilesTest<unsigned long long> {};
+
+TEST_P(RandomIgesRoundedWithout2DCurvesPartsRead, SameSolidAsWritten) {
+    const random_parts::Part part = random_parts::MakePart(GetParam());
+    ASSERT_FALSE(part.shape.IsNull()) << part.recipe;
+    ExpectReadAsWritten({"random", [&] { return part.shape; }},
+                        {"IGES_faces_without_2D_curves_rounded", Writer::IgesFacesWithout2DCurves, 8}, dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesRoundedWithout2DCurvesPartsRead, testing::Values(68ull));
+
 // Ring parts written so: the rings dented a quarter and an eighth round, whose loop, in the file's
 // order, runs round part of the ring twice; the ring dented across both its seams, whose loop
 // passes each vertex on a seam twice, the profile's uses at each other's places, and which meets
