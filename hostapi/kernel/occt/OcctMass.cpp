@@ -14,14 +14,18 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
+#include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <Geom_ElementarySurface.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Standard_Failure.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -30,6 +34,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <queue>
+#include <vector>
 
 namespace OcctBridge {
 namespace {
@@ -81,12 +87,183 @@ double VolumeSize(const TopoDS_Face& face, const gp_Pnt& about) {
 
 double NoSize(const TopoDS_Face&, const gp_Pnt&) { return 0.0; }
 
-// What is integrated: each face's share, its size, and whether only closed shells count.
+// A share's integrand over a linear extrusion S(u, v) = C(u) + v d, per unit of u and of v, at the
+// point C(u) with its tangent C'(u): the surface's normal C' x d does not vary along v, and for a
+// volume neither does (S - about) . (C' x d).
+using SweptIntegrand = double (*)(const gp_Pnt& point, const gp_Vec& tangent, const gp_Vec& along,
+                                  const gp_Pnt& about);
+
+double SweptVolume(const gp_Pnt& point, const gp_Vec& tangent, const gp_Vec& along, const gp_Pnt& about) {
+    return gp_Vec(about, point).Dot(tangent.Crossed(along)) / 3.0;
+}
+
+double SweptArea(const gp_Pnt&, const gp_Vec& tangent, const gp_Vec& along, const gp_Pnt&) {
+    return tangent.Crossed(along).Magnitude();
+}
+
+// What is integrated: each face's share, its size, its integrand over a linear extrusion, whether
+// a reversed face's share changes sign, and whether only closed shells count.
 struct Measure {
     Share share;
     Size size;
+    SweptIntegrand swept;
+    bool sided;
     bool closedShellsOnly;
 };
+
+// Gauss-Kronrod 7-15 on [-1, 1]: the nodes from one end to the middle, their Kronrod weights, and
+// the Gauss weights of every second of them.
+constexpr double kKronrodNodes[8] = {
+    0.991455371120812639, 0.949107912342758525, 0.864864423359769073, 0.741531185599394440,
+    0.586087235467691130, 0.405845151377397167, 0.207784955007898468, 0.0};
+constexpr double kKronrodWeights[8] = {0.022935322010529225, 0.063092092629978553, 0.104790010322250184,
+                                       0.140653259715525919, 0.169004726639267903, 0.190350578064785410,
+                                       0.204432940075298892, 0.209482141084727828};
+constexpr double kGaussOfKronrod[4] = {0.129484966168869693, 0.279705391489276668, 0.381830050505118945,
+                                       0.417959183673469388};
+
+// A piece of a loop's parameter range with the integral over it by the Kronrod rule and how far the
+// Gauss rule falls from that.
+struct Piece {
+    int edge;
+    double from, to, value, error;
+    bool operator<(const Piece& other) const { return error < other.error; }
+};
+
+// Where the boundary integral of a face on a linear extrusion stops refining: this far from the
+// sum of the pieces' magnitudes, or at this many pieces.
+constexpr double kSweptAccuracy = 1.0e-13;
+constexpr int kMostSweptPieces = 20000;
+
+// The parameters within a curve's range where its pieces join with less smoothness than they have
+// inside, its ends among them.
+template <class Adaptor> std::vector<double> Breaks(const Adaptor& curve) {
+    TColStd_Array1OfReal breaks(1, curve.NbIntervals(GeomAbs_CN) + 1);
+    curve.Intervals(breaks, GeomAbs_CN);
+    return std::vector<double>(breaks.begin(), breaks.end());
+}
+
+// Where the u of a 2D curve between from and to passes one of the values, or one of them moved by
+// whole periods where the period is positive: found between samples where it changes sides, then
+// by halving.
+std::vector<double> Crossings(const Geom2d_Curve& curve, double from, double to,
+                              const std::vector<double>& values, double period) {
+    constexpr int kSamples = 16;
+    std::vector<double> found;
+    double t0 = from, u0 = curve.Value(from).X();
+    for (int i = 1; i <= kSamples; ++i) {
+        const double t1 = from + (to - from) * i / kSamples, u1 = curve.Value(t1).X();
+        const double low = std::min(u0, u1), high = std::max(u0, u1);
+        for (const double value : values) {
+            const double firstTurn = period > 0.0 ? std::ceil((low - value) / period) : 0.0,
+                         lastTurn = period > 0.0 ? std::floor((high - value) / period) : 0.0;
+            for (double turn = firstTurn; turn <= lastTurn; turn += 1.0) {
+                const double at = value + turn * period;
+                if (!(at > low && at < high)) continue;
+                double a = t0, b = t1;
+                const bool rising = u1 > u0;
+                for (double middle = 0.5 * (a + b); middle > a && middle < b; middle = 0.5 * (a + b))
+                    (curve.Value(middle).X() < at) == rising ? a = middle : b = middle;
+                found.push_back(0.5 * (a + b));
+            }
+        }
+        t0 = t1, u0 = u1;
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The share of a face on a linear extrusion, along its boundary: by Green's theorem the integral of
+// f(u) over the face is that of -(v - v0) f(u) du along its loops (each piece of the loops between
+// the knots of its 2D curve and the points where it passes the swept curve's knots refined where
+// the two rules disagree). It holds whatever form the swept
+// curve takes, where Open CASCADE's integration over the face comes out parts in ten thousand off
+// when the curve's range begins at or just before the face (a closed section opened at a corner
+// of the face). Nothing where the face has no loops or an edge no 2D curve on it.
+std::optional<double> SweptShare(const Measure& measure, const TopoDS_Face& face, const gp_Pnt& about) {
+    TopLoc_Location location;
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+    while (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
+        surface = trimmed->BasisSurface();
+    const auto extrusion = Handle(Geom_SurfaceOfLinearExtrusion)::DownCast(surface);
+    const gp_Trsf& placing = location.Transformation();
+    if (extrusion.IsNull() || !TopoDS_Iterator(face).More() || placing.IsNegative() ||
+        placing.ScaleFactor() != 1.0)
+        return std::nullopt;
+    const Handle(Geom_Curve) section = extrusion->BasisCurve();
+    const std::vector<double> sectionBreaks = Breaks(GeomAdaptor_Curve(section));
+    const double period = section->IsPeriodic() ? section->Period() : 0.0;
+    const gp_Vec along(extrusion->Direction());
+    const gp_Pnt local = about.Transformed(placing.Inverted());
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    std::vector<Handle(Geom2d_Curve)> curves;
+    std::vector<double> signs;
+    std::priority_queue<Piece> pieces;
+    double v0 = 0.0, sum = 0.0, magnitude = 0.0, error = 0.0;
+    try {
+        const auto integrand = [&](int edge, double t) {
+            gp_Pnt2d at;
+            gp_Vec2d d;
+            curves[edge]->D1(t, at, d);
+            gp_Pnt point;
+            gp_Vec tangent;
+            section->D1(at.X(), point, tangent);
+            return -(at.Y() - v0) * d.X() * measure.swept(point, tangent, along, local);
+        };
+        const auto kronrod = [&](int edge, double from, double to) {
+            const double middle = 0.5 * (from + to), half = 0.5 * (to - from);
+            double fine = 0.0, coarse = 0.0;
+            for (int k = 0; k < 8; ++k) {
+                const double x = half * kKronrodNodes[k];
+                const double f = k < 7 ? integrand(edge, middle - x) + integrand(edge, middle + x)
+                                       : integrand(edge, middle);
+                fine += kKronrodWeights[k] * f;
+                if (k % 2 == 1) coarse += kGaussOfKronrod[k / 2] * f;
+            }
+            const double scale = signs[edge] * half;
+            return Piece{edge, from, to, scale * fine, std::abs(scale * (fine - coarse))};
+        };
+        for (TopExp_Explorer edges(forward, TopAbs_EDGE); edges.More(); edges.Next()) {
+            const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+            if (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED) continue;
+            double first = 0.0, last = 0.0;
+            const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, forward, first, last);
+            if (curve.IsNull()) return std::nullopt;
+            if (curves.empty()) v0 = curve->Value(first).Y();
+            curves.push_back(curve);
+            signs.push_back(edge.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0);
+            const std::vector<double> breaks = Breaks(Geom2dAdaptor_Curve(curve, first, last));
+            for (size_t i = 0; i + 1 < breaks.size(); ++i) {
+                std::vector<double> ends = Crossings(*curve, breaks[i], breaks[i + 1], sectionBreaks, period);
+                ends.insert(ends.begin(), breaks[i]);
+                ends.push_back(breaks[i + 1]);
+                for (size_t j = 0; j + 1 < ends.size(); ++j) {
+                    const Piece piece = kronrod(static_cast<int>(curves.size()) - 1, ends[j], ends[j + 1]);
+                    sum += piece.value, magnitude += std::abs(piece.value), error += piece.error;
+                    pieces.push(piece);
+                }
+            }
+        }
+        while (error > kSweptAccuracy * magnitude && std::isfinite(error)) {
+            if (static_cast<int>(pieces.size()) >= kMostSweptPieces) return std::nullopt;
+            const Piece worst = pieces.top();
+            pieces.pop();
+            const double middle = 0.5 * (worst.from + worst.to);
+            sum -= worst.value, magnitude -= std::abs(worst.value), error -= worst.error;
+            for (const Piece& half :
+                 {kronrod(worst.edge, worst.from, middle), kronrod(worst.edge, middle, worst.to)}) {
+                sum += half.value, magnitude += std::abs(half.value), error += half.error;
+                pieces.push(half);
+            }
+        }
+    } catch (const Standard_Failure&) {
+        return std::nullopt;
+    }
+    // Summed afresh: the running sum has taken and given back the value of every piece split.
+    for (sum = 0.0; !pieces.empty(); pieces.pop()) sum += pieces.top().value;
+    if (!std::isfinite(sum)) return std::nullopt;
+    return measure.sided && face.Orientation() == TopAbs_REVERSED ? -sum : sum;
+}
 
 // The adaptive result where two bounds agree on it, judged against the share or, where the parts
 // of the face cancel, against its size: a share near nought does not make its digits matter more.
@@ -231,6 +408,7 @@ TopoDS_Face LighterEdgesFace(const TopoDS_Face& face) {
 // surfaces. Each face is integrated with its heavy edges in pieces, its B-spline form made from the
 // face itself, whose edges still have their space curves.
 double FaceShare(const Measure& measure, const TopoDS_Face& face, const gp_Pnt& about) {
+    if (const std::optional<double> value = SweptShare(measure, face, about)) return *value;
     const auto light = [](const TopoDS_Face& f) {
         const TopoDS_Face lighter = LighterEdgesFace(f);
         return lighter.IsNull() ? f : lighter;
@@ -279,8 +457,8 @@ double Integrate(const TopoDS_Shape& shape, const Measure& measure) {
 } // namespace
 
 void ShapeMass(const TopoDS_Shape& shape, double& volume, double* area) {
-    volume = Integrate(shape, {FaceIntegral<BRepGProp_Vinert>, VolumeSize, true});
-    if (area) *area = Integrate(shape, {FaceIntegral<BRepGProp_Sinert>, NoSize, false});
+    volume = Integrate(shape, {FaceIntegral<BRepGProp_Vinert>, VolumeSize, SweptVolume, true, true});
+    if (area) *area = Integrate(shape, {FaceIntegral<BRepGProp_Sinert>, NoSize, SweptArea, false, false});
 }
 
 } // namespace OcctBridge

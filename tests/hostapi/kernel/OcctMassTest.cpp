@@ -1,6 +1,7 @@
 // Volumes and areas of Open CASCADE shapes as the bridge integrates them, judged by Open CASCADE's
 // Gauss-Kronrod integration of the same solid.
 #include "hostapi/kernel/occt/OcctMass.h"
+#include "hostapi/kernel/GaussLegendre.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -15,7 +16,12 @@
 #include <GProp_GProps.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <GeomAPI_Interpolate.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Ellipse.hxx>
 #include <Geom_SphericalSurface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -26,6 +32,8 @@
 #include <gp_Trsf2d.hxx>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -130,6 +138,91 @@ TopoDS_Face BallPatchUnderDenseCurve(int spans, double& area) {
     }
     area *= radius * radius;
     return BRepBuilderAPI_MakeFace(ball, wire.Wire()).Face();
+}
+
+// The perimeter of an ellipse of semi-axes a and b by the Gauss-Kummer series.
+double EllipsePerimeter(double a, double b) {
+    const double h = std::pow((a - b) / (a + b), 2);
+    double sum = 1.0, binomial = 1.0;
+    for (int n = 1; n < 40; ++n) {
+        binomial *= (1.5 - n) / n;
+        sum += binomial * binomial * std::pow(h, n);
+    }
+    return M_PI * (a + b) * sum;
+}
+
+// A closed cubic spline through five points, opened at a parameter that is no knot of its periodic
+// form: a clamped curve whose range starts at a corner of the faces it bounds, with the area it
+// encloses, half the integral of x dy - y dx, exact by the Gauss rule on each polynomial span.
+Handle(Geom_BSplineCurve) OpenedSpline(double& area) {
+    const gp_Pnt corners[] = {{26, 0, 0}, {22, 7, 0}, {15, 5, 0}, {14, -3, 0}, {21, -8, 0}};
+    Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, 5);
+    for (int i = 0; i < 5; ++i) points->SetValue(i + 1, corners[i]);
+    GeomAPI_Interpolate interpolate(points, Standard_True, 1e-7);
+    interpolate.Perform();
+    Handle(Geom_BSplineCurve) spline = interpolate.Curve();
+    spline->SetOrigin(spline->FirstParameter() + 5.0, 1e-12);
+    spline->SetNotPeriodic();
+    area = 0;
+    for (int i = 1; i < spline->NbKnots(); ++i) {
+        const double a = std::max(spline->FirstParameter(), spline->Knot(i)),
+                     b = std::min(spline->LastParameter(), spline->Knot(i + 1));
+        for (int g = 0; b > a && g < 5; ++g) {
+            gp_Pnt p;
+            gp_Vec d;
+            spline->D1(0.5 * (a + b) + 0.5 * (b - a) * kGaussNodes[g], p, d);
+            area += kGaussWeights[g] * 0.25 * (b - a) * (p.X() * d.Y() - p.Y() * d.X());
+        }
+    }
+    return spline;
+}
+
+TEST(OcctMassTest, PrismsOfClosedSectionsHaveTheirClosedFormVolumeAndArea) {
+    const double radius = 10, a = 12, b = 5;
+    Handle(Geom_BSplineCurve) circle = GeomConvert::CurveToBSplineCurve(new Geom_Circle(gp_Ax2(), radius));
+    circle->SetNotPeriodic();
+    double splineArea = 0;
+    const Handle(Geom_BSplineCurve) spline = OpenedSpline(splineArea);
+    ASSERT_GT(splineArea, 100.0);
+    struct Case {
+        const char* name;
+        Handle(Geom_Curve) section;
+        gp_Vec sweep;
+        double volume, area; // the area 0 where it has no closed form
+    };
+    const Case cases[] = {
+        // Aslant: the side cuts the plane across the sweep in an ellipse of axes 10 and 8.
+        {"circle as a clamped rational spline, swept aslant", Handle(Geom_Curve)(circle), gp_Vec(6, 0, 8),
+         M_PI * radius * radius * 8, 10 * EllipsePerimeter(radius, 8) + 2 * M_PI * radius * radius},
+        {"ellipse", new Geom_Ellipse(gp_Ax2(), a, b), gp_Vec(0, 0, 7), M_PI* a* b * 7,
+         7 * EllipsePerimeter(a, b) + 2 * M_PI* a* b},
+        {"spline opened at a corner, swept aslant", Handle(Geom_Curve)(spline), gp_Vec(3, -2, 10),
+         splineArea * 10, 0},
+    };
+    gp_Trsf placing;
+    placing.SetRotation(gp_Ax1(gp_Pnt(5, -3, 2), gp_Dir(1, 2, 3)), 0.7);
+    placing.SetTranslationPart(gp_Vec(40, -25, 60));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TopoDS_Face base =
+            BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(c.section).Edge()).Wire())
+                .Face();
+        const TopoDS_Shape prism = BRepPrimAPI_MakePrism(base, c.sweep).Shape();
+        bool swept = false;
+        for (TopExp_Explorer faces(prism, TopAbs_FACE); faces.More(); faces.Next())
+            swept |= BRep_Tool::Surface(TopoDS::Face(faces.Current()))
+                         ->IsKind(STANDARD_TYPE(Geom_SurfaceOfLinearExtrusion));
+        ASSERT_TRUE(swept);
+        // Placed elsewhere by a location of the shape, the same solid.
+        for (const TopoDS_Shape& shape : {prism, prism.Moved(TopLoc_Location(placing))}) {
+            double volume = 0, area = 0;
+            OcctBridge::ShapeMass(shape, volume, &area);
+            EXPECT_NEAR(volume, c.volume, 1e-10 * c.volume);
+            if (c.area > 0) {
+                EXPECT_NEAR(area, c.area, 1e-10 * c.area);
+            }
+        }
+    }
 }
 
 TEST(OcctMassTest, EdgesOfThousandsOfSpansAreIntegratedWhole) {

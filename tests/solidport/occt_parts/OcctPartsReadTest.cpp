@@ -664,7 +664,9 @@ TEST_P(OcctRingPartsRead, SameSolidAsWritten) {
 // piece of no length (6252); a round of a loft whose face narrows to a spike between an edge of the
 // file's 2D curve and one whose curve strays from the file's by more than its stated accuracy, and
 // is projected: the two leave their vertex a hundredth of a radian apart and cross 0.04 mm on,
-// within the tolerance of the projected edge (6484).
+// within the tolerance of the projected edge (6484); a prism of a closed spline read as a clamped
+// curve opened at a corner of a face on it, which Open CASCADE's integration over the face, in
+// either form, took 3.4e-4 short (4666).
 class RandomPartsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomPartsRead, SameSolidAsWritten) {
@@ -680,7 +682,7 @@ TEST_P(RandomPartsRead, SameSolidAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRead,
                          testing::Values(726ull, 1539ull, 1593ull, 2868ull, 3518ull, 3748ull, 3875ull,
-                                         4268ull, 4326ull, 4679ull, 5598ull, 6252ull, 6484ull));
+                                         4268ull, 4326ull, 4666ull, 4679ull, 5598ull, 6252ull, 6484ull));
 
 // Parts of the generator that came in wrong written as systems that give no 2D curves write them,
 // so that every edge is projected onto its faces: revolutions of splines cut by cones, whose

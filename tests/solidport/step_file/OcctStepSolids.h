@@ -4,7 +4,8 @@
 // a file with its default healing, in ascending order; false when it cannot read the file. With
 // invalid, the number of solids that fail its validity check is counted there.
 
-#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include "hostapi/kernel/occt/OcctMass.h"
+
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -83,7 +84,9 @@ inline TopoDS_Shape OcctUnlistedSolids(const std::filesystem::path& path, STEPCo
 // Integrated to a bound: the fixed rule falls short on faces bounded by dense 2D curves. Where
 // neither the fixed rule nor another bound (1e-12 for 1e-9, else 1e-9) gives the same value, the
 // integration has not settled (over a surface swept from a B-spline curve it does not see the
-// curve's spans): the solid's B-spline form then.
+// curve's spans, and over the B-spline form of such a face it is fooled where the form begins at a
+// corner of the face): the bridge's integration then, whose faces on linear extrusions are judged
+// by closed forms in its own tests.
 inline double OcctSolidVolume(const TopoDS_Shape& solid, double bound = 1.0e-9) {
     const auto integrate = [](const TopoDS_Shape& shape, double accuracy) {
         GProp_GProps props;
@@ -96,8 +99,9 @@ inline double OcctSolidVolume(const TopoDS_Shape& solid, double bound = 1.0e-9) 
     if (std::abs(fixed.Mass() - volume) <= 1.0e-6 * std::abs(volume) ||
         std::abs(integrate(solid, bound < 1.0e-10 ? 1.0e-9 : 1.0e-12) - volume) <= 1.0e-6 * std::abs(volume))
         return volume;
-    BRepBuilderAPI_NurbsConvert splines(solid, Standard_True);
-    return splines.IsDone() ? integrate(splines.Shape(), bound) : volume;
+    double bridged = 0.0;
+    OcctBridge::ShapeMass(solid, bridged, nullptr);
+    return bridged;
 }
 
 // Solids of the further samples that Open CASCADE's reader makes wrong, with their volumes in closed
