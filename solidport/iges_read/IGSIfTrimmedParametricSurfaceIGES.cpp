@@ -142,8 +142,8 @@ bool ChainHeadToTail(const MbSurface& surface, const std::vector<MbCartPoint>& s
 }
 
 // How near a joint of a file's curves lies to a pole, as a share of the range, to stand at it: a
-// writer of eight digits gives the pole of a sphere at the latitude 1.5707963.
-constexpr double kWrittenShare = 1.0e-6;
+// writer of six digits gives the pole of a sphere at the latitude 1.5708.
+constexpr double kWrittenShare = 1.0e-5;
 
 // The edges of one loop as they are made, grown at either end.
 class LoopEdges {
@@ -690,6 +690,38 @@ void JoinAcrossSeams(const MbSurface& surface, std::vector<std::vector<MbRef<MbC
     }
 }
 
+// A writer's digits put the end of a line at a pole a hair past the side of the range (a seam of a
+// sphere from the latitude -1.5708 to 1.5708, past the poles at -pi/2 and pi/2): such an end is
+// brought onto the side, where the pole's edge of no length meets it.
+void OntoPoleSides(const MbSurface& surface, std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
+    const double du = (surface.GetUMax() - surface.GetUMin()) * kWrittenShare,
+                 dv = (surface.GetVMax() - surface.GetVMin()) * kWrittenShare;
+    // Each pole side: whether it is one, its coordinate, where it lies, and outward from the range.
+    const struct {
+        bool pole;
+        double MbCartPoint::*at;
+        double side, outward, slack;
+    } sides[] = {{surface.GetPoleUMin(), &MbCartPoint::x, surface.GetUMin(), -1.0, du},
+                 {surface.GetPoleUMax(), &MbCartPoint::x, surface.GetUMax(), 1.0, du},
+                 {surface.GetPoleVMin(), &MbCartPoint::y, surface.GetVMin(), -1.0, dv},
+                 {surface.GetPoleVMax(), &MbCartPoint::y, surface.GetVMax(), 1.0, dv}};
+    const auto onSide = [&](MbCartPoint p) {
+        for (const auto& s : sides) {
+            const double past = (p.*s.at - s.side) * s.outward;
+            if (s.pole && past > 0.0 && past <= s.slack) p.*s.at = s.side;
+        }
+        return p;
+    };
+    for (auto& curves : boundaries)
+        for (MbRef<MbCurve>& curve : curves)
+            if (curve && curve->IsA() == pt_LineSegment) {
+                const auto& segment = static_cast<const MbLineSegment&>(*curve);
+                const MbCartPoint a = onSide(segment.GetPoint1()), b = onSide(segment.GetPoint2());
+                if (a != segment.GetPoint1() || b != segment.GetPoint2())
+                    curve = MbRef<MbCurve>(new MbLineSegment(a, b));
+            }
+}
+
 } // namespace
 
 void PlaceParamCurves(const IGSSurface& base, std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
@@ -699,6 +731,7 @@ void PlaceParamCurves(const IGSSurface& base, std::vector<std::vector<MbRef<MbCu
                 if (curve) curve->Transform(*base.paramMap);
     ShiftOntoAngles(*base.surface, boundaries);
     JoinAcrossSeams(*base.surface, boundaries);
+    OntoPoleSides(*base.surface, boundaries);
 }
 
 namespace {

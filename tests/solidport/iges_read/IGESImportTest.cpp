@@ -1917,6 +1917,66 @@ TEST_F(IGESImport, TrimmedFacesAcrossSeamsAndRoundPolesHaveTheirAreas) {
     }
 }
 
+// A ball of radius 25 turned aslant, its axis y before the turn and its generatrix the half circle
+// from (0, -25) to (0, 25) through (25, 0) (the latitude t from -pi/2 to pi/2), as a writer of six
+// digits gives it: the turn to 6.28319, a hair past a whole one, and its seam's two sides from the
+// latitude -1.5708 to 1.5708, a hair past the poles; whole, or with a hole of the latitudes -0.5 to
+// 0.5 over the angles 3.7 to 6.1. Each face has its area, 2 pi r^2 (sin t1 - sin t0) a turn, and
+// none lies outside its loop; the whole ball is a valid solid of its volume.
+std::string BallToSixDigits(bool hole) {
+    IGESFileBuilder b;
+    const int axis = b.Add(110, "0.,0.,0.,0.,1.,0.");
+    const int generatrix = b.Add(100, "0.,0.,0.,0.,-25.,0.,25.");
+    const int turned =
+        b.Add(124, "0.,-0.969915,-0.243443,0.,0.769279,0.155539,-0.619692,0.,0.638913,-0.187275,"
+                   "0.746135,0.");
+    const int surface =
+        b.Add(120, std::to_string(axis) + "," + std::to_string(generatrix) + ",0.,6.28319", 0, turned);
+    const auto line = [&](double t0, double a0, double t1, double a1) {
+        return std::to_string(b.Add(110, Reals({t0, a0, 0, t1, a1, 0})));
+    };
+    const auto boundary = [&](const std::string& members, int count) {
+        const int curve = b.Add(102, std::to_string(count) + "," + members);
+        return "," + std::to_string(
+                         b.Add(142, "1," + std::to_string(surface) + "," + std::to_string(curve) + ",0,1"));
+    };
+    std::string list =
+        boundary(line(1.5708, 6.28319, -1.5708, 6.28319) + "," + line(-1.5708, 0, 1.5708, 0), 2);
+    if (hole)
+        list += boundary(line(-0.5, 3.7, -0.5, 6.1) + "," + line(-0.5, 6.1, 0.5, 6.1) + "," +
+                             line(0.5, 6.1, 0.5, 3.7) + "," + line(0.5, 3.7, -0.5, 3.7),
+                         4);
+    b.Add(144, std::to_string(surface) + ",1," + std::to_string(hole ? 1 : 0) + list);
+    return b.Build();
+}
+
+TEST_F(IGESImport, BallToSixDigitsHasItsArea) {
+    const double r2 = 625;
+    const struct {
+        const char* name;
+        bool hole;
+        double area, volume; // no volume: a surface model
+    } cases[] = {
+        {"whole", false, 4 * M_PI * r2, 4 * M_PI * r2 * 25 / 3},
+        {"with a hole", true, 4 * M_PI * r2 - r2 * 2 * std::sin(0.5) * 2.4, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Imported imported;
+        Import(BallToSixDigits(c.hole), imported);
+        EXPECT_TRUE(imported.result) << imported.log;
+        ASSERT_EQ(imported.lumps.count, 1u);
+        EXPECT_EQ(imported.Faces(), 1u);
+        EXPECT_NEAR(imported.Area(), c.area, 1e-6 * c.area);
+        if (c.volume == 0) continue;
+        std::string reason;
+        double volume = 0;
+        EXPECT_TRUE(OcctBridge::CheckAndMeasure(*imported.lumps[0].solid, &reason, volume, nullptr))
+            << reason;
+        EXPECT_NEAR(volume, c.volume, 1e-6 * c.volume);
+    }
+}
+
 TEST_F(IGESImport, BandsWhoseLoopsStartOnDifferentGeneratorsHaveTheirAreas) {
     // Each band lies between two loops that go once round the surface the other way from each
     // other, each starting where the file chose, not on one generator.
