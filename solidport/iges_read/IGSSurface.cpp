@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -37,6 +39,22 @@ void IGSSurface::Keep(GConverter& converter, MbSurface* built) {
 }
 
 namespace {
+
+// The unit of the last decimal place a real is written to, as the fewest significant digits that
+// give it back show it; 0 for one of fewer than six, which a writer that rounds gives no shorter
+// than its reals of other values: such a one is taken as exact (1., 0.5).
+double LastPlace(double value) {
+    constexpr int kShortest = 6;
+    if (!std::isfinite(value) || value == 0.0) return 0.0;
+    for (int digits = 1; digits <= std::numeric_limits<double>::max_digits10; ++digits) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+        if (std::strtod(text, nullptr) != value) continue;
+        if (digits < kShortest) return 0.0;
+        return std::pow(10.0, std::floor(std::log10(std::fabs(value))) - digits + 1);
+    }
+    return 0.0;
+}
 
 // The curve of a referenced curve node, built on demand; null when missing.
 MbCurve3D* CurveOf(GConverter& converter, IfBasicIGES* record) {
@@ -743,8 +761,9 @@ void IGSIfSurfaceOfRevolutionIGES::CreateModel(GConverter& converter) {
     const double sa = turn(e->GetSA());
     double ta = turn(e->GetTA());
     // Writers give a full turn as 2 pi to six digits (6.28318), or as 2 pi to 4 pi each to their
-    // digits (6.2831853 to 12.566371): angles a whole turn apart to a hair are one all the same.
-    constexpr double turnDigits = 1.0e-5;
+    // digits (6.2831853 to 12.566371, or 6.28319 to 12.5664, 2.5e-5 past a turn): angles a whole
+    // turn apart to a hair, or to the last places they are written to, are one all the same.
+    const double turnDigits = std::max(1.0e-5, LastPlace(e->GetSA()) + LastPlace(e->GetTA()));
     const double apart = ta - sa - Math::PI2 * std::round((ta - sa) / Math::PI2);
     if (std::fabs(apart) < turnDigits)
         ta = sa + Math::PI2;

@@ -826,7 +826,11 @@ TEST_F(IGESImport, RevolutionAnglesComeWithinOneTurnFromTheStart) {
                  {0, 6.28318, 0, 2 * pi},
                  {1, 1 + 6.28318, 1, 1 + 2 * pi},
                  // So is 2 pi to 4 pi as writers round both to eight digits, the end a hair past a turn.
-                 {6.2831853, 12.566371, 6.2831853, 6.2831853 + 2 * pi}};
+                 {6.2831853, 12.566371, 6.2831853, 6.2831853 + 2 * pi},
+                 // And to six digits, the end further past a turn than the start.
+                 {6.28319, 12.5664, 6.28319 - 2 * pi, 6.28319},
+                 // Angles written to their last digit a little short of a turn are a part turn.
+                 {0, 2 * pi - 5e-5, 0, 2 * pi - 5e-5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.sa) + " to " + std::to_string(c.ta));
         IGESFileBuilder b;
