@@ -29,6 +29,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopoDS_Wire.hxx>
 
 #include <algorithm>
@@ -344,12 +345,17 @@ TopoDS_Face SplineFace(const TopoDS_Face& face) {
 // Spans of a 2D curve per edge are kept below that, with room for the intervals' own division.
 constexpr int kMostSpansPerEdge = 500;
 
+// An edge's 2D curve on the face, unwrapped from its trims, and its range.
+Handle(Geom2d_Curve) BareCurveOnFace(const TopoDS_Edge& edge, const TopoDS_Face& face, double& first, double& last) {
+    Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, first, last);
+    while (const auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve)) curve = trimmed->BasisCurve();
+    return curve;
+}
+
 // The spans of an edge's 2D curve on the face within its range.
 int SpanCount(const TopoDS_Edge& edge, const TopoDS_Face& face) {
     double first, last;
-    Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, first, last);
-    while (const auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve)) curve = trimmed->BasisCurve();
-    const auto spline = Handle(Geom2d_BSplineCurve)::DownCast(curve);
+    const auto spline = Handle(Geom2d_BSplineCurve)::DownCast(BareCurveOnFace(edge, face, first, last));
     if (spline.IsNull()) return 1;
     int spans = 1;
     for (int i = 1; i <= spline->NbKnots(); ++i)
@@ -357,45 +363,96 @@ int SpanCount(const TopoDS_Edge& edge, const TopoDS_Face& face) {
     return spans;
 }
 
+// Whether an edge's 2D curve on the face is a polyline (a B-spline of degree 1). On a surface
+// that curves across it, the adaptive integration steps over such a curve's spans of unequal
+// lengths as if they were a smooth curve's and converges to a wrong value (a thousandth of a
+// torus bounded by projected seams); the same curve raised to degree 2 integrates right.
+bool PolylineOnFace(const TopoDS_Edge& edge, const TopoDS_Face& face) {
+    double first, last;
+    const auto spline = Handle(Geom2d_BSplineCurve)::DownCast(BareCurveOnFace(edge, face, first, last));
+    return !spline.IsNull() && spline->Degree() == 1;
+}
+
+// The 2D curve the integration reads for a use of an edge: a polyline raised to degree 2.
+Handle(Geom2d_Curve) IntegratedCurve(const TopoDS_Edge& use, const TopoDS_Face& face, double& first, double& last) {
+    const Handle(Geom2d_Curve) curve = BareCurveOnFace(use, face, first, last);
+    const auto spline = Handle(Geom2d_BSplineCurve)::DownCast(curve);
+    if (spline.IsNull() || spline->Degree() != 1) return curve;
+    const auto raised = Handle(Geom2d_BSplineCurve)::DownCast(spline->Copy());
+    raised->IncreaseDegree(2);
+    return Handle(Geom2d_Curve)(raised);
+}
+
 // For the integration only: the face with each edge whose 2D curve has too many spans cut into
-// edges of fewer, on the same 2D curve; or a null face where no edge needs it. Only the 2D curves
-// and the surface count there, so the pieces have no space curves. Edges a face uses twice (seams)
-// are kept whole.
-TopoDS_Face LighterEdgesFace(const TopoDS_Face& face) {
+// edges of fewer, on the same 2D curve, and each polyline raised to degree 2; or a null face where
+// no edge needs either. Only the 2D curves and the surface count there, so the new edges have no
+// space curves. Edges a face uses twice (seams) are kept whole, one edge for both uses. The
+// iterators hand each edge with its wire's orientation already applied.
+TopoDS_Face IntegrationFace(const TopoDS_Face& face) {
     const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
-    bool heavy = false;
-    for (TopExp_Explorer edges(forward, TopAbs_EDGE); edges.More() && !heavy; edges.Next()) {
+    bool rebuild = false;
+    for (TopExp_Explorer edges(forward, TopAbs_EDGE); edges.More() && !rebuild; edges.Next()) {
         const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
-        heavy = !BRep_Tool::IsClosed(edge, forward) && SpanCount(edge, forward) > kMostSpansPerEdge;
+        rebuild = PolylineOnFace(edge, forward) ||
+                  (!BRep_Tool::IsClosed(edge, forward) && SpanCount(edge, forward) > kMostSpansPerEdge);
     }
-    if (!heavy) return {};
+    if (!rebuild) return {};
     TopLoc_Location location;
     const Handle(Geom_Surface) surface = BRep_Tool::Surface(forward, location);
     BRep_Builder builder;
-    TopoDS_Face lighter = TopoDS::Face(forward.EmptyCopied());
-    TopoDS_Wire wire;
-    builder.MakeWire(wire);
-    for (TopExp_Explorer edges(forward, TopAbs_EDGE); edges.More(); edges.Next()) {
-        const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
-        const int spans = BRep_Tool::IsClosed(edge, forward) ? 1 : SpanCount(edge, forward);
-        if (spans <= kMostSpansPerEdge) {
-            builder.Add(wire, edge);
+    TopoDS_Face rebuilt = TopoDS::Face(forward.EmptyCopied());
+    TopTools_DataMapOfShapeShape seams; // a seam's new edge, for its second use
+    for (TopoDS_Iterator wires(forward); wires.More(); wires.Next()) {
+        if (wires.Value().ShapeType() != TopAbs_WIRE) {
+            builder.Add(rebuilt, wires.Value());
             continue;
         }
-        double first, last;
-        const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, forward, first, last);
-        const int pieces = (spans + kMostSpansPerEdge - 1) / kMostSpansPerEdge;
-        for (int i = 0; i < pieces; ++i) {
-            TopoDS_Edge piece;
-            builder.MakeEdge(piece);
-            builder.UpdateEdge(piece, curve, surface, location, BRep_Tool::Tolerance(edge));
-            builder.Range(piece, surface, location, first + (last - first) * i / pieces,
-                          first + (last - first) * (i + 1) / pieces);
-            builder.Add(wire, piece.Oriented(edge.Orientation()));
+        TopoDS_Wire wire;
+        builder.MakeWire(wire);
+        for (TopoDS_Iterator uses(wires.Value()); uses.More(); uses.Next()) {
+            const TopoDS_Edge& edge = TopoDS::Edge(uses.Value());
+            const TopAbs_Orientation orientation = edge.Orientation();
+            const double tolerance = BRep_Tool::Tolerance(edge);
+            if (BRep_Tool::IsClosed(edge, forward)) {
+                if (!PolylineOnFace(edge, forward)) {
+                    builder.Add(wire, edge);
+                    continue;
+                }
+                const TopoDS_Edge bare = TopoDS::Edge(edge.Oriented(TopAbs_FORWARD));
+                if (!seams.IsBound(bare)) {
+                    double first, last;
+                    const Handle(Geom2d_Curve) along = IntegratedCurve(bare, forward, first, last);
+                    const Handle(Geom2d_Curve) against =
+                        IntegratedCurve(TopoDS::Edge(bare.Reversed()), forward, first, last);
+                    TopoDS_Edge seam;
+                    builder.MakeEdge(seam);
+                    builder.UpdateEdge(seam, along, against, surface, location, tolerance);
+                    builder.Range(seam, surface, location, first, last);
+                    seams.Bind(bare, seam);
+                }
+                builder.Add(wire, seams.Find(bare).Oriented(orientation));
+                continue;
+            }
+            const int spans = SpanCount(edge, forward);
+            if (spans <= kMostSpansPerEdge && !PolylineOnFace(edge, forward)) {
+                builder.Add(wire, edge);
+                continue;
+            }
+            double first, last;
+            const Handle(Geom2d_Curve) curve = IntegratedCurve(edge, forward, first, last);
+            const int pieces = (spans + kMostSpansPerEdge - 1) / kMostSpansPerEdge;
+            for (int i = 0; i < pieces; ++i) {
+                TopoDS_Edge piece;
+                builder.MakeEdge(piece);
+                builder.UpdateEdge(piece, curve, surface, location, tolerance);
+                builder.Range(piece, surface, location, first + (last - first) * i / pieces,
+                              first + (last - first) * (i + 1) / pieces);
+                builder.Add(wire, piece.Oriented(orientation));
+            }
         }
+        builder.Add(rebuilt, wire);
     }
-    builder.Add(lighter, wire);
-    return TopoDS::Face(lighter.Oriented(face.Orientation()));
+    return TopoDS::Face(rebuilt.Oriented(face.Orientation()));
 }
 
 // The adaptive integration is exact where the fixed Gauss rule falls short (faces bounded by dense
@@ -410,7 +467,7 @@ TopoDS_Face LighterEdgesFace(const TopoDS_Face& face) {
 double FaceShare(const Measure& measure, const TopoDS_Face& face, const gp_Pnt& about) {
     if (const std::optional<double> value = SweptShare(measure, face, about)) return *value;
     const auto light = [](const TopoDS_Face& f) {
-        const TopoDS_Face lighter = LighterEdgesFace(f);
+        const TopoDS_Face lighter = IntegrationFace(f);
         return lighter.IsNull() ? f : lighter;
     };
     const TopoDS_Face lighter = light(face);

@@ -9,12 +9,14 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GCE2d_MakeSegment.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Line.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -29,6 +31,8 @@
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 #include <gp_Trsf2d.hxx>
 
 #include <gtest/gtest.h>
@@ -235,6 +239,62 @@ TEST(OcctMassTest, EdgesOfThousandsOfSpansAreIntegratedWhole) {
         // Either orientation integrates the same pieces.
         OcctBridge::ShapeMass(face.Reversed(), volume, &area);
         EXPECT_NEAR(area, expected, 1e-8 * expected) << spans << " spans, reversed";
+    }
+}
+
+// Gives every edge of the shape whose 2D curves are lines along v (a meridian of a ball, the seam
+// and the cut sides of a ring) polylines instead, through the same points at spans of unequal
+// lengths, as a space curve projected onto a surface has its 2D curve: the same faces.
+void PolylineMeridians(const TopoDS_Shape& shape) {
+    const double cuts[] = {0.0, 0.25, 0.5, 0.703, 0.75, 1.0};
+    const int n = int(std::size(cuts));
+    BRep_Builder builder;
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face face = TopoDS::Face(faces.Current().Oriented(TopAbs_FORWARD));
+        for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(edges.Current().Oriented(TopAbs_FORWARD));
+            double first, last;
+            const auto line = Handle(Geom2d_Line)::DownCast(BRep_Tool::CurveOnSurface(edge, face, first, last));
+            if (line.IsNull() || std::abs(line->Direction().X()) > 1e-12) continue;
+            const auto polyline = [&](const TopoDS_Edge& use) {
+                const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(use, face, first, last);
+                TColgp_Array1OfPnt2d points(1, n);
+                TColStd_Array1OfReal knots(1, n);
+                TColStd_Array1OfInteger multiplicities(1, n);
+                for (int i = 0; i < n; ++i) {
+                    knots(i + 1) = first + (last - first) * cuts[i];
+                    points(i + 1) = curve->Value(knots(i + 1));
+                    multiplicities(i + 1) = i == 0 || i == n - 1 ? 2 : 1;
+                }
+                return Handle(Geom2d_Curve)(new Geom2d_BSplineCurve(points, knots, multiplicities, 1));
+            };
+            const double tolerance = BRep_Tool::Tolerance(edge);
+            if (BRep_Tool::IsClosed(edge, face))
+                builder.UpdateEdge(edge, polyline(edge), polyline(TopoDS::Edge(edge.Reversed())), face, tolerance);
+            else
+                builder.UpdateEdge(edge, polyline(edge), face, tolerance);
+        }
+    }
+}
+
+// Faces on curved surfaces whose 2D curves across them are polylines of unequal spans come to the
+// closed forms of their solids.
+TEST(OcctMassTest, PolylineCurvesAcrossCurvedFaces) {
+    const double pi = M_PI;
+    const struct {
+        const char* name;
+        TopoDS_Shape solid;
+        double volume;
+    } cases[] = {
+        {"ring, its seam", BRepPrimAPI_MakeTorus(20, 5).Shape(), 2 * pi * pi * 20 * 25},
+        {"half ring, its cut sides", BRepPrimAPI_MakeTorus(20, 5, pi).Shape(), pi * pi * 20 * 25},
+        {"half ball, its cut side", BRepPrimAPI_MakeSphere(10, pi).Shape(), 2.0 / 3 * pi * 1000},
+    };
+    for (const auto& [name, solid, expected] : cases) {
+        PolylineMeridians(solid);
+        double volume = 0;
+        OcctBridge::ShapeMass(solid, volume, nullptr);
+        EXPECT_NEAR(volume, expected, 1e-9 * expected) << name;
     }
 }
 
