@@ -197,9 +197,13 @@ bool RunsAgainst(const MbCurveEdge& a, const MbCurveEdge& b) {
 }
 
 // The vertices of other edges that the edge runs through within the tolerance, away from its own
-// vertices, with the parameters of its curve there, ascending. Vertices come sorted by x.
-std::vector<std::pair<double, MbVertex*>>
-VerticesOn(const MbCurveEdge& e, const std::vector<std::pair<double, MbVertex*>>& byX, double tolerance) {
+// vertices, with the parameters of its curve there, ascending. Vertices come sorted by x. Away
+// means farther than the tolerance from an end, or kept apart from it (mayBeOne false): the far
+// end of a short edge from there.
+template <class MayBeOne>
+std::vector<std::pair<double, MbVertex*>> VerticesOn(const MbCurveEdge& e,
+                                                     const std::vector<std::pair<double, MbVertex*>>& byX,
+                                                     double tolerance, MayBeOne mayBeOne) {
     const MbCurve3D& curve = e.GetCurve();
     const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
     // The curve's box from samples, widened by the longest step between them.
@@ -223,8 +227,10 @@ VerticesOn(const MbCurveEdge& e, const std::vector<std::pair<double, MbVertex*>>
         const MbCartPoint3D& p = v->GetCartPoint();
         if (v == &e.GetBegVertex() || v == &e.GetEndVertex() || p.y < low.y - margin ||
             p.y > high.y + margin || p.z < low.z - margin || p.z > high.z + margin ||
-            p.DistanceToPoint(e.GetBegVertex().GetCartPoint()) <= tolerance ||
-            p.DistanceToPoint(e.GetEndVertex().GetCartPoint()) <= tolerance)
+            (p.DistanceToPoint(e.GetBegVertex().GetCartPoint()) <= tolerance &&
+             mayBeOne(e.GetBegVertex(), *v)) ||
+            (p.DistanceToPoint(e.GetEndVertex().GetCartPoint()) <= tolerance &&
+             mayBeOne(e.GetEndVertex(), *v)))
             continue;
         double t = 0.0;
         curve.NearPointProjection(p, t, false);
@@ -494,6 +500,11 @@ std::size_t MbFaceShell::Stitch(double tolerance,
     std::vector<MbCurveEdge*> alone;
     std::vector<std::pair<double, MbVertex*>> byX;
     std::set<MbVertex*> seen;
+    // The vertices an edge joins: where vertices were kept apart, each end of a short edge lies
+    // nearer the other than the tolerance, and is not taken for it.
+    std::set<std::pair<std::uintptr_t, std::uintptr_t>> edgeEnds;
+    for (uint32_t i = 0; i < edges.count && bordersOnly; ++i)
+        edgeEnds.insert(pairKey(&edges[i]->GetBegVertex(), &edges[i]->GetEndVertex()));
     for (uint32_t i = 0; i < edges.count; ++i)
         if (MbCurveEdge* e = edges[i]; e->GetUsesCount() == 1 && !e->IsPole()) {
             alone.push_back(e);
@@ -503,7 +514,10 @@ std::size_t MbFaceShell::Stitch(double tolerance,
     std::sort(byX.begin(), byX.end());
     bool cut = false;
     for (MbCurveEdge* e : alone) {
-        const std::vector<std::pair<double, MbVertex*>> on = VerticesOn(*e, byX, tolerance);
+        const std::vector<std::pair<double, MbVertex*>> on =
+            VerticesOn(*e, byX, tolerance, [&](const MbVertex& end, const MbVertex& v) {
+                return !edgeEnds.count(pairKey(&end, &v));
+            });
         if (on.empty()) continue;
         CutEdge(*e, on, cuts);
         cut = true;

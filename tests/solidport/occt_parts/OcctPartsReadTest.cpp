@@ -504,8 +504,9 @@ void Read(const fs::path& path, Writer writer, ReadSolids& out) {
 }
 
 // The part written in the format and read back by our reader: one solid with the part's faces,
-// valid, of its volume and area.
-void ExpectReadAsWritten(const Part& part, const Format& format, const fs::path& dir) {
+// valid, of its volume and area to the share given (a part whose edges kept a wide tolerance
+// comes in with the slivers of its gaps).
+void ExpectReadAsWritten(const Part& part, const Format& format, const fs::path& dir, double share = 1e-6) {
     const TopoDS_Shape shape = part.make();
     const Measures original = Measure(shape);
     ASSERT_EQ(original.solids, 1u);
@@ -534,8 +535,8 @@ void ExpectReadAsWritten(const Part& part, const Format& format, const fs::path&
     ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
     // Its faces point out of it.
     EXPECT_GT(volume, 0.0);
-    EXPECT_NEAR(std::abs(volume), original.volume, 1e-6 * original.volume);
-    EXPECT_NEAR(area, original.area, 1e-6 * original.area);
+    EXPECT_NEAR(std::abs(volume), original.volume, share * original.volume);
+    EXPECT_NEAR(area, original.area, share * original.area);
 }
 
 class OcctPartsRead : public OcctFilesTest<std::tuple<const Part*, const Format*>> {};
@@ -785,6 +786,21 @@ TEST_P(RandomIgesRoundedWithout2DCurvesPartsRead, SameSolidAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesRoundedWithout2DCurvesPartsRead, testing::Values(68ull));
+
+// Parts of the generator whose edges kept a wide tolerance, written so, judged within the share of
+// their volume and area the slivers of their gaps leave: a prism cut by a loft and rounded within
+// 0.043, whose round's edges, joined across that gap, run through a vertex nearer their corner than
+// it, the far end of a short edge from there (695).
+class LooseRandomIgesWithout2DCurvesPartsRead : public OcctFilesTest<unsigned long long> {};
+
+TEST_P(LooseRandomIgesWithout2DCurvesPartsRead, SameSolidAsWritten) {
+    const random_parts::Part part = random_parts::MakePart(GetParam());
+    ASSERT_FALSE(part.shape.IsNull()) << part.recipe;
+    ExpectReadAsWritten({"random", [&] { return part.shape; }},
+                        {"IGES_faces_without_2D_curves", Writer::IgesFacesWithout2DCurves}, dir, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LooseRandomIgesWithout2DCurvesPartsRead, testing::Values(695ull));
 
 // Ring parts written so: the rings dented a quarter and an eighth round, whose loop, in the file's
 // order, runs round part of the ring twice; the ring dented across both its seams, whose loop
