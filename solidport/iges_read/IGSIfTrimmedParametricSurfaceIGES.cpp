@@ -690,25 +690,25 @@ void JoinAcrossSeams(const MbSurface& surface, std::vector<std::vector<MbRef<MbC
     }
 }
 
-// A writer's digits put the end of a line at a pole a hair past the side of the range (a seam of a
-// sphere from the latitude -1.5708 to 1.5708, past the poles at -pi/2 and pi/2): such an end is
-// brought onto the side, where the pole's edge of no length meets it.
-void OntoPoleSides(const MbSurface& surface, std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
+// A writer's digits put the end of a line a hair past the side of the range: at a pole (a seam of
+// a sphere from the latitude -1.5708 to 1.5708, past the poles at -pi/2 and pi/2), or on a seam (a
+// side of a torus along the tube's whole circle at 6.28319, past 2 pi). Such an end is brought
+// onto the side, where the surface has its points and the pole's edge of no length meets it.
+void OntoRangeSides(const MbSurface& surface, std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
     const double du = (surface.GetUMax() - surface.GetUMin()) * kWrittenShare,
                  dv = (surface.GetVMax() - surface.GetVMin()) * kWrittenShare;
-    // Each pole side: whether it is one, its coordinate, where it lies, and outward from the range.
+    // Each side: its coordinate, where it lies, and outward from the range.
     const struct {
-        bool pole;
         double MbCartPoint::*at;
         double side, outward, slack;
-    } sides[] = {{surface.GetPoleUMin(), &MbCartPoint::x, surface.GetUMin(), -1.0, du},
-                 {surface.GetPoleUMax(), &MbCartPoint::x, surface.GetUMax(), 1.0, du},
-                 {surface.GetPoleVMin(), &MbCartPoint::y, surface.GetVMin(), -1.0, dv},
-                 {surface.GetPoleVMax(), &MbCartPoint::y, surface.GetVMax(), 1.0, dv}};
+    } sides[] = {{&MbCartPoint::x, surface.GetUMin(), -1.0, du},
+                 {&MbCartPoint::x, surface.GetUMax(), 1.0, du},
+                 {&MbCartPoint::y, surface.GetVMin(), -1.0, dv},
+                 {&MbCartPoint::y, surface.GetVMax(), 1.0, dv}};
     const auto onSide = [&](MbCartPoint p) {
         for (const auto& s : sides) {
             const double past = (p.*s.at - s.side) * s.outward;
-            if (s.pole && past > 0.0 && past <= s.slack) p.*s.at = s.side;
+            if (past > 0.0 && past <= s.slack) p.*s.at = s.side;
         }
         return p;
     };
@@ -731,7 +731,7 @@ void PlaceParamCurves(const IGSSurface& base, std::vector<std::vector<MbRef<MbCu
                 if (curve) curve->Transform(*base.paramMap);
     ShiftOntoAngles(*base.surface, boundaries);
     JoinAcrossSeams(*base.surface, boundaries);
-    OntoPoleSides(*base.surface, boundaries);
+    OntoRangeSides(*base.surface, boundaries);
 }
 
 namespace {

@@ -1883,6 +1883,15 @@ TEST_F(IGESImport, TrimmedFacesAcrossSeamsAndRoundPolesHaveTheirAreas) {
          false,
          {{{pi / 3, 2 * pi, pi / 3, 0}}, {{2 * pi / 3, 0, 2 * pi / 3, 2 * pi}}},
          50 * pi},
+        // The whole torus between its seams as a writer of six digits gives them, a hair past a
+        // turn of the tube's circle and of the axis.
+        {"torus, whole, to six digits",
+         true,
+         {{{0, 0, 6.28319, 0},
+           {6.28319, 0, 6.28319, 6.28319},
+           {6.28319, 6.28319, 0, 6.28319},
+           {0, 6.28319, 0, 0}}},
+         120 * pi * pi},
         {"torus, a band round the axis across the seam",
          true,
          {{{-pi / 2, 2 * pi, -pi / 2, 0}}, {{pi / 2, 0, pi / 2, 2 * pi}}},
@@ -1918,6 +1927,12 @@ TEST_F(IGESImport, TrimmedFacesAcrossSeamsAndRoundPolesHaveTheirAreas) {
         ASSERT_EQ(imported.lumps.count, 1u);
         EXPECT_EQ(imported.Faces(), 1u);
         EXPECT_NEAR(imported.Area(), c.area, 1e-6 * c.area);
+        // A whole surface is a solid, and a valid one.
+        std::string reason;
+        double volume = 0;
+        if (imported.lumps[0].solid->GetShell()->IsClosed())
+            EXPECT_TRUE(OcctBridge::CheckAndMeasure(*imported.lumps[0].solid, &reason, volume, nullptr))
+                << reason;
     }
 }
 
