@@ -155,18 +155,21 @@ double EllipsePerimeter(double a, double b) {
     return M_PI * (a + b) * sum;
 }
 
-// A closed cubic spline through five points, opened at a parameter that is no knot of its periodic
-// form: a clamped curve whose range starts at a corner of the faces it bounds, with the area it
-// encloses, half the integral of x dy - y dx, exact by the Gauss rule on each polynomial span.
-Handle(Geom_BSplineCurve) OpenedSpline(double& area) {
+// A closed cubic spline through five points, periodic or opened at a parameter that is no knot of
+// its periodic form (a clamped curve whose range starts at a corner of the faces it bounds), with
+// the area it encloses, half the integral of x dy - y dx, exact by the Gauss rule on each
+// polynomial span.
+Handle(Geom_BSplineCurve) ClosedSpline(bool opened, double& area) {
     const gp_Pnt corners[] = {{26, 0, 0}, {22, 7, 0}, {15, 5, 0}, {14, -3, 0}, {21, -8, 0}};
     Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, 5);
     for (int i = 0; i < 5; ++i) points->SetValue(i + 1, corners[i]);
     GeomAPI_Interpolate interpolate(points, Standard_True, 1e-7);
     interpolate.Perform();
     Handle(Geom_BSplineCurve) spline = interpolate.Curve();
-    spline->SetOrigin(spline->FirstParameter() + 5.0, 1e-12);
-    spline->SetNotPeriodic();
+    if (opened) {
+        spline->SetOrigin(spline->FirstParameter() + 5.0, 1e-12);
+        spline->SetNotPeriodic();
+    }
     area = 0;
     for (int i = 1; i < spline->NbKnots(); ++i) {
         const double a = std::max(spline->FirstParameter(), spline->Knot(i)),
@@ -185,9 +188,12 @@ TEST(OcctMassTest, PrismsOfClosedSectionsHaveTheirClosedFormVolumeAndArea) {
     const double radius = 10, a = 12, b = 5;
     Handle(Geom_BSplineCurve) circle = GeomConvert::CurveToBSplineCurve(new Geom_Circle(gp_Ax2(), radius));
     circle->SetNotPeriodic();
-    double splineArea = 0;
-    const Handle(Geom_BSplineCurve) spline = OpenedSpline(splineArea);
+    const double disc = M_PI * radius * radius, ellipse = M_PI * a * b;
+    double splineArea = 0, periodicArea = 0;
+    const Handle(Geom_BSplineCurve) spline = ClosedSpline(true, splineArea),
+                                    periodic = ClosedSpline(false, periodicArea);
     ASSERT_GT(splineArea, 100.0);
+    ASSERT_NEAR(periodicArea, splineArea, 1e-12 * splineArea);
     struct Case {
         const char* name;
         Handle(Geom_Curve) section;
@@ -197,11 +203,13 @@ TEST(OcctMassTest, PrismsOfClosedSectionsHaveTheirClosedFormVolumeAndArea) {
     const Case cases[] = {
         // Aslant: the side cuts the plane across the sweep in an ellipse of axes 10 and 8.
         {"circle as a clamped rational spline, swept aslant", Handle(Geom_Curve)(circle), gp_Vec(6, 0, 8),
-         M_PI * radius * radius * 8, 10 * EllipsePerimeter(radius, 8) + 2 * M_PI * radius * radius},
-        {"ellipse", new Geom_Ellipse(gp_Ax2(), a, b), gp_Vec(0, 0, 7), M_PI* a* b * 7,
-         7 * EllipsePerimeter(a, b) + 2 * M_PI* a* b},
+         disc * 8, 10 * EllipsePerimeter(radius, 8) + 2 * disc},
+        {"ellipse", new Geom_Ellipse(gp_Ax2(), a, b), gp_Vec(0, 0, 7), ellipse * 7,
+         7 * EllipsePerimeter(a, b) + 2 * ellipse},
         {"spline opened at a corner, swept aslant", Handle(Geom_Curve)(spline), gp_Vec(3, -2, 10),
          splineArea * 10, 0},
+        {"periodic spline, swept aslant", Handle(Geom_Curve)(periodic), gp_Vec(-4, 1, 10), splineArea * 10,
+         0},
     };
     gp_Trsf placing;
     placing.SetRotation(gp_Ax1(gp_Pnt(5, -3, 2), gp_Dir(1, 2, 3)), 0.7);
