@@ -1,5 +1,6 @@
 #include "hostapi/kernel/MbCurveEdge.h"
 
+#include "hostapi/kernel/FaceParameterCurves.h"
 #include "hostapi/kernel/MbFace.h"
 
 #include <algorithm>
@@ -127,8 +128,32 @@ MbFace* MbOrientedEdge::GetFace() const {
     return loop_ ? loop_->GetFace() : nullptr;
 }
 
+MbCurve* MbOrientedEdge::SeamCurve2D(const MbCurveEdge& edge) const {
+    const MbFace* face = GetFace();
+    if (!face || !curve2D_) return nullptr;
+    for (const MbOrientedEdge* twin : edge.uses_) {
+        if (twin->GetFace() != face || !twin->GetCurve2D()) continue;
+        // Where this use's own curve lies at a point of the new edge, and the twin's there.
+        const MbCurve3D& curve = edge.GetCurve();
+        const double s = 0.5 * (curve.GetTMin() + curve.GetTMax());
+        MbCartPoint3D p;
+        curve.PointOn(s, p);
+        double t = 0.0;
+        edge_->GetCurve().NearPointProjection(p, t, false);
+        MbCartPoint own, other;
+        curve2D_->PointOn(t, own);
+        twin->GetCurve2D()->PointOn(s, other);
+        const MbVector by = PeriodsToward(face->GetSurface(), other, own);
+        if (by.x == 0.0 && by.y == 0.0) return nullptr;
+        MbCurve* moved = twin->GetCurve2D()->Duplicate();
+        moved->Move(by);
+        return moved;
+    }
+    return nullptr;
+}
+
 void MbOrientedEdge::ChangeCurveEdge(MbCurveEdge& edge, bool orientation) {
-    if (&edge.GetCurve() != &edge_->GetCurve()) SetCurve2D(nullptr);
+    if (&edge.GetCurve() != &edge_->GetCurve()) SetCurve2D(SeamCurve2D(edge));
     edge.uses_.push_back(this);
     Forget(edge_->uses_, this);
     Exchange(edge_, edge);

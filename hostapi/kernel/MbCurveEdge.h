@@ -105,10 +105,16 @@ public:
     MbCurve* GetCurve2D() const { return curve2D_; }
     void SetCurve2D(MbCurve* curve); // takes one reference; null removes it
     // Moves this use onto another edge (stitching); the 2D curve is dropped unless both edges
-    // run on one curve object.
+    // run on one curve object, or the new edge becomes a seam of this use's face (its other use
+    // there has a 2D curve), where this use takes that curve moved by the whole periods of the
+    // surface that bring it onto its own.
     void ChangeCurveEdge(MbCurveEdge& edge, bool orientation);
 
 private:
+    // The 2D curve for this use on the new edge where that makes it a seam; null elsewhere, and
+    // where this use has no curve to tell its side by or lies on the same side as the other.
+    MbCurve* SeamCurve2D(const MbCurveEdge& edge) const;
+
     friend class MbLoop;
     MbCurveEdge* edge_;
     MbCurve* curve2D_ = nullptr;

@@ -270,6 +270,43 @@ TEST(OcctBridgeTest, StitchedFacesMakeTheSolidAgain) {
     }
 }
 
+// Each seam's second use moved onto an edge of its own, on a copy of the curve between the same
+// vertices, keeping its 2D curve: the two borders of one face that a file without topology gives
+// where a closed surface meets itself. The count of seams split.
+std::size_t SplitSeams(MbSolid& solid) {
+    RPArray<MbCurveEdge> edges;
+    solid.GetShell()->GetEdgesArray(edges);
+    std::size_t split = 0;
+    for (uint32_t i = 0; i < edges.count; ++i) {
+        MbCurveEdge& seam = *edges[i];
+        if (!seam.IsSeam()) continue;
+        MbOrientedEdge& use = *seam.GetUse(1);
+        const MbRef<MbCurve> curve2D(use.GetCurve2D());
+        use.ChangeCurveEdge(*new MbCurveEdge(seam.GetBegVertex(), seam.GetEndVertex(),
+                                             *seam.GetCurve().Duplicate(), seam.IsSameSense()),
+                            use.GetOrientation());
+        use.SetCurve2D(curve2D.get());
+        ++split;
+    }
+    return split;
+}
+
+// Stitching joins the two borders of a face on a closed surface into its seam, with both uses'
+// 2D curves a period apart, on the sides where each lay: the solid passes Open CASCADE's check
+// with its closed-form volume.
+TEST(OcctBridgeTest, StitchedSeamsKeepBothCurves) {
+    for (const Exact& ex : ExactSolids()) {
+        SCOPED_TRACE(ex.name);
+        Held original(ex.make());
+        Held loose(Exploded(*original.solid));
+        const std::size_t split = SplitSeams(*loose.solid);
+        if (split == 0) continue; // a box
+        EXPECT_EQ(FacesStitch(*loose.solid), ex.joins + split);
+        EXPECT_TRUE(loose.solid->GetShell()->IsClosed());
+        ExpectValidWithMeasures(*loose.solid, ex.volume, ex.area);
+    }
+}
+
 // A failed check says what failed: a box without its top is open, and the loose faces of a box
 // share no edge; neither reason is the bare name of the checker.
 TEST(OcctBridgeTest, FailedCheckNamesWhatFailed) {
