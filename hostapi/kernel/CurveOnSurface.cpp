@@ -479,7 +479,7 @@ MbCurve* GetPlanarImage(const MbCurve3D& curve, const MbPlacement3D& placement) 
 }
 
 MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance,
-                          int pieceSamples, const MbCartPoint* start, double reach) {
+                          int pieceSamples, const MbCartPoint* start, double reach, double seam) {
     if (surface.IsA() == st_Plane)
         return GetPlanarImage(curve, static_cast<const MbPlane&>(surface).GetPlacement());
     const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
@@ -505,7 +505,7 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
     std::vector<Projected> bestSamples;
     std::vector<Midpoint> midpoints;
     for (int round = 0; round < kRefinementRounds; ++round) {
-        const std::vector<Projected> unwrapped = Unwrapped(surface, samples, tolerance);
+        const std::vector<Projected> unwrapped = Unwrapped(surface, samples, std::max(tolerance, seam));
         MbCurve* image = Interpolated(unwrapped);
         if (!image) break;
         const double deviation = Deviation(surface, curve, *image, unwrapped, midpoints);

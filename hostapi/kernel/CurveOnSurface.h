@@ -22,7 +22,9 @@
 //   start lies in the surface's parameters as a neighbour tells (the end of another 2D curve
 //   through that point): the first sample is looked for from there before the whole surface is
 //   searched. Null when the curve does not project, or stands farther than reach off the surface at a sample
-//   (no 2D curve can then keep to it).
+//   (no 2D curve can then keep to it). On a closed direction that does not repeat, a sample whose
+//   point lies within the larger of the tolerance and seam of the seam's is taken as on it: the
+//   faces of a stitched edge meet only within what they were stitched with.
 // CurveAlongImage: a 2D curve that a file gives for a space curve on a surface, at the space
 //   curve's parameter: the 2D curve's own image, cut at the points nearest the space curve's
 //   samples and each piece run linearly between its samples' parameters, so the image keeps its
@@ -56,7 +58,8 @@ bool IsPoleAt(const MbSurface& surface, double u, double v, double share = 1e-9)
 void RepeatPeriods(const MbSurface& surface, double& uPeriod, double& vPeriod);
 MbCurve* GetPlanarImage(const MbCurve3D& curve, const MbPlacement3D& placement);
 MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, double tolerance,
-                          int pieceSamples = 4, const MbCartPoint* start = nullptr, double reach = HUGE_VAL);
+                          int pieceSamples = 4, const MbCartPoint* start = nullptr, double reach = HUGE_VAL,
+                          double seam = 0.0);
 MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const MbCurve3D& curve,
                          double tolerance, bool closed = false);
 // Shifts a 2D curve's parameter by whole periods of the space curve's (a closed curve's, or its

@@ -192,7 +192,8 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
     if (iges) ScaleLumps(converter, iges->LengthFactor());
 }
 
-MbCurve* ProjectedBeside(const MbSurface& surface, const MbCurve& beside, const MbCurve3D& curve) {
+MbCurve* ProjectedBeside(const MbSurface& surface, const MbCurve& beside, const MbCurve3D& curve,
+                         double apart) {
     MbCartPoint3D start;
     curve.PointOn(curve.GetTMin(), start);
     MbCartPoint ends[2];
@@ -203,8 +204,8 @@ MbCurve* ProjectedBeside(const MbSurface& surface, const MbCurve& beside, const 
         surface.PointOn(ends[k].x, ends[k].y, on);
         away[k] = on.DistanceToPoint(start);
     }
-    MbCurve* projected =
-        CurveOntoSurface(surface, curve, kOntoSurfaceTolerance, 4, &ends[away[1] < away[0] ? 1 : 0]);
+    MbCurve* projected = CurveOntoSurface(surface, curve, kOntoSurfaceTolerance, 4,
+                                          &ends[away[1] < away[0] ? 1 : 0], HUGE_VAL, apart);
     if (!projected) return nullptr;
     MbCartPoint was, is;
     beside.PointOn((beside.GetTMin() + beside.GetTMax()) * 0.5, was);
@@ -266,11 +267,12 @@ MbCurve* EvenPaceCurve2D(const MbCurve3D& oldCurve, const MbCurve& old, const Mb
 }
 
 // The 2D curve of a use whose edge the stitching changed: its old one where the new edge's curve
-// runs along it at an even pace, else the projection of the new curve beside the old one.
+// runs along it at an even pace, else the projection of the new curve beside the old one (the
+// faces met within apart).
 MbCurve* RestoredCurve2D(const MbSurface& surface, const MbCurve3D& oldCurve, const MbCurve& old,
-                         const MbCurve3D& now) {
+                         const MbCurve3D& now, double apart) {
     if (MbCurve* curve = EvenPaceCurve2D(oldCurve, old, now)) return curve;
-    return ProjectedBeside(surface, old, now);
+    return ProjectedBeside(surface, old, now, apart);
 }
 
 // A restored curve may reach a pole elsewhere along it than the one it replaced did: a pole's 2D
@@ -359,7 +361,8 @@ void JoinFaces(MbSolid& solid) {
     });
     // A use cut into pieces gives each piece its old 2D curve to restore from.
     std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>> cuts;
-    FacesStitch(solid, std::max(kStitchTolerance, std::min(2.0 * gap, kWidestLoopGap)), &cuts);
+    const double joined = std::max(kStitchTolerance, std::min(2.0 * gap, kWidestLoopGap));
+    FacesStitch(solid, joined, &cuts);
     // A part whose edges kept a wide tolerance (a round fitted loosely) gives faces whose curves
     // there part by that much, with nothing in their loops to show it: the edges still left alone
     // are joined with one another within a share of the part's size, where that closes the shell
@@ -385,7 +388,7 @@ void JoinFaces(MbSolid& solid) {
         const auto old = before.find(&use);
         if (use.GetCurve2D() || old == before.end()) return;
         if (MbCurve* curve = RestoredCurve2D(face.GetSurface(), *old->second.edgeCurve, *old->second.curve2D,
-                                             use.GetCurveEdge().GetCurve()))
+                                             use.GetCurveEdge().GetCurve(), joined))
             use.SetCurve2D(curve);
     });
     for (std::size_t f = 0; f < solid.GetFacesCount(); ++f) {

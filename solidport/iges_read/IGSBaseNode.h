@@ -55,8 +55,10 @@ double FileTolerance(const GConverter& converter);
 
 // The projection of a curve onto a surface on the side of a seam where another 2D curve of its
 // edge lies, from that one's end where the curve starts, moved by whole periods to lie where that
-// one does; null where the curve does not project.
-MbCurve* ProjectedBeside(const MbSurface& surface, const MbCurve& beside, const MbCurve3D& curve);
+// one does; null where the curve does not project. A point of the curve within apart of a seam is
+// on it (the faces of its edge meet within that).
+MbCurve* ProjectedBeside(const MbSurface& surface, const MbCurve& beside, const MbCurve3D& curve,
+                         double apart);
 
 // Whether an entity's parameter range [low, high] cuts a part off the range [from, to] of the
 // spline it is given on; low and high are first brought within that range. An empty or reversed

@@ -143,8 +143,8 @@ public:
                 double uPeriod = 0.0, vPeriod = 0.0;
                 RepeatPeriods(*list[i].surface, uPeriod, vPeriod);
                 if (!along[i] && fileCurve && (uPeriod > 0.0 || vPeriod > 0.0))
-                    along[i] =
-                        MbRef<MbCurve>(ProjectedBeside(*list[i].surface, *fileCurve, edge->GetCurve()));
+                    along[i] = MbRef<MbCurve>(ProjectedBeside(*list[i].surface, *fileCurve, edge->GetCurve(),
+                                                              kOntoSurfaceTolerance));
                 list[i].use->SetCurve2D(along[i].get());
             }
         }

@@ -632,6 +632,31 @@ TEST(CurveOntoSurface, RingFromAHairBesideTheSeamOfAClosedSplineGoesRound) {
         }
 }
 
+// The same rings 3e-5 beside the seam, as a file of six digits gives them, projected for a face
+// stitched within 1e-4: a point that near the seam is on it, so the ring still goes once round,
+// keeping to the circle within what the faces were stitched with.
+TEST(CurveOntoSurface, RingBesideTheSeamOfAClosedSplineWithinTheStitchingGoesRound) {
+    const auto s = Own(ClosedSplineCylinder());
+    const double tolerance = 1e-6, stitched = 1e-4, r = 10;
+    for (const bool clockwise : {false, true})
+        for (const double beside : {-3e-5, 3e-5}) {
+            SCOPED_TRACE(std::string(clockwise ? "clockwise, " : "counterclockwise, ") +
+                         (beside < 0 ? "before the seam" : "past the seam"));
+            const double a = beside / r;
+            const auto ring = Own<MbCurve3D>(
+                new MbArc3D(MbPlacement3D(MbCartPoint3D(0, 0, 5), MbVector3D(0, 0, clockwise ? -1 : 1),
+                                          MbVector3D(std::cos(a), std::sin(a), 0)),
+                            r, 2 * Math::PI));
+            const auto image = Own(CurveOntoSurface(*s, *ring, tolerance, 4, nullptr, HUGE_VAL, stitched));
+            ASSERT_NE(image.get(), nullptr);
+            MbCartPoint start, end;
+            image->PointOn(ring->GetTMin(), start);
+            image->PointOn(ring->GetTMax(), end);
+            EXPECT_NEAR(std::fabs(end.y - start.y), 1.0, 1e-6);
+            EXPECT_LT(WorstApart(*s, *ring, *image, 400), stitched);
+        }
+}
+
 // A ball of radius 15.2 about an axis along y, as Open CASCADE writes a sphere turned into a
 // spline: u periodic round the axis in thirds of a turn, v up the meridian in quarters from the
 // south pole to the north one, the weights to twelve digits. Past a pole its extension runs on

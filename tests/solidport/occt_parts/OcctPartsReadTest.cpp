@@ -787,6 +787,25 @@ TEST_P(RandomIgesRoundedWithout2DCurvesPartsRead, SameSolidAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesRoundedWithout2DCurvesPartsRead, testing::Values(68ull));
 
+// Parts of the generator that came in wrong written as IGES trimmed surfaces whose reals are rounded
+// to 6 significant digits: a loft on a spline closed without repeating, fused with a cylinder and
+// rounded, whose bottom ring lies 3e-5 beside the loft's seam and, projected again for its stitched
+// edge, went halfway round and back (35, whose part is two solids, each written on its own).
+class RandomIgesRoundedPartsRead : public OcctFilesTest<unsigned long long> {};
+
+TEST_P(RandomIgesRoundedPartsRead, SameSolidAsWritten) {
+    const random_parts::Part part = random_parts::MakePart(GetParam());
+    ASSERT_FALSE(part.shape.IsNull()) << part.recipe;
+    int solid = 0;
+    for (TopExp_Explorer it(part.shape, TopAbs_SOLID); it.More(); it.Next(), ++solid) {
+        SCOPED_TRACE("solid " + std::to_string(solid));
+        ExpectReadAsWritten({"random", [&] { return it.Current(); }},
+                            {"IGES_faces_rounded", Writer::IgesFaces, 6}, dir);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesRoundedPartsRead, testing::Values(35ull));
+
 // Parts of the generator whose edges kept a wide tolerance, written so, judged within the share of
 // their volume and area the slivers of their gaps leave: a prism cut by a loft and rounded within
 // 0.043, whose round's edges, joined across that gap, run through a vertex nearer their corner than
