@@ -693,22 +693,25 @@ void JoinAcrossSeams(const MbSurface& surface, std::vector<std::vector<MbRef<MbC
 // A writer's digits put the end of a line a hair past the side of the range: at a pole (a seam of
 // a sphere from the latitude -1.5708 to 1.5708, past the poles at -pi/2 and pi/2), or on a seam (a
 // side of a torus along the tube's whole circle at 6.28319, past 2 pi). Such an end is brought
-// onto the side, where the surface has its points and the pole's edge of no length meets it.
+// onto the side, where the surface has its points and the pole's edge of no length meets it. At a
+// pole they put it as often a hair short: the apex of a cone is where its rounded radius and angle
+// put it, and a seam written to the apex stops short of it.
 void OntoRangeSides(const MbSurface& surface, std::vector<std::vector<MbRef<MbCurve>>>& boundaries) {
     const double du = (surface.GetUMax() - surface.GetUMin()) * kWrittenShare,
                  dv = (surface.GetVMax() - surface.GetVMin()) * kWrittenShare;
-    // Each side: its coordinate, where it lies, and outward from the range.
+    // Each side: its coordinate, where it lies, outward from the range, and whether it is a pole.
     const struct {
         double MbCartPoint::*at;
         double side, outward, slack;
-    } sides[] = {{&MbCartPoint::x, surface.GetUMin(), -1.0, du},
-                 {&MbCartPoint::x, surface.GetUMax(), 1.0, du},
-                 {&MbCartPoint::y, surface.GetVMin(), -1.0, dv},
-                 {&MbCartPoint::y, surface.GetVMax(), 1.0, dv}};
+        bool pole;
+    } sides[] = {{&MbCartPoint::x, surface.GetUMin(), -1.0, du, surface.GetPoleUMin()},
+                 {&MbCartPoint::x, surface.GetUMax(), 1.0, du, surface.GetPoleUMax()},
+                 {&MbCartPoint::y, surface.GetVMin(), -1.0, dv, surface.GetPoleVMin()},
+                 {&MbCartPoint::y, surface.GetVMax(), 1.0, dv, surface.GetPoleVMax()}};
     const auto onSide = [&](MbCartPoint p) {
         for (const auto& s : sides) {
             const double past = (p.*s.at - s.side) * s.outward;
-            if (past > 0.0 && past <= s.slack) p.*s.at = s.side;
+            if ((past > 0.0 || (s.pole && past < 0.0)) && std::fabs(past) <= s.slack) p.*s.at = s.side;
         }
         return p;
     };

@@ -1930,9 +1930,10 @@ TEST_F(IGESImport, TrimmedFacesAcrossSeamsAndRoundPolesHaveTheirAreas) {
         // A whole surface is a solid, and a valid one.
         std::string reason;
         double volume = 0;
-        if (imported.lumps[0].solid->GetShell()->IsClosed())
+        if (imported.lumps[0].solid->GetShell()->IsClosed()) {
             EXPECT_TRUE(OcctBridge::CheckAndMeasure(*imported.lumps[0].solid, &reason, volume, nullptr))
                 << reason;
+        }
     }
 }
 
@@ -2201,6 +2202,53 @@ void IGESImport::FrustumOfLoops(bool bottomAboutFace, bool topVertexBeside) {
     const double expectedArea = pi * (r1 + r2) * std::hypot(r1 - r2, h) + pi * (r1 * r1 + r2 * r2);
     EXPECT_NEAR(volume, expectedVolume, 1e-6 * expectedVolume);
     EXPECT_NEAR(area, expectedArea, 1e-6 * expectedArea);
+}
+
+// A solid cone of radius 16.5975 and half-angle 22.3147 degrees about the axis (0, 0.6, 0.8), as a
+// manifold solid B-rep object from a writer of six digits: its side a right circular conical
+// surface from the base circle at v = 0 to the apex, where the loop passes a vertex, and a flat
+// base. The writer's own cone is a hair narrower (radius 16.59748): it gives the apex at the slant
+// 43.7128 and the point (0, -24.2636, -32.3514), a hair short of where the surface puts it
+// (16.5975 / sin 22.3147 = 43.712887). The seam and the pole still meet there, and the solid is
+// valid with the volume pi r^2 h / 3 of the cone of the surface's radius and angle.
+TEST_F(IGESImport, BRepConeWhoseApexIsRoundedShortOfItsSurfacesIsValid) {
+    const double r = 16.5975, angle = 22.3147 * M_PI / 180.0, h = r / std::tan(angle);
+    IGESFileBuilder b;
+    const auto d = [](int pointer) { return std::to_string(pointer); };
+    const int origin = b.Add(116, "0.,0.,0."), axis = b.Add(123, "0.,0.6,0.8"), x = b.Add(123, "1.,0.,0.");
+    const int cone = b.Add(194, d(origin) + "," + d(axis) + ",16.5975,22.3147," + d(x), 1);
+    const int base = b.Add(190, d(origin) + "," + d(axis));
+    const int vertices = b.Add(502, "2,16.5975,0.,0.,0.,-24.2636,-32.3514", 1);
+    // The base circle in its own plane, turned to stand square to the axis.
+    const int frame = b.Add(124, "1.,0.,0.,0.,0.,0.8,0.6,0.,0.,-0.6,0.8,0.");
+    const int circle = b.Add(100, "0.,0.,0.,16.5975,0.,16.5975,0.", 0, frame);
+    const int side = b.Add(110, "16.5975,0.,0.,0.,-24.2636,-32.3514");
+    const std::string v = d(vertices);
+    const int edges =
+        b.Add(504, "2," + d(circle) + "," + v + ",1," + v + ",1," + d(side) + "," + v + ",1," + v + ",2", 1);
+    const std::string e = d(edges);
+    const auto line = [&](double u0, double v0, double u1, double v1) {
+        return d(b.Add(110, Reals({u0, v0, 0, u1, v1, 0})));
+    };
+    // TYPE, EDGE, NDX, OF, K, ISOP, CURV per use; the apex a vertex of the list.
+    const int sideLoop = b.Add(508,
+                               "4,0," + e + ",2,1,1,0," + line(0, 0, 0, -43.7128) + ",1," + v + ",2,0,1,0," +
+                                   line(0, -43.7128, 360, -43.7128) + ",0," + e + ",2,0,1,0," +
+                                   line(360, -43.7128, 360, 0) + ",0," + e + ",1,0,1,0," + line(360, 0, 0, 0),
+                               1);
+    const int baseLoop = b.Add(508, "1,0," + e + ",1,1,0", 1);
+    const int sideFace = b.Add(510, d(cone) + ",1,1," + d(sideLoop), 1);
+    const int baseFace = b.Add(510, d(base) + ",1,1," + d(baseLoop), 1);
+    b.Add(186, d(b.Add(514, "2," + d(sideFace) + ",1," + d(baseFace) + ",1", 1)) + ",1,0");
+    Imported imported;
+    Import(b.Build(), imported);
+    EXPECT_TRUE(imported.result) << imported.log;
+    ASSERT_EQ(imported.lumps.count, 1u);
+    std::string reason;
+    double volume = 0;
+    EXPECT_TRUE(OcctBridge::CheckAndMeasure(*imported.lumps[0].solid, &reason, volume, nullptr)) << reason;
+    const double expected = M_PI * r * r * h / 3;
+    EXPECT_NEAR(volume, expected, 1e-5 * expected);
 }
 
 // The poles in its plane and the knots of the profile of PeriodicPrism.
