@@ -810,6 +810,19 @@ namespace {
 // states no wider uncertainty of its geometry.
 constexpr double kEdgeCurveGap = 1.0e-5;
 
+// How far a curve and the image of a file's 2D curve may lie apart by the rounding of the file's
+// numbers alone: a unit in the sixth significant digit of the curve's coordinates, never less than
+// the reader's own gap.
+double RoundingGap(const MbCurve3D& curve) {
+    double reach = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        MbCartPoint3D p;
+        curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * i / 3.0, p);
+        reach = std::max({reach, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    }
+    return std::max(kEdgeCurveGap, 1.0e-5 * reach);
+}
+
 // The 2D curve of a PCURVE on the surface entity, in the file's parameters; null without one.
 MbNurbs* PCurveOn(STEPConverter& converter, const STEPSurfaceCurve& onSurfaces, int32_t surface) {
     for (uint32_t i = 0; i < onSurfaces.associated_geometry.count; ++i) {
@@ -911,11 +924,13 @@ void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t su
             } else {
                 // A 2D curve at another pace than the edge's curve bounds the face all the same.
                 // An edge from a vertex back to it has both ends of its image there. Such an image
-                // is retimed only where it keeps to the edge within the reader's own gap: one that
-                // strays by a file's wide uncertainty bounds the face apart from the faces beside it.
+                // is retimed only where it keeps to the edge within the rounding of the file's
+                // numbers: one that strays by a file's wide uncertainty bounds the face apart from
+                // the faces beside it.
                 const bool closed = &edge.GetBegVertex() == &edge.GetEndVertex();
                 MbRef<MbNurbs> along(CurveAlongImage(face.GetSurface(), *curve, edge.GetCurve(),
-                                                     closed ? kEdgeCurveGap : gap, closed));
+                                                     closed ? std::min(gap, RoundingGap(edge.GetCurve())) : gap,
+                                                     closed));
                 if (along) use.SetCurve2D(along.get());
             }
         }

@@ -81,6 +81,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -431,6 +432,8 @@ const struct Format {
     Writer writer;
     // The significant digits the file's reals are rewritten with after writing (0: as written).
     int digits = 0;
+    // The distance uncertainty a STEP file then states (0: as written).
+    double uncertainty = 0;
 } formats[] = {
     {"STEP_AP214", Writer::StepAp214},
     {"STEP_AP203", Writer::StepAp203},
@@ -520,6 +523,19 @@ void ExpectReadAsWritten(const Part& part, const Format& format, const fs::path&
                                                           : random_parts::RoundStep(text, format.digits);
         ASSERT_NE(rounded, text);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << rounded;
+    }
+    if (format.uncertainty > 0) {
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::string stated = "UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(";
+        const std::size_t at = text.find(stated);
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t from = at + stated.size(), to = text.find(')', from);
+        std::ostringstream value;
+        value << std::scientific << format.uncertainty;
+        text.replace(from, to - from, value.str());
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     }
 
     ReadSolids read;
@@ -710,20 +726,24 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsWithout2DCurvesRead, testing::Values(
 // through part of a turn, whose profiles at the ends of the turn came in as no parameter lines, and
 // the body as a small ring instead of the whole (83); a prism of a closed spline whose profile's
 // vertex lies before the side's seam by the rounding, whose line of the parameters was put a turn on
-// (80, 6 digits).
-class RandomPartsRoundedRead : public OcctFilesTest<std::pair<unsigned long long, int>> {};
+// (80, 6 digits); a revolution rounded, written to 6 digits stating their uncertainty of 1e-4, whose
+// round's closed edge on a cone has its file's 2D curve at another pace and off the edge by the
+// rounding: a fit of it at the edge's pace strayed across the cone by a hundredth (187; its volume
+// and area to 1e-5, as six digits move its faces by some parts in a million).
+class RandomPartsRoundedRead : public OcctFilesTest<std::tuple<unsigned long long, int, double>> {};
 
 TEST_P(RandomPartsRoundedRead, SameSolidAsWritten) {
-    const auto [seed, digits] = GetParam();
+    const auto [seed, digits, uncertainty] = GetParam();
     const random_parts::Part part = random_parts::MakePart(seed);
     ASSERT_FALSE(part.shape.IsNull()) << part.recipe;
-    ExpectReadAsWritten({"random", [&] { return part.shape; }}, {"STEP_rounded", Writer::StepAp214, digits},
-                        dir);
+    ExpectReadAsWritten({"random", [&] { return part.shape; }},
+                        {"STEP_rounded", Writer::StepAp214, digits, uncertainty}, dir, uncertainty > 0 ? 1e-5 : 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRoundedRead,
-                         testing::Values(std::pair(50ull, 8), std::pair(52ull, 8), std::pair(83ull, 8),
-                                         std::pair(80ull, 6)));
+                         testing::Values(std::tuple(50ull, 8, 0.0), std::tuple(52ull, 8, 0.0),
+                                         std::tuple(83ull, 8, 0.0), std::tuple(80ull, 6, 0.0),
+                                         std::tuple(187ull, 6, 1e-4)));
 
 // Parts of the generator that came in wrong written as IGES trimmed surfaces: prisms of closed
 // splines, whose sides, on linear extrusions bounded by 2D curves of thousands of spans, are
