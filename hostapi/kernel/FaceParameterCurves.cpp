@@ -122,13 +122,16 @@ struct IsoLine {
 // line's point reach its foot.
 constexpr double kNearLine = 1.0e3 * Math3D::lengthEpsilon;
 
-// How far apart two points of a file may lie that its numbers mean as one: files give curves,
-// surfaces and vertices that agree only to the precision of their numbers, eight significant digits
-// some parts in a hundred million of the coordinates apart; never nearer than two points are one.
+// How far apart two points of a file may lie that its numbers mean as one, as a share of the
+// coordinates: files give curves, surfaces and vertices that agree only to the precision of their
+// numbers, eight significant digits some parts in a hundred million of the coordinates apart.
+constexpr double kLeastRoundingShare = 1.0e-7;
+thread_local double roundingShare = kLeastRoundingShare;
+
+// Never nearer than two points are one.
 double RoundingReach(const MbCartPoint3D& p) {
-    constexpr double kRoundingShare = 1.0e-7;
     return std::max(Math3D::lengthEpsilon,
-                    kRoundingShare * std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}));
+                    roundingShare * std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}));
 }
 
 bool FindIsoLine(const MbSurface& surface, const MbCurve3D& curve, IsoLine& line) {
@@ -1250,6 +1253,67 @@ MbCurve* SeamAlongBoundary(const MbFace& face, const MbOrientedEdge& use, const 
     return nullptr;
 }
 
+// A use given a line of its surface's parameters, along v or along u.
+struct PlacedLine {
+    MbOrientedEdge* use;
+    bool alongV;
+};
+
+// Lines of the parameters that cross at a vertex of both meet there: a file puts the vertex on
+// each of their curves only to the rounding of its numbers, and its own distance along the one from
+// the other's constant would leave the loop open in the parameters by as much. Each line's varying
+// coordinate at an end takes the constant of a crossing line at that vertex where the two points
+// lie within that rounding and farther apart than parameters compare; the constants stay.
+void MeetCrossingLines(const MbSurface& surface, const std::vector<PlacedLine>& placed) {
+    for (const PlacedLine& a : placed) {
+        const MbCurveEdge& edge = a.use->GetCurveEdge();
+        const MbCurve3D& curve = edge.GetCurve();
+        const auto& line = static_cast<const MbLine&>(*a.use->GetCurve2D());
+        const bool closed = a.alongV ? surface.IsVClosed() : surface.IsUClosed();
+        const double period =
+            a.alongV ? surface.GetVMax() - surface.GetVMin() : surface.GetUMax() - surface.GetUMin();
+        const double t[2] = {curve.GetTMin(), curve.GetTMax()};
+        const MbVertex* ends[2] = {&edge.GetBegVertex(), &edge.GetEndVertex()};
+        double w[2], met[2];
+        bool meets[2] = {false, false};
+        for (int i = 0; i < 2; ++i) {
+            MbCartPoint p;
+            line.PointOn(t[i], p);
+            w[i] = met[i] = a.alongV ? p.y : p.x;
+            for (const PlacedLine& b : placed) {
+                const MbCurveEdge& other = b.use->GetCurveEdge();
+                if (b.alongV == a.alongV ||
+                    (&other.GetBegVertex() != ends[i] && &other.GetEndVertex() != ends[i]))
+                    continue;
+                const MbCartPoint& origin = static_cast<const MbLine&>(*b.use->GetCurve2D()).GetOrigin();
+                double c = a.alongV ? origin.y : origin.x;
+                if (closed && period > 0) c += period * std::round((w[i] - c) / period);
+                // Ends nearer than parameters compare meet already.
+                if (std::fabs(c - w[i]) < Math3D::paramRegion) break;
+                MbCartPoint q = p;
+                (a.alongV ? q.y : q.x) = c;
+                MbCartPoint3D from, to;
+                surface.PointOn(p.x, p.y, from);
+                surface.PointOn(q.x, q.y, to);
+                if (!(from.DistanceToPoint(to) < RoundingReach(ends[i]->GetCartPoint()))) continue;
+                met[i] = c;
+                meets[i] = true;
+                break;
+            }
+        }
+        if (!meets[0] && !meets[1]) continue;
+        // One end met: the line moves along itself; both: it runs between them.
+        if (meets[0] != meets[1]) met[meets[0] ? 1 : 0] += meets[0] ? met[0] - w[0] : met[1] - w[1];
+        const double slope = (met[1] - met[0]) / (t[1] - t[0]), start = met[0] - slope * t[0];
+        if (!(std::fabs(slope) > 0) || !std::isfinite(start)) continue;
+        const double constant = a.alongV ? line.GetOrigin().x : line.GetOrigin().y;
+        if (a.alongV)
+            a.use->SetCurve2D(new MbLine(MbCartPoint(constant, start), MbVector(0, slope)));
+        else
+            a.use->SetCurve2D(new MbLine(MbCartPoint(start, constant), MbVector(slope, 0)));
+    }
+}
+
 void SetIsoCurves(MbFace& face) {
     const MbSurface& carrier = face.GetSurface();
     if (!carrier.IsUClosed() && !carrier.IsVClosed()) return;
@@ -1349,6 +1413,7 @@ void SetIsoCurves(MbFace& face) {
     const MbSurface& surface = face.GetSurface();
     const Range u{surface.GetUMin(), surface.GetUMax(), surface.IsUClosed()};
     const Range v{surface.GetVMin(), surface.GetVMax(), surface.IsVClosed()};
+    std::vector<PlacedLine> placed;
     for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
         for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
             MbOrientedEdge& use = *face.GetLoop(l)->GetOrientedEdge(e);
@@ -1388,7 +1453,9 @@ void SetIsoCurves(MbFace& face) {
                 use.SetCurve2D(new MbLine(MbCartPoint(constant, start), MbVector(0, line.slope)));
             else
                 use.SetCurve2D(new MbLine(MbCartPoint(start, constant), MbVector(line.slope, 0)));
+            placed.push_back({&use, line.alongV});
         }
+    MeetCrossingLines(surface, placed);
     for (std::size_t l = 0; l < face.GetLoopsCount(); ++l) {
         JoinStrayUses(face, *face.GetLoop(l));
         ClosePoles(surface, *face.GetLoop(l));
@@ -1781,4 +1848,16 @@ void CompleteClosedSurfaceFace(MbFace& face, std::vector<SeamPlane>& seamPlanes)
     AddParameterLineSeam(face);
     AddPoleSeam(face);
     SetIsoCurves(face);
+}
+
+FileDigitsScope::FileDigitsScope(int digits) : saved_(roundingShare) {
+    // A number written to d digits is off by half a unit of its last one; the points built from
+    // several of them (a placement, a radius, a curve's poles) by some such halves, of the largest
+    // coordinate's order: a unit of the d-th digit.
+    constexpr int kFloatDigits = 6;
+    if (digits >= kFloatDigits) roundingShare = std::max(kLeastRoundingShare, std::pow(10.0, 1 - digits));
+}
+
+FileDigitsScope::~FileDigitsScope() {
+    roundingShare = saved_;
 }

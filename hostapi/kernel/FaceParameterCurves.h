@@ -9,6 +9,22 @@
 
 #include <vector>
 
+// While one lives, on this thread, the faces completed below come from a file whose reals are
+// written to the given count of significant digits: curves, surfaces and vertices that its numbers
+// mean to meet may lie that much farther apart. Files written to eight digits or more are held to
+// a part in ten million of the coordinates, the least a file's numbers agree to; a file whose reals
+// all print fewer digits than a float keeps (six) shows no rounding and is held alike.
+class FileDigitsScope {
+public:
+    explicit FileDigitsScope(int digits);
+    ~FileDigitsScope();
+    FileDigitsScope(const FileDigitsScope&) = delete;
+    FileDigitsScope& operator=(const FileDigitsScope&) = delete;
+
+private:
+    double saved_;
+};
+
 // A copy of a loop that another face took already: new oriented edges on the same edges.
 MbLoop* CopyLoop(const MbLoop& loop);
 

@@ -200,6 +200,8 @@ public:
     // Faces and edges of the current representation that were dropped, for its log line.
     int32_t lostFaces = 0;
     int32_t lostEdges = 0;
+    // The most significant digits any real of the file is written with: the writer's precision.
+    int32_t realDigits = 0;
 
 private:
     bool Refill();

@@ -121,6 +121,20 @@ bool ParseInteger(const char* text, int32_t length, int32_t& value) {
     return true;
 }
 
+// The significant digits of a real as written: from its first digit not zero to its last one.
+int32_t SignificantDigits(const char* text, int32_t length) {
+    int32_t first = -1, last = -1, count = 0;
+    for (int32_t i = 0; i < length && text[i] != 'E' && text[i] != 'e'; ++i) {
+        if (text[i] < '0' || text[i] > '9') continue;
+        if (text[i] != '0') {
+            if (first < 0) first = count;
+            last = count;
+        }
+        ++count;
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
 // Decimal number: optional sign, digits with an optional point and fraction, optional exponent.
 bool ParseReal(const char* text, int32_t length, double& value) {
     if (length == 0) {
@@ -505,7 +519,10 @@ bool STEPConverter::ReadReal(double& value, bool strict) {
     }
     ReadUntil(',', ')');
     if (!good_) return true;
-    if (ParseReal(buffer_, length_, value)) return true;
+    if (ParseReal(buffer_, length_, value)) {
+        realDigits = std::max(realDigits, SignificantDigits(buffer_, length_));
+        return true;
+    }
     if (strict) BadValue();
     return false;
 }
@@ -611,7 +628,9 @@ void STEPConverter::ReadIntegerList(SArray<int>& list) {
 bool STEPConverter::ReadListReal(double& value) {
     if (!AtToken()) return false;
     ReadUntil(',', ')');
-    return good_ && !(length_ == 0 && current_ == ')') && ParseReal(buffer_, length_, value);
+    if (!good_ || (length_ == 0 && current_ == ')') || !ParseReal(buffer_, length_, value)) return false;
+    realDigits = std::max(realDigits, SignificantDigits(buffer_, length_));
+    return true;
 }
 
 bool STEPConverter::ReadListReference(int& value) {

@@ -764,6 +764,7 @@ bool FinishReadSolids(STEPConverter& converter) {
         }
         converter.progressStep = total / 60 + 1;
         converter.nextProgressMark = converter.progressStep / 2;
+        const FileDigitsScope digits(converter.realDigits);
         int32_t running = 0;
         for (uint32_t i = 0; i < converter.solids.count && going; ++i) {
             MbSolid& solid = *converter.solids[i];

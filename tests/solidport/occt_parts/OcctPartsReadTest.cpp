@@ -745,6 +745,22 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRoundedRead,
                                          std::tuple(83ull, 8, 0.0), std::tuple(80ull, 6, 0.0),
                                          std::tuple(187ull, 6, 1e-4)));
 
+// Parts of the generator written as STEP whose reals have 6 significant digits, whose edges run along
+// parameter lines of their faces only to a part in a hundred thousand of the coordinates, the rounding
+// of the file's numbers, and came in as no lines of the parameters: a cylinder fused with a cone to a
+// point (24) and a ball cut by a torus (77). The file's numbers are the part's to that rounding, and
+// so are its volume and area.
+class RandomPartsSixDigitsRead : public OcctFilesTest<unsigned long long> {};
+
+TEST_P(RandomPartsSixDigitsRead, SameSolidAsWritten) {
+    const random_parts::Part part = random_parts::MakePart(GetParam());
+    ASSERT_FALSE(part.shape.IsNull()) << part.recipe;
+    ExpectReadAsWritten({"random", [&] { return part.shape; }}, {"STEP_rounded", Writer::StepAp214, 6}, dir,
+                        1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsSixDigitsRead, testing::Values(24ull, 77ull));
+
 // Parts of the generator that came in wrong written as IGES trimmed surfaces: prisms of closed
 // splines, whose sides, on linear extrusions bounded by 2D curves of thousands of spans, are
 // integrated in B-spline form (160); a revolution of a closed spline cut by a torus across both its

@@ -6,6 +6,7 @@
 // hand and read by velmar info, as a user reads it, and by Open CASCADE's reader: both must give
 // valid bodies of the closed-form volume and as many faces.
 
+#include "bench/random_parts/RoundedReals.h"
 #include "tests/solidport/step_file/OcctStepSolids.h"
 #include "tests/solidport/step_model/HostInfo.h"
 #include "tests/solidport/step_model/StepImport.h"
@@ -339,6 +340,28 @@ std::string Torus() {
         t.LoopFace(torus, true, {{roundEdge, true}, {tubeEdge, true}, {roundEdge, false}, {tubeEdge, false}});
     t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({face})}));
     return t.Text();
+}
+
+// A whole torus bounded by its two seams as a writer of six significant digits gives it: the circle
+// of the tube's start misses the torus's own axes by the rounding of its centre, and the outer
+// circle the vertex by its radius (a random part of Open CASCADE's, its numbers as written).
+std::string RoundedTorus() {
+    T t;
+    const double major = 10.5666, minor = 1.44847;
+    const int vertex = t.Vertex(2.39797, -10.5211, 9.10132);
+    const int round = t.Add("CIRCLE(''," +
+                            T::Ref(t.Axes({14.413, -10.5211, 9.10132}, {0, 0, -1}, {-1, 0, 0})) + ",12.015)");
+    const int tube =
+        t.Add("CIRCLE(''," + T::Ref(t.Axes({3.84644, -10.5211, 9.10132}, {0, -1, 0}, {-1, 0, 0})) + "," +
+              T::Number(minor) + ")");
+    const int roundEdge = t.Edge(vertex, vertex, round), tubeEdge = t.Edge(vertex, vertex, tube);
+    const int torus =
+        t.Add("TOROIDAL_SURFACE(''," + T::Ref(t.Axes({14.413, -10.5211, 9.10132}, {0, 0, -1}, {-1, 0, 0})) +
+              "," + T::Number(major) + "," + T::Number(minor) + ")");
+    const int face =
+        t.LoopFace(torus, true, {{roundEdge, false}, {tubeEdge, true}, {roundEdge, true}, {tubeEdge, false}});
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({face})}));
+    return random_parts::RoundStep(t.Text(), 6);
 }
 
 // A box of 20 with a cubic void of 10 in its middle, the void an ORIENTED_CLOSED_SHELL against its faces.
@@ -888,6 +911,10 @@ TEST(StepOtherWriters, ApicesPolesAndSeams) {
         {"cone in degrees", [=] { return Cone(degrees); }, {cone}, 2},
         {"ball bounded by its pole", [] { return Ball(); }, {4.0 / 3 * M_PI * radius * radius * radius}, 1},
         {"torus between its seams", [] { return Torus(); }, {2 * M_PI * M_PI * 20 * 25}, 1},
+        {"torus between its seams written to six digits",
+         [] { return RoundedTorus(); },
+         {2 * M_PI * M_PI * 10.5666 * 1.44847 * 1.44847},
+         1},
         {"ball bounded by its seam",
          [] { return SeamBall(); },
          {4.0 / 3 * M_PI * radius * radius * radius},
