@@ -58,9 +58,20 @@ std::vector<double> Finish(std::vector<double> breaks, double t1, double t2) {
     // Knots a rounding away from the even samples (a file's knots written to fewer digits than
     // their sums) would make pieces of no length.
     const double tiny = Math3D::paramEpsilon * std::max(1.0, std::fabs(t2 - t1));
+    // The even breaks only spread the samples: one that a knot lies a hair beside (the knot given to
+    // a file's digits, where the two were one) gives way to it, for a piece that short samples as
+    // good as one point, and a spline through those samples swings wide.
+    const double even = (t2 - t1) / kLeastPieces, near = 1e-3 * std::fabs(even);
+    const std::size_t knots = breaks.size();
+    for (int k = 1; k < kLeastPieces; ++k) {
+        const double b = t1 + (t2 - t1) * k / kLeastPieces;
+        if (std::none_of(breaks.begin(), breaks.begin() + knots,
+                         [&](double knot) { return std::fabs(knot - b) <= near; }))
+            breaks.push_back(b);
+    }
     // The ends exactly: t1 + (t2 - t1) may round past t2 and be left out below, and with it every
     // sample between the last knot and the end.
-    for (int k = 0; k < kLeastPieces; ++k) breaks.push_back(t1 + (t2 - t1) * k / kLeastPieces);
+    breaks.push_back(t1);
     breaks.push_back(t2);
     breaks.erase(std::remove_if(breaks.begin(), breaks.end(),
                                 [&](double b) { return !std::isfinite(b) || b < t1 || b > t2; }),

@@ -464,6 +464,17 @@ TEST(NearPoint, BreaksFollowThePieces) {
         EXPECT_NE(std::find(inside.begin(), inside.end(), double(-k)), inside.end()) << k;
 }
 
+// Over a range a millionth short of the knots' (0 to 4, a knot at each whole number), as a file's
+// digits give a curve's ends, the even quarters fall a hair before the knots: each gives way to
+// its knot, so that no piece is shorter than a thousandth of a quarter, and the knots stay.
+TEST(NearPoint, EvenBreaksGiveWayToKnotsAHairBeside) {
+    auto zigzag = Own(Zigzag(4, 3.0));
+    const double t2 = 4.0 - 4e-6;
+    const std::vector<double> breaks = ParameterBreaks(*zigzag, 0.0, t2);
+    EXPECT_EQ(breaks, (std::vector<double>{0.0, 1.0, 2.0, 3.0, t2}));
+    for (std::size_t i = 1; i < breaks.size(); ++i) EXPECT_GT(breaks[i] - breaks[i - 1], 1e-3 * t2 / 4) << i;
+}
+
 // Whatever the range, its breaks start and end on its ends exactly: t1 + (t2 - t1) rounds past t2
 // for some (here -45.307 and 1.4174), which left the end out, and a 2D curve retimed at samples
 // up to the breaks stopped short of its edge's end.

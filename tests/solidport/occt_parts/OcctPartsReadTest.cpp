@@ -826,7 +826,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesRoundedWithout2DCurvesPartsRead, testi
 // Parts of the generator that came in wrong written as IGES trimmed surfaces whose reals are rounded
 // to 6 significant digits: a loft on a spline closed without repeating, fused with a cylinder and
 // rounded, whose bottom ring lies 3e-5 beside the loft's seam and, projected again for its stitched
-// edge, went halfway round and back (35, whose part is two solids, each written on its own).
+// edge, went halfway round and back (35, whose part is two solids, each written on its own); a ball
+// with a revolution, a ball cut out and chamfered, whose chamfer's edge on the ball, projected
+// onto it again, had a knot 5e-7 beside the even break of its range and swung 3.6 mm off (43).
 class RandomIgesRoundedPartsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomIgesRoundedPartsRead, SameSolidAsWritten) {
@@ -835,12 +837,14 @@ TEST_P(RandomIgesRoundedPartsRead, SameSolidAsWritten) {
     int solid = 0;
     for (TopExp_Explorer it(part.shape, TopAbs_SOLID); it.More(); it.Next(), ++solid) {
         SCOPED_TRACE("solid " + std::to_string(solid));
+        // Six digits move a face by up to a few millionths of its place: the volume and area
+        // follow to that share.
         ExpectReadAsWritten({"random", [&] { return it.Current(); }},
-                            {"IGES_faces_rounded", Writer::IgesFaces, 6}, dir);
+                            {"IGES_faces_rounded", Writer::IgesFaces, 6}, dir, 1e-5);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesRoundedPartsRead, testing::Values(35ull));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesRoundedPartsRead, testing::Values(35ull, 43ull));
 
 // Parts of the generator whose edges kept a wide tolerance, written so, judged within the share of
 // their volume and area the slivers of their gaps leave: a prism cut by a loft and rounded within
