@@ -26,6 +26,33 @@
 #include <set>
 #include <vector>
 
+namespace {
+
+// How far a rotation's columns may miss square and unit length where a writer's digits leave them
+// (six digits leave a few millionths); a matrix farther off is taken as given.
+constexpr double kRoundedRotation = 1.0e-4;
+
+// A matrix of forms 0 and 1 turns (and mirrors, form 1) without stretching, but a writer's digits
+// leave its columns a hair off square and off unit length: a circle it places becomes an ellipse
+// a hair off round. Within what digits make of a rotation the columns are set square again, the
+// third (a circle's normal) kept, the first brought square to it, the second on its own side. Any
+// other matrix stays as given.
+void Orthonormal(double r[3][3]) {
+    const auto column = [&](int j) { return MbVector3D(r[0][j], r[1][j], r[2][j]); };
+    for (int a = 0; a < 3; ++a)
+        for (int b = a; b < 3; ++b)
+            if (std::fabs(column(a) * column(b) - (a == b ? 1.0 : 0.0)) > kRoundedRotation) return;
+    MbVector3D z = column(2), x = column(0);
+    z.Normalize();
+    x = x - z * (x * z);
+    x.Normalize();
+    MbVector3D y = z | x;
+    if (y * column(1) < 0.0) y = -y;
+    for (int i = 0; i < 3; ++i) r[i][0] = x[i], r[i][1] = y[i], r[i][2] = z[i];
+}
+
+} // namespace
+
 bool IGSBaseNode::ReadEntityMatrix(IfBasicIGES* entity, MbMatrix3D& m) {
     // A 124 may itself be placed by another 124: the entity's matrix applies first, then the
     // matrix it names, and so on up the chain (a cycle ends it).
@@ -39,8 +66,16 @@ bool IGSBaseNode::ReadEntityMatrix(IfBasicIGES* entity, MbMatrix3D& m) {
     for (std::size_t k = 0; k < chain.size(); ++k) {
         // IGES gives rows (R | T); the kernel keeps row vectors: R transposed, T in the fourth row.
         MbMatrix3D one = k == 0 ? m : MbMatrix3D();
+        double r[3][3];
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 4; ++j) one.SetEl(j, i, chain[k]->GetElement(4 * i + j));
+            for (int j = 0; j < 3; ++j) r[i][j] = chain[k]->GetElement(4 * i + j);
+        if (auto* record = dynamic_cast<IfBasicIGES*>(chain[k]);
+            record && (record->GetForm() == 0 || record->GetForm() == 1))
+            Orthonormal(r);
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) one.SetEl(j, i, r[i][j]);
+            one.SetEl(3, i, chain[k]->GetElement(4 * i + 3));
+        }
         total = k == 0 ? one : MbMatrix3D(total, one);
     }
     m = total;

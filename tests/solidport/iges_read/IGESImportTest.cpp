@@ -2251,6 +2251,62 @@ TEST_F(IGESImport, BRepConeWhoseApexIsRoundedShortOfItsSurfacesIsValid) {
     EXPECT_NEAR(volume, expected, 1e-5 * expected);
 }
 
+// A solid cylinder of radius 5 and height 10 as a manifold solid B-rep object from a writer of six
+// digits: its side a right circular cylindrical surface and two flat ends, its circles drawn in
+// their own planes and turned into place by a rotation (0.9 about (0.3, 0.5, 0.7)) whose entries
+// are rounded, its columns a hair off square and off a unit; each circle starts a hair below its
+// x axis, so that its turn runs on past a whole one. Each circle is the round one the rotation
+// means; the solid is valid, of volume pi r^2 h.
+TEST_F(IGESImport, BRepCirclesPlacedByARotationToSixDigitsStayRound) {
+    const double r = 5.0, h = 10.0;
+    IGESFileBuilder b;
+    const auto d = [](int pointer) { return std::to_string(pointer); };
+    const int origin = b.Add(116, "0.,0.,0."), top = b.Add(116, "5.25644,-0.983818,8.44997");
+    const int up = b.Add(123, "0.525644,-0.0983818,0.844997"),
+              down = b.Add(123, "-0.525644,0.0983818,-0.844997"),
+              x = b.Add(123, "0.66264,0.670253,-0.334169");
+    const int side = b.Add(192, d(origin) + "," + d(up) + ",5.," + d(x), 1);
+    const int bottomPlane = b.Add(190, d(origin) + "," + d(down));
+    const int topPlane = b.Add(190, d(top) + "," + d(up));
+    const int vertices = b.Add(502, "2,3.3132,3.35126,-1.67084,8.56964,2.36745,6.77913", 1);
+    const int turn = b.Add(
+        124, "0.66264,-0.533485,0.525644,0.,0.670253,0.735583,-0.0983818,0.,-0.334169,0.417506,0.844997,0.");
+    const int bottomCircle = b.Add(100, "0.,0.,0.,5.,-1.E-5,5.,-1.E-5", 0, turn);
+    const int topCircle = b.Add(100, "10.,0.,0.,5.,-1.E-5,5.,-1.E-5", 0, turn);
+    const int seam = b.Add(110, "3.3132,3.35126,-1.67084,8.56964,2.36745,6.77913");
+    const std::string v = d(vertices);
+    const int edges = b.Add(504,
+                            "3," + d(bottomCircle) + "," + v + ",1," + v + ",1," + d(topCircle) + "," + v +
+                                ",2," + v + ",2," + d(seam) + "," + v + ",1," + v + ",2",
+                            1);
+    const std::string e = d(edges);
+    const auto line = [&](double u0, double v0, double u1, double v1) {
+        return d(b.Add(110, Reals({u0, v0, 0, u1, v1, 0})));
+    };
+    // TYPE, EDGE, NDX, OF, K, ISOP, CURV per use.
+    const int sideLoop = b.Add(508,
+                               "4,0," + e + ",1,1,1,0," + line(0, 0, 360, 0) + ",0," + e + ",3,1,1,0," +
+                                   line(360, 0, 360, 10) + ",0," + e + ",2,0,1,0," + line(360, 10, 0, 10) +
+                                   ",0," + e + ",3,0,1,0," + line(0, 10, 0, 0),
+                               1);
+    const int bottomLoop = b.Add(508, "1,0," + e + ",1,0,0", 1);
+    const int topLoop = b.Add(508, "1,0," + e + ",2,1,0", 1);
+    const int sideFace = b.Add(510, d(side) + ",1,1," + d(sideLoop), 1);
+    const int bottomFace = b.Add(510, d(bottomPlane) + ",1,1," + d(bottomLoop), 1);
+    const int topFace = b.Add(510, d(topPlane) + ",1,1," + d(topLoop), 1);
+    b.Add(186,
+          d(b.Add(514, "3," + d(sideFace) + ",1," + d(bottomFace) + ",1," + d(topFace) + ",1", 1)) + ",1,0");
+    Imported imported;
+    Import(b.Build(), imported);
+    EXPECT_TRUE(imported.result) << imported.log;
+    ASSERT_EQ(imported.lumps.count, 1u);
+    std::string reason;
+    double volume = 0;
+    EXPECT_TRUE(OcctBridge::CheckAndMeasure(*imported.lumps[0].solid, &reason, volume, nullptr)) << reason;
+    const double expected = M_PI * r * r * h;
+    EXPECT_NEAR(volume, expected, 1e-5 * expected);
+}
+
 // The poles in its plane and the knots of the profile of PeriodicPrism.
 const double periodicPoles[7][2] = {
     {30.996644, 10.159106},  {-15.057741, 9.3859658}, {-21.816173, -5.8886351}, {3.6246581, -25.540272},
