@@ -557,19 +557,21 @@ TEST(CurveOntoSurface, StartFromANeighbourRightOrWrong) {
     }
 }
 
+// The control points of a rational quadratic unit circle from (1, 0) counterclockwise, those at the
+// corners of its square weighted by the root of a half.
+const double kCircle[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+
 // A rational quadratic cylinder of radius 10 about z, from z = 0 to 20: its v runs round the
 // circle from (10, 0) counterclockwise and closes there, where its edges meet, without repeating.
 MbSplineSurface* ClosedSplineCylinder() {
     const double r = 10, w = std::sqrt(0.5);
-    const double circle[9][2] = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
-                                 {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
     Array2<MbCartPoint3D> points;
     Array2<double> weights;
     points.SetSize(9, 2);
     weights.SetSize(9, 2);
     for (int row = 0; row < 9; ++row)
         for (int column = 0; column < 2; ++column) {
-            points(row, column) = MbCartPoint3D(r * circle[row][0], r * circle[row][1], 20.0 * column);
+            points(row, column) = MbCartPoint3D(r * kCircle[row][0], r * kCircle[row][1], 20.0 * column);
             weights(row, column) = row % 2 ? w : 1.0;
         }
     SArray<double> uKnots, vKnots;
@@ -666,6 +668,39 @@ TEST(CurveOntoSurface, RingBesideTheSeamOfAClosedSplineWithinTheStitchingGoesRou
             EXPECT_NEAR(std::fabs(end.y - start.y), 1.0, 1e-6);
             EXPECT_LT(WorstApart(*s, *ring, *image, 400), stitched);
         }
+}
+
+// A ring round the closed spline as a rational quadratic spline of its own, its knots at quarters
+// of its range but written to eight digits, as a file gives them: the knot near three quarters
+// lies a rounding beside the quarter of the range's sum, exactly on it, or (the range's start a
+// rounding below zero) all are a hair off. The 2D curve goes once round and keeps to the ring.
+TEST(CurveOntoSurface, RingWhoseKnotsLieARoundingBesideItsQuarters) {
+    const auto s = Own(ClosedSplineCylinder());
+    const double r = 10, w = std::sqrt(0.5), tolerance = 1e-6;
+    const struct {
+        double start, threeQuarters;
+    } cases[] = {{0.0, 46.567063}, {0.0, 46.567061}, {0.0, 46.567062}, {-6.15407e-14, 46.567062}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.threeQuarters) + (c.start < 0 ? " from below zero" : ""));
+        SArray<MbCartPoint3D> points;
+        SArray<double> weights, knots;
+        for (int i = 0; i < 9; ++i) {
+            points.Add(MbCartPoint3D(r * kCircle[i][0], r * kCircle[i][1], 5));
+            weights.Add(i % 2 ? w : 1.0);
+        }
+        for (double k : {c.start, c.start, c.start, 15.522354, 15.522354, 31.044708, 31.044708,
+                         c.threeQuarters, c.threeQuarters, 62.089416, 62.089416, 62.089416})
+            knots.Add(k);
+        const auto ring = Own(new MbNurbs3D());
+        ASSERT_TRUE(ring->Init(3, false, points, weights, knots));
+        const auto image = Own(CurveOntoSurface(*s, *ring, tolerance));
+        ASSERT_NE(image.get(), nullptr);
+        MbCartPoint start, end;
+        image->PointOn(ring->GetTMin(), start);
+        image->PointOn(ring->GetTMax(), end);
+        EXPECT_NEAR(std::fabs(end.y - start.y), 1.0, 1e-6);
+        EXPECT_LT(WorstApart(*s, *ring, *image, 400), 10 * tolerance);
+    }
 }
 
 // A ball of radius 15.2 about an axis along y, as Open CASCADE writes a sphere turned into a
