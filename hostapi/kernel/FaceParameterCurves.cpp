@@ -337,6 +337,13 @@ bool IsFullCircle(const MbSurface& surface, const Turning& turning, const MbLoop
 
 std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop, bool ext, bool* whole) {
     constexpr int perEdge = 8;
+    // Where an edge passes a pole a hair off, its closed parameter swings by half a turn within a
+    // stretch that samples far apart step over: their short steps would say it went round the other
+    // way. Such a step is halved, again and again, down to this depth, while its ends lie apart (at
+    // a pole itself the parameter means nothing), taking at most so many feet more for a use.
+    constexpr int kMostHalvings = 16, kMostAdded = 4 * kMostHalvings;
+    const double period[2] = {surface.IsUClosed() ? surface.GetUMax() - surface.GetUMin() : 0.0,
+                              surface.IsVClosed() ? surface.GetVMax() - surface.GetVMin() : 0.0};
     std::vector<MbCartPoint> points;
     if (whole) *whole = true;
     for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e) {
@@ -344,32 +351,71 @@ std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop
         const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
         const MbCurve* curve2D = use.GetCurve2D();
         const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
-        for (int k = 0; k < perEdge; ++k) {
-            const double at = double(k) / perEdge;
-            MbCartPoint3D p;
+        const auto pointAt = [&](double at, MbCartPoint3D& p) {
             curve.PointOn(use.IsAlongCurve() ? t0 + (t1 - t0) * at : t1 - (t1 - t0) * at, p);
+        };
+        // The foot of the point at the share of the use's way, near from (the foot before, if any).
+        const auto footAt = [&](double at, const MbCartPoint* from, MbCartPoint& uv) {
+            MbCartPoint3D p;
+            pointAt(at, p);
             // A point of the loop is its own foot near where the use's 2D curve runs at the same
             // share of its way, or near the foot before: the steps from there find it unless the
             // loop leaves the surface.
-            const auto stepFrom = [&](MbCartPoint uv) {
+            const auto stepFrom = [&](MbCartPoint guess) {
                 double distance = 0;
-                if (!NearestPointFrom(surface, p, uv.x, uv.y, ext, distance) || !(distance < kNearLine))
+                if (!NearestPointFrom(surface, p, guess.x, guess.y, ext, distance) || !(distance < kNearLine))
                     return false;
-                points.push_back(uv);
+                uv = guess;
                 return true;
             };
             if (curve2D) {
                 const double c0 = curve2D->GetTMin(), c1 = curve2D->GetTMax();
                 MbCartPoint guess;
                 curve2D->PointOn(use.IsAlongCurve() ? c0 + (c1 - c0) * at : c1 - (c1 - c0) * at, guess);
-                if (stepFrom(guess)) continue;
+                if (stepFrom(guess)) return true;
             }
-            if (!points.empty() && stepFrom(points.back())) continue;
-            MbCartPoint uv = points.empty() ? MbCartPoint() : points.back();
-            if (surface.NearPointProjection(p, uv.x, uv.y, ext))
-                points.push_back(uv);
-            else if (whole)
-                *whole = false;
+            if (from && stepFrom(*from)) return true;
+            uv = from ? *from : MbCartPoint();
+            return surface.NearPointProjection(p, uv.x, uv.y, ext);
+        };
+        const auto swings = [&](const MbCartPoint& a, const MbCartPoint& b) {
+            return (period[0] > 0 && std::fabs(Wrapped(b.x - a.x, true, period[0])) > 0.25 * period[0]) ||
+                   (period[1] > 0 && std::fabs(Wrapped(b.y - a.y, true, period[1])) > 0.25 * period[1]);
+        };
+        const auto apart = [&](double a, double b) {
+            MbCartPoint3D pa, pb;
+            pointAt(a, pa);
+            pointAt(b, pb);
+            return pa.DistanceToPoint(pb) > kNearLine;
+        };
+        int added = 0;
+        // The feet between two feet at shares a and b where the step between them swings.
+        const auto between = [&](auto& self, double a, const MbCartPoint& fa, double b, const MbCartPoint& fb,
+                                 int depth) -> void {
+            if (depth == kMostHalvings || added >= kMostAdded || !swings(fa, fb) || !apart(a, b)) return;
+            const double middle = 0.5 * (a + b);
+            MbCartPoint fm;
+            if (!footAt(middle, &fa, fm)) return;
+            ++added;
+            self(self, a, fa, middle, fm, depth + 1);
+            points.push_back(fm);
+            self(self, middle, fm, b, fb, depth + 1);
+        };
+        bool found = false;
+        MbCartPoint last;
+        double lastAt = 0.0;
+        for (int k = 0; k <= perEdge; ++k) {
+            const double at = double(k) / perEdge;
+            MbCartPoint uv;
+            const MbCartPoint* from = found ? &last : (points.empty() ? nullptr : &points.back());
+            if (!footAt(at, from, uv)) {
+                if (whole && k < perEdge) *whole = false;
+                continue;
+            }
+            if (found) between(between, lastAt, last, at, uv, 0);
+            // The use's end is the next one's start, taken there.
+            if (k < perEdge) points.push_back(uv);
+            found = true, last = uv, lastAt = at;
         }
     }
     return points;

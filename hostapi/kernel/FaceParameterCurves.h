@@ -28,7 +28,8 @@ private:
 // A copy of a loop that another face took already: new oriented edges on the same edges.
 MbLoop* CopyLoop(const MbLoop& loop);
 
-// Points along a loop in its surface's parameters, in the loop's order, eight to an edge: each
+// Points along a loop in its surface's parameters, in the loop's order, eight to an edge and more
+// where an edge swings round a closed parameter between two of them (passing a pole): each
 // found by Newton steps from where the use's 2D curve (if any) runs at the same share of its way,
 // or from the one before, where they reach the point, else by the surface's own projection (past
 // its range where ext). Points that do not project are passed over, and whole, where given, is

@@ -1218,6 +1218,41 @@ TEST(LoopPoints, TheUsesCurvesRightOrWrongChangeNoPoint) {
     }
 }
 
+// A loop on a ball that passes a pole 0.0015 rad off (0.015 mm on a ball of radius 10), its angle
+// running on by 3.2 rad within a few hundredths of a millimetre there, and back along a latitude
+// the way it came: it does not go round the ball, and its points' steps in the angle, each taken
+// the short way, add up to no turn. Samples of the pass far apart step by more than half a turn.
+TEST(LoopPoints, PassingAPoleAHairOffGoesNotRound) {
+    const auto ball = Own<MbSurface>(new MbSphereSurface(
+        10, MbPlacement3D(MbCartPoint3D(0, 0, 0), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0))));
+    const MbSurface& s = *ball;
+    const double low = -0.5 * Math::PI + 0.0015;
+    for (const double pass : {0.38, 0.43, 0.61}) {
+        SCOPED_TRACE("the pass from " + std::to_string(pass));
+        const auto down =
+            Own(Polyline({{2.6, -1.1}, {2.7, low}, {5.9, low}, {6.0, -1.1}}, {0.0, pass, pass + 0.04, 1.0}));
+        const auto back = Own(new MbLineSegment(MbCartPoint(6.0, -1.1), MbCartPoint(2.6, -1.1)));
+        MbCartPoint3D a, b;
+        s.PointOn(2.6, -1.1, a);
+        s.PointOn(6.0, -1.1, b);
+        const auto va = Own(new MbVertex(a)), vb = Own(new MbVertex(b));
+        const auto loop = Own(new MbLoop());
+        loop->AddEdge(
+            *new MbOrientedEdge(*new MbCurveEdge(*va, *vb, *new MbSurfaceCurve(s, *down, true), true), true));
+        loop->AddEdge(
+            *new MbOrientedEdge(*new MbCurveEdge(*vb, *va, *new MbSurfaceCurve(s, *back, true), true), true));
+        bool whole = false;
+        const std::vector<MbCartPoint> points = LoopPoints(s, *loop, false, &whole);
+        EXPECT_TRUE(whole);
+        double travel = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const double d = points[(i + 1) % points.size()].x - points[i].x;
+            travel += d - Math::PI2 * std::round(d / Math::PI2);
+        }
+        EXPECT_NEAR(travel, 0.0, 1e-6);
+    }
+}
+
 // A ball's cap from a latitude up to its pole as a rational spline, as a writer turns a ball into
 // splines: its end polynomials run on past the pole and come back over the cap half a turn round,
 // so that a search let past the range finds each point of the cap twice, the two feet apart in
