@@ -619,43 +619,17 @@ TEST(CurveOntoSurface, ArcsFromTheSeamOfAClosedSpline) {
             }
 }
 
-// Whole circles round a closed spline from a point a hair beside its seam, within the tolerance
-// (5e-7 along the circle of radius 10), as a file of eight digits gives a ring that the seam holds:
-// the circle goes once round, so its 2D curve runs from one end of the closing range to the other,
-// and keeps to the circle.
-TEST(CurveOntoSurface, RingFromAHairBesideTheSeamOfAClosedSplineGoesRound) {
+// Whole circles of radius 10 round the closed spline, from a point `beside` its seam either way,
+// projected at 1e-6 for a face stitched within `stitched` (0: not stitched): each goes once round,
+// its 2D curve running from one end of the closing range to the other, within `bound` of the circle.
+void ExpectRingsBesideTheSeamGoRound(double beside, double stitched, double bound) {
     const auto s = Own(ClosedSplineCylinder());
     const double tolerance = 1e-6, r = 10;
     for (const bool clockwise : {false, true})
-        for (const double beside : {-5e-7, 5e-7}) {
+        for (const double offset : {-beside, beside}) {
             SCOPED_TRACE(std::string(clockwise ? "clockwise, " : "counterclockwise, ") +
-                         (beside < 0 ? "before the seam" : "past the seam"));
-            const double a = beside / r;
-            const auto ring = Own<MbCurve3D>(
-                new MbArc3D(MbPlacement3D(MbCartPoint3D(0, 0, 5), MbVector3D(0, 0, clockwise ? -1 : 1),
-                                          MbVector3D(std::cos(a), std::sin(a), 0)),
-                            r, 2 * Math::PI));
-            const auto image = Own(CurveOntoSurface(*s, *ring, tolerance));
-            ASSERT_NE(image.get(), nullptr);
-            MbCartPoint start, end;
-            image->PointOn(ring->GetTMin(), start);
-            image->PointOn(ring->GetTMax(), end);
-            EXPECT_NEAR(std::fabs(end.y - start.y), 1.0, 1e-6);
-            EXPECT_LT(WorstApart(*s, *ring, *image, 400), 10 * tolerance);
-        }
-}
-
-// The same rings 3e-5 beside the seam, as a file of six digits gives them, projected for a face
-// stitched within 1e-4: a point that near the seam is on it, so the ring still goes once round,
-// keeping to the circle within what the faces were stitched with.
-TEST(CurveOntoSurface, RingBesideTheSeamOfAClosedSplineWithinTheStitchingGoesRound) {
-    const auto s = Own(ClosedSplineCylinder());
-    const double tolerance = 1e-6, stitched = 1e-4, r = 10;
-    for (const bool clockwise : {false, true})
-        for (const double beside : {-3e-5, 3e-5}) {
-            SCOPED_TRACE(std::string(clockwise ? "clockwise, " : "counterclockwise, ") +
-                         (beside < 0 ? "before the seam" : "past the seam"));
-            const double a = beside / r;
+                         (offset < 0 ? "before the seam" : "past the seam"));
+            const double a = offset / r;
             const auto ring = Own<MbCurve3D>(
                 new MbArc3D(MbPlacement3D(MbCartPoint3D(0, 0, 5), MbVector3D(0, 0, clockwise ? -1 : 1),
                                           MbVector3D(std::cos(a), std::sin(a), 0)),
@@ -666,8 +640,21 @@ TEST(CurveOntoSurface, RingBesideTheSeamOfAClosedSplineWithinTheStitchingGoesRou
             image->PointOn(ring->GetTMin(), start);
             image->PointOn(ring->GetTMax(), end);
             EXPECT_NEAR(std::fabs(end.y - start.y), 1.0, 1e-6);
-            EXPECT_LT(WorstApart(*s, *ring, *image, 400), stitched);
+            EXPECT_LT(WorstApart(*s, *ring, *image, 400), bound);
         }
+}
+
+// Rings a hair beside the seam, within the tolerance (5e-7 along the circle), as a file of eight
+// digits gives a ring that the seam holds: they keep to the circle within ten times the tolerance.
+TEST(CurveOntoSurface, RingFromAHairBesideTheSeamOfAClosedSplineGoesRound) {
+    ExpectRingsBesideTheSeamGoRound(5e-7, 0.0, 1e-5);
+}
+
+// The same rings 3e-5 beside the seam, as a file of six digits gives them, projected for a face
+// stitched within 1e-4: a point that near the seam is on it, so the ring still goes once round,
+// keeping to the circle within what the faces were stitched with.
+TEST(CurveOntoSurface, RingBesideTheSeamOfAClosedSplineWithinTheStitchingGoesRound) {
+    ExpectRingsBesideTheSeamGoRound(3e-5, 1e-4, 1e-4);
 }
 
 // A ring round the closed spline as a rational quadratic spline of its own, its knots at quarters
