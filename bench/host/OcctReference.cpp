@@ -3,6 +3,8 @@
 //   occt_reference info FILE.stp|FILE.igs               read (an IGES file's faces sewn into solids),
 //                                                        check and integrate every solid
 //   occt_reference stl FILE.stp OUT.stl DEFLECTION ANGLE  read, mesh and write binary STL
+//   occt_reference convert FILE OUT.stp|OUT.igs          read, check every solid and write STEP, or
+//                                                        IGES trimmed surfaces
 //   occt_reference lofts COUNT OUT.stp|OUT.igs [brep]    write COUNT lofted B-spline solids (IGES
 //                                                        as trimmed surfaces, or B-rep objects)
 // The deflection is in mm, the angle in degrees, as velmar convert takes them. Exit status 0 when
@@ -81,6 +83,14 @@ int Info(const TopoDS_Shape& shape) {
     return body > 0 ? 0 : 1;
 }
 
+// What velmar convert does between two model formats: the check of every solid, then the writer.
+int Convert(const TopoDS_Shape& shape, const char* out) {
+    int invalid = 0;
+    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next())
+        if (!BRepCheck_Analyzer(it.Current()).IsValid()) ++invalid;
+    return WriteOcctShape(shape, out, false) && invalid == 0 ? 0 : 1;
+}
+
 int Stl(const TopoDS_Shape& shape, const char* out, double deflection, double angle) {
     BRepMesh_IncrementalMesh mesh(shape, deflection, Standard_False, angle * M_PI / 180, Standard_False);
     StlAPI_Writer writer;
@@ -93,11 +103,12 @@ int Stl(const TopoDS_Shape& shape, const char* out, double deflection, double an
 int main(int argc, char** argv) {
     const bool info = argc == 3 && !std::strcmp(argv[1], "info");
     const bool stl = argc == 6 && !std::strcmp(argv[1], "stl");
+    const bool convert = argc == 4 && !std::strcmp(argv[1], "convert");
     const bool lofts = (argc == 4 || argc == 5) && !std::strcmp(argv[1], "lofts");
-    if (!info && !stl && !lofts) {
-        std::fprintf(
-            stderr,
-            "usage: occt_reference info FILE | stl FILE OUT DEFLECTION ANGLE | lofts COUNT OUT [brep]\n");
+    if (!info && !stl && !convert && !lofts) {
+        std::fprintf(stderr,
+                     "usage: occt_reference info FILE | stl FILE OUT DEFLECTION ANGLE | convert FILE OUT | "
+                     "lofts COUNT OUT [brep]\n");
         return 2;
     }
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
@@ -106,5 +117,6 @@ int main(int argc, char** argv) {
                                                                                                        : 1;
     const TopoDS_Shape shape = Read(argv[2]);
     if (shape.IsNull()) return 1;
+    if (convert) return Convert(shape, argv[3]);
     return info ? Info(shape) : Stl(shape, argv[3], std::atof(argv[4]), std::atof(argv[5]));
 }
