@@ -3,22 +3,34 @@
 // The random solids of the random parts generator: for a seed, Open CASCADE builds a solid at
 // random (boxes, cylinders, balls, cones, tori, prisms, revolutions and lofts, cut, fused and
 // intersected, rounded and chamfered, sometimes turned into splines), the same on every run, with
-// the recipe it followed. Kept apart so that a test can build the part of a seed that once came in
-// wrong.
+// the recipe it followed; with further forms, one more step of those real parts take (hollowed,
+// drafted, swept, with an inner void, or with a second solid beside it). Kept apart so that a test
+// can build the part of a seed that once came in wrong.
 
 #include "hostapi/kernel/occt/OcctMass.h"
 
+#include <BRepAdaptor_CompCurve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepOffsetAPI_DraftAngle.hxx>
+#include <BRepOffsetAPI_MakePipe.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -27,7 +39,9 @@
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Standard_Failure.hxx>
@@ -35,7 +49,9 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
@@ -227,6 +243,187 @@ template <class Maker> void EdgeStep(Draw& draw, Part& part, double low, double 
     });
 }
 
+// The faces of a shape in a fixed order.
+inline std::vector<TopoDS_Face> Faces(const TopoDS_Shape& shape) {
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, TopAbs_FACE, map);
+    std::vector<TopoDS_Face> faces;
+    for (int i = 1; i <= map.Extent(); ++i) faces.push_back(TopoDS::Face(map(i)));
+    return faces;
+}
+
+inline Bnd_Box Bounds(const TopoDS_Shape& shape) {
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box);
+    return box;
+}
+
+// Hollowed to a wall inward or outward, with a face or two left open, or none: then the hollow is
+// a void bounded by offsets of the part's faces.
+inline void Shell(Draw& draw, Part& part) {
+    const std::vector<TopoDS_Face> faces = Faces(part.shape);
+    const int open = draw.Chance(0.2) ? 0 : draw.Int(1, 2);
+    TopTools_ListOfShape closing;
+    for (int i = 0; i < open; ++i) closing.Append(faces[size_t(draw.Int(0, int(faces.size()) - 1))]);
+    const double wall = draw.Real(0.5, 3) * (draw.Chance(0.75) ? -1 : 1);
+    const bool sharp = draw.Chance(0.3);
+    char text[96];
+    std::snprintf(text, sizeof text, "shelled %.2f with %d faces open%s", wall, open, sharp ? ", sharp" : "");
+    Step(part, text, [&](const TopoDS_Shape& s) {
+        BRepOffsetAPI_MakeThickSolid maker;
+        maker.MakeThickSolidByJoin(s, closing, wall, 1e-3, BRepOffset_Skin, sharp, Standard_False,
+                                   sharp ? GeomAbs_Intersection : GeomAbs_Arc);
+        maker.Build();
+        return maker.IsDone() ? maker.Shape() : TopoDS_Shape();
+    });
+}
+
+// Tilts the planes along a direction and turns the cylinders about it into cones, from a neutral
+// plane across the part.
+inline void Draft(Draw& draw, Part& part) {
+    // Along a plane's normal or a cylinder's axis of the part, so that some faces stand along it.
+    std::vector<gp_Dir> ways;
+    for (const TopoDS_Face& face : Faces(part.shape)) {
+        const BRepAdaptor_Surface surface(face);
+        if (surface.GetType() == GeomAbs_Plane) ways.push_back(surface.Plane().Axis().Direction());
+        if (surface.GetType() == GeomAbs_Cylinder) ways.push_back(surface.Cylinder().Axis().Direction());
+    }
+    if (ways.empty()) return;
+    const gp_Dir along = ways[size_t(draw.Int(0, int(ways.size()) - 1))];
+    const double angle = draw.Real(1, 12) * M_PI / 180 * (draw.Chance(0.7) ? 1 : -1);
+    double xmin, ymin, zmin, xmax, ymax, zmax;
+    Bounds(part.shape).Get(xmin, ymin, zmin, xmax, ymax, zmax);
+    const gp_Pnt middle((xmin + xmax) / 2, (ymin + ymax) / 2, (zmin + zmax) / 2);
+    const double reach = gp_Vec(gp_Pnt(xmin, ymin, zmin), middle).Magnitude();
+    const gp_Pln neutral(middle.Translated(gp_Vec(along) * reach * draw.Real(-0.9, 0.9)), along);
+    std::vector<TopoDS_Face> chosen;
+    for (const TopoDS_Face& face : Faces(part.shape)) {
+        const BRepAdaptor_Surface surface(face);
+        const bool side = (surface.GetType() == GeomAbs_Plane &&
+                           std::abs(surface.Plane().Axis().Direction().Dot(along)) < 1e-9) ||
+                          (surface.GetType() == GeomAbs_Cylinder &&
+                           surface.Cylinder().Axis().Direction().IsParallel(along, 1e-9));
+        if (side && draw.Chance(0.7)) chosen.push_back(face);
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%zu faces drafted %.2f deg", chosen.size(), angle * 180 / M_PI);
+    if (chosen.empty()) return;
+    Step(part, text, [&](const TopoDS_Shape& s) {
+        BRepOffsetAPI_DraftAngle maker(s);
+        for (const TopoDS_Face& face : chosen) {
+            maker.Add(face, along, angle, neutral);
+            if (!maker.AddDone()) return TopoDS_Shape();
+        }
+        maker.Build();
+        return maker.IsDone() ? maker.Shape() : TopoDS_Shape();
+    });
+}
+
+// A solid swept along a path through the part, a bent line or a spline, fused to it or cut from
+// it.
+inline void Sweep(Draw& draw, Part& part) {
+    double xmin, ymin, zmin, xmax, ymax, zmax;
+    Bounds(part.shape).Get(xmin, ymin, zmin, xmax, ymax, zmax);
+    const auto inside = [&] {
+        return gp_Pnt(draw.Real(xmin, xmax), draw.Real(ymin, ymax), draw.Real(zmin, zmax));
+    };
+    const int count = draw.Int(2, 4);
+    Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, count);
+    for (int i = 1; i <= count; ++i) points->SetValue(i, inside());
+    for (int i = 2; i <= count; ++i)
+        if (points->Value(i).Distance(points->Value(i - 1)) < 5) return;
+    const bool spline = count > 2 && draw.Chance(0.6);
+    TopoDS_Wire path;
+    if (spline) {
+        GeomAPI_Interpolate interpolate(points, Standard_False, 1e-7);
+        interpolate.Perform();
+        if (!interpolate.IsDone()) return;
+        path = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(interpolate.Curve()).Edge()).Wire();
+    } else {
+        BRepBuilderAPI_MakePolygon polygon;
+        for (int i = 1; i <= count; ++i) polygon.Add(points->Value(i));
+        path = polygon.Wire();
+    }
+    // The section stands across the path's start.
+    BRepAdaptor_CompCurve curve(path);
+    gp_Pnt start;
+    gp_Vec tangent;
+    curve.D1(curve.FirstParameter(), start, tangent);
+    const gp_Ax2 frame(start, gp_Dir(tangent));
+    const TopoDS_Wire section = Section(draw, frame, draw.Real(1.5, 6));
+    const bool cut = draw.Chance(0.5), frenet = draw.Chance(0.5);
+    const std::string what = std::string(cut ? "cut" : "fused") + " a sweep along a " +
+                             (spline ? "spline" : "bent line") + (frenet ? " (Frenet)" : "");
+    Step(part, what, [&](const TopoDS_Shape& s) {
+        BRepOffsetAPI_MakePipeShell pipe(path);
+        pipe.SetMode(frenet);
+        if (!spline) pipe.SetTransitionMode(BRepBuilderAPI_RoundCorner);
+        pipe.Add(section);
+        pipe.Build();
+        if (!pipe.IsDone() || !pipe.MakeSolid() || !Valid(pipe.Shape())) return TopoDS_Shape();
+        return cut ? BRepAlgoAPI_Cut(s, pipe.Shape()).Shape() : BRepAlgoAPI_Fuse(s, pipe.Shape()).Shape();
+    });
+}
+
+// A void inside the part: a ball, a box or a cylinder about a point within, clear of its faces.
+inline void Void(Draw& draw, Part& part) {
+    double xmin, ymin, zmin, xmax, ymax, zmax;
+    Bounds(part.shape).Get(xmin, ymin, zmin, xmax, ymax, zmax);
+    TopoDS_Compound faces;
+    BRep_Builder builder;
+    builder.MakeCompound(faces);
+    for (const TopoDS_Face& face : Faces(part.shape)) builder.Add(faces, face);
+    for (int tries = 0; tries < 20; ++tries) {
+        const gp_Pnt at(draw.Real(xmin, xmax), draw.Real(ymin, ymax), draw.Real(zmin, zmax));
+        if (BRepClass3d_SolidClassifier(part.shape, at, 1e-7).State() != TopAbs_IN) continue;
+        BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(at).Vertex(), faces);
+        if (!distance.IsDone() || distance.Value() < 2) continue;
+        const double size = distance.Value() * draw.Real(0.3, 0.7);
+        gp_Ax2 frame = draw.Frame(0);
+        frame.SetLocation(at);
+        TopoDS_Shape hollow;
+        std::string what;
+        switch (draw.Int(0, 2)) {
+        case 0:
+            hollow = BRepPrimAPI_MakeSphere(frame, size).Shape(), what = "ball";
+            break;
+        case 1:
+            frame.SetLocation(at.Translated(-gp_Vec(frame.XDirection()) * size * 0.5 -
+                                            gp_Vec(frame.YDirection()) * size * 0.5 -
+                                            gp_Vec(frame.Direction()) * size * 0.5));
+            hollow = BRepPrimAPI_MakeBox(frame, size, size, size).Shape(), what = "box";
+            break;
+        default:
+            frame.SetLocation(at.Translated(-gp_Vec(frame.Direction()) * size * 0.5));
+            hollow = BRepPrimAPI_MakeCylinder(frame, size * 0.5, size).Shape(), what = "cylinder";
+        }
+        Step(part, "void of a " + what,
+             [&](const TopoDS_Shape& s) { return BRepAlgoAPI_Cut(s, hollow).Shape(); });
+        return;
+    }
+}
+
+// A second solid beside the part, apart from it, the two in one compound.
+inline void Beside(Draw& draw, Part& part) {
+    Part other;
+    for (int tries = 0; tries < 5 && other.shape.IsNull(); ++tries) {
+        Part made = Primitive(draw);
+        if (Valid(made.shape)) other = made;
+    }
+    if (other.shape.IsNull()) return;
+    const Bnd_Box ours = Bounds(part.shape), theirs = Bounds(other.shape);
+    gp_Trsf shift;
+    shift.SetTranslation(gp_Vec(ours.CornerMax().X() - theirs.CornerMin().X() + draw.Real(1, 20), 0, 0));
+    Step(part, "beside a " + other.recipe, [&](const TopoDS_Shape& s) {
+        TopoDS_Compound both;
+        BRep_Builder builder;
+        builder.MakeCompound(both);
+        builder.Add(both, s);
+        builder.Add(both, BRepBuilderAPI_Transform(other.shape, shift, Standard_True).Shape());
+        return TopoDS_Shape(both);
+    });
+}
+
 inline Part MakePart(unsigned long long seed) {
     Draw draw(seed);
     Part part;
@@ -263,6 +460,24 @@ inline Part MakePart(unsigned long long seed) {
     if (draw.Chance(0.2))
         Step(part, "made splines",
              [](const TopoDS_Shape& s) { return BRepBuilderAPI_NurbsConvert(s, Standard_True).Shape(); });
+    return part;
+}
+
+// The seed's part taken one form further, drawn from a sequence of the seed's own apart from the
+// part's, so that the part before it is the seed's part.
+inline Part MakeFormedPart(unsigned long long seed) {
+    Part part = MakePart(seed);
+    if (part.shape.IsNull()) return part;
+    Draw draw(seed ^ 0x5deece66dULL);
+    // Where the form drawn does not take, the next one is tried.
+    static void (*const forms[])(Draw&, Part&) = {Shell, Draft, Sweep, Void, Beside};
+    const std::string before = part.recipe;
+    for (int first = draw.Int(0, 4), i = 0; i < 5 && part.recipe == before; ++i) {
+        try {
+            forms[(first + i) % 5](draw, part);
+        } catch (const Standard_Failure&) {
+        }
+    }
     return part;
 }
 

@@ -10,7 +10,7 @@
 // each run. One line per seed (its verdict and how the part was made), then a summary.
 //
 //   random_parts FIRST [LAST] [--iges | --iges-brep] [--keep DIR] [--quiet] [--setting NAME=VALUE]...
-//                [--digits N]
+//                [--digits N] [--forms]
 //
 // --keep writes the file and Open CASCADE's own shape (.brep) of every seed that comes in wrong
 // into DIR; --quiet prints only those seeds and the summary. --setting gives the writer a setting
@@ -21,7 +21,10 @@
 // with N significant digits, as writers that print fewer digits write them, so that its vertices,
 // curve ends and 2D curves miss each other by the rounding; the stated resolution stays as written
 // (write.precision.mode=2 with write.precision.val states a coarser one). The summary tells how
-// often Open CASCADE's own reading of such files differs too.
+// often Open CASCADE's own reading of such files differs too. --forms takes each seed's part one
+// step further, drawn from the seed, as real parts are made: hollowed to a wall (offset faces, or a
+// void), faces drafted (tilted planes, cones from cylinders), a solid swept along a path fused or
+// cut, an inner void, or a second solid beside it in the same file; the recipe names the step.
 
 #include "bench/random_parts/RandomPart.h"
 #include "bench/random_parts/RoundedReals.h"
@@ -268,7 +271,7 @@ struct SeedResult {
 };
 
 SeedResult RunSeed(const Format& format, unsigned long long seed, const fs::path& dir, const fs::path& keep,
-                   const Settings& settings, int digits) {
+                   const Settings& settings, int digits, bool forms) {
     int pipes[2];
     if (pipe(pipes) != 0) return {false, true, true, "no pipe", ""};
     const pid_t child = fork();
@@ -280,7 +283,7 @@ SeedResult RunSeed(const Format& format, unsigned long long seed, const fs::path
         };
         std::string line;
         try {
-            const Part part = MakePart(seed);
+            const Part part = forms ? MakeFormedPart(seed) : MakePart(seed);
             const fs::path file = dir / (std::to_string(seed) + format.extension);
             const fs::path kept = keep / file.filename(), keptShape = keep / (std::to_string(seed) + ".brep");
             Outcome outcome;
@@ -344,7 +347,7 @@ int main(int argc, char** argv) {
     fs::path keep;
     const Format* format = &formats[0];
     Settings settings;
-    bool quiet = false, usage = false;
+    bool quiet = false, usage = false, forms = false;
     int digits = 0;
     for (int i = 1; i < argc; ++i) {
         char* end = nullptr;
@@ -358,6 +361,8 @@ int main(int argc, char** argv) {
             keep = argv[++i];
         else if (!std::strcmp(argv[i], "--quiet"))
             quiet = true;
+        else if (!std::strcmp(argv[i], "--forms"))
+            forms = true;
         else if (!std::strcmp(argv[i], "--digits") && i + 1 < argc)
             digits = std::atoi(argv[++i]), usage |= digits < 1 || digits > 17;
         else if (!std::strcmp(argv[i], "--setting") && i + 1 < argc && std::strchr(argv[i + 1], '=')) {
@@ -377,11 +382,13 @@ int main(int argc, char** argv) {
         !ApplySettings(settings)) {
         std::fprintf(stderr,
                      "usage: random_parts FIRST [LAST] [--iges | --iges-brep] [--keep DIR] [--quiet] "
-                     "[--setting NAME=VALUE]... [--digits N]\n"
+                     "[--setting NAME=VALUE]... [--digits N] [--forms]\n"
                      "  --iges, --iges-brep: IGES files of trimmed surfaces or of B-rep objects, not STEP\n"
                      "  --setting: a setting of Open CASCADE's writer, repeatable, e.g.\n"
                      "    --setting write.surfacecurve.mode=0 (no 2D curves) --setting write.step.unit=INCH\n"
-                     "  --digits: the file's reals rewritten with N significant digits (1 to 17)\n");
+                     "  --digits: the file's reals rewritten with N significant digits (1 to 17)\n"
+                     "  --forms: each part taken one step further: hollowed, drafted, swept, with a void\n"
+                     "    or with a second solid beside it\n");
         return 2;
     }
     const unsigned long long first = range[0], last = range.size() == 2 ? range[1] : range[0];
@@ -393,7 +400,7 @@ int main(int argc, char** argv) {
     int judged = 0, wrong = 0, unjudged = 0, failing = 0, occtDiffers = 0, occtDiffersWrong = 0;
     std::map<std::string, int> kinds;
     for (unsigned long long seed = first; seed <= last; ++seed) {
-        const SeedResult result = RunSeed(*format, seed, dir, keep, settings, digits);
+        const SeedResult result = RunSeed(*format, seed, dir, keep, settings, digits, forms);
         if (result.judged && result.verdict.find("; Open CASCADE") != std::string::npos)
             ++occtDiffers, occtDiffersWrong += result.wrong;
         if (result.judged)
@@ -415,6 +422,7 @@ int main(int argc, char** argv) {
     fs::remove_all(dir);
     for (const auto& [name, value] : settings) std::printf("setting %s=%s\n", name.c_str(), value.c_str());
     if (digits) std::printf("reals with %d significant digits\n", digits);
+    if (forms) std::printf("parts taken one form further\n");
     std::printf("seeds %llu-%llu: %d judged, %d wrong (%.1f%%), %d without a part of Open CASCADE's (%d made but "
                 "failing its own check)\n",
                 first, last, judged, wrong, judged ? 100.0 * wrong / judged : 0.0, unjudged, failing);
