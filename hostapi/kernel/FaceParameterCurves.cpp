@@ -1085,6 +1085,34 @@ void AlignSphereToRings(MbFace& face) {
 void JoinLoop(const MbSurface& surface, MbLoop& loop, const std::vector<bool>& made);
 void JoinStrayUses(const MbFace& face, MbLoop& loop);
 
+// Whether a 2D curve keeps its points on the turned carrier moved by whole periods into its range,
+// and by how much: a carrier only started elsewhere along its closed parameters (a revolution's
+// profile trimmed at another point, its turn from another angle) keeps every point's parameters.
+// Projection would do as well but where the surface passes a point twice (a circle turned about a
+// line across it, as a pipe's bend tighter than its section): there it may land on the other
+// sheet, where no shift carries the curve.
+bool KeptUpToPeriods(const MbSurface& before, const MbSurface& after, const MbCurve& curve, MbVector& shift) {
+    const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
+    if (!std::isfinite(t0) || !std::isfinite(t1)) return false;
+    MbCartPoint middle;
+    curve.PointOn(0.5 * (t0 + t1), middle);
+    const auto into = [](double at, bool closed, double low, double high) {
+        const double period = high - low;
+        return closed && period > 0 ? -period * std::floor((at - low) / period) : 0.0;
+    };
+    shift = MbVector(into(middle.x, after.IsUClosed(), after.GetUMin(), after.GetUMax()),
+                     into(middle.y, after.IsVClosed(), after.GetVMin(), after.GetVMax()));
+    for (const double t : {t0, 0.5 * (t0 + t1), t1}) {
+        MbCartPoint uv;
+        curve.PointOn(t, uv);
+        MbCartPoint3D was, is;
+        before.PointOn(uv.x, uv.y, was);
+        after.PointOn(uv.x + shift.x, uv.y + shift.y, is);
+        if (!(was.DistanceToPoint(is) <= Math3D::lengthEpsilon)) return false;
+    }
+    return true;
+}
+
 // The 2D curves the face's edges have already, carried from the carrier before onto the face's
 // turned one: each moves by the turn at its middle, which also brings it into the new range (a
 // copy, so that an edge's own curves on the surfaces stay as they are; one copy for uses that
@@ -1108,7 +1136,10 @@ void CarryCurves2D(MbFace& face, const MbSurface& before) {
                 curve->PointOn(0.5 * (curve->GetTMin() + curve->GetTMax()), middle);
                 MbCartPoint3D p;
                 before.PointOn(middle.x, middle.y, p);
-                if (after.NearPointProjection(p, moved.x, moved.y, true)) {
+                MbVector kept;
+                const bool same = KeptUpToPeriods(before, after, *curve, kept);
+                if (same) moved = middle + kept;
+                if (same || after.NearPointProjection(p, moved.x, moved.y, true)) {
                     at->second = curve->Duplicate();
                     at->second->Move(moved - middle);
                     if ((after.IsUClosed() && OnBoundary(moved.x, after.GetUMin(), after.GetUMax())) ||

@@ -7,12 +7,16 @@
 #include <Geom2d_BezierCurve.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
+#include <GeomAPI_ExtremaCurveCurve.hxx>
 #include <Geom_ConicalSurface.hxx>
+#include <Geom_Line.hxx>
 #include <Geom_OffsetSurface.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_Surface.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
@@ -473,9 +477,29 @@ constexpr int kPoleSamples = 5;
 // corner) leaves its end row a fraction of a micron long rather than of no length.
 constexpr double kPoleSpread = 1.0e-5;
 
+// Whether a revolution's profile comes to its axis anywhere along it, not only at an end: a circle
+// that crosses the axis, as a pipe's bend tighter than its section is swept.
+bool ProfileMeetsAxis(const Geom_SurfaceOfRevolution& revolution) {
+    // Faces may reach past a trimmed profile's ends, and a line turned about an axis it crosses (a
+    // cone's apex) runs on without end.
+    Handle(Geom_Curve) profile = revolution.BasisCurve();
+    while (const auto trimmed = Handle(Geom_TrimmedCurve)::DownCast(profile)) profile = trimmed->BasisCurve();
+    const double reach = 1.0 / Precision::Confusion();
+    const double first = std::max(profile->FirstParameter(), -reach),
+                 last = std::min(profile->LastParameter(), reach);
+    try {
+        GeomAPI_ExtremaCurveCurve nearest(profile, new Geom_Line(revolution.Axis()), first, last, -reach,
+                                          reach);
+        return nearest.NbExtrema() > 0 && nearest.LowerDistance() <= kPoleSpread;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
 // Whether the surface collapses to a point anywhere, where loops may meet apart in the parameters:
-// a sphere, a cone's apex, a torus whose tube reaches its axis, and any other surface at an end of
-// its parameters (a revolution of a profile that ends on its axis, a spline with a collapsed row).
+// a sphere, a cone's apex, a torus whose tube reaches its axis, a revolution of a profile that
+// comes to its axis, and any other surface at an end of its parameters (a spline with a collapsed
+// row).
 bool HasPole(Handle(Geom_Surface) surface) {
     for (;;) {
         if (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface); !trimmed.IsNull())
@@ -490,6 +514,9 @@ bool HasPole(Handle(Geom_Surface) surface) {
         return true;
     if (const auto torus = Handle(Geom_ToroidalSurface)::DownCast(surface); !torus.IsNull())
         return torus->MinorRadius() >= torus->MajorRadius() - Precision::Confusion();
+    if (const auto revolution = Handle(Geom_SurfaceOfRevolution)::DownCast(surface);
+        !revolution.IsNull() && ProfileMeetsAxis(*revolution))
+        return true;
     double range[2][2];
     surface->Bounds(range[0][0], range[0][1], range[1][0], range[1][1]);
     for (int d = 0; d < 2; ++d) {

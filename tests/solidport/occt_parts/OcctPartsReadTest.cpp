@@ -21,6 +21,7 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
@@ -126,6 +127,27 @@ TopoDS_Face FaceWhere(const TopoDS_Shape& shape, const std::function<bool(const 
         if (test(props.CentreOfMass())) return TopoDS::Face(it.Current());
     }
     return TopoDS_Face();
+}
+
+// A pipe of the section given at x = -20 bent round the corner at the origin from along x to along
+// y: the bend is the section turned about the z axis.
+TopoDS_Shape BentPipe(const TopoDS_Wire& section) {
+    BRepBuilderAPI_MakePolygon spine(gp_Pnt(-20, 0, 0), gp::Origin(), gp_Pnt(0, 20, 0));
+    BRepOffsetAPI_MakePipeShell sweep(spine.Wire());
+    sweep.SetTransitionMode(BRepBuilderAPI_RoundCorner);
+    sweep.Add(section);
+    sweep.Build();
+    sweep.MakeSolid();
+    return sweep.Shape();
+}
+
+// A pipe of radius 3 so bent, a ball of radius 1.5 about the point given, and what both hold.
+TopoDS_Shape BentPipeAbout(const gp_Pnt& centre) {
+    const TopoDS_Shape pipe =
+        BentPipe(BRepBuilderAPI_MakeWire(
+                     BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(-20, 0, 0), gp::DX()), 3)).Edge())
+                     .Wire());
+    return BRepAlgoAPI_Common(pipe, BRepPrimAPI_MakeSphere(centre, 1.5).Shape()).Shape();
 }
 
 enum class Writer {
@@ -425,6 +447,25 @@ const struct Part {
          sweep.MakeSolid();
          return sweep.Shape();
      }},
+    // Of a pipe bent round a corner, what lies within a ball about a pole of the bend, where the
+    // circle of the section, turned about an axis across its middle, crosses the axis: the bend's
+    // face comes to the pole along one section's arc and leaves it along the other's, a quarter
+    // turn on, and each point of the bend lies on its surface twice. At the top pole the circle
+    // starts; at the bottom one it is halfway round. (Our writers do not yet give it back.)
+    {"bent_pipe_about_its_bends_top_pole", [] { return BentPipeAbout(gp_Pnt(0.5, -0.5, 3)); }, true, true,
+     false},
+    {"bent_pipe_about_its_bends_bottom_pole", [] { return BentPipeAbout(gp_Pnt(0.5, -0.5, -3)); }, true, true,
+     false},
+    // A pipe of a triangle so bent: two sides of the triangle cross the axis, and the bend's faces
+    // on them are cones to apexes within them, which the writer gives as lines turned, the apexes
+    // past the lines' points at 1. (Our writers do not yet give it back.)
+    {"triangle_pipe_bent",
+     [] {
+         return BentPipe(BRepBuilderAPI_MakePolygon(gp_Pnt(-20, 1, 3), gp_Pnt(-20, 2.6, -1.5),
+                                                    gp_Pnt(-20, -2.6, -2.5), true)
+                             .Wire());
+     },
+     true, true, false},
 };
 
 const struct Format {
