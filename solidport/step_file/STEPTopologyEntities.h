@@ -249,6 +249,9 @@ public:
     void CreateModel(GConverter& converter) override;
     int32_t edge_geometry = kStepNotSet;
     bool same_sense = true;
+    // Whether the kernel edge ends where its curve passes a vertex again, short of the curve's
+    // point at the vertex (a writer's curve that runs on past it and turns back).
+    bool cutAtPass = false;
 };
 
 class STEPVertexPoint : public STEPVertex {

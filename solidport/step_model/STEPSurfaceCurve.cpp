@@ -823,8 +823,9 @@ double RoundingGap(const MbCurve3D& curve) {
     return std::max(kEdgeCurveGap, 1.0e-5 * reach);
 }
 
-// The 2D curve of a PCURVE on the surface entity, in the file's parameters; null without one.
-MbNurbs* PCurveOn(STEPConverter& converter, const STEPSurfaceCurve& onSurfaces, int32_t surface) {
+// The 2D curve of a PCURVE on the surface entity, in the file's parameters: a NURBS, or a line
+// where keepLines; null without one.
+MbCurve* PCurveOn(STEPConverter& converter, const STEPSurfaceCurve& onSurfaces, int32_t surface, bool keepLines) {
     for (uint32_t i = 0; i < onSurfaces.associated_geometry.count; ++i) {
         auto* pcurve =
             static_cast<STEPPCurve*>(Numbered(converter, onSurfaces.associated_geometry[i], StepType::PCURVE, true));
@@ -834,13 +835,41 @@ MbNurbs* PCurveOn(STEPConverter& converter, const STEPSurfaceCurve& onSurfaces, 
         STEPItem* item = definition && definition->items.count
                              ? Numbered(converter, definition->items[0], StepType::CURVE, true)
                              : nullptr;
-        // Lines and conics this reader finds on their surfaces itself; splines, and offsets that are
-        // none, it keeps.
+        // Lines and conics this reader finds on elementary surfaces itself; splines, and offsets
+        // that are none, it keeps. A line on a spline, the seam of a spline that runs on past it
+        // among them, says which side of the seam the edge bounds: the edge's points lie on both.
         MbCurve* curve = item ? PlaneCurveOf(converter, *item, 1.0) : nullptr;
-        if (curve && curve->IsA() == pt_Nurbs) return static_cast<MbNurbs*>(curve);
+        if (curve && (curve->IsA() == pt_Nurbs || (keepLines && curve->IsA() == pt_Line))) return curve;
         delete curve;
         return nullptr;
     }
+    return nullptr;
+}
+
+// The piece of a 2D line within the surface's parameter range, at the line's parameter; null where
+// the line passes by the range. A file's line on the range's edge lies there to its digits.
+MbNurbs* LineWithinRange(const MbLine& line, const MbSurface& surface) {
+    const double low[2] = {surface.GetUMin(), surface.GetVMin()};
+    const double high[2] = {surface.GetUMax(), surface.GetVMax()};
+    const double origin[2] = {line.GetOrigin().x, line.GetOrigin().y};
+    const double step[2] = {line.GetDirection().x, line.GetDirection().y};
+    const double length = std::hypot(step[0], step[1]);
+    double from = -HUGE_VAL, to = HUGE_VAL;
+    for (int k = 0; k < 2; ++k) {
+        const double margin = 1.0e-9 * (high[k] - low[k]);
+        if (std::fabs(step[k]) <= 1.0e-12 * length) {
+            // Along the other parameter.
+            if (origin[k] < low[k] - margin || origin[k] > high[k] + margin) return nullptr;
+            continue;
+        }
+        const double a = (low[k] - margin - origin[k]) / step[k], b = (high[k] + margin - origin[k]) / step[k];
+        from = std::max(from, std::min(a, b));
+        to = std::min(to, std::max(a, b));
+    }
+    if (!(from < to) || !std::isfinite(from) || !std::isfinite(to)) return nullptr;
+    auto* piece = new MbNurbs();
+    if (NurbsCurveOf(line, from, to, *piece)) return piece;
+    delete piece;
     return nullptr;
 }
 
@@ -885,7 +914,10 @@ void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t su
             if (!edge || !edge->edge) continue;
             auto* curve = static_cast<STEPSurfaceCurve*>(
                 Numbered(converter, edge->edge_geometry, StepType::SURFACE_CURVE, true));
-            if (curve && !curve->GetPart(StepType::SEAM_CURVE)) onSurfaces[edge->edge.get()] = curve;
+            // The file's 2D curves of an edge cut at a pass run on through the piece cut off, and
+            // from the pass miss their neighbours' where the surface folds or slows near the vertex.
+            if (curve && !curve->GetPart(StepType::SEAM_CURVE) && !edge->cutAtPass)
+                onSurfaces[edge->edge.get()] = curve;
         }
     }
     STEPItem* surfaceItem = Numbered(converter, surface, StepType::SURFACE, true);
@@ -911,9 +943,13 @@ void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t su
             const MbCurveEdge& edge = use.GetCurveEdge();
             const auto found = onSurfaces.find(&edge);
             if (found == onSurfaces.end() || usesInFace[&edge] != 1) continue;
-            MbRef<MbNurbs> curve(PCurveOn(converter, *found->second, surface));
+            MbRef<MbCurve> read(PCurveOn(converter, *found->second, surface, form.Spline() != nullptr));
+            if (!read) continue;
+            read->Transform(back);
+            MbRef<MbNurbs> curve(read->IsA() == pt_Line
+                                     ? LineWithinRange(static_cast<const MbLine&>(*read), face.GetSurface())
+                                     : static_cast<MbNurbs*>(read.get()));
             if (!curve) continue;
-            curve->Transform(back);
             if (!WithinRange(*curve, face.GetSurface())) continue;
             // The gap says how far apart the file's geometry may lie, not how far a point of the 2D
             // curve may stray along the edge from the edge's point at its parameter: a file may

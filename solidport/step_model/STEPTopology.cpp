@@ -656,7 +656,7 @@ void CutAtVertexPasses(const MbCurve3D& curve, const MbCartPoint3D& first, const
 } // namespace
 
 MbCurve3D* TrimEdgeCurve(const MbCurve3D& curve, const MbCartPoint3D& first, const MbCartPoint3D& second,
-                         bool sameVertex) {
+                         bool sameVertex, bool* cutAtPass) {
     if (curve.IsA() == st_Line3D || curve.IsA() == st_LineSegment3D) {
         double t1 = 0.0, t2 = 0.0;
         if (!curve.NearPointProjection(first, t1, true) || !curve.NearPointProjection(second, t2, true))
@@ -711,7 +711,11 @@ MbCurve3D* TrimEdgeCurve(const MbCurve3D& curve, const MbCartPoint3D& first, con
             t1 = tmin;
         }
     }
-    if (open && !sameVertex && t1 < t2) CutAtVertexPasses(curve, first, second, t1, t2);
+    if (open && !sameVertex && t1 < t2) {
+        const double ends[2] = {t1, t2};
+        CutAtVertexPasses(curve, first, second, t1, t2);
+        if (cutAtPass) *cutAtPass = t1 != ends[0] || t2 != ends[1];
+    }
     return curve.Trimmed(t1, t2, 1);
 }
 
@@ -727,7 +731,7 @@ void STEPEdgeCurve::CreateModel(GConverter& converter) {
     const MbCartPoint3D& first = same_sense ? a : b;
     const MbCartPoint3D& second = same_sense ? b : a;
     MbCurve3D* trimmed = curve->curve3D ? TrimEdgeCurve(*curve->curve3D, first, second,
-                                                        start->vertex.get() == end->vertex.get())
+                                                        start->vertex.get() == end->vertex.get(), &cutAtPass)
                                         : OpenConicPiece(c, *curve, first, second);
     if (!trimmed) return;
     edge = new MbCurveEdge(*start->vertex, *end->vertex, *trimmed, same_sense);

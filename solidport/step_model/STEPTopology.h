@@ -24,9 +24,10 @@ void TakeLoopsSide(MbFace& face, bool sideGiven = false);
 // the faces done before in the same file.
 void RebuildFaceEdges(MbFace& face, std::vector<SeamPlane>& seamPlanes);
 // The part of an edge's curve between its vertex points (a segment for a line); null when there
-// is none.
+// is none. cutAtPass, where given, tells whether an end was moved in from the curve's point at its
+// vertex to where the curve passes the vertex again.
 MbCurve3D* TrimEdgeCurve(const MbCurve3D& curve, const MbCartPoint3D& first, const MbCartPoint3D& second,
-                         bool sameVertex);
+                         bool sameVertex, bool* cutAtPass = nullptr);
 
 // Export: the number of the VERTEX_POINT of a kernel vertex, made on first use.
 int32_t ShareVertexPoint(STEPConverter& converter, MbVertex& vertex);

@@ -598,6 +598,49 @@ std::string PeriodicPrism(bool splineSide, const ClosedProfile& profile) {
     return t.Text();
 }
 
+// The cylinder of radius 10 and height 20 in two halves: the one over angles 0 to pi on its
+// CYLINDRICAL_SURFACE, the other on a rational B-spline surface of a quarter turn more than a whole,
+// from -pi/2 to 2 pi, its u knots the quarters (-1 to 4), its v the height. The second half lies at
+// u from 2 to 4; its edge at angle 0 lies on the surface at u 0 as well, inside the range, and only
+// its file's 2D line on the surface says the face reaches it at u 4.
+std::string OverlappingSplineSide() {
+    T t;
+    const int low0 = t.Vertex(radius, 0, 0), high0 = t.Vertex(radius, 0, height);
+    const int lowPi = t.Vertex(-radius, 0, 0), highPi = t.Vertex(-radius, 0, height);
+    std::string rows, weights;
+    for (int k = 0; k <= 10; ++k) {
+        const double angle = -M_PI / 2 + k * M_PI / 4, r = k % 2 ? radius * std::sqrt(2.0) : radius,
+                     w = k % 2 ? std::sqrt(0.5) : 1.0;
+        rows += std::string(k ? "," : "") + "(" + T::Ref(t.Point(r * std::cos(angle), r * std::sin(angle), 0)) +
+                "," + T::Ref(t.Point(r * std::cos(angle), r * std::sin(angle), height)) + ")";
+        weights += std::string(k ? "," : "") + "(" + T::Number(w) + "," + T::Number(w) + ")";
+    }
+    const int spline = t.Add("(BOUNDED_SURFACE()B_SPLINE_SURFACE(2,1,(" + rows +
+                             "),.UNSPECIFIED.,.F.,.F.,.F.)B_SPLINE_SURFACE_WITH_KNOTS((3,2,2,2,2,3),(2,2),"
+                             "(-1.,0.,1.,2.,3.,4.),(0.,20.),.UNSPECIFIED.)GEOMETRIC_REPRESENTATION_ITEM()"
+                             "RATIONAL_B_SPLINE_SURFACE((" +
+                             weights + "))REPRESENTATION_ITEM('')SURFACE())");
+    // The straight edges up the side, each with its 2D line on the spline at the 3D line's pace.
+    const auto upright = [&](int from, int to, double u) {
+        const std::array<double, 3> a = t.At(from);
+        const int line = t.Add("LINE(''," + T::Ref(t.Point(a[0], a[1], a[2])) + "," +
+                               T::Ref(t.Vector(0, 0, 1, 1)) + ")");
+        return t.Edge(from, to, t.OnSurfaces("SURFACE_CURVE", line, {t.PCurve(spline, t.Line2D(u, 0, 0, 1))}));
+    };
+    const int seam0 = upright(low0, high0, 4), seamPi = upright(lowPi, highPi, 2);
+    const int bottomCircle = t.Add("CIRCLE(''," + T::Ref(t.Placement(0)) + "," + T::Number(radius) + ")");
+    const int topCircle = t.Add("CIRCLE(''," + T::Ref(t.Placement(height)) + "," + T::Number(radius) + ")");
+    const int bottomA = t.Edge(low0, lowPi, bottomCircle), bottomB = t.Edge(lowPi, low0, bottomCircle);
+    const int topA = t.Edge(high0, highPi, topCircle), topB = t.Edge(highPi, high0, topCircle);
+    const int halfA = t.LoopFace(t.Cylinder(radius, 1), true,
+                                 {{bottomA, true}, {seamPi, true}, {topA, false}, {seam0, false}});
+    const int halfB = t.LoopFace(spline, true, {{bottomB, true}, {seam0, true}, {topB, false}, {seamPi, false}});
+    const int base = t.LoopFace(t.Plane(0), false, {{bottomB, false}, {bottomA, false}});
+    const int lid = t.LoopFace(t.Plane(height), true, {{topA, true}, {topB, true}});
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({halfA, halfB, base, lid})}));
+    return t.Text();
+}
+
 // A ball of radius 10 whose one face is bounded by its seam alone: the half circle from the south
 // pole to the north pole, used both ways. The south vertex may lie off the pole across the seam's
 // plane, as a writer's rounding of its numbers puts it, so that it meets the circle a little before
@@ -992,6 +1035,8 @@ TEST(StepOtherWriters, PeriodicSplines) {
          [] { return PeriodicPrism(false, RoundedCircleProfile()); }, {cylinder}, 3},
         {"surface of a circle whose knots repeat to ten digits",
          [] { return PeriodicPrism(true, RoundedCircleProfile()); }, {cylinder}, 3},
+        // Open CASCADE's reading of it comes in 40% short.
+        {"spline running on past its seam", [] { return OverlappingSplineSide(); }, {cylinder}, 4, false},
     };
     for (const Form& form : forms) ExpectReadAsOpenCascade(form);
 }
