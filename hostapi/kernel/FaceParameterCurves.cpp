@@ -1330,6 +1330,26 @@ MbCurve* SeamAlongBoundary(const MbFace& face, const MbOrientedEdge& use, const 
     return nullptr;
 }
 
+// Whether a line of the parameters at a constant of a closed parameter lies on the boundary of its
+// range: where parameters compare, or where it runs as near the boundary's line in space as the
+// file's numbers put its points. A surface that cannot be turned to start at the line (a turn of a
+// closed spline that does not repeat) keeps a seam that a rounded vertex projects a hair off the
+// profile's end; left where it projects, both its uses would lie on one side.
+bool LineOnBoundary(const MbSurface& surface, const IsoLine& line, const MbCurve3D& curve,
+                    const Range& fixed) {
+    if (OnBoundary(line.constant, fixed.low, fixed.high)) return true;
+    const double boundary = line.constant - fixed.low < fixed.high - line.constant ? fixed.low : fixed.high;
+    for (double at : {0.0, 0.5, 1.0}) {
+        const double varying =
+            line.start + line.slope * (curve.GetTMin() + at * (curve.GetTMax() - curve.GetTMin()));
+        MbCartPoint3D on, off;
+        surface.PointOn(line.alongV ? line.constant : varying, line.alongV ? varying : line.constant, on);
+        surface.PointOn(line.alongV ? boundary : varying, line.alongV ? varying : boundary, off);
+        if (!(on.DistanceToPoint(off) < RoundingReach(on))) return false;
+    }
+    return true;
+}
+
 // A use given a line of its surface's parameters, along v or along u.
 struct PlacedLine {
     MbOrientedEdge* use;
@@ -1513,19 +1533,19 @@ void SetIsoCurves(MbFace& face) {
             }
             const Range& fixed = line.alongV ? u : v;
             const Range& varying = line.alongV ? v : u;
+            // The varying coordinate runs within its range, its middle there: a file's vertex may lie
+            // before the seam by the rounding of its numbers, farther than parameters compare.
+            const double period = varying.high - varying.low;
+            if (varying.closed && period > 0) {
+                const double middle = line.start + line.slope * 0.5 * (curve.GetTMin() + curve.GetTMax());
+                line.start -= period * std::floor((middle - varying.low) / period);
+            }
             double constant = line.constant;
-            if (fixed.closed && OnBoundary(constant, fixed.low, fixed.high)) {
+            if (fixed.closed && LineOnBoundary(surface, line, curve, fixed)) {
                 const bool rising = (line.slope > 0) == use.IsAlongCurve();
                 constant = SeamOnHighSide(rising, face.IsSameSense(), line.alongV) ? fixed.high : fixed.low;
             }
-            // The varying coordinate runs within its range, its middle there: a file's vertex may lie
-            // before the seam by the rounding of its numbers, farther than parameters compare.
-            double start = line.start;
-            const double period = varying.high - varying.low;
-            if (varying.closed && period > 0) {
-                const double middle = start + line.slope * 0.5 * (curve.GetTMin() + curve.GetTMax());
-                start -= period * std::floor((middle - varying.low) / period);
-            }
+            const double start = line.start;
             if (line.alongV)
                 use.SetCurve2D(new MbLine(MbCartPoint(constant, start), MbVector(0, line.slope)));
             else

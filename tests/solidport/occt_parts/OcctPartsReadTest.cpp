@@ -789,18 +789,24 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRoundedRead,
 // Parts of the generator written as STEP whose reals have 6 significant digits, whose edges run along
 // parameter lines of their faces only to a part in a hundred thousand of the coordinates, the rounding
 // of the file's numbers, and came in as no lines of the parameters: a cylinder fused with a cone to a
-// point (24) and a ball cut by a torus (77). The file's numbers are the part's to that rounding, and
-// so are its volume and area.
+// point (24), a ball cut by a torus (77), and two turns of a closed spline through part of a turn
+// (2), whose circle at the profile's start, a seam of the turn's face, projects a hair inside the
+// profile's range from its rounded vertex, where our kernel cannot start the profile. The file's
+// numbers are the part's to that rounding, and so are its volume and area.
 class RandomPartsSixDigitsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomPartsSixDigitsRead, SameSolidAsWritten) {
     const random_parts::Part part = random_parts::MakePart(GetParam());
     ASSERT_FALSE(part.shape.IsNull()) << part.recipe;
-    ExpectReadAsWritten({"random", [&] { return part.shape; }}, {"STEP_rounded", Writer::StepAp214, 6}, dir,
-                        1e-5);
+    int solid = 0;
+    for (TopExp_Explorer it(part.shape, TopAbs_SOLID); it.More(); it.Next(), ++solid) {
+        SCOPED_TRACE("solid " + std::to_string(solid));
+        ExpectReadAsWritten({"random", [&] { return it.Current(); }}, {"STEP_rounded", Writer::StepAp214, 6},
+                            dir, 1e-5);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsSixDigitsRead, testing::Values(24ull, 77ull));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsSixDigitsRead, testing::Values(24ull, 77ull, 2ull));
 
 // Parts of the generator that came in wrong written as IGES trimmed surfaces: prisms of closed
 // splines, whose sides, on linear extrusions bounded by 2D curves of thousands of spans, are
