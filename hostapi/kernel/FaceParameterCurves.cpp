@@ -199,6 +199,17 @@ MbCartPoint UseEnd(const MbOrientedEdge& use, bool atEnd) {
     return ::UseEnd(use, *use.GetCurve2D(), atEnd);
 }
 
+// Whether a point of the parameters lies on the pole at v: where parameters compare, or as near the
+// pole's point in space as a file's numbers put its points (a cone's seam ends at a vertex the file
+// rounds, a hair short of the apex that its rounded radius and angle put a little farther off).
+bool NearPole(const MbSurface& surface, const MbCartPoint& p, double v) {
+    if (std::fabs(p.y - v) < Math3D::paramRegion) return true;
+    MbCartPoint3D at, pole;
+    surface.PointOn(p.x, p.y, at);
+    surface.PointOn(p.x, v, pole);
+    return at.DistanceToPoint(pole) < RoundingReach(pole);
+}
+
 // Files give no edges at the poles of a sphere or the apex of a cone; the kernel closes a loop
 // there with an edge of no length running along the pole's parameter line.
 void ClosePoles(const MbSurface& surface, MbLoop& loop) {
@@ -214,10 +225,9 @@ void ClosePoles(const MbSurface& surface, MbLoop& loop) {
         const MbCartPoint from = UseEnd(*use, true), to = UseEnd(*following, false);
         if (std::fabs(from.x - to.x) < Math3D::paramRegion && std::fabs(from.y - to.y) < Math3D::paramRegion)
             continue;
-        const bool atPole =
-            std::fabs(from.y - to.y) < Math3D::paramRegion &&
-            ((surface.GetPoleVMin() && std::fabs(from.y - surface.GetVMin()) < Math3D::paramRegion) ||
-             (surface.GetPoleVMax() && std::fabs(from.y - surface.GetVMax()) < Math3D::paramRegion));
+        const bool atPole = std::fabs(from.y - to.y) < Math3D::paramRegion &&
+                            ((surface.GetPoleVMin() && NearPole(surface, from, surface.GetVMin())) ||
+                             (surface.GetPoleVMax() && NearPole(surface, from, surface.GetVMax())));
         if (!atPole) continue;
         MbVertex& vertex = use->GetEndVertex();
         auto* pole = new MbCurveEdge(

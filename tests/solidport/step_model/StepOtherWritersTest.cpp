@@ -364,6 +364,32 @@ std::string RoundedTorus() {
     return random_parts::RoundStep(t.Text(), 6);
 }
 
+// A cone to a point as a writer of six significant digits gives it (the cone of a random part of Open
+// CASCADE's, its numbers as written): its side bounded by the base circle and a seam from the base to
+// the apex and back, whose rounded vertex misses the apex that the rounded radius and angle put
+// there by some parts in a million of the coordinates, farther than parameters compare.
+std::string RoundedConeToApex() {
+    T t;
+    const std::array<double, 3> origin{-6.30475, 6.53937, 2.21031}, axis{-0.132337, 0.414736, -0.900267},
+        reference{0, 0.908255, 0.418416};
+    const double r = 20.2786, angle = 0.411637;
+    const double referenceLength = std::hypot(reference[0], reference[1], reference[2]);
+    const int base = t.Vertex(origin[0] + r * reference[0] / referenceLength,
+                              origin[1] + r * reference[1] / referenceLength,
+                              origin[2] + r * reference[2] / referenceLength);
+    const int apex = t.Vertex(-0.157873, -12.7246, 44.0267);
+    const int circle = t.Edge(
+        base, base, t.Add("CIRCLE(''," + T::Ref(t.Axes(origin, axis, reference)) + "," + T::Number(r) + ")"));
+    const int seam = t.LineEdge(base, apex);
+    const int cone = t.Add("CONICAL_SURFACE(''," + T::Ref(t.Axes(origin, axis, reference)) + "," +
+                           T::Number(r) + "," + T::Number(angle) + ")");
+    const int side = t.LoopFace(cone, true, {{circle, false}, {seam, true}, {seam, false}});
+    const int bottom =
+        t.Face(t.Add("PLANE(''," + T::Ref(t.Axes(origin, axis, reference)) + ")"), true, {{circle, true}});
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION", {t.Solid({side, bottom})}));
+    return random_parts::RoundStep(t.Text(), 6);
+}
+
 // A box of 20 with a cubic void of 10 in its middle, the void an ORIENTED_CLOSED_SHELL against its faces.
 std::string BoxWithVoid() {
     T t;
@@ -958,6 +984,10 @@ TEST(StepOtherWriters, ApicesPolesAndSeams) {
          [] { return RoundedTorus(); },
          {2 * M_PI * M_PI * 10.5666 * 1.44847 * 1.44847},
          1},
+        {"cone to a point written to six digits",
+         [] { return RoundedConeToApex(); },
+         {M_PI * 20.2786 * 20.2786 * 20.2786 / std::tan(0.411637) / 3},
+         2},
         {"ball bounded by its seam",
          [] { return SeamBall(); },
          {4.0 / 3 * M_PI * radius * radius * radius},
