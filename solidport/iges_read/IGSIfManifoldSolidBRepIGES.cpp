@@ -168,7 +168,7 @@ private:
         auto* face = new MbFace(*base->surface, along == base->sameSense);
         // Loops run about the surface's normal: on a face against it the other way about the face's.
         for (std::size_t i = 0; i < loops.size(); ++i) {
-            if (base->hasParamSpace) TakeParamCurves(*base->surface, *loops[i], params[i]);
+            if (base->hasParamSpace) TakeParamCurves(*base, *loops[i], params[i]);
             if (!along) loops[i]->Reverse();
             face->AddLoop(*loops[i]);
         }
@@ -223,23 +223,25 @@ private:
     // curve may leave the surface, its parameter-space curve bounds the face as the writer meant.
     // A curve that misses them (parameters the surface does not share) is left out, and the
     // edge's projection serves.
-    void TakeParamCurves(const MbSurface& surface, MbLoop& loop, const std::vector<MbRef<MbCurve>>& params) {
+    void TakeParamCurves(const IGSSurface& base, MbLoop& loop, const std::vector<MbRef<MbCurve>>& params) {
         for (std::size_t e = 0; e < loop.GetEdgesCount() && e < params.size(); ++e) {
             if (!params[e]) continue;
             MbOrientedEdge& use = *loop.GetOrientedEdge(e);
             const MbRef<MbCurve> curve(params[e]->Duplicate());
             if (!use.IsAlongCurve()) curve->Inverse();
-            if (JoinsEnds(surface, *curve, use.GetCurveEdge())) use.SetCurve2D(curve.get());
+            if (JoinsEnds(base, *curve, use.GetCurveEdge())) use.SetCurve2D(curve.get());
         }
     }
 
     // An edge's end is its vertex, or its curve's end where the writer left a gap between them. A
-    // curve that stands for the edge meets them within what faces are stitched with: a writer's
-    // digits leave its surface slipping against its edges by more than its resolution (an axis of
-    // a revolution given by two points a unit apart, rounded to eight digits, turns a profile's
-    // point 30 mm away 15 micrometres off), while the curves of other parameters miss by far more.
-    bool JoinsEnds(const MbSurface& surface, const MbCurve& curve, const MbCurveEdge& edge) const {
-        const double tolerance = kStitchTolerance;
+    // curve that stands for the edge meets them within what faces are stitched with, or the
+    // surface's slip where that is more: a writer's digits leave its surface slipping against its
+    // edges by more than its resolution (an axis of a revolution given by two points a unit apart
+    // turns a profile's point 30 mm away by 30 times the rounding of their coordinates), while the
+    // curves of other parameters miss by far more.
+    bool JoinsEnds(const IGSSurface& base, const MbCurve& curve, const MbCurveEdge& edge) const {
+        const MbSurface& surface = *base.surface;
+        const double tolerance = std::max(kStitchTolerance, base.slip);
         for (const bool last : {false, true}) {
             MbCartPoint uv;
             MbCartPoint3D p, end;

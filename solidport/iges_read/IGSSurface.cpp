@@ -779,6 +779,25 @@ void IGSIfSurfaceOfRevolutionIGES::CreateModel(GConverter& converter) {
         angles.SetEl(1, 1, Math::PI2 / written);
         angles.SetEl(2, 1, sa - e->GetSA() * Math::PI2 / written);
     }
+    // The writer made its curves on the surface about the axis it had, which its two points give
+    // only to their last places: turned by those over the axis's length, the surface swings off
+    // them in proportion to the distance from the axis, as far as the generatrix reaches.
+    MbCartPoint3D ends[2];
+    axisCurve->PointOn(axisCurve->GetTMin(), ends[0]);
+    axisCurve->PointOn(axisCurve->GetTMax(), ends[1]);
+    const double length = ends[0].DistanceToPoint(ends[1]);
+    double place = 0.0, reach = 0.0;
+    for (const MbCartPoint3D& end : ends)
+        for (const double c : {end.x, end.y, end.z}) place = std::max(place, LastPlace(c));
+    constexpr int kSamples = 32;
+    const MbVector3D unit = direction.Normalized();
+    const double t0 = generatrix->GetTMin(), t1 = generatrix->GetTMax();
+    for (int i = 0; i <= kSamples; ++i) {
+        MbCartPoint3D p;
+        generatrix->PointOn(t0 + (t1 - t0) * i / kSamples, p);
+        reach = std::max(reach, (MbVector3D(origin, p) | unit).Length());
+    }
+    if (length > 0.0) slip = place * (1.0 + std::sqrt(3.0) * reach / length);
     MbRef<MbRevolutionSurface> revolution(
         new MbRevolutionSurface(*generatrix, MbAxis3D(origin, direction), sa, ta, true));
     MbMatrix map;
@@ -838,6 +857,7 @@ void IGSIfOffsetSurfaceIGES::CreateModel(GConverter& converter) {
     const double distance = (against ? -e->GetD() : e->GetD()) * (base->sameSense ? 1.0 : -1.0);
     hasParamSpace = base->hasParamSpace;
     sameSense = base->sameSense;
+    slip = base->slip;
     if (base->paramMap) paramMap = new MbMatrix(*base->paramMap);
     Keep(converter, new MbOffsetSurface(s, distance, true));
 }

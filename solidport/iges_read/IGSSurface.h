@@ -22,6 +22,10 @@ public:
     bool hasParamSpace = true;
     // Whether the kernel surface's normal is the entity's; faces on it are turned when not.
     bool sameSense = true;
+    // How far the surface may lie off the curves the writer put on it, beyond the rounding of each
+    // number, where the writer's rounding is levered: a revolution's axis given by two points
+    // close together turns by their last places over its length.
+    double slip = 0.0;
     // The part of the surface the entity itself spans, where that is less than the whole (a spline
     // given over part of its knots); faces bounded by the surface's own range lie on it, while
     // trimming curves keep the whole surface.

@@ -2426,15 +2426,14 @@ TEST_F(IGESImport, PeriodicCurveWhoseKnotsRepeatToTheFilesDigitsCloses) {
     EXPECT_NEAR(volume, 29.351972 * std::fabs(area), 1e-6 * 29.351972 * std::fabs(area));
 }
 
-// The profile of PeriodicPrism moved 40 along x into the xz plane and turned a quarter about the z
-// axis, as a manifold solid B-rep object whose surface of revolution (120) has its axis moved by off
-// along x: the surface then slips against the edges and vertices that the file gives about the z
-// axis, as a writer's digits leave one whose axis they give by two points a unit apart (its profile
-// turned 15 micrometres off at 30 mm), more than the resolution the file states and well within what
-// faces are stitched with. The side is bounded in its parameters (the profile's, the angle), its
-// seam's two sides among them; its ends are planes as bilinear patches (128) whose loops the reader
-// projects.
-std::string QuarterTurnOfPeriodicProfile(double off) {
+// The profile of PeriodicPrism moved 40 along x into the xz plane and turned a quarter about the
+// line x = at along z, as a manifold solid B-rep object whose surface of revolution (120) has its
+// axis given by the line axisLine: moved or turned off that, the surface slips against the edges and
+// vertices that the file gives about the line, as a writer's digits leave one whose axis they give
+// by two points a unit apart, more than the resolution the file states. The side is bounded in its
+// parameters (the profile's, the angle), its seam's two sides among them; its ends are planes as
+// bilinear patches (128) whose loops the reader projects.
+std::string QuarterTurnOfPeriodicProfile(double at, const std::string& axisLine) {
     const double shift = 40.0;
     // The profile's start (where PeriodicPrism's vertex stands) in the xz plane, and a quarter on.
     const double x0 = 14.310348 + shift, z0 = 9.8789842;
@@ -2444,17 +2443,17 @@ std::string QuarterTurnOfPeriodicProfile(double off) {
     IGESFileBuilder b;
     b.global = fineResolutionGlobal;
     const auto d = [](int pointer) { return std::to_string(pointer); };
-    const auto inXZ = [&](double x, double y) { return Reals({x + shift, 0, y}); };
-    const auto inYZ = [&](double x, double y) { return Reals({0, x + shift, y}); };
+    const auto inXZ = [&](double x, double y) { return Reals({at + x + shift, 0, y}); };
+    const auto inYZ = [&](double x, double y) { return Reals({at, x + shift, y}); };
     const int first = b.Add(126, PeriodicProfile(inXZ, "0.,1.,0.")),
               last = b.Add(126, PeriodicProfile(inYZ, "1.,0.,0."));
-    const int axis = b.Add(110, Reals({off, 0, 0, off, 0, 1}));
+    const int axis = b.Add(110, axisLine);
     const int side = b.Add(120, d(axis) + "," + d(first) + ",0.," + Real(M_PI / 2));
     // The ends: the plane y = 0 with its normal along -y, the plane x = 0 along +x.
-    const int firstPatch = b.Add(128, patch("0.,0.,-40.,80.,0.,-40.,0.,0.,30.,80.,0.,30."));
-    const int lastPatch = b.Add(128, patch("0.,0.,-40.,0.,80.,-40.,0.,0.,30.,0.,80.,30."));
-    const int vertices = b.Add(502, "2," + Reals({x0, 0, z0, 0, x0, z0}), 1);
-    const int seam = b.Add(100, Reals({z0, 0, 0, x0, 0, 0, x0}));
+    const int firstPatch = b.Add(128, patch(Reals({at, 0, -40, at + 80, 0, -40, at, 0, 30, at + 80, 0, 30})));
+    const int lastPatch = b.Add(128, patch(Reals({at, 0, -40, at, 80, -40, at, 0, 30, at, 80, 30})));
+    const int vertices = b.Add(502, "2," + Reals({at + x0, 0, z0, at, x0, z0}), 1);
+    const int seam = b.Add(100, Reals({z0, at, 0, at + x0, 0, at, x0}));
     const std::string v = d(vertices);
     const int edges = b.Add(504,
                             "3," + d(first) + "," + v + ",1," + v + ",1," + d(last) + "," + v + ",2," + v +
@@ -2484,20 +2483,33 @@ std::string QuarterTurnOfPeriodicProfile(double off) {
 // The side's curves bound it as given where it slips against its edges by more than the file's
 // resolution: the quarter turn comes in valid, its volume the turn times the moment of the profile
 // about the z axis, ∫∫ x dA = ½ ∮ x² z' dt (the axis moved by 3e-5 changes it by less than 1e-6).
+// So it does where the axis, moved along x, is given by two points of six digits whose last places
+// turn it by 1e-4 (as the rounding of an axis aslant leaves it): the profile's far side, 71 mm off
+// the axis, slips 7 micrometres at the quarter, and the volume changes by no more than the solid's
+// area (under 10600 mm2) times that.
 TEST_F(IGESImport, LoopCurvesBoundAFaceThatSlipsAgainstItsEdgesByTheFilesDigits) {
     const double moment = RoundPeriodicProfile(
         [](const gp_Pnt2d& p, const gp_Vec2d& d) { return 0.5 * (p.X() + 40.0) * (p.X() + 40.0) * d.Y(); });
-    for (const double off : {0.0, 3e-5}) {
-        SCOPED_TRACE(off);
+    const struct {
+        double at;
+        std::string axis;
+        double off; // of the volume
+    } cases[] = {
+        {0.0, Reals({0, 0, 0, 0, 0, 1}), 1e-6 * M_PI / 2 * std::fabs(moment)},
+        {0.0, Reals({3e-5, 0, 0, 3e-5, 0, 1}), 1e-6 * M_PI / 2 * std::fabs(moment)},
+        {12.3456, "12.3456,0.,0.,12.3457,0.,1.", 10600 * 7.1e-3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.axis);
         Imported imported;
-        Import(QuarterTurnOfPeriodicProfile(off), imported);
+        Import(QuarterTurnOfPeriodicProfile(c.at, c.axis), imported);
         EXPECT_TRUE(imported.result) << imported.log;
         ASSERT_EQ(imported.lumps.count, 1u);
         std::string reason;
         double volume = 0.0;
         EXPECT_TRUE(OcctBridge::CheckAndMeasure(*imported.lumps[0].solid, &reason, volume, nullptr))
             << reason;
-        EXPECT_NEAR(volume, M_PI / 2 * std::fabs(moment), 1e-6 * M_PI / 2 * std::fabs(moment));
+        EXPECT_NEAR(volume, M_PI / 2 * std::fabs(moment), c.off);
     }
 }
 
