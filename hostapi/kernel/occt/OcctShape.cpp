@@ -800,9 +800,11 @@ private:
     PlaceProjected(const OcctFace& face,
                    const std::set<std::pair<const TopoDS_TShape*, const TopoDS_TShape*>>& projected) {
         // A surface closed without being periodic to Open CASCADE (a B-spline whose ends meet) wants
-        // its loops closed within its range as much as a periodic one.
-        const double period[2] = {Period(*face.source, face.map, true),
-                                  Period(*face.source, face.map, false)};
+        // its loops closed within its range as much as a periodic one; one that Open CASCADE repeats
+        // takes projections into any turn, however little of a turn ours spans.
+        const Handle(Geom_Surface)& s = face.map.surface;
+        const double period[2] = {s->IsUPeriodic() ? s->UPeriod() : Period(*face.source, face.map, true),
+                                  s->IsVPeriodic() ? s->VPeriod() : Period(*face.source, face.map, false)};
         double low[2], high[2];
         Range(face, low, high);
         PlaceLoops(face.face, period, low, high, [&](const TopoDS_Edge& edge) {

@@ -382,4 +382,57 @@ TEST(OcctShapeTest, CurvesOfALoopInOtherTurnsArePlacedByItsSeam) {
     }
 }
 
+// A face on part of a turn of a cylinder (as a file's surface of revolution through a quarter
+// turn reads) whose edges come without 2D curves: Open CASCADE repeats the cylinder whatever part
+// ours spans, and the projection of the edge at the turn's end lands a turn back, at u = 0. The
+// loop is closed where the face lies all the same: the quarter of a cylinder is valid and holds
+// its volume.
+TEST(OcctShapeTest, ProjectionsOntoPartOfATurnLieInTheFacesTurn) {
+    const double r = 1.5, h = 4;
+    const MbPlacement3D frame(Tilted().origin, Tilted().axisZ, Tilted().axisX);
+    const MbCartPoint3D& o = frame.origin;
+    const MbVector3D &x = frame.axisX, &y = frame.axisY, &z = frame.axisZ;
+    auto* a0 = new MbVertex(o + x * r);
+    auto* a1 = new MbVertex(o + x * r + z * h);
+    auto* b0 = new MbVertex(o - y * r);
+    auto* b1 = new MbVertex(o - y * r + z * h);
+    auto* c0 = new MbVertex(o);
+    auto* c1 = new MbVertex(o + z * h);
+    const auto line = [](MbVertex& from, MbVertex& to) {
+        return new MbCurveEdge(from, to, *new MbLineSegment3D(from.GetCartPoint(), to.GetCartPoint()), true);
+    };
+    const auto arc = [&](MbVertex& from, MbVertex& to, double height) {
+        const MbCircle3D circle(MbPlacement3D(o + z * height, z, x), r);
+        return new MbCurveEdge(from, to, *new MbArc3D(circle, 1.5 * kPi, 2 * kPi), true);
+    };
+    MbCurveEdge *sideA = line(*a0, *a1), *sideB = line(*b0, *b1), *bottom = arc(*b0, *a0, 0),
+                *top = arc(*b1, *a1, h), *bottomA = line(*c0, *a0), *bottomB = line(*c0, *b0),
+                *topA = line(*c1, *a1), *topB = line(*c1, *b1), *axis = line(*c0, *c1);
+    auto* cylinder = new MbCylinderSurface(r, h, frame);
+    cylinder->SetLimitParam(1.5 * kPi, 2 * kPi, 0, 1);
+    MbSolid* solid = MakeSolid(
+        {MakeFace(*cylinder, {{bottom, true, nullptr},
+                              {sideA, true, nullptr},
+                              {top, false, nullptr},
+                              {sideB, false, nullptr}}),
+         MakeFace(*new MbPlane(MbPlacement3D(o, z, x)),
+                  {{bottomA, true, nullptr}, {bottom, false, nullptr}, {bottomB, false, nullptr}}, false),
+         MakeFace(*new MbPlane(MbPlacement3D(o + z * h, z, x)),
+                  {{topB, true, nullptr}, {top, true, nullptr}, {topA, false, nullptr}}),
+         MakeFace(*new MbPlane(MbPlacement3D(o, y, z)), {{axis, true, nullptr},
+                                                         {topA, true, nullptr},
+                                                         {sideA, false, nullptr},
+                                                         {bottomA, false, nullptr}}),
+         MakeFace(*new MbPlane(MbPlacement3D(o, -x, z)), {{bottomB, true, nullptr},
+                                                          {sideB, true, nullptr},
+                                                          {topB, false, nullptr},
+                                                          {axis, false, nullptr}})});
+    solid->AddRef();
+    std::string reason;
+    double volume = 0;
+    EXPECT_TRUE(OcctBridge::CheckAndMeasure(*solid, &reason, volume, nullptr)) << reason;
+    EXPECT_NEAR(volume, kPi * r * r * h / 4, 1e-9 * kPi * r * r * h);
+    solid->Release();
+}
+
 } // namespace
