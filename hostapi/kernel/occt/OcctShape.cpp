@@ -24,6 +24,8 @@
 #include <BRep_GCurve.hxx>
 #include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
 #include <BRep_TEdge.hxx>
+#include <BndLib_Add2dCurve.hxx>
+#include <Bnd_Box2d.hxx>
 #include <Extrema_LocateExtPC.hxx>
 #include <Extrema_LocateExtPC2d.hxx>
 #include <GProp_GProps.hxx>
@@ -1367,8 +1369,18 @@ private:
             double t0 = 0.0, t1 = 0.0;
             if (BRep_Tool::CurveOnSurface(TopoDS::Edge(edges.Current()), face.face, t0, t1).IsNull()) return;
         }
+        // The loops' own reach: Open CASCADE's bounds of a face keep within a spline that does not
+        // repeat, and would hide a hole across its range's end.
+        Bnd_Box2d box;
+        for (TopExp_Explorer edges(face.face, TopAbs_EDGE); edges.More(); edges.Next()) {
+            double t0 = 0.0, t1 = 0.0;
+            const Handle(Geom2d_Curve) uv =
+                BRep_Tool::CurveOnSurface(TopoDS::Edge(edges.Current()), face.face, t0, t1);
+            BndLib_Add2dCurve::AddOptimal(uv, t0, t1, 0.0, box);
+        }
+        if (box.IsVoid()) return;
         double low[2], high[2], first[2], last[2];
-        BRepTools::UVBounds(face.face, low[0], high[0], low[1], high[1]);
+        box.Get(low[0], low[1], high[0], high[1]);
         spline->Bounds(first[0], last[0], first[1], last[1]);
         const TopoDS_Face forward = TopoDS::Face(face.face.Oriented(TopAbs_FORWARD));
         for (int k = 0; k < 2; ++k) {
@@ -1384,9 +1396,9 @@ private:
     // Puts the face on a copy of its B-spline surface made periodic along u (k 0) or v (k 1),
     // where the spline closes there: the same geometry, its range starting at a knot between low
     // and high, the bounds of the face's loops, a period on (the knot nearest the middle of the
-    // gap, or where the loops start when they span the whole period), and the edges' 2D curves
-    // moved by whole periods into that range; the integrations then find the spline's spans
-    // there. False where the face is left as it was.
+    // gap, one put there where the gap has none, or where the loops start when they span the whole
+    // period), and the edges' 2D curves moved by whole periods into that range; the integrations
+    // then find the spline's spans there. False where the face is left as it was.
     bool MakePeriodic(OcctFace& face, const TopoDS_Face& forward, int k, double low, double high) {
         const Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(face.map.surface);
         if (spline.IsNull() || (k ? spline->IsVPeriodic() || !spline->IsVClosed()
@@ -1401,14 +1413,28 @@ private:
         const double rounding = kRangeRounding * period;
         if (!(gap > -rounding)) return false;
         const double middle = high + 0.5 * gap;
-        int origin = 0;
-        double best = std::max(0.5 * gap, rounding);
-        // The last knot is the first a period on.
-        const int knots = k ? periodic->NbVKnots() : periodic->NbUKnots();
-        for (int i = 1; i < knots; ++i) {
-            const double knot = k ? periodic->VKnot(i) : periodic->UKnot(i);
-            const double off = std::fabs(std::remainder(knot - middle, period));
-            if (off <= best) best = off, origin = i;
+        const auto knotInGap = [&] {
+            int origin = 0;
+            double best = std::max(0.5 * gap, rounding);
+            // The last knot is the first a period on.
+            const int knots = k ? periodic->NbVKnots() : periodic->NbUKnots();
+            for (int i = 1; i < knots; ++i) {
+                const double knot = k ? periodic->VKnot(i) : periodic->UKnot(i);
+                const double off = std::fabs(std::remainder(knot - middle, period));
+                if (off <= best) best = off, origin = i;
+            }
+            return origin;
+        };
+        int origin = knotInGap();
+        if (!origin) {
+            // A knot put in the middle of a gap between the spline's knots leaves it as it is.
+            const double start = k ? periodic->VKnot(1) : periodic->UKnot(1);
+            const double at = middle - period * std::floor((middle - start) / period);
+            if (k)
+                periodic->InsertVKnot(at, 1, Precision::PConfusion());
+            else
+                periodic->InsertUKnot(at, 1, Precision::PConfusion());
+            origin = knotInGap();
         }
         if (!origin) return false;
         if (k)

@@ -2,12 +2,15 @@
 // (au u + bu, av v + bv) are our curve at t and surface at (u, v).
 
 #include "hostapi/kernel/occt/OcctShape.h"
+#include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSplineSurface.h"
+#include "hostapi/kernel/MbSurfaceCurve.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
@@ -432,6 +435,68 @@ TEST(OcctShapeTest, ProjectionsOntoPartOfATurnLieInTheFacesTurn) {
     double volume = 0;
     EXPECT_TRUE(OcctBridge::CheckAndMeasure(*solid, &reason, volume, nullptr)) << reason;
     EXPECT_NEAR(volume, kPi * r * r * h / 4, 1e-9 * kPi * r * r * h);
+    solid->Release();
+}
+
+// A rational spline ball closed round its axis without repeating (its first and last lines of
+// poles meet, as a file gives a periodic spline), u once round in three spans, cut into faces by
+// circles of its parameters: a face over the whole ball less three holes, and the holes. One hole
+// lies across the end of the range, past it in u; no knot lies in the gap between the holes. The
+// spline is taken periodic from a knot put in that gap, so that the seam and poles bounding the
+// face by the holes cross none of them: the ball is valid and holds its volume and area.
+TEST(OcctShapeTest, HolesPastTheEndOfAClosedSplineAreBoundAcrossTheGap) {
+    const double radius = 5, h = std::sqrt(0.5), third = 2 * kPi / 3;
+    // Three arcs of 120 degrees round, two of 90 from pole to pole: (x, y, weight), (radial, z, weight).
+    const double ring[7][3] = {{1, 0, 1},    {0.5, std::sqrt(3.0) / 2, 0.5}, {-0.5, std::sqrt(3.0) / 2, 1},
+                               {-1, 0, 0.5}, {-0.5, -std::sqrt(3.0) / 2, 1}, {0.5, -std::sqrt(3.0) / 2, 0.5},
+                               {1, 0, 1}};
+    const double meridian[5][3] = {{0, -1, 1}, {1, -1, h}, {1, 0, 1}, {1, 1, h}, {0, 1, 1}};
+    Array2<MbCartPoint3D> points;
+    Array2<double> weights;
+    points.SetSize(5, 7);
+    weights.SetSize(5, 7);
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 7; ++i) {
+            // The middle poles of the 120 degree arcs lie twice as far out as the circle.
+            const double out = ring[i][2] < 1 ? 2.0 : 1.0, k = radius * meridian[j][0] * out;
+            points(j, i) = MbCartPoint3D(k * ring[i][0], k * ring[i][1], radius * meridian[j][1]);
+            weights(j, i) = ring[i][2] * meridian[j][2];
+        }
+    SArray<double> uKnots, vKnots;
+    for (double k : {0.0, 0.0, 0.0, third, third, 2 * third, 2 * third, 3 * third, 3 * third, 3 * third})
+        uKnots.Add(k);
+    for (double k : {-kPi / 2, -kPi / 2, -kPi / 2, 0.0, 0.0, kPi / 2, kPi / 2, kPi / 2}) vKnots.Add(k);
+    auto* ball = new MbSplineSurface(3, 3, false, false, points, weights, uKnots, vKnots);
+    ASSERT_TRUE(ball->IsUClosed());
+    ASSERT_FALSE(ball->IsUPeriodic());
+    // Each hole's circle in the parameters, its edge the curve it gives on the ball; the first one
+    // round u = 2 pi, from 2 pi - 0.25 to 2 pi + 0.25; the gap between the holes' reach runs from
+    // there to 1 + 2 pi, where the spline has no knot.
+    const struct { double u, v, r; } holes[] = {{2 * kPi, 0.0, 0.25}, {2.0, 0.1, 1.0}, {4.2, -0.1, 1.0}};
+    std::vector<MbFace*> faces;
+    auto* rest = new MbFace(*ball, true);
+    for (const auto& hole : holes) {
+        const MbArc circle(MbCartPoint(hole.u, hole.v), hole.r);
+        const MbSurfaceCurve track(*ball, circle, false);
+        MbCartPoint3D start;
+        track.PointOn(track.GetTMin(), start);
+        auto* vertex = new MbVertex(start);
+        auto* edge = new MbCurveEdge(*vertex, *vertex, *track.Duplicate(), true);
+        faces.push_back(MakeFace(*ball, {{edge, true, circle.Duplicate()}}));
+        auto* loop = new MbLoop();
+        auto* use = new MbOrientedEdge(*edge, false);
+        use->SetCurve2D(circle.Duplicate());
+        loop->AddEdge(*use);
+        rest->AddLoop(*loop);
+    }
+    faces.push_back(rest);
+    MbSolid* solid = MakeSolid(faces);
+    solid->AddRef();
+    std::string reason;
+    double volume = 0, area = 0;
+    EXPECT_TRUE(OcctBridge::CheckAndMeasure(*solid, &reason, volume, &area)) << reason;
+    EXPECT_NEAR(volume, 4 * kPi * radius * radius * radius / 3, 1e-7 * radius * radius * radius);
+    EXPECT_NEAR(area, 4 * kPi * radius * radius, 1e-7 * radius * radius);
     solid->Release();
 }
 
