@@ -352,8 +352,6 @@ void MeetPoles(const MbSurface& surface, const MbLoop& loop) {
 
 } // namespace
 
-// The widest gap in a file's loops that the stitching of its faces makes up for.
-constexpr double kWidestLoopGap = 0.01;
 // The widest gap between edges left alone that they are joined across, as a share of the part's
 // size.
 constexpr double kWidestBorderGap = 0.01;

@@ -49,6 +49,9 @@ public:
 // How far a model-space curve may stray from its image in a surface's parameters.
 constexpr double kOntoSurfaceTolerance = 1.0e-6;
 
+// The widest gap in a file's loops that the stitching of its faces makes up for.
+constexpr double kWidestLoopGap = 0.01;
+
 // How far apart, in the file's units, points of the file may lie and still be one: its resolution,
 // and no less than kOntoSurfaceTolerance.
 double FileTolerance(const GConverter& converter);

@@ -1079,6 +1079,31 @@ void CutPolylines(const PArray<MbCurve3D>& curves, PArray<MbCurve3D>& pieces) {
     }
 }
 
+// A closed member of a boundary starts where its writer's curve does, which need not be where the
+// loop has come to (a ring round a cone near its apex, a seam running up to it): the curve taken
+// round from its point nearest p, where p lies on it within the widest gap a file's loops may
+// leave. Null where the curve is not closed, starts at p already, or misses it.
+MbCurve3D* ClosedCurveFrom(const MbCurve3D& curve, const MbCartPoint3D& p) {
+    const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
+    MbCartPoint3D start, end, foot;
+    curve.PointOn(t0, start);
+    curve.PointOn(t1, end);
+    if (!(start.DistanceToPoint(end) <= kOntoSurfaceTolerance) ||
+        start.DistanceToPoint(p) <= kOntoSurfaceTolerance)
+        return nullptr;
+    double t = t0;
+    if (!curve.NearPointProjection(p, t, false)) return nullptr;
+    curve.PointOn(t, foot);
+    if (!(foot.DistanceToPoint(p) <= kWidestLoopGap) || !(t - t0 > Math3D::paramEpsilon) ||
+        !(t1 - t > Math3D::paramEpsilon))
+        return nullptr;
+    MbNurbs3D* from = NurbsCurveOf(curve, t, t1);
+    const MbRef<MbNurbs3D> back(NurbsCurveOf(curve, t0, t));
+    if (from && back && from->AddCurve(*back, true)) return from;
+    delete from;
+    return nullptr;
+}
+
 // The loop of model-space curves, each of which may run either way: chained by the nearness of
 // their ends, forward from the end of the last edge or backward from the start of the first
 // (sameSense: the face's on the surface).
@@ -1089,6 +1114,13 @@ LoopEdges ModelLoop(MbSurface& surface, const PArray<MbCurve3D>& curves, bool sa
     const std::uint32_t n = model.count;
     int growth = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
+        if (!loop.Empty()) {
+            const MbVertex& at = growth < 0 ? loop.First().GetBegVertex() : loop.Last().GetEndVertex();
+            if (MbCurve3D* from = ClosedCurveFrom(*model[i], at.GetCartPoint())) {
+                model[i]->Release();
+                model[i] = AddRefItem(from);
+            }
+        }
         MbCurve* onto = PolylineOntoSurface(surface, *model[i]);
         if (!onto) onto = CurveOntoSurface(surface, *model[i], kOntoSurfaceTolerance);
         MbRef<MbCurve> param(onto);

@@ -617,14 +617,55 @@ TEST_F(IGESImport, LinesIntoAConeTipKeepTheirSide) {
             }
 }
 
-// A trimmed plane whose one boundary is the composite of the given model curves.
-void AddTrimmedPlane(IGESFileBuilder& b, const std::string& plane, const std::vector<int>& curves) {
-    const int surface = b.Add(108, plane);
+// A trimmed surface whose one boundary is the composite of the given model curves.
+void AddTrimmedSurface(IGESFileBuilder& b, int surface, const std::vector<int>& curves) {
     std::string members = std::to_string(curves.size());
     for (int curve : curves) members += "," + std::to_string(curve);
     const int contour = b.Add(102, members);
     const int boundary = b.Add(142, "0," + std::to_string(surface) + ",0," + std::to_string(contour) + ",2");
     b.Add(144, std::to_string(surface) + ",1,0," + std::to_string(boundary));
+}
+
+// A trimmed plane whose one boundary is the composite of the given model curves.
+void AddTrimmedPlane(IGESFileBuilder& b, const std::string& plane, const std::vector<int>& curves) {
+    AddTrimmedSurface(b, b.Add(108, plane), curves);
+}
+
+// A cylinder of radius 5 and height 10 whose side is bounded by its model-space curves only: the
+// seam up, the top circle, the seam down and the bottom circle. The top circle is written whole
+// from the seam's end, or from a quarter turn on, as a writer gives a closed curve from where its
+// own parameters start: the side takes it round from the seam, and the solid is valid with the
+// closed-form volume and area.
+TEST_F(IGESImport, ClosedCurveOfABoundaryIsTakenRoundFromWhereTheLoopReachesIt) {
+    const double pi = std::acos(-1.0);
+    for (const double turn : {0.0, 0.5 * pi}) {
+        SCOPED_TRACE(turn);
+        IGESFileBuilder b;
+        const auto n = [](int pointer) { return std::to_string(pointer); };
+        // The top circle runs the other way about the axis from the bottom one, as the loop does:
+        // drawn about -z and turned over onto the top.
+        const std::string start = Reals({5 * std::cos(turn), -5 * std::sin(turn)});
+        const int axis = b.Add(110, "0.,0.,0.,0.,0.,1.");
+        const int seam = b.Add(110, "5.,0.,0.,5.,0.,10.");
+        const int over = b.Add(124, "1.,0.,0.,0.,0.,-1.,0.,0.,0.,0.,-1.,0.");
+        const int top = b.Add(100, "-10.,0.,0.," + start + "," + start, 0, over);
+        const int bottom = b.Add(100, "0.,0.,0.,5.,0.,5.,0.");
+        AddTrimmedSurface(b, b.Add(120, n(axis) + "," + n(seam) + ",0.,6.283185307179586"),
+                          {seam, top, seam, bottom});
+        AddTrimmedPlane(b, "0.,0.,1.,10.,0,0.,0.,0.,0.", {top});
+        AddTrimmedPlane(b, "0.,0.,1.,0.,0,0.,0.,0.,0.", {bottom});
+        Imported imported;
+        Import(b.Build(), imported);
+        ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+        const MbSolid& solid = *imported.lumps[0].solid;
+        EXPECT_EQ(solid.GetFacesCount(), 3u);
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+        double volume = 0.0, area = 0.0;
+        ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+        EXPECT_NEAR(volume, 250.0 * pi, 1e-6 * 250.0 * pi);
+        EXPECT_NEAR(area, 150.0 * pi, 1e-6 * 150.0 * pi);
+    }
 }
 
 // A box of six trimmed planes whose edges are lines shared by the boundaries of their two faces,
