@@ -11,6 +11,7 @@
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
+#include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/NearPoint.h"
 #include "hostapi/kernel/NurbsForms.h"
@@ -876,14 +877,18 @@ MbNurbs* LineWithinRange(const MbLine& line, const MbSurface& surface) {
 // Whether a 2D curve keeps within the surface's parameter range where the range is not closed, by
 // a hundredth of it: a point of a sphere taken past a pole (a latitude beyond a right angle, a
 // longitude half a turn on) lies on the sphere all the same, and a file may write a curve so. The
-// straight direction of a cylinder or of a linear extrusion has no end in the file: the kernel's
-// range there is only the unit of its parameter.
+// straight direction of a cylinder or of a linear extrusion, and the line of a revolution of a line,
+// has no end in the file: the kernel's range there is only the unit of its parameter.
 bool WithinRange(const MbCurve& curve, const MbSurface& surface) {
     constexpr int kSamples = 16;
     const double low[2] = {surface.GetUMin(), surface.GetVMin()};
     const double high[2] = {surface.GetUMax(), surface.GetVMax()};
     const bool straight = surface.IsA() == st_CylinderSurface || surface.IsA() == st_ExtrusionSurface;
-    const bool endless[2] = {surface.IsUClosed(), surface.IsVClosed() || straight};
+    const MbeSpaceType profile = surface.IsA() == st_RevolutionSurface
+                                     ? static_cast<const MbRevolutionSurface&>(surface).GetProfile().IsA()
+                                     : st_Undefined;
+    const bool lineTurned = profile == st_Line3D || profile == st_LineSegment3D;
+    const bool endless[2] = {surface.IsUClosed() || lineTurned, surface.IsVClosed() || straight};
     for (int i = 0; i <= kSamples; ++i) {
         MbCartPoint p;
         curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * i / kSamples, p);

@@ -10,6 +10,7 @@
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_Line.hxx>
 #include <Geom_OffsetCurve.hxx>
 #include <Geom_OffsetSurface.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
@@ -240,12 +241,16 @@ bool RevolutionSurface(const MbSurface& surface, OcctSurface& out) {
     if (profile.curve.IsNull() || d.Length() < Math3D::lengthEpsilon) return false;
     try {
         // The profile's own range only: a converted curve may stand for more (a whole ellipse
-        // for an arc of it), and a face that covers its surface takes the surface's range.
+        // for an arc of it), and a face that covers its surface takes the surface's range. A
+        // straight profile is its whole line: a file's line has no ends, its faces reach past the
+        // unit of its parameter, and Open CASCADE's volume over a face reaching past the ends of a
+        // turned segment comes out parts in ten thousand off.
         const double s1 = profile.alpha * rev.GetUMin() + profile.beta,
                      s2 = profile.alpha * rev.GetUMax() + profile.beta;
         Handle(Geom_Curve) turned = profile.curve;
-        if (std::fabs(s1 - turned->FirstParameter()) > Precision::PConfusion() ||
-            std::fabs(s2 - turned->LastParameter()) > Precision::PConfusion())
+        if (Handle(Geom_Line)::DownCast(turned).IsNull() &&
+            (std::fabs(s1 - turned->FirstParameter()) > Precision::PConfusion() ||
+             std::fabs(s2 - turned->LastParameter()) > Precision::PConfusion()))
             turned = new Geom_TrimmedCurve(turned, s1, s2);
         out.surface =
             new Geom_SurfaceOfRevolution(turned, gp_Ax1(Pnt(axis.GetOrigin()), gp_Dir(d.x, d.y, d.z)));

@@ -130,15 +130,25 @@ TopoDS_Face FaceWhere(const TopoDS_Shape& shape, const std::function<bool(const 
 }
 
 // A pipe of the section given at x = -20 bent round the corner at the origin from along x to along
-// y: the bend is the section turned about the z axis.
-TopoDS_Shape BentPipe(const TopoDS_Wire& section) {
-    BRepBuilderAPI_MakePolygon spine(gp_Pnt(-20, 0, 0), gp::Origin(), gp_Pnt(0, 20, 0));
+// y, or to along -y: the bend is the section turned about the z axis.
+TopoDS_Shape BentPipe(const TopoDS_Wire& section, double toward = 1) {
+    BRepBuilderAPI_MakePolygon spine(gp_Pnt(-20, 0, 0), gp::Origin(), gp_Pnt(0, 20 * toward, 0));
     BRepOffsetAPI_MakePipeShell sweep(spine.Wire());
     sweep.SetTransitionMode(BRepBuilderAPI_RoundCorner);
     sweep.Add(section);
     sweep.Build();
     sweep.MakeSolid();
     return sweep.Shape();
+}
+
+// A pipe of a triangle so bent: two sides of the triangle cross the axis, and the bend's faces on
+// them are cones to apexes within them, which the writer gives as lines turned, the apexes past the
+// lines' points at 1.
+TopoDS_Shape BentTrianglePipe(double toward) {
+    return BentPipe(
+        BRepBuilderAPI_MakePolygon(gp_Pnt(-20, 1, 3), gp_Pnt(-20, 2.6, -1.5), gp_Pnt(-20, -2.6, -2.5), true)
+            .Wire(),
+        toward);
 }
 
 // A pipe of radius 3 so bent, a ball of radius 1.5 about the point given, and what both hold.
@@ -456,14 +466,17 @@ const struct Part {
      false},
     {"bent_pipe_about_its_bends_bottom_pole", [] { return BentPipeAbout(gp_Pnt(0.5, -0.5, -3)); }, true, true,
      false},
-    // A pipe of a triangle so bent: two sides of the triangle cross the axis, and the bend's faces
-    // on them are cones to apexes within them, which the writer gives as lines turned, the apexes
-    // past the lines' points at 1. (Our writers do not yet give it back.)
-    {"triangle_pipe_bent",
+    // The triangle pipe: faces on its cones reach past the unit of their lines (our writers do not
+    // yet give it back). Bent the other way, a bend's face comes to the apex from a line's point
+    // and lies on the line past its point at 1 alone. Within a ball about an apex, the bend's face
+    // there is measured over the line past its point at 1.
+    {"triangle_pipe_bent", [] { return BentTrianglePipe(1); }, true, true, false},
+    {"triangle_pipe_bent_the_other_way", [] { return BentTrianglePipe(-1); }, true, true, false},
+    {"triangle_pipe_about_an_apex",
      [] {
-         return BentPipe(BRepBuilderAPI_MakePolygon(gp_Pnt(-20, 1, 3), gp_Pnt(-20, 2.6, -1.5),
-                                                    gp_Pnt(-20, -2.6, -2.5), true)
-                             .Wire());
+         return BRepAlgoAPI_Common(BentTrianglePipe(1),
+                                   BRepPrimAPI_MakeSphere(gp_Pnt(0.5, -0.5, -2), 1.5).Shape())
+             .Shape();
      },
      true, true, false},
 };
