@@ -179,9 +179,10 @@ std::size_t OrientShells(MbSolid& solid) {
 
 namespace {
 
-// A box around a closed shell, from points of its edges and of its faces' surfaces over the
+// Boxes around a closed shell: one from points of its edges and of its faces' surfaces over the
 // parameters their loops reach, widened by a tenth of its size for what the samples miss between
-// them; an empty box (low above high) for an open shell.
+// them, which holds the shell; one from the points of its edges alone, which the shell holds; empty
+// boxes (low above high) for an open shell.
 struct Box {
     MbCartPoint3D low{HUGE_VAL, HUGE_VAL, HUGE_VAL}, high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     void Add(const MbCartPoint3D& p) {
@@ -194,9 +195,14 @@ struct Box {
     }
 };
 
-Box ShellBox(const MbFaceShell& shell) {
-    Box box;
-    if (!shell.IsClosed()) return box;
+struct ShellBoxes {
+    Box around, edges;
+};
+
+ShellBoxes ShellBox(const MbFaceShell& shell) {
+    ShellBoxes boxes;
+    Box& box = boxes.around;
+    if (!shell.IsClosed()) return boxes;
     constexpr int samples = 8;
     for (std::size_t f = 0; f < shell.GetFacesCount(); ++f) {
         const MbFace& face = *shell.GetFace(f);
@@ -210,6 +216,7 @@ Box ShellBox(const MbFaceShell& shell) {
                     MbCartPoint3D p;
                     curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * k / samples, p);
                     box.Add(p);
+                    boxes.edges.Add(p);
                     if (!curve2D) continue;
                     MbCartPoint q;
                     curve2D->PointOn(
@@ -229,20 +236,23 @@ Box ShellBox(const MbFaceShell& shell) {
     }
     const MbVector3D margin = (box.high - box.low) * 0.1;
     box.low = box.low - margin, box.high = box.high + margin;
-    return box;
+    return boxes;
 }
 
 } // namespace
 
 void GatherCavities(std::vector<MbRef<MbSolid>>& bodies) {
     if (bodies.size() < 2) return;
-    // Only bodies whose boxes lie in another's are worth classifying.
-    std::vector<Box> boxes;
+    // Only bodies whose edges lie in another's box are worth classifying: a cavity's own box, from
+    // its surfaces over the parameters their loops reach, may stand out of the body around it (the
+    // bend of a pipe swept inside a wall).
+    std::vector<ShellBoxes> boxes;
     for (const MbRef<MbSolid>& body : bodies) boxes.push_back(ShellBox(*body->GetShell()));
     std::vector<bool> involved(bodies.size(), false);
     for (std::size_t i = 0; i < bodies.size(); ++i)
         for (std::size_t j = 0; j < bodies.size(); ++j)
-            if (i != j && boxes[i].low.x <= boxes[i].high.x && boxes[i].Within(boxes[j]))
+            if (i != j && boxes[i].edges.low.x <= boxes[i].edges.high.x &&
+                boxes[i].edges.Within(boxes[j].around))
                 involved[i] = involved[j] = true;
     std::vector<const MbSolid*> solids;
     std::vector<std::size_t> at;

@@ -837,6 +837,20 @@ TEST_P(RandomIgesPartsRead, SameSolidAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesPartsRead, testing::Values(160ull, 289ull, 1211ull));
 
+// Parts of the generator taken one form further that came in wrong written as IGES trimmed
+// surfaces: a box rounded and chamfered less a pipe swept within it, a void whose box, from its
+// faces' surfaces over the parameters their loops reach, stands out of the box's; read as a solid
+// of its own (98).
+class RandomFormedIgesPartsRead : public OcctFilesTest<unsigned long long> {};
+
+TEST_P(RandomFormedIgesPartsRead, SameSolidAsWritten) {
+    const random_parts::Part part = random_parts::MakeFormedPart(GetParam());
+    ASSERT_FALSE(part.shape.IsNull()) << part.recipe;
+    ExpectReadAsWritten({"random", [&] { return part.shape; }}, formats[2], dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomFormedIgesPartsRead, testing::Values(98ull));
+
 // Parts of the generator that came in wrong written as IGES B-rep objects: a ball turned into
 // splines and notched from its seam, whose file's curve of the notch's edge on the ball keeps to
 // the edge only within the edge's tolerance, more loosely than the file's resolution, and whose
