@@ -44,6 +44,24 @@ void BasisDerivatives(const std::vector<double>& knots, int span, int p, double 
     double* left = ndu + size_t(n1) * n1;
     double* right = left + n1;
     double* a = right + n1;
+    if (nDer == 0) {
+        // The values alone, the most asked for: the table's last column worked out in place, by
+        // the same sums in the same order, without the table.
+        ders[0] = 1.0;
+        for (int j = 1; j <= p; ++j) {
+            left[j] = t - knots[span + 1 - j];
+            right[j] = knots[span + j] - t;
+            double saved = 0.0;
+            for (int r = 0; r < j; ++r) {
+                const double d = right[r + 1] + left[j - r];
+                const double temp = d != 0.0 ? ders[r] / d : 0.0;
+                ders[r] = saved + right[r + 1] * temp;
+                saved = left[j - r] * temp;
+            }
+            ders[j] = saved;
+        }
+        return;
+    }
     ndu[0] = 1.0;
     for (int j = 1; j <= p; ++j) {
         left[j] = t - knots[span + 1 - j];

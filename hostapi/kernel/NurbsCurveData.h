@@ -298,11 +298,12 @@ public:
             return d;
         };
         // Newton steps on the distance's derivative, halved while they do not bring the point
-        // closer; a gradient step where the curvature term makes Newton point the wrong way.
+        // closer; a gradient step where the curvature term makes Newton point the wrong way. A
+        // point tried is worked out with its derivatives, which the next step takes from it.
         auto refine = [&](double u, double du2) {
+            double v[3 * D], tried[3 * D];
+            Evaluate(u, 2, v);
             for (int it = 0; it < 60; ++it) {
-                double v[3 * D];
-                Evaluate(u, 2, v);
                 double f = 0.0, df = 0.0, speed = 0.0;
                 for (int c = 0; c < D; ++c) {
                     const double r = v[c] - Traits::Get(target, c);
@@ -316,12 +317,16 @@ public:
                 for (int half = 0; half < 30; ++half, step *= 0.5) {
                     next = u - step;
                     if (!closed && !ext) next = std::clamp(next, lo, hi);
-                    dn = dist2(next);
+                    Evaluate(next, 2, tried);
+                    dn = 0.0;
+                    for (int c = 0; c < D; ++c)
+                        dn += (tried[c] - Traits::Get(target, c)) * (tried[c] - Traits::Get(target, c));
                     if (dn <= du2) break;
                 }
                 if (!(dn <= du2)) break;
                 const double moved = std::fabs(next - u);
                 u = next, du2 = dn;
+                std::copy(tried, tried + 3 * D, v);
                 if (moved < Math3D::absEpsilon * std::max(1.0, hi - lo)) break;
             }
             if (du2 < bestDist || bestDist < 0.0) bestDist = du2, best = u;

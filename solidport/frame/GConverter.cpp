@@ -351,6 +351,8 @@ void GConverter::CancelImport() {
 
 bool GConverter::Export(IFileNameSource* source, IModelStructure* structure) {
     if (!source) return false;
+    // The 2D curves of the faces' edges are found by projecting onto each surface in turn.
+    KeptSearchGrids grids;
     modelStructure = structure;
     fileNameSource = source;
     ResetRecords();

@@ -2,6 +2,7 @@
 
 #include "hostapi/kernel/MbModshSolids.h"
 #include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/NearPoint.h"
 #include "hostapi/platform/ExchangeSources.h"
 #include "hostapi/platform/Files.h"
 #include "hostapi/platform/IProgressIndicator.h"
@@ -98,6 +99,8 @@ bool IGESWriter::Terminate() {
 
 bool WriteIGESFile(IFileNameSource& source, SArray<MbLump>& lumps, IProgressIndicator* progress,
                    IExportContext* context, IGESClock clock) {
+    // The faces' boundaries are projected onto each surface in turn.
+    KeptSearchGrids grids;
     // Solids sharing surfaces get carriers of their own; the breaking lives until the end.
     IGESModshSolids breaking;
     breaking.InitBreak(lumps);

@@ -284,6 +284,55 @@ TEST(NurbsSurface, SurfacesSharingParametersEvaluateOnTheirOwnKnots) {
 // with Su = (1, 0, v), Sv = (0, 1, u), Suv = (0, 0, 1) and no second derivative along u or v.
 // Along its u edge the curve through (i / n, (i / n)^2) is x = t, y = t^2 + t (1 - t) / n. Each
 // point is evaluated with fewer and then more derivatives, and at the same u on another v.
+// The basis functions of degree p at t by their defining recursion, every function of each degree
+// from its two of the degree below, on half-open spans (the last span closed at the range's end).
+std::vector<double> CoxDeBoor(const std::vector<double>& knots, int p, double t) {
+    const int m = int(knots.size()) - 1;
+    const double end = knots.back();
+    std::vector<double> n(m);
+    for (int i = 0; i < m; ++i)
+        n[i] = (knots[i] <= t && t < knots[i + 1]) || (t == end && knots[i] < t && t == knots[i + 1]) ? 1.0
+                                                                                                      : 0.0;
+    for (int k = 1; k <= p; ++k)
+        for (int i = 0; i + k < m; ++i) {
+            double value = 0.0;
+            if (knots[i + k] > knots[i]) value += (t - knots[i]) / (knots[i + k] - knots[i]) * n[i];
+            if (knots[i + k + 1] > knots[i + 1])
+                value += (knots[i + k + 1] - t) / (knots[i + k + 1] - knots[i + 1]) * n[i + 1];
+            n[i] = value;
+        }
+    return n;
+}
+
+// Points alone are asked far more often than derivatives and are worked out without the table of
+// derivatives: the same numbers, to the last bit, as its first row, which searches rely on when they
+// take a point tried with its derivatives for the point itself.
+TEST(NurbsBasis, ValuesAloneAreTheFirstRowOfTheTable) {
+    for (int p : {1, 2, 3, 13, BSpline::kInPlaceOrder, BSpline::kInPlaceOrder + 5}) {
+        // Clamped ends, a double and a full inner knot, and uneven spans.
+        std::vector<double> knots(p + 1, 0.0);
+        for (double k : {0.1, 0.25, 0.25, 0.6}) knots.push_back(k);
+        knots.insert(knots.end(), p, 0.8);
+        knots.push_back(0.93);
+        knots.insert(knots.end(), p + 1, 1.0);
+        const int count = int(knots.size()) - p - 1;
+        for (double t : {0.0, 0.05, 0.1, 0.25, 0.4, 0.8, 0.81, 0.999, 1.0}) {
+            const int span = BSpline::FindSpan(knots, p, count, t);
+            std::vector<double> values(p + 1), table(3 * (p + 1));
+            BSpline::BasisDerivatives(knots, span, p, t, 0, values.data());
+            BSpline::BasisDerivatives(knots, span, p, t, 2, table.data());
+            const std::vector<double> defined = CoxDeBoor(knots, p, t);
+            double sum = 0.0;
+            for (int j = 0; j <= p; ++j) {
+                EXPECT_EQ(values[j], table[j]) << "p " << p << " t " << t << " j " << j;
+                EXPECT_NEAR(values[j], defined[span - p + j], 1e-13) << "p " << p << " t " << t << " j " << j;
+                sum += values[j];
+            }
+            EXPECT_NEAR(sum, 1.0, 1e-13) << "p " << p << " t " << t;
+        }
+    }
+}
+
 TEST(NurbsSurface, HighDegreesEvaluateTheirClosedForms) {
     for (int n : {3, BSpline::kInPlaceOrder - 1, BSpline::kInPlaceOrder, BSpline::kInPlaceOrder + 1, 40}) {
         Array2<MbCartPoint3D> net;
