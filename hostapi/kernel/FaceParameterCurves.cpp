@@ -1281,14 +1281,6 @@ double StartOfTurn(const std::vector<Stretch>& spans, double low, double period,
     return first - std::min(best->slack, std::max(0.0, 0.5 * (period - bestReach)));
 }
 
-// Gives the edges of a face on a closed surface that run along a parameter line their 2D
-// curves, so that each loop closes in the surface's parameters. A line on the parameter
-// boundary (a seam, used twice) lies on the high u or low v side when the face, keeping the
-// surface's sense, runs up the other coordinate there. A ring on an elementary surface that runs
-// along no such line (a circle fitted through points, whose parameter does not run with the
-// surface's) gets its projection (in closed form there) within the range. The surface is first
-// turned so that its seams lie on the boundary, wherever the file put them, and a face on part of a
-// turn within one period.
 // The 2D curve of a use of a seam whose curve runs along the boundary of a closed parameter at
 // another pace than the surface's (a spline seam of a spline surface, each converted on its own):
 // the straight line along the boundary, on the side the face keeps it (as for lines, SetIsoCurves),
@@ -1342,9 +1334,11 @@ MbCurve* SeamAlongBoundary(const MbFace& face, const MbOrientedEdge& use, const 
 
 // Whether a line of the parameters at a constant of a closed parameter lies on the boundary of its
 // range: where parameters compare, or where it runs as near the boundary's line in space as the
-// file's numbers put its points. A surface that cannot be turned to start at the line (a turn of a
-// closed spline that does not repeat) keeps a seam that a rounded vertex projects a hair off the
-// profile's end; left where it projects, both its uses would lie on one side.
+// file's numbers put its points, or as a writer that holds its geometry to a tenth of a
+// micrometre keeps a seam by the edge of its surface. A surface that cannot be turned to start at
+// the line (a turn of a closed spline that does not repeat) keeps a seam that a rounded vertex
+// projects a hair off the profile's end; left where it projects, both its uses would lie on one
+// side.
 bool LineOnBoundary(const MbSurface& surface, const IsoLine& line, const MbCurve3D& curve,
                     const Range& fixed) {
     if (OnBoundary(line.constant, fixed.low, fixed.high)) return true;
@@ -1355,7 +1349,7 @@ bool LineOnBoundary(const MbSurface& surface, const IsoLine& line, const MbCurve
         MbCartPoint3D on, off;
         surface.PointOn(line.alongV ? line.constant : varying, line.alongV ? varying : line.constant, on);
         surface.PointOn(line.alongV ? boundary : varying, line.alongV ? varying : boundary, off);
-        if (!(on.DistanceToPoint(off) < RoundingReach(on))) return false;
+        if (!(on.DistanceToPoint(off) < std::max(RoundingReach(on), kNearLine))) return false;
     }
     return true;
 }
@@ -1421,6 +1415,14 @@ void MeetCrossingLines(const MbSurface& surface, const std::vector<PlacedLine>& 
     }
 }
 
+// Gives the edges of a face on a closed surface that run along a parameter line their 2D
+// curves, so that each loop closes in the surface's parameters. A line on the parameter
+// boundary (a seam, used twice) lies on the high u or low v side when the face, keeping the
+// surface's sense, runs up the other coordinate there. A ring on an elementary surface that runs
+// along no such line (a circle fitted through points, whose parameter does not run with the
+// surface's) gets its projection (in closed form there) within the range. The surface is first
+// turned so that its seams lie on the boundary, wherever the file put them, and a face on part of a
+// turn within one period.
 void SetIsoCurves(MbFace& face) {
     const MbSurface& carrier = face.GetSurface();
     if (!carrier.IsUClosed() && !carrier.IsVClosed()) return;

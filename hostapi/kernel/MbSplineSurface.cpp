@@ -341,7 +341,7 @@ void MbSplineSurface::SetOriginal(char uMin, char uMax, char vMin, char vMax) {
     original_[0] = uMin, original_[1] = uMax, original_[2] = vMin, original_[3] = vMax;
 }
 
-bool MbSplineSurface::EdgesMeet(bool uDir) const {
+bool MbSplineSurface::EdgesMeet(bool uDir, double within) const {
     if (!valid_) return false;
     const double lo = uDir ? GetVMin() : GetUMin(), hi = uDir ? GetVMax() : GetUMax();
     for (int i = 0; i < kEdgeSamples; ++i) {
@@ -354,7 +354,42 @@ bool MbSplineSurface::EdgesMeet(bool uDir) const {
             PointOn(t, GetVMin(), a);
             PointOn(t, GetVMax(), b);
         }
-        if (a.DistanceToPoint(b) >= Math3D::lengthEpsilon) return false;
+        if (a.DistanceToPoint(b) >= within) return false;
+    }
+    return true;
+}
+
+bool MbSplineSurface::CloseEdgesWithin(double gap) {
+    const bool u = CloseEdgesWithin(true, gap);
+    return CloseEdgesWithin(false, gap) || u;
+}
+
+bool MbSplineSurface::CloseEdgesWithin(bool uDir, double gap) {
+    if (!valid_ || !(gap > 0.0) || (uDir ? uClosed_ : vClosed_) || EdgesMeet(uDir)) return false;
+    const std::vector<double>& knots = uDir ? uKnots_ : vKnots_;
+    const int degree = uDir ? uDegree_ : vDegree_, along = uDir ? columns_ : rows_, lines = uDir ? rows_ : columns_;
+    const size_t n = knots.size();
+    // Only a clamped end is its edge line alone.
+    if (knots[0] != knots[size_t(degree)] || knots[n - 1] != knots[n - 1 - size_t(degree)]) return false;
+    const auto at = [&](int l, int k) { return uDir ? Index(l, k) : Index(k, l); };
+    double wide = 0.0;
+    for (int l = 0; l < lines; ++l) {
+        const int first = at(l, 0), last = at(l, along - 1);
+        const double w0 = weights_[size_t(first)], w1 = weights_[size_t(last)];
+        if (points_[size_t(first)].DistanceToPoint(points_[size_t(last)]) > gap ||
+            std::fabs(w0 - w1) > 1e-6 * std::max(w0, w1))
+            return false;
+        for (int k = 1; k < along - 1; ++k)
+            wide = std::max(wide, points_[size_t(first)].DistanceToPoint(points_[size_t(at(l, k))]));
+    }
+    if (wide <= 100.0 * gap || !EdgesMeet(uDir, gap)) return false;
+    for (int l = 0; l < lines; ++l) {
+        MbCartPoint3D& a = points_[size_t(at(l, 0))];
+        MbCartPoint3D& b = points_[size_t(at(l, along - 1))];
+        a = b = MbCartPoint3D((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
+        double& wa = weights_[size_t(at(l, 0))];
+        double& wb = weights_[size_t(at(l, along - 1))];
+        wa = wb = (wa + wb) / 2;
     }
     return true;
 }

@@ -99,6 +99,11 @@ public:
     // edges coincide.
     void UnClampedU(bool closed) { UnClampDirection(true, closed); }
     void UnClampedV(bool closed) { UnClampDirection(false, closed); }
+    // Makes opposite edges of a clamped open direction coincide where their control points lie
+    // within gap of each other, with weights the same to a millionth, on a surface far wider than gap: a writer
+    // that holds its geometry to gap closes a band so. Each pair of points meets at its middle.
+    // Returns whether an edge moved.
+    bool CloseEdgesWithin(double gap);
     // Maps the ranges linearly onto [u1, u2] x [v1, v2] and returns the map from the old
     // parameters to the new ones; a direction whose new range is empty is left as it was.
     MbMatrix SetLimitParam(double u1, double u2, double v1, double v2);
@@ -128,7 +133,8 @@ private:
     NurbsBundle ToBundle(bool uDir) const;
     void FromBundle(const NurbsBundle& b, bool uDir, bool closed);
     void UnClampDirection(bool uDir, bool closed);
-    bool EdgesMeet(bool uDir) const;
+    bool EdgesMeet(bool uDir, double within = Math3D::lengthEpsilon) const;
+    bool CloseEdgesWithin(bool uDir, double gap);
     MbNurbs3D* IsoCurve(bool alongU, double fixed) const;
 
     bool valid_ = false;

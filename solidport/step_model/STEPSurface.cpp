@@ -431,6 +431,9 @@ void STEPBSplineSurface::CreateModel(GConverter& converter) {
         delete spline;
         return refuse();
     }
+    // A band whose ends the writer held together only to the geometry's stated uncertainty
+    // closes, so that the seam of a face on it has a side at each end.
+    spline->CloseEdgesWithin(c.currentRepresentation->GetUncertainty());
     surface->kernelSurface = spline;
 }
 

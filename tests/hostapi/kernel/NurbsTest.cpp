@@ -822,6 +822,48 @@ namespace {
 
 // A closed direction as the exchange readers hand it over (the repeated rows removed, the knots
 // kept) is the open surface with those rows; projections cross its seam.
+// A band whose far edge stands off its near one by less than the gap closes, the two edges meeting
+// halfway; one off by more, with weights that differ there, or too narrow for the gap stays open.
+TEST(NurbsSurface, EdgesWithinAGapClose) {
+    Array2<MbCartPoint3D> net;
+    Array2<double> w;
+    net.SetSize(5, 2);
+    w.SetSize(5, 2);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 2; ++c) {
+            const double angle = Math::PI2 * r / 4.0;
+            net(r, c) = MbCartPoint3D(10 * std::cos(angle), 10 * std::sin(angle), 5.0 * c);
+            w(r, c) = 1.0;
+        }
+    SArray<double> uk, vk;
+    for (double k : {0.0, 0.0, 1.0, 1.0}) uk.Add(k);
+    for (double k : {0.0, 0.0, 0.0, 1.0, 2.0, 3.0, 3.0, 3.0}) vk.Add(k);
+    struct Case {
+        double offset, weight, gap;
+        bool closes;
+    };
+    for (const Case& c : {Case{4e-5, 1.0, 5e-5, true}, Case{4e-5, 1.0, 1e-5, false},
+                          Case{4e-5, 1.001, 5e-5, false}, Case{4e-5, 1.0, 0.5, false}}) {
+        SCOPED_TRACE(c.gap);
+        Array2<MbCartPoint3D> moved = net;
+        Array2<double> weights = w;
+        for (int col = 0; col < 2; ++col) moved(4, col).y += c.offset, weights(4, col) = c.weight;
+        MbSplineSurface surface(2, 3, false, false, moved, weights, uk, vk);
+        ASSERT_TRUE(surface.IsValid());
+        EXPECT_FALSE(surface.IsVClosed());
+        EXPECT_EQ(surface.CloseEdgesWithin(c.gap), c.closes);
+        EXPECT_EQ(surface.IsVClosed(), c.closes);
+        EXPECT_FALSE(surface.IsUClosed());
+        MbCartPoint3D low, high;
+        surface.PointOn(0.5, surface.GetVMin(), low);
+        surface.PointOn(0.5, surface.GetVMax(), high);
+        if (c.closes) {
+            EXPECT_NEAR(low.y, c.offset / 2, 1e-12);
+        }
+        EXPECT_NEAR(low.DistanceToPoint(high), c.closes ? 0.0 : c.offset, 1e-12);
+    }
+}
+
 TEST(NurbsSurface, ClosedDirectionAndProjection) {
     std::mt19937 rng(17);
     std::uniform_real_distribution<double> coord(-10.0, 10.0);

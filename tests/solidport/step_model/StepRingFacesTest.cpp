@@ -1062,6 +1062,56 @@ TEST(StepRingFaces, HalvesOfASplineClosedWithoutRepeating) {
     }
 }
 
+// A cylinder of radius 2 and height 5 whose side is one face on a rational B-spline surface round
+// the axis, its v the circle of nine poles over the knots 0 to 40, cut open along the straight line
+// at the angle 0, which the loop runs both ways. The last column of poles stands off the first by
+// gap, as a writer that holds its geometry to the uncertainty it states leaves a band closed.
+std::string SeamedSplineCylinder(double gap, double uncertainty) {
+    RoundSolidText t;
+    const double r = 2, h = 5, w = std::sqrt(0.5);
+    const double ring[9][3] = {{r, 0, 1},   {r, r, w},  {0, r, 1},  {-r, r, w}, {-r, 0, 1},
+                               {-r, -r, w}, {0, -r, 1}, {r, -r, w}, {r, gap, 1}};
+    std::string rows, weights;
+    for (double z : {0.0, h}) {
+        std::string row, weight;
+        for (const auto& pole : ring) {
+            row += (row.empty() ? "" : ",") + RoundSolidText::Ref(t.Point(pole[0], pole[1], z));
+            weight += (weight.empty() ? "" : ",") + RoundSolidText::Number(pole[2]);
+        }
+        rows += (rows.empty() ? "(" : ",(") + row + ")";
+        weights += (weights.empty() ? "(" : ",(") + weight + ")";
+    }
+    const int side = t.Add("(BOUNDED_SURFACE()B_SPLINE_SURFACE(1,2,(" + rows +
+                           "),.UNSPECIFIED.,.F.,.F.,.F.)B_SPLINE_SURFACE_WITH_KNOTS((2,2),(3,2,2,2,3),(0.,1.),"
+                           "(0.,10.,20.,30.,40.),.UNSPECIFIED.)GEOMETRIC_REPRESENTATION_ITEM()"
+                           "RATIONAL_B_SPLINE_SURFACE((" +
+                           weights + "))REPRESENTATION_ITEM('')SURFACE())");
+    const int vector =
+        t.Add("VECTOR(''," + RoundSolidText::Ref(t.Direction(0, 0, 1)) + "," + RoundSolidText::Number(h) + ")");
+    const int line =
+        t.Add("LINE(''," + RoundSolidText::Ref(t.Point(r, 0, 0)) + "," + RoundSolidText::Ref(vector) + ")");
+    const auto circle = [&](double z) {
+        return t.Add("CIRCLE(''," + RoundSolidText::Ref(t.Placement(z)) + "," + RoundSolidText::Number(r) + ")");
+    };
+    const int bottom = t.Vertex(r, 0, 0), top = t.Vertex(r, 0, h);
+    const int low = t.Edge(bottom, bottom, circle(0)), high = t.Edge(top, top, circle(h));
+    const int seam = t.Edge(bottom, top, line);
+    // The surface's normal, u x v, points to the axis.
+    const int band = t.LoopFace(side, false, {{low, true}, {seam, true}, {high, false}, {seam, false}});
+    const int base = t.LoopFace(t.Plane(0), false, {{low, false}});
+    const int lid = t.LoopFace(t.Plane(h), true, {{high, true}});
+    return t.File({band, base, lid}, uncertainty);
+}
+
+// The band closes within the file's uncertainty: its seam takes a side at each end of v, each a
+// hair inside the range where the two ends met halfway.
+TEST(StepRingFaces, SplineBandClosedWithinTheUncertainty) {
+    for (const double gap : {0.0, 4e-5}) {
+        SCOPED_TRACE(gap);
+        ExpectValidSolid(SeamedSplineCylinder(gap, 5e-5), "seamed_band", M_PI * 4 * 5, 1e-6);
+    }
+}
+
 // A cylinder of radius 10 and height 10 whose base lies on a flat B-spline surface, S(u, v) = (u, v,
 // 0), with the 2D curve of its circle there: quintic pieces through the circle at its own angle, 64
 // to the turn (each matching the value and two derivatives at its ends, within 1e-9 mm), but with
