@@ -667,7 +667,7 @@ void ThinSamples(const MbSurface& s, const MbNurbs& image, const std::vector<MbC
 } // namespace
 
 MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const MbCurve3D& curve,
-                         double tolerance, bool closed) {
+                         double tolerance, bool closed, bool whole) {
     const double t1 = curve.GetTMin(), t2 = curve.GetTMax(), s1 = image.GetTMin(), s2 = image.GetTMax();
     if (!(t2 > t1) || !(s2 > s1) || !std::isfinite(t1) || !std::isfinite(t2) || image.IsPeriodic())
         return nullptr;
@@ -739,8 +739,11 @@ MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const M
                 std::tie(best, s) = nearest(p, 0);
                 if (closed && !ss.empty() && !(s > ss.back())) std::tie(best, s) = nearest(p, last);
                 last = best;
-                if (!(Aside(surface, image, s, p) <= tolerance) || (!ss.empty() && !(s > ss.back())))
-                    return nullptr;
+                const bool behind = !ss.empty() && !(s > ss.back());
+                // A curve taken to the image's ends may run on beyond an end: its samples there
+                // have the end for their place.
+                if (whole && behind && (ss.size() == 1 || ss.back() >= s2)) continue;
+                if (!(Aside(surface, image, s, p) <= tolerance) || behind) return nullptr;
             } else {
                 last = std::min(std::size_t(kImageSamples), std::size_t((s - s1) / step));
             }
@@ -748,6 +751,16 @@ MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const M
             ss.push_back(s);
             points.push_back(p);
         }
+    if (whole) {
+        if (ss.size() < 2 || !(ss[1] > s1) || !(ss[ss.size() - 2] < s2)) return nullptr;
+        ss.front() = s1;
+        ss.back() = s2;
+        ts.back() = t2;
+        curve.PointOn(t2, points.back());
+        if (!(Aside(surface, image, s1, points.front()) <= tolerance) ||
+            !(Aside(surface, image, s2, points.back()) <= tolerance))
+            return nullptr;
+    }
     // The pace may stray between the samples kept as far as the curve itself stands off the image
     // at a sample: that is the distance the edge's curves keep apart at one parameter anyway; and
     // by half the distance at which points are one, below any edge's tolerance.

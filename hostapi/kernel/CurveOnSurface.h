@@ -39,7 +39,9 @@
 //   stands off the surface along its normal is its own distance from the surface), or the image
 //   runs back against the curve. A closed curve (closed true) starts and ends at one point, which
 //   its image reaches at both its ends: its first sample takes the earlier of two places alike,
-//   and a sample whose nearest place lies behind the last one's looks on from that one.
+//   and a sample whose nearest place lies behind the last one's looks on from that one. whole: the
+//   image's ends are taken for the curve's, the image kept to its ends, where the curve stands off
+//   the surface so that its ends' nearest places on the image fall short of them.
 
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbCurve3D.h"
@@ -61,7 +63,7 @@ MbCurve* CurveOntoSurface(const MbSurface& surface, const MbCurve3D& curve, doub
                           int pieceSamples = 4, const MbCartPoint* start = nullptr, double reach = HUGE_VAL,
                           double seam = 0.0);
 MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const MbCurve3D& curve,
-                         double tolerance, bool closed = false);
+                         double tolerance, bool closed = false, bool whole = false);
 // Shifts a 2D curve's parameter by whole periods of the space curve's (a closed curve's, or its
 // basis's where it is trimmed from a periodic one) so that its range covers the space curve's: a
 // file gives a curve on a surface in any turn of a circle's angle. False, and the curve unchanged,

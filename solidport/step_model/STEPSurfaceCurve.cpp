@@ -824,6 +824,23 @@ double RoundingGap(const MbCurve3D& curve) {
     return std::max(kEdgeCurveGap, 1.0e-5 * reach);
 }
 
+// How far a curve stands off a surface at most, among samples each found from the point of a 2D
+// curve on the surface at the same share of its range.
+double StandOff(const MbSurface& surface, const MbCurve3D& curve, const MbCurve& image) {
+    constexpr int kSamples = 16;
+    double most = 0.0;
+    for (int i = 0; i <= kSamples; ++i) {
+        MbCartPoint3D p;
+        curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * i / kSamples, p);
+        MbCartPoint uv;
+        image.PointOn(image.GetTMin() + (image.GetTMax() - image.GetTMin()) * i / kSamples, uv);
+        double distance = 0.0;
+        if (!NearestPointFrom(surface, p, uv.x, uv.y, false, distance)) return HUGE_VAL;
+        most = std::max(most, distance);
+    }
+    return most;
+}
+
 // The 2D curve of a PCURVE on the surface entity, in the file's parameters: a NURBS, or a line
 // where keepLines; null without one.
 MbCurve* PCurveOn(STEPConverter& converter, const STEPSurfaceCurve& onSurfaces, int32_t surface, bool keepLines) {
@@ -972,6 +989,16 @@ void ReadFaceCurves(STEPConverter& converter, const STEPFace& record, int32_t su
                 MbRef<MbNurbs> along(CurveAlongImage(face.GetSurface(), *curve, edge.GetCurve(),
                                                      closed ? std::min(gap, RoundingGap(edge.GetCurve())) : gap,
                                                      closed));
+                // An edge whose curve stands off the face, within the file's uncertainty, is bounded
+                // by the file's 2D curve whole where the curve strays across the face from it no
+                // farther than by that uncertainty and its stand-off: the file holds its geometry
+                // so, and the curve's projection there may cross its neighbours'. A curve that
+                // stands off farther than the file holds its geometry is projected.
+                if (!along && !closed) {
+                    const double off = StandOff(face.GetSurface(), edge.GetCurve(), *curve);
+                    if (off > kEdgeCurveGap && off <= gap)
+                        along = CurveAlongImage(face.GetSurface(), *curve, edge.GetCurve(), gap + off, false, true);
+                }
                 if (along) use.SetCurve2D(along.get());
             }
         }

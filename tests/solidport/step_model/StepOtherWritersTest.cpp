@@ -496,6 +496,35 @@ std::string HookedEdgeBox() {
     return t.Text();
 }
 
+// A box of 10 x 10 x 10 whose top is a bilinear B-spline surface and whose file holds its geometry
+// to 0.25: the edge along x at the top front is a parabola that bulges 0.3 behind the front and 0.2
+// above the top at its middle, with straight 2D curves along the sides' edges. Across the top it
+// strays farther than the file holds, but it stands off the top less: the faces are those of its
+// 2D curves.
+std::string LooseEdgeBox() {
+    T t;
+    const int top = t.Add("B_SPLINE_SURFACE_WITH_KNOTS('',1,1,((" + T::Ref(t.Point(0, 0, 10)) + "," +
+                          T::Ref(t.Point(0, 10, 10)) + "),(" + T::Ref(t.Point(10, 0, 10)) + "," +
+                          T::Ref(t.Point(10, 10, 10)) +
+                          ")),.UNSPECIFIED.,.F.,.F.,.F.,(2,2),(2,2),(0.,1.),(0.,1.),.UNSPECIFIED.)");
+    const int front = t.Add("PLANE(''," + T::Ref(t.Axes({0, 0, 0}, {0, -1, 0}, {1, 0, 0})) + ")");
+    const auto straight = [&](double u0, double v0, double u1, double v1) {
+        const int from = t.Add("CARTESIAN_POINT('',(" + T::Number(u0) + "," + T::Number(v0) + "))");
+        const int to = t.Add("CARTESIAN_POINT('',(" + T::Number(u1) + "," + T::Number(v1) + "))");
+        return t.Add("B_SPLINE_CURVE_WITH_KNOTS('',1,(" + T::Ref(from) + "," + T::Ref(to) +
+                     "),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.)");
+    };
+    const int bulge = t.Spline(2, {{0, 0, 10, 1}, {5, 0.6, 10.4, 1}, {10, 0, 10, 1}}, {3, 3}, {0, 1});
+    const int loose = t.OnSurfaces("SURFACE_CURVE", bulge,
+                                   {t.PCurve(top, straight(0, 0, 1, 0)), t.PCurve(front, straight(0, 10, 10, 10))});
+    StepFileForm form;
+    form.uncertainty = 0.25;
+    t.Product(t.Representation("ADVANCED_BREP_SHAPE_REPRESENTATION",
+                               {t.Solid(t.Box({0, 0, 0}, {10, 10, 10}, top, {{{4, 5}, loose}}, {{{0, 1}, front}}))},
+                               form));
+    return t.Text();
+}
+
 // The control points (x, y) of a closed cubic B-spline about the origin, each once.
 const std::vector<std::array<double, 2>> periodicPoles{{12, 0},   {9, 9},   {0, 14}, {-10, 8},
                                                        {-11, -7}, {1, -12}, {10, -9}};
@@ -1028,6 +1057,8 @@ TEST(StepOtherWriters, SolidsOfBoxes) {
          false},
         {"Bezier surface top", [] { return SplineTopBox(Knots::bezierSurface); }, {1000}, 6, false},
         {"edge hooked at both ends", [] { return HookedEdgeBox(); }, {1000}, 6},
+        // Open CASCADE bounds the top by the edge's curve projected, 2.2 mm3 over.
+        {"edge standing off its faces", [] { return LooseEdgeBox(); }, {1000}, 6, false},
     };
     for (const Form& form : forms) ExpectReadAsOpenCascade(form);
 }

@@ -176,9 +176,11 @@ public:
     // The six faces of the box between two corners, each on a PLANE facing out, bounded by LINE edges;
     // top: the surface of the side facing +z where it is not a plane; curves: the curve of the edge
     // between two corners (numbered by bits x 1, y 2, z 4, the lower first, the curve running from
-    // it) where it is not a line.
+    // it) where it is not a line; planes: the PLANE of a side (by its first two corners) where made
+    // before.
     std::vector<int> Box(const std::array<double, 3>& low, const std::array<double, 3>& high, int top = -1,
-                         const std::map<std::pair<int, int>, int>& curves = {}) {
+                         const std::map<std::pair<int, int>, int>& curves = {},
+                         const std::map<std::pair<int, int>, int>& planes = {}) {
         int corner[8];
         for (int i = 0; i < 8; ++i)
             corner[i] = Vertex(i & 1 ? high[0] : low[0], i & 2 ? high[1] : low[1], i & 4 ? high[2] : low[2]);
@@ -203,9 +205,11 @@ public:
                                           x[0] * y[1] - x[1] * y[0]};
             const double xl = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]),
                          nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            const std::pair<int, int> first{side[0], side[1]};
             const int plane =
-                top >= 0 && n[2] > 0.0
-                    ? top
+                top >= 0 && n[2] > 0.0 ? top
+                : planes.count(first)
+                    ? planes.at(first)
                     : Add("PLANE(''," +
                           Ref(Axes(o, {n[0] / nl, n[1] / nl, n[2] / nl}, {x[0] / xl, x[1] / xl, x[2] / xl})) +
                           ")");
