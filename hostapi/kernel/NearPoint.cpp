@@ -181,10 +181,15 @@ struct SurfaceSearch {
     // halved while they bring the point no nearer. A coordinate held at its bound by a step that
     // would leave the range drops out, and the other one is solved alone.
     void Refine(double u, double v, double d2) {
+        // A spline's point comes with its derivatives from one evaluation of its basis, at little
+        // more than the point's own cost and the same point to the last bit: a point tried is
+        // worked out so, and the next step takes its derivatives from it.
+        const bool spline = surface.IsA() == st_SplineSurface;
+        MbCartPoint3D q, tried;
+        MbVector3D d[5], triedD[5];
+        surface.Explore(u, v, q, d);
         for (int it = 0; it < kNewtonSteps; ++it) {
-            MbCartPoint3D q;
-            MbVector3D d[5];
-            surface.Explore(u, v, q, d);
+            if (it > 0 && !spline) surface.Explore(u, v, q, d);
             const MbVector3D &su = d[0], &sv = d[1], &suu = d[2], &suv = d[3], &svv = d[4];
             const MbVector3D r = q - target;
             const double gu = r * su, gv = r * sv;
@@ -219,11 +224,17 @@ struct SurfaceSearch {
                 double dn = d2;
                 for (int h = 0; h < kHalvings; ++h, stepU *= 0.5, stepV *= 0.5) {
                     nu = u - stepU, nv = v - stepV;
-                    dn = At(nu, nv);
+                    if (spline) {
+                        surface.Explore(nu, nv, tried, triedD);
+                        dn = Distance2(tried, target);
+                    } else {
+                        dn = At(nu, nv);
+                    }
                     if (dn < d2) break;
                 }
                 if (!(dn < d2)) continue;
                 u = nu, v = nv, d2 = dn;
+                if (spline) q = tried, std::copy(triedD, triedD + 5, d);
                 moved = true;
                 break;
             }
