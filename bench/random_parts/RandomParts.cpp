@@ -10,7 +10,7 @@
 // each run. One line per seed (its verdict and how the part was made), then a summary.
 //
 //   random_parts FIRST [LAST] [--iges | --iges-brep] [--keep DIR] [--quiet] [--setting NAME=VALUE]...
-//                [--digits N] [--forms]
+//                [--digits N] [--forms] [--scale F]
 //
 // --keep writes the file and Open CASCADE's own shape (.brep) of every seed that comes in wrong
 // into DIR; --quiet prints only those seeds and the summary. --setting gives the writer a setting
@@ -25,6 +25,9 @@
 // step further, drawn from the seed, as real parts are made: hollowed to a wall (offset faces, or a
 // void), faces drafted (tilted planes, cones from cylinders), a solid swept along a path fused or
 // cut, an inner void, or a second solid beside it in the same file; the recipe names the step.
+// --scale F scales the part about the origin by F before it is written (0.01 makes watch parts of a
+// fraction of a millimetre, 200 frames of metres; the seed's part is otherwise the same), and the
+// judge's volumes are those of the scaled part.
 
 #include "bench/random_parts/RandomPart.h"
 #include "bench/random_parts/RoundedReals.h"
@@ -36,6 +39,7 @@
 #include "solidport/iges_read/IGESConverter.h"
 #include "solidport/step_file/STEPConverter.h"
 
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepTools.hxx>
@@ -270,8 +274,16 @@ struct SeedResult {
     std::string verdict, recipe;
 };
 
+// The part scaled about the origin; its geometry is rebuilt at the new size, tolerances with it.
+TopoDS_Shape Scaled(const TopoDS_Shape& shape, double scale) {
+    if (scale == 1.0 || shape.IsNull()) return shape;
+    gp_Trsf trsf;
+    trsf.SetScale(gp_Pnt(0.0, 0.0, 0.0), scale);
+    return BRepBuilderAPI_Transform(shape, trsf, Standard_True).Shape();
+}
+
 SeedResult RunSeed(const Format& format, unsigned long long seed, const fs::path& dir, const fs::path& keep,
-                   const Settings& settings, int digits, bool forms) {
+                   const Settings& settings, int digits, bool forms, double scale) {
     int pipes[2];
     if (pipe(pipes) != 0) return {false, true, true, "no pipe", ""};
     const pid_t child = fork();
@@ -283,7 +295,8 @@ SeedResult RunSeed(const Format& format, unsigned long long seed, const fs::path
         };
         std::string line;
         try {
-            const Part part = forms ? MakeFormedPart(seed) : MakePart(seed);
+            Part part = forms ? MakeFormedPart(seed) : MakePart(seed);
+            part.shape = Scaled(part.shape, scale);
             const fs::path file = dir / (std::to_string(seed) + format.extension);
             const fs::path kept = keep / file.filename(), keptShape = keep / (std::to_string(seed) + ".brep");
             Outcome outcome;
@@ -349,6 +362,7 @@ int main(int argc, char** argv) {
     Settings settings;
     bool quiet = false, usage = false, forms = false;
     int digits = 0;
+    double scale = 1.0;
     for (int i = 1; i < argc; ++i) {
         char* end = nullptr;
         const auto named = std::find_if(std::begin(formats), std::end(formats), [&](const Format& f) {
@@ -365,6 +379,8 @@ int main(int argc, char** argv) {
             forms = true;
         else if (!std::strcmp(argv[i], "--digits") && i + 1 < argc)
             digits = std::atoi(argv[++i]), usage |= digits < 1 || digits > 17;
+        else if (!std::strcmp(argv[i], "--scale") && i + 1 < argc)
+            scale = std::strtod(argv[++i], &end), usage |= *end || !(scale > 0.0) || !std::isfinite(scale);
         else if (!std::strcmp(argv[i], "--setting") && i + 1 < argc && std::strchr(argv[i + 1], '=')) {
             const std::string setting = argv[++i];
             settings.emplace_back(setting.substr(0, setting.find('=')),
@@ -382,13 +398,14 @@ int main(int argc, char** argv) {
         !ApplySettings(settings)) {
         std::fprintf(stderr,
                      "usage: random_parts FIRST [LAST] [--iges | --iges-brep] [--keep DIR] [--quiet] "
-                     "[--setting NAME=VALUE]... [--digits N] [--forms]\n"
+                     "[--setting NAME=VALUE]... [--digits N] [--forms] [--scale F]\n"
                      "  --iges, --iges-brep: IGES files of trimmed surfaces or of B-rep objects, not STEP\n"
                      "  --setting: a setting of Open CASCADE's writer, repeatable, e.g.\n"
                      "    --setting write.surfacecurve.mode=0 (no 2D curves) --setting write.step.unit=INCH\n"
                      "  --digits: the file's reals rewritten with N significant digits (1 to 17)\n"
                      "  --forms: each part taken one step further: hollowed, drafted, swept, with a void\n"
-                     "    or with a second solid beside it\n");
+                     "    or with a second solid beside it\n"
+                     "  --scale: the part scaled about the origin by F (above 0) before it is written\n");
         return 2;
     }
     const unsigned long long first = range[0], last = range.size() == 2 ? range[1] : range[0];
@@ -400,7 +417,7 @@ int main(int argc, char** argv) {
     int judged = 0, wrong = 0, unjudged = 0, failing = 0, occtDiffers = 0, occtDiffersWrong = 0;
     std::map<std::string, int> kinds;
     for (unsigned long long seed = first; seed <= last; ++seed) {
-        const SeedResult result = RunSeed(*format, seed, dir, keep, settings, digits, forms);
+        const SeedResult result = RunSeed(*format, seed, dir, keep, settings, digits, forms, scale);
         if (result.judged && result.verdict.find("; Open CASCADE") != std::string::npos)
             ++occtDiffers, occtDiffersWrong += result.wrong;
         if (result.judged)
@@ -423,6 +440,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, value] : settings) std::printf("setting %s=%s\n", name.c_str(), value.c_str());
     if (digits) std::printf("reals with %d significant digits\n", digits);
     if (forms) std::printf("parts taken one form further\n");
+    if (scale != 1.0) std::printf("parts scaled by %g\n", scale);
     std::printf("seeds %llu-%llu: %d judged, %d wrong (%.1f%%), %d without a part of Open CASCADE's (%d made but "
                 "failing its own check)\n",
                 first, last, judged, wrong, judged ? 100.0 * wrong / judged : 0.0, unjudged, failing);
