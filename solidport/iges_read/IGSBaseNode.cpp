@@ -23,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <set>
 #include <vector>
 
 namespace {
@@ -88,9 +87,24 @@ bool CutsRange(double& low, double& high, double from, double to) {
     return high - low > Math3D::paramEpsilon * span && high - low < span * (1.0 - Math3D::paramEpsilon);
 }
 
-double FileTolerance(const GConverter& converter) {
+double FileUnit(const GConverter& converter) {
     const auto* iges = dynamic_cast<const IGESConverter*>(&converter);
-    return std::max(iges ? iges->Resolution() : 0.0, kOntoSurfaceTolerance);
+    return iges ? iges->LengthFactor() : 1.0;
+}
+
+double ModelTolerance(const GConverter& converter) {
+    const auto* iges = dynamic_cast<const IGESConverter*>(&converter);
+    return std::max(iges ? iges->Resolution() * FileUnit(converter) : 0.0, kOntoSurfaceTolerance);
+}
+
+double FileTolerance(const GConverter& converter) {
+    return ModelTolerance(converter) / FileUnit(converter);
+}
+
+bool IGSBaseNode::ReadModelMatrix(const GConverter& converter, IfBasicIGES* entity, MbMatrix3D& m) {
+    if (!ReadEntityMatrix(entity, m)) return false;
+    m.SetRow(3, m.GetRow(3) * FileUnit(converter));
+    return true;
 }
 
 IGSBaseNode* IGSBaseNode::Built(GConverter& converter, IfBasicIGES* record) {
@@ -153,18 +167,6 @@ bool Unbounded(const MbSurface& s) {
     return std::max(s.GetUMax() - s.GetUMin(), s.GetVMax() - s.GetVMin()) >= Math3D::lengthMax;
 }
 
-// Brings every lump of the import from the file's units to millimetres: each solid once, and the
-// placements' translations.
-void ScaleLumps(GConverter& converter, double factor) {
-    if (factor == 1.0) return;
-    std::set<MbSolid*> scaled;
-    for (std::uint32_t i = 0; i < converter.lumps->count; ++i) {
-        MbLump& lump = (*converter.lumps)[i];
-        if (scaled.insert(lump.solid).second) lump.solid->Scale(factor, factor, factor);
-        lump.placement.SetRow(3, lump.placement.GetRow(3) * factor);
-    }
-}
-
 } // namespace
 
 void IGSBaseNode::CreateModel(GConverter& converter) {
@@ -224,7 +226,6 @@ void IGSBaseNode::CreateModel(GConverter& converter) {
     AddTrimmedLumps(converter, trimmed);
     for (MbFaceShell* shell : closedBare) AddClosedFaceLump(converter, shell);
     AddShellLump(converter, bare);
-    if (iges) ScaleLumps(converter, iges->LengthFactor());
 }
 
 MbCurve* ProjectedBeside(const MbSurface& surface, const MbCurve& beside, const MbCurve3D& curve,

@@ -31,13 +31,15 @@ enum IGSNodeKind : std::int32_t {
 class IGSBaseNode : public PseudoObj {
 public:
     explicit IGSBaseNode(IfBasicIGES* entity) : entity(entity) {}
-    // Assembles the trimmed faces and the surfaces no other node claimed into solids, then brings
-    // every lump of the file to millimetres.
+    // Assembles the trimmed faces and the surfaces no other node claimed into solids.
     void CreateModel(GConverter& converter) override;
 
     // The placement of the entity's transformation matrix, composed with the matrices that matrix
     // names in turn; false when the entity has none.
     static bool ReadEntityMatrix(IfBasicIGES* entity, MbMatrix3D& m);
+    // The same matrix for geometry already in millimetres: its translation taken from the file's
+    // units to them.
+    static bool ReadModelMatrix(const GConverter& converter, IfBasicIGES* entity, MbMatrix3D& m);
     // The node of a referenced entity, built on demand; null when the entity has no node.
     static IGSBaseNode* Built(GConverter& converter, IfBasicIGES* record);
 
@@ -52,8 +54,14 @@ constexpr double kOntoSurfaceTolerance = 1.0e-6;
 // The widest gap in a file's loops that the stitching of its faces makes up for.
 constexpr double kWidestLoopGap = 0.01;
 
-// How far apart, in the file's units, points of the file may lie and still be one: its resolution,
-// and no less than kOntoSurfaceTolerance.
+// Millimetres per length unit of the file. Curve nodes keep the file's lengths, in which their
+// curves may also serve as curves in a surface's parameters; surfaces, and the curves, edges and
+// vertices of faces, are made in millimetres, for the kernel's tolerances are lengths in them.
+double FileUnit(const GConverter& converter);
+// How far apart, in millimetres, points of the file may lie and still be one: its resolution, and
+// no less than kOntoSurfaceTolerance.
+double ModelTolerance(const GConverter& converter);
+// The same in the file's units.
 double FileTolerance(const GConverter& converter);
 
 // The projection of a curve onto a surface on the side of a seam where another 2D curve of its

@@ -257,7 +257,7 @@ private:
     }
 
     // How far the file's parameter-space curves may stray from their edges: its resolution.
-    double Tolerance() const { return FileTolerance(converter_); }
+    double Tolerance() const { return ModelTolerance(converter_); }
 
     // Edge n of an edge list: the part of its curve from its start vertex to its terminal vertex.
     MbCurveEdge* Edge(IfBasicIGES* record, std::int32_t n) {
@@ -271,7 +271,7 @@ private:
             list->GetTVCount() != list->GetCURVCount())
             return nullptr;
         PArray<MbCurve3D> curves{1, 1, false};
-        CurvesOf(IGSBaseNode::Built(converter_, list->GetCURV(k)), curves);
+        ModelCurvesOf(converter_, IGSBaseNode::Built(converter_, list->GetCURV(k)), curves);
         MbVertex* start = Vertex(list->GetSVP(k), list->GetSV(k));
         MbVertex* end = Vertex(list->GetTVP(k), list->GetTV(k));
         if (curves.count == 1 && start && end)
@@ -288,8 +288,11 @@ private:
         MbRef<MbVertex>& made = vertices_[key];
         auto* list = dynamic_cast<IfVertexListIGES*>(record);
         const std::int32_t k = n - 1;
-        if (list && k >= 0 && k < list->GetXCount() && k < list->GetYCount() && k < list->GetZCount())
-            made = MbRef<MbVertex>(new MbVertex(MbCartPoint3D(list->GetX(k), list->GetY(k), list->GetZ(k))));
+        if (list && k >= 0 && k < list->GetXCount() && k < list->GetYCount() && k < list->GetZCount()) {
+            const double unit = FileUnit(converter_);
+            made = MbRef<MbVertex>(new MbVertex(
+                MbCartPoint3D(list->GetX(k) * unit, list->GetY(k) * unit, list->GetZ(k) * unit)));
+        }
         return made.get();
     }
 
@@ -337,6 +340,6 @@ void IGSIfManifoldSolidBRepIGES::CreateModel(GConverter& converter) {
     solid = AddRefItem(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)));
     OrientShells(*solid);
     MbMatrix3D m;
-    if (ReadEntityMatrix(entity, m)) solid->Transform(m);
+    if (ReadModelMatrix(converter, entity, m)) solid->Transform(m);
     converter.AddFileObject(reinterpret_cast<BinaryObj::Key>(entity), index);
 }

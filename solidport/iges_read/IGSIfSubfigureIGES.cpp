@@ -21,7 +21,7 @@ void IGSIfSubfigureIGES::CreateModel(GConverter& converter) {
     auto* e = dynamic_cast<IfSubfigureIGES*>(entity);
     if (!e) return;
     MbMatrix3D own;
-    const bool placed = ReadEntityMatrix(entity, own);
+    const bool placed = ReadModelMatrix(converter, entity, own);
     auto* shell = new MbFaceShell;
     for (std::int32_t i = 0; i < e->GetDECount(); ++i) {
         IfBasicIGES* member = e->GetDE(i);
@@ -70,10 +70,11 @@ void IGSIfSingularSubfigureInstanceIGES::CreateModel(GConverter& converter) {
     if (!definition) return;
     placed = true;
     MbMatrix3D q;
-    ReadEntityMatrix(entity, q);
-    q.SetEl(3, 0, q.El(3, 0) + e->GetX());
-    q.SetEl(3, 1, q.El(3, 1) + e->GetY());
-    q.SetEl(3, 2, q.El(3, 2) + e->GetZ());
+    ReadModelMatrix(converter, entity, q);
+    const double unit = FileUnit(converter);
+    q.SetEl(3, 0, q.El(3, 0) + e->GetX() * unit);
+    q.SetEl(3, 1, q.El(3, 1) + e->GetY() * unit);
+    q.SetEl(3, 2, q.El(3, 2) + e->GetZ() * unit);
     double scale = e->GetS();
     if (!(scale > 0.0)) {
         char line[120];

@@ -57,7 +57,7 @@ void IGSIfCurveOnParametricSurfaceIGES::CreateModel(GConverter& converter) {
     for (std::uint32_t i = 0; i < flat.count; ++i)
         if (MbCurve* param = ToParamCurve(*flat[i])) paramCurves.Add(AddRefItem(param));
     ReleaseAll(flat);
-    CurvesOf(Built(converter, e->GetCPTR()), modelCurves);
+    ModelCurvesOf(converter, Built(converter, e->GetCPTR()), modelCurves);
     preference = e->GetPREF();
 }
 
@@ -72,7 +72,7 @@ void IGSIfBoundaryIGES::CreateModel(GConverter& converter) {
     for (std::int32_t i = 0; i < e->GetCRVPTCount(); ++i) {
         const bool reversed = e->GetSENSE(i) == 2;
         PArray<MbCurve3D> curves{5, 5, false}, flat{5, 5, false};
-        CurvesOf(Built(converter, e->GetCRVPT(i)), curves);
+        ModelCurvesOf(converter, Built(converter, e->GetCRVPT(i)), curves);
         for (std::int32_t j = 0; j < e->GetPSCPTCount(i); ++j)
             CurvesOf(Built(converter, e->GetPSCPT(i, j)), flat);
         images = images && flat.count > 0;
@@ -1221,7 +1221,7 @@ void IGSIfTrimmedParametricSurfaceIGES::Trim(GConverter& converter, IfBasicIGES*
     // The trimmed surface's own matrix places the whole of it, its surface and its model-space
     // curves (given in its space) alike; the surface may be shared, so the face gets a copy.
     MbMatrix3D placement;
-    const bool placed = ReadEntityMatrix(entity, placement);
+    const bool placed = ReadModelMatrix(converter, entity, placement);
     if (placed) {
         MbSurface* moved = carrier->Duplicate();
         moved->Transform(placement);
@@ -1279,9 +1279,9 @@ MbFace* BoundedPlaneFace(GConverter& converter, const IGSSurface& plane) {
     auto* e = dynamic_cast<IfPlaneIGES*>(plane.entity);
     if (!e || plane.entity->GetForm() != 1 || !plane.surface) return nullptr;
     PArray<MbCurve3D> curves{5, 5, false};
-    CurvesOf(IGSBaseNode::Built(converter, e->GetPTR()), curves);
+    ModelCurvesOf(converter, IGSBaseNode::Built(converter, e->GetPTR()), curves);
     MbMatrix3D placement;
-    if (IGSBaseNode::ReadEntityMatrix(plane.entity, placement))
+    if (IGSBaseNode::ReadModelMatrix(converter, plane.entity, placement))
         for (std::uint32_t i = 0; i < curves.count; ++i) {
             MbCurve3D* moved = curves[i]->Duplicate();
             moved->Transform(placement);

@@ -350,6 +350,19 @@ void CurvesOf(IGSBaseNode* node, PArray<MbCurve3D>& out) {
     }
 }
 
+void ModelCurvesOf(const GConverter& converter, IGSBaseNode* node, PArray<MbCurve3D>& out) {
+    const std::uint32_t from = out.count;
+    CurvesOf(node, out);
+    const double unit = FileUnit(converter);
+    if (unit == 1.0) return;
+    for (std::uint32_t i = from; i < out.count; ++i) {
+        MbCurve3D* scaled = out[i]->Duplicate();
+        scaled->Transform(MbMatrix3D().Scale(unit));
+        ReleaseItem(out[i]);
+        out[i] = AddRefItem(scaled);
+    }
+}
+
 void IGSIfContourIGES::CreateModel(GConverter& converter) {
     if (curves.count) return;
     auto* e = dynamic_cast<IfContourIGES*>(entity);

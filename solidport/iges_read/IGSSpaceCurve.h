@@ -45,5 +45,8 @@ public:
     PArray<MbCurve3D> curves{5, 5, false};
 };
 
-// Appends the curves a curve node gives (its own curve, or a composite's), one reference each.
+// Appends the curves a curve node gives (its own curve, or a composite's), one reference each, in
+// the file's units.
 void CurvesOf(IGSBaseNode* node, PArray<MbCurve3D>& out);
+// The same curves in model space: in millimetres.
+void ModelCurvesOf(const GConverter& converter, IGSBaseNode* node, PArray<MbCurve3D>& out);

@@ -31,10 +31,20 @@ MbSurface& IGSSurface::Domain() const {
     return domain ? *domain : *surface;
 }
 
-void IGSSurface::Keep(GConverter& converter, MbSurface* built) {
+void IGSSurface::Keep(GConverter& converter, MbSurface* built, bool written) {
     surface = AddRefItem(built);
     MbMatrix3D m;
-    if (ReadEntityMatrix(entity, m)) surface->Transform(m);
+    if (written ? ReadEntityMatrix(entity, m) : ReadModelMatrix(converter, entity, m)) surface->Transform(m);
+    const double unit = FileUnit(converter);
+    if (written && unit != 1.0) {
+        surface->Transform(MbMatrix3D().Scale(unit));
+        // A plane's parameters are lengths along its axes: in millimetres now, while the file's
+        // curves in them stay in its units.
+        if (surface->IsA() == st_Plane && hasParamSpace) {
+            if (!paramMap) paramMap = new MbMatrix();
+            paramMap->Scale(unit, unit);
+        }
+    }
     converter.AddFileObject(reinterpret_cast<BinaryObj::Key>(entity), index);
 }
 
@@ -56,10 +66,14 @@ double LastPlace(double value) {
     return 0.0;
 }
 
-// The curve of a referenced curve node, built on demand; null when missing.
-MbCurve3D* CurveOf(GConverter& converter, IfBasicIGES* record) {
-    auto* node = dynamic_cast<IGSSpaceCurve*>(IGSBaseNode::Built(converter, record));
-    return node ? node->curve : nullptr;
+// The curve of a referenced curve node in millimetres, built on demand; null when missing.
+MbRef<MbCurve3D> ModelCurveOf(GConverter& converter, IfBasicIGES* record) {
+    PArray<MbCurve3D> curves{1, 1, false};
+    if (auto* node = dynamic_cast<IGSSpaceCurve*>(IGSBaseNode::Built(converter, record)))
+        ModelCurvesOf(converter, node, curves);
+    MbRef<MbCurve3D> curve(curves.count ? curves[0] : nullptr);
+    ReleaseAll(curves);
+    return curve;
 }
 
 // The surface node of a referenced surface, built on demand; null when missing or empty.
@@ -552,7 +566,7 @@ namespace {
 // parameter (a composite's members one after the other); false when a curve has no exact form.
 bool RuledCurve(GConverter& converter, IfBasicIGES* record, NurbsBundle& out) {
     PArray<MbCurve3D> curves{5, 5, false};
-    CurvesOf(IGSBaseNode::Built(converter, record), curves);
+    ModelCurvesOf(converter, IGSBaseNode::Built(converter, record), curves);
     bool made = curves.count > 0;
     for (std::uint32_t i = 0; i < curves.count && made; ++i) {
         MbNurbs3D nurbs;
@@ -632,7 +646,7 @@ void IGSIfRuledSurfaceIGES::CreateModel(GConverter& converter) {
     for (const double k : {0.0, 0.0, 1.0, 1.0}) vKnots.Add(k);
     MbRef<MbSplineSurface> built(new MbSplineSurface());
     if (built->Init(first.degree + 1, 2, false, false, points, weights, uKnots, vKnots))
-        Keep(converter, built.get());
+        Keep(converter, built.get(), false);
 }
 
 namespace {
@@ -745,14 +759,21 @@ void IGSIfSurfaceOfRevolutionIGES::CreateModel(GConverter& converter) {
     if (surface) return;
     auto* e = dynamic_cast<IfSurfaceOfRevolutionIGES*>(entity);
     if (!e) return;
-    MbCurve3D* axisCurve = CurveOf(converter, e->GetL());
-    MbCurve3D* generatrix = CurveOf(converter, e->GetC());
+    const MbRef<MbCurve3D> axisCurve = ModelCurveOf(converter, e->GetL());
+    const MbRef<MbCurve3D> generatrix = ModelCurveOf(converter, e->GetC());
     if (!axisCurve || !generatrix) return;
     MbCartPoint3D origin;
     MbVector3D direction;
     axisCurve->PointOn(axisCurve->GetTMin(), origin);
     axisCurve->FirstDer(axisCurve->GetTMin(), direction);
     if (direction.Length() == 0.0) return;
+    // The axis through its point beside the generatrix's start: the axis line may start far off
+    // (a unit along the axis, a metre in a file in metres), and a small profile's heights measured
+    // from there lose their last digits.
+    MbCartPoint3D start;
+    generatrix->PointOn(generatrix->GetTMin(), start);
+    const MbVector3D along = direction.Normalized();
+    origin = origin + along * ((start - origin) * along);
     auto turn = [](double angle) {
         while (angle < 0.0) angle += Math::PI2;
         while (angle > Math::PI2) angle -= Math::PI2;
@@ -804,10 +825,10 @@ void IGSIfSurfaceOfRevolutionIGES::CreateModel(GConverter& converter) {
     if (MbElementarySurface* analytic =
             AnalyticOfRevolution(*revolution, origin, direction, map, sameSense)) {
         paramMap = new MbMatrix(angles * map);
-        Keep(converter, analytic);
+        Keep(converter, analytic, false);
     } else {
         if (stretched) paramMap = new MbMatrix(angles);
-        Keep(converter, revolution.get());
+        Keep(converter, revolution.get(), false);
     }
 }
 
@@ -815,7 +836,7 @@ void IGSIfTabulatedCylinderIGES::CreateModel(GConverter& converter) {
     if (surface) return;
     auto* e = dynamic_cast<IfTabulatedCylinderIGES*>(entity);
     if (!e) return;
-    MbCurve3D* directrix = CurveOf(converter, e->GetDE());
+    const MbRef<MbCurve3D> directrix = ModelCurveOf(converter, e->GetDE());
     if (!directrix) return;
     MbCartPoint3D start;
     directrix->PointOn(directrix->GetTMin(), start);
@@ -825,8 +846,9 @@ void IGSIfTabulatedCylinderIGES::CreateModel(GConverter& converter) {
     paramMap = new MbMatrix();
     paramMap->SetEl(0, 0, t2 - t1);
     paramMap->SetEl(2, 0, t1);
-    Keep(converter,
-         new MbExtrusionSurface(*directrix, MbCartPoint3D(e->GetLX(), e->GetLY(), e->GetLZ()) - start, true));
+    const double unit = FileUnit(converter);
+    const MbCartPoint3D end(e->GetLX() * unit, e->GetLY() * unit, e->GetLZ() * unit);
+    Keep(converter, new MbExtrusionSurface(*directrix, end - start, true), false);
 }
 
 void IGSIfOffsetSurfaceIGES::CreateModel(GConverter& converter) {
@@ -854,10 +876,11 @@ void IGSIfOffsetSurfaceIGES::CreateModel(GConverter& converter) {
                 against = (base->sameSense ? 1.0 : -1.0) * (normal * indicator) < 0.0;
         }
     // The kernel's offset runs along the kernel surface's normal.
-    const double distance = (against ? -e->GetD() : e->GetD()) * (base->sameSense ? 1.0 : -1.0);
+    const double distance =
+        (against ? -e->GetD() : e->GetD()) * (base->sameSense ? 1.0 : -1.0) * FileUnit(converter);
     hasParamSpace = base->hasParamSpace;
     sameSense = base->sameSense;
     slip = base->slip;
     if (base->paramMap) paramMap = new MbMatrix(*base->paramMap);
-    Keep(converter, new MbOffsetSurface(s, distance, true));
+    Keep(converter, new MbOffsetSurface(s, distance, true), false);
 }

@@ -38,8 +38,10 @@ public:
     static void FitAxialRange(MbFace& face);
 
 protected:
-    // Takes the built surface, places it by the entity's matrix and registers the node.
-    void Keep(GConverter& converter, MbSurface* built);
+    // Takes the built surface, places it by the entity's matrix and registers the node. A surface
+    // built from the file's lengths (written) is brought to millimetres; one built on another
+    // surface node's is in them already.
+    void Keep(GConverter& converter, MbSurface* built, bool written = true);
 };
 
 #define IGES_SURFACE_NODE(Name)                                                                              \

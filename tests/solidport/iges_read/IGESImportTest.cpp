@@ -2773,11 +2773,20 @@ void BoxWithVoid(IGESFileBuilder& b, double outer, double from, double to) {
     b.Add(186, N(shells[0]) + ",1,1," + N(shells[1]) + ",0");
 }
 
-// The whole cylinder in a file whose global section gives the model-space scale and the unit as
-// scaleAndUnit, in place of "1.0,2,2HMM,".
-void CylinderInUnits(IGESFileBuilder& b, const std::string& scaleAndUnit) {
-    const std::string mm = "1.0,2,2HMM,";
+// A global section that gives the model-space scale and the unit as scaleAndUnit, in place of
+// "1.0,2,2HMM,", and, where given, the resolution and the largest coordinate as resolutionAndReach,
+// in place of "0.001,1000.0".
+void InUnits(IGESFileBuilder& b, const std::string& scaleAndUnit,
+             const std::string& resolutionAndReach = "") {
+    const std::string mm = "1.0,2,2HMM,", fine = "0.001,1000.0";
     b.global.replace(b.global.find(mm), mm.size(), scaleAndUnit);
+    if (!resolutionAndReach.empty()) b.global.replace(b.global.find(fine), fine.size(), resolutionAndReach);
+}
+
+// The whole cylinder in a file whose global section gives the model-space scale and the unit as
+// scaleAndUnit.
+void CylinderInUnits(IGESFileBuilder& b, const std::string& scaleAndUnit) {
+    InUnits(b, scaleAndUnit);
     CylinderSide(b, r, h);
     Disk(b, r, 0);
     Disk(b, r, h);
@@ -2794,14 +2803,12 @@ const double barrelArea =
     2 * M_PI * 16 +
     Length([](double t) { return 2 * M_PI * (4 + 4 * t * (1 - t)) * std::hypot(4 - 8 * t, 10); }, 0, 1);
 
-// A whole side of a surface of revolution about the z axis of a generatrix over [0, 1], as a writer of
-// eight digits gives 2 pi to 4 pi: the angles 6.2831853 to 12.566371, a hair past a turn, and the
-// boundary in its parameters (the generatrix's, the angle) round them as written.
-void SideOfAnEightDigitTurn(IGESFileBuilder& b, int generatrix) {
-    const double sa = 6.2831853, ta = 12.566371;
-    const int axis = ZAxis(b);
+// The side of a surface of revolution about the axis of a generatrix from t0 to t1, turned from
+// the angle sa to ta, bounded in its parameters (the generatrix's, the angle) by their rectangle.
+void SideInItsParameters(IGESFileBuilder& b, int axis, int generatrix, double t0, double t1, double sa,
+                         double ta) {
     const int side = b.Add(120, N(axis) + "," + N(generatrix) + "," + Reals({sa, ta}));
-    const double corners[4][2] = {{0, ta}, {0, sa}, {1, sa}, {1, ta}};
+    const double corners[4][2] = {{t0, ta}, {t0, sa}, {t1, sa}, {t1, ta}};
     std::string members = "4";
     for (int i = 0; i < 4; ++i) {
         const double* p = corners[i];
@@ -2810,6 +2817,34 @@ void SideOfAnEightDigitTurn(IGESFileBuilder& b, int generatrix) {
     }
     const int boundary = b.Add(142, "1," + N(side) + "," + N(b.Add(102, members)) + ",0,1");
     b.Add(144, N(side) + ",1,0," + N(boundary));
+}
+
+// A whole side of a surface of revolution about the z axis of a generatrix over [0, 1], as a writer of
+// eight digits gives 2 pi to 4 pi: the angles 6.2831853 to 12.566371, a hair past a turn, and the
+// boundary in its parameters (the generatrix's, the angle) round them as written.
+void SideOfAnEightDigitTurn(IGESFileBuilder& b, int generatrix) {
+    SideInItsParameters(b, ZAxis(b), generatrix, 0, 1, 6.2831853, 12.566371);
+}
+
+// A box from the origin to size of bounded planes (108 form 1), each bounded by a closed
+// polyline (106 form 12) of its corners counter-clockwise seen from outside.
+void BoxOfBoundedPlanes(IGESFileBuilder& b, const std::array<double, 3>& size) {
+    for (int axis = 0; axis < 3; ++axis)
+        for (int high = 0; high < 2; ++high) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            std::string points;
+            const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int i = 0; i < 5; ++i) {
+                const int k = high ? i % 4 : (4 - i) % 4;
+                double p[3];
+                p[axis] = high * size[axis], p[u] = corners[k][0] * size[u], p[v] = corners[k][1] * size[v];
+                points += "," + Reals({p[0], p[1], p[2]});
+            }
+            const int polyline = b.Add(106, "2,5" + points, 12);
+            double n[3] = {0, 0, 0};
+            n[axis] = high ? 1 : -1;
+            b.Add(108, Reals({n[0], n[1], n[2], high * size[axis]}) + "," + N(polyline) + ",0.,0.,0.,0.", 1);
+        }
 }
 
 // What Open CASCADE's reading of a part is compared in: all, all but the volume of its sewing
@@ -2900,6 +2935,35 @@ const KnownPart knownParts[] = {
     {"torus: revolution of a whole circle",
      [](IGESFileBuilder& b) { WholeFace(b, Revolution(b, ZAxis(b), ArcInXZ(b, 3.0, 10.0, 0.0, 0, 0))); }, 1,
      2 * M_PI* M_PI * 10 * 9, 4 * M_PI* M_PI * 10 * 3, occtNoVolume},
+    // A watch part's coordinates in metres are ten thousandths: tolerances that are lengths in
+    // millimetres must not meet them in the file's units. As Open CASCADE writes it: the axis a
+    // line a unit (a metre) long, the tube's circle and the surface placed by matrices, the
+    // boundary in the parameters to ten digits. Open CASCADE reads another face.
+    {"torus of a watch part in metres: revolution of a whole circle",
+     [](IGESFileBuilder& b) {
+         InUnits(b, "1.0,6,1HM,", "1.0E-10,0.001");
+         const int placed = b.Add(124, "0.,0.,1.,1.241831884E-04,0.,-1.,0.,-2.923359076E-05,1.,0.,0.,3.417937542E-05");
+         const int axis = b.Add(110, "0.,0.,1.,0.,0.,0.");
+         const int inXZ = b.Add(124, "1.,0.,0.,2.771045693E-04,0.,0.,-1.,0.,0.,1.,-0.,0.");
+         const int circle = b.Add(100, "0.,0.,0.,5.739157921E-05,0.,5.739157921E-05,0.", 0, inXZ);
+         const int side = b.Add(120, N(axis) + "," + N(circle) + ",0.,6.283185307", 0, placed);
+         const int lines[4] = {b.Add(110, "6.283185307,1.776356839E-15,0.,6.283185307,6.283185307,0."),
+                               b.Add(110, "-1.395147399E-15,1.776356839E-15,0.,6.283185307,3.171504239E-15,0."),
+                               b.Add(110, "0.,6.283185307,0.,-1.395147399E-15,0.,0."),
+                               b.Add(110, "6.283185307,6.283185307,0.,0.,6.283185307,0.")};
+         const int loop = b.Add(102, "4," + N(lines[0]) + "," + N(lines[1]) + "," + N(lines[2]) + "," + N(lines[3]));
+         b.Add(144, N(side) + ",1,0," + N(b.Add(142, "0," + N(side) + "," + N(loop) + ",0,1")));
+     },
+     1, 2 * M_PI* M_PI * 0.2771045693 * 0.05739157921 * 0.05739157921,
+     4 * M_PI* M_PI * 0.2771045693 * 0.05739157921, occtOtherwise},
+    // Its edges 0.05 mm long are shorter than what faces are stitched with in metres. Open CASCADE
+    // leaves a face out.
+    {"plate of a watch part in metres: bounded planes (108 form 1) of closed polylines",
+     [](IGESFileBuilder& b) {
+         InUnits(b, "1.0,6,1HM,", "1.0E-10,0.001");
+         BoxOfBoundedPlanes(b, {0.4e-3, 0.3e-3, 0.05e-3});
+     },
+     6, 0.4 * 0.3 * 0.05, 2 * (0.4 * 0.3 + 0.3 * 0.05 + 0.05 * 0.4), occtOtherwise},
     {"barrel: revolution of a rational spline",
      [](IGESFileBuilder& b) {
          WholeFace(b, Revolution(b, ZAxis(b), BarrelGeneratrix(b)));
@@ -3034,26 +3098,7 @@ const KnownPart knownParts[] = {
      occtNoVolume},
     {"cylinder: bounded surfaces, boundaries in model space",
      [](IGESFileBuilder& b) { BoundedCylinder(b, false); }, 3, M_PI* r* r* h, 2 * M_PI* r*(r + h)},
-    {"box: bounded planes (108 form 1) of closed polylines",
-     [](IGESFileBuilder& b) {
-         // Each face: its normal axis and side, and its corners counter-clockwise seen from outside.
-         for (int axis = 0; axis < 3; ++axis)
-             for (int high = 0; high < 2; ++high) {
-                 const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-                 std::string points;
-                 const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                 for (int i = 0; i < 5; ++i) {
-                     const int k = high ? i % 4 : (4 - i) % 4;
-                     double p[3];
-                     p[axis] = high * h, p[u] = corners[k][0] * h, p[v] = corners[k][1] * h;
-                     points += "," + Reals({p[0], p[1], p[2]});
-                 }
-                 const int polyline = b.Add(106, "2,5" + points, 12);
-                 double n[3] = {0, 0, 0};
-                 n[axis] = high ? 1 : -1;
-                 b.Add(108, Reals({n[0], n[1], n[2], high * h}) + "," + N(polyline) + ",0.,0.,0.,0.", 1);
-             }
-     },
+    {"box: bounded planes (108 form 1) of closed polylines", [](IGESFileBuilder& b) { BoxOfBoundedPlanes(b, {h, h, h}); },
      6, h* h* h, 6 * h* h},
     {"square: bounded plane of a closed planar polyline (106 form 63)",
      [](IGESFileBuilder& b) {
