@@ -802,14 +802,18 @@ void IGSIfSurfaceOfRevolutionIGES::CreateModel(GConverter& converter) {
     }
     // The writer made its curves on the surface about the axis it had, which its two points give
     // only to their last places: turned by those over the axis's length, the surface swings off
-    // them in proportion to the distance from the axis, as far as the generatrix reaches.
+    // them in proportion to the distance from the axis, as far as the generatrix reaches. The
+    // places are those of the points as the file writes them, in its units.
+    PArray<MbCurve3D> writtenAxis{1, 1, false};
+    CurvesOf(Built(converter, e->GetL()), writtenAxis);
     MbCartPoint3D ends[2];
-    axisCurve->PointOn(axisCurve->GetTMin(), ends[0]);
-    axisCurve->PointOn(axisCurve->GetTMax(), ends[1]);
-    const double length = ends[0].DistanceToPoint(ends[1]);
+    writtenAxis[0]->PointOn(writtenAxis[0]->GetTMin(), ends[0]);
+    writtenAxis[0]->PointOn(writtenAxis[0]->GetTMax(), ends[1]);
+    ReleaseAll(writtenAxis);
+    const double fileUnit = FileUnit(converter), length = ends[0].DistanceToPoint(ends[1]) * fileUnit;
     double place = 0.0, reach = 0.0;
     for (const MbCartPoint3D& end : ends)
-        for (const double c : {end.x, end.y, end.z}) place = std::max(place, LastPlace(c));
+        for (const double c : {end.x, end.y, end.z}) place = std::max(place, LastPlace(c) * fileUnit);
     constexpr int kSamples = 32;
     const MbVector3D unit = direction.Normalized();
     const double t0 = generatrix->GetTMin(), t1 = generatrix->GetTMax();

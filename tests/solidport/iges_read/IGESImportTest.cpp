@@ -2366,6 +2366,16 @@ std::string PeriodicProfile(const std::function<std::string(double, double)>& pl
 }
 
 // A Global section whose writer states its kernel's resolution, finer than its digits.
+// A global section that gives the model-space scale and the unit as scaleAndUnit, in place of
+// "1.0,2,2HMM,", and, where given, the resolution and the largest coordinate as resolutionAndReach,
+// in place of "0.001,1000.0".
+void InUnits(IGESFileBuilder& b, const std::string& scaleAndUnit,
+             const std::string& resolutionAndReach = "") {
+    const std::string mm = "1.0,2,2HMM,", fine = "0.001,1000.0";
+    b.global.replace(b.global.find(mm), mm.size(), scaleAndUnit);
+    if (!resolutionAndReach.empty()) b.global.replace(b.global.find(fine), fine.size(), resolutionAndReach);
+}
+
 const char* const fineResolutionGlobal =
     "1H,,1H;,4Htest,8Htest.igs,4Htest,3H1.0,32,38,6,308,15,4Htest,1.0,2,2HMM,1,1.0,"
     "13H260101.000000,1.E-07,1000.0,4Htest,4Htest,11,0,13H260101.000000;";
@@ -2474,7 +2484,7 @@ TEST_F(IGESImport, PeriodicCurveWhoseKnotsRepeatToTheFilesDigitsCloses) {
 // by two points a unit apart, more than the resolution the file states. The side is bounded in its
 // parameters (the profile's, the angle), its seam's two sides among them; its ends are planes as
 // bilinear patches (128) whose loops the reader projects.
-std::string QuarterTurnOfPeriodicProfile(double at, const std::string& axisLine) {
+std::string QuarterTurnOfPeriodicProfile(double at, const std::string& axisLine, bool inches = false) {
     const double shift = 40.0;
     // The profile's start (where PeriodicPrism's vertex stands) in the xz plane, and a quarter on.
     const double x0 = 14.310348 + shift, z0 = 9.8789842;
@@ -2483,6 +2493,7 @@ std::string QuarterTurnOfPeriodicProfile(double at, const std::string& axisLine)
     };
     IGESFileBuilder b;
     b.global = fineResolutionGlobal;
+    if (inches) InUnits(b, "1.0,1,2HIN,");
     const auto d = [](int pointer) { return std::to_string(pointer); };
     const auto inXZ = [&](double x, double y) { return Reals({at + x + shift, 0, y}); };
     const auto inYZ = [&](double x, double y) { return Reals({at, x + shift, y}); };
@@ -2535,22 +2546,25 @@ TEST_F(IGESImport, LoopCurvesBoundAFaceThatSlipsAgainstItsEdgesByTheFilesDigits)
         double at;
         std::string axis;
         double off; // of the volume
+        bool inches = false;
     } cases[] = {
         {0.0, Reals({0, 0, 0, 0, 0, 1}), 1e-6 * M_PI / 2 * std::fabs(moment)},
         {0.0, Reals({3e-5, 0, 0, 3e-5, 0, 1}), 1e-6 * M_PI / 2 * std::fabs(moment)},
         {12.3456, "12.3456,0.,0.,12.3457,0.,1.", 10600 * 7.1e-3},
+        // The same in inches: the last places are the file's, 0.0001 inch.
+        {12.3456, "12.3456,0.,0.,12.3457,0.,1.", 10600 * 7.1e-3 * std::pow(25.4, 3), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.axis);
         Imported imported;
-        Import(QuarterTurnOfPeriodicProfile(c.at, c.axis), imported);
+        Import(QuarterTurnOfPeriodicProfile(c.at, c.axis, c.inches), imported);
         EXPECT_TRUE(imported.result) << imported.log;
         ASSERT_EQ(imported.lumps.count, 1u);
         std::string reason;
         double volume = 0.0;
         EXPECT_TRUE(OcctBridge::CheckAndMeasure(*imported.lumps[0].solid, &reason, volume, nullptr))
             << reason;
-        EXPECT_NEAR(volume, M_PI / 2 * std::fabs(moment), c.off);
+        EXPECT_NEAR(volume, M_PI / 2 * std::fabs(moment) * std::pow(c.inches ? 25.4 : 1.0, 3), c.off);
     }
 }
 
@@ -2771,16 +2785,6 @@ void BoxWithVoid(IGESFileBuilder& b, double outer, double from, double to) {
         shells[box] = b.Add(514, faces);
     }
     b.Add(186, N(shells[0]) + ",1,1," + N(shells[1]) + ",0");
-}
-
-// A global section that gives the model-space scale and the unit as scaleAndUnit, in place of
-// "1.0,2,2HMM,", and, where given, the resolution and the largest coordinate as resolutionAndReach,
-// in place of "0.001,1000.0".
-void InUnits(IGESFileBuilder& b, const std::string& scaleAndUnit,
-             const std::string& resolutionAndReach = "") {
-    const std::string mm = "1.0,2,2HMM,", fine = "0.001,1000.0";
-    b.global.replace(b.global.find(mm), mm.size(), scaleAndUnit);
-    if (!resolutionAndReach.empty()) b.global.replace(b.global.find(fine), fine.size(), resolutionAndReach);
 }
 
 // The whole cylinder in a file whose global section gives the model-space scale and the unit as
