@@ -1217,7 +1217,16 @@ void IGSIfTrimmedParametricSurfaceIGES::Trim(GConverter& converter, IfBasicIGES*
             orders[i].clear();
     PlaceParamCurves(*base, params);
     const bool ownBoundary = ownOuter && base->hasParamSpace;
-    MbRef<MbSurface> carrier(ownBoundary && base->domain ? base->domain : FaceCarrier(*base, params));
+    // A face bounded by model-space curves alone lies on the part of its surface the entity is:
+    // their projections land there, not on a stretch of the spline beyond it that passes as near
+    // (a loft's surface run on past its seam). A periodic direction has no stretch beyond, and
+    // keeps its period for the projections to be placed by.
+    const MbSurface& whole = *base->surface;
+    const bool modelOnly =
+        !whole.IsUPeriodic() && !whole.IsVPeriodic() &&
+        std::all_of(params.begin(), params.end(), [](const auto& curves) { return curves.empty(); });
+    MbRef<MbSurface> carrier((ownBoundary || modelOnly) && base->domain ? base->domain
+                                                                        : FaceCarrier(*base, params));
     // The trimmed surface's own matrix places the whole of it, its surface and its model-space
     // curves (given in its space) alike; the surface may be shared, so the face gets a copy.
     MbMatrix3D placement;

@@ -668,6 +668,62 @@ TEST_F(IGESImport, ClosedCurveOfABoundaryIsTakenRoundFromWhereTheLoopReachesIt) 
     }
 }
 
+// A cylinder of radius 5 and height 10 in two halves, each bounded by model-space curves only: a
+// surface of revolution, and the half from the angle a to a + pi of a rational spline that runs
+// round one turn and a half (from -pi/2 to 5 pi/2), the entity cut to that half (U0..U1). The
+// spline passes one side of the half again beyond the entity's range: the face keeps to the part
+// the entity is, and the solid is valid with the closed-form volume and area.
+TEST_F(IGESImport, FaceOfModelCurvesKeepsToThePartOfItsSplineTheEntityIs) {
+    const double pi = std::acos(-1.0), r = 5.0, h = 10.0;
+    for (const double a : {0.0, pi}) {
+        SCOPED_TRACE(a);
+        IGESFileBuilder b;
+        const auto n = [](int pointer) { return std::to_string(pointer); };
+        // Six quarter circles, each from a pole on the circle over a corner pole.
+        std::string knots = Reals({-pi / 2, -pi / 2, -pi / 2});
+        for (int k = 0; k < 5; ++k) knots += "," + Reals({k * pi / 2, k * pi / 2});
+        knots += "," + Reals({5 * pi / 2, 5 * pi / 2, 5 * pi / 2, 0.0, 0.0, 1.0, 1.0});
+        std::string weights, poles;
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 13; ++k) {
+                const double angle = -pi / 2 + k * pi / 4, out = k % 2 ? r * std::sqrt(2.0) : r;
+                weights += Real(k % 2 ? std::sqrt(0.5) : 1.0) + ",";
+                poles += Reals({out * std::cos(angle), out * std::sin(angle), j * h}) + ",";
+            }
+        const int spline =
+            b.Add(128, "12,1,2,1,0,0,0,0,0," + knots + "," + weights + poles + Reals({a, a + pi, 0.0, 1.0}));
+        const auto at = [&](double angle, double z) {
+            return Reals({r * std::cos(angle), r * std::sin(angle), z});
+        };
+        const int side[2] = {b.Add(110, at(a, 0) + "," + at(a, h)),
+                             b.Add(110, at(a + pi, 0) + "," + at(a + pi, h))};
+        int arcs[2][2]; // [z = 0 or h][from a or from a + pi]
+        for (int end = 0; end < 2; ++end)
+            for (int half = 0; half < 2; ++half) {
+                const double from = a + half * pi;
+                arcs[end][half] = b.Add(100, Reals({end * h, 0.0, 0.0, r * std::cos(from), r * std::sin(from),
+                                                    -r * std::cos(from), -r * std::sin(from)}));
+            }
+        AddTrimmedSurface(b, spline, {arcs[0][0], side[1], arcs[1][0], side[0]});
+        const int axis = b.Add(110, "0.,0.,0.,0.,0.,1.");
+        AddTrimmedSurface(b, b.Add(120, n(axis) + "," + n(side[1]) + ",0.," + Real(pi)),
+                          {arcs[0][1], side[0], arcs[1][1], side[1]});
+        AddTrimmedPlane(b, "0.,0.,1.,0.,0,0.,0.,0.,0.", {arcs[0][0], arcs[0][1]});
+        AddTrimmedPlane(b, "0.,0.,1.,10.,0,0.,0.,0.,0.", {arcs[1][0], arcs[1][1]});
+        Imported imported;
+        Import(b.Build(), imported);
+        ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+        const MbSolid& solid = *imported.lumps[0].solid;
+        EXPECT_EQ(solid.GetFacesCount(), 4u);
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(solid, &reason)) << reason;
+        double volume = 0.0, area = 0.0;
+        ASSERT_TRUE(OcctBridge::MassProperties(solid, volume, area));
+        EXPECT_NEAR(volume, 250.0 * pi, 1e-6 * 250.0 * pi);
+        EXPECT_NEAR(area, 150.0 * pi, 1e-6 * 150.0 * pi);
+    }
+}
+
 // A box of six trimmed planes whose edges are lines shared by the boundaries of their two faces,
 // each line ending up to 4e-4 off its corners: the file of a part whose edges meet only within
 // its tolerance, whose loops leave gaps that wide where their curves meet. The faces are joined
