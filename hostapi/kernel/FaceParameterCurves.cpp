@@ -1281,6 +1281,20 @@ double StartOfTurn(const std::vector<Stretch>& spans, double low, double period,
     return first - std::min(best->slack, std::max(0.0, 0.5 * (period - bestReach)));
 }
 
+// Whether a point of the parameters lies on the boundary of the range of a closed parameter (u
+// where alongV, the line through it running along v): where parameters compare, or as near the
+// boundary's point in space as the file's numbers put points, and at least as a writer that holds
+// its geometry to a tenth of a micrometre keeps a seam by the edge of its surface.
+bool NearBoundary(const MbSurface& surface, const MbCartPoint& p, bool alongV, const Range& fixed) {
+    const double at = alongV ? p.x : p.y;
+    if (OnBoundary(at, fixed.low, fixed.high)) return true;
+    const double boundary = at - fixed.low < fixed.high - at ? fixed.low : fixed.high;
+    MbCartPoint3D on, off;
+    surface.PointOn(p.x, p.y, on);
+    surface.PointOn(alongV ? boundary : p.x, alongV ? p.y : boundary, off);
+    return on.DistanceToPoint(off) < std::max(RoundingReach(on), kNearLine);
+}
+
 // The 2D curve of a use of a seam whose curve runs along the boundary of a closed parameter at
 // another pace than the surface's (a spline seam of a spline surface, each converted on its own):
 // the straight line along the boundary, on the side the face keeps it (as for lines, SetIsoCurves),
@@ -1290,9 +1304,12 @@ MbCurve* SeamAlongBoundary(const MbFace& face, const MbOrientedEdge& use, const 
     const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
     constexpr int kSamples = 16;
     std::vector<MbCartPoint> feet;
+    // The image keeps off the curve by as much as the boundary does.
+    double reach = kNearLine;
     for (int i = 0; i <= kSamples; ++i) {
         MbCartPoint3D p;
         curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * i / kSamples, p);
+        reach = std::max(reach, RoundingReach(p));
         MbCartPoint uv = feet.empty() ? MbCartPoint() : feet.back();
         double distance = 0;
         if (!(!feet.empty() && NearestPointFrom(surface, p, uv.x, uv.y, true, distance) &&
@@ -1309,8 +1326,8 @@ MbCurve* SeamAlongBoundary(const MbFace& face, const MbOrientedEdge& use, const 
         double from = alongV ? feet.front().y : feet.front().x, to = from;
         for (std::size_t i = 0; i < feet.size() && onBoundary; ++i) {
             // A seam's end at a pole may have its foot anywhere along the pole.
-            onBoundary = FreeAtPole(surface, feet[i], alongV ? 0 : 1) ||
-                         OnBoundary(alongV ? feet[i].x : feet[i].y, fixed.low, fixed.high);
+            onBoundary =
+                FreeAtPole(surface, feet[i], alongV ? 0 : 1) || NearBoundary(surface, feet[i], alongV, fixed);
             if (i > 0)
                 to += Wrapped((alongV ? feet[i].y : feet[i].x) - (alongV ? feet[i - 1].y : feet[i - 1].x),
                               varying.closed, period);
@@ -1327,7 +1344,7 @@ MbCurve* SeamAlongBoundary(const MbFace& face, const MbOrientedEdge& use, const 
             alongV ? StraightNurbs(MbCartPoint(constant, from), MbCartPoint(constant, to), 0.0, 1.0)
                    : StraightNurbs(MbCartPoint(from, constant), MbCartPoint(to, constant), 0.0, 1.0));
         if (!image) return nullptr;
-        return CurveAlongImage(surface, *image, curve, kNearLine, IsRing(use.GetCurveEdge()));
+        return CurveAlongImage(surface, *image, curve, reach, IsRing(use.GetCurveEdge()));
     }
     return nullptr;
 }
@@ -1341,15 +1358,12 @@ MbCurve* SeamAlongBoundary(const MbFace& face, const MbOrientedEdge& use, const 
 // side.
 bool LineOnBoundary(const MbSurface& surface, const IsoLine& line, const MbCurve3D& curve,
                     const Range& fixed) {
-    if (OnBoundary(line.constant, fixed.low, fixed.high)) return true;
-    const double boundary = line.constant - fixed.low < fixed.high - line.constant ? fixed.low : fixed.high;
     for (double at : {0.0, 0.5, 1.0}) {
         const double varying =
             line.start + line.slope * (curve.GetTMin() + at * (curve.GetTMax() - curve.GetTMin()));
-        MbCartPoint3D on, off;
-        surface.PointOn(line.alongV ? line.constant : varying, line.alongV ? varying : line.constant, on);
-        surface.PointOn(line.alongV ? boundary : varying, line.alongV ? varying : boundary, off);
-        if (!(on.DistanceToPoint(off) < std::max(RoundingReach(on), kNearLine))) return false;
+        const MbCartPoint p =
+            line.alongV ? MbCartPoint(line.constant, varying) : MbCartPoint(varying, line.constant);
+        if (!NearBoundary(surface, p, line.alongV, fixed)) return false;
     }
     return true;
 }

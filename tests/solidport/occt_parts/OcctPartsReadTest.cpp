@@ -804,8 +804,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRoundedRead,
 // of the file's numbers, and came in as no lines of the parameters: a cylinder fused with a cone to a
 // point (24), a ball cut by a torus (77), and two turns of a closed spline through part of a turn
 // (2), whose circle at the profile's start, a seam of the turn's face, projects a hair inside the
-// profile's range from its rounded vertex, where our kernel cannot start the profile. The file's
-// numbers are the part's to that rounding, and so are its volume and area.
+// profile's range from its rounded vertex, where our kernel cannot start the profile; and a turn of a
+// spline cut, rounded and turned into splines (193) and a loft fused with a turn of a spline (38),
+// whose seam along the boundary of a closed spline surface's range lies off it by more than
+// parameters compare, within the rounding of the file's numbers, and was given no 2D curves. The
+// file's numbers are the part's to that rounding, and so are its volume and area.
 class RandomPartsSixDigitsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomPartsSixDigitsRead, SameSolidAsWritten) {
@@ -819,7 +822,7 @@ TEST_P(RandomPartsSixDigitsRead, SameSolidAsWritten) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsSixDigitsRead, testing::Values(24ull, 77ull, 2ull));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsSixDigitsRead, testing::Values(24ull, 77ull, 2ull, 193ull, 38ull));
 
 // Parts of the generator that came in wrong written as IGES trimmed surfaces: prisms of closed
 // splines, whose sides, on linear extrusions bounded by 2D curves of thousands of spans, are
