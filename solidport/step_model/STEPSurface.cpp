@@ -500,8 +500,10 @@ void STEPOffsetSurface::CreateModel(GConverter& converter) {
     auto* basis = static_cast<STEPSurface*>(c.FindItem(basis_surface, StepType::SURFACE));
     const double d = distance * c.currentRepresentation->GetLengthFactor();
     if (!basis || !basis->kernelSurface || !std::isfinite(d)) return;
-    // The basis's normal decides the side: a basis read with the other sense turns the offset.
+    // The basis's normal decides the side: a basis read with the other sense turns the offset, and
+    // the offset's normal, the basis's, is turned as the basis's is.
     surface->kernelSurface = new MbOffsetSurface(*basis->kernelSurface, basis->sense ? d : -d, true);
+    surface->sense = basis->sense;
 }
 
 void STEPRectangularTrimmedSurface::CreateModel(GConverter& converter) {

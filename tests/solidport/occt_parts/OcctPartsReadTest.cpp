@@ -854,6 +854,19 @@ TEST_P(RandomFormedIgesPartsRead, SameSolidAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomFormedIgesPartsRead, testing::Values(98ull));
 
+// Parts of the generator taken one form further that came in wrong written as STEP: a revolution of
+// a spline cut and shelled outward, whose faces on the offset of the revolution, two of them lenses
+// along its seam, came in turned over and bounded the rest of the surface (209).
+class RandomFormedPartsRead : public OcctFilesTest<unsigned long long> {};
+
+TEST_P(RandomFormedPartsRead, SameSolidAsWritten) {
+    const random_parts::Part part = random_parts::MakeFormedPart(GetParam());
+    ASSERT_FALSE(part.shape.IsNull()) << part.recipe;
+    ExpectReadAsWritten({"random", [&] { return part.shape; }}, formats[0], dir, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomFormedPartsRead, testing::Values(209ull));
+
 // Parts of the generator that came in wrong written as IGES B-rep objects: a ball turned into
 // splines and notched from its seam, whose file's curve of the notch's edge on the ball keeps to
 // the edge only within the edge's tolerance, more loosely than the file's resolution, and whose
