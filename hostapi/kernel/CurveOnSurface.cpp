@@ -741,8 +741,8 @@ MbNurbs* CurveAlongImage(const MbSurface& surface, const MbNurbs& image, const M
                 last = best;
                 const bool behind = !ss.empty() && !(s > ss.back());
                 // A curve taken to the image's ends may run on beyond an end: its samples there
-                // have the end for their place.
-                if (whole && behind && (ss.size() == 1 || ss.back() >= s2)) continue;
+                // have the end for their place, as near as the search narrows it.
+                if (whole && behind && (ss.back() <= s1 + step || ss.back() >= s2 - step)) continue;
                 if (!(Aside(surface, image, s, p) <= tolerance) || behind) return nullptr;
             } else {
                 last = std::min(std::size_t(kImageSamples), std::size_t((s - s1) / step));

@@ -1104,6 +1104,59 @@ TEST(CurveAlongImage, AnImageAtAnEvenPaceKeepsItsControlPoints) {
         }
 }
 
+// A file's 2D curve that stops two corners short of each end of its space curve, as where the curve
+// stands off the face and runs on past the image's ends: taken whole, the 2D curve along it starts
+// and ends where the image does, at the curve's ends, and runs along the image alone; not taken
+// whole, the curve's samples beyond an end have nowhere to go and it gives none.
+TEST(CurveAlongImage, AnImageTakenWholeKeepsItsEnds) {
+    constexpr int corners = 40, short_ = 2;
+    for (const Named& c : Surfaces()) {
+        SCOPED_TRACE(c.what);
+        const MbSurface& s = *c.surface;
+        const double u0 = s.GetUMin(), du = s.GetUMax() - u0, v0 = s.GetVMin(), dv = s.GetVMax() - v0;
+        std::vector<MbCartPoint> points, inner;
+        std::vector<double> even, uneven;
+        for (int i = 0; i <= corners; ++i) {
+            const double a = double(i) / corners;
+            points.emplace_back(u0 + du * (0.15 + 0.7 * a), v0 + dv * (0.5 + 0.25 * std::sin(Math::PI2 * a)));
+            even.push_back(i);
+            if (i < short_ || i > corners - short_) continue;
+            inner.push_back(points.back());
+            uneven.push_back(i + 0.3 * std::sin(0.7 * i));
+        }
+        const auto curve = Own<MbCurve3D>(new MbSurfaceCurve(s, *Own(Polyline(points, even)), true));
+        const auto image = Own(Polyline(inner, uneven));
+        // Reaching across the pieces left off.
+        double reach = 0;
+        for (const int i : {0, corners - short_}) {
+            MbCartPoint3D p, q;
+            curve->PointOn(i, p);
+            curve->PointOn(i + short_, q);
+            reach = std::max(reach, 1.5 * p.DistanceToPoint(q));
+        }
+        EXPECT_EQ(Own(CurveAlongImage(s, *image, *curve, reach)).get(), nullptr);
+        const auto along = Own(CurveAlongImage(s, *image, *curve, reach, false, true));
+        ASSERT_NE(along.get(), nullptr);
+        EXPECT_DOUBLE_EQ(along->GetTMin(), curve->GetTMin());
+        EXPECT_DOUBLE_EQ(along->GetTMax(), curve->GetTMax());
+        MbCartPoint start, end;
+        along->PointOn(along->GetTMin(), start);
+        along->PointOn(along->GetTMax(), end);
+        EXPECT_LT(start.DistanceToPoint(inner.front()), 1e-12 * (du + dv));
+        EXPECT_LT(end.DistanceToPoint(inner.back()), 1e-12 * (du + dv));
+        double worst = 0;
+        for (int i = 0; i <= 4 * corners; ++i) {
+            MbCartPoint uv, onImage;
+            along->PointOn(curve->GetTMin() + (curve->GetTMax() - curve->GetTMin()) * i / (4 * corners), uv);
+            double t = 0;
+            ASSERT_TRUE(image->NearPointProjection(uv, t));
+            image->PointOn(t, onImage);
+            worst = std::max(worst, uv.DistanceToPoint(onImage));
+        }
+        EXPECT_LT(worst, 1e-9 * (du + dv));
+    }
+}
+
 // A file's 2D curve of an edge on a circle, given in another turn of the circle's angle, is shifted
 // by whole turns to cover the edge, keeping its points; a curve of no period, or a 2D curve too
 // short for any turn, leaves it as it is.
