@@ -122,17 +122,22 @@ FileStreamBuf::int_type FileStreamBuf::underflow() {
             setg(in_, in_, dst);
             return traits_type::to_int_type(*gptr());
         }
-        for (ssize_t i = 0; i < n; ++i) {
-            char c = raw_[i];
+        // The runs between CRs are copied whole.
+        const char* src = raw_;
+        const char* const end = raw_ + n;
+        while (src < end) {
             if (pendingCr_) {
                 pendingCr_ = false;
-                if (c != '\n') *dst++ = '\r';
+                if (*src != '\n') *dst++ = '\r';
             }
-            if (text_ && c == '\r') {
-                pendingCr_ = true;
-                continue;
-            }
-            *dst++ = c;
+            const char* cr =
+                text_ ? static_cast<const char*>(std::memchr(src, '\r', std::size_t(end - src))) : nullptr;
+            const char* const stop = cr ? cr : end;
+            std::memcpy(dst, src, std::size_t(stop - src));
+            dst += stop - src;
+            if (!cr) break;
+            pendingCr_ = true;
+            src = cr + 1;
         }
         if (dst != in_) {
             setg(in_, in_, dst);

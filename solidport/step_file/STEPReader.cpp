@@ -297,6 +297,17 @@ void STEPConverter::ReadUntil(char a, char b) {
     pushback_ = false;
     while (good_) {
         if (!pending) {
+            // The token's plain characters straight from the block, as SkipBlanks would fetch
+            // them one by one; a delimiter, a "/" and the block's end are left to it.
+            while (in_ != inEnd_) {
+                const char c = *in_;
+                if (c == a || c == b || c == ';' || c == '/') break;
+                ++in_;
+                if (IsBlank(c)) continue;
+                current_ = c;
+                if (length_ == kBufferSize) return SetFail();
+                buffer_[length_++] = c;
+            }
             SkipBlanks();
             while (good_ && current_ == '/') {
                 if (SkipComment()) {

@@ -64,6 +64,27 @@ TEST_F(FrameFileStream, BinaryFormAndLoneCarriageReturnsKeepTheirBytes) {
     EXPECT_EQ(raw.str(), "x\ry\r\r\nz\r");
 }
 
+// The file is read in blocks of 64 KiB: a CR LF pair, a lone CR and a CR before a pair split by a
+// block's end read as they do within a block.
+TEST_F(FrameFileStream, CarriageReturnsAtTheEndsOfReadBlocks) {
+    constexpr std::size_t block = 1 << 16;
+    std::string bytes(4 * block, 'a');
+    bytes[block - 1] = '\r', bytes[block] = '\n';
+    bytes[2 * block - 1] = '\r', bytes[2 * block] = 'y';
+    bytes[3 * block - 2] = '\r', bytes[3 * block - 1] = '\r', bytes[3 * block] = '\n';
+    bytes += "\r\nend\r";
+    std::ofstream(Path("t.txt"), std::ios::binary) << bytes;
+    // What text form means: every CR LF pair a line feed, every other byte as it is.
+    std::string expected;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) expected += bytes[i];
+    FileStream in;
+    in.open(Path("t.txt").c_str(), std::ios::in);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), expected);
+}
+
 TEST_F(FrameFileStream, FailuresShowInTheStreamState) {
     FileStream missing;
     missing.open(Path("none/x").c_str(), std::ios::in);
