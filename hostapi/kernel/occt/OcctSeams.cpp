@@ -623,8 +623,15 @@ void PlaceLoops(const TopoDS_Face& face, const double period[2], const double lo
             for (std::size_t i = 0; i < n && within; ++i)
                 for (int k = 0; k <= 4 && within; ++k) {
                     const double t = uses[i].first + (uses[i].last - uses[i].first) * k / 4;
-                    const double at = uses[i].curve->Value(t).Coord(d + 1) + shifts[i].Coord(d + 1);
-                    within = at > low[d] - margin && at < high[d] + margin;
+                    const gp_Pnt2d p = uses[i].curve->Value(t).Translated(shifts[i]);
+                    within = p.Coord(d + 1) > low[d] - margin && p.Coord(d + 1) < high[d] + margin;
+                    // An end may lie a hair past the range, where a file's rounded vertex puts it,
+                    // as long as the surface goes on there as it starts again a period back.
+                    if (!within && (k == 0 || k == 4) && shifts[i].Coord(d + 1) != 0.0) {
+                        const gp_Pnt2d back = p.Translated(-shifts[i]);
+                        within = surface->Value(p.X(), p.Y()).Distance(surface->Value(back.X(), back.Y())) <=
+                                 Precision::Confusion();
+                    }
                 }
             if (!within)
                 for (gp_Vec2d& shift : shifts) shift.SetCoord(d + 1, 0.0);

@@ -807,8 +807,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRoundedRead,
 // profile's range from its rounded vertex, where our kernel cannot start the profile; and a turn of a
 // spline cut, rounded and turned into splines (193) and a loft fused with a turn of a spline (38),
 // whose seam along the boundary of a closed spline surface's range lies off it by more than
-// parameters compare, within the rounding of the file's numbers, and was given no 2D curves. The
-// file's numbers are the part's to that rounding, and so are its volume and area.
+// parameters compare, within the rounding of the file's numbers, and was given no 2D curves; and a
+// whole turn of a closed spline cut by a torus across the profile's seam (289), whose cut's 2D curve
+// on the turn, projected, ends a hair past the range where its rounded vertex lies and was left a
+// turn away from the rest of its loop. The file's numbers are the part's to that rounding, and so
+// are its volume and area.
 class RandomPartsSixDigitsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomPartsSixDigitsRead, SameSolidAsWritten) {
@@ -822,7 +825,8 @@ TEST_P(RandomPartsSixDigitsRead, SameSolidAsWritten) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsSixDigitsRead, testing::Values(24ull, 77ull, 2ull, 193ull, 38ull));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsSixDigitsRead,
+                         testing::Values(24ull, 77ull, 2ull, 193ull, 38ull, 289ull));
 
 // Parts of the generator that came in wrong written as IGES trimmed surfaces: prisms of closed
 // splines, whose sides, on linear extrusions bounded by 2D curves of thousands of spans, are
