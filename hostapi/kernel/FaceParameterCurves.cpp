@@ -134,6 +134,53 @@ double RoundingReach(const MbCartPoint3D& p) {
                     roundingShare * std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}));
 }
 
+bool OnBoundary(double value, double low, double high) {
+    return std::fabs(value - low) < Math3D::paramRegion || std::fabs(value - high) < Math3D::paramRegion;
+}
+
+struct Range {
+    double low, high;
+    bool closed;
+};
+
+// The end of a range nearer the value.
+double NearerEnd(double value, const Range& range) {
+    return value - range.low < range.high - value ? range.low : range.high;
+}
+
+// Whether a point of the parameters lies on the boundary of the range of a closed parameter (u
+// where alongV, the line through it running along v): where parameters compare, or as near the
+// boundary's point in space as the file's numbers put points, and at least as a writer that holds
+// its geometry to a tenth of a micrometre keeps a seam by the edge of its surface.
+bool NearBoundary(const MbSurface& surface, const MbCartPoint& p, bool alongV, const Range& fixed) {
+    const double at = alongV ? p.x : p.y;
+    if (OnBoundary(at, fixed.low, fixed.high)) return true;
+    const double boundary = NearerEnd(at, fixed);
+    MbCartPoint3D on, off;
+    surface.PointOn(p.x, p.y, on);
+    surface.PointOn(alongV ? boundary : p.x, alongV ? p.y : boundary, off);
+    return on.DistanceToPoint(off) < std::max(RoundingReach(on), kNearLine);
+}
+
+// Whether a line of the parameters at a constant of a closed parameter lies on the boundary of its
+// range: where parameters compare, or where it runs as near the boundary's line in space as the
+// file's numbers put its points, or as a writer that holds its geometry to a tenth of a
+// micrometre keeps a seam by the edge of its surface. A surface that cannot be turned to start at
+// the line (a turn of a closed spline that does not repeat) keeps a seam that a rounded vertex
+// projects a hair off the profile's end; left where it projects, both its uses would lie on one
+// side.
+bool LineOnBoundary(const MbSurface& surface, const IsoLine& line, const MbCurve3D& curve,
+                    const Range& fixed) {
+    for (double at : {0.0, 0.5, 1.0}) {
+        const double varying =
+            line.start + line.slope * (curve.GetTMin() + at * (curve.GetTMax() - curve.GetTMin()));
+        const MbCartPoint p =
+            line.alongV ? MbCartPoint(line.constant, varying) : MbCartPoint(varying, line.constant);
+        if (!NearBoundary(surface, p, line.alongV, fixed)) return false;
+    }
+    return true;
+}
+
 bool FindIsoLine(const MbSurface& surface, const MbCurve3D& curve, IsoLine& line) {
     const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
     // Two inner points a quarter of the range apart: a full turn stays unambiguous.
@@ -176,11 +223,15 @@ bool FindIsoLine(const MbSurface& surface, const MbCurve3D& curve, IsoLine& line
         // parameter) and is projected.
         if (!(foot.DistanceToPoint(on) < RoundingReach(p))) return false;
     }
+    // A line that runs as near a closed parameter's boundary as the file's numbers put its points is
+    // the seam there: left a hair off, it would turn the surface by that hair, and the rings the
+    // file gives would run on past the turned boundary.
+    const Range fixed = line.alongV ? Range{surface.GetUMin(), surface.GetUMax(), surface.IsUClosed()}
+                                    : Range{surface.GetVMin(), surface.GetVMax(), surface.IsVClosed()};
+    if (fixed.closed && !OnBoundary(line.constant, fixed.low, fixed.high) &&
+        LineOnBoundary(surface, line, curve, fixed))
+        line.constant = NearerEnd(line.constant, fixed);
     return true;
-}
-
-bool OnBoundary(double value, double low, double high) {
-    return std::fabs(value - low) < Math3D::paramRegion || std::fabs(value - high) < Math3D::paramRegion;
 }
 
 // Whether a use along the boundary of a closed parameter (alongV: along v, at a closed u) lies on
@@ -188,11 +239,6 @@ bool OnBoundary(double value, double low, double high) {
 bool SeamOnHighSide(bool rising, bool sameSense, bool alongV) {
     return (rising == sameSense) == alongV;
 }
-
-struct Range {
-    double low, high;
-    bool closed;
-};
 
 // The point where a use starts or ends in the surface's parameters.
 MbCartPoint UseEnd(const MbOrientedEdge& use, bool atEnd) {
@@ -1281,20 +1327,6 @@ double StartOfTurn(const std::vector<Stretch>& spans, double low, double period,
     return first - std::min(best->slack, std::max(0.0, 0.5 * (period - bestReach)));
 }
 
-// Whether a point of the parameters lies on the boundary of the range of a closed parameter (u
-// where alongV, the line through it running along v): where parameters compare, or as near the
-// boundary's point in space as the file's numbers put points, and at least as a writer that holds
-// its geometry to a tenth of a micrometre keeps a seam by the edge of its surface.
-bool NearBoundary(const MbSurface& surface, const MbCartPoint& p, bool alongV, const Range& fixed) {
-    const double at = alongV ? p.x : p.y;
-    if (OnBoundary(at, fixed.low, fixed.high)) return true;
-    const double boundary = at - fixed.low < fixed.high - at ? fixed.low : fixed.high;
-    MbCartPoint3D on, off;
-    surface.PointOn(p.x, p.y, on);
-    surface.PointOn(alongV ? boundary : p.x, alongV ? p.y : boundary, off);
-    return on.DistanceToPoint(off) < std::max(RoundingReach(on), kNearLine);
-}
-
 // The 2D curve of a use of a seam whose curve runs along the boundary of a closed parameter at
 // another pace than the surface's (a spline seam of a spline surface, each converted on its own):
 // the straight line along the boundary, on the side the face keeps it (as for lines, SetIsoCurves),
@@ -1347,25 +1379,6 @@ MbCurve* SeamAlongBoundary(const MbFace& face, const MbOrientedEdge& use, const 
         return CurveAlongImage(surface, *image, curve, reach, IsRing(use.GetCurveEdge()));
     }
     return nullptr;
-}
-
-// Whether a line of the parameters at a constant of a closed parameter lies on the boundary of its
-// range: where parameters compare, or where it runs as near the boundary's line in space as the
-// file's numbers put its points, or as a writer that holds its geometry to a tenth of a
-// micrometre keeps a seam by the edge of its surface. A surface that cannot be turned to start at
-// the line (a turn of a closed spline that does not repeat) keeps a seam that a rounded vertex
-// projects a hair off the profile's end; left where it projects, both its uses would lie on one
-// side.
-bool LineOnBoundary(const MbSurface& surface, const IsoLine& line, const MbCurve3D& curve,
-                    const Range& fixed) {
-    for (double at : {0.0, 0.5, 1.0}) {
-        const double varying =
-            line.start + line.slope * (curve.GetTMin() + at * (curve.GetTMax() - curve.GetTMin()));
-        const MbCartPoint p =
-            line.alongV ? MbCartPoint(line.constant, varying) : MbCartPoint(varying, line.constant);
-        if (!NearBoundary(surface, p, line.alongV, fixed)) return false;
-    }
-    return true;
 }
 
 // A use given a line of its surface's parameters, along v or along u.

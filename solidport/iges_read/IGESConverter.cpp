@@ -206,6 +206,11 @@ double IGESConverter::Resolution() const {
     return resolution > 0.0 ? resolution : 0.0;
 }
 
+std::int32_t IGESConverter::RealDigits() const {
+    const auto* file = dynamic_cast<const StoreIGES*>(store);
+    return file ? file->RealDigits() : 0;
+}
+
 double IGESLengthUnit(std::int32_t unitsFlag, const std::string& unitsName) {
     double unit = unitsFlag >= 1 && unitsFlag <= 11 ? unitsByFlag[unitsFlag] : 0.0;
     // Flag 3 names its unit; a flag outside the standard's falls back on the name, then on the

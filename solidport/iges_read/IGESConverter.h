@@ -37,6 +37,8 @@ public:
     double LengthFactor() const;
     // The smallest distance the file's writer tells apart, in model-space units (0 when not given).
     double Resolution() const;
+    // The most significant digits any real of the file's entities is written with.
+    std::int32_t RealDigits() const;
 
     IfStoreIGES* store = nullptr;
     // The surfaces of the faces of manifold solid B-rep objects: they are claimed, so that they do

@@ -1,5 +1,8 @@
 #include "solidport/iges_read/IGESTokens.h"
 
+#include "solidport/frame/RealDigits.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -112,6 +115,7 @@ bool ParameterCursor::ReadReal(double& value, bool& empty) {
         return state.Fail(igesBadReal, text);
     if (error == std::errc::result_out_of_range) number = std::strtod(std::string(token).c_str(), nullptr);
     value = number;
+    realDigits = std::max(realDigits, SignificantDigits(token));
     return std::fabs(number) <= 1.0e7;
 }
 

@@ -60,6 +60,8 @@ public:
     const std::string& text;
     ParseState& state;
     std::size_t position = 0;
+    // The most significant digits any real read so far is written with.
+    std::int32_t realDigits = 0;
 
 private:
     std::size_t limit;

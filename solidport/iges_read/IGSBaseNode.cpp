@@ -107,6 +107,11 @@ bool IGSBaseNode::ReadModelMatrix(const GConverter& converter, IfBasicIGES* enti
     return true;
 }
 
+std::int32_t FileDigits(const GConverter& converter) {
+    const auto* iges = dynamic_cast<const IGESConverter*>(&converter);
+    return iges ? iges->RealDigits() : 0;
+}
+
 IGSBaseNode* IGSBaseNode::Built(GConverter& converter, IfBasicIGES* record) {
     if (!record) return nullptr;
     const std::int32_t at = converter.FindModelObject(record);

@@ -64,6 +64,10 @@ double ModelTolerance(const GConverter& converter);
 // The same in the file's units.
 double FileTolerance(const GConverter& converter);
 
+// The most significant digits the converter's file writes its reals with (0 when it is not an IGES
+// file's): curves, surfaces and vertices its numbers mean to meet lie as far apart as they leave.
+std::int32_t FileDigits(const GConverter& converter);
+
 // The projection of a curve onto a surface on the side of a seam where another 2D curve of its
 // edge lies, from that one's end where the curve starts, moved by whole periods to lie where that
 // one does; null where the curve does not project. A point of the curve within apart of a seam is

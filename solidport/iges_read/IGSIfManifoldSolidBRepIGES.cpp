@@ -1,6 +1,7 @@
 #include "solidport/iges_read/IGSIfManifoldSolidBRepIGES.h"
 
 #include "hostapi/kernel/CurveOnSurface.h"
+#include "hostapi/kernel/FaceParameterCurves.h"
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbFaceShell.h"
@@ -335,6 +336,7 @@ void IGSIfManifoldSolidBRepIGES::CreateModel(GConverter& converter) {
     // The kernel takes an edge's curve on its faces from the 2D curves of its uses: seams and poles
     // get theirs here, as for faces read from STEP.
     std::vector<SeamPlane> seamPlanes;
+    const FileDigitsScope digits(FileDigits(converter));
     for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) RebuildFaceEdges(*shell->GetFace(i), seamPlanes);
     shell->SetClosed(shell->CheckClosed());
     solid = AddRefItem(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)));

@@ -1281,6 +1281,7 @@ void IGSIfTrimmedParametricSurfaceIGES::Trim(GConverter& converter, IfBasicIGES*
     // A loop that goes round a closed surface alone (a cap round a pole) closes in its parameters
     // only with a seam to the pole and an edge of no length there.
     std::vector<SeamPlane> seamPlanes;
+    const FileDigitsScope digits(FileDigits(converter));
     if (rings) CompleteClosedSurfaceFace(*face, seamPlanes);
 }
 

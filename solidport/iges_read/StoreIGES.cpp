@@ -106,6 +106,7 @@ void StoreIGES::Reset() {
     assembly = false;
     brep = false;
     tallies.clear();
+    realDigits = 0;
     recordCount = 0;
     regular = 0;
     stride = 0;
@@ -473,7 +474,9 @@ IfBasicIGES* StoreIGES::ReadParameterData(DirectoryEntryBlock& entry) {
         wireframeOnly = false, brep = true;
         break;
     }
-    return kind->read(reader);
+    IfBasicIGES* record = kind->read(reader);
+    realDigits = std::max(realDigits, reader.cursor.realDigits);
+    return record;
 }
 
 IfBasicIGES* StoreIGES::FindEntityByDE(std::int32_t pointer) {

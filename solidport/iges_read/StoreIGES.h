@@ -149,6 +149,9 @@ public:
     bool GlobalRead() const { return globalRead; }
     // Entities read and refused, by the type of their directory entry.
     const std::map<std::int32_t, EntityTally>& Tallies() const { return tallies; }
+    // The most significant digits any real of the entities read is written with: the writer's
+    // precision, which its reals show whatever the Global section states.
+    std::int32_t RealDigits() const { return realDigits; }
 
     // For the parameter-data readers: the record of the entity at a directory-entry pointer,
     // reading it first when need be; null when the pointer does not lead to a readable entity,
@@ -237,6 +240,7 @@ private:
     bool assembly = false;
     bool brep = false;
     std::map<std::int32_t, EntityTally> tallies;
+    std::int32_t realDigits = 0;
 };
 
 // Makes a store with one reference, as its IfStoreIGES view.

@@ -1,6 +1,7 @@
 #include "solidport/step_file/STEPConverter.h"
 
 #include "hostapi/platform/IProgressIndicator.h"
+#include "solidport/frame/RealDigits.h"
 #include "solidport/frame/Resources.h"
 #include "solidport/step_file/STEPRepresentationEntities.h"
 #include "solidport/step_file/StepDocumentCreator.h"
@@ -119,20 +120,6 @@ bool ParseInteger(const char* text, int32_t length, int32_t& value) {
     if (v > INT32_MAX || v < INT32_MIN) return false;
     value = int32_t(v);
     return true;
-}
-
-// The significant digits of a real as written: from its first digit not zero to its last one.
-int32_t SignificantDigits(const char* text, int32_t length) {
-    int32_t first = -1, last = -1, count = 0;
-    for (int32_t i = 0; i < length && text[i] != 'E' && text[i] != 'e'; ++i) {
-        if (text[i] < '0' || text[i] > '9') continue;
-        if (text[i] != '0') {
-            if (first < 0) first = count;
-            last = count;
-        }
-        ++count;
-    }
-    return first < 0 ? 0 : last - first + 1;
 }
 
 // Decimal number: optional sign, digits with an optional point and fraction, optional exponent.
@@ -531,7 +518,7 @@ bool STEPConverter::ReadReal(double& value, bool strict) {
     ReadUntil(',', ')');
     if (!good_) return true;
     if (ParseReal(buffer_, length_, value)) {
-        realDigits = std::max(realDigits, SignificantDigits(buffer_, length_));
+        realDigits = std::max(realDigits, SignificantDigits(std::string_view(buffer_, std::size_t(length_))));
         return true;
     }
     if (strict) BadValue();
@@ -640,7 +627,7 @@ bool STEPConverter::ReadListReal(double& value) {
     if (!AtToken()) return false;
     ReadUntil(',', ')');
     if (!good_ || (length_ == 0 && current_ == ')') || !ParseReal(buffer_, length_, value)) return false;
-    realDigits = std::max(realDigits, SignificantDigits(buffer_, length_));
+    realDigits = std::max(realDigits, SignificantDigits(std::string_view(buffer_, std::size_t(length_))));
     return true;
 }
 

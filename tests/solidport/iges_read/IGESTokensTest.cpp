@@ -72,6 +72,33 @@ TEST(IGESTokens, Reals) {
     }
 }
 
+// The digits a writer prints its reals with, from the first digit not zero to the last one before
+// the exponent: the most any real of the text is written with, integers and empty values aside.
+TEST(IGESTokens, RealDigitsAreTheMostAnyRealIsWrittenWith) {
+    const struct {
+        const char* text;
+        bool countFirst; // the first value is a count, read as an integer
+        std::int32_t digits;
+    } cases[] = {
+        {"1.23456,0.5,", false, 6},       {"0.000120,3.", false, 2},  {"-1.5D+03,1.25D-7;", false, 3},
+        {"100.,2.50E2,", false, 2},       {"12345678,1.,", true, 1},  {"0.,-0.0,,", false, 0},
+        {"29.351972,6.28319;", false, 8}, {" 1 . 2 3 ,4.", false, 3}, {"1.2.3,1.5", false, 2},
+    };
+    for (const auto& c : cases) {
+        ParseState state;
+        const std::string text = c.text;
+        ParameterCursor cursor(text, state);
+        double value = 0.0;
+        std::int32_t count = 0;
+        if (c.countFirst) cursor.ReadInteger(count);
+        while (!cursor.AtEnd()) {
+            state.status = 0;
+            cursor.ReadReal(value);
+        }
+        EXPECT_EQ(cursor.realDigits, c.digits) << c.text;
+    }
+}
+
 struct StringCase {
     const char* text;
     char delimiter;
