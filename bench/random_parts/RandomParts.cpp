@@ -17,9 +17,10 @@
 // of Open CASCADE's (write.surfacecurve.mode=0 writes no 2D curves, write.step.unit=INCH other
 // units, write.step.schema=AP203 one schema for all seeds, write.precision.mode=...), as other
 // systems write their files. Each seed runs in a process of its own, so a crash or a hang (over a
-// minute) is a verdict, not the end of the run. --digits N rewrites every real of the file's data
-// with N significant digits, as writers that print fewer digits write them, so that its vertices,
-// curve ends and 2D curves miss each other by the rounding; the stated resolution stays as written
+// minute) is a verdict, not the end of the run; one in Open CASCADE's own reading of the file,
+// before ours starts, leaves the seed unjudged and is counted apart. --digits N rewrites every real
+// of the file's data with N significant digits, as writers that print fewer digits write them, so
+// that its vertices, curve ends and 2D curves miss each other by the rounding; the stated resolution stays as written
 // (write.precision.mode=2 with write.precision.val states a coarser one). The summary tells how
 // often Open CASCADE's own reading of such files differs too. --forms takes each seed's part one
 // step further, drawn from the seed, as real parts are made: hollowed to a wall (offset faces, or a
@@ -65,6 +66,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -99,6 +101,8 @@ std::vector<double> SolidVolumes(const TopoDS_Shape& shape, int& invalid) {
 
 // The verdict on a part that Open CASCADE made but its own check refuses: no measure of a reading.
 const std::string kPartFailsCheck = "Open CASCADE's part fails its own check";
+// The start of the verdict where Open CASCADE's reading of the file crashed or gave no answer.
+const std::string kOcctReadingFails = "Open CASCADE reading the file: ";
 
 struct Outcome {
     std::string verdict; // "ok", or what is wrong
@@ -216,7 +220,9 @@ bool OcctReadsPart(const TopoDS_Shape& shape, const std::vector<double>& expecte
 // balls into the rest of the ball. Where its writer wrote another part than it built (the file
 // holds other solids), ours is right if it reads the file as Open CASCADE reads it: valid solids of
 // the same volumes.
-Outcome Judge(const Format& format, const fs::path& file, const TopoDS_Shape& part) {
+// ours is called as our reading starts.
+Outcome Judge(const Format& format, const fs::path& file, const TopoDS_Shape& part,
+              const std::function<void()>& ours) {
     int partInvalid = 0;
     const std::vector<double> expected = SolidVolumes(part, partInvalid);
     if (partInvalid) return {kPartFailsCheck, false, false};
@@ -233,6 +239,7 @@ Outcome Judge(const Format& format, const fs::path& file, const TopoDS_Shape& pa
     }
 
     SArray<MbLump> lumps;
+    ours();
     const bool read = format.read(file, lumps);
     std::vector<double> volumes;
     std::string fault;
@@ -311,7 +318,10 @@ SeedResult RunSeed(const Format& format, unsigned long long seed, const fs::path
                     BRepTools::Write(part.shape, keptShape.c_str());
                 }
                 if (!tell("made|" + part.recipe + "\n")) _exit(1);
-                outcome = Judge(format, file, part.shape);
+                // Told, so that a crash or a hang before it is Open CASCADE's reading of the file.
+                outcome = Judge(format, file, part.shape, [&] {
+                    if (!tell("ours\n")) _exit(1);
+                });
                 if (!outcome.wrong && !keep.empty()) fs::remove(kept), fs::remove(keptShape);
             }
             fs::remove(file);
@@ -337,13 +347,19 @@ SeedResult RunSeed(const Format& format, unsigned long long seed, const fs::path
         result.recipe = told.substr(5, end - 5);
         told.erase(0, end == std::string::npos ? told.size() : end + 1);
     }
+    const bool oursStarted = told.compare(0, 5, "ours\n") == 0;
+    if (oursStarted) told.erase(0, 5);
     if (WIFSIGNALED(status) || told.size() < 4) {
         const char* what = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? "no answer within a minute"
                            : WIFSIGNALED(status)                              ? "crashed"
                                                                               : "no verdict";
-        // Before the file was written the fault is Open CASCADE's making of the part.
-        result.wrong = result.judged = result.made;
-        result.verdict = std::string(result.made ? "reading: " : "Open CASCADE making the part: ") + what;
+        // Before the file was written the fault is Open CASCADE's making of the part, before our
+        // reading started its reading of the file: neither judges ours.
+        result.wrong = result.judged = oursStarted;
+        result.verdict = std::string(oursStarted   ? "reading: "
+                                     : result.made ? kOcctReadingFails
+                                                   : "Open CASCADE making the part: ") +
+                         what;
         return result;
     }
     result.wrong = told[0] == '1';
@@ -414,7 +430,7 @@ int main(int argc, char** argv) {
     if (!mkdtemp(pattern)) return 1;
     const fs::path dir = pattern;
 
-    int judged = 0, wrong = 0, unjudged = 0, failing = 0, occtDiffers = 0, occtDiffersWrong = 0;
+    int judged = 0, wrong = 0, unjudged = 0, failing = 0, unread = 0, occtDiffers = 0, occtDiffersWrong = 0;
     std::map<std::string, int> kinds;
     for (unsigned long long seed = first; seed <= last; ++seed) {
         const SeedResult result = RunSeed(*format, seed, dir, keep, settings, digits, forms, scale);
@@ -423,7 +439,8 @@ int main(int argc, char** argv) {
         if (result.judged)
             ++judged;
         else
-            ++unjudged, failing += result.verdict == kPartFailsCheck;
+            ++unjudged, failing += result.verdict == kPartFailsCheck,
+                unread += result.verdict.compare(0, kOcctReadingFails.size(), kOcctReadingFails) == 0;
         if (result.wrong) {
             ++wrong;
             // The kind of fault: the verdict without its figures.
@@ -431,7 +448,8 @@ int main(int argc, char** argv) {
             ++kinds[verdict.compare(0, 6, "volume") == 0 ? "volume"
                                                          : verdict.substr(0, verdict.find_first_of("(;"))];
         }
-        if (!quiet || result.wrong)
+        if (!quiet || result.wrong ||
+            result.verdict.compare(0, kOcctReadingFails.size(), kOcctReadingFails) == 0)
             std::printf("%llu %s%s | %s\n", seed, result.wrong ? "WRONG " : "", result.verdict.c_str(),
                         result.recipe.c_str());
         std::fflush(stdout);
@@ -441,9 +459,10 @@ int main(int argc, char** argv) {
     if (digits) std::printf("reals with %d significant digits\n", digits);
     if (forms) std::printf("parts taken one form further\n");
     if (scale != 1.0) std::printf("parts scaled by %g\n", scale);
-    std::printf("seeds %llu-%llu: %d judged, %d wrong (%.1f%%), %d without a part of Open CASCADE's (%d made but "
-                "failing its own check)\n",
-                first, last, judged, wrong, judged ? 100.0 * wrong / judged : 0.0, unjudged, failing);
+    std::printf(
+        "seeds %llu-%llu: %d judged, %d wrong (%.1f%%), %d without a part of Open CASCADE's (%d made but "
+        "failing its own check, %d whose file its own reading did not finish)\n",
+        first, last, judged, wrong, judged ? 100.0 * wrong / judged : 0.0, unjudged, failing, unread);
     for (const auto& [kind, count] : kinds) std::printf("  %4d %s\n", count, kind.c_str());
     std::printf("Open CASCADE's own reading differs from its part or fails on %d judged (%d of them wrong "
                 "in ours too)\n",
