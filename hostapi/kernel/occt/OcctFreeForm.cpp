@@ -285,24 +285,50 @@ bool SamePoints(const MbSurface& surface, const OcctSurface& form) {
     return true;
 }
 
+// An offset curve closes only where its ends are the same point to the last bit: a closed B-spline
+// is given its periodic form, whose ends are.
+Handle(Geom_Curve) ClosedForOffset(const Handle(Geom_Curve) & curve) {
+    const auto spline = Handle(Geom_BSplineCurve)::DownCast(curve);
+    if (spline.IsNull() || !spline->IsClosed() || spline->IsPeriodic()) return curve;
+    const auto periodic = Handle(Geom_BSplineCurve)::DownCast(spline->Copy());
+    try {
+        periodic->SetPeriodic();
+        return Handle(Geom_Curve)(periodic);
+    } catch (const Standard_Failure&) {
+        return curve;
+    }
+}
+
+// The offset of a linear extrusion is the extrusion of its curve's offset square to the direction:
+// the surface's normal, the curve's tangent across the direction, does not vary along it. So made,
+// a face on it is integrated along its boundary as a face on an extrusion is, where Open CASCADE's
+// integration over the offset of the extrusion comes out a percent off.
+bool ExtrudedOffset(const MbOffsetSurface& offset, const OcctSurface& basis, OcctSurface& out) {
+    const auto extrusion = Handle(Geom_SurfaceOfLinearExtrusion)::DownCast(basis.surface);
+    if (extrusion.IsNull()) return false;
+    const Handle(Geom_Curve) curve = ClosedForOffset(extrusion->BasisCurve());
+    for (double sign : {1.0, -1.0}) {
+        try {
+            out = basis;
+            out.surface =
+                new Geom_SurfaceOfLinearExtrusion(new Geom_OffsetCurve(curve, sign * offset.GetDistance(),
+                                                                       extrusion->Direction(), Standard_True),
+                                                  extrusion->Direction());
+        } catch (const Standard_Failure&) {
+            return false;
+        }
+        if (SamePoints(offset, out)) return true;
+    }
+    return false;
+}
+
 // The offset of a turned profile that lies in a plane through the axis is the turn of the
 // profile's offset in that plane: unlike Open CASCADE's offset of the turn, it closes where the
 // profile does.
 bool TurnedOffset(const MbOffsetSurface& offset, const OcctSurface& basis, OcctSurface& out) {
     const auto turn = Handle(Geom_SurfaceOfRevolution)::DownCast(basis.surface);
     if (turn.IsNull()) return false;
-    Handle(Geom_Curve) profile = turn->BasisCurve();
-    // An offset curve closes only where its ends are the same point to the last bit: a closed
-    // B-spline profile is given its periodic form, whose ends are.
-    const auto spline = Handle(Geom_BSplineCurve)::DownCast(profile);
-    if (!spline.IsNull() && spline->IsClosed() && !spline->IsPeriodic()) {
-        const auto periodic = Handle(Geom_BSplineCurve)::DownCast(spline->Copy());
-        try {
-            periodic->SetPeriodic();
-            profile = periodic;
-        } catch (const Standard_Failure&) {
-        }
-    }
+    const Handle(Geom_Curve) profile = ClosedForOffset(turn->BasisCurve());
     const gp_Ax1 axis = turn->Axis();
     // The normal of the profile's plane, from the profile's point farthest from the axis.
     gp_Vec normal;
@@ -337,7 +363,7 @@ bool OffsetSurface(const MbSurface& surface, OcctSurface& out) {
     const auto& offset = static_cast<const MbOffsetSurface&>(surface);
     const OcctSurface basis = MakeSurface(offset.GetBaseSurface());
     if (basis.surface.IsNull() || basis.surface->IsKind(STANDARD_TYPE(OcctSurfaceOf))) return false;
-    if (TurnedOffset(offset, basis, out)) return true;
+    if (TurnedOffset(offset, basis, out) || ExtrudedOffset(offset, basis, out)) return true;
     try {
         out = basis;
         out.surface = new Geom_OffsetSurface(basis.surface, offset.GetDistance(), Standard_True);

@@ -298,6 +298,28 @@ const struct Part {
          shell.MakeThickSolidByJoin(box, open, -2, 1e-6);
          return shell.Shape();
      }},
+    // A prism of a closed spline hollowed with its top open: the inner side lies on the offset of
+    // the prism's spline extrusion, which Open CASCADE's integration over the offset itself takes a
+    // percent off. (Our writers do not yet give it back.)
+    {"shelled_spline_prism",
+     [] {
+         Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, 5);
+         const double at[5][2] = {{20, 0}, {6, 17}, {-14, 9}, {-15, -10}, {5, -16}};
+         for (int i = 0; i < 5; ++i) points->SetValue(i + 1, gp_Pnt(at[i][0], at[i][1], 0));
+         GeomAPI_Interpolate interpolate(points, Standard_True, 1e-7);
+         interpolate.Perform();
+         const TopoDS_Face section =
+             BRepBuilderAPI_MakeFace(
+                 BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(interpolate.Curve()).Edge()).Wire())
+                 .Face();
+         const TopoDS_Shape prism = BRepPrimAPI_MakePrism(section, gp_Vec(0, 0, 25)).Shape();
+         TopTools_ListOfShape open;
+         open.Append(FaceWhere(prism, [](const gp_Pnt& p) { return p.Z() > 24.9; }));
+         BRepOffsetAPI_MakeThickSolid shell;
+         shell.MakeThickSolidByJoin(prism, open, -1.5, 1e-6);
+         return shell.Shape();
+     },
+     true, true, false},
     {"drafted_box",
      [] {
          const TopoDS_Shape box = BRepPrimAPI_MakeBox(30, 20, 10).Shape();
