@@ -7,7 +7,9 @@
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbMatrix3D.h"
 #include "hostapi/kernel/MbSolid.h"
+#include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSurfaceCurve.h"
+#include "hostapi/kernel/NearPoint.h"
 #include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/ShellOrientation.h"
 #include "solidport/frame/GConverter.h"
@@ -19,6 +21,7 @@
 #include "solidport/step_model/STEPTopology.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -55,6 +58,49 @@ MbCurve3D* EdgeCurve(const MbCurve3D& curve, const MbVertex& start, const MbVert
                 if (nearer[i] >= 0) points[i] = ends[nearer[i]];
     }
     return TrimEdgeCurve(curve, points[0], points[1], false);
+}
+
+// A face whose loops run along one edge both ways lies on a surface that closes there. A writer
+// gives a periodic spline from where its knots start, which need not be where its face closes;
+// without curves in the parameters to put the two uses a period apart, the face takes the piece
+// of one period from that edge round. Null where no such edge lies inside the range of a periodic
+// direction of a spline.
+MbSurface* SeamCarrier(const MbSurface& surface, const std::vector<MbLoop*>& loops) {
+    if (surface.IsA() != st_SplineSurface) return nullptr;
+    const auto& spline = static_cast<const MbSplineSurface&>(surface);
+    std::map<const MbCurveEdge*, int> uses;
+    for (const MbLoop* loop : loops)
+        for (std::size_t e = 0; e < loop->GetEdgesCount(); ++e)
+            ++uses[&loop->GetOrientedEdge(e)->GetCurveEdge()];
+    for (const auto& [edge, count] : uses) {
+        if (count != 2 || edge->IsPole()) continue;
+        const MbCurve3D& curve = edge->GetCurve();
+        for (int d = 0; d < 2; ++d) {
+            if (!(d ? spline.IsVPeriodic() : spline.IsUPeriodic())) continue;
+            const double low = d ? spline.GetVMin() : spline.GetUMin(),
+                         high = d ? spline.GetVMax() : spline.GetUMax();
+            const double period = high - low, slack = 1.0e-6 * period;
+            // Points along the edge share that coordinate on a line of the surface's parameters.
+            double at[3] = {};
+            bool along = true;
+            for (int k = 0; k < 3 && along; ++k) {
+                MbCartPoint3D p, q;
+                curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * (k + 1) / 4, p);
+                double u = 0.0, v = 0.0;
+                along = NearestPointOn(spline, p, u, v, false);
+                spline.PointOn(u, v, q);
+                along = along && q.DistanceToPoint(p) <= kStitchTolerance;
+                at[k] = d ? v : u;
+            }
+            const double c = at[1];
+            if (!along || std::fabs(at[0] - c) > slack || std::fabs(at[2] - c) > slack || c - low < slack ||
+                high - c < slack)
+                continue;
+            return d ? spline.Piece(spline.GetUMin(), spline.GetUMax(), c, c + period)
+                     : spline.Piece(c, c + period, spline.GetVMin(), spline.GetVMax());
+        }
+    }
+    return nullptr;
 }
 
 // Builds the topology of one object: vertices and edges by list and 1-based index, made once and
@@ -166,7 +212,11 @@ private:
         for (std::int32_t i = 0; i < entity->GetLOOPCount(); ++i)
             if (MbLoop* loop = Loop(entity->GetLOOP(i), params)) loops.push_back(loop);
         if (base->hasParamSpace) PlaceParamCurves(*base, params);
-        auto* face = new MbFace(*base->surface, along == base->sameSense);
+        const bool given = std::any_of(params.begin(), params.end(), [](const auto& curves) {
+            return std::any_of(curves.begin(), curves.end(), [](const MbRef<MbCurve>& c) { return bool(c); });
+        });
+        const MbRef<MbSurface> seamed(given ? nullptr : SeamCarrier(*base->surface, loops));
+        auto* face = new MbFace(seamed ? *seamed : *base->surface, along == base->sameSense);
         // Loops run about the surface's normal: on a face against it the other way about the face's.
         for (std::size_t i = 0; i < loops.size(); ++i) {
             if (base->hasParamSpace) TakeParamCurves(*base, *loops[i], params[i]);

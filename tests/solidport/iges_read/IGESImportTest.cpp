@@ -118,7 +118,7 @@ protected:
         ImportPath(path, out, progress);
     }
     // The frustum of BRepLoopsBoundFacesByTheirParameterCurves.
-    void FrustumOfLoops(bool bottomAboutFace, bool topVertexBeside = false);
+    void FrustumOfLoops(bool bottomAboutFace, bool topVertexBeside = false, bool seamInside = false);
     void ImportPath(const fs::path& path, Imported& out, IProgressIndicator* progress = nullptr) {
         FileNameSource source(path.string());
         Convertor3D convertor;
@@ -2216,19 +2216,30 @@ TEST_F(IGESImport, BRepEdgeKeepsItsCurveEndWhereItsVertexStandsBeside) {
     FrustumOfLoops(false, true);
 }
 
-void IGESImport::FrustumOfLoops(bool bottomAboutFace, bool topVertexBeside) {
+// The frustum's cone patch given from a quarter turn past the side line, so that the seam the
+// loop runs up and down lies inside the patch's range, closed round (as a writer gives a periodic
+// spline from where its knots start), and no loop giving curves in the parameters: the side takes
+// the patch from the seam round, and the solid has the closed-form volume and area.
+TEST_F(IGESImport, BRepSeamInsideAClosedPatchIsWhereItsFaceCloses) {
+    FrustumOfLoops(false, false, true);
+}
+
+void IGESImport::FrustumOfLoops(bool bottomAboutFace, bool topVertexBeside, bool seamInside) {
     const double r1 = 10.0, r2 = 5.0, h = 8.0, w = std::sqrt(0.5);
     const auto n = [](double value) {
         char text[32];
         std::snprintf(text, sizeof text, "%.17g", value);
         return std::string(text);
     };
-    // A ring of radius r at height z as the nine control points of a quadratic rational circle.
+    // A ring of radius r at height z as the nine control points of a quadratic rational circle,
+    // from the x axis, or with the seam inside from a quarter turn on.
     const auto ring = [&](double r, double z) {
-        const double xy[9][2] = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
-                                 {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+        const double xy[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
         std::string points;
-        for (const auto& p : xy) points += "," + n(r * p[0]) + "," + n(r * p[1]) + "," + n(z);
+        for (int i = 0; i <= 8; ++i) {
+            const auto& p = xy[(i + (seamInside ? 2 : 0)) % 8];
+            points += "," + n(r * p[0]) + "," + n(r * p[1]) + "," + n(z);
+        }
         return points;
     };
     std::string weights;
@@ -2241,8 +2252,9 @@ void IGESImport::FrustumOfLoops(bool bottomAboutFace, bool topVertexBeside) {
     };
     IGESFileBuilder b;
     const auto d = [](int pointer) { return std::to_string(pointer); };
-    const int cone = b.Add(128, "8,1,2,1,0,0,1,0,0,0.,0.,0.,1.,1.,2.,2.,3.,3.,4.,4.,4.,0.,0.,1.,1." +
-                                    weights + ring(r1, 0.0) + ring(r2, h) + ",0.,4.,0.,1.");
+    const int cone = b.Add(128, std::string(seamInside ? "8,1,2,1,1" : "8,1,2,1,0") +
+                                    ",0,1,0,0,0.,0.,0.,1.,1.,2.,2.,3.,3.,4.,4.,4.,0.,0.,1.,1." + weights +
+                                    ring(r1, 0.0) + ring(r2, h) + ",0.,4.,0.,1.");
     const int bottom = b.Add(128, patch(r1, 0.0));
     const int top = b.Add(128, patch(r2, h));
     const int vertices =
@@ -2250,7 +2262,8 @@ void IGESImport::FrustumOfLoops(bool bottomAboutFace, bool topVertexBeside) {
               "2," + n(r1) + ",0.,0.," +
                   (topVertexBeside ? n(r2 + 0.2) + ",0.05," + n(h - 0.3) : n(r2) + ",0.," + n(h)),
               1);
-    const double wide = r1 + 0.02;
+    // Without parameter curves the model-space curves bound the faces: the circle is then true.
+    const double wide = seamInside ? r1 : r1 + 0.02;
     const int bottomCircle = b.Add(100, "0.,0.,0.," + n(wide) + ",0.," + n(wide) + ",0.");
     const int topCircle = b.Add(100, n(h) + ",0.,0.," + n(r2) + ",0.," + n(r2) + ",0.");
     const int side = b.Add(110, n(r1) + ",0.,0.," + n(r2) + ",0.," + n(h));
@@ -2266,9 +2279,9 @@ void IGESImport::FrustumOfLoops(bool bottomAboutFace, bool topVertexBeside) {
               down = line(0, 1, 0, 0);
     const int unitCircle = b.Add(100, "0.,0.5,0.5,1.,0.5,1.,0.5");
     const std::string e = d(edges);
-    // TYPE, EDGE, NDX, OF, K, ISOP, CURV per edge.
+    // TYPE, EDGE, NDX, OF, K, ISOP, CURV per edge; with the seam inside, no parameter curves.
     const auto use = [&](int index, int sense, int curve) {
-        return ",0," + e + "," + d(index) + "," + d(sense) + ",1,0," + d(curve);
+        return ",0," + e + "," + d(index) + "," + d(sense) + (seamInside ? ",0" : ",1,0," + d(curve));
     };
     const int coneLoop =
         b.Add(508, "4" + use(1, 1, onBottom) + use(3, 1, up) + use(2, 0, onTop) + use(3, 0, down), 1);
