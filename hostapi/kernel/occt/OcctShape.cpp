@@ -1157,15 +1157,21 @@ private:
         const TopoDS_Vertex& vertex = lastA ? a.last : a.first;
         const gp_Pnt at = BRep_Tool::Pnt(vertex);
         double reach = 0.0;
-        for (int i = 1; i <= crossings.NbPoints(); ++i) {
-            const IntRes2d_IntersectionPoint& crossing = crossings.Intersector().Point(i);
-            if (!near(a, lastA, crossing.ParamOnFirst()) || !near(b, lastB, crossing.ParamOnSecond()))
-                continue;
-            if (sliver && !KeepTogether(a, ta, crossing.ParamOnFirst(), wholeB, tolerance)) continue;
+        const auto cover = [&](const IntRes2d_IntersectionPoint& crossing) {
+            if (!near(a, lastA, crossing.ParamOnFirst()) || !near(b, lastB, crossing.ParamOnSecond())) return;
+            if (sliver && !KeepTogether(a, ta, crossing.ParamOnFirst(), wholeB, tolerance)) return;
             const gp_Pnt2d p = crossing.Value();
             reach = std::max({reach, at.Distance(a.space->Value(crossing.ParamOnFirst())),
                               at.Distance(b.space->Value(crossing.ParamOnSecond())),
                               at.Distance(a.surface->Value(p.X(), p.Y()))});
+        };
+        for (int i = 1; i <= crossings.NbPoints(); ++i) cover(crossings.Intersector().Point(i));
+        // Curves that leave their vertex touching (two circles tangent there) run within the
+        // search's precision of each other for a stretch: its ends are their crossings.
+        for (int i = 1; i <= crossings.NbSegments(); ++i) {
+            const IntRes2d_IntersectionSegment& along = crossings.Intersector().Segment(i);
+            if (along.HasFirstPoint()) cover(along.FirstPoint());
+            if (along.HasLastPoint()) cover(along.LastPoint());
         }
         // With the margin a curve's end takes to reach its vertex.
         if (1.5 * reach > BRep_Tool::Tolerance(vertex)) builder_.UpdateVertex(vertex, 1.5 * reach);
