@@ -1,5 +1,6 @@
 #include "solidport/frame/FileStream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -78,15 +79,26 @@ bool FileStreamBuf::FlushOutput() {
     if (!text_) return WriteAll(begin, static_cast<std::size_t>(end - begin));
     // Line feeds become CR LF in the read buffer, which output does not use, so that a file of
     // short lines still goes out in whole buffers rather than a write per line.
+    // The runs between them are copied whole.
     char* at = raw_;
     char* const last = raw_ + bufferSize - 1; // room for a CR LF pair
-    for (const char* p = begin; p < end; ++p) {
+    const char* p = begin;
+    while (p < end) {
         if (at >= last) {
             if (!WriteAll(raw_, static_cast<std::size_t>(at - raw_))) return false;
             at = raw_;
         }
-        if (*p == '\n') *at++ = '\r';
-        *at++ = *p;
+        const std::size_t most =
+            std::min(static_cast<std::size_t>(last - at), static_cast<std::size_t>(end - p));
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', most));
+        const char* const stop = lf ? lf : p + most;
+        std::memcpy(at, p, static_cast<std::size_t>(stop - p));
+        at += stop - p;
+        p = stop;
+        if (lf) {
+            *at++ = '\r';
+            *at++ = *p++;
+        }
     }
     return WriteAll(raw_, static_cast<std::size_t>(at - raw_));
 }

@@ -85,6 +85,25 @@ TEST_F(FrameFileStream, CarriageReturnsAtTheEndsOfReadBlocks) {
     EXPECT_EQ(text.str(), expected);
 }
 
+// Output goes out through a buffer of 64 KiB: line feeds at its end, and lines longer than it,
+// are stored as CR LF all the same.
+TEST_F(FrameFileStream, LineFeedsAtTheEndsOfWrittenBlocks) {
+    constexpr std::size_t block = 1 << 16;
+    std::string text(3 * block + 5, 'a');
+    for (std::size_t at : {block - 2, block - 1, block, 2 * block - 1, 2 * block + 7, 3 * block + 4})
+        text[at] = '\n';
+    std::string expected;
+    for (const char c : text) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    FileStream out;
+    out.open(Path("t.txt").c_str(), std::ios::out | std::ios::trunc);
+    out << text.substr(0, block + 3);
+    out.flush();
+    out << text.substr(block + 3);
+    out.close();
+    EXPECT_FALSE(out.fail());
+    EXPECT_EQ(Bytes(Path("t.txt")), expected);
+}
+
 TEST_F(FrameFileStream, FailuresShowInTheStreamState) {
     FileStream missing;
     missing.open(Path("none/x").c_str(), std::ios::in);
