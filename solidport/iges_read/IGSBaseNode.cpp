@@ -107,6 +107,14 @@ bool IGSBaseNode::ReadModelMatrix(const GConverter& converter, IfBasicIGES* enti
     return true;
 }
 
+double FileSlip(const GConverter& converter) {
+    double slip = 0.0;
+    for (std::uint32_t i = 0; i < converter.records.count; ++i)
+        if (const auto* surface = dynamic_cast<const IGSSurface*>(converter.records[i]))
+            slip = std::max(slip, surface->slip);
+    return slip;
+}
+
 std::int32_t FileDigits(const GConverter& converter) {
     const auto* iges = dynamic_cast<const IGESConverter*>(&converter);
     return iges ? iges->RealDigits() : 0;
@@ -154,7 +162,7 @@ void AddTrimmedLumps(GConverter& converter, MbFaceShell* shell) {
     shell->SetClosed(false);
     std::vector<MbRef<MbSolid>> bodies{
         MbRef<MbSolid>(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)))};
-    JoinFaces(*bodies[0]);
+    JoinFaces(*bodies[0], FileSlip(converter));
     RPArray<MbFaceShell> parts;
     DetachShells(*shell, parts, true);
     for (std::uint32_t i = 0; i < parts.count; ++i)
@@ -362,7 +370,7 @@ void MeetPoles(const MbSurface& surface, const MbLoop& loop) {
 // size.
 constexpr double kWidestBorderGap = 0.01;
 
-void JoinFaces(MbSolid& solid) {
+void JoinFaces(MbSolid& solid, double slip) {
     // Stitching puts a use onto the edge it is joined with and drops its 2D curve: it gets it back
     // for its new edge.
     struct Before {
@@ -398,9 +406,10 @@ void JoinFaces(MbSolid& solid) {
         gap = std::max({gap, start.DistanceToPoint(edge.GetBegVertex().GetCartPoint()),
                         end.DistanceToPoint(edge.GetEndVertex().GetCartPoint())});
     });
-    // A use cut into pieces gives each piece its old 2D curve to restore from.
+    // A use cut into pieces gives each piece its old 2D curve to restore from. The faces of a
+    // surface that slips meet the file's curves only within the slip.
     std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>> cuts;
-    const double joined = std::max(kStitchTolerance, std::min(2.0 * gap, kWidestLoopGap));
+    const double joined = std::max({kStitchTolerance, std::min(2.0 * gap, kWidestLoopGap), slip});
     FacesStitch(solid, joined, &cuts);
     // A part whose edges kept a wide tolerance (a round fitted loosely) gives faces whose curves
     // there part by that much, with nothing in their loops to show it: the edges still left alone

@@ -87,8 +87,12 @@ template <class T> void ReleaseAll(PArray<T>& list) {
 }
 
 // Stitches the faces of a solid of trimmed faces and turns them so that they agree: the file gives
-// a face no side of its own.
-void JoinFaces(MbSolid& solid);
+// a face no side of its own. Faces whose surfaces slip against the file's curves (FileSlip) meet
+// their neighbours only within that slip.
+void JoinFaces(MbSolid& solid, double slip = 0.0);
+
+// The most any surface of the converter's file slips against the curves the writer put on it.
+double FileSlip(const GConverter& converter);
 
 // A bare face's one loop: the four sides of the surface's parameter rectangle.
 void AddParamBoxLoop(MbFace& face);

@@ -57,7 +57,7 @@ void IGSIfSubfigureIGES::CreateModel(GConverter& converter) {
     }
     shell->SetClosed(false);
     auto* solid = new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
-    JoinFaces(*solid);
+    JoinFaces(*solid, FileSlip(converter));
     solids.Add(AddRefItem(solid));
     matrices.Add(placed ? new MbMatrix3D(own) : nullptr);
 }

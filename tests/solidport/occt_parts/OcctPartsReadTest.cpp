@@ -909,30 +909,36 @@ TEST_P(RandomIgesBRepPartsRead, SameSolidAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesBRepPartsRead, testing::Values(832ull));
 
-// Parts of the generator written as IGES B-rep objects whose reals have 6 significant digits: a box
-// with a revolution of a closed spline and a ball in common, whose edges run along parameter lines
-// of their faces only to a part in a hundred thousand of the coordinates, the rounding of the file's
-// numbers, and came in as no lines of the parameters (17); a chamfered prism of a closed spline,
-// whose seam so found lies a hair farther off the profile's start than parameters compare and turned
-// the side by that hair, its rings then placed a turn off (52). The file's numbers are the part's to
-// that rounding: half a unit of the sixth digit of coordinates under 100, 5e-5 mm, by which each face
-// may move, and the volume change by its area times that (a sliver of 0.007 mm3 in 17 by 2e-3 of it).
-class RandomIgesBRepSixDigitsRead : public OcctFilesTest<unsigned long long> {};
+// Parts of the generator written as IGES B-rep objects or trimmed surfaces whose reals have 6
+// significant digits: a box with a revolution of a closed spline and a ball in common, whose edges
+// run along parameter lines of their faces only to a part in a hundred thousand of the coordinates,
+// the rounding of the file's numbers, and came in as no lines of the parameters (17, B-rep); a
+// chamfered prism of a closed spline, whose seam so found lies a hair farther off the profile's start
+// than parameters compare and turned the side by that hair, its rings then placed a turn off (52,
+// B-rep); two part turns of a closed spline, whose surfaces, about axes their digits turn by a part
+// in ten thousand, slip micrometres off the caps' curves, and the caps came in as bodies of their own
+// (2, trimmed surfaces). The file's numbers are the part's to that rounding: half a unit of the
+// sixth digit of coordinates under 100, 5e-5 mm, by which each face may move, and the volume change
+// by its area times that (a sliver of 0.007 mm3 in 17 by 2e-3 of it).
+class RandomIgesSixDigitsRead : public OcctFilesTest<std::tuple<unsigned long long, Writer>> {};
 
-TEST_P(RandomIgesBRepSixDigitsRead, SameSolidAsWritten) {
-    const random_parts::Part part = random_parts::MakePart(GetParam());
+TEST_P(RandomIgesSixDigitsRead, SameSolidAsWritten) {
+    const random_parts::Part part = random_parts::MakePart(std::get<0>(GetParam()));
     ASSERT_FALSE(part.shape.IsNull()) << part.recipe;
     int solid = 0;
     for (TopExp_Explorer it(part.shape, TopAbs_SOLID); it.More(); it.Next(), ++solid) {
         SCOPED_TRACE("solid " + std::to_string(solid));
         const Measures written = Measure(it.Current());
         ExpectReadAsWritten({"random", [&] { return it.Current(); }},
-                            {"IGES_brep_rounded", Writer::IgesBRep, 6}, dir,
+                            {"IGES_rounded", std::get<1>(GetParam()), 6}, dir,
                             std::max(1e-5, 5e-5 * written.area / written.volume));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesBRepSixDigitsRead, testing::Values(17ull, 52ull));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomIgesSixDigitsRead,
+                         testing::Values(std::tuple(17ull, Writer::IgesBRep),
+                                         std::tuple(52ull, Writer::IgesBRep),
+                                         std::tuple(2ull, Writer::IgesFaces)));
 
 // Parts of the generator that came in wrong written as IGES trimmed surfaces whose boundaries, as
 // many writers give them, have model-space curves alone: a revolution of a closed spline cut by a
