@@ -369,6 +369,10 @@ void MeetPoles(const MbSurface& surface, const MbLoop& loop) {
 // The widest gap between edges left alone that they are joined across, as a share of the part's
 // size.
 constexpr double kWidestBorderGap = 0.01;
+// The widest gap in a large part's loops that the stitching makes up for, as a share of its size:
+// kWidestLoopGap at some 50 mm, a millimetre or two for a frame of metres, whose writer's
+// tolerances grow with it.
+constexpr double kWidestLoopShare = 2.0e-4;
 
 void JoinFaces(MbSolid& solid, double slip) {
     // Stitching puts a use onto the edge it is joined with and drops its 2D curve: it gets it back
@@ -396,8 +400,12 @@ void JoinFaces(MbSolid& solid, double slip) {
     // end up to twice as far apart, and are joined within that. Wider gaps are the file's faults,
     // and a tolerance that wide would take short edges for points.
     double gap = 0.0;
+    MbCartPoint3D low(HUGE_VAL, HUGE_VAL, HUGE_VAL), high(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
     forEachUse([&](MbFace&, MbOrientedEdge& use) {
         const MbCurveEdge& edge = use.GetCurveEdge();
+        const MbCartPoint3D& p = edge.GetBegVertex().GetCartPoint();
+        low = MbCartPoint3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = MbCartPoint3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
         const MbCurve3D& curve = edge.GetCurve();
         MbCartPoint3D start, end;
         curve.PointOn(curve.GetTMin(), start);
@@ -409,22 +417,20 @@ void JoinFaces(MbSolid& solid, double slip) {
     // A use cut into pieces gives each piece its old 2D curve to restore from. The faces of a
     // surface that slips meet the file's curves only within the slip.
     std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>> cuts;
-    const double joined = std::max({kStitchTolerance, std::min(2.0 * gap, kWidestLoopGap), slip});
+    const double size = low.DistanceToPoint(high);
+    const double joined = std::max(
+        {kStitchTolerance, std::min(2.0 * gap, std::max(kWidestLoopGap, kWidestLoopShare * size)), slip});
     FacesStitch(solid, joined, &cuts);
     // A part whose edges kept a wide tolerance (a round fitted loosely) gives faces whose curves
     // there part by that much, with nothing in their loops to show it: the edges still left alone
     // are joined with one another within a share of the part's size, where that closes the shell
     // (tried on a copy first). A surface model keeps its borders and its faces' own curves.
     bool borders = false;
-    MbCartPoint3D low(HUGE_VAL, HUGE_VAL, HUGE_VAL), high(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
     forEachUse([&](MbFace&, MbOrientedEdge& use) {
         const MbCurveEdge& edge = use.GetCurveEdge();
         borders = borders || (edge.GetUsesCount() == 1 && !edge.IsPole());
-        const MbCartPoint3D& p = edge.GetBegVertex().GetCartPoint();
-        low = MbCartPoint3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
-        high = MbCartPoint3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
     });
-    const double wide = kWidestBorderGap * low.DistanceToPoint(high);
+    const double wide = kWidestBorderGap * size;
     if (borders) {
         const MbRef<MbSolid> trial(solid.Duplicate());
         FacesStitch(*trial, wide, nullptr, true);

@@ -119,6 +119,8 @@ protected:
     }
     // The frustum of BRepLoopsBoundFacesByTheirParameterCurves.
     void FrustumOfLoops(bool bottomAboutFace, bool topVertexBeside = false, bool seamInside = false);
+    // The box of FacesJoinWithinTheGapsOfTheirLoops, scaled.
+    void FacesJoinWithinTheGapsOfTheirLoopsAt(double scale, bool top);
     void ImportPath(const fs::path& path, Imported& out, IProgressIndicator* progress = nullptr) {
         FileNameSource source(path.string());
         Convertor3D convertor;
@@ -727,9 +729,20 @@ TEST_F(IGESImport, FaceOfModelCurvesKeepsToThePartOfItsSplineTheEntityIs) {
 // A box of six trimmed planes whose edges are lines shared by the boundaries of their two faces,
 // each line ending up to 4e-4 off its corners: the file of a part whose edges meet only within
 // its tolerance, whose loops leave gaps that wide where their curves meet. The faces are joined
-// within those gaps into one valid solid of the box's volume.
+// within those gaps into one valid solid of the box's volume. So are those of a frame of ten
+// metres, whose writer's tolerance, and the gaps, grow with it; without its top (a surface model,
+// whose borders no wider joining closes) its five faces are joined all the same, the top's four
+// edges left as its border.
 TEST_F(IGESImport, FacesJoinWithinTheGapsOfTheirLoops) {
-    const double side = 10.0, off = 4.0e-4;
+    for (const double scale : {1.0, 1000.0})
+        for (const bool top : {true, false}) {
+            SCOPED_TRACE(testing::Message() << scale << (top ? " closed" : " open"));
+            FacesJoinWithinTheGapsOfTheirLoopsAt(scale, top);
+        }
+}
+
+void IGESImport::FacesJoinWithinTheGapsOfTheirLoopsAt(double scale, bool top) {
+    const double side = 10.0 * scale, off = 4.0e-4 * scale;
     // Corner i has x, y and z of bits 1, 2 and 4; an end of a line lies off it by its own small step.
     const auto end = [&](int corner, int line) {
         const double k = 1.7 * line + 0.9 * corner;
@@ -750,6 +763,7 @@ TEST_F(IGESImport, FacesJoinWithinTheGapsOfTheirLoops) {
     // Each face: the bit it fixes, its value, and its corners in turn.
     for (int bit : {1, 2, 4})
         for (int high : {0, 1}) {
+            if (!top && bit == 4 && high) continue;
             const int other1 = bit == 1 ? 2 : 1, other2 = bit == 4 ? 2 : 4, base = high ? bit : 0;
             const int corners[] = {base, base | other1, base | other1 | other2, base | other2};
             const double normal[] = {double(bit == 1), double(bit == 2), double(bit == 4)};
@@ -761,6 +775,22 @@ TEST_F(IGESImport, FacesJoinWithinTheGapsOfTheirLoops) {
     Import(b.Build(), imported);
     ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
     std::string reason;
+    if (!top) {
+        const MbFaceShell& shell = *imported.lumps[0].solid->GetShell();
+        std::set<const MbCurveEdge*> edges, borders;
+        for (std::size_t f = 0; f < shell.GetFacesCount(); ++f)
+            for (std::size_t l = 0; l < shell.GetFace(f)->GetLoopsCount(); ++l)
+                for (std::size_t e = 0; e < shell.GetFace(f)->GetLoop(l)->GetEdgesCount(); ++e) {
+                    const MbCurveEdge& edge =
+                        shell.GetFace(f)->GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge();
+                    edges.insert(&edge);
+                    if (edge.GetUsesCount() == 1) borders.insert(&edge);
+                }
+        EXPECT_EQ(edges.size(), 12u);
+        EXPECT_EQ(borders.size(), 4u);
+        EXPECT_TRUE(OcctBridge::CheckSurfaceModel(*imported.lumps[0].solid, &reason, nullptr)) << reason;
+        return;
+    }
     double volume = 0.0;
     EXPECT_TRUE(OcctBridge::CheckAndMeasure(*imported.lumps[0].solid, &reason, volume, nullptr)) << reason;
     EXPECT_NEAR(std::abs(volume), side * side * side, 1e-3 * side * side * side);
