@@ -357,6 +357,57 @@ void DropSlivers(const std::vector<MbFace*>& faces, double tolerance,
     }
 }
 
+// Vertices that edges left alone run through within the tolerance of one of their own ends: a
+// cut there would leave a piece no longer than the tolerance, for a loop to use there and back.
+// Such a vertex is that end as another face wrote it, a little more than the tolerance off, and is
+// merged into it, unless an edge joins the two (a short edge of its own) or it may not move that
+// far. Returns whether any vertex was merged.
+template <class MayBeOne, class MayMove>
+bool MergeNearEnds(const RPArray<MbCurveEdge>& edges, const std::vector<MbCurveEdge*>& alone,
+                   const std::vector<std::pair<double, MbVertex*>>& byX, double tolerance, MayBeOne mayBeOne,
+                   MayMove mayMove) {
+    std::vector<std::pair<MbVertex*, MbVertex*>> merges;
+    for (MbCurveEdge* e : alone) {
+        const MbCurve3D& curve = e->GetCurve();
+        for (const auto& [t, v] : VerticesOn(*e, byX, tolerance, mayBeOne)) {
+            const bool first = t - curve.GetTMin() < curve.GetTMax() - t;
+            MbVertex& end = first == e->IsSameSense() ? e->GetBegVertex() : e->GetEndVertex();
+            MbCartPoint3D q;
+            curve.PointOn(t, q);
+            if (q.DistanceToPoint(end.GetCartPoint()) <= tolerance) merges.emplace_back(&end, v);
+        }
+    }
+    std::map<MbVertex*, std::vector<MbCurveEdge*>> at;
+    for (uint32_t i = 0; i < edges.count && !merges.empty(); ++i) {
+        MbCurveEdge* e = edges[i];
+        at[&e->GetBegVertex()].push_back(e);
+        if (&e->GetEndVertex() != &e->GetBegVertex()) at[&e->GetEndVertex()].push_back(e);
+    }
+    std::map<MbVertex*, MbVertex*> into;
+    const auto root = [&](MbVertex* v) {
+        for (auto it = into.find(v); it != into.end(); it = into.find(v)) v = it->second;
+        return v;
+    };
+    bool merged = false;
+    for (const auto& [end, v] : merges) {
+        MbVertex *a = root(end), *b = root(v);
+        std::vector<MbCurveEdge*>& fromB = at[b];
+        if (a == b || !mayMove(*a, *b) ||
+            std::any_of(fromB.begin(), fromB.end(), [&](MbCurveEdge* e) { return &OtherEnd(*e, *b) == a; }))
+            continue;
+        for (MbCurveEdge* e : fromB) {
+            if (&e->GetBegVertex() == b) e->SetBegVertex(*a);
+            if (&e->GetEndVertex() == b) e->SetEndVertex(*a);
+        }
+        std::vector<MbCurveEdge*>& fromA = at[a];
+        fromA.insert(fromA.end(), fromB.begin(), fromB.end());
+        at.erase(b);
+        into[b] = a;
+        merged = true;
+    }
+    return merged;
+}
+
 } // namespace
 
 std::size_t MbFaceShell::Stitch(double tolerance,
@@ -495,29 +546,45 @@ std::size_t MbFaceShell::Stitch(double tolerance,
     // Edges left alone may run through vertices of others, where the faces on their other sides
     // have several edges to their one (a cap bounded by two half circles against the whole circle
     // of a side): they are cut there and joined again. The edges joined are gone.
-    edges.count = 0;
-    GetEdgesArray(edges);
     std::vector<MbCurveEdge*> alone;
     std::vector<std::pair<double, MbVertex*>> byX;
-    std::set<MbVertex*> seen;
     // The vertices an edge joins: where vertices were kept apart, each end of a short edge lies
     // nearer the other than the tolerance, and is not taken for it.
     std::set<std::pair<std::uintptr_t, std::uintptr_t>> edgeEnds;
-    for (uint32_t i = 0; i < edges.count && bordersOnly; ++i)
-        edgeEnds.insert(pairKey(&edges[i]->GetBegVertex(), &edges[i]->GetEndVertex()));
-    for (uint32_t i = 0; i < edges.count; ++i)
-        if (MbCurveEdge* e = edges[i]; e->GetUsesCount() == 1 && !e->IsPole()) {
-            alone.push_back(e);
-            for (MbVertex* v : {&e->GetBegVertex(), &e->GetEndVertex()})
-                if (seen.insert(v).second) byX.emplace_back(v->GetCartPoint().x, v);
-        }
-    std::sort(byX.begin(), byX.end());
+    const auto gather = [&] {
+        edges.count = 0;
+        GetEdgesArray(edges);
+        alone.clear();
+        byX.clear();
+        edgeEnds.clear();
+        std::set<MbVertex*> seen;
+        for (uint32_t i = 0; i < edges.count && bordersOnly; ++i)
+            edgeEnds.insert(pairKey(&edges[i]->GetBegVertex(), &edges[i]->GetEndVertex()));
+        for (uint32_t i = 0; i < edges.count; ++i)
+            if (MbCurveEdge* e = edges[i]; e->GetUsesCount() == 1 && !e->IsPole()) {
+                alone.push_back(e);
+                for (MbVertex* v : {&e->GetBegVertex(), &e->GetEndVertex()})
+                    if (seen.insert(v).second) byX.emplace_back(v->GetCartPoint().x, v);
+            }
+        std::sort(byX.begin(), byX.end());
+    };
+    const auto mayBeOne = [&](const MbVertex& end, const MbVertex& v) {
+        return !edgeEnds.count(pairKey(&end, &v));
+    };
+    const auto mayMove = [&](const MbVertex& a, const MbVertex& b) {
+        if (!bordersOnly) return true;
+        const double d = a.GetCartPoint().DistanceToPoint(b.GetCartPoint());
+        const auto x = reach.find(&a), y = reach.find(&b);
+        return x != reach.end() && y != reach.end() && d < x->second && d < y->second;
+    };
+    gather();
+    if (MergeNearEnds(edges, alone, byX, tolerance, mayBeOne, mayMove)) {
+        join();
+        gather();
+    }
     bool cut = false;
     for (MbCurveEdge* e : alone) {
-        const std::vector<std::pair<double, MbVertex*>> on =
-            VerticesOn(*e, byX, tolerance, [&](const MbVertex& end, const MbVertex& v) {
-                return !edgeEnds.count(pairKey(&end, &v));
-            });
+        const std::vector<std::pair<double, MbVertex*>> on = VerticesOn(*e, byX, tolerance, mayBeOne);
         if (on.empty()) continue;
         CutEdge(*e, on, cuts);
         cut = true;

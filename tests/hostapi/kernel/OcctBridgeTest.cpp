@@ -307,6 +307,48 @@ TEST(OcctBridgeTest, StitchedSeamsKeepBothCurves) {
     }
 }
 
+// One face of a box wrote a corner a little more than the stitching tolerance off the corner its
+// two neighbours share, yet within the tolerance of their edges there, near their ends: the corner
+// is one, and no piece of an edge shorter than the tolerance is cut off there for a loop to run
+// there and back. The box is whole again, valid with its own volume and area.
+TEST(OcctBridgeTest, StitchingMergesACornerWrittenJustBeyondTheToleranceAlongAnEdge) {
+    const double off = 0.8 * kStitchTolerance; // each way: sqrt(2) times that from the corner
+    const struct {
+        const char* name;
+        MbVector3D by;
+    } cases[] = {
+        {"along x and up", MbVector3D(off, 0, off)},
+        {"along y and up", MbVector3D(0, off, off)},
+        {"along x and y", MbVector3D(off, off, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Held original(CreateBoxSolid(MbPlacement3D(), 2, 3, 4));
+        Held loose(Exploded(*original.solid));
+        // The top face's own copy of the corner at the origin's top.
+        MbVertex* corner = nullptr;
+        for (std::size_t f = 0; f < loose.solid->GetFacesCount() && !corner; ++f) {
+            const MbLoop& loop = *loose.solid->GetFace(f)->GetLoop(0);
+            bool top = true;
+            for (std::size_t e = 0; e < loop.GetEdgesCount(); ++e)
+                top = top && loop.GetOrientedEdge(e)->GetCurveEdge().GetBegVertex().GetCartPoint().z == 4.0;
+            for (std::size_t e = 0; e < loop.GetEdgesCount() && top && !corner; ++e) {
+                MbVertex& v = loop.GetOrientedEdge(e)->GetCurveEdge().GetBegVertex();
+                if (v.GetCartPoint().DistanceToPoint(MbCartPoint3D(0, 0, 4)) == 0.0) corner = &v;
+            }
+        }
+        ASSERT_NE(corner, nullptr);
+        corner->SetCartPoint(MbCartPoint3D(0, 0, 4) + c.by);
+        ASSERT_GT(corner->GetCartPoint().DistanceToPoint(MbCartPoint3D(0, 0, 4)), kStitchTolerance);
+        FacesStitch(*loose.solid);
+        EXPECT_TRUE(loose.solid->GetShell()->IsClosed());
+        RPArray<MbCurveEdge> edges;
+        loose.solid->GetShell()->GetEdgesArray(edges);
+        EXPECT_EQ(edges.count, 12u);
+        ExpectValidWithMeasures(*loose.solid, 24, 52);
+    }
+}
+
 // A failed check says what failed: a box without its top is open, and the loose faces of a box
 // share no edge; neither reason is the bare name of the checker.
 TEST(OcctBridgeTest, FailedCheckNamesWhatFailed) {
