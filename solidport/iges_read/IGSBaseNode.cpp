@@ -373,6 +373,9 @@ constexpr double kWidestBorderGap = 0.01;
 // kWidestLoopGap at some 50 mm, a millimetre or two for a frame of metres, whose writer's
 // tolerances grow with it.
 constexpr double kWidestLoopShare = 2.0e-4;
+// What faces of a large part are stitched with at the least, as a share of its size:
+// kStitchTolerance at some 50 mm.
+constexpr double kStitchShare = 2.0e-6;
 
 void JoinFaces(MbSolid& solid, double slip) {
     // Stitching puts a use onto the edge it is joined with and drops its 2D curve: it gets it back
@@ -418,8 +421,9 @@ void JoinFaces(MbSolid& solid, double slip) {
     // surface that slips meet the file's curves only within the slip.
     std::vector<std::pair<MbOrientedEdge*, MbOrientedEdge*>> cuts;
     const double size = low.DistanceToPoint(high);
-    const double joined = std::max(
-        {kStitchTolerance, std::min(2.0 * gap, std::max(kWidestLoopGap, kWidestLoopShare * size)), slip});
+    const double joined =
+        std::max({kStitchTolerance, kStitchShare * size,
+                  std::min(2.0 * gap, std::max(kWidestLoopGap, kWidestLoopShare * size)), slip});
     FacesStitch(solid, joined, &cuts);
     // A part whose edges kept a wide tolerance (a round fitted loosely) gives faces whose curves
     // there part by that much, with nothing in their loops to show it: the edges still left alone

@@ -741,6 +741,53 @@ TEST_F(IGESImport, FacesJoinWithinTheGapsOfTheirLoops) {
         }
 }
 
+// An open box of 10 m (a surface model) whose five trimmed planes are each bounded by lines of their
+// own, each face's corners moved by 0.01 mm its own way: a frame whose writer kept its edges to
+// that tolerance, with nothing in the loops to show it. The faces are joined all the same, the
+// top's four edges left as its border.
+TEST_F(IGESImport, FacesOfAFrameJoinWithinItsWritersTolerance) {
+    const double side = 10000.0, off = 0.01;
+    IGESFileBuilder b;
+    int face = 0;
+    for (int bit : {1, 2, 4})
+        for (int high : {0, 1}) {
+            if (bit == 4 && high) continue;
+            const int other1 = bit == 1 ? 2 : 1, other2 = bit == 4 ? 2 : 4, base = high ? bit : 0;
+            const int corners[] = {base, base | other1, base | other1 | other2, base | other2};
+            const double k = 1.3 * ++face;
+            const auto at = [&](int corner) {
+                return MbCartPoint3D(side * (corner & 1) + off * std::sin(k),
+                                     side * ((corner >> 1) & 1) + off * std::cos(k),
+                                     side * ((corner >> 2) & 1));
+            };
+            std::vector<int> lines;
+            for (int i = 0; i < 4; ++i) {
+                const MbCartPoint3D p = at(corners[i]), q = at(corners[(i + 1) % 4]);
+                lines.push_back(b.Add(110, Reals({p.x, p.y, p.z, q.x, q.y, q.z})));
+            }
+            const double normal[] = {double(bit == 1), double(bit == 2), double(bit == 4)};
+            const MbCartPoint3D origin = at(base);
+            const double d = normal[0] * origin.x + normal[1] * origin.y + normal[2] * origin.z;
+            AddTrimmedPlane(b, Reals({normal[0], normal[1], normal[2], d}) + ",0,0.,0.,0.,0.", lines);
+        }
+    Imported imported;
+    Import(b.Build(), imported);
+    ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+    const MbFaceShell& shell = *imported.lumps[0].solid->GetShell();
+    std::set<const MbCurveEdge*> edges, borders;
+    for (std::size_t f = 0; f < shell.GetFacesCount(); ++f)
+        for (std::size_t l = 0; l < shell.GetFace(f)->GetLoopsCount(); ++l)
+            for (std::size_t e = 0; e < shell.GetFace(f)->GetLoop(l)->GetEdgesCount(); ++e) {
+                const MbCurveEdge& edge = shell.GetFace(f)->GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge();
+                edges.insert(&edge);
+                if (edge.GetUsesCount() == 1) borders.insert(&edge);
+            }
+    EXPECT_EQ(edges.size(), 12u);
+    EXPECT_EQ(borders.size(), 4u);
+    std::string reason;
+    EXPECT_TRUE(OcctBridge::CheckSurfaceModel(*imported.lumps[0].solid, &reason, nullptr)) << reason;
+}
+
 void IGESImport::FacesJoinWithinTheGapsOfTheirLoopsAt(double scale, bool top) {
     const double side = 10.0 * scale, off = 4.0e-4 * scale;
     // Corner i has x, y and z of bits 1, 2 and 4; an end of a line lies off it by its own small step.
