@@ -134,6 +134,17 @@ double RoundingReach(const MbCartPoint3D& p) {
                     roundingShare * std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}));
 }
 
+// The largest of the rounding's reaches about the curve's ends and middle.
+double RoundingReach(const MbCurve3D& curve) {
+    double reach = 0.0;
+    for (int i = 0; i <= 2; ++i) {
+        MbCartPoint3D p;
+        curve.PointOn(curve.GetTMin() + 0.5 * i * (curve.GetTMax() - curve.GetTMin()), p);
+        reach = std::max(reach, RoundingReach(p));
+    }
+    return reach;
+}
+
 bool OnBoundary(double value, double low, double high) {
     return std::fabs(value - low) < Math3D::paramRegion || std::fabs(value - high) < Math3D::paramRegion;
 }
@@ -1801,7 +1812,11 @@ void ProjectLoop(const MbSurface& surface, MbLoop& loop) {
     for (std::size_t i = 0; i < n; ++i) {
         MbOrientedEdge& use = *loop.GetOrientedEdge(i);
         if (use.GetCurve2D()) continue;
-        MbCurve* projected = CurveOntoSurface(surface, use.GetCurveEdge().GetCurve(), Math3D::lengthEpsilon);
+        // A point of the curve on the seam of a closed spline projects a hair inside the range by
+        // the rounding of the file's numbers: it lies on the seam, on its neighbours' side.
+        const MbCurve3D& curve = use.GetCurveEdge().GetCurve();
+        MbCurve* projected = CurveOntoSurface(surface, curve, Math3D::lengthEpsilon, 4, nullptr, HUGE_VAL,
+                                              RoundingReach(curve));
         if (projected && !poles && !IsParameterLine(*projected)) {
             delete projected;
             projected = nullptr;

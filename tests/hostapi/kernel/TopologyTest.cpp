@@ -4,6 +4,7 @@
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/MbModshSolids.h"
+#include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/MbOffsetCurve.h"
 #include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbPlaneCurve.h"
@@ -524,4 +525,71 @@ TEST(CompleteClosedSurfaceFace, RingOffTheParameterLinesKeepsToItsCurve) {
         worst = std::max(worst, p.DistanceToPoint(q));
     }
     EXPECT_LT(worst, 1e-6);
+}
+
+// A part of a turn of a closed spline profile, and on it a ring along the profile at the middle of
+// the turn, at another pace than the profile's (no line of the parameters at the surface's pace),
+// from a vertex that a file's six digits put a hair before the profile's start, farther than
+// points are one. The ring's 2D curve runs round from one end of the profile's range to the other,
+// keeping to the ring; where it projected, its start lay at the range's far end and its first
+// stretch swept back across the whole range.
+TEST(CompleteLoopCurves, RingFromARoundedVertexOnTheSeamOfAProfileRunsRoundOnce) {
+    const MbCartPoint3D o(1, 2, 3);
+    const double a = 6, b = 2, turn = 2.0, before = 1e-5;
+    SArray<MbCartPoint3D> points;
+    SArray<double> params;
+    constexpr int n = 12;
+    for (int k = 0; k <= n; ++k) {
+        const double t = 2 * kPi * (k % n) / n;
+        points.Add(MbCartPoint3D(o.x + a + b * std::cos(t), o.y, o.z + b * std::sin(t)));
+        params.Add(2 * kPi * k / n);
+    }
+    auto* profile = new MbNurbs3D();
+    ASSERT_TRUE(profile->CreateNURBS4(points, params, false));
+    auto* surface = new MbRevolutionSurface(*profile, MbAxis3D(o, MbVector3D(0, 0, 1)), 0, turn, true);
+    ASSERT_TRUE(surface->IsUClosed());
+    const double u1 = surface->GetUMin(), u2 = surface->GetUMax(), period = u2 - u1;
+    // The ring's points at another pace than the profile's, from a hair before the profile's
+    // start round to it.
+    SArray<MbCartPoint3D> ringPoints;
+    SArray<double> ringParams;
+    constexpr int m = 64;
+    for (int k = 0; k <= m; ++k) {
+        const double s = double(k) / m;
+        double u = u1 + period * (s + 0.05 * std::sin(2 * kPi * s)) - before;
+        if (u < u1) u += period;
+        MbCartPoint3D p;
+        surface->PointOn(u, 0.5 * turn, p);
+        ringPoints.Add(p);
+        ringParams.Add(s);
+    }
+    auto* ringCurve = new MbNurbs3D();
+    ASSERT_TRUE(ringCurve->CreateNURBS4(ringPoints, ringParams, false));
+    auto* vertex = new MbVertex(ringPoints[0]);
+    auto* ring = new MbCurveEdge(*vertex, *vertex, *ringCurve, true);
+    auto* face = new MbFace(*surface, true);
+    auto* loop = new MbLoop();
+    loop->AddEdge(*new MbOrientedEdge(*ring, true));
+    face->AddLoop(*loop);
+    MbRef<MbFaceShell> shell(new MbFaceShell());
+    shell->AddFace(*face);
+    std::vector<SeamPlane> seamPlanes;
+    {
+        const FileDigitsScope digits(6);
+        CompleteClosedSurfaceFace(*face, seamPlanes);
+        CompleteLoopCurves(*face);
+    }
+    const MbCurve* curve2D = face->GetLoop(0)->GetOrientedEdge(0)->GetCurve2D();
+    ASSERT_NE(curve2D, nullptr);
+    double worst = 0;
+    for (int k = 0; k <= 2000; ++k) {
+        const double t = ringCurve->GetTMin() + (ringCurve->GetTMax() - ringCurve->GetTMin()) * k / 2000;
+        MbCartPoint uv;
+        MbCartPoint3D p, q;
+        ringCurve->PointOn(t, p);
+        curve2D->PointOn(t, uv);
+        face->GetSurface().PointOn(uv.x, uv.y, q);
+        worst = std::max(worst, p.DistanceToPoint(q));
+    }
+    EXPECT_LT(worst, 1e-4);
 }
