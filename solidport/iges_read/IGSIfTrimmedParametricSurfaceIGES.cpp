@@ -920,11 +920,14 @@ MbSurfaceIntersectionCurve* EdgeCurveOf(MbSurface& surface, MbCurve& param, cons
     fromModel = false;
     const double ends[2] = {param.GetTMin(), param.GetTMax()};
     // A line keeps one pace whatever its range: the file's runs from 0 to 1, while the writer's
-    // parameter-space curve may run over its own line's range (its length, say). It is taken over
-    // the parameter-space curve's range.
+    // parameter-space curve may run over its own line's range (its length, say). Any curve keeps
+    // its pace where its range is only moved along, as a writer that numbers a spline's knots
+    // from another origin moves it. Either is taken over the parameter-space curve's range.
     MbRef<MbCurve3D> paced;
-    if (model && model->IsA() == st_LineSegment3D && ends[1] > ends[0] &&
-        model->GetTMax() > model->GetTMin()) {
+    const double span = model ? model->GetTMax() - model->GetTMin() : 0.0;
+    const bool moved = model && std::fabs(model->GetTMin() - ends[0]) > Math3D::paramEpsilon &&
+                       std::fabs(span - (ends[1] - ends[0])) <= Math3D::paramEpsilon;
+    if (model && (model->IsA() == st_LineSegment3D || moved) && ends[1] > ends[0] && span > 0.0) {
         paced = new MbReparamCurve3D(*model, model->GetTMin(), model->GetTMax(), ends[0], ends[1]);
         model = paced.get();
     }

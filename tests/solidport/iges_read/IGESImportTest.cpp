@@ -919,22 +919,20 @@ TEST_F(IGESImport, EdgesLeftAloneJoinAcrossTheGapsOfAPartsTolerance) {
     }
 }
 
-// A box whose bottom is a spline patch bounded in both spaces: by lines in model space, which the
-// standard runs from 0 to 1, and in its parameters by straight splines over the sides' lengths, as
-// writers give them, 0.02 inside the lines. The walls are trimmed planes bounded in model space
-// alone. The lines are the edges the patch shares with the walls, taken at the pace of the
-// parameter-space curves: one valid solid of the box's volume, as Open CASCADE reads it too.
-TEST_F(IGESImport, ModelSpaceLinesRunOverTheRangeOfTheirParameterCurves) {
-    const double size[3] = {20, 30, 10}, in = 0.02;
-    const auto corner = [&](int i) {
-        return std::vector<double>{size[0] * (i & 1), size[1] * ((i >> 1) & 1), size[2] * ((i >> 2) & 1)};
-    };
-    IGESFileBuilder b;
+// Corner i of a box from the origin to size: x, y and z of bits 1, 2 and 4.
+std::vector<double> BoxCorner(const double size[3], int i) {
+    return {size[0] * (i & 1), size[1] * ((i >> 1) & 1), size[2] * ((i >> 2) & 1)};
+}
+
+// The walls and top of a box from the origin to size (20, 30, h) as trimmed planes bounded in
+// model space alone by the lines of its edges; returns its bottom's surface, a spline patch whose
+// point at (u, v) is (u, v, 0), for a face bounded as the caller has it.
+int AddBoxWithoutBottom(IGESFileBuilder& b, const double size[3]) {
     std::map<std::pair<int, int>, int> lines;
     for (int a = 0; a < 8; ++a)
         for (int bit : {1, 2, 4})
             if (!(a & bit)) {
-                const std::vector<double> p = corner(a), q = corner(a | bit);
+                const std::vector<double> p = BoxCorner(size, a), q = BoxCorner(size, a | bit);
                 lines[{a, a | bit}] = b.Add(110, Reals({p[0], p[1], p[2], q[0], q[1], q[2]}));
             }
     const auto edge = [&](int a, int c) { return lines.at({std::min(a, c), std::max(a, c)}); };
@@ -949,10 +947,20 @@ TEST_F(IGESImport, ModelSpaceLinesRunOverTheRangeOfTheirParameterCurves) {
                             {edge(corners[0], corners[1]), edge(corners[1], corners[2]),
                              edge(corners[2], corners[3]), edge(corners[3], corners[0])});
         }
-    // The patch's point at (u, v) is (u, v, 0).
-    const int patch =
-        b.Add(128, "2,1,2,1,0,0,1,0,0,0.,0.,0.,20.,20.,20.,0.,0.,30.,30.,1.,1.,1.,1.,1.,1.,"
-                   "0.,0.,0.,10.,0.,0.,20.,0.,0.,0.,30.,0.,10.,30.,0.,20.,30.,0.,0.,20.,0.,30.");
+    return b.Add(128, "2,1,2,1,0,0,1,0,0,0.,0.,0.,20.,20.,20.,0.,0.,30.,30.,1.,1.,1.,1.,1.,1.,"
+                      "0.,0.,0.,10.,0.,0.,20.,0.,0.,0.,30.,0.,10.,30.,0.,20.,30.,0.,0.,20.,0.,30.");
+}
+
+// A box whose bottom is a spline patch bounded in both spaces: by lines in model space, which the
+// standard runs from 0 to 1, and in its parameters by straight splines over the sides' lengths, as
+// writers give them, 0.02 inside the lines. The walls are trimmed planes bounded in model space
+// alone. The lines are the edges the patch shares with the walls, taken at the pace of the
+// parameter-space curves: one valid solid of the box's volume, as Open CASCADE reads it too.
+TEST_F(IGESImport, ModelSpaceLinesRunOverTheRangeOfTheirParameterCurves) {
+    const double size[3] = {20, 30, 10}, in = 0.02;
+    IGESFileBuilder b;
+    const int patch = AddBoxWithoutBottom(b, size);
+    const auto corner = [&](int i) { return BoxCorner(size, i); };
     const int loop[] = {0, 1, 3, 2, 0};
     std::string params = "4", model = "4";
     for (int k = 0; k < 4; ++k) {
@@ -979,6 +987,59 @@ TEST_F(IGESImport, ModelSpaceLinesRunOverTheRangeOfTheirParameterCurves) {
     const double box = size[0] * size[1] * size[2], occt = ReadWithOcct(dir / "part.igs").volume;
     EXPECT_NEAR(std::abs(volume), box, 1e-3 * box);
     EXPECT_NEAR(std::abs(volume), occt, 1e-8 * box);
+}
+
+// The box of ModelSpaceLinesRunOverTheRangeOfTheirParameterCurves, whose bottom's model-space
+// curves are straight splines of degree 2 on its edges at an even pace, over the range of the
+// parameter-space curves or that range moved along (knots numbered from another origin), and whose
+// parameter-space curves bow 2e-4 into the face at their middles, as a writer's curves kept within
+// its tolerance: the edges come from the model-space curves and join the walls', one valid solid
+// of the box's volume. The curves' images alone part from the walls' edges by twice what the
+// faces are joined within.
+TEST_F(IGESImport, ModelSpaceSplinesOverAMovedRangeBoundTheirFaces) {
+    const double size[3] = {20, 30, 10}, bow = 4e-4;
+    for (const double origin : {0.0, 7.5, -0.25}) {
+        SCOPED_TRACE(origin);
+        IGESFileBuilder b;
+        const int patch = AddBoxWithoutBottom(b, size);
+        const auto corner = [&](int i) { return BoxCorner(size, i); };
+        const int loop[] = {0, 1, 3, 2, 0};
+        std::string params = "4", model = "4";
+        for (int k = 0; k < 4; ++k) {
+            const std::vector<double> p = corner(loop[k]), q = corner(loop[k + 1]);
+            const double length = std::hypot(q[0] - p[0], q[1] - p[1]);
+            const std::vector<double> middle = {(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, 0};
+            // The middle pole of the parameter-space curve moved towards the face's middle.
+            std::vector<double> bowed = middle;
+            const int across = p[0] == q[0] ? 0 : 1;
+            bowed[across] += bowed[across] < size[across] / 2 ? bow : -bow;
+            params +=
+                "," + std::to_string(b.Add(
+                          126, "2,2,0,0,1,0," + Reals({0,    0,    0,    length, length,   length,   1, 1,
+                                                       1,    p[0], p[1], 0,      bowed[0], bowed[1], 0, q[0],
+                                                       q[1], 0,    0,    length, 0,        0,        1})));
+            const double t0 = origin, t1 = origin + length;
+            model += "," + std::to_string(b.Add(
+                               126, "2,2,0,0,1,0," +
+                                        Reals({t0,   t0,   t0,   t1,   t1,        t1,        1,         1,
+                                               1,    p[0], p[1], p[2], middle[0], middle[1], middle[2], q[0],
+                                               q[1], q[2], t0,   t1,   0,         0,         1})));
+        }
+        const int parameterCurve = b.Add(102, params), modelCurve = b.Add(102, model);
+        const int boundary = b.Add(142, "1," + std::to_string(patch) + "," + std::to_string(parameterCurve) +
+                                            "," + std::to_string(modelCurve) + ",3");
+        b.Add(144, std::to_string(patch) + ",1,0," + std::to_string(boundary));
+        Imported imported;
+        Import(b.Build(), imported);
+        ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+        std::string reason;
+        double volume = 0.0;
+        EXPECT_TRUE(OcctBridge::CheckAndMeasure(*imported.lumps[0].solid, &reason, volume, nullptr))
+            << reason;
+        // The bottom's parameter-space curves bound it, and their bow shaves a hair off the box.
+        const double box = size[0] * size[1] * size[2];
+        EXPECT_NEAR(std::abs(volume), box, 1e-5 * box);
+    }
 }
 
 const MbSurface& FirstSurface(const Imported& imported) {
