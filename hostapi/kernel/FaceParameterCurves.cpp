@@ -75,8 +75,11 @@ MbSurface* StartingAt(const MbSurface& surface, double u0, double v0) {
         const MbCurve3D& profile = revolution.GetProfile();
         MbCurve3D* turned = u0 != surface.GetUMin() ? profile.Trimmed(u0, u0, 1) : nullptr;
         if (u0 != surface.GetUMin() && !turned) return nullptr;
-        return new MbRevolutionSurface(turned ? *turned : profile, revolution.GetAxis(), v0,
-                                       v0 + revolution.GetAngle(), turned != nullptr);
+        auto* made = new MbRevolutionSurface(turned ? *turned : profile, revolution.GetAxis(), v0,
+                                             v0 + revolution.GetAngle(), turned != nullptr);
+        // A straight profile keeps the stretch of it the surface had.
+        if (!turned) made->SetProfileRange(surface.GetUMin(), surface.GetUMax());
+        return made;
     }
     if (!Turnable(surface)) return nullptr;
     MbPlacement3D placement = static_cast<const MbElementarySurface&>(surface).GetPlacement();
@@ -371,6 +374,25 @@ bool FreeAtPole(const MbSurface& surface, const MbCartPoint& p, int coordinate) 
            (surface.GetPoleUMax() && std::fabs(p.x - surface.GetUMax()) < Math3D::paramRegion);
 }
 
+// A use's feet from first on that lie at a pole take the parameter along it, which there means
+// nothing (the steps leave it anywhere), from the nearest foot of the use off the pole: the use
+// comes to the pole at that place.
+void PlaceFeetAtPoles(const MbSurface& surface, std::vector<MbCartPoint>& points, std::size_t first) {
+    for (int c = 0; c < 2; ++c) {
+        const auto free = [&](std::size_t i) { return FreeAtPole(surface, points[i], c); };
+        for (std::size_t i = first; i < points.size(); ++i) {
+            if (!free(i)) continue;
+            std::size_t from = points.size();
+            for (std::size_t d = 1; from == points.size() && (i >= first + d || i + d < points.size()); ++d) {
+                if (i + d < points.size() && !free(i + d)) from = i + d;
+                if (i >= first + d && !free(i - d)) from = i - d;
+            }
+            if (from == points.size()) continue;
+            (c ? points[i].y : points[i].x) = c ? points[from].y : points[from].x;
+        }
+    }
+}
+
 // Whether a loop passes over a pole: it goes round the surface only in appearance.
 bool OverPole(const MbSurface& surface, const std::vector<MbCartPoint>& points) {
     return std::any_of(points.begin(), points.end(),
@@ -471,6 +493,7 @@ std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop
         bool found = false;
         MbCartPoint last;
         double lastAt = 0.0;
+        const std::size_t first = points.size();
         for (int k = 0; k <= perEdge; ++k) {
             const double at = double(k) / perEdge;
             MbCartPoint uv;
@@ -480,10 +503,12 @@ std::vector<MbCartPoint> LoopPoints(const MbSurface& surface, const MbLoop& loop
                 continue;
             }
             if (found) between(between, lastAt, last, at, uv, 0);
-            // The use's end is the next one's start, taken there.
-            if (k < perEdge) points.push_back(uv);
+            // The use's end is the next one's start, taken there; but for an end at a pole, where
+            // the two uses come in at their own places along it.
+            if (k < perEdge || FreeAtPole(surface, uv, 0) || FreeAtPole(surface, uv, 1)) points.push_back(uv);
             found = true, last = uv, lastAt = at;
         }
+        PlaceFeetAtPoles(surface, points, first);
     }
     return points;
 }

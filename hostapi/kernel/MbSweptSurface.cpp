@@ -32,15 +32,16 @@ MbRevolutionSurface::MbRevolutionSurface(const MbCurve3D& profile, const MbCartP
 
 MbRevolutionSurface::MbRevolutionSurface(const MbCurve3D& profile, const MbAxis3D& axis, double v1, double v2,
                                          bool same)
-    : profile_(Held(profile, same)), axis_(axis), vmin_(v1), vmax_(v2) {
+    : profile_(Held(profile, same)), axis_(axis), umin_(profile_->GetTMin()), umax_(profile_->GetTMax()),
+      vmin_(v1), vmax_(v2) {
     // An empty or reversed turn is a full one; more than a full turn is one.
     if (!(vmax_ - vmin_ > Math3D::angleEpsilon)) vmax_ = vmin_ + Math::PI2;
     vmax_ = std::min(vmax_, vmin_ + Math::PI2);
 }
 
 MbRevolutionSurface::MbRevolutionSurface(const MbRevolutionSurface& other)
-    : MbSurface(other), profile_(Held(*other.profile_, false)), axis_(other.axis_), vmin_(other.vmin_),
-      vmax_(other.vmax_) {}
+    : MbSurface(other), profile_(Held(*other.profile_, false)), axis_(other.axis_), umin_(other.umin_),
+      umax_(other.umax_), vmin_(other.vmin_), vmax_(other.vmax_) {}
 
 MbRevolutionSurface::~MbRevolutionSurface() {
     ReleaseItem(profile_);
@@ -115,6 +116,14 @@ bool MbRevolutionSurface::GetPoleUMin() const {
 
 bool MbRevolutionSurface::GetPoleUMax() const {
     return OnAxis(GetUMax());
+}
+
+bool MbRevolutionSurface::SetProfileRange(double u1, double u2) {
+    const MbeSpaceType type = profile_->IsA();
+    if ((type != st_Line3D && type != st_LineSegment3D) || !(u1 < u2) || !std::isfinite(u2 - u1))
+        return false;
+    umin_ = u1, umax_ = u2;
+    return true;
 }
 
 void MbRevolutionSurface::Transform(const MbMatrix3D& m) {

@@ -5,7 +5,8 @@
 //
 // MbRevolutionSurface (57): the profile turned about an axis (origin A, unit direction d):
 //   S(u, v) = A + R_v(C(u) - A), R_v the turn by v counter-clockwise about d; u is the profile's
-//   parameter over its range, v the angle over [0, angle] (angle in (0, 2 pi]) or [v1, v2].
+//   parameter over its range (a straight profile's over any stretch set), v the angle over
+//   [0, angle] (angle in (0, 2 pi]) or [v1, v2].
 // MbExpansionSurface (60): the sum of two curves through a common reference point,
 //   S(u, v) = A(u) + B(v) - ref; u and v are the curves' parameters over their ranges.
 // MbExtrusionSurface (56): the sum surface whose second curve is straight: a curve moved along a
@@ -33,8 +34,8 @@ public:
     MbRevolutionSurface& operator=(const MbRevolutionSurface&) = delete;
 
     MbeSpaceType IsA() const override { return st_RevolutionSurface; }
-    double GetUMin() const override { return profile_->GetTMin(); }
-    double GetUMax() const override { return profile_->GetTMax(); }
+    double GetUMin() const override { return umin_; }
+    double GetUMax() const override { return umax_; }
     double GetVMin() const override { return vmin_; }
     double GetVMax() const override { return vmax_; }
     bool IsUClosed() const override { return profile_->IsClosed(); }
@@ -55,6 +56,10 @@ public:
     const MbCurve3D& GetProfile() const { return *profile_; }
     const MbAxis3D& GetAxis() const { return axis_; }
     double GetAngle() const { return vmax_ - vmin_; }
+    // A straight profile runs on past its ends: the range may be any stretch of it (up to a point
+    // where it crosses the axis, which is a pole there). False, and nothing changed, for another
+    // profile or an empty stretch.
+    bool SetProfileRange(double u1, double u2);
     // The turn by v about the axis.
     MbMatrix3D Rotation(double v) const;
 
@@ -66,7 +71,7 @@ private:
 
     MbCurve3D* profile_;
     MbAxis3D axis_;
-    double vmin_, vmax_;
+    double umin_, umax_, vmin_, vmax_;
 };
 
 class MbExpansionSurface : public MbSurface {

@@ -4,6 +4,7 @@
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbModshSolids.h"
+#include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/NearPoint.h"
 #include "hostapi/kernel/ShellOrientation.h"
 #include "hostapi/platform/IProgressIndicator.h"
@@ -30,10 +31,68 @@ STEPItem* Exported(STEPConverter& converter, int32_t id, int t) {
     return item ? item->GetPart(t) : nullptr;
 }
 
+// Calls at(p) for points along every edge of the face.
+template <class At> void ForEdgePoints(const MbFace& face, At at) {
+    constexpr int kSamples = 8;
+    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
+        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
+            const MbCurve3D& curve = face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge().GetCurve();
+            for (int i = 0; i <= kSamples; ++i) {
+                MbCartPoint3D p;
+                curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * i / kSamples, p);
+                at(p);
+            }
+        }
+}
+
+// A line turned about an axis it crosses is a cone whose apex the file's line need not end at: a
+// face on it reaches along the line past its unit, up to the apex or beyond it. The kernel knows a
+// pole only at an end of the range, so the range is set to hold every edge of the face from the
+// apex on, on the face's side of it. A surface another face took to the other side is copied.
+void FitTurnedLineRange(MbFace& face) {
+    auto& revolution = static_cast<MbRevolutionSurface&>(face.GetSurface());
+    const MbCurve3D& profile = revolution.GetProfile();
+    if (profile.IsA() != st_Line3D && profile.IsA() != st_LineSegment3D) return;
+    MbCartPoint3D start;
+    MbVector3D along;
+    profile.PointOn(0.0, start);
+    profile.FirstDer(0.0, along);
+    const MbVector3D& z = revolution.GetAxis().GetAxisZ();
+    const MbVector3D w = start - revolution.GetAxis().GetOrigin();
+    const double a = along * along, b = along * z, d = along * w, e = z * w, parallel = a - b * b;
+    if (!(parallel > 1.0e-12 * a)) return;
+    // The point of the line nearest the axis, a pole where it lies on the axis.
+    const double apex = (b * e - d) / parallel;
+    const MbVector3D off = w + along * apex;
+    if (!((off - z * (off * z)).Length() < Math3D::lengthEpsilon)) return;
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    ForEdgePoints(face, [&](const MbCartPoint3D& p) {
+        const double t = ((p - start) * along) / a;
+        low = std::min(low, t), high = std::max(high, t);
+    });
+    if (!(high > low)) return;
+    const double margin = (high - low) * 0.01, near = Math3D::lengthEpsilon / std::sqrt(a);
+    const bool after = high - apex > apex - low;
+    // A face across the apex lies on both sheets: no range holds it.
+    if ((after ? apex - low : high - apex) > margin) return;
+    const bool otherSide = after ? revolution.GetUMax() <= apex + near : revolution.GetUMin() >= apex - near;
+    const double u1 = after ? apex : otherSide ? low - margin : std::min(low - margin, revolution.GetUMin());
+    const double u2 = !after      ? apex
+                      : otherSide ? high + margin
+                                  : std::max(high + margin, revolution.GetUMax());
+    if (!otherSide) {
+        revolution.SetProfileRange(u1, u2);
+        return;
+    }
+    MbRef<MbRevolutionSurface> own(static_cast<MbRevolutionSurface*>(revolution.Duplicate()));
+    if (own->SetProfileRange(u1, u2)) face.ChangeCarrier(revolution, *own);
+}
+
 // A cylinder or cone read from a file is built over a short stretch of its axis; the faces on it
 // reach further. Its range is widened to hold every edge of the face, so that points of the face
 // project inside it (a cone keeps its apex end).
 void FitSurfaceRange(MbFace& face) {
+    if (face.GetSurface().IsA() == st_RevolutionSurface) return FitTurnedLineRange(face);
     MbSurface& surface = face.GetSurface();
     if (surface.IsA() != st_CylinderSurface && surface.IsA() != st_ConeSurface) return;
     auto& elementary = static_cast<MbElementarySurface&>(surface);
@@ -44,18 +103,11 @@ void FitSurfaceRange(MbFace& face) {
     const double axis2 = placement.axisZ.Length2();
     if (!(h > 0.0) || !(axis2 > 0.0)) return;
     double low = surface.GetVMin(), high = surface.GetVMax();
-    for (std::size_t l = 0; l < face.GetLoopsCount(); ++l)
-        for (std::size_t e = 0; e < face.GetLoop(l)->GetEdgesCount(); ++e) {
-            const MbCurve3D& curve = face.GetLoop(l)->GetOrientedEdge(e)->GetCurveEdge().GetCurve();
-            constexpr int kSamples = 8;
-            for (int i = 0; i <= kSamples; ++i) {
-                MbCartPoint3D p;
-                curve.PointOn(curve.GetTMin() + (curve.GetTMax() - curve.GetTMin()) * i / kSamples, p);
-                const double v = ((p - placement.origin) * placement.axisZ) / (axis2 * h);
-                low = std::min(low, v);
-                high = std::max(high, v);
-            }
-        }
+    ForEdgePoints(face, [&](const MbCartPoint3D& p) {
+        const double v = ((p - placement.origin) * placement.axisZ) / (axis2 * h);
+        low = std::min(low, v);
+        high = std::max(high, v);
+    });
     const double margin = (high - low) * 0.01;
     if (surface.IsA() == st_ConeSurface) {
         const auto& cone = static_cast<const MbConeSurface&>(surface);

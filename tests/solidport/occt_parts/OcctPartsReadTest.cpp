@@ -884,7 +884,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomFormedIgesPartsRead, testing::Values(98ull
 
 // Parts of the generator taken one form further that came in wrong written as STEP: a revolution of
 // a spline cut and shelled outward, whose faces on the offset of the revolution, two of them lenses
-// along its seam, came in turned over and bounded the rest of the surface (209).
+// along its seam, came in turned over and bounded the rest of the surface (209); a box fused with a
+// sweep bent along a line, whose bend's narrow face on a line turned about an axis it crosses comes
+// to the apex past the line's point at 1, and came in turned over (510).
 class RandomFormedPartsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomFormedPartsRead, SameSolidAsWritten) {
@@ -893,7 +895,7 @@ TEST_P(RandomFormedPartsRead, SameSolidAsWritten) {
     ExpectReadAsWritten({"random", [&] { return part.shape; }}, formats[0], dir, 1e-5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomFormedPartsRead, testing::Values(209ull));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomFormedPartsRead, testing::Values(209ull, 510ull));
 
 // Parts of the generator that came in wrong written as IGES B-rep objects: a ball turned into
 // splines and notched from its seam, whose file's curve of the notch's edge on the ball keeps to
