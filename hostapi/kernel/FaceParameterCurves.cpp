@@ -131,13 +131,14 @@ constexpr double kNearLine = 1.0e3 * Math3D::lengthEpsilon;
 constexpr double kLeastRoundingShare = 1.0e-7;
 thread_local double roundingShare = kLeastRoundingShare;
 
+} // namespace
+
 // Never nearer than two points are one.
 double RoundingReach(const MbCartPoint3D& p) {
     return std::max(Math3D::lengthEpsilon,
                     roundingShare * std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}));
 }
 
-// The largest of the rounding's reaches about the curve's ends and middle.
 double RoundingReach(const MbCurve3D& curve) {
     double reach = 0.0;
     for (int i = 0; i <= 2; ++i) {
@@ -147,6 +148,8 @@ double RoundingReach(const MbCurve3D& curve) {
     }
     return reach;
 }
+
+namespace {
 
 bool OnBoundary(double value, double low, double high) {
     return std::fabs(value - low) < Math3D::paramRegion || std::fabs(value - high) < Math3D::paramRegion;

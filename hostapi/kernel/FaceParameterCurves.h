@@ -25,6 +25,11 @@ private:
     double saved_;
 };
 
+// How far from p a point may lie that the file's numbers mean as p, under the scope above.
+double RoundingReach(const MbCartPoint3D& p);
+// The largest of those reaches about the curve's ends and middle.
+double RoundingReach(const MbCurve3D& curve);
+
 // A copy of a loop that another face took already: new oriented edges on the same edges.
 MbLoop* CopyLoop(const MbLoop& loop);
 

@@ -736,7 +736,12 @@ MbCurve3D* TrimEdgeCurve(const MbCurve3D& curve, const MbCartPoint3D& first, con
         return curve.NearPointProjection(p, t, false);
     };
     double t1 = tmin, t2 = tmax;
-    if (!project(first, t1)) t1 = tmin;
+    if (sameVertex && curve.IsPeriodic() && first.DistanceToPoint(ends[0]) < RoundingReach(first))
+        // A vertex at the start of a period, rounded as the file's numbers are, projects a hair
+        // before its end as often as after its start: the edge runs that period, as its 2D curves do.
+        t1 = tmin;
+    else if (!project(first, t1))
+        t1 = tmin;
     if (sameVertex)
         t2 = t1;
     else if (!project(second, t2))
@@ -778,6 +783,8 @@ void STEPEdgeCurve::CreateModel(GConverter& converter) {
     auto* end = static_cast<STEPVertex*>(c.FindItem(edge_end, StepType::VERTEX));
     auto* curve = static_cast<STEPCurve*>(c.FindItem(edge_geometry, StepType::CURVE));
     if (!start || !end || !start->vertex || !end->vertex || !curve) return;
+    // A closed edge's vertex meets its curve's start within the rounding of the file's numbers.
+    const FileDigitsScope digits(c.realDigits);
     const MbCartPoint3D& a = start->vertex->GetCartPoint();
     const MbCartPoint3D& b = end->vertex->GetCartPoint();
     const MbCartPoint3D& first = same_sense ? a : b;

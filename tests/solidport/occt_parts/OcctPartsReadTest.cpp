@@ -834,8 +834,10 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsRoundedRead,
 // on the turn, projected, ends a hair past the range where its rounded vertex lies and was left a
 // turn away from the rest of its loop; and a cylinder fused with a ball and a loft and cut by a cone
 // (120), two of whose circles on a flat face leave their vertex touching and run along each other
-// beside it, where the check found them crossing. The file's numbers are the part's to that
-// rounding, and so are its volume and area.
+// beside it, where the check found them crossing; and part of a turn of a spline fused with a box and
+// turned into splines (580), whose closed edges' rounded vertices project a hair before the end of
+// their curves' period, so that the edges ran on into the next period, past the file's 2D curves.
+// The file's numbers are the part's to that rounding, and so are its volume and area.
 class RandomPartsSixDigitsRead : public OcctFilesTest<unsigned long long> {};
 
 TEST_P(RandomPartsSixDigitsRead, SameSolidAsWritten) {
@@ -850,7 +852,7 @@ TEST_P(RandomPartsSixDigitsRead, SameSolidAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartsSixDigitsRead,
-                         testing::Values(24ull, 77ull, 2ull, 193ull, 38ull, 289ull, 120ull));
+                         testing::Values(24ull, 77ull, 2ull, 193ull, 38ull, 289ull, 120ull, 580ull));
 
 // Parts of the generator that came in wrong written as IGES trimmed surfaces: prisms of closed
 // splines, whose sides, on linear extrusions bounded by 2D curves of thousands of spans, are

@@ -1,6 +1,9 @@
 // The geometry of real files judged by the files' own points: every edge's vertices lie on its
 // built curve and every vertex of a face on its built surface, within the file's uncertainty.
 
+#include "solidport/step_model/STEPTopology.h"
+#include "hostapi/kernel/FaceParameterCurves.h"
+#include "hostapi/kernel/MbEllipse3D.h"
 #include "tests/solidport/step_model/StepModelFile.h"
 
 #include <gtest/gtest.h>
@@ -86,3 +89,29 @@ TEST(StepSampleGeometry, VerticesOnTheirCurvesAndSurfaces) {
 }
 
 } // namespace
+
+// A closed edge on a curve that repeats runs one period from its vertex. A vertex where the period
+// starts, rounded to a file's six digits, lies a hair before or after that point and is the
+// period's start, where the file's 2D curves of the edge begin; a vertex farther along keeps its
+// place.
+TEST(StepEdgeCurve, ClosedEdgeFromARoundedVertexRunsTheCurvesPeriod) {
+    const double r = 25;
+    const MbCircle3D circle(
+        MbPlacement3D(MbCartPoint3D(1, 2, 3), MbVector3D(0, 0, 1), MbVector3D(0.6, 0.8, 0)), r);
+    ASSERT_TRUE(circle.IsPeriodic());
+    const double t0 = circle.GetTMin(), period = circle.GetTMax() - circle.GetTMin();
+    const struct { double at, start; } cases[] = {{-2e-6, t0}, {2e-6, t0}, {0.5, t0 + 0.5}};
+    const FileDigitsScope digits(6);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        MbCartPoint3D vertex;
+        circle.PointOn(t0 + c.at, vertex);
+        const MbRef<MbCurve3D> edge(TrimEdgeCurve(circle, vertex, vertex, true));
+        ASSERT_TRUE(edge);
+        MbCartPoint3D start;
+        edge->PointOn(edge->GetTMin(), start);
+        EXPECT_NEAR(edge->GetTMin(), c.start, 1e-9);
+        EXPECT_NEAR(edge->GetTMax() - edge->GetTMin(), period, 1e-9);
+        EXPECT_LT(start.DistanceToPoint(vertex), 1e-4 * r);
+    }
+}
