@@ -820,8 +820,6 @@ TEST(NurbsCurve, TransmitFormAndInterpolation) {
 
 namespace {
 
-// A closed direction as the exchange readers hand it over (the repeated rows removed, the knots
-// kept) is the open surface with those rows; projections cross its seam.
 // A band whose far edge stands off its near one by less than the gap closes, the two edges meeting
 // halfway; one off by more, with weights that differ there, or too narrow for the gap stays open.
 TEST(NurbsSurface, EdgesWithinAGapClose) {
@@ -864,6 +862,8 @@ TEST(NurbsSurface, EdgesWithinAGapClose) {
     }
 }
 
+// A closed direction as the exchange readers hand it over (the repeated rows removed, the knots
+// kept) is the open surface with those rows; projections cross its seam.
 TEST(NurbsSurface, ClosedDirectionAndProjection) {
     std::mt19937 rng(17);
     std::uniform_real_distribution<double> coord(-10.0, 10.0);

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -994,6 +995,21 @@ TEST(StepRingFaces, FilesCurveAtAnotherPaceBesideAWideUncertainty) {
     }
 }
 
+// The control points of a rational B-spline surface round an axis, a row of the ring's poles (x, y,
+// weight) at each height, and their weights, as the lists of the file's records.
+void RingRows(RoundSolidText& t, const double (&ring)[9][3], std::initializer_list<double> heights,
+              std::string& rows, std::string& weights) {
+    for (double z : heights) {
+        std::string row, weight;
+        for (const auto& pole : ring) {
+            row += (row.empty() ? "" : ",") + RoundSolidText::Ref(t.Point(pole[0], pole[1], z));
+            weight += (weight.empty() ? "" : ",") + RoundSolidText::Number(pole[2]);
+        }
+        rows += (rows.empty() ? "(" : ",(") + row + ")";
+        weights += (weights.empty() ? "(" : ",(") + weight + ")";
+    }
+}
+
 // A cylinder of radius 10 and height 10 whose side is a rational B-spline surface closed round the
 // axis without repeating, its ends meeting at the angle 0: its v the full circle of nine poles, its u
 // the height at an uneven pace (the middle pole at a fifth of it), so that no edge runs along a
@@ -1008,15 +1024,7 @@ std::string ClosedSplineCylinder(bool shared) {
                                {-r, -r, w}, {0, -r, 1}, {r, -r, w}, {r, 0, 1}};
     const auto side = [&] {
         std::string rows, weights;
-        for (double z : {0.0, 0.2 * h, h}) {
-            std::string row, weight;
-            for (const auto& pole : ring) {
-                row += (row.empty() ? "" : ",") + RoundSolidText::Ref(t.Point(pole[0], pole[1], z));
-                weight += (weight.empty() ? "" : ",") + RoundSolidText::Number(pole[2]);
-            }
-            rows += (rows.empty() ? "(" : ",(") + row + ")";
-            weights += (weights.empty() ? "(" : ",(") + weight + ")";
-        }
+        RingRows(t, ring, {0.0, 0.2 * h, h}, rows, weights);
         return t.Add(
             "(BOUNDED_SURFACE()B_SPLINE_SURFACE(2,2,(" + rows +
             "),.UNSPECIFIED.,.F.,.T.,.F.)B_SPLINE_SURFACE_WITH_KNOTS((3,3),(3,2,2,2,3),(0.,1.),(0.," +
@@ -1072,15 +1080,7 @@ std::string SeamedSplineCylinder(double gap, double uncertainty) {
     const double ring[9][3] = {{r, 0, 1},   {r, r, w},  {0, r, 1},  {-r, r, w}, {-r, 0, 1},
                                {-r, -r, w}, {0, -r, 1}, {r, -r, w}, {r, gap, 1}};
     std::string rows, weights;
-    for (double z : {0.0, h}) {
-        std::string row, weight;
-        for (const auto& pole : ring) {
-            row += (row.empty() ? "" : ",") + RoundSolidText::Ref(t.Point(pole[0], pole[1], z));
-            weight += (weight.empty() ? "" : ",") + RoundSolidText::Number(pole[2]);
-        }
-        rows += (rows.empty() ? "(" : ",(") + row + ")";
-        weights += (weights.empty() ? "(" : ",(") + weight + ")";
-    }
+    RingRows(t, ring, {0.0, h}, rows, weights);
     const int side = t.Add("(BOUNDED_SURFACE()B_SPLINE_SURFACE(1,2,(" + rows +
                            "),.UNSPECIFIED.,.F.,.F.,.F.)B_SPLINE_SURFACE_WITH_KNOTS((2,2),(3,2,2,2,3),(0.,1.),"
                            "(0.,10.,20.,30.,40.),.UNSPECIFIED.)GEOMETRIC_REPRESENTATION_ITEM()"
