@@ -42,12 +42,18 @@ endfunction()
 # sanitizer run builds them unoptimized (they are most of its compile time, and it runs no benchmark)
 # while the code the tests check keeps the optimization users build it with.
 set(VELMAR_TEST_OPTIONS "" CACHE STRING "Compile options of the test and benchmark programs")
+# Test programs of several sources compiled as one unit each: their shared headers (GoogleTest, the
+# kernel, Open CASCADE) are parsed once per program, not once per source.
+option(VELMAR_UNITY_TESTS "Compile each test program's sources as one unit" ON)
 
 # velmar_test(<name> SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
 function(velmar_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE ${VELMAR_TEST_OPTIONS})
+    if(VELMAR_UNITY_TESTS)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
     target_compile_definitions(${name} PRIVATE

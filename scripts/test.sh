@@ -16,10 +16,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
 
 # Line tables are all a sanitizer report needs. The test bodies build unoptimized, the code they check
-# at -O2.
+# at -O2; the benchmarks are measured in release builds, not here.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMAR_SANITIZE=ON \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-    -DVELMAR_TEST_OPTIONS=-O0 "${lld[@]}" "${launcher[@]}" >/dev/null
+    -DVELMAR_TEST_OPTIONS=-O0 -DVELMAR_BENCH=OFF "${lld[@]}" "${launcher[@]}" >/dev/null
 cmake --build build/asan -j "$jobs"
 # LeakSanitizer's thread tracer now and then crashes as a process exits ("Tracer caught signal"), a
 # fault of the sanitizer, not of the code it checks: only then do the failed tests run once more.

@@ -39,7 +39,7 @@ protected:
 };
 
 // Each command with DOC for its document and OUT for its output.
-const char* const commands[] = {"render DOC OUT.png", "layout DOC OUT.pdf", "preview DOC OUT.png",
+const char* const documentCommands[] = {"render DOC OUT.png", "layout DOC OUT.pdf", "preview DOC OUT.png",
                                 "print DOC -o OUT.pdf"};
 
 std::string With(std::string command, const std::string& doc, const std::string& out) {
@@ -60,7 +60,7 @@ TEST_F(HostDocumentOutputs, ThePreviewsStatusLineIsInEnglish) {
 
 TEST_F(HostDocumentOutputs, AnOutputThatCannotBeWrittenIsToldFirst) {
     Write(Path("plain"), "a file, not a folder\n");
-    for (const char* command : commands) {
+    for (const char* command : documentCommands) {
         const std::string name = "velmar " + std::string(command).substr(0, std::string(command).find(' '));
         const std::string ext = std::string(command).substr(std::string(command).find("OUT") + 3, 4);
         std::filesystem::create_directory(Path("folder" + ext));
@@ -86,7 +86,7 @@ TEST_F(HostDocumentOutputs, AnOutputThatCannotBeWrittenIsToldFirst) {
 // A run replaces the earlier file only when its output is complete, and leaves no private folder.
 TEST_F(HostDocumentOutputs, OutputsReplaceTheEarlierFileWhole) {
     const std::string previous = "the user's earlier file\n";
-    for (const char* command : commands) {
+    for (const char* command : documentCommands) {
         SCOPED_TRACE(command);
         const std::string ext = std::string(command).substr(std::string(command).find("OUT") + 3, 4);
         // render draws each of the two sheets into a picture of its own.

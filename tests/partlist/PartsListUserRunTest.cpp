@@ -3,6 +3,7 @@
 // without a component deleted, a cut-off library and drawing, and a list named in other letter case.
 // After every step every file of the folder is checked: a run that fails changes none.
 #include "CommandOutput.h"
+#include "tests/Slurp.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class PartsListUserRun : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // Parts lists restored from the host's autosaved copies, and mailed as a message file.
 #include "PartsListFixture.h"
+#include "tests/Slurp.h"
 
 #include "hostapi/docs/SyFileAutosaver.h"
 #include "hostapi/textkit/ApSpcEdit.h"
@@ -36,11 +37,6 @@ protected:
     }
     ApSpcEdit* Window(size_t i) const { return dynamic_cast<ApSpcEdit*>(Client().MDIChildren().at(i)->GetClientWindow()); }
 };
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A second reader of the message: the header value after the key, and the base64 body decoded.
 std::string HeaderValue(const std::string& message, const std::string& key) {

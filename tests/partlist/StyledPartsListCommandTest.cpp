@@ -1,6 +1,7 @@
 // velmar partlist and velmar render on a parts list whose style comes from a library made by
 // velmar styles: the printed table is judged from poppler's reading of the PDF and from the PNG.
 #include "CommandOutput.h"
+#include "tests/Slurp.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The left edge, in points, of the first word poppler reads with that text; NAN when none.
 double WordLeft(const std::string& pdf, const std::string& text) {

@@ -1,6 +1,7 @@
 // A parts list and its drawings kept in step: opening reads the drawings' objects into the
 // parts list, saving pushes the parts list back into the drawings' files.
 #include "PartsListFixture.h"
+#include "tests/Slurp.h"
 
 #include "hostapi/docs/SpcTableLayout.h"
 #include "hostapi/textkit/ApSpcEdit.h"
@@ -18,13 +19,6 @@ const SpcObject* Line(const SpcDocument& doc, const std::string& designation) {
     for (const SpcObject& o : doc.description.objects)
         if (o.designation == designation) return &o;
     return nullptr;
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // An assembly model of the parts list, and the parts list linked to sheet A and to it.

@@ -11,6 +11,7 @@
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "tests/hostapi/kernel/KernelFixtures.h"
 #include "tests/hostapi/kernel/MeshVolume.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = Math::PI;
 
 // A cylinder under a type code without a native Open CASCADE form: seen only through its points.
 class ForeignCylinder : public MbCylinderSurface {
@@ -123,12 +122,6 @@ MbSolid* BandSolid(MbSurface& side, bool sense, bool closedInU, double a0, doubl
     shell->SetClosed(true);
     return new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true));
 }
-
-struct Held {
-    explicit Held(MbSolid* s) : solid(s) { solid->AddRef(); }
-    ~Held() { solid->Release(); }
-    MbSolid* solid;
-};
 
 struct Case {
     const char* name;

@@ -3,6 +3,7 @@
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "tests/hostapi/kernel/KernelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,7 @@
 
 namespace {
 
-constexpr double kPi = Math::PI;
-
 // A tilted frame with unit axes, so that closed forms below are written in its coordinates.
-MbPlacement3D Tilted() {
-    return MbPlacement3D(MbCartPoint3D(1, -2, 3), MbVector3D(1, 1, 1), MbVector3D(1, -1, 0));
-}
-
 MbCartPoint3D Local(const MbPlacement3D& pl, double x, double y, double z = 0) {
     return pl.PointOn(x, y, z);
 }

@@ -11,6 +11,7 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/kernel/occt/OcctFreeForm.h"
 #include "hostapi/kernel/occt/OcctShape.h"
+#include "tests/hostapi/kernel/KernelFixtures.h"
 
 #include <Geom2d_BSplineCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -37,7 +38,6 @@ void ExpectValidVolume(const MbSolid& solid, double expected) {
     EXPECT_NEAR(volume, expected, 1e-7 * expected);
 }
 
-const MbPlacement3D kAt(MbCartPoint3D(1, 2, 3), MbVector3D(1, 1, 0), MbVector3D(0, 0, 1));
 
 // Planes become their spline form or an offset of a plane behind them, and straight edges
 // their NURBS form: all keep the parameters, so the edges' 2D curves still fit.

@@ -25,10 +25,10 @@ constexpr double kExact = 1e-9;
 template <class T> struct Releaser {
     void operator()(T* item) const { item->Release(); }
 };
-template <class T> using Held = std::unique_ptr<T, Releaser<T>>;
-template <class T> Held<T> Hold(T* item) {
+template <class T> using Owned = std::unique_ptr<T, Releaser<T>>;
+template <class T> Owned<T> Hold(T* item) {
     item->AddRef();
-    return Held<T>(item);
+    return Owned<T>(item);
 }
 // Objects on the stack that holders will reference: one reference of the test's own keeps a
 // holder's release from freeing them.

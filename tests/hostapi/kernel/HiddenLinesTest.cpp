@@ -9,6 +9,7 @@
 #include "hostapi/kernel/SectionMap.h"
 #include "hostapi/kernel/occt/OcctShape.h"
 #include "hostapi/kernel/occt/OcctViewShapes.h"
+#include "tests/hostapi/kernel/KernelFixtures.h"
 #include "tests/hostapi/kernel/CurveMeasure.h"
 #include "tests/hostapi/kernel/OcctHiddenLinesReference.h"
 
@@ -80,7 +81,6 @@ struct Scene {
     }
 };
 
-const MbPlacement3D kAt(MbCartPoint3D(1, 2, 3), MbVector3D(1, 1, 0), MbVector3D(0, 0, 1));
 
 void Fill(Scene& s, int which) {
     switch (which) {

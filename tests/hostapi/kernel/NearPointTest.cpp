@@ -46,7 +46,7 @@ template <class T> MbRef<T> Own(T* item) {
     return MbRef<T>(item);
 }
 
-MbPlacement3D Tilted() {
+MbPlacement3D Slanted() {
     return MbPlacement3D(MbCartPoint3D(3, -2, 7), MbVector3D(1, 2, 2), MbVector3D(2, -1, 0));
 }
 
@@ -104,7 +104,7 @@ struct Named {
 };
 
 std::vector<Named> Surfaces() {
-    const MbPlacement3D pl = Tilted();
+    const MbPlacement3D pl = Slanted();
     auto zigzag = Own(Zigzag(57, 3.0));
     auto profile = Own(Zigzag(9, 1.0));
     profile->Move(MbVector3D(0, 6, 0));
@@ -310,7 +310,7 @@ struct NamedCurve {
 };
 
 std::vector<NamedCurve> Curves() {
-    const MbPlacement3D pl = Tilted();
+    const MbPlacement3D pl = Slanted();
     auto zigzag = Own(Zigzag(57, 3.0));
     auto circle = Own(new MbCircle3D(pl, 5.0));
     auto ellipse = Own(new MbEllipse3D(pl, 9.0, 2.0));

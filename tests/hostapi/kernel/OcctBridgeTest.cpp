@@ -10,6 +10,7 @@
 #include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/ProfileSolids.h"
+#include "tests/hostapi/kernel/KernelFixtures.h"
 #include "tests/hostapi/kernel/LooplessFaceSolid.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = Math::PI;
 
 struct Exact {
     std::string name;
@@ -46,12 +45,6 @@ std::vector<Exact> ExactSolids() {
         {"torus", [=] { return CreateTorusSolid(at, 5, 1); }, 2 * kPi * kPi * 5, 4 * kPi * kPi * 5, 0},
     };
 }
-
-struct Held {
-    explicit Held(MbSolid* s) : solid(s) { solid->AddRef(); }
-    ~Held() { solid->Release(); }
-    MbSolid* solid;
-};
 
 // Valid by Open CASCADE's check, with the volume and area given (relative accuracies).
 void ExpectValidWithMeasures(const MbSolid& solid, double volume, double area, double areaAccuracy = 1e-9) {

@@ -15,6 +15,7 @@
 #include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "tests/hostapi/kernel/KernelFixtures.h"
 
 #include <BRep_Tool.hxx>
 #include <Geom2d_BSplineCurve.hxx>
@@ -31,12 +32,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = Math::PI;
-
-MbPlacement3D Tilted(bool left = false) {
-    return MbPlacement3D(MbCartPoint3D(1, -2, 3), MbVector3D(1, 1, 1), MbVector3D(1, -1, 0), left);
-}
 
 struct Held3D {
     explicit Held3D(MbCurve3D* c) : curve(c) { curve->AddRef(); }

@@ -5,6 +5,7 @@
 #include "hostapi/kernel/MbOffsetCurve.h"
 #include "hostapi/kernel/MbPlaneCurve.h"
 #include "hostapi/kernel/NurbsForms.h"
+#include "tests/hostapi/kernel/KernelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = Math::PI;
 
 struct OffsetCase {
     std::string name;

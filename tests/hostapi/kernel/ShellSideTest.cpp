@@ -6,6 +6,7 @@
 #include "hostapi/kernel/ProfileSolids.h"
 #include "hostapi/kernel/ShellOrientation.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "tests/hostapi/kernel/KernelFixtures.h"
 #include "tests/hostapi/kernel/LooplessFaceSolid.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = Math::PI;
 
 std::vector<const MbFace*> Faces(const MbSolid& solid) {
     std::vector<const MbFace*> faces;

@@ -4,6 +4,7 @@
 #include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/NearPoint.h"
+#include "tests/hostapi/kernel/KernelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = Math::PI;
-
-MbPlacement3D Tilted() {
-    return MbPlacement3D(MbCartPoint3D(1, -2, 3), MbVector3D(1, 1, 1), MbVector3D(1, -1, 0));
-}
 
 struct SurfaceCase {
     std::string name;

@@ -14,6 +14,7 @@
 #include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "tests/hostapi/kernel/KernelFixtures.h"
 #include "tests/hostapi/kernel/MeshVolume.h"
 
 #include <gtest/gtest.h>
@@ -45,12 +46,6 @@ std::vector<Primitive> Primitives() {
 }
 
 // Holds one reference for the test's scope.
-struct Held {
-    explicit Held(MbSolid* s) : solid(s) { solid->AddRef(); }
-    ~Held() { solid->Release(); }
-    MbSolid* solid;
-};
-
 std::vector<MbCartPoint3D> VertexPoints(const MbSolid& solid) {
     RPArray<MbVertex> vertices;
     solid.GetShell()->GetVerticesArray(vertices);
@@ -402,8 +397,6 @@ TEST(TopologyTest, FacesOnOffsetsGetTheirSeams) {
 }
 
 namespace {
-
-constexpr double kPi = Math::PI;
 
 // Whether every edge of the shell's faces begins and ends at its vertices.
 bool EdgesMeetTheirVertices(const MbFaceShell& shell) {

@@ -26,7 +26,7 @@ public:
     }
 };
 
-struct Written {
+struct Exported {
     std::string text;
     std::vector<BinaryObj> modelObjects;
     std::vector<BinaryObj> fileObjects;
@@ -46,9 +46,9 @@ public:
 };
 
 template <class Converter>
-Written Write(SArray<MbLump>& lumps, IProgressIndicator* progress = nullptr, bool* fileLeft = nullptr) {
+Exported Write(SArray<MbLump>& lumps, IProgressIndicator* progress = nullptr, bool* fileLeft = nullptr) {
     SatFile file("");
-    Written written;
+    Exported written;
     {
         FileStream data;
         FileStream log;
@@ -152,8 +152,8 @@ TEST(ACISBodyWalk, WritesTheFileOfTheWholeModelWalk) {
             placement.Move(MbVector3D(0, 0, 100.0 * double(k)));
             lumps.Add(MbLump(nullptr, AddRefItem(solids[model.placed[k]]), placement));
         }
-        const Written whole = Write<WholeModelWalk>(lumps);
-        const Written bodies = Write<ACISConverter>(lumps);
+        const Exported whole = Write<WholeModelWalk>(lumps);
+        const Exported bodies = Write<ACISConverter>(lumps);
         EXPECT_EQ(CountOf(whole.text, " body "), model.placed.size());
         EXPECT_EQ(CountOf(whole.text, "{ ref ") != 0, model.subRecords);
         EXPECT_TRUE(bodies.text == whole.text);

@@ -17,8 +17,6 @@
 
 namespace {
 
-const double pi = std::acos(-1.0);
-
 // A surface record holding a plane z = height whose (u, v) is (x, y).
 struct PlaneRecord {
     explicit PlaneRecord(bool keepsParameters, double height = 0) {
@@ -172,7 +170,7 @@ TEST(ACISEdgeCurve, ClosedCircularEdgeIsTheWholeCircle) {
             ASSERT_NE(curve, nullptr);
             curve->AddRef();
             EXPECT_TRUE(curve->IsClosed());
-            EXPECT_NEAR(curve->CalculateLength(curve->GetTMin(), curve->GetTMax()), 4 * pi, 1e-6);
+            EXPECT_NEAR(curve->CalculateLength(curve->GetTMin(), curve->GetTMax()), 4 * Math::PI, 1e-6);
             ExpectEnds(*curve, p, p);
             curve->Release();
         }
@@ -192,11 +190,11 @@ struct TrimCase {
 // On a plane, which closes in neither direction, the same line cannot be cut backwards.
 TEST(ACISEdgeCurve, TrimParameterCurve) {
     const TrimCase cases[] = {
-        {"whole range", true, 0, 1, true, 0, 2 * pi},
-        {"inside the range", true, 0.25, 0.75, false, pi / 2, 3 * pi / 2},
-        {"a full turn at a = b", true, 0.25, 0.25, false, pi / 2, pi / 2 + 2 * pi},
-        {"a = b out of range", true, 1.25, 1.25, false, pi / 2, pi / 2 + 2 * pi},
-        {"b behind a", true, 0.75, 0.25, false, 3 * pi / 2, 2 * pi + pi / 2},
+        {"whole range", true, 0, 1, true, 0, 2 * Math::PI},
+        {"inside the range", true, 0.25, 0.75, false, Math::PI / 2, 3 * Math::PI / 2},
+        {"a full turn at a = b", true, 0.25, 0.25, false, Math::PI / 2, Math::PI / 2 + 2 * Math::PI},
+        {"a = b out of range", true, 1.25, 1.25, false, Math::PI / 2, Math::PI / 2 + 2 * Math::PI},
+        {"b behind a", true, 0.75, 0.25, false, 3 * Math::PI / 2, 2 * Math::PI + Math::PI / 2},
         {"b behind a on a plane", false, 0.75, 0.25, false, std::nullopt, 0},
     };
     for (const TrimCase& test : cases) {
@@ -207,9 +205,9 @@ TEST(ACISEdgeCurve, TrimParameterCurve) {
         surface->AddRef();
         if (test.cylinder) {
             EXPECT_NEAR(surface->GetUMin(), 0, 1e-12);
-            EXPECT_NEAR(surface->GetUMax(), 2 * pi, 1e-12);
+            EXPECT_NEAR(surface->GetUMax(), 2 * Math::PI, 1e-12);
         }
-        auto* line = new MbLineSegment(MbCartPoint(0, 1), MbCartPoint(2 * pi, 1));
+        auto* line = new MbLineSegment(MbCartPoint(0, 1), MbCartPoint(2 * Math::PI, 1));
         line->AddRef();
         MbCurve* piece = TrimParameterCurve(*surface, *line, test.a, test.b);
         if (!test.from) {

@@ -25,7 +25,7 @@
 
 namespace {
 
-MbPlacement3D Placed() {
+MbPlacement3D Leaning() {
     return MbPlacement3D(MbCartPoint3D(1, -2, 3), MbVector3D(0, 1, 1), MbVector3D(1, 0, 0));
 }
 
@@ -51,12 +51,12 @@ void ChangeCarrier(MbFace& face, MbSurface& surface, const MbMatrix& map) {
 // with their parameters, so the edges and their 2D curves stay as they are.
 MbSolid* BulgedBox() {
     const double a = 10, b = 20, c = 30;
-    MbSolid* solid = CreateBoxSolid(Placed(), a, b, c);
+    MbSolid* solid = CreateBoxSolid(Leaning(), a, b, c);
     MbFace* top = nullptr;
     for (std::size_t i = 0; i < solid->GetFacesCount() && !top; ++i) {
         MbVector3D n;
         solid->GetFace(i)->Normal(1, 1, n);
-        if (n * Placed().axisZ > 0.9) top = solid->GetFace(i);
+        if (n * Leaning().axisZ > 0.9) top = solid->GetFace(i);
     }
     const auto& plane = static_cast<const MbPlane&>(top->GetSurface());
     Array2<MbCartPoint3D> net;
@@ -113,7 +113,7 @@ MbSolid* BulgedBoxWithSurfaceEdges() {
 // A cylinder whose side is the revolution of its seam line about its axis: (angle, height)
 // becomes (height, angle), and the surface's normal points inwards.
 MbSolid* RevolvedCylinder() {
-    MbSolid* solid = CreateCylinderSolid(Placed(), 5, 12);
+    MbSolid* solid = CreateCylinderSolid(Leaning(), 5, 12);
     MbFace& side = *FaceOn(*solid, st_CylinderSurface);
     const auto& cylinder = static_cast<const MbCylinderSurface&>(side.GetSurface());
     MbCartPoint3D p0, p1;
@@ -141,7 +141,7 @@ MbFace* Face(MbSurface& surface, bool sense, std::initializer_list<std::pair<MbC
 // curves: (line parameter, angle).
 MbSolid* HalfCylinder() {
     const double r = 5, h = 12;
-    const MbPlacement3D frame(Placed().origin, Placed().axisZ, Placed().axisX);
+    const MbPlacement3D frame(Leaning().origin, Leaning().axisZ, Leaning().axisX);
     const MbCartPoint3D& o = frame.origin;
     const MbVector3D &x = frame.axisX, &y = frame.axisY, &z = frame.axisZ;
     const MbCartPoint3D pa0 = o + x * r, pb0 = o - x * r, pa1 = pa0 + z * h, pb1 = pb0 + z * h;
@@ -203,7 +203,7 @@ std::vector<double> RecordNumbers(const std::string& text, std::int32_t n, std::
 // the plane's (u, v) over (a, b) becomes (u / a, v / b).
 MbSolid* SummedBox(bool extrusion) {
     const double a = 10, b = 20, c = 30;
-    MbSolid* solid = CreateBoxSolid(Placed(), a, b, c);
+    MbSolid* solid = CreateBoxSolid(Leaning(), a, b, c);
     MbFace& side = *FaceOn(*solid, st_Plane);
     const auto& plane = static_cast<const MbPlane&>(side.GetSurface());
     double size[2] = {0, 0};

@@ -18,19 +18,19 @@
 
 namespace {
 
-std::string Replaced(const std::string& text, const std::string& pattern, const std::string& with) {
+std::string RegexReplaced(const std::string& text, const std::string& pattern, const std::string& with) {
     return std::regex_replace(text, std::regex(pattern), with);
 }
 
 // Every face of the cube turned inward: the faces' sense and their outer bounds reversed.
 std::string InwardCube() {
-    std::string text = Replaced(FileText(STEP_CUBE), R"((ADVANCED_FACE\('',\(#\d+\),#\d+,)\.T\.\))", "$1.F.)");
-    return Replaced(text, R"((FACE_OUTER_BOUND\('',#\d+,)\.T\.\))", "$1.F.)");
+    std::string text = RegexReplaced(FileText(STEP_CUBE), R"((ADVANCED_FACE\('',\(#\d+\),#\d+,)\.T\.\))", "$1.F.)");
+    return RegexReplaced(text, R"((FACE_OUTER_BOUND\('',#\d+,)\.T\.\))", "$1.F.)");
 }
 
 // One face whose only bound is a plain FACE_BOUND written against the face.
 std::string BoundAgainstFace() {
-    return Replaced(FileText(STEP_CUBE), R"(#42=FACE_OUTER_BOUND\('',#41,\.T\.\))", "#42=FACE_BOUND('',#41,.F.)");
+    return RegexReplaced(FileText(STEP_CUBE), R"(#42=FACE_OUTER_BOUND\('',#41,\.T\.\))", "#42=FACE_BOUND('',#41,.F.)");
 }
 
 // Each match of a pattern replaced by what a function makes of it.
@@ -64,7 +64,7 @@ std::string CavityPointingOutward() {
                         return point;
                     });
     text.insert(shell, cavity + "#2000=ORIENTED_CLOSED_SHELL('',*,#1149,.T.);\n");
-    return Replaced(text, R"(#150=MANIFOLD_SOLID_BREP\('cube',#149\))",
+    return RegexReplaced(text, R"(#150=MANIFOLD_SOLID_BREP\('cube',#149\))",
                     "#150=BREP_WITH_VOIDS('cube',#149,(#2000))");
 }
 
@@ -248,7 +248,7 @@ TEST(StepShellSense, SolidsInOtherForms) {
     };
     for (const auto& [from, to] : cases) {
         SCOPED_TRACE(to);
-        const std::string text = Replaced(FileText(STEP_CUBE), from, to);
+        const std::string text = RegexReplaced(FileText(STEP_CUBE), from, to);
         ASSERT_NE(text, FileText(STEP_CUBE));
         ExpectValidSolid(text, "form", 1000.0, 1e-12);
     }

@@ -3,6 +3,7 @@
 // solids on such surfaces checked by Open CASCADE.
 
 #include "XtFile.h"
+#include "tests/solidport/xt/XtTestSupport.h"
 
 #include "hostapi/kernel/MbCurve3D.h"
 #include "hostapi/kernel/MbElementarySurface.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-const double pi = 3.14159265358979323846;
 const std::string header = "0 0 0 0 0 0 +";
 
 MbCartPoint3D At(const MbSurface& s, double u, double v) {

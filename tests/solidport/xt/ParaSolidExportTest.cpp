@@ -3,6 +3,7 @@
 // and that closed forms give), and the files' own structure checked node by node.
 
 #include "XtFile.h"
+#include "tests/solidport/xt/XtTestSupport.h"
 #include "tests/solidport/GeometryDeviation.h"
 #include "tests/solidport/SampleName.h"
 
@@ -56,14 +57,6 @@
 #include <vector>
 
 namespace {
-
-const double pi = 3.14159265358979323846;
-
-double Volume(const MbSolid& solid) {
-    double volume = 0, area = 0;
-    EXPECT_TRUE(OcctBridge::MassProperties(solid, volume, area));
-    return volume;
-}
 
 std::size_t EdgeCount(const MbSolid& solid) {
     RPArray<MbCurveEdge> edges(0, 2);

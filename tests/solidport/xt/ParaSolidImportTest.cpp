@@ -3,6 +3,7 @@
 // assemblies placed; broken chains and references that end instead of looping.
 
 #include "XtFile.h"
+#include "tests/solidport/xt/XtTestSupport.h"
 
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbCurve3D.h"
@@ -28,23 +29,11 @@
 
 namespace {
 
-bool HaveSamples() {
-    return std::filesystem::is_directory(std::string(VELMAR_SAMPLES_DIR) + "/xt");
-}
-
-double Volume(const MbSolid& solid) {
-    double volume = 0, area = 0;
-    EXPECT_TRUE(OcctBridge::MassProperties(solid, volume, area));
-    return volume;
-}
-
 void ExpectPoint(const MbCartPoint3D& p, double x, double y, double z) {
     EXPECT_NEAR(p.x, x, 1e-9 * (1 + std::fabs(x)));
     EXPECT_NEAR(p.y, y, 1e-9 * (1 + std::fabs(y)));
     EXPECT_NEAR(p.z, z, 1e-9 * (1 + std::fabs(z)));
 }
-
-const double pi = 3.14159265358979323846;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // offset profiles become offset surfaces over the sweep of their basis.
 
 #include "XtFile.h"
+#include "tests/solidport/xt/XtTestSupport.h"
 
 #include "hostapi/kernel/ExchangeGeometry.h"
 #include "hostapi/kernel/MbFaceShell.h"
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-const double pi = 3.14159265358979323846;
 
 std::vector<ParaSolidBase*> Nodes(const XtFile& file, std::int32_t code) {
     std::vector<ParaSolidBase*> found;

@@ -2,6 +2,7 @@
 // every node written again gives the file's own text; other schemas are refused with line 1509.
 
 #include "XtFile.h"
+#include "tests/solidport/xt/XtTestSupport.h"
 
 #include "solidport/frame/Resources.h"
 #include "solidport/xt/ParaSolidAttribute.h"
@@ -19,10 +20,6 @@
 #include <map>
 
 namespace {
-
-bool HaveSamples() {
-    return std::filesystem::is_directory(std::string(VELMAR_SAMPLES_DIR) + "/xt");
-}
 
 struct SampleCase {
     const char* file;
