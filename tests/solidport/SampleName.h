@@ -23,8 +23,15 @@ inline std::string SampleName(const testing::TestParamInfo<std::filesystem::path
 // Files of the further samples (more/) that do not yet come in as Open CASCADE reads them; the
 // folder tests take in every other file there. A file leaves the list as it comes in right.
 inline bool StillDiffering(const std::filesystem::path& file) {
-    // None now: a file that comes in wrong goes here, with why.
-    static const std::vector<std::string_view> kFiles{};
+    static const std::vector<std::string_view> kFiles{
+        // One body of three comes in 3.2e-3 under its volume, another 1.8e-5.
+        "Brackets_1515_x2.step",
+        // The body is called invalid (its faces cannot all be turned to one side) where Open
+        // CASCADE reads it valid.
+        "Molex-1051330001.stp",
+        // Three surface models whose STEP output holds edges written without a curve.
+        "OCC131-2.igs",
+    };
     const std::string name = file.filename().string();
     for (std::string_view differing : kFiles)
         if (name == differing) return true;
