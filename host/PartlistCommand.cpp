@@ -359,6 +359,7 @@ int RunPartlist(int argc, char** argv) {
     main->Create();
 
     status = 1;
+    bool missing = false;
     SpcDocument* doc = EDITSPECIFICATIONDOCUMENT(opened.data(), o.dryRun, false, false);
     if (!doc) {
         // A parts list without its style is refused on opening: the error names what is missing.
@@ -388,15 +389,27 @@ int RunPartlist(int argc, char** argv) {
         // do all it was asked writes nothing.
         const bool saved = o.dryRun || !(linked && edited) || SAVESPCDOCUMENTBYNAME(o.file.c_str());
         if (!saved) std::fprintf(stderr, "velmar partlist: %s was not saved\n", o.file.c_str());
-        for (const SpcDocumentItem& sheet : doc->description.editedSheets)
-            if (saved && sheet.unsynchronised)
-                std::fprintf(
-                    stderr,
-                    "velmar partlist: %s did not take the parts list's lines (missing or unreadable); "
-                    "the parts list keeps them for it\n",
-                    velmar::platform::Cp1251ToUtf8(sheet.fileName).c_str());
+        // A linked document that is gone fails the run, which still saves what it was asked: the
+        // parts list keeps the document's lines for it.
+        bool found = true;
+        for (const SpcDocumentItem& sheet : doc->description.editedSheets) {
+            const std::string name = velmar::platform::Cp1251ToUtf8(sheet.fileName);
+            if (!IsFileExist(sheet.fileName.c_str())) {
+                std::fprintf(stderr,
+                             "velmar partlist: linked document %s is missing; the parts list keeps its "
+                             "lines for it\n",
+                             name.c_str());
+                found = false;
+            } else if (saved && sheet.unsynchronised) {
+                std::fprintf(stderr,
+                             "velmar partlist: %s did not take the parts list's lines (unreadable); the parts "
+                             "list keeps them for it\n",
+                             name.c_str());
+            }
+        }
         CLOSESPECIFICATIONFILEDOCUMENT(opened.c_str());
         status = saved && linked && edited ? 0 : 1;
+        missing = !found;
     }
     SPECIFICATIONIDLEACTION(true);
     GetApplicationObject()->SetMainWindow(nullptr);
@@ -418,6 +431,7 @@ int RunPartlist(int argc, char** argv) {
         status = exitFailed;
     }
     if (status != exitSuccess && !o.dryRun) std::fprintf(stderr, "velmar partlist: no file was changed\n");
+    if (missing) status = exitFailed;
     if (made && o.dryRun) std::filesystem::remove(opened);
     return status;
 }

@@ -1,13 +1,9 @@
 #include "host/SafeOutput.h"
 
-#include "host/TerminalProgress.h"
-
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 SafeOutput::SafeOutput(const std::string& target) : SafeOutput(std::vector<std::string>{target}) {}
 
@@ -20,34 +16,27 @@ SafeOutput::SafeOutput(const std::vector<std::string>& targets) : targets_(targe
             return;
         }
     }
-    const std::filesystem::path at(targets.empty() ? std::string() : targets.front());
-    const std::filesystem::path parent = at.parent_path().empty() ? "." : at.parent_path();
-    std::string pattern = (parent / ".velmar-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    // The folder is removed with all it holds on a stop (see AddTemporary).
-    const StopsHeld held;
-    if (!mkdtemp(name.data())) {
-        refused_ = at.string();
-        error_ = parent.string() + ": " + std::strerror(errno);
+    const std::string at = targets.empty() ? std::string() : targets.front();
+    RecoverStoppedRuns(at);
+    // The folder is removed with all it holds on a stop (see PrivateFolder).
+    folder_ = std::make_unique<PrivateFolder>(at);
+    if (!folder_->Made()) {
+        const std::filesystem::path parent = std::filesystem::path(at).parent_path();
+        refused_ = at;
+        error_ =
+            (parent.empty() ? std::string(".") : parent.string()) + ": " + std::strerror(folder_->Error());
+        folder_.reset();
         return;
     }
-    folder_ = name.data();
-    AddTemporary(folder_);
     for (const std::string& target : targets)
         paths_.push_back(
-            (std::filesystem::path(folder_) / std::filesystem::path(target).filename()).string());
+            (std::filesystem::path(folder_->Path()) / std::filesystem::path(target).filename()).string());
 }
 
-SafeOutput::~SafeOutput() {
-    if (folder_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-    RemoveTemporary(folder_);
-}
+SafeOutput::~SafeOutput() = default;
 
 bool SafeOutput::Commit() {
-    return !folder_.empty() && ReplaceFiles(paths_, targets_, error_);
+    return folder_ && ReplaceFiles(paths_, targets_, error_);
 }
 
 std::unique_ptr<SafeOutput> PrepareOutput(const char* command, const std::vector<std::string>& targets) {

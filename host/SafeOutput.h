@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hostapi/platform/SafeFiles.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +19,7 @@ public:
     SafeOutput& operator=(const SafeOutput&) = delete;
 
     // False when a target is a folder or their folder cannot hold a file; Error says why.
-    bool Ready() const { return !folder_.empty(); }
+    bool Ready() const { return folder_ != nullptr; }
     const std::string& Error() const { return error_; }
     // The target that cannot be written, where Ready is false.
     const std::string& Refused() const { return refused_; }
@@ -29,7 +31,8 @@ public:
 
 private:
     std::vector<std::string> targets_, paths_;
-    std::string folder_, error_, refused_;
+    std::unique_ptr<PrivateFolder> folder_;
+    std::string error_, refused_;
 };
 
 // The output of a command, made before its work starts: null after telling the user why a target

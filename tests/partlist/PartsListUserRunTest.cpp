@@ -76,6 +76,13 @@ protected:
         const size_t start = table.rfind('\n', at) == std::string::npos ? 0 : table.rfind('\n', at) + 1;
         return table.substr(start, table.find(' ', start) - start);
     }
+    // Puts the folder back to what Files() gave: other entries go, every file gets its text again.
+    void Restore(const std::map<std::string, std::string>& files) {
+        for (const auto& [name, value] : Files())
+            if (!files.count(name)) fs::remove_all(folder / name);
+        for (const auto& [name, value] : files)
+            if (value.find(':') != std::string::npos) Put(name, value.substr(value.find(':') + 1));
+    }
     // A run that must fail and change no file: its output.
     std::string Refused(const std::string& arguments) {
         const auto before = Files();
@@ -262,6 +269,67 @@ TEST_F(PartsListUserRun, ALineOnTwoDrawingsTakesTheChangeOfEither) {
         for (const char* name : {"list.vdoc", "drawings/a.vdoc", "drawings/b.vdoc"})
             EXPECT_NE(Text(name).find("\"B.2\" \"Nut\" 3"), std::string::npos) << first << Text(name);
     }
+}
+
+// A run killed at any step of its saving leaves each name holding its old file or its new one, and
+// the next run finds the files all old or all new, with nothing of the killed run beside them.
+// Every step is stopped in turn: the run is killed as it enters its n-th rename, link, unlink or
+// rmdir (strace's fault injection), for each n until the run goes through. The list and the model
+// lie in one folder, the drawing in another.
+TEST_F(PartsListUserRun, AKilledSaveLeavesEveryFileOldOrNew) {
+    int traced = -1;
+    CommandOutput("strace -o /dev/null true", traced);
+    if (traced != 0) GTEST_SKIP() << "strace cannot trace here";
+    Run("partlist list.vdoc --style eskd.lyt 1 --link drawings/a.vdoc --link m.vdoc", 0);
+    const auto before = Files();
+    const std::string edit = "partlist list.vdoc --set 1 quantity 5 --set 3 quantity 7";
+    Run(edit, 0);
+    const auto after = Files();
+    const char* const written[] = {"list.vdoc", "m.vdoc", "drawings/a.vdoc"};
+    for (const char* name : written) ASSERT_NE(before.at(name), after.at(name)) << name;
+    for (const std::string call : {"rename", "link", "unlink", "rmdir"}) {
+        for (int n = 1;; ++n) {
+            ASSERT_LT(n, 100) << call;
+            Restore(before);
+            const std::string step = "killed at " + call + " " + std::to_string(n);
+            int status = -1;
+            // The sanitizer's leak check cannot stop a traced program.
+            const std::string said = CommandOutput(
+                "cd '" + folder.string() +
+                    "' && ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=" + call +
+                    ":signal=KILL:when=" + std::to_string(n) + " " + VELMAR_BINARY + " " + edit,
+                status);
+            const auto left = Files();
+            for (const char* name : written) {
+                ASSERT_TRUE(left.count(name)) << step << ": " << name << " is gone";
+                EXPECT_TRUE(left.at(name) == before.at(name) || left.at(name) == after.at(name))
+                    << step << ": " << name;
+            }
+            const std::string next = Run("partlist list.vdoc", 0);
+            const auto settled = Files();
+            EXPECT_TRUE(settled == before || settled == after) << step << "\n" << next;
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                EXPECT_EQ(left, after) << said;
+                break;
+            }
+        }
+    }
+}
+
+// A linked document that is gone fails every run on the list, which names it; the list keeps the
+// document's lines.
+TEST_F(PartsListUserRun, AMissingLinkedDocumentFailsTheRun) {
+    Run("partlist list.vdoc --style eskd.lyt 1 --link drawings/a.vdoc --link m.vdoc", 0);
+    fs::remove(folder / "m.vdoc");
+    for (const char* run :
+         {"partlist list.vdoc", "partlist list.vdoc --dry-run", "partlist list.vdoc --set 1 quantity 3"}) {
+        const std::string said = Run(run, 1);
+        EXPECT_NE(said.find("linked document " + Path("m.vdoc") + " is missing"), std::string::npos)
+            << run << "\n"
+            << said;
+    }
+    EXPECT_NE(Text("list.vdoc").find("\"U.02\" \"Cover\""), std::string::npos) << Text("list.vdoc");
+    EXPECT_FALSE(fs::exists(folder / "m.vdoc"));
 }
 
 } // namespace
