@@ -426,6 +426,7 @@ int RunPartlist(int argc, char** argv) {
         status = exitFailed;
     }
     std::string why;
+    if (status == exitSuccess && !o.dryRun) HoldStopsToTheEnd();
     if (status == exitSuccess && !o.dryRun && !batch.Commit(why)) {
         std::fprintf(stderr, "velmar partlist: cannot write %s\n", why.c_str());
         status = exitFailed;

@@ -216,6 +216,7 @@ int RunStyles(int argc, char** argv) {
             std::fprintf(stderr, "velmar styles: %s was not written\n", library.c_str());
         std::string why;
         const bool done = unused == 0 && played && WsCatalogListBox::failedSaves == 0;
+        if (done) HoldStopsToTheEnd();
         if (done && !batch.Commit(why))
             std::fprintf(stderr, "velmar styles: cannot write %s\n", why.c_str());
         else if (done)

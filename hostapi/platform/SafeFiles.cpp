@@ -470,15 +470,29 @@ void RemoveTemporariesNow() {
         if (path[0]) RemoveNow(path);
 }
 
-StopsHeld::StopsHeld() {
+namespace {
+
+sigset_t Stops() {
     sigset_t stops;
     sigemptyset(&stops);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGALRM}) sigaddset(&stops, signal);
+    return stops;
+}
+
+} // namespace
+
+StopsHeld::StopsHeld() {
+    const sigset_t stops = Stops();
     sigprocmask(SIG_BLOCK, &stops, &previous_);
 }
 
 StopsHeld::~StopsHeld() {
     sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+void HoldStopsToTheEnd() {
+    const sigset_t stops = Stops();
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
 }
 
 bool ReplaceFiles(const std::vector<std::string>& written, const std::vector<std::string>& targets,

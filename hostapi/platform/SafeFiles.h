@@ -27,6 +27,11 @@ private:
     sigset_t previous_;
 };
 
+// For a run whose last act is to put its files in place: holds the stops off from then until the
+// process ends, so that a stop that comes while or after they are put in place cannot end the run
+// with a status saying that nothing was written.
+void HoldStopsToTheEnd();
+
 // Renames each written file onto its target, all or none. Every target's name holds either its old
 // file or its new one at every moment: a written file is renamed over its target, never after the
 // target was moved away. A single file needs nothing more. For several, the old files are first kept

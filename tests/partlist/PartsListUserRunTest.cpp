@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -271,36 +272,65 @@ TEST_F(PartsListUserRun, ALineOnTwoDrawingsTakesTheChangeOfEither) {
     }
 }
 
+// An edit of a list whose lines lie in a model beside it and in a drawing in another folder, run
+// under strace, whose fault injection stops it at a chosen system call. Before and After are the
+// folder's files before and after the edit run whole.
+class SavedEdit : public PartsListUserRun {
+protected:
+    const std::string edit = "partlist list.vdoc --set 1 quantity 5 --set 3 quantity 7";
+    const std::vector<std::string> written{"list.vdoc", "m.vdoc", "drawings/a.vdoc"};
+    std::map<std::string, std::string> before, after;
+
+    void SetUp() override {
+        PartsListUserRun::SetUp();
+        int status = -1;
+        CommandOutput("strace -o /dev/null true", status);
+        if (status != 0) GTEST_SKIP() << "strace cannot trace here";
+        Run("partlist list.vdoc --style eskd.lyt 1 --link drawings/a.vdoc --link m.vdoc", 0);
+        before = Files();
+        Run(edit, 0);
+        after = Files();
+        for (const std::string& name : written) ASSERT_NE(before.at(name), after.at(name)) << name;
+    }
+    // The edit on the files Before, sent the signal as it enters its n-th call of that name.
+    std::string Stopped(const std::string& call, int n, const std::string& signal, int& status) {
+        Restore(before);
+        // The sanitizer's leak check cannot stop a traced program.
+        return CommandOutput("cd '" + folder.string() +
+                                 "' && ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=" + call +
+                                 ":signal=" + signal + ":when=" + std::to_string(n) + " " + VELMAR_BINARY +
+                                 " " + edit,
+                             status);
+    }
+    // How many calls of that name the edit makes.
+    int Calls(const std::string& call) {
+        Restore(before);
+        const fs::path log = folder.parent_path() / (folder.filename().string() + ".strace");
+        int status = -1;
+        CommandOutput("cd '" + folder.string() + "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=" +
+                          call + " -o '" + log.string() + "' " + VELMAR_BINARY + " " + edit,
+                      status);
+        std::ifstream in(log);
+        int calls = 0;
+        for (std::string line; std::getline(in, line);) calls += line.find(call + "(") != std::string::npos;
+        fs::remove(log);
+        return calls;
+    }
+};
+
 // A run killed at any step of its saving leaves each name holding its old file or its new one, and
 // the next run finds the files all old or all new, with nothing of the killed run beside them.
 // Every step is stopped in turn: the run is killed as it enters its n-th rename, link, unlink or
-// rmdir (strace's fault injection), for each n until the run goes through. The list and the model
-// lie in one folder, the drawing in another.
-TEST_F(PartsListUserRun, AKilledSaveLeavesEveryFileOldOrNew) {
-    int traced = -1;
-    CommandOutput("strace -o /dev/null true", traced);
-    if (traced != 0) GTEST_SKIP() << "strace cannot trace here";
-    Run("partlist list.vdoc --style eskd.lyt 1 --link drawings/a.vdoc --link m.vdoc", 0);
-    const auto before = Files();
-    const std::string edit = "partlist list.vdoc --set 1 quantity 5 --set 3 quantity 7";
-    Run(edit, 0);
-    const auto after = Files();
-    const char* const written[] = {"list.vdoc", "m.vdoc", "drawings/a.vdoc"};
-    for (const char* name : written) ASSERT_NE(before.at(name), after.at(name)) << name;
+// rmdir, for each n until the run goes through.
+TEST_F(SavedEdit, AKilledSaveLeavesEveryFileOldOrNew) {
     for (const std::string call : {"rename", "link", "unlink", "rmdir"}) {
         for (int n = 1;; ++n) {
             ASSERT_LT(n, 100) << call;
-            Restore(before);
             const std::string step = "killed at " + call + " " + std::to_string(n);
             int status = -1;
-            // The sanitizer's leak check cannot stop a traced program.
-            const std::string said = CommandOutput(
-                "cd '" + folder.string() +
-                    "' && ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=" + call +
-                    ":signal=KILL:when=" + std::to_string(n) + " " + VELMAR_BINARY + " " + edit,
-                status);
+            const std::string said = Stopped(call, n, "KILL", status);
             const auto left = Files();
-            for (const char* name : written) {
+            for (const std::string& name : written) {
                 ASSERT_TRUE(left.count(name)) << step << ": " << name << " is gone";
                 EXPECT_TRUE(left.at(name) == before.at(name) || left.at(name) == after.at(name))
                     << step << ": " << name;
@@ -312,6 +342,24 @@ TEST_F(PartsListUserRun, AKilledSaveLeavesEveryFileOldOrNew) {
                 EXPECT_EQ(left, after) << said;
                 break;
             }
+        }
+    }
+}
+
+// A stop (SIGTERM) that comes while the run saves ends it with a status that tells what it did: 0
+// with every file new, or 1 with every file as it was and nothing beside them. The stop comes as
+// the run enters each of its renames, links and unlinks in turn.
+TEST_F(SavedEdit, AStopWhileSavingEndsWithAStatusThatTellsWhatWasWritten) {
+    for (const std::string call : {"rename", "link", "unlink"}) {
+        const int calls = Calls(call);
+        EXPECT_GT(calls, 0) << call;
+        for (int n = 1; n <= calls; ++n) {
+            int status = -1;
+            const std::string said = Stopped(call, n, "TERM", status);
+            ASSERT_TRUE(WIFEXITED(status)) << said;
+            EXPECT_EQ(Files(), WEXITSTATUS(status) == 0 ? after : before)
+                << "stopped at " << call << " " << n << ", status " << WEXITSTATUS(status) << "\n"
+                << said;
         }
     }
 }
