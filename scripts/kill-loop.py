@@ -7,9 +7,10 @@ killed run or all as after it.
 
     scripts/kill-loop.py [--runs 1000] [--seed 1] [--velmar build/release/host/velmar]
 
-Each edit is first run whole, which gives the files it makes and how long it takes, and the files are
-then put back as they were; the killed run is then sent SIGTERM, SIGINT or SIGKILL (chosen at random) at a random moment
-up to a little past that time. Prints the counts; exits 1 when a check failed.
+Each edit is first run whole, which gives the files it makes and how long it takes, and the files
+are then put back as they were; the killed run is sent SIGTERM, SIGINT or SIGKILL (chosen at
+random) at a random moment up to a little past that time, or, every other run, in the last ten
+milliseconds before the moment the whole run was done with its folder. Prints the counts; exits 1 when a check failed.
 """
 
 import argparse
@@ -98,9 +99,11 @@ def main():
             arguments = edit(rng)
             # The edit run whole first gives the files it makes, and its time; then the files are
             # put back.
-            started = time.monotonic()
+            started = time.time()
             status, said = run(velmar, folder, arguments)
-            whole = time.monotonic() - started
+            whole = time.time() - started
+            # The folder changes last as the private folders go, just after the files are put in place.
+            saving = os.stat(folder).st_mtime - started
             if status != 0:
                 sys.exit("kill-loop: run %d: %s failed: %s" % (n, " ".join(arguments), said))
             after = state(folder)
@@ -112,7 +115,10 @@ def main():
             counts["sent " + stop.name] += 1
             process = subprocess.Popen([velmar] + arguments, cwd=folder, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
-            time.sleep(rng.uniform(0, whole * 1.2))
+            if rng.random() < 0.5:
+                time.sleep(rng.uniform(0, whole * 1.2))
+            else:
+                time.sleep(max(0.0, saving + rng.uniform(-0.010, 0.0)))
             process.send_signal(stop)
             code = process.wait()
             statuses[("killed by %s" % signal.Signals(-code).name) if code < 0 else "exit %d" % code] += 1
