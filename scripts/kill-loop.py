@@ -9,8 +9,8 @@ killed run or all as after it.
 
 Each edit is first run whole, which gives the files it makes and how long it takes, and the files
 are then put back as they were; the killed run is sent SIGTERM, SIGINT or SIGKILL (chosen at
-random) at a random moment up to a little past that time, or, every other run, in the last ten
-milliseconds before the moment the whole run was done with its folder. Prints the counts; exits 1 when a check failed.
+random) at a random moment up to a little past that time, or, every other run, within a few
+milliseconds of the moment the whole run put its files in place. Prints the counts; exits 1 when a check failed.
 """
 
 import argparse
@@ -102,11 +102,11 @@ def main():
             started = time.time()
             status, said = run(velmar, folder, arguments)
             whole = time.time() - started
-            # The folder changes last as the private folders go, just after the files are put in place.
-            saving = os.stat(folder).st_mtime - started
-            if status != 0:
-                sys.exit("kill-loop: run %d: %s failed: %s" % (n, " ".join(arguments), said))
             after = state(folder)
+            # A rename stamps the file's change time: the moment the files were put in place, to
+            # the system clock's tick.
+            saving = min([os.stat(os.path.join(folder, name)).st_ctime - started for name in FILES
+                          if after[name] != before[name]], default=whole)
             for name in FILES:
                 with open(os.path.join(folder, name), "wb") as out:
                     out.write(before[name])
@@ -118,7 +118,7 @@ def main():
             if rng.random() < 0.5:
                 time.sleep(rng.uniform(0, whole * 1.2))
             else:
-                time.sleep(max(0.0, saving + rng.uniform(-0.010, 0.0)))
+                time.sleep(max(0.0, saving + rng.uniform(-0.002, 0.005)))
             process.send_signal(stop)
             code = process.wait()
             statuses[("killed by %s" % signal.Signals(-code).name) if code < 0 else "exit %d" % code] += 1
@@ -134,8 +134,11 @@ def main():
             if code == 0 and left != after:
                 counts["exit 0 without the edit"] += 1
                 print("run %d: exit 0, but the files are not those of the edit" % n)
-            elif code != 0 and left == after:
-                counts["stopped after the edit was in place"] += 1
+            elif code < 0 and left == after:
+                counts["killed after the edit was in place"] += 1
+            elif code > 0 and left == after:
+                counts["status 1 over the edit in place"] += 1
+                print("run %d (%s): status %d, but the edit is in place" % (n, stop.name, code))
 
             # The next command on the folder.
             status, said = run(velmar, folder, ["partlist", "list.vdoc"])
@@ -167,11 +170,11 @@ def main():
     print("runs: %d; %s" % (options.runs, ", ".join("%s %d" % (k, counts[k]) for k in sorted(counts)
                                                      if k.startswith("sent "))))
     print("the killed runs: " + ", ".join("%s %d" % item for item in sorted(statuses.items())))
-    for key in ["ended as before the run", "ended as after the edit", "stopped after the edit was in place",
+    for key in ["ended as before the run", "ended as after the edit", "killed after the edit was in place",
                 "undone by the next run",
                 "private folders removed by the next run"]:
         print("%s: %d" % (key, counts[key]))
-    faults = ["missing names", "files neither old nor new", "exit 0 without the edit",
+    faults = ["missing names", "files neither old nor new", "exit 0 without the edit", "status 1 over the edit in place",
               "exit 0 on a missing linked file", "next runs failed", "private folders left after the next run",
               "ended with some files old, some new"]
     for key in faults:

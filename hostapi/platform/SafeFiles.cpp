@@ -86,7 +86,8 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &status) == 0;
 }
 
-constexpr char privatePrefix[] = ".velmar-";
+// Only folders of this name are taken for this program's: they are locked while their runs live.
+constexpr char privatePrefix[] = ".velmar-run-";
 // In the first private folder of a replacement of several files: what it replaces and how to undo
 // it. In the others: the first one's path.
 constexpr char journalName[] = "/journal", pointerName[] = "/batch";
@@ -506,6 +507,7 @@ bool ReplaceFiles(const std::vector<std::string>& written, const std::vector<std
 }
 
 void RecoverStoppedRuns(const std::string& path) {
+    if (path.empty()) return;
     const std::string folder = Folder(Absolute(path)).string();
     std::vector<std::string> found;
     if (DIR* listing = opendir(folder.c_str())) {

@@ -153,8 +153,8 @@ TEST_F(SafeFilesTest, ABatchPutsAllItsFilesInPlaceOrNone) {
 }
 
 // What killed runs left beside the files (private folders with files written, or old ones kept)
-// goes with the next save there, which says so; the private folder of a run that still lives, and
-// one with a journal that this program did not write, stay.
+// goes with the next save there, which says so; the private folder of a run that still lives, one
+// with a journal that this program did not write, and what is not this program's, stay.
 TEST_F(SafeFilesTest, LeftoversOfKilledRunsGoWithTheNextSave) {
     int ready[2], go[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -174,25 +174,27 @@ TEST_F(SafeFilesTest, LeftoversOfKilledRunsGoWithTheNextSave) {
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ASSERT_EQ(c, 'y');
-    fs::create_directories(dir / ".velmar-dead01");
-    Put(dir / ".velmar-dead01" / "0", "half written");
-    fs::create_directories(dir / ".velmar-dead02");
-    Put(dir / ".velmar-dead02" / "old-0", "kept old");
-    fs::create_directories(dir / ".velmar-odd");
-    Put(dir / ".velmar-odd" / "journal", "not a journal");
+    fs::create_directories(dir / ".velmar-run-dead01");
+    Put(dir / ".velmar-run-dead01" / "0", "half written");
+    fs::create_directories(dir / ".velmar-run-dead02");
+    Put(dir / ".velmar-run-dead02" / "old-0", "kept old");
+    fs::create_directories(dir / ".velmar-run-odd");
+    Put(dir / ".velmar-run-odd" / "journal", "not a journal");
     Put(dir / ".velmar-loose", "a file, not a private folder");
+    fs::create_directories(dir / ".velmar-Ab12Cd");
+    Put(dir / ".velmar-Ab12Cd" / "0", "a folder of a program that does not lock its folders");
 
     testing::internal::CaptureStderr();
     EXPECT_TRUE(SaveFileWhole((dir / "a.txt").string(), "a"));
     const std::string said = testing::internal::GetCapturedStderr();
-    for (const char* gone : {".velmar-dead01", ".velmar-dead02"}) {
+    for (const char* gone : {".velmar-run-dead01", ".velmar-run-dead02"}) {
         EXPECT_FALSE(fs::exists(dir / gone)) << gone;
         EXPECT_NE(said.find((dir / gone).string()), std::string::npos) << said;
     }
-    EXPECT_NE(said.find(".velmar-odd"), std::string::npos) << said;
+    EXPECT_NE(said.find(".velmar-run-odd"), std::string::npos) << said;
     std::set<std::string> names = Names(dir);
-    EXPECT_EQ(names.size(), 5u); // a.txt, new, .velmar-odd, .velmar-loose and the live run's folder
-    for (const char* kept : {"a.txt", "new", ".velmar-odd", ".velmar-loose"})
+    EXPECT_EQ(names.size(), 6u); // those below and the live run's folder
+    for (const char* kept : {"a.txt", "new", ".velmar-run-odd", ".velmar-loose", ".velmar-Ab12Cd"})
         EXPECT_EQ(names.count(kept), 1u) << kept;
 
     ASSERT_EQ(::write(go[1], "g", 1), 1);
@@ -200,8 +202,8 @@ TEST_F(SafeFilesTest, LeftoversOfKilledRunsGoWithTheNextSave) {
     ASSERT_EQ(::waitpid(live, &status, 0), live);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(Get(dir / "live.txt"), "live");
-    EXPECT_EQ(Get(dir / ".velmar-odd" / "journal"), "not a journal");
-    EXPECT_EQ(Names(dir),
-              (std::set<std::string>{"a.txt", "live.txt", "new", ".velmar-odd", ".velmar-loose"}));
+    EXPECT_EQ(Get(dir / ".velmar-run-odd" / "journal"), "not a journal");
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"a.txt", "live.txt", "new", ".velmar-run-odd",
+                                                 ".velmar-loose", ".velmar-Ab12Cd"}));
     for (int* pair : {ready, go}) ::close(pair[0]), ::close(pair[1]);
 }
