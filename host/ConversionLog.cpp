@@ -4,7 +4,6 @@
 #include "host/LogMessages.h"
 #include "host/TerminalProgress.h"
 #include "hostapi/platform/ResourceModule.h"
-#include "hostapi/platform/Text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -118,16 +117,10 @@ bool ConversionLog::Deliver() {
     }
     const bool all = toTerminal || !why.empty();
     const std::size_t shown = all ? lines.size() : std::min(lines.size(), shownLines);
-    for (std::size_t i = 0; i < shown; ++i) {
-        const std::string english = Shown(EnglishMessage(lines[i]), stderr);
-        const std::string original = Shown(velmar::platform::Cp1251ToUtf8(lines[i]), stderr);
-        if (english.empty())
-            std::fprintf(stderr, "velmar %s: %s: log: %s\n", command_.c_str(), input_.c_str(),
-                         original.c_str());
-        else
-            std::fprintf(stderr, "velmar %s: %s: log: %s (%s)\n", command_.c_str(), input_.c_str(),
-                         english.c_str(), original.c_str());
-    }
+    // The terminal gets each line in English; the log keeps the module's own texts.
+    for (std::size_t i = 0; i < shown; ++i)
+        std::fprintf(stderr, "velmar %s: %s: log: %s\n", command_.c_str(), input_.c_str(),
+                     Shown(TerminalText(lines[i]), stderr).c_str());
     if (shown < lines.size())
         std::fprintf(stderr, "velmar %s: %s: log: %zu more lines\n", command_.c_str(), input_.c_str(),
                      lines.size() - shown);

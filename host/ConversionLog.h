@@ -17,8 +17,8 @@ public:
 
     // The path to hand the reader.
     const std::string& ReaderPath() const { return readerPath_; }
-    // After the reader: tells the user on standard error what the log holds, in English beside
-    // the original lines, and where it is kept. False when the reader wrote no log.
+    // After the reader: tells the user on standard error what the log holds, in English (the log
+    // itself keeps the module's texts), and where it is kept. False when the reader wrote no log.
     bool Deliver();
 
 private:

@@ -6,12 +6,15 @@
 #include "host/ModelExchange.h"
 #include "host/SafeOutput.h"
 #include "host/TerminalProgress.h"
+#include "hostapi/kernel/MbSolid.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "hostapi/platform/Text.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -49,12 +52,8 @@ std::string FormatsTable() {
 } // namespace
 
 int RunConvert(int argc, char** argv) {
-    CLI::App app(
-        "Convert a model between formats, chosen by the files' extensions. A body that is not a "
-        "valid solid is handed to the writer all the same (written where the format takes it), and the run "
-        "fails.\n" +
-            FormatsTable(),
-        "velmar convert");
+    CLI::App app("Convert a model between formats, chosen by the files' extensions.\n" + FormatsTable(),
+                 "velmar convert");
     WriteOptions options;
     std::string in, out, log, unit;
     bool demo = false;
@@ -167,12 +166,23 @@ int RunConvert(int argc, char** argv) {
     if (!ok) std::fprintf(stderr, "velmar convert: %s is written but incomplete\n", out.c_str());
     if (!CommitOutput("convert", *output)) return exitFailed;
     TellNotWritten("convert", model, *format);
-    // The bodies the file holds, of all that were read where some are left out.
-    const std::string counts =
-        bodies == model.lumps.count
-            ? Plural(bodies, "body", "bodies") + ", " +
-                  Plural(model.DistinctSolids(), "distinct solid", "distinct solids")
-            : std::to_string(bodies) + " of " + Plural(model.lumps.count, "body", "bodies");
+    if (iges && velmar::platform::AsciiName(out) != out)
+        std::fprintf(stderr,
+                     "velmar convert: warning: %s: an IGES file's strings are ASCII: its Global section "
+                     "names the file as \"%s\"\n",
+                     out.c_str(), velmar::platform::AsciiName(out).c_str());
+    // The bodies the file holds, of all that were read where some are left out; the distinct ones
+    // by kind, as info tells them: solids, and surface models (open bodies) where there are any.
+    std::set<const MbSolid*> distinct[2];
+    for (std::uint32_t i = 0; i < model.lumps.count; ++i)
+        if (const MbSolid* solid = model.lumps[i].solid) distinct[IsOpenBody(*solid)].insert(solid);
+    std::string counts = bodies == model.lumps.count
+                             ? Plural(bodies, "body", "bodies")
+                             : std::to_string(bodies) + " of " + Plural(model.lumps.count, "body", "bodies");
+    if (bodies == model.lumps.count && (!distinct[0].empty() || distinct[1].empty()))
+        counts += ", " + Plural(distinct[0].size(), "distinct solid", "distinct solids");
+    if (bodies == model.lumps.count && !distinct[1].empty())
+        counts += ", " + Plural(distinct[1].size(), "distinct surface model", "distinct surface models");
     std::printf("%s: %s%s, %s, %ju bytes\n", out.c_str(), format->name,
                 Variant(*format, options, options.deflection).c_str(), counts.c_str(),
                 static_cast<std::uintmax_t>(std::filesystem::file_size(out)));

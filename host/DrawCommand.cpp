@@ -5,6 +5,7 @@
 
 #include "drafthook/Draft3DServer.h"
 #include "host/CommandLine.h"
+#include "host/LeftOut.h"
 #include "host/ModelExchange.h"
 #include "host/ModuleLoader.h"
 #include "host/RenderCommand.h"
@@ -14,6 +15,7 @@
 #include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbLine.h"
 #include "hostapi/modelitem/StandardViews.h"
+#include "hostapi/platform/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -309,9 +311,12 @@ int RunDraw(int argc, char** argv) {
     IConvertor3D* converter = LoadConverter();
     if (!converter) return exitFailed;
     Model model;
-    const LoadResult loaded = LoadModel(*converter, in, model, "draw", log, unit);
+    FileLooks looks;
+    const LoadResult loaded = LoadModel(*converter, in, model, "draw", log, unit, &looks);
     if (loaded == LoadResult::noReader) return exitUsage;
     if (loaded == LoadResult::failed) return exitFailed;
+    // What the file holds that did not come in is told, and drawn without, as convert writes without it.
+    const bool geometryLeftOut = !demo && TellNotRead("draw", in, looks.contents, model);
     // An invalid solid is drawn all the same, and the run fails.
     const SolidsChecked checked = CheckSolids(model, in, "draw", "it is drawn all the same");
     if (checked == SolidsChecked::cancelled) {
@@ -322,7 +327,13 @@ int RunDraw(int argc, char** argv) {
     auto factory = module ? FindFunction<IfSomething* (*)(int)>(module, "_ClassFactoryImp") : nullptr;
     if (!factory) return 1;
     auto* server = static_cast<IfDraft3DServer*>(factory(kIfDraft3DServer));
-    const std::string name = demo ? "demo" : std::filesystem::path(in).stem().string();
+    // The drawing's texts are the system's: the model's name enters them once, in its code page.
+    const std::string name = demo ? "demo" : ModelName(in);
+    if (!demo && !velmar::platform::KeptInCp1251(std::filesystem::path(in).stem().string()))
+        std::fprintf(stderr,
+                     "velmar draw: warning: the title block names the model \"%s\": code page 1251, the "
+                     "drawing's, has no form for some letters of %s\n",
+                     velmar::platform::Cp1251ToUtf8(name).c_str(), std::filesystem::path(in).stem().c_str());
     std::unique_ptr<D3Document> doc = ModelDocumentOf(model, name);
 
     // Hidden-line removal is the long work: the bar moves view by view and names the view at work.
@@ -421,5 +432,6 @@ int RunDraw(int argc, char** argv) {
     if (!CommitOutput("draw", *output)) return exitFailed;
     std::printf("%s: %zu view%s at scale %s on %s\n", out.c_str(), views.size(), views.size() == 1 ? "" : "s",
                 ScaleText(scale).c_str(), format.c_str());
-    return loaded == LoadResult::loaded && checked == SolidsChecked::valid ? exitSuccess : exitFailed;
+    return loaded == LoadResult::loaded && checked == SolidsChecked::valid && !geometryLeftOut ? exitSuccess
+                                                                                               : exitFailed;
 }

@@ -35,12 +35,16 @@ const struct {
     const char* names;     // why the names are not written
     const char* structure; // why assemblies are not
     int levels;            // the assembly levels the file keeps
+    // Why a surface model of several faces may not come back as one, where it may not.
+    const char* surfaceModels;
 } kWithoutStructure[] = {
-    {"SAT", "SAT holds none", "SAT holds none", 0},
-    {"IGES", "the IGES writer writes none", "the IGES writer writes none", 0},
+    {"SAT", "SAT holds none", "SAT holds none", 0, nullptr},
+    {"IGES", "the IGES writer writes none", "the IGES writer writes none", 0,
+     "IGES holds no shell of trimmed surfaces: a reader joins its faces again only where their edges "
+     "meet within its tolerance"},
     {"Parasolid", "the transmit writer writes none",
-     "the transmit writer writes one assembly of placed bodies", 1},
-    {"STL", "STL holds none", "STL holds none", 0},
+     "the transmit writer writes one assembly of placed bodies", 1, nullptr},
+    {"STL", "STL holds none", "STL holds none", 0, nullptr},
 };
 
 } // namespace
@@ -93,7 +97,20 @@ void TellNotWritten(const char* command, const Model& model, const ExchangeForma
     const auto without =
         std::find_if(std::begin(kWithoutStructure), std::end(kWithoutStructure),
                      [&format](const auto& row) { return !std::strcmp(row.format, format.name); });
-    if (!model.structure || without == std::end(kWithoutStructure)) return;
+    if (without == std::end(kWithoutStructure)) return;
+    if (without->surfaceModels) {
+        std::set<const MbSolid*> surfaceModels;
+        for (std::uint32_t i = 0; i < model.lumps.count; ++i)
+            if (const MbSolid* solid = model.lumps[i].solid;
+                solid && IsOpenBody(*solid) && solid->GetFacesCount() > 1)
+                surfaceModels.insert(solid);
+        if (!surfaceModels.empty())
+            std::fprintf(stderr, "velmar %s: warning: %zu %s of several faces not written as one: %s\n",
+                         command, surfaceModels.size(),
+                         surfaceModels.size() == 1 ? "surface model" : "surface models",
+                         without->surfaceModels);
+    }
+    if (!model.structure) return;
     std::uint32_t names = 0, assemblies = 0;
     const int levels = without->levels;
     WalkModel(*model.structure, [&names, &assemblies, levels](const ModelVisit& visit) {

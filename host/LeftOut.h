@@ -14,5 +14,6 @@
 bool TellNotRead(const char* command, const std::string& in, const std::vector<ExchangeFileContent>& contents,
                  const Model& model);
 
-// Warns of the model's names and assembly structure that a file of the format does not carry.
+// Warns of the model's names and assembly structure that a file of the format does not carry, and
+// of surface models whose faces it does not keep together.
 void TellNotWritten(const char* command, const Model& model, const ExchangeFormat& format);

@@ -16,6 +16,9 @@ namespace {
 struct Message {
     unsigned id;
     const char* english;
+    // A text the module puts after another on one line (the preview's status line): matched at
+    // a line's end, the start matched as a text of its own.
+    bool follows = false;
 };
 
 // English for the numbers of libsolidport's string table that reach a log, a stage of the
@@ -87,6 +90,16 @@ const Message tableMessages[] = {
     {131, "the file %s was not found"},
 };
 
+// The print preview's status line: what the window shows or the printer, then the page and the
+// pages the documents need. A text of several lines stands there by its first.
+const Message printMessages[] = {
+    {7152, "switching sheets on and off\nSheets on and off"},
+    {7175, "printer: %s on %s"},
+    {7176, "printer: %s"},
+    {7201, "none"},
+    {7204, "; page %.1f x %.1f mm; pages needed: %d", true},
+};
+
 // The modules whose texts the host knows, by the names of their string tables.
 const struct {
     const char* module;
@@ -95,6 +108,7 @@ const struct {
 } modules[] = {
     {"solidport", std::begin(exchangeMessages), std::end(exchangeMessages)},
     {"LibODBCDLL", std::begin(tableMessages), std::end(tableMessages)},
+    {"printDLL", std::begin(printMessages), std::end(printMessages)},
 };
 
 // The IGES store's failure {status, record, text} as {reason, where}: what the status means and the
@@ -126,13 +140,6 @@ const struct {
      IgesFailure},
     // IGES export's stage of each body: its string table's start and the bodies' count.
     {u8"Деталь %d из %d", "body %d of %d", nullptr},
-    // The print preview's status line: the printer, then the page and the pages the documents need.
-    {u8"Устройство вывода: отсутствует  Размер страницы : %.1f x %.1f.  Требуется страниц : %d",
-     "printer: none; page %.1f x %.1f mm; pages needed: %d", nullptr},
-    {u8"Устройство вывода: %s на %s  Размер страницы : %.1f x %.1f.  Требуется страниц : %d",
-     "printer: %s on %s; page %.1f x %.1f mm; pages needed: %d", nullptr},
-    {u8"Устройство вывода: %s  Размер страницы : %.1f x %.1f.  Требуется страниц : %d",
-     "printer: %s; page %.1f x %.1f mm; pages needed: %d", nullptr},
 };
 
 // The length of the printf conversion at p ("%d", "%ld", "%.1f", "%s"), its kind in kind; 0 where
@@ -173,13 +180,24 @@ bool Match(const char* format, const char* text, std::vector<std::string>& value
     return Match(format + (format[0] == '%' && format[1] == '%' ? 2 : 1), text + 1, values);
 }
 
-std::string Fill(const char* english, const std::vector<std::string>& values) {
+std::string EnglishOf(const std::string& cp1251Line, bool atEnd);
+
+// The English with the values put in, in UTF-8; a value of a module's text (cp1251) that is itself
+// a text the host knows ("none" of the printer) is given in English too.
+std::string Fill(const char* english, const std::vector<std::string>& values, bool cp1251 = true) {
     std::string out;
     std::size_t next = 0;
     for (const char* p = english; *p; ++p) {
         char kind = 0;
         if (const std::size_t length = Conversion(p, kind)) {
-            if (next < values.size()) out += values[next++];
+            if (next < values.size()) {
+                const std::string known =
+                    cp1251 && kind == 's' ? EnglishOf(values[next], false) : std::string();
+                out += !known.empty() ? known
+                       : cp1251       ? velmar::platform::Cp1251ToUtf8(values[next])
+                                      : values[next];
+                ++next;
+            }
             p += length - 1;
         } else {
             out += *p;
@@ -188,23 +206,49 @@ std::string Fill(const char* english, const std::vector<std::string>& values) {
     return out;
 }
 
-} // namespace
+std::string FirstLine(const char* text) {
+    return std::string(text, std::strcspn(text, "\n"));
+}
 
-std::string EnglishMessage(const std::string& cp1251Line) {
+// The English of a line that is one of the modules' texts, or (atEnd) a text that follows another
+// on the line, which is then matched from the line's end; empty when none matches.
+std::string EnglishOf(const std::string& cp1251Line, bool atEnd) {
     for (const auto& known : modules) {
         const HINSTANCE__* module = FindResourceModule(known.module);
         for (const Message* message = known.begin; module && message != known.end; ++message) {
             const char* russian = FindResourceText(module, message->id);
+            if (!russian || message->follows != atEnd) continue;
             std::vector<std::string> values;
-            if (russian && Match(russian, cp1251Line.c_str(), values)) return Fill(message->english, values);
+            if (!atEnd) {
+                if (Match(russian, cp1251Line.c_str(), values)) return Fill(message->english, values);
+                if (std::strchr(russian, '\n') &&
+                    Match(FirstLine(russian).c_str(), cp1251Line.c_str(), values))
+                    return Fill(FirstLine(message->english).c_str(), values);
+                continue;
+            }
+            for (std::size_t at = cp1251Line.size(); at-- > 1;) {
+                values.clear();
+                if (!Match(russian, cp1251Line.c_str() + at, values)) continue;
+                const std::string start = EnglishOf(cp1251Line.substr(0, at), false);
+                if (!start.empty()) return start + Fill(message->english, values);
+            }
         }
     }
+    return {};
+}
+
+} // namespace
+
+std::string EnglishMessage(const std::string& cp1251Line) {
+    // A line of two texts first: the first of them may end in a value that would take the second.
+    if (std::string english = EnglishOf(cp1251Line, true); !english.empty()) return english;
+    if (std::string english = EnglishOf(cp1251Line, false); !english.empty()) return english;
     const std::string utf8 = velmar::platform::Cp1251ToUtf8(cp1251Line);
     for (const auto& message : codeMessages) {
         std::vector<std::string> values;
         if (!Match(message.russian, utf8.c_str(), values)) continue;
         if (message.refine) message.refine(values);
-        return Fill(message.english, values);
+        return Fill(message.english, values, false);
     }
     return {};
 }
@@ -225,14 +269,12 @@ EnglishMessageBoxes::EnglishMessageBoxes(const char* command) {
     commandName = command;
     SetMessageBoxEcho(false);
     SetMessageBoxAnswerer([](const MessageBoxRecord& box) {
+        // The terminal speaks English; a text the host does not know is shown as the module has it.
         const std::string english = EnglishMessage(box.text);
         const std::string caption = Cp1251ToUtf8(box.caption);
         const std::string original = (caption.empty() ? "" : caption + ": ") + Cp1251ToUtf8(box.text);
-        if (english.empty())
-            std::fprintf(stderr, "velmar %s: %s\n", commandName.c_str(), original.c_str());
-        else
-            std::fprintf(stderr, "velmar %s: %s (%s)\n", commandName.c_str(), english.c_str(),
-                         original.c_str());
+        std::fprintf(stderr, "velmar %s: %s\n", commandName.c_str(),
+                     english.empty() ? original.c_str() : english.c_str());
         return IDOK; // the exchange's boxes only inform
     });
 }

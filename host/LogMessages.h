@@ -1,9 +1,9 @@
 #pragma once
 
-// The modules' log lines, progress stages and message boxes in English for the terminal (those of
-// the model exchange and the table database). A module writes its own texts (code page 1251) from
-// its string table; the host knows their numbers, finds which text a line was formatted from and
-// says the same in English.
+// The modules' log lines, progress stages, message boxes and status lines in English for the
+// terminal (those of the model exchange, the table database and the print preview). A module writes its own
+// texts (code page 1251) from its string table; the host knows their numbers, finds which text a line was
+// formatted from and says the same in English.
 
 #include <string>
 
@@ -15,8 +15,9 @@ std::string EnglishMessage(const std::string& cp1251Line);
 // in UTF-8.
 std::string TerminalText(const std::string& cp1251Text);
 
-// Shows the modules' message boxes on standard error as "velmar COMMAND: English (original)"
-// rather than as the platform's plain echo, for the life of the object.
+// Shows the modules' message boxes on standard error as "velmar COMMAND: English" (the module's own
+// text where the host knows no English for it) rather than as the platform's plain echo, for the
+// life of the object.
 class EnglishMessageBoxes {
 public:
     explicit EnglishMessageBoxes(const char* command);

@@ -12,6 +12,7 @@
 #include "hostapi/kernel/ShellOrientation.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
 #include "hostapi/platform/ExchangeSources.h"
+#include "hostapi/platform/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -131,6 +132,10 @@ const std::vector<ExchangeFormat> formats = {
 };
 
 } // namespace
+
+std::string ModelName(const std::string& path) {
+    return velmar::platform::Utf8ToCp1251(std::filesystem::path(path).stem().string());
+}
 
 const std::vector<ExchangeFormat>& ExchangeFormats() {
     return formats;

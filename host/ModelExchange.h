@@ -78,6 +78,11 @@ bool ReadSTEP(IConvertor3D& converter, const std::string& path, Model& model, IP
 bool WriteSTEP(IConvertor3D& converter, const std::string& path, Model& model, IProgressIndicator* progress,
                const WriteOptions& options, std::uint32_t& bodies);
 
+// The name of the model in a file, as the system's texts are: the file's name without its folder
+// and extension, turned once from the file system's UTF-8 into code page 1251 ('?' for a letter
+// the code page lacks).
+std::string ModelName(const std::string& path);
+
 // The format of a file by its extension, or null.
 const ExchangeFormat* FindFormat(const std::string& path);
 // The format a model file is read in, by its extension; null after telling the user that none is

@@ -6,17 +6,16 @@
 #include "hostapi/kernel/MbSolid.h"
 #include "hostapi/platform/ExchangeSources.h"
 
-#include <filesystem>
 #include <map>
 #include <string>
 
 bool WriteSTEP(IConvertor3D& converter, const std::string& path, Model& model, IProgressIndicator* progress,
-               const WriteOptions&, std::uint32_t& bodies) {
+               const WriteOptions& options, std::uint32_t& bodies) {
     FileNameSource source(path);
     bodies = model.lumps.count;
     if (model.structure) return converter.ExportSTEP(&source, model.structure.get(), progress);
     HostModel structure;
-    const std::string name = std::filesystem::path(path).stem().string();
+    const std::string name = ModelName(options.target.empty() ? path : options.target);
     if (model.lumps.count == 1 && model.lumps[0].placement.IsSingle()) {
         IfHolder part(structure.NewDetail(model.lumps[0].solid, name.c_str()));
         if (PropertiesPtr properties{part.get()}) properties->SetName(name.c_str());

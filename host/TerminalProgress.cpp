@@ -4,13 +4,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/time.h>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
-// Set for the whole run by InstallInterrupt: a cancel then has a second to take effect.
+// Set for the whole run by InstallInterrupt: a cancel then has a while to take effect.
 volatile std::sig_atomic_t armed = 0;
 
 void ForcedStop(int) {
@@ -27,7 +28,12 @@ void OnInterrupt(int) {
     }
     if (interrupted) ForcedStop(0);
     interrupted = 1;
-    alarm(1);
+    // The run is stopped by force once the job has had its chance to stop; removing the temporary
+    // files and leaving take their time after that, and the whole must end within the second
+    // promised.
+    itimerval grace{};
+    grace.it_value.tv_usec = interruptGraceMicroseconds;
+    setitimer(ITIMER_REAL, &grace, nullptr);
 }
 
 constexpr int barWidth = 30;

@@ -7,10 +7,12 @@
 #include <string>
 
 // Ctrl-C for the whole run of a command: the first asks the job to stop (see TerminalProgress);
-// when the job has not stopped a second later, or at a second Ctrl-C, the temporary files of the
-// run (AddTemporary) are removed and the program ends with status 1. A stop asked by the system
+// when the job has not stopped interruptGraceMicroseconds later, or at a second Ctrl-C, the
+// temporary files of the run (AddTemporary) are removed and the program ends with status 1, so
+// that a run always ends within a second of the Ctrl-C. A stop asked by the system
 // (SIGTERM, SIGHUP) ends the program so at once.
 void InstallInterrupt();
+constexpr long interruptGraceMicroseconds = 750000;
 
 // The host's progress indicator on a terminal: a bar on standard error while a stage runs (only
 // when standard error is a terminal), and Ctrl-C as the user's cancel while it is installed.

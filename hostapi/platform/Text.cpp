@@ -53,6 +53,25 @@ bool KeptInCp1251(const std::string& text) {
     return Cp1251ToUtf8(Utf8ToCp1251(text)) == text;
 }
 
+std::string AsciiName(const std::string& name) {
+    const auto outside = [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F;
+    };
+    bool escaped = false;
+    for (char c : name) escaped = escaped || outside(c);
+    if (!escaped) return name;
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (outside(c) || c == '%')
+            out += {'%', hex[byte >> 4], hex[byte & 15]};
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace velmar::platform
 
 namespace {
@@ -66,10 +85,9 @@ struct OemTable {
         for (int i = 0; i < 32; ++i) map[0x40 + i] = static_cast<unsigned char>(0x80 + i); // А..Я
         for (int i = 0; i < 16; ++i) map[0x60 + i] = static_cast<unsigned char>(0xA0 + i); // а..п
         for (int i = 0; i < 16; ++i) map[0x70 + i] = static_cast<unsigned char>(0xE0 + i); // р..я
-        static const unsigned char others[][2] = {{0xA8, 0xF0}, {0xB8, 0xF1}, {0xAA, 0xF2}, {0xBA, 0xF3},
-                                                  {0xAF, 0xF4}, {0xBF, 0xF5}, {0xA1, 0xF6}, {0xA2, 0xF7},
-                                                  {0xB0, 0xF8}, {0xB7, 0xFA}, {0xB9, 0xFC}, {0xA4, 0xFD},
-                                                  {0xA0, 0xFF}};
+        static const unsigned char others[][2] = {
+            {0xA8, 0xF0}, {0xB8, 0xF1}, {0xAA, 0xF2}, {0xBA, 0xF3}, {0xAF, 0xF4}, {0xBF, 0xF5}, {0xA1, 0xF6},
+            {0xA2, 0xF7}, {0xB0, 0xF8}, {0xB7, 0xFA}, {0xB9, 0xFC}, {0xA4, 0xFD}, {0xA0, 0xFF}};
         for (const auto& pair : others) map[pair[0] - 0x80] = pair[1];
     }
 };

@@ -11,6 +11,10 @@ std::string Utf8ToCp1251(const std::string& text);
 // Whether what a person typed is kept whole as the system's text: every character is one CP1251
 // holds.
 bool KeptInCp1251(const std::string& text);
+// A name (a file's, in the file system's UTF-8) in printable ASCII alone, for files whose strings
+// hold nothing else (IGES): each byte outside printable ASCII written as %XX, as a URI writes it,
+// and so a '%' of such a name too; a name of printable ASCII stays as it is.
+std::string AsciiName(const std::string& name);
 
 } // namespace velmar::platform
 

@@ -71,6 +71,11 @@ const Kind kXtKinds[] = {
     {"sheet body", "sheet bodies", true, contentReadOpen, {"sheet body"}},
     {"wire body", "wire bodies", true, contentNotRead, {"wire body"}},
     {"general body", "general bodies", true, contentNotRead, {"general body"}},
+    // Attributes and groups build nothing on reading: counted by their definition's identifier.
+    {"colour", "colours", false, contentNotRead, {"attribute SDL/TYSA_COLOUR"}},
+    {"name", "names", false, contentNotRead, {"attribute SDL/TYSA_NAME"}},
+    {"attribute of another kind", "attributes of other kinds", false, contentNotRead, {"attribute"}},
+    {"group", "groups", false, contentNotRead, {"group"}},
 };
 
 template <std::size_t n>

@@ -7,10 +7,15 @@
 #include "solidport/iges_read/StoreIGES.h"
 #include "solidport/sat/ACISConverter.h"
 #include "solidport/step_file/STEPConverter.h"
+#include "solidport/step_file/STEPEntities.h"
 #include "solidport/step_file/STEPHeaderEntities.h"
+#include "solidport/step_file/STEPRepresentationEntities.h"
+#include "solidport/step_model/STEPUnitFactors.h"
+#include "solidport/xt/ParaSolidAttribute.h"
 #include "solidport/xt/ParaSolidConverter.h"
 #include "solidport/xt/ParaSolidTopology.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -67,7 +72,41 @@ bool LookAtSat(const char* path, ExchangeFileFacts& facts, Kind kind, void* cont
     return true;
 }
 
-// One pass over the data section counts the records for both the unit and the contents.
+// The length units by the names a person knows them, millimetres each.
+const std::pair<double, const char*> kLengthUnitNames[] = {
+    {1, "millimetre"}, {10, "centimetre"},    {1000, "metre"},    {25.4, "inch"},
+    {304.8, "foot"},   {0.001, "micrometre"}, {1e6, "kilometre"}, {0.0254, "mil"},
+};
+
+// The length unit of a STEP file's geometric contexts, as the reader takes it: the records read
+// and each context's units applied. Contexts of different units leave it unnamed.
+void StepLengthUnit(const char* path, ExchangeFileFacts& facts) {
+    FileLook<STEPConverter> look(path);
+    STEPConverter& converter = look.converter;
+    if (!look.IsOpen() || !converter.ReadHeader()) return;
+    converter.ReadRecords();
+    double millimetres = 0;
+    for (std::uint32_t i = 0; i < converter.records.count; ++i) {
+        auto* item = dynamic_cast<STEPItem*>(converter.records[i]);
+        auto* units = item && item->GetPart(StepType::GEOMETRIC_REPRESENTATION_CONTEXT)
+                          ? static_cast<STEPGlobalUnitAssignedCon*>(
+                                item->GetPart(StepType::GLOBAL_UNIT_ASSIGNED_CONTEXT))
+                          : nullptr;
+        if (!units) continue;
+        STEPUnitFactors factors;
+        for (std::uint32_t u = 0; u < units->units.count; ++u)
+            ApplyUnitById(units->units[u], converter, factors);
+        if (millimetres != 0 && std::fabs(factors.length - millimetres) > 1e-9 * millimetres) return;
+        millimetres = factors.length;
+    }
+    if (!(millimetres > 0)) return;
+    facts.millimetres = millimetres;
+    for (const auto& [size, name] : kLengthUnitNames)
+        if (std::fabs(size - millimetres) <= 1e-9 * size) Copy(facts.unitName, sizeof facts.unitName, name);
+}
+
+// One pass over the data section counts the records for both the unit and the contents; the unit
+// is then named from the records read.
 bool LookAtStep(const char* path, ExchangeFileFacts& facts, Kind kind, void* context) {
     FileLook<STEPConverter> look(path);
     if (!look.IsOpen()) return false;
@@ -85,6 +124,7 @@ bool LookAtStep(const char* path, ExchangeFileFacts& facts, Kind kind, void* con
                                      : name->preprocessor_version.get();
             Copy(facts.system, sizeof facts.system, system ? system : "");
         }
+    if (facts.unitStated) StepLengthUnit(path, facts);
     return true;
 }
 
@@ -102,10 +142,24 @@ bool LookAtTransmit(const char* path, ExchangeFileFacts& facts, Kind kind, void*
     if (converter.ReadHeader() && kind) {
         converter.ReadRecords();
         std::map<std::string, std::uint32_t> counts;
-        for (std::uint32_t i = 0; i < converter.records.count; ++i)
+        for (std::uint32_t i = 0; i < converter.records.count; ++i) {
             if (const auto* body = dynamic_cast<const ParaSolidBody*>(converter.records[i]))
                 for (const auto& [type, keyword] : kXtBodyTypes)
                     if (type == body->body_type) ++counts[keyword];
+            // Attributes under their definition's identifier, which names their kind.
+            if (const auto* attribute = dynamic_cast<const ParaSolidAttribute*>(converter.records[i])) {
+                const auto* definition = static_cast<ParaSolidAttribDef*>(
+                    converter.FindNode(attribute->definition, ParaSolidAttribDef::code));
+                const auto* identifier = definition ? static_cast<ParaSolidAttDefId*>(converter.FindNode(
+                                                          definition->identifier, ParaSolidAttDefId::code))
+                                                    : nullptr;
+                const std::string kind = identifier ? "attribute " + identifier->values : std::string();
+                ++counts[kind == "attribute SDL/TYSA_COLOUR" || kind == "attribute SDL/TYSA_NAME"
+                             ? kind
+                             : "attribute"];
+            }
+            if (dynamic_cast<const ParaSolidGroup*>(converter.records[i])) ++counts["group"];
+        }
         DeliverExchangeFileContents("Parasolid", counts, kind, context);
     }
     for (const std::string& line : converter.headerLines)

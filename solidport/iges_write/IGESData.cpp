@@ -279,6 +279,9 @@ int IGESData::WriteStartAndGlobal(const std::string& fileName, double maxCoordin
     const std::tm now = clock_.now();
     std::tm changed;
     if (!clock_.fileTime(fileName, changed)) changed = now;
+    // The Global section's strings are ASCII: a name of other letters goes in the form a URI
+    // gives it.
+    const std::string name = velmar::platform::AsciiName(fileName);
     // Strings may run on across lines; numbers stay whole.
     struct Token {
         std::string text;
@@ -290,7 +293,7 @@ int IGESData::WriteStartAndGlobal(const std::string& fileName, double maxCoordin
         text(parameterDelimiter_),
         text(recordDelimiter_),
         text(std::string("VERSION") + versionText),
-        text(fileName),
+        text(name),
         text("Velmar( 32 bit ) for Windows"),
         text("1.0"),
         number("32"),
@@ -298,7 +301,7 @@ int IGESData::WriteStartAndGlobal(const std::string& fileName, double maxCoordin
         number("6"),
         number("308"),
         number("17"),
-        text(fileName.empty() ? "unnamed" : fileName),
+        text(name.empty() ? "unnamed" : name),
         number(RealText(1.0)),
         number("2"),
         text("MM"),

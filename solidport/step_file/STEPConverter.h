@@ -151,7 +151,10 @@ public:
     void WriteBlanks(int n);
     void WriteEnum(const char* text, int length);
     void WriteEnumCode(int32_t code, const StepEnumTable& table, int32_t fallbackCode = -1);
+    // A text of the host's code page 1251.
     void WriteString(const char* text);
+    // A file name as the file system gives it (UTF-8), written with its own characters.
+    void WriteFileNameString(const char* text);
     void WriteInteger(int32_t value);
     void WriteReference(int32_t id);
     void WriteReal(double value);
@@ -246,6 +249,8 @@ private:
     bool ReadListReal(double& value);
     bool ReadListReference(int& value);
     void Emit(const char* text, size_t length);
+    // A string of characters that next takes one by one from the text as code points.
+    void WriteText(const char* text, uint32_t (*next)(const char*&));
     std::string HeaderFileName();
     std::string HeaderTimeStamp();
     friend class STEPFileName;

@@ -35,7 +35,7 @@ public:
                 c.WriteComma(true);
                 c.WriteBlanks(4);
             };
-            c.WriteString(c.HeaderFileName().c_str());
+            c.WriteFileNameString(c.HeaderFileName().c_str());
             next();
             c.WriteString(c.HeaderTimeStamp().c_str());
             next();

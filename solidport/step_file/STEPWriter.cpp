@@ -134,13 +134,55 @@ void STEPConverter::WriteLogical(bool value) {
     WriteEnum(value ? "T" : "F", 1);
 }
 
+namespace {
+
+// The character at p of a text in the host's code page 1251, moving p past it.
+uint32_t NextCp1251(const char*& p) {
+    const auto byte = uint8_t(*p++);
+    return byte >= 0x80 ? kStepCp1251High[byte - 0x80] : byte;
+}
+
+// The character at p of a UTF-8 text, moving p past it; a byte that starts no well-formed
+// character is taken as the host's code page has it.
+uint32_t NextUtf8(const char*& p) {
+    const auto* u = reinterpret_cast<const uint8_t*>(p);
+    const int length = u[0] < 0x80             ? 1
+                       : (u[0] & 0xE0) == 0xC0 ? 2
+                       : (u[0] & 0xF0) == 0xE0 ? 3
+                       : (u[0] & 0xF8) == 0xF0 ? 4
+                                               : 0;
+    uint32_t code = length == 1   ? u[0]
+                    : length == 2 ? u[0] & 0x1Fu
+                    : length == 3 ? u[0] & 0x0Fu
+                                  : u[0] & 0x07u;
+    for (int i = 1; i < length; ++i) {
+        if ((u[i] & 0xC0) != 0x80) return NextCp1251(p);
+        code = code << 6 | (u[i] & 0x3Fu);
+    }
+    static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (length == 0 || code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return NextCp1251(p);
+    p += length;
+    return code;
+}
+
+} // namespace
+
 void STEPConverter::WriteString(const char* text) {
+    WriteText(text, NextCp1251);
+}
+
+void STEPConverter::WriteFileNameString(const char* text) {
+    WriteText(text, NextUtf8);
+}
+
+void STEPConverter::WriteText(const char* text, uint32_t (*next)(const char*&)) {
     FlushBuffer();
     if (!text) return Emit("$", 1);
     Emit("'", 1);
-    // Apostrophes and backslashes are doubled; bytes outside printable ASCII (the host's code
-    // page 1251, line breaks) go as runs of \X2\ code points, so the file stays plain ASCII and
-    // every reader gets the same characters back.
+    // Apostrophes and backslashes are doubled; characters outside printable ASCII (line breaks,
+    // the host's code page, a name's own letters) go as runs of \X2\ code points, or \X4\ beyond
+    // the basic plane, so the file stays plain ASCII and every reader gets the same characters back.
     static const char hex[] = "0123456789ABCDEF";
     const char* run = text;
     const char* p = text;
@@ -155,12 +197,16 @@ void STEPConverter::WriteString(const char* text) {
             continue;
         }
         Emit(run, size_t(p - run));
-        Emit("\\X2\\", 4);
-        for (; *p && (uint8_t(*p) < 0x20 || uint8_t(*p) >= 0x7F); ++p) {
-            const uint8_t b = uint8_t(*p);
-            const uint16_t code = b >= 0x80 ? kStepCp1251High[b - 0x80] : b;
-            const char digits[4] = {hex[code >> 12], hex[(code >> 8) & 15], hex[(code >> 4) & 15], hex[code & 15]};
-            Emit(digits, 4);
+        const char* q = p;
+        const bool wide = next(q) > 0xFFFF;
+        Emit(wide ? "\\X4\\" : "\\X2\\", 4);
+        for (q = p; *p && (uint8_t(*p) < 0x20 || uint8_t(*p) >= 0x7F); p = q) {
+            const uint32_t code = next(q);
+            if ((code > 0xFFFF) != wide) break;
+            char digits[8];
+            const int count = wide ? 8 : 4;
+            for (int i = 0; i < count; ++i) digits[i] = hex[(code >> (4 * (count - 1 - i))) & 15];
+            Emit(digits, size_t(count));
         }
         Emit("\\X0\\", 4);
         run = p;
@@ -284,6 +330,7 @@ void STEPConverter::EndRecord() {
 }
 
 std::string STEPConverter::HeaderFileName() {
+    // The name of the file as the system holds it: its path's bytes, UTF-8 here.
     const std::string path = fileNameSource ? fileNameSource->GetFileName() : std::string();
     // The host's names may use either separator.
     const size_t slash = path.find_last_of("/\\");

@@ -52,6 +52,12 @@ TEST_F(HostCommandLine, EverySubcommandSharesOneGrammar) {
         EXPECT_NE(help.output.find("Exit status: 0 success, 1 the job failed ("), std::string::npos);
         EXPECT_NE(help.output.find(", 2 usage (a bad option or argument, or a file whose extension"),
                   std::string::npos);
+        // One rule of partial success, the same words in every help.
+        EXPECT_NE(help.output.find("Partial success: a model read only in part, or with bodies that are not "
+                                   "valid or that the output cannot take, is still converted, drawn or "
+                                   "reported as far as it goes"),
+                  std::string::npos)
+            << help.output;
         EXPECT_EQ(RunVelmar(std::string("help ") + c.command, dir_).output, help.output);
         EXPECT_EQ(RunVelmar(std::string(c.command) + " -h", dir_).output, help.output);
 
@@ -155,7 +161,8 @@ TEST_F(HostCommandLine, TheProgramAsAWhole) {
          "decimal point is '.')"},
         {"eval 2,5*2", 1, "velmar eval: error at column 2: ',' ends the expression and \"5*2\""},
         {"eval \"1+2;x\"", 1, "velmar eval: error at column 4: ';' ends the expression"},
-        {"eval \"1 + 2\"", 1, "velmar eval: error 1 at column 3: malformed number; the text up to it: \"1 \""},
+        {"eval \"1 + 2\"", 1,
+         "velmar eval: error 1 at column 3: malformed number; the text up to it: \"1 \""},
         {"eval \"2*(3:4\"", 0, "24"},
         {"eval \"1+2;\"", 0, "3"},
         // A sum or product beyond the largest double is no result.
@@ -200,14 +207,15 @@ TEST_F(HostCommandLine, TableFaultsAreToldInEnglish) {
         const char* statement;
         const char* said;
     } cases[] = {
-        {"Select 2 where 2 = = nut", "velmar tab: the condition is not right ("},
-        {"Frob 2", "velmar tab: the relation to the database is not set up right ("},
+        {"Select 2 where 2 = = nut", "velmar tab: the condition is not right"},
+        {"Frob 2", "velmar tab: the relation to the database is not set up right"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
         const HostRun run = RunVelmar(std::string("tab parts.txt \"") + c.statement + "\"", dir_);
         EXPECT_EQ(run.status, 1) << run.output;
-        EXPECT_EQ(run.FirstLine().rfind(c.said, 0), 0u) << run.output;
+        // In English alone: the module's own text stays off the terminal.
+        EXPECT_EQ(run.FirstLine(), c.said) << run.output;
     }
 }
 

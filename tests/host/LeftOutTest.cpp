@@ -149,13 +149,73 @@ TEST_F(HostLeftOut, TransmitBodiesAreCountedByType) {
               std::string::npos);
 }
 
-// A real file: a solid, a surface model, a wireframe model and three styled items.
+// A real file: a solid, a surface model, a wireframe model and three styled items. Every command
+// that reads it tells the same and keeps the one rule of partial success: the output is written
+// of what came in, and the run fails.
 TEST_F(HostLeftOut, ASampleWithAWireframeAndColours) {
     const std::string sample = std::string(VELMAR_SAMPLES_DIR) + "/step/trj6_c1-ct-203.stp";
     if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample files at " << VELMAR_SAMPLES_DIR;
-    Expect("convert '" + sample + "' out.stp", 1,
-           {"velmar convert: " + sample + ": 1 wireframe model not read",
-            "velmar convert: warning: " + sample + ": 3 colours not read"});
+    for (const std::string command : {"convert", "info", "draw"}) {
+        const std::string out = command == "convert" ? " out.stp" : command == "draw" ? " out.png" : "";
+        Expect(command + " '" + sample + "'" + out, 1,
+               {"velmar " + command + ": " + sample + ": 1 wireframe model not read",
+                "velmar " + command + ": warning: " + sample + ": 3 colours not read"});
+        if (!out.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(Path(out.substr(1)))) << command;
+        }
+    }
+    // convert counts the solid and the surface model apart, as info does.
+    const HostRun convert = RunVelmar("convert '" + sample + "' out.sat", dir_);
+    EXPECT_NE(convert.output.find("out.sat: SAT, 2 bodies, 1 distinct solid, 1 distinct surface model, "),
+              std::string::npos)
+        << convert.output;
+    const HostRun info = RunVelmar("info out.sat", dir_);
+    EXPECT_NE(info.output.find("bodies: 1 solid, 1 surface model\n"), std::string::npos) << info.output;
+}
+
+// A transmit file's attributes build nothing; they are told as the other readers tell theirs:
+// samples/xt/Part1.x_t has three attributes of the colour definition ("SDL/TYSA_COLOUR", node 41 of
+// the file: its attributes 31, 37 and 42) and others of its writer's own definitions.
+TEST_F(HostLeftOut, TransmitAttributesAreCountedByKind) {
+    const std::string sample = std::string(VELMAR_SAMPLES_DIR) + "/xt/Part1.x_t";
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample files at " << VELMAR_SAMPLES_DIR;
+    for (const char* out : {" out.stp", " out.sat", ""}) {
+        const std::string command = *out ? "convert" : "info";
+        const HostRun run = RunVelmar(command + " '" + sample + "'" + out, dir_);
+        SCOPED_TRACE(command + out);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("velmar " + command + ": warning: " + sample + ": 3 colours not read\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_TRUE(std::regex_search(run.output, std::regex("velmar " + command +
+                                                             ": warning: .*Part1\\.x_t: "
+                                                             "[0-9]+ attributes of other kinds not read\n")))
+            << run.output;
+    }
+}
+
+// A surface model of several faces written as IGES trimmed surfaces, which carry no shell, is warned
+// of at writing: samples/iges/BUC50025.igs is one surface model of 7 faces.
+TEST_F(HostLeftOut, ASurfaceModelWrittenAsIgesIsWarnedOf) {
+    const std::string sample = std::string(VELMAR_SAMPLES_DIR) + "/iges/BUC50025.igs";
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample files at " << VELMAR_SAMPLES_DIR;
+    const std::string warning =
+        "velmar convert: warning: 1 surface model of several faces not written as one: "
+        "IGES holds no shell of trimmed surfaces: a reader joins its faces again only "
+        "where their edges meet within its tolerance";
+    for (const char* options : {"", "--brep "}) {
+        SCOPED_TRACE(options);
+        const HostRun run = RunVelmar(std::string("convert ") + options + "'" + sample + "' out.igs", dir_);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("out.igs: IGES " + std::string(*options ? "B-rep" : "surfaces") +
+                                  ", 1 body, 1 distinct surface model, "),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(warning + "\n"), std::string::npos) << run.output;
+    }
+    // Formats that keep the shell say nothing of it.
+    for (const char* out : {"out.stp", "out.sat", "out.x_t"})
+        Expect("convert '" + sample + "' " + out, 0, {});
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include <regex>
 #include <set>
 #include <spawn.h>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -405,6 +406,67 @@ TEST_F(HostModelFiles, LengthsComeInAsMillimetresWhateverTheFileStates) {
         << inches.output;
     EXPECT_NEAR(InfoVolume(inches.output), OcctVolume(Path("inches.igs"), false), 1e-6 * 6000 * inch3);
     EXPECT_NEAR(InfoVolume(inches.output), 6000 * inch3, 1e-6 * 6000 * inch3);
+}
+
+// info names a STEP file's length unit, as the reader takes it: files of other systems in inches
+// (a unit converted from the millimetre), metres, millimetres and centimetres, each measured as
+// Open CASCADE measures it, and our own file with its unit made a centimetre.
+TEST_F(HostModelFiles, AStepFilesLengthUnitIsNamed) {
+    const std::string samples = VELMAR_SAMPLES_DIR;
+    if (!std::filesystem::exists(samples + "/step/cube-in.step"))
+        GTEST_SKIP() << "no sample files at " << samples;
+    ASSERT_TRUE(WriteSat(Path("box.sat"), CreateBoxSolid(MbPlacement3D(), 10, 20, 30)));
+    ASSERT_EQ(RunVelmar("convert box.sat box.stp", dir_).status, 0);
+    const std::string millimetre = "SI_UNIT(.MILLI.,.METRE.)";
+    std::string box = Read(Path("box.stp"));
+    const std::size_t at = box.find(millimetre);
+    ASSERT_NE(at, std::string::npos);
+    Write(Path("cm.stp"), box.replace(at, millimetre.size(), "SI_UNIT(.CENTI.,.METRE.)"));
+    const struct {
+        std::string file;
+        const char* unit;
+    } cases[] = {
+        {samples + "/step/cube-in.step", "inch (25.4 mm)"},
+        {samples + "/step/cube-m.step", "metre (1000 mm)"},
+        {samples + "/step/cube-mm.step", "millimetre (1 mm)"},
+        {samples + "/step/trj2_io1-in-203.stp", "centimetre (10 mm)"},
+        {Path("cm.stp"), "centimetre (10 mm)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const HostRun run = RunVelmar("info '" + c.file + "'", dir_);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(
+            run.output.find(std::string("\nunit: ") + c.unit + ", as the file states; lengths below in mm\n"),
+            std::string::npos)
+            << run.output;
+        const double occt = OcctVolume(c.file, true);
+        EXPECT_NEAR(InfoVolume(run.output), occt, 1e-6 * occt) << run.output;
+    }
+}
+
+// The terminal speaks English: the reader's log lines are shown in English alone, while the log
+// keeps the module's own texts; a STEP file with a value of the wrong type and a syntax fault.
+TEST_F(HostModelFiles, TheTerminalIsToldTheLogInEnglish) {
+    Write(Path("bad.stp"),
+          "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=LINE(;\n#2 x;\nENDSEC;\nEND-ISO-10303-21;\n");
+    for (const char* args : {"info bad.stp", "info --log - bad.stp"}) {
+        SCOPED_TRACE(args);
+        const HostRun run = RunVelmar(args, dir_);
+        EXPECT_EQ(run.status, 1) << run.output;
+        std::istringstream lines(run.output);
+        int logLines = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(": log: ") == std::string::npos) continue;
+            ++logLines;
+            for (const char c : line) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << line;
+        }
+        EXPECT_EQ(logLines, 3) << run.output;
+        EXPECT_NE(run.output.find("velmar info: bad.stp: log: a syntax fault at line "), std::string::npos)
+            << run.output;
+    }
+    const std::string log = Read(Path("bad.stp.log"));
+    EXPECT_NE(log.find(SolidportText(textStepBadStructure)), std::string::npos) << log;
 }
 
 // Long work on one body: it shows its progress and it ends.

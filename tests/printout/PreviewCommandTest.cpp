@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <vector>
 
 #include <unistd.h>
@@ -164,6 +165,33 @@ TEST_F(PreviewCommandTest, EveryActionShowsInThePicture) {
     RunCommand("VELMAR_HOME=" + home.string() + " " + VELMAR_BINARY +
                " print --add-printer Office --default");
     EXPECT_NE(Preview(common + " --do output-kind").find("WMF:"), std::string::npos);
+}
+
+// The status line is in English in every mode and with every printer: in the mode that switches
+// sheets, with none installed, and with one whose name is Cyrillic, shown as typed.
+TEST_F(PreviewCommandTest, TheStatusLineSpeaksEnglish) {
+    const std::string out = (home / "p.png").string();
+    const struct {
+        const char* setUp;
+        const char* args;
+        const char* status;
+    } cases[] = {
+        {nullptr, " --do sheet-mode",
+         "^switching sheets on and off; page 50\\.0 x 50\\.0 mm; pages needed: [0-9]+\n"},
+        {nullptr, "", "^printer: none; page 50\\.0 x 50\\.0 mm; pages needed: [0-9]+\n"},
+        {u8" print --add-printer 'Офис' --default", "",
+         u8"^printer: Офис on \\S+; page [0-9.]+ x [0-9.]+ mm; pages needed: [0-9]+\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        if (c.setUp) RunCommand("VELMAR_HOME=" + home.string() + " " + VELMAR_BINARY + c.setUp);
+        const std::string shown = Preview(bolt + " " + plate + " " + out + " --page 50x50" + c.args);
+        EXPECT_TRUE(std::regex_search(shown, std::regex(c.status))) << shown;
+        const std::string line = shown.substr(0, shown.find('\n'));
+        // Beside the printer's own name, nothing but ASCII.
+        const std::string rest = c.setUp ? line.substr(line.find(" on ")) : line;
+        for (const char ch : rest) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << line;
+    }
 }
 
 // The printer stays current until the program ends: the printing module lets it go from its own

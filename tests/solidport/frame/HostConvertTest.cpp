@@ -21,6 +21,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -135,6 +138,35 @@ TEST(HostProgress, CtrlCCancelsWhileTheBarIsInstalled) {
     EXPECT_EQ(after.sa_handler, before.sa_handler);
     TerminalProgress next;
     EXPECT_FALSE(next.IsCancelled());
+}
+
+// A Ctrl-C that the job does not answer stops the run by force early enough that removing its
+// temporary files and leaving still end it within the promised second: the timer the kernel holds
+// after the Ctrl-C, read in a child that the stop would otherwise end.
+TEST(HostProgress, AnUnansweredCtrlCIsForcedWellWithinASecond) {
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        InstallInterrupt();
+        std::raise(SIGINT);
+        itimerval left{};
+        getitimer(ITIMER_REAL, &left);
+        const itimerval off{};
+        setitimer(ITIMER_REAL, &off, nullptr);
+        const long microseconds = left.it_value.tv_sec * 1000000L + left.it_value.tv_usec;
+        _exit(write(channel[1], &microseconds, sizeof microseconds) == sizeof microseconds ? 0 : 1);
+    }
+    close(channel[1]);
+    long microseconds = -1;
+    ASSERT_EQ(read(channel[0], &microseconds, sizeof microseconds), ssize_t(sizeof microseconds));
+    close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GT(microseconds, 0);
+    EXPECT_LE(microseconds, 800000);
 }
 
 // The IGES modes as options: Open CASCADE's IGES reader finds the model's faces and area in each.

@@ -156,15 +156,39 @@ TEST(IGESData, RealsAndDates) {
     EXPECT_EQ(line.substr(0, line.find(';') + 1), "124,1,10000000,1e-06,-2.5,0.33333333333333;");
 }
 
-TEST(IGESData, HollerithCountsBytes) {
-    const std::string path = "/модели/деталь.igs"; // two bytes per Cyrillic letter
+// A name of letters beyond ASCII (UTF-8 from the file system, two bytes per Cyrillic letter) goes
+// into the Global section's ASCII strings as a URI writes it, each byte as %XX, the Hollerith
+// count counting what is written; the bytes come back from it whole.
+TEST(IGESData, ANameBeyondAsciiIsWrittenAsAUriWritesIt) {
+    const std::string path = u8"/модели/деталь 5%.igs";
     IGESTestFile file(path);
     std::string global;
     for (const std::string& line : Lines(file.Finish())) {
         EXPECT_EQ(line.size(), 80u);
         if (line[72] == 'G') global += line.substr(0, 72);
     }
-    EXPECT_NE(global.find(std::to_string(path.size()) + "H"), std::string::npos);
+    // Field 4, after the delimiters and the sending system's product name.
+    std::size_t at = 0;
+    for (int comma = 0; comma < 3; ++comma) {
+        const std::size_t h = global.find('H', at);
+        ASSERT_NE(h, std::string::npos);
+        at = h + 1 + std::stoul(global.substr(at, h - at)) + 1;
+    }
+    const std::size_t h = global.find('H', at);
+    ASSERT_NE(h, std::string::npos);
+    const std::string written = global.substr(h + 1, std::stoul(global.substr(at, h - at)));
+    std::string decoded;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(written[i]);
+        EXPECT_TRUE(c >= 0x20 && c < 0x7F) << written;
+        if (c == '%' && i + 2 < written.size()) {
+            decoded += char(std::stoi(written.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += char(c);
+        }
+    }
+    EXPECT_EQ(decoded, path) << written;
 }
 
 TEST(IGESData, EightColumnFields) {
