@@ -78,6 +78,13 @@ const Kind kXtKinds[] = {
     {"group", "groups", false, contentNotRead, {"group"}},
 };
 
+// IGES entities by type number: colour definitions and properties (names, levels and the like)
+// build nothing.
+const Kind kIgesKinds[] = {
+    {"colour", "colours", false, contentNotRead, {"314"}},
+    {"property", "properties", false, contentNotRead, {"406"}},
+};
+
 template <std::size_t n>
 void Deliver(const Kind (&kinds)[n], const Counts& counts, void (*kind)(const ExchangeFileContent*, void*),
              void* context) {
@@ -99,4 +106,5 @@ void DeliverExchangeFileContents(const char* format, const Counts& counts,
     if (!std::strcmp(format, "STEP")) Deliver(kStepKinds, counts, kind, context);
     if (!std::strcmp(format, "SAT")) Deliver(kSatKinds, counts, kind, context);
     if (!std::strcmp(format, "Parasolid")) Deliver(kXtKinds, counts, kind, context);
+    if (!std::strcmp(format, "IGES")) Deliver(kIgesKinds, counts, kind, context);
 }

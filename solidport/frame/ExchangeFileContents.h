@@ -20,7 +20,7 @@ enum { contentNotRead = 0, contentReadClosed = 1, contentReadOpen = 2 };
 
 // Hands each kind that records of a file of the format hold to the callback, from the file's
 // count of records by keyword ("SAT", "STEP", "Parasolid": its bodies by type, its attributes by
-// their definitions' identifiers and its groups; other formats hold none of these kinds here).
+// their definitions' identifiers and its groups; "IGES": its directory entries by type number).
 void DeliverExchangeFileContents(const char* format, const std::map<std::string, std::uint32_t>& counts,
                                  void (*kind)(const ExchangeFileContent* content, void* context),
                                  void* context);

@@ -17,7 +17,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -34,7 +36,23 @@ void Copy(char* to, std::size_t size, const std::string& text) {
 
 using Kind = void (*)(const ExchangeFileContent*, void*);
 
-bool LookAtIges(const char* path, ExchangeFileFacts& facts, Kind, void*) {
+// The directory entries of an IGES file by entity type, from the first of the two lines of each
+// (its type in columns 1-8, its odd sequence number in columns 74-80): a pass over the lines alone.
+std::map<std::string, std::uint32_t> IgesEntryTypes(const char* path) {
+    std::map<std::string, std::uint32_t> counts;
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() < 80 || line[72] != 'D') continue;
+        char* end = nullptr;
+        const long sequence = std::strtol(line.substr(73, 7).c_str(), &end, 10);
+        if (sequence % 2 != 1) continue;
+        const long type = std::strtol(line.substr(0, 8).c_str(), &end, 10);
+        if (type > 0) ++counts[std::to_string(type)];
+    }
+    return counts;
+}
+
+bool LookAtIges(const char* path, ExchangeFileFacts& facts, Kind kind, void* context) {
     StoreIGES* store = new StoreIGES;
     store->AddRef();
     const bool opened = store->Open(path) == 0;
@@ -51,6 +69,7 @@ bool LookAtIges(const char* path, ExchangeFileFacts& facts, Kind, void*) {
     facts.unitStated = true;
     facts.millimetres = IGESLengthUnit(global.unitsFlag, global.unitsName);
     Copy(facts.unitName, sizeof facts.unitName, global.unitsName);
+    if (kind) DeliverExchangeFileContents("IGES", IgesEntryTypes(path), kind, context);
     return true;
 }
 

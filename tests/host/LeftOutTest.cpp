@@ -194,6 +194,29 @@ TEST_F(HostLeftOut, TransmitAttributesAreCountedByKind) {
     }
 }
 
+// IGES colour definitions (entity 314) and properties (406) build nothing and are told so: the
+// cube of samples/iges/Cube_10x10.igs has one of each in its directory, the bare surfaces of
+// BUC50025.igs none.
+TEST_F(HostLeftOut, IgesColoursAndPropertiesAreCounted) {
+    const std::string samples = std::string(VELMAR_SAMPLES_DIR) + "/iges/";
+    if (!std::filesystem::exists(samples + "Cube_10x10.igs"))
+        GTEST_SKIP() << "no sample files at " << samples;
+    Expect("info '" + samples + "Cube_10x10.igs'", 0,
+           {"velmar info: warning: " + samples + "Cube_10x10.igs: 1 colour not read",
+            "velmar info: warning: " + samples + "Cube_10x10.igs: 1 property not read"});
+    Expect("info '" + samples + "BUC50025.igs'", 0, {});
+    // Our own writer gives each body a colour definition: as many as the file's directory lists.
+    Expect("convert --demo demo.igs", 0, {});
+    std::istringstream lines(Read(Path("demo.igs")));
+    int colours = 0;
+    for (std::string line; std::getline(lines, line);)
+        colours += line.size() >= 80 && line[72] == 'D' && std::stoi(line.substr(73, 7)) % 2 == 1 &&
+                   std::stoi(line.substr(0, 8)) == 314;
+    ASSERT_GT(colours, 0);
+    Expect("info demo.igs", 0,
+           {"velmar info: warning: demo.igs: " + std::to_string(colours) + " colours not read"});
+}
+
 // A surface model of several faces written as IGES trimmed surfaces, which carry no shell, is warned
 // of at writing: samples/iges/BUC50025.igs is one surface model of 7 faces.
 TEST_F(HostLeftOut, ASurfaceModelWrittenAsIgesIsWarnedOf) {
