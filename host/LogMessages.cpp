@@ -140,28 +140,37 @@ const struct {
      IgesFailure},
     // IGES export's stage of each body: its string table's start and the bodies' count.
     {u8"Деталь %d из %d", "body %d of %d", nullptr},
+    // What IGES import leaves out or changes, by the entity's record.
+    {u8"Обрезанная поверхность (тип %d) в записи %d не построена",
+     "trimmed surface (type %d) at record %d not made", nullptr},
+    {u8"Твердое тело IGES (тип 186) в записи %d: %d элементов не построено",
+     "IGES solid (type 186) at record %d: %d of its parts not made", nullptr},
+    {u8"Масштаб вхождения подфигуры %g заменен на 1", "the scale %g of a subfigure instance is taken as 1",
+     nullptr},
 };
 
-// The length of the printf conversion at p ("%d", "%ld", "%.1f", "%s"), its kind in kind; 0 where
-// none stands there.
+// The length of the printf conversion at p ("%d", "%ld", "%.1f", "%g", "%s"), its kind in kind; 0
+// where none stands there.
 std::size_t Conversion(const char* p, char& kind) {
     if (p[0] != '%') return 0;
     std::size_t n = 1;
     while (p[n] == '.' || p[n] == 'l' || std::isdigit(static_cast<unsigned char>(p[n]))) ++n;
-    if (!p[n] || !std::strchr("dusf", p[n])) return 0;
+    if (!p[n] || !std::strchr("dusfg", p[n])) return 0;
     kind = p[n];
     return n + 1;
 }
 
-// Matches text against a printf format of %d, %u, %f and %s conversions, collecting the values.
+// Matches text against a printf format of %d, %u, %f, %g and %s conversions, collecting the values.
 bool Match(const char* format, const char* text, std::vector<std::string>& values) {
     if (!*format) return !*text;
     char kind = 0;
     if (const std::size_t length = Conversion(format, kind)) {
         // A number takes its sign, digits and (%f) point; a text any run, the shortest that lets the
         // rest match.
+        // %g may give an exponent, or nan and inf: any run up to a blank.
         const auto inNumber = [kind](char c) {
-            return std::isdigit(static_cast<unsigned char>(c)) || (kind == 'f' && c == '.');
+            return std::isdigit(static_cast<unsigned char>(c)) || (kind == 'f' && c == '.') ||
+                   (kind == 'g' && !std::isspace(static_cast<unsigned char>(c)));
         };
         const char* digits = kind != 'u' && kind != 's' && *text == '-' ? text + 1 : text;
         for (const char* end = digits;; ++end) {

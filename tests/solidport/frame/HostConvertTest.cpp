@@ -2,7 +2,9 @@
 // CASCADE's STL reader (and by admesh where it is installed), and its progress bar's cancel.
 #include "FrameFixture.h"
 #include "host/DemoModelForms.h"
+#include "host/LogMessages.h"
 #include "host/TerminalProgress.h"
+#include "hostapi/platform/Text.h"
 
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -167,6 +169,26 @@ TEST(HostProgress, AnUnansweredCtrlCIsForcedWellWithinASecond) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_GT(microseconds, 0);
     EXPECT_LE(microseconds, 800000);
+}
+
+// The lines IGES import formats in its code reach the terminal in English alone, their values
+// carried over; the log keeps them in the system's code page.
+TEST(HostEnglish, IgesImportLinesOfItsCode) {
+    const struct {
+        const char* logged; // UTF-8 here, code page 1251 in the log
+        const char* english;
+    } cases[] = {
+        {u8"Обрезанная поверхность (тип 144) в записи 37 не построена",
+         "trimmed surface (type 144) at record 37 not made"},
+        {u8"Твердое тело IGES (тип 186) в записи 1: 3 элементов не построено",
+         "IGES solid (type 186) at record 1: 3 of its parts not made"},
+        {u8"Масштаб вхождения подфигуры -2.5e-07 заменен на 1",
+         "the scale -2.5e-07 of a subfigure instance is taken as 1"},
+        {u8"Масштаб вхождения подфигуры nan заменен на 1",
+         "the scale nan of a subfigure instance is taken as 1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EnglishMessage(velmar::platform::Utf8ToCp1251(c.logged)), c.english);
 }
 
 // The IGES modes as options: Open CASCADE's IGES reader finds the model's faces and area in each.
