@@ -120,12 +120,26 @@ void IgesFailure(std::vector<std::string>& values) {
         {"262", "a text parameter is malformed"},
         {"263", "an integer parameter is malformed"},
         {"264", "a real parameter is malformed"},
+        {"18", "its Terminate section counts other directory or parameter lines than it holds"},
+        {"19", "a directory entry points at parameter data that is not there"},
     };
     if (values.size() != 3) return;
+    const long record = std::strtol(values[1].c_str(), nullptr, 10);
+    if (values[0] == "17") {
+        // The file was cut short: where it ends, by the letter of the section it ends in.
+        static const std::pair<char, const char*> sections[] = {
+            {'F', "flag section"},      {'S', "start section"},  {'G', "global section"},
+            {'D', "directory entries"}, {'P', "parameter data"},
+        };
+        std::string section = "file";
+        for (const auto& [letter, name] : sections)
+            if (values[2].size() == 1 && values[2][0] == letter) section = name;
+        values = {"the file ends at line " + std::to_string(record + 1) + ", in the " + section, ""};
+        return;
+    }
     std::string reason = "its reading stopped";
     for (const auto& [status, meaning] : reasons)
         if (values[0] == status) reason = meaning;
-    const long record = std::strtol(values[1].c_str(), nullptr, 10);
     values = {reason, record < 0 ? "" : " (line " + std::to_string(record + 1) + ": " + values[2] + ")"};
 }
 

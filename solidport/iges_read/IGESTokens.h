@@ -14,6 +14,9 @@ enum IGESStatus : std::int32_t {
     igesFailed = 1,
     igesFinished = 5,
     igesBadIndex = 16,
+    igesCutShort = 17,       // the file ends before its Terminate section
+    igesCountsDisagree = 18, // the Terminate section counts other Directory or Parameter records
+    igesDataNotThere = 19,   // a directory entry points past the Parameter Data section
     igesBadString = 262,
     igesBadInteger = 263,
     igesBadReal = 264,

@@ -113,6 +113,9 @@ void StoreIGES::Reset() {
     spans.clear();
     runs.clear();
     directoryRecords = 0;
+    std::memset(sectionRecords, 0, sizeof sectionRecords);
+    tornStart = tornLength = 0;
+    refusal = igesOk;
     scan = IndexScan();
     std::memset(firstRecord, 0, sizeof firstRecord);
 }
@@ -241,7 +244,10 @@ bool StoreIGES::Index(std::size_t loaded, bool complete) {
         scan.at = scan.searched = next;
         if (length < 73) {
             // A torn last record ends the file; a record without its section letter elsewhere is bad.
-            if (next >= loaded) break;
+            if (next >= loaded) {
+                tornStart = at, tornLength = length;
+                break;
+            }
             AddRecord(at, length, next);
             return FailAt(igesBadIndex, recordCount - 1);
         }
@@ -255,7 +261,54 @@ bool StoreIGES::Index(std::size_t loaded, bool complete) {
         state.errorText.clear();
         return false;
     }
+    if (!CheckComplete()) return false;
     slots.assign(directoryRecords, Slot());
+    return true;
+}
+
+// A file cut short would otherwise be read as a smaller model: the entities whose parameter data
+// was lost are left out one by one, as bad entities are. The Terminate section tells: it stands
+// last, and it counts the records of each section. The counts of the Start and Global sections
+// carry no part of the model and are known to be wrong in files of some writers; those of the
+// Directory Entry and Parameter Data sections must hold.
+bool StoreIGES::CheckComplete() {
+    std::string terminate;
+    if (!runs.empty() && runs.back().section == sectionTerminate)
+        terminate = Columns(recordCount - 1, 1, 32);
+    else if (tornLength >= 32)
+        terminate = std::string(bytes.substr(tornStart, 32)); // a Terminate record that lost its letter
+    std::int32_t counts[7] = {};
+    bool readable = terminate.size() == 32;
+    for (int group = 0; readable && group < 4; ++group) {
+        const IGESSection section = SectionOf(terminate[std::size_t(group) * 8]);
+        std::int32_t count = 0;
+        bool digits = false;
+        for (std::size_t i = std::size_t(group) * 8 + 1; i < std::size_t(group + 1) * 8; ++i) {
+            const char c = terminate[i];
+            if (c >= '0' && c <= '9')
+                count = count * 10 + (c - '0'), digits = true;
+            else if (c != ' ' || digits)
+                readable = false;
+        }
+        readable = readable && digits && section != sectionNone;
+        if (readable) counts[section] = count;
+    }
+    const bool terminated = !runs.empty() && runs.back().section == sectionTerminate;
+    if (!terminated && !readable) {
+        // Where the file ends: its last line, torn or whole, and the section it stands in.
+        const std::size_t last = tornLength ? recordCount : recordCount - 1;
+        state.status = igesCutShort;
+        errorRecord = std::int32_t(last);
+        state.errorText = std::string(1, " FSGDPT"[runs.back().section]);
+        return false;
+    }
+    if (readable && (std::size_t(counts[sectionDirectory]) != sectionRecords[sectionDirectory] ||
+                     std::size_t(counts[sectionParameter]) != sectionRecords[sectionParameter])) {
+        state.status = igesCountsDisagree;
+        errorRecord = std::int32_t(terminated ? recordCount - 1 : recordCount);
+        state.errorText = terminate;
+        return false;
+    }
     return true;
 }
 
@@ -276,6 +329,7 @@ bool StoreIGES::AddRecord(std::size_t start, std::size_t length, std::size_t nex
         firstRecord[section] = index;
     }
     if (section == sectionDirectory) ++directoryRecords;
+    ++sectionRecords[section];
     return true;
 }
 
@@ -421,25 +475,27 @@ IfBasicIGES* StoreIGES::ReadDirectoryEntry(std::size_t key, Slot& slot) {
 
     slot.phase = 1;
     ++depth;
-    IfBasicIGES* record = ReadParameterData(entry);
+    IfBasicIGES* record = ReadParameterData(entry, key);
     --depth;
     slot.record = record;
     slot.phase = 2;
     EntityTally& tally = tallies[entry.entityType];
     ++(record ? tally.read : tally.refused);
     // A failure inside the parameter data costs only this entity.
-    state.status = igesOk;
+    if (refusal == igesOk) state.status = igesOk;
     return record;
 }
 
-IfBasicIGES* StoreIGES::ReadParameterData(DirectoryEntryBlock& entry) {
+IfBasicIGES* StoreIGES::ReadParameterData(DirectoryEntryBlock& entry, std::size_t key) {
     if (state.status != igesOk) return nullptr;
     const std::size_t firstParameter = firstRecord[sectionParameter];
     if (entry.parameterData < 1) return nullptr;
     const std::size_t begin = std::size_t(entry.parameterData) + firstParameter - 1;
     const SectionRun* run = begin < recordCount ? &RunOf(begin) : nullptr;
     if (!run || run->section != sectionParameter) {
-        FailAt(igesFailed, std::min(begin, recordCount - 1));
+        // Parameter data that is not there is a file that lost it, not one bad entity.
+        FailAt(igesDataNotThere, key);
+        refusal = igesDataNotThere;
         return nullptr;
     }
     // A line count that runs past the Parameter Data section is cut at its end: the entity's own

@@ -195,6 +195,9 @@ private:
     // Indexes the records whose bytes have all arrived; complete says that no more will come.
     bool Index(std::size_t loaded, bool complete);
     bool AddRecord(std::size_t start, std::size_t length, std::size_t next);
+    // Once the file is indexed: false, with the status set, when it was cut short or its
+    // Terminate section counts other Directory Entry or Parameter Data records than it holds.
+    bool CheckComplete();
     RecordSpan Span(std::size_t record) const;
     // The run that holds a record of the index.
     const SectionRun& RunOf(std::size_t record) const;
@@ -208,7 +211,8 @@ private:
     Slot* SlotAt(std::size_t key);
     IfBasicIGES* ReadDirectoryEntry(std::size_t key, Slot& slot);
     bool ParseDirectoryField(const std::string& field, std::int32_t& value, std::size_t record);
-    IfBasicIGES* ReadParameterData(DirectoryEntryBlock& entry);
+    // key: the index of the entry's first record.
+    IfBasicIGES* ReadParameterData(DirectoryEntryBlock& entry, std::size_t key);
 
     std::int32_t references = 0;
     bool fileOpen = false;
@@ -223,9 +227,16 @@ private:
     std::vector<RecordSpan> spans;
     std::vector<SectionRun> runs;
     std::size_t directoryRecords = 0;
+    std::size_t sectionRecords[7] = {};
+    // A last line too short for its section letter: where it starts and how long it is.
+    std::size_t tornStart = 0;
+    std::size_t tornLength = 0;
     IndexScan scan;
     std::size_t firstRecord[7] = {};
     std::int32_t errorRecord = -1;
+    // A fault that refuses the whole file although it is met inside one entity's reading, which
+    // otherwise costs only that entity.
+    std::int32_t refusal = igesOk;
     std::string globalText;
     bool globalRead = false;
     GlobalSectionParameter global;

@@ -159,6 +159,26 @@ TEST_F(HostModelFiles, ARefusedFileIsToldWhy) {
     }
 }
 
+// A file cut short is refused with where it ends, and nothing is written from it: the spring cut in
+// its parameter data reads as a smaller model where its Terminate section is not asked for.
+TEST_F(HostModelFiles, ACutFileIsRefusedWithWhereItEnds) {
+    const std::filesystem::path spring =
+        std::filesystem::path(VELMAR_SAMPLES_DIR) / "iges/bug22869_Spring.igs";
+    if (!std::filesystem::exists(spring)) GTEST_SKIP() << "no samples at " << VELMAR_SAMPLES_DIR;
+    std::ifstream in(spring, std::ios::binary);
+    std::string half;
+    for (std::string line; half.size() < 1308 * 81 && std::getline(in, line);) half += line + "\n";
+    Write(Path("half.igs"), half);
+    const char* said = "the IGES file could not be read: the file ends at line 1308, in the parameter data";
+    for (const char* command : {"info --log - half.igs", "convert --log - half.igs half.stp"}) {
+        SCOPED_TRACE(command);
+        const HostRun run = RunVelmar(command, dir_);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(said), std::string::npos) << run.output;
+        EXPECT_FALSE(std::filesystem::exists(Path("half.stp")));
+    }
+}
+
 // Log lines and record listings quote the file: on a terminal its control characters show as '?',
 // so that a file cannot send escape sequences to it; a file or a pipe gets the bytes as they are.
 TEST_F(HostModelFiles, FileTextShowsNoControlCharactersOnATerminal) {

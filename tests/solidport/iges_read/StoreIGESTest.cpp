@@ -122,6 +122,58 @@ TEST(StoreIGES, FilesArrivingInPiecesCutAnywhereReadAlike) {
     }
 }
 
+// A file cut short is refused, never read as the entities that happen to be whole: the Terminate
+// section must stand last and count the Directory Entry and Parameter Data records the file holds,
+// and every directory entry's parameter data must be there. The counts of the Start and Global
+// sections carry nothing of the model and are taken as they come.
+TEST(StoreIGES, CutFilesAndFilesMissingDataAreRefused) {
+    IGESFileBuilder b = Curves();
+    b.Add(110, "1.,2.,3.,4.,5.,6.");
+    const std::string lf = b.Build();
+    const int records = int(lf.size() / 81);
+    const int terminate = records - 1, lastParameter = records - 2;
+    auto cutAfter = [&](int record) { return lf.substr(0, std::size_t(record) * 81); };
+    std::string moreDirectory = lf, fewerParameter = lf, moreGlobal = lf;
+    Patch(moreDirectory, terminate, 17, "D0000010");
+    Patch(fewerParameter, terminate, 25, "P      3");
+    Patch(moreGlobal, terminate, 9, "G     77");
+    IGESFileBuilder missing = Curves();
+    missing.Add(110, "1.,2.,3.,4.,5.,6.");
+    missing.entities.back().parameterData = 40;
+    const int missingEntry = FirstDirectoryRecord(missing) + 6;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::int32_t status;
+        std::int32_t errorRecord;
+        std::string errorText;
+    } cases[] = {
+        {"no Terminate record", cutAfter(terminate), igesCutShort, lastParameter, "P"},
+        {"cut inside the parameter data", cutAfter(lastParameter), igesCutShort, lastParameter - 1, "P"},
+        {"cut inside a parameter record", lf.substr(0, std::size_t(lastParameter) * 81 + 40), igesCutShort,
+         lastParameter, "P"},
+        {"Terminate record torn before its counts", lf.substr(0, std::size_t(terminate) * 81 + 20),
+         igesCutShort, terminate, "P"},
+        {"more directory records counted", moreDirectory, igesCountsDisagree, terminate,
+         moreDirectory.substr(std::size_t(terminate) * 81, 32)},
+        {"fewer parameter records counted", fewerParameter, igesCountsDisagree, terminate,
+         fewerParameter.substr(std::size_t(terminate) * 81, 32)},
+        {"parameter data pointed at past the section", missing.Build(), igesDataNotThere, missingEntry,
+         missing.Build().substr(std::size_t(missingEntry) * 81, 80)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreHandle store = ReadIGES(c.bytes);
+        EXPECT_EQ(store->GetStatus(), c.status);
+        EXPECT_EQ(store->GetErrorRecord(), c.errorRecord);
+        EXPECT_EQ(store->GetErrorText(), c.errorText);
+    }
+    // A wrong count of Global records, as some writers give it, does not refuse the file.
+    StoreHandle store = ReadIGES(moreGlobal);
+    EXPECT_EQ(store->GetStatus(), igesFinished);
+    EXPECT_EQ(RecordsOf<IfContourIGES>(*store).size(), 1u);
+}
+
 TEST(StoreIGES, DirectoryEntryFields) {
     IGESFileBuilder b;
     const struct {
@@ -362,12 +414,12 @@ TEST(StoreIGESMalformed, FilesEndingEarlyEnd) {
     } cases[] = {
         // Torn inside the directory entries: no Parameter Data at all.
         {file.substr(0, firstD + 5 * 81 + 40), igesBadIndex},
-        // An entry missing its second line before the Parameter Data.
-        {file.substr(0, firstD + 5 * 81) + file.substr(firstD + 6 * 81), igesFailed},
-        // Torn inside the Parameter Data: the entity whose line is lost is refused, the rest read.
-        {file.substr(0, firstD + 8 * 81 + 30), igesFinished},
+        // An entry missing its second line before the Parameter Data: fewer than counted.
+        {file.substr(0, firstD + 5 * 81) + file.substr(firstD + 6 * 81), igesCountsDisagree},
+        // Torn inside the Parameter Data: the file is refused, not read as the entities left.
+        {file.substr(0, firstD + 8 * 81 + 30), igesCutShort},
         // Torn in the middle of a record with no line ends at all.
-        {Curves().Build("").substr(0, firstD / 81 * 80 + 7 * 80 + 50), igesFinished},
+        {Curves().Build("").substr(0, firstD / 81 * 80 + 7 * 80 + 50), igesCutShort},
     };
     for (const auto& c : cases) {
         int steps = 0;
@@ -383,8 +435,8 @@ TEST(StoreIGESMalformed, PointersOutsideTheirSectionAreNotFound) {
     // Beyond the file, negative, on a second directory line, on a parameter line, at zero.
     b.Add(102, "6,999999,-3,2,1,0,2147483647");
     b.Add(110, "0.,0.,0.,1.,0.,0.", 0, 999);
-    b.Add(110, "0.,0.,0.,1.,0.,0.");
-    b.entities.back().parameterData = 999;
+    // (Parameter data pointed at beyond its section refuses the whole file: see
+    // CutFilesAndFilesMissingDataAreRefused.)
     b.Add(110, "0.,0.,0.,1.,0.,0.");
     b.entities.back().parameterData = 0;
     b.Add(110, "0.,0.,0.,1.,0.,0.");
@@ -396,9 +448,9 @@ TEST(StoreIGESMalformed, PointersOutsideTheirSectionAreNotFound) {
     ASSERT_EQ(contours[0]->GetDECount(), 1);
     EXPECT_EQ(GetEntityType(contours[0]->GetDE(0)), 110);
     const auto lines = RecordsOf<LineSegIGES_RW>(*store);
-    ASSERT_EQ(lines.size(), 3u); // the ones with a parameter pointer outside the section are refused
+    ASSERT_EQ(lines.size(), 3u); // the one with no parameter pointer is refused
     EXPECT_EQ(lines[1]->GetMatrix(), nullptr);
-    EXPECT_EQ(store->Tallies().at(110).refused, 2u);
+    EXPECT_EQ(store->Tallies().at(110).refused, 1u);
 }
 
 TEST(StoreIGESMalformed, ReferenceCyclesEnd) {
