@@ -68,6 +68,7 @@ const Message exchangeMessages[] = {
     {1620, "object (%d) left out: a value of the wrong type"},
     {1621, "link (%d) left out: a cycle in the assembly structure"},
     {1622, "a syntax fault at line %d"},
+    {1623, "direction (%d) refused: it has no length"},
 };
 
 // The table database's message boxes.

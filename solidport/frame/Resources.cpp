@@ -51,6 +51,7 @@ const StringTableEntry strings[] = {
     {textStepBadValue, "объект (%d) пропущен: значение не того типа"},
     {textStepCycle, "связь (%d) пропущена: цикл в структуре сборки"},
     {textStepFaultLine, "ошибка синтаксиса в строке %d"},
+    {textStepNoDirection, "направление (%d) не принято: нулевой длины"},
 };
 
 const HINSTANCE__ module{"solidport", strings, sizeof strings / sizeof strings[0]};

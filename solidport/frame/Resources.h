@@ -60,4 +60,5 @@ enum SolidportTextId : unsigned {
     textStepBadValue = 1620,
     textStepCycle = 1621,
     textStepFaultLine = 1622,
+    textStepNoDirection = 1623,
 };

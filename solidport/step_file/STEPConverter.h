@@ -8,6 +8,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <set>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -205,6 +206,9 @@ public:
     int32_t lostEdges = 0;
     // The most significant digits any real of the file is written with: the writer's precision.
     int32_t realDigits = 0;
+    // Instances whose fault has been logged, by the number of the log text: an item that many
+    // others use is named once.
+    std::set<std::pair<unsigned, int32_t>> loggedItems;
 
 private:
     bool Refill();

@@ -30,10 +30,27 @@ bool Finite(const MbVector3D& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// The first three values of a list as a vector.
-MbVector3D Triple(const StepRealList& values) {
-    return {values[0], values[1], values[2]};
+} // namespace
+
+bool UnitDirection(STEPConverter& converter, STEPItem* item, uint32_t count, bool exact, MbVector3D& unit) {
+    auto* direction = static_cast<STEPDirection*>(item);
+    if (!direction || direction->direction_ratios.count < count ||
+        (exact && direction->direction_ratios.count != count))
+        return false;
+    const StepRealList& ratios = direction->direction_ratios;
+    unit = MbVector3D(ratios[0], ratios[1], count > 2 ? ratios[2] : 0.0);
+    if (!Finite(unit)) return false;
+    const double length = unit.Length();
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        LogStepItemOnce(converter, textStepNoDirection,
+                        direction->owner ? direction->owner->id : direction->id);
+        return false;
+    }
+    unit = unit / length;
+    return true;
 }
+
+namespace {
 
 // The frame of an AXIS2_PLACEMENT_3D: location, Z along axis ((0,0,1) when absent), X along
 // ref_direction made perpendicular to Z (a direction across Z when absent or parallel), Y = Z x X,
@@ -44,17 +61,13 @@ bool ReadFrame(STEPAxis2Placement3D& item, STEPConverter& converter, MbCartPoint
     if (!location || location->coordinates.count < 3) return false;
     origin = MbCartPoint3D(location->coordinates[0], location->coordinates[1], location->coordinates[2]);
     z = MbVector3D(0, 0, 1);
-    if (item.axis >= 0) {
-        auto* axis = static_cast<STEPDirection*>(converter.FindItem(item.axis, StepType::DIRECTION));
-        if (!axis || axis->direction_ratios.count < 3) return false;
-        z = Triple(axis->direction_ratios);
-    }
+    if (item.axis >= 0 &&
+        !UnitDirection(converter, converter.FindItem(item.axis, StepType::DIRECTION), 3, false, z))
+        return false;
     MbVector3D ref;
-    if (item.ref_direction >= 0) {
-        auto* direction = static_cast<STEPDirection*>(converter.FindItem(item.ref_direction, StepType::DIRECTION));
-        if (!direction || direction->direction_ratios.count < 3) return false;
-        ref = Triple(direction->direction_ratios);
-    }
+    if (item.ref_direction >= 0 &&
+        !UnitDirection(converter, converter.FindItem(item.ref_direction, StepType::DIRECTION), 3, false, ref))
+        return false;
     if (!Finite(origin - MbCartPoint3D()) || !Finite(z) || !Finite(ref) || !z.Normalize()) return false;
     x = ref - z * (ref * z);
     if (!x.Normalize()) {
@@ -260,11 +273,14 @@ void STEPLine::CreateModel(GConverter& converter) {
     if (!c.currentRepresentation || pnt < 0 || dir < 0 || !curve || curve->curve3D) return;
     auto* point = static_cast<STEPCartesianPoint*>(c.FindItem(pnt, StepType::CARTESIAN_POINT));
     auto* vector = static_cast<STEPVector*>(c.FindItem(dir, StepType::VECTOR));
-    auto* direction = vector ? static_cast<STEPDirection*>(c.FindItem(vector->orientation, StepType::DIRECTION)) : nullptr;
-    if (!point || !direction || point->coordinates.count != 3 || direction->direction_ratios.count != 3) return;
+    MbVector3D unit;
+    if (!point || point->coordinates.count != 3 || !vector ||
+        !UnitDirection(c, c.FindItem(vector->orientation, StepType::DIRECTION), 3, true, unit))
+        return;
     const double f = LengthFactor(c);
     const MbCartPoint3D start(point->coordinates[0] * f, point->coordinates[1] * f, point->coordinates[2] * f);
-    const MbVector3D step = Triple(direction->direction_ratios) * (vector->magnitude * f);
+    // The line's parameter runs at the vector's magnitude along its unit direction.
+    const MbVector3D step = unit * (vector->magnitude * f);
     if (!Finite(start - MbCartPoint3D()) || !Finite(step)) return;
     // A vector of no length still gives the line's point; the edges' vertices set its extent.
     curve->curve3D = new MbLineSegment3D(start, start + (step.IsZero() ? MbVector3D(f, 0, 0) : step));
@@ -942,11 +958,10 @@ void STEPOffsetCurve3d::CreateModel(GConverter& converter) {
     STEPCurve* curve = CurvePart(*this);
     if (!c.currentRepresentation || !curve || curve->curve3D || basis_curve < 0) return;
     MbCurve3D* basis = ReferencedCurve(c, basis_curve);
-    auto* direction = static_cast<STEPDirection*>(c.FindItem(ref_direction, StepType::DIRECTION));
-    if (!basis || !direction || direction->direction_ratios.count < 3) return;
-    MbVector3D v = Triple(direction->direction_ratios);
+    MbVector3D v;
+    if (!basis || !UnitDirection(c, c.FindItem(ref_direction, StepType::DIRECTION), 3, false, v)) return;
     const double d = distance * LengthFactor(c);
-    if (!Finite(v) || !v.Normalize() || !std::isfinite(d)) return;
+    if (!std::isfinite(d)) return;
     curve->curve3D = OffsetCurve(*basis, d, v);
 }
 

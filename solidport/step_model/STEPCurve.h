@@ -33,6 +33,12 @@ MbCurve3D* OpenConicAcross(STEPConverter& converter, STEPItem& curve);
 // Export: the B-spline a curve goes out as (on [0, 1]); null when it has none.
 MbNurbs3D* WrittenSplineCurve(const MbCurve3D& curve);
 
+// Import: a DIRECTION as a unit vector: the schema normalises a direction of any length. Its first
+// count values (2 or 3; a plane's third component 0), where it has exactly that many or, unless
+// exact, more. False where the item is missing, has fewer values or one not finite, or has no
+// length; a direction of no length is logged with its number.
+bool UnitDirection(STEPConverter& converter, STEPItem* direction, uint32_t count, bool exact,
+                   MbVector3D& unit);
 // Import: the placement of an AXIS2_PLACEMENT_3D, its origin unscaled, its axes unit and
 // perpendicular; false, the placement untouched, when it cannot be read.
 bool ReadAxis2Placement3D(MbPlacement3D& placement, STEPConverter& converter, int32_t number);

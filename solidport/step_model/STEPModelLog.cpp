@@ -13,3 +13,7 @@ void LogStepItem(STEPConverter& converter, unsigned textId, int32_t number, int3
     std::snprintf(line, sizeof line, format.c_str(), number, second, third);
     converter.LogLine(line);
 }
+
+void LogStepItemOnce(STEPConverter& converter, unsigned textId, int32_t number) {
+    if (converter.loggedItems.insert({textId, number}).second) LogStepItem(converter, textId, number);
+}

@@ -8,3 +8,5 @@ class STEPConverter;
 // given; nothing once the user has cancelled.
 void LogStepItem(STEPConverter& converter, unsigned textId, int32_t number, int32_t second = 0,
                  int32_t third = 0);
+// The same, once per text and instance number.
+void LogStepItemOnce(STEPConverter& converter, unsigned textId, int32_t number);

@@ -457,12 +457,12 @@ void STEPSurfaceOfLinearExtrusion::CreateModel(GConverter& converter) {
         return;
     auto* curve = static_cast<STEPCurve*>(c.FindItem(swept->swept_curve, StepType::CURVE));
     auto* vector = static_cast<STEPVector*>(c.FindItem(extrusion_axis, StepType::VECTOR));
-    auto* direction = vector ? static_cast<STEPDirection*>(c.FindItem(vector->orientation, StepType::DIRECTION)) : nullptr;
     const MbRef<MbCurve3D> profile = SweptCurve(c, curve);
-    if (!profile || !direction || direction->direction_ratios.count < 3) return;
-    const double m = vector->magnitude * c.currentRepresentation->GetLengthFactor();
-    const MbVector3D along(direction->direction_ratios[0] * m, direction->direction_ratios[1] * m,
-                           direction->direction_ratios[2] * m);
+    MbVector3D unit;
+    if (!profile || !vector ||
+        !UnitDirection(c, c.FindItem(vector->orientation, StepType::DIRECTION), 3, false, unit))
+        return;
+    const MbVector3D along = unit * (vector->magnitude * c.currentRepresentation->GetLengthFactor());
     if (!std::isfinite(along.x) || !std::isfinite(along.y) || !std::isfinite(along.z) || along.IsZero()) return;
     surface->kernelSurface = new MbExtrusionSurface(*profile, along, true);
 }
@@ -477,18 +477,18 @@ void STEPSurfaceOfRevolution::CreateModel(GConverter& converter) {
     auto* curve = static_cast<STEPCurve*>(c.FindItem(swept->swept_curve, StepType::CURVE));
     auto* axis = static_cast<STEPAxis1Placement*>(c.FindItem(axis_position, StepType::AXIS1_PLACEMENT));
     auto* placement = axis ? static_cast<STEPPlacement*>(axis->GetPart(StepType::PLACEMENT)) : nullptr;
-    auto* origin = placement ? static_cast<STEPCartesianPoint*>(c.FindItem(placement->location, StepType::CARTESIAN_POINT))
-                             : nullptr;
-    auto* direction = axis ? static_cast<STEPDirection*>(c.FindItem(axis->axis, StepType::DIRECTION)) : nullptr;
+    auto* origin =
+        placement
+            ? static_cast<STEPCartesianPoint*>(c.FindItem(placement->location, StepType::CARTESIAN_POINT))
+            : nullptr;
     const MbRef<MbCurve3D> profile = SweptCurve(c, curve);
-    if (!profile || !origin || origin->coordinates.count != 3 || !direction ||
-        direction->direction_ratios.count < 3)
+    MbVector3D d;
+    if (!profile || !origin || origin->coordinates.count != 3 ||
+        !UnitDirection(c, axis ? c.FindItem(axis->axis, StepType::DIRECTION) : nullptr, 3, false, d))
         return;
     const double L = c.currentRepresentation->GetLengthFactor();
     const MbCartPoint3D o(origin->coordinates[0] * L, origin->coordinates[1] * L, origin->coordinates[2] * L);
-    const MbVector3D d(direction->direction_ratios[0], direction->direction_ratios[1], direction->direction_ratios[2]);
-    if (!std::isfinite(o.x) || !std::isfinite(o.y) || !std::isfinite(o.z) || !std::isfinite(d.Length()) || d.IsZero())
-        return;
+    if (!std::isfinite(o.x) || !std::isfinite(o.y) || !std::isfinite(o.z)) return;
     surface->kernelSurface = new MbRevolutionSurface(*profile, o, d, Math::PI2, true);
     surface->sense = !surface->sense;
 }

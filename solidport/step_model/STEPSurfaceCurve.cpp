@@ -738,12 +738,10 @@ constexpr int kMostNestedOffsets = 8;
 
 // A 2D direction of the file, made unit; false where it is none.
 bool PlaneDirection(STEPConverter& converter, int32_t id, MbVector& d) {
-    auto* direction = static_cast<STEPDirection*>(Numbered(converter, id, StepType::DIRECTION, true));
-    if (!direction || direction->direction_ratios.count != 2) return false;
-    d = MbVector(direction->direction_ratios[0], direction->direction_ratios[1]);
-    const double length = d.Length();
-    if (!std::isfinite(length) || !(length > 0.0)) return false;
-    d = d * (1.0 / length);
+    MbVector3D unit;
+    if (!UnitDirection(converter, Numbered(converter, id, StepType::DIRECTION, true), 2, true, unit))
+        return false;
+    d = MbVector(unit.x, unit.y);
     return true;
 }
 
@@ -777,15 +775,13 @@ MbCurve* PlaneCurveOf(STEPConverter& converter, STEPItem& item, double factor, i
         auto* point =
             static_cast<STEPCartesianPoint*>(Numbered(converter, line->pnt, StepType::CARTESIAN_POINT, true));
         auto* vector = static_cast<STEPVector*>(Numbered(converter, line->dir, StepType::VECTOR, true));
-        auto* direction = vector ? static_cast<STEPDirection*>(
-                                       Numbered(converter, vector->orientation, StepType::DIRECTION, true))
-                                 : nullptr;
-        if (!point || !direction || point->coordinates.count != 2 || direction->direction_ratios.count != 2)
+        MbVector unit;
+        if (!point || point->coordinates.count != 2 || !vector ||
+            !PlaneDirection(converter, vector->orientation, unit))
             return nullptr;
         // The schema's line runs from its point by its vector at each unit of its parameter.
         const MbCartPoint origin(point->coordinates[0] * factor, point->coordinates[1] * factor);
-        const MbVector step(direction->direction_ratios[0] * vector->magnitude * factor,
-                            direction->direction_ratios[1] * vector->magnitude * factor);
+        const MbVector step = unit * (vector->magnitude * factor);
         if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(step.x) ||
             !std::isfinite(step.y) || step.Length() < Math3D::lengthEpsilon)
             return nullptr;

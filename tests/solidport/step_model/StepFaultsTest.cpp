@@ -92,10 +92,11 @@ TEST(StepFaults, KnotKindsGiveCurves) {
         auto* curve = file.Build<STEPCurve>(id, StepType::CURVE);
         ASSERT_TRUE(curve && curve->curve3D);
     }
-    // The line runs from its point along direction times magnitude, as read.
+    // The line runs from its point along its direction at the vector's magnitude: the schema
+    // normalises a direction, whatever length the file gives it.
     MbCartPoint3D end;
     file.Build<STEPCurve>(6, StepType::CURVE)->curve3D->PointOn(1.0, end);
-    EXPECT_NEAR(end.z, 10.0, 1e-12);
+    EXPECT_NEAR(end.z, 5.0, 1e-12);
     EXPECT_EQ(file.Log(), "");
 }
 
