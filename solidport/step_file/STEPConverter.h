@@ -27,6 +27,10 @@ struct SortNameStep {
 };
 bool SameBytes(const SortNameStep& a, const SortNameStep& b);
 
+// Whether the model conversion may use an instance of the type: a value of the wrong kind that
+// loses such an instance is logged; one that loses data nothing reads is not.
+bool StepTypeConverted(int t);
+
 // Instance numbers that an export writes once per file; -1 until written.
 struct StepDefaultData {
     int32_t organizationId = -1;

@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -33,58 +34,71 @@ const ItemReader kItemReaders[kStepTypeCount + 1] = {
 #undef STEP_CLASS
 };
 
-// Classes that the model conversion reads nothing from: configuration-control data, dates,
-// approvals, security, categories, transformation operators, units of the kinds whose factors
-// nothing uses, and the geometry it builds nothing for. A file never fails over one of these.
+// Whether the model conversion can use an instance of class C: every representation item (the
+// geometry and topology it builds or takes values from) and every class that builds something
+// itself. Known at compile time from the classes, so that a class given a conversion is counted
+// at once.
+template <class C> constexpr bool ModelClass() {
+    return std::is_base_of_v<STEPRepItem, C> ||
+           !std::is_same_v<decltype(&C::CreateModel), void (PseudoObj::*)(GConverter&)>;
+}
+
+constexpr bool kModelClasses[kStepTypeCount + 1] = {
+    false,
+#define STEP_CLASS(type, keyword, cls, parent) ModelClass<cls>(),
+#include "solidport/step_file/STEPClasses.def"
+#undef STEP_CLASS
+};
+
+// The data besides the model that nothing reads: configuration-control data, dates, approvals,
+// security, categories, transformations given by function, and units and measures of the kinds
+// whose values nothing uses. A faulty value in one of these is left out without a word; the
+// values of every other class are named when they are dropped.
+constexpr int kDataNothingReads[] = {
+    StepType::APPLICATION_PROTOCOL_DEFINITION,
+    StepType::ORGANIZATION,
+    StepType::APPROVAL_ROLE,
+    StepType::APPROVAL_STATUS,
+    StepType::APPROVAL,
+    StepType::APPROVAL_PERSON_ORGANIZATION,
+    StepType::DATE_AND_TIME,
+    StepType::DATE,
+    StepType::CALENDAR_DATE,
+    StepType::LOCAL_TIME,
+    StepType::COORDINATED_UNIVERSAL_TIME_OFFSET,
+    StepType::APPROVAL_DATE_TIME,
+    StepType::APPROVAL_ASSIGNMENT,
+    StepType::CC_DESIGN_APPROVAL,
+    StepType::DATE_TIME_ROLE,
+    StepType::DATE_AND_TIME_ASSIGNMENT,
+    StepType::CC_DESIGN_DATE_AND_TIME_ASSIGNMENT,
+    StepType::SECURITY_CLASSIFICATION_LEVEL,
+    StepType::SECURITY_CLASSIFICATION,
+    StepType::SECURITY_CLASSIFICATION_ASSIGNMENT,
+    StepType::CC_DESIGN_SECURITY_CLASSIFICATION,
+    StepType::PRODUCT_CATEGORY,
+    StepType::PRODUCT_RELATED_PRODUCT_CATEGORY,
+    StepType::FUNCTIONALLY_DEFINED_TRANSFORMATION,
+    StepType::DIMENSIONAL_EXPONENTS,
+    StepType::MASS_UNIT,
+    StepType::AREA_UNIT,
+    StepType::VOLUME_UNIT,
+    StepType::COUNT_MEASURE,
+    StepType::DESCRIPTIVE_MEASURE,
+    StepType::SURFACE_PATCH,
+};
+
+constexpr bool NothingReadsAModelClass() {
+    for (int t : kDataNothingReads)
+        if (kModelClasses[t]) return false;
+    return true;
+}
+static_assert(NothingReadsAModelClass(), "a class the model conversion uses is listed as data nothing reads");
+
 bool Unconverted(int t) {
     static const std::bitset<kStepTypeCount + 1> unconverted = [] {
         std::bitset<kStepTypeCount + 1> set;
-        for (int t : {StepType::APPLICATION_PROTOCOL_DEFINITION,
-                      StepType::ORGANIZATION,
-                      StepType::APPROVAL_ROLE,
-                      StepType::APPROVAL_STATUS,
-                      StepType::APPROVAL,
-                      StepType::APPROVAL_PERSON_ORGANIZATION,
-                      StepType::DATE_AND_TIME,
-                      StepType::DATE,
-                      StepType::CALENDAR_DATE,
-                      StepType::LOCAL_TIME,
-                      StepType::COORDINATED_UNIVERSAL_TIME_OFFSET,
-                      StepType::APPROVAL_DATE_TIME,
-                      StepType::APPROVAL_ASSIGNMENT,
-                      StepType::CC_DESIGN_APPROVAL,
-                      StepType::DATE_TIME_ROLE,
-                      StepType::DATE_AND_TIME_ASSIGNMENT,
-                      StepType::CC_DESIGN_DATE_AND_TIME_ASSIGNMENT,
-                      StepType::SECURITY_CLASSIFICATION_LEVEL,
-                      StepType::SECURITY_CLASSIFICATION,
-                      StepType::SECURITY_CLASSIFICATION_ASSIGNMENT,
-                      StepType::CC_DESIGN_SECURITY_CLASSIFICATION,
-                      StepType::PRODUCT_CATEGORY,
-                      StepType::PRODUCT_RELATED_PRODUCT_CATEGORY,
-                      StepType::FUNCTIONALLY_DEFINED_TRANSFORMATION,
-                      StepType::DIMENSIONAL_EXPONENTS,
-                      StepType::MASS_UNIT,
-                      StepType::AREA_UNIT,
-                      StepType::VOLUME_UNIT,
-                      StepType::PCURVE,
-                      StepType::COUNT_MEASURE,
-                      StepType::DESCRIPTIVE_MEASURE,
-                      StepType::SURFACE_PATCH,
-                      StepType::SURFACE_REPLICA,
-                      StepType::RECTANGULAR_COMPOSITE_SURFACE,
-                      StepType::CURVE_BOUNDED_SURFACE,
-                      StepType::RECTANGULAR_TRIMMED_SURFACE,
-                      StepType::CARTESIAN_TRANSFORMATION_OPERATOR,
-                      StepType::CARTESIAN_TRANSFORMATION_OPERATOR_3D,
-                      StepType::HYPERBOLA,
-                      StepType::PARABOLA,
-                      StepType::OFFSET_CURVE_2D,
-                      StepType::OFFSET_CURVE_3D,
-                      StepType::CURVE_REPLICA,
-                      StepType::POLYLINE,
-                      StepType::COMPOSITE_CURVE_SEGMENT})
-            set.set(size_t(t));
+        for (int t : kDataNothingReads) set.set(size_t(t));
         return set;
     }();
     return t > 0 && t <= kStepTypeCount && unconverted.test(size_t(t));
@@ -96,6 +110,10 @@ bool IsMeasureValue(int t) {
 }
 
 } // namespace
+
+bool StepTypeConverted(int t) {
+    return !Unconverted(t);
+}
 
 int STEPConverter::LookupKeyword() {
     const SortNameStep key{uint8_t(length_), buffer_, 0};

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -140,6 +143,75 @@ TEST_F(StepReaderTest, WrongKindsOfValuesLoseTheirInstance) {
         EXPECT_EQ(LogLines(), std::vector<std::string>{line}) << instance;
         TearDown();
     }
+}
+
+// Every type the model conversion builds from loses a faulty instance with a word: the curves and
+// surfaces given conversions of their own as much as a line.
+TEST_F(StepReaderTest, WrongValuesOfConvertedTypesAreLogged) {
+    const struct {
+        int type;
+        const char* instance;
+    } cases[] = {
+        {StepType::LINE, "#1=LINE('',#2,'x');\n"},
+        {StepType::POLYLINE, "#1=POLYLINE('',#2);\n"},
+        {StepType::HYPERBOLA, "#1=HYPERBOLA('',#2,'a',1.);\n"},
+        {StepType::PARABOLA, "#1=PARABOLA('',#2,'f');\n"},
+        {StepType::OFFSET_CURVE_3D, "#1=OFFSET_CURVE_3D('',#2,'d',.F.,#3);\n"},
+        {StepType::OFFSET_CURVE_2D, "#1=OFFSET_CURVE_2D('',#2,1.,'x');\n"},
+        {StepType::PCURVE, "#1=PCURVE('',#2,7);\n"},
+        {StepType::COMPOSITE_CURVE_SEGMENT, "#1=COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.,7);\n"},
+        {StepType::RECTANGULAR_TRIMMED_SURFACE,
+         "#1=RECTANGULAR_TRIMMED_SURFACE('',#2,'u',1.,0.,1.,.T.,.T.);\n"},
+    };
+    char line[256];
+    std::snprintf(line, sizeof line, SolidportText(textStepBadValue).c_str(), 1);
+    for (const auto& c : cases) {
+        SetUp();
+        EXPECT_TRUE(StepTypeConverted(c.type)) << c.instance;
+        EXPECT_TRUE(Read(std::string(c.instance) + "#2=VERTEX('a');\n")) << c.instance;
+        EXPECT_EQ(S().Item(1), nullptr) << c.instance;
+        EXPECT_EQ(LogLines(), std::vector<std::string>{line}) << c.instance;
+        TearDown();
+    }
+    // Data that nothing reads is still left out without a word.
+    SetUp();
+    EXPECT_FALSE(StepTypeConverted(StepType::CALENDAR_DATE));
+    EXPECT_TRUE(Read("#1=CALENDAR_DATE('x',1,1);\n#2=VERTEX('a');\n"));
+    EXPECT_EQ(S().Item(1), nullptr);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{});
+}
+
+// Every type the model conversion asks for by name counts as converted, so that a dropped
+// instance of it is named: the conversion's sources are read for the names they use.
+TEST(StepTypesConverted, EveryTypeTheConversionNamesIsConverted) {
+    const std::filesystem::path source = std::filesystem::path(VELMAR_TEST_DATA).parent_path().parent_path();
+    const std::filesystem::path folder = source / "solidport" / "step_model";
+    std::map<std::string, int> types;
+#define STEP_CLASS(type, keyword, cls, parent) types[#keyword] = type;
+#include "solidport/step_file/STEPClasses.def"
+#undef STEP_CLASS
+    int named = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string prefix = "StepType::";
+        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+            std::size_t end = at + prefix.size();
+            while (end < text.size() &&
+                   (std::isupper(static_cast<unsigned char>(text[end])) ||
+                    std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+                ++end;
+            const auto found = types.find(text.substr(at + prefix.size(), end - at - prefix.size()));
+            // The unit table works out factors of mass, area and volume too, which nothing uses;
+            // the newer schemas write those units in forms of their own.
+            if (found == types.end() || found->second == StepType::MASS_UNIT ||
+                found->second == StepType::AREA_UNIT || found->second == StepType::VOLUME_UNIT)
+                continue;
+            ++named;
+            EXPECT_TRUE(StepTypeConverted(found->second)) << found->first << " in " << entry.path();
+        }
+    }
+    EXPECT_GT(named, 100);
 }
 
 TEST_F(StepReaderTest, EndOfFileBeforeEndsecIsLogged) {
