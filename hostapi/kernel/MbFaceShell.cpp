@@ -257,11 +257,13 @@ void CutEdge(MbCurveEdge& e, const std::vector<std::pair<double, MbVertex*>>& on
     for (const auto& [t, v] : on) ts.push_back(t), vertices.push_back(v);
     ts.push_back(curve.GetTMax());
     vertices.push_back(e.IsSameSense() ? &e.GetEndVertex() : &e.GetBegVertex());
-    std::vector<MbCurveEdge*> pieces;
+    // The pieces are held here until the uses hold them: a piece that cannot be made leaves the
+    // edge whole, and those made before it go with their curves.
+    std::vector<MbRef<MbCurveEdge>> pieces;
     for (std::size_t k = 0; k + 1 < ts.size(); ++k) {
-        MbCurve3D* piece = curve.Trimmed(ts[k], ts[k + 1], 1);
+        const MbRef<MbCurve3D> piece(curve.Trimmed(ts[k], ts[k + 1], 1));
         if (!piece) return;
-        pieces.push_back(new MbCurveEdge(*vertices[k], *vertices[k + 1], *piece, true));
+        pieces.emplace_back(new MbCurveEdge(*vertices[k], *vertices[k + 1], *piece, true));
     }
     const bool along = use->IsAlongCurve();
     if (!along) std::reverse(pieces.begin(), pieces.end());

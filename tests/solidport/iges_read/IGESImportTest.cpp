@@ -46,6 +46,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1921,6 +1922,40 @@ const char* const pendingSamples[] = {"bug22869_Spring.igs"};
 // Every IGES sample: the faces and their area as Open CASCADE reads them, and where its sewing
 // closes them into a solid, our stitched solid (or the solid of a manifold solid B-rep object)
 // closes too, valid, with the same volume.
+// A mutated spring whose faces are stitched across edges that must be cut where other faces'
+// vertices lie on them, where a piece cannot be made: the pieces made before it go with their
+// curves (under the sanitizers a leak fails the test). The mutation took out records that its
+// Terminate section still counts and that directory entries point at: with the counts set right and
+// those entries given no parameter data, which leaves them out, the file reads on to the stitching.
+TEST_F(IGESImport, EdgesCutWhileStitchingAreFreedWhenTheCutFails) {
+    const fs::path crash = fs::path(VELMAR_SAMPLES_DIR) / "crashes" / "iges" / "leak-stitch-cut-edge.igs";
+    if (!fs::exists(crash)) GTEST_SKIP() << "no " << crash;
+    std::ifstream in(crash, std::ios::binary);
+    std::vector<std::string> lines;
+    std::map<char, int> counts;
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() >= 73) ++counts[line[72]];
+        lines.push_back(line);
+    }
+    std::string bytes;
+    int directory = 0;
+    for (std::string& line : lines) {
+        if (line.size() >= 73 && line[72] == 'D' && ++directory % 2 == 1 &&
+            std::atoi(line.substr(8, 8).c_str()) > counts['P'])
+            line.replace(8, 8, "       0");
+        if (line.size() >= 73 && line[72] == 'T') {
+            char terminate[40];
+            std::snprintf(terminate, sizeof terminate, "S%7dG%7dD%7dP%7d", counts['S'], counts['G'],
+                          counts['D'], counts['P']);
+            line.replace(0, 32, terminate);
+        }
+        bytes += line + "\n";
+    }
+    Imported imported;
+    Import(bytes, imported);
+    EXPECT_GT(imported.lumps.count, 0u) << imported.log;
+}
+
 TEST_F(IGESImport, SamplesMatchOpenCascade) {
     const fs::path folder = fs::path(VELMAR_SAMPLES_DIR) / "iges";
     if (!fs::exists(folder)) GTEST_SKIP() << "no IGES samples";
