@@ -69,6 +69,7 @@ const Message exchangeMessages[] = {
     {1621, "link (%d) left out: a cycle in the assembly structure"},
     {1622, "a syntax fault at line %d"},
     {1623, "direction (%d) refused: it has no length"},
+    {1624, "the edge from (%.4f, %.4f, %.4f) to (%.4f, %.4f, %.4f): its curve cannot be written"},
 };
 
 // The table database's message boxes.

@@ -13,9 +13,11 @@
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
+#include "hostapi/kernel/NearPoint.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -652,10 +654,23 @@ MbNurbs3D* NurbsCurveOf(const MbCurve3D& curve, bool exactOnly) {
 MbNurbs3D* WritableNurbsCurveOf(const MbCurve3D& curve) {
     if (MbNurbs3D* form = NurbsCurveOf(curve)) return form;
     const auto point = [&curve](double t, MbCartPoint3D& p) { curve.PointOn(t, p); };
+    // A curve that turns where its pieces join (a curve on a surface whose 2D curve has corners)
+    // takes more samples in one fit than a fit may have: it is fitted piece by piece.
+    const std::vector<double> breaks = ParameterBreaks(curve, curve.GetTMin(), curve.GetTMax());
     for (const double tolerance : kNurbsLooseTolerances) {
-        auto* fit = new MbNurbs3D();
-        if (NurbsFitOf(point, curve.GetTMin(), curve.GetTMax(), tolerance, *fit)) return fit;
-        delete fit;
+        std::unique_ptr<MbNurbs3D> fit(new MbNurbs3D());
+        if (NurbsFitOf(point, curve.GetTMin(), curve.GetTMax(), tolerance, *fit)) return fit.release();
+        std::unique_ptr<MbNurbs3D> joined;
+        for (std::size_t i = 0; i + 1 < breaks.size() && breaks.size() > 2; ++i) {
+            std::unique_ptr<MbNurbs3D> piece(new MbNurbs3D());
+            if (!NurbsFitOf(point, breaks[i], breaks[i + 1], tolerance, *piece) ||
+                (joined && !joined->AddCurve(*piece, false))) {
+                joined.reset();
+                break;
+            }
+            if (!joined) joined = std::move(piece);
+        }
+        if (joined) return joined.release();
     }
     return nullptr;
 }

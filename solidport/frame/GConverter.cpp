@@ -161,6 +161,12 @@ void GConverter::ShowError(unsigned textId, bool writing) {
     MessageBoxExA(nullptr, SolidportText(textId).c_str(), GetCaption(writing).c_str(), MB_ICONERROR, 0);
 }
 
+void GConverter::RefuseExport(const std::string& reason) {
+    if (exportRefused) return;
+    exportRefused = true;
+    MessageBoxExA(nullptr, reason.c_str(), GetCaption(true).c_str(), MB_ICONERROR, 0);
+}
+
 void GConverter::ResetRecords() {
     records.Clear();
     modelObjects.Clear();
@@ -356,6 +362,7 @@ bool GConverter::Export(IFileNameSource* source, IModelStructure* structure) {
     modelStructure = structure;
     fileNameSource = source;
     ResetRecords();
+    exportRefused = false;
     const RecordArena::Scope arena(Top().recordArena);
     CollectObjects();
     const bool early = WritesWhileWalking();
@@ -365,6 +372,13 @@ bool GConverter::Export(IFileNameSource* source, IModelStructure* structure) {
     }
     std::int32_t written = 0;
     bool ok = WalkRecords(early, written);
+    if (exportRefused) {
+        if (early) {
+            dataStream->close();
+            DeleteDataFile();
+        }
+        return false;
+    }
     if (currentIndex == 0) return true;
     if (!early) {
         if (OpenOutput() < 0) return false;
@@ -390,7 +404,7 @@ bool GConverter::Export(IFileNameSource* source, IModelStructure* structure) {
 bool GConverter::WalkRecords(bool early, std::int32_t& written) {
     bool ok = true;
     for (currentIndex = 0, subRecordCounter = 0;
-         currentIndex < static_cast<std::int32_t>(records.count) && ok; ++currentIndex) {
+         currentIndex < static_cast<std::int32_t>(records.count) && ok && !exportRefused; ++currentIndex) {
         if (PseudoObj* record = records[static_cast<std::uint32_t>(currentIndex)])
             record->CreateFromModel(*this);
         if (early) ok = WriteRecords(written, FinishedRecords());

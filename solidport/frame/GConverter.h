@@ -102,9 +102,13 @@ public:
     // the list in its order.
     virtual bool WalkRecords(bool early, std::int32_t& written);
 
-    // Writes the caller's model to the data file. False when the output could not be opened or
-    // a write failed (the file is then deleted). A cancel deletes the file and answers true, and so
-    // does an empty model, which writes no file.
+    // Export: a record that cannot be written as the format needs refuses the export, the reason
+    // shown once in a message box: the walk stops, and no file is written.
+    void RefuseExport(const std::string& reason);
+
+    // Writes the caller's model to the data file. False when the output could not be opened, a
+    // record refused the export or a write failed (the file is then deleted). A cancel deletes the file and
+    // answers true, and so does an empty model, which writes no file.
     bool Export(IFileNameSource* source, IModelStructure* structure);
     // Reads the data file into the caller's lump list. True when the import ended without a
     // problem in the data (or was cancelled); false when the file could not be read or a problem
@@ -192,6 +196,7 @@ public:
     std::int32_t foreignFrom;
     std::int32_t foreignTo;
     bool sharedFound;
+    bool exportRefused = false;
     // Import: which records refer to which, filled by a format that builds group by group.
     RecordGroups recordGroups;
 

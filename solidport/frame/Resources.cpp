@@ -52,6 +52,8 @@ const StringTableEntry strings[] = {
     {textStepCycle, "связь (%d) пропущена: цикл в структуре сборки"},
     {textStepFaultLine, "ошибка синтаксиса в строке %d"},
     {textStepNoDirection, "направление (%d) не принято: нулевой длины"},
+    {textStepEdgeNotWritten,
+     "ребро от (%.4f, %.4f, %.4f) до (%.4f, %.4f, %.4f): кривую ребра нельзя записать"},
 };
 
 const HINSTANCE__ module{"solidport", strings, sizeof strings / sizeof strings[0]};

@@ -61,4 +61,5 @@ enum SolidportTextId : unsigned {
     textStepCycle = 1621,
     textStepFaultLine = 1622,
     textStepNoDirection = 1623,
+    textStepEdgeNotWritten = 1624,
 };

@@ -2,6 +2,7 @@
 
 #include "hostapi/kernel/MbCurve.h"
 #include "hostapi/kernel/MbCurve3D.h"
+#include "hostapi/kernel/MbNurbs3D.h"
 #include "solidport/step_file/STEPConverter.h"
 #include "solidport/step_file/STEPProductEntities.h"
 
@@ -145,6 +146,8 @@ public:
     int32_t curve_form = 4;
     bool closed_curve = false;
     bool self_intersect = false;
+    // Export: the B-spline the kernel curve goes out as, made once; null until asked for.
+    MbRef<MbNurbs3D> writtenForm;
 };
 
 class STEPBSplineCurveWithKnots : public STEPBSplineCurve {

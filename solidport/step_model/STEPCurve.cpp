@@ -574,13 +574,26 @@ MbNurbs3D* WrittenSplineCurve(const MbCurve3D& curve) {
     return nullptr;
 }
 
+MbNurbs3D* WrittenSplineOf(STEPCurve& item) {
+    if (!item.curve3D || !item.IsKindOf(StepType::B_SPLINE_CURVE)) return nullptr;
+    auto& spline = static_cast<STEPBSplineCurve&>(item);
+    if (!spline.writtenForm) spline.writtenForm = WrittenSplineCurve(*item.curve3D);
+    return spline.writtenForm.get();
+}
+
+bool CurveWritable(STEPCurve& item) {
+    return !item.IsKindOf(StepType::B_SPLINE_CURVE) || WrittenSplineOf(item);
+}
+
 void STEPBSplineCurve::CreateFromModel(GConverter& converter) {
     auto& c = static_cast<STEPConverter&>(converter);
     auto* spline = static_cast<STEPBSplineCurve*>(GetPart(StepType::B_SPLINE_CURVE));
     if (spline && (spline->degree > 0 || spline->control_points_list.count)) return;
     if (!owner && id < 0) return;
     if (curve3D) {
-        MbRef<MbNurbs3D> nurbs(WrittenSplineCurve(*curve3D));
+        // A copy: the form is kept for the 2D curves of the edge, and the fill changes its knots.
+        const MbNurbs3D* written = WrittenSplineOf(*this);
+        MbRef<MbNurbs3D> nurbs(written ? static_cast<MbNurbs3D*>(written->Duplicate()) : nullptr);
         if (nurbs) FillBSplineCurve(*this, c, *nurbs, curve3D->IsClosed());
     } else if (curve2D) {
         MbRef<MbNurbs> nurbs(curve2D->IsA() == pt_Nurbs ? static_cast<MbNurbs*>(curve2D->Duplicate())

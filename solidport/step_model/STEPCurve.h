@@ -32,6 +32,11 @@ MbCurve3D* OpenConicPiece(STEPConverter& converter, STEPItem& curve, const MbCar
 MbCurve3D* OpenConicAcross(STEPConverter& converter, STEPItem& curve);
 // Export: the B-spline a curve goes out as (on [0, 1]); null when it has none.
 MbNurbs3D* WrittenSplineCurve(const MbCurve3D& curve);
+// Export: the B-spline a curve entity made by CreateSTEPCurve goes out as, made once and kept in
+// it; null for a line or conic, and for a curve that has no B-spline form.
+MbNurbs3D* WrittenSplineOf(STEPCurve& item);
+// Export: whether the curve entity can be written: a line or conic, or a curve with a B-spline form.
+bool CurveWritable(STEPCurve& item);
 
 // Import: a DIRECTION as a unit vector: the schema normalises a direction of any length. Its first
 // count values (2 or 3; a plane's third component 0), where it has exactly that many or, unless

@@ -326,7 +326,7 @@ public:
             return x_.Normalize() && y_.Normalize() && a_ > 0.0 && b_ > 0.0;
         }
         default:
-            spline_ = WrittenSplineCurve(*curve);
+            spline_ = WrittenSplineOf(item);
             period_ = spline_ && spline_->IsClosed() ? 1.0 : 0.0;
             return bool(spline_);
         }

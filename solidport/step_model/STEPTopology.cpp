@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -999,7 +1000,17 @@ void STEPEdgeCurve::CreateFromModel(GConverter& converter) {
     STEPEdge::CreateFromModel(c);
     bool reversed = false;
     STEPCurve* curve = CreateSTEPCurve(c, &edge->GetCurve(), &reversed);
-    if (!curve) return;
+    if (!curve || !CurveWritable(*curve)) {
+        // An edge without a curve, or with an empty one, is no edge to another reader: the file
+        // is not written.
+        const MbCartPoint3D &from = edge->GetBegVertex().GetCartPoint(),
+                            &to = edge->GetEndVertex().GetCartPoint();
+        char reason[512];
+        std::snprintf(reason, sizeof reason, SolidportText(textStepEdgeNotWritten).c_str(), from.x, from.y,
+                      from.z, to.x, to.y, to.z);
+        c.RefuseExport(reason);
+        return;
+    }
     STEPCurve* onFaces = CreateSTEPSurfaceCurve(c, *edge, *curve);
     edge_geometry = (onFaces ? onFaces : curve)->id;
     same_sense = edge->IsSameSense() != reversed;

@@ -112,6 +112,7 @@ const std::vector<KnownCell> kKnown = {
     // The further samples, written as IGES only.
     {"CTS17806-38038.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
     {"OCC131-1.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
+    {"OCC131-2.igs", "read", "ours", "three surface models, each an open shell: no solid"},
     {"PRO19800.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
     {"PRO20359-L15.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
     {"PRO20360-T5.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
@@ -298,23 +299,6 @@ std::string Compare(const Solids& sample, const Solids& back, bool mesh,
         }
     }
     return "";
-}
-
-std::vector<fs::path> SamplesIn(std::initializer_list<const char*> folders,
-                                const std::set<std::string>& read) {
-    std::vector<fs::path> files;
-    for (const char* folder : folders) {
-        const fs::path dir = fs::path(VELMAR_SAMPLES_DIR) / folder;
-        if (!fs::is_directory(dir)) continue;
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            std::string extension = entry.path().extension().string();
-            std::transform(extension.begin(), extension.end(), extension.begin(),
-                           [](unsigned char c) { return char(std::tolower(c)); });
-            if (read.count(extension)) files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 std::vector<fs::path> Samples() {

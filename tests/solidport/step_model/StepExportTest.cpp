@@ -4,13 +4,17 @@
 #include "tests/solidport/step_model/StepExport.h"
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbFace.h"
+#include "hostapi/kernel/MbNurbs3D.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
+#include "hostapi/platform/MessageBox.h"
 #include "solidport/frame/Convertor3D.h"
+#include "solidport/frame/Resources.h"
 #include "solidport/step_file/STEPEntities.h"
 #include "tests/solidport/step_model/StepModelFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -197,6 +201,31 @@ TEST(StepExport, NothingToExportWritesNoFile) {
     Convertor3D convertor;
     EXPECT_FALSE(convertor.ExportSTEP(&e.names, nullptr, nullptr));
     EXPECT_FALSE(e.Written());
+}
+
+// An edge whose curve has no B-spline form cannot go out: the export writes no file (never an
+// edge with an empty curve, on which other readers stumble) and says which edge, by its ends.
+TEST(StepExport, AnEdgeWhoseCurveCannotBeWrittenRefusesTheExport) {
+    StepExport e;
+    MbSolid* box = CreateBoxSolid(MbPlacement3D(), 10, 20, 30);
+    e.Add(box);
+    RPArray<MbCurveEdge> edges;
+    box->GetShell()->GetEdgesArray(edges);
+    ASSERT_GT(edges.count, 0u);
+    MbCurveEdge& edge = *edges[0];
+    edge.ChangeCurve(*new MbNurbs3D()); // no points, no knots: no form to write
+    velmar::platform::SetMessageBoxEcho(false);
+    velmar::platform::ClearMessageBoxes();
+    EXPECT_FALSE(e.Export());
+    EXPECT_FALSE(e.Written());
+    const MbCartPoint3D &from = edge.GetBegVertex().GetCartPoint(), &to = edge.GetEndVertex().GetCartPoint();
+    char reason[512];
+    std::snprintf(reason, sizeof reason, SolidportText(textStepEdgeNotWritten).c_str(), from.x, from.y,
+                  from.z, to.x, to.y, to.z);
+    const auto& boxes = velmar::platform::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, reason);
+    velmar::platform::SetMessageBoxEcho(true);
 }
 
 // The shared units are kept apart from the host's document keys: a document whose key is the
