@@ -51,8 +51,6 @@ inline bool StillDiffering(const std::filesystem::path& file) {
         // The body is called invalid (its faces cannot all be turned to one side) where Open
         // CASCADE reads it valid.
         "Molex-1051330001.stp",
-        // Three surface models whose STEP output holds edges written without a curve.
-        "OCC131-2.igs",
     };
     const std::string name = file.filename().string();
     for (std::string_view differing : kFiles)
