@@ -256,7 +256,8 @@ void ParaSolidFace::Build(ParaSolidConverter& converter) {
     // kernel's seams go in, and the 2D curves of edges along no parameter line at the surface's
     // pace with the edges at the poles they meet.
     if (face->GetLoopsCount() > 0) {
-        CompleteClosedSurfaceFace(*face, converter.seamPlanes);
+        auto* inShell = FindNodeAs<ParaSolidShell>(converter, shell);
+        CompleteClosedSurfaceFace(*face, converter.seamPlanes[inShell ? inShell->body : 0]);
         CompleteLoopCurves(*face);
     }
 }
