@@ -219,6 +219,31 @@ void MbEvolutionSurface::Frame(double v, MbCartPoint3D& c, MbVector3D& e1, MbVec
     e2 = t | e1;
 }
 
+// With s = |c'|, t = c'/s, x = z(w(v)) - c and f = x - t (x . t), e1 = f/|f| and e2 = t x e1.
+bool MbEvolutionSurface::FrameRates(double v, MbCartPoint3D& c, MbVector3D& c1, MbVector3D e[2],
+                                    MbVector3D rates[2]) const {
+    MbVector3D c2;
+    spine_->Explore(v, c, c1, &c2);
+    const double s = c1.Length();
+    const double k = (zero_->GetTMax() - zero_->GetTMin()) / (t2_ - t1_);
+    MbCartPoint3D z;
+    MbVector3D z1;
+    zero_->Explore(zero_->GetTMin() + (v - t1_) * k, z, z1);
+    if (!(s > 0.0)) return false;
+    const MbVector3D t = c1 / s;
+    const MbVector3D t1 = (c2 - t * (t * c2)) / s;
+    const MbVector3D x = z - c, x1 = z1 * k - c1;
+    const MbVector3D f = x - t * (x * t);
+    const double length = f.Length();
+    if (length < Math3D::lengthEpsilon) return false;
+    const MbVector3D f1 = x1 - t1 * (x * t) - t * (x1 * t + x * t1);
+    e[0] = f / length;
+    e[1] = t | e[0];
+    rates[0] = (f1 - e[0] * (e[0] * f1)) / length;
+    rates[1] = (t1 | e[0]) + (t | rates[0]);
+    return true;
+}
+
 MbVector3D MbEvolutionSurface::Ring(double u, double v) const {
     MbCartPoint3D c;
     MbVector3D e1, e2;
@@ -245,9 +270,13 @@ void MbEvolutionSurface::DeriveUU(double u, double v, MbVector3D& d) const {
 }
 
 void MbEvolutionSurface::DeriveV(double u, double v, MbVector3D& d) const {
+    MbCartPoint3D c;
+    MbVector3D c1, e[2], rates[2];
+    if (FrameRates(v, c, c1, e, rates)) {
+        d = c1 + (rates[0] * std::cos(u) + rates[1] * std::sin(u)) * radius_;
+        return;
+    }
     const double h = Step();
-    MbVector3D c1;
-    spine_->FirstDer(v, c1);
     d = c1 + (Ring(u, v + h) - Ring(u, v - h)) / (2.0 * h);
 }
 
@@ -266,21 +295,31 @@ void MbEvolutionSurface::DeriveUV(double u, double v, MbVector3D& d) const {
     d = (a - b) / (2.0 * h);
 }
 
-// The derivatives above from the frames at v and a step to each side, each found once.
+// The first derivatives from the frame and its rates at v, found once (from the frames a step to
+// each side where the frame has no rate); the second ones from those frames.
 void MbEvolutionSurface::Explore(double u, double v, MbCartPoint3D& p, MbVector3D d[5], bool second) const {
     const double h = Step(), cosU = std::cos(u), sinU = std::sin(u);
-    MbCartPoint3D c, cPlus, cMinus;
-    MbVector3D e1, e2, e1Plus, e2Plus, e1Minus, e2Minus, c1, c2;
+    MbCartPoint3D c;
+    MbVector3D c1, e[2], rates[2];
+    const bool rated = FrameRates(v, c, c1, e, rates);
+    if (rated && !second) {
+        p = c + (e[0] * cosU + e[1] * sinU) * radius_;
+        d[0] = (e[1] * cosU - e[0] * sinU) * radius_;
+        d[1] = c1 + (rates[0] * cosU + rates[1] * sinU) * radius_;
+        return;
+    }
+    MbCartPoint3D cPlus, cMinus;
+    MbVector3D e1, e2, e1Plus, e2Plus, e1Minus, e2Minus, c2;
     Frame(v, c, e1, e2);
     Frame(v + h, cPlus, e1Plus, e2Plus);
     Frame(v - h, cMinus, e1Minus, e2Minus);
-    spine_->FirstDer(v, c1);
     const MbVector3D ring = (e1 * cosU + e2 * sinU) * radius_;
     const MbVector3D ringPlus = (e1Plus * cosU + e2Plus * sinU) * radius_;
     const MbVector3D ringMinus = (e1Minus * cosU + e2Minus * sinU) * radius_;
     p = c + ring;
     d[0] = (e2 * cosU - e1 * sinU) * radius_;
-    d[1] = c1 + (ringPlus - ringMinus) / (2.0 * h);
+    d[1] =
+        rated ? c1 + (rates[0] * cosU + rates[1] * sinU) * radius_ : c1 + (ringPlus - ringMinus) / (2.0 * h);
     if (!second) return;
     spine_->SecondDer(v, c2);
     d[2] = -ring;

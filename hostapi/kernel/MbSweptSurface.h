@@ -159,6 +159,10 @@ public:
 private:
     // The frame at v: spine point, e1, e2.
     void Frame(double v, MbCartPoint3D& c, MbVector3D& e1, MbVector3D& e2) const;
+    // The frame with the spine's derivative and the rates of e1 and e2 along v, from one look at
+    // the spine and the zero curve; false where the frame is taken at random (the zero curve on the
+    // spine) and has no rate.
+    bool FrameRates(double v, MbCartPoint3D& c, MbVector3D& c1, MbVector3D e[2], MbVector3D rates[2]) const;
     MbVector3D Ring(double u, double v) const; // the offset from the spine
     double Step() const { return (t2_ - t1_) * 1.0e-5; }
 

@@ -179,11 +179,12 @@ void OcctSurfaceOf::D0(const Standard_Real U, const Standard_Real V, gp_Pnt& P) 
 
 void OcctSurfaceOf::D1(const Standard_Real U, const Standard_Real V, gp_Pnt& P, gp_Vec& D1U,
                        gp_Vec& D1V) const {
-    MbVector3D du, dv;
-    D0(U, V, P);
-    surface_->DeriveU(U, V, du);
-    surface_->DeriveV(U, V, dv);
-    D1U = Vec(du), D1V = Vec(dv);
+    // One look at the surface for the point and both derivatives: a swept surface finds its frame
+    // along the spine once for all three.
+    MbCartPoint3D p;
+    MbVector3D d[5];
+    surface_->Explore(U, V, p, d, false);
+    P = Pnt(p), D1U = Vec(d[0]), D1V = Vec(d[1]);
 }
 
 void OcctSurfaceOf::D2(const Standard_Real U, const Standard_Real V, gp_Pnt& P, gp_Vec& D1U, gp_Vec& D1V,

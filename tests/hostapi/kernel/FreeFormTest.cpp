@@ -376,6 +376,34 @@ TEST(SweptSurfaces, OffsetsAndPipes) {
     EXPECT_LT((a - MbVector3D(0, 0, 10)).Length(), 1e-6);
 }
 
+// A pipe about a circle, turned from a wider circle about the same axis, is a torus: its point and its
+// derivatives along the spine are the torus's, to the rounding of the numbers, from one look at the
+// spine or one by one.
+TEST(SweptSurfaces, PipeAboutACircleHasTheTorussDerivatives) {
+    const double major = 10.0, minor = 3.0;
+    MbCircle3D spine(MbPlacement3D(), major);
+    MbCircle3D zero(MbPlacement3D(), major + 1.0);
+    Keep(spine, zero);
+    const MbEvolutionSurface pipe(minor, 0.0, Math::PI2, 0.0, Math::PI2, spine, zero, true, true);
+    for (const double u : {0.0, 0.7, 2.9, 4.4})
+        for (const double t : {0.0, 0.3, 1.9, 5.1}) {
+            // Outward from the axis at angle t, then down the axis of the spine's placement.
+            const MbVector3D out(std::cos(t), std::sin(t), 0.0), along(-std::sin(t), std::cos(t), 0.0);
+            const MbCartPoint3D torus = MbCartPoint3D() + out * (major + minor * std::cos(u)) +
+                                        MbVector3D(0, 0, -minor * std::sin(u));
+            const MbVector3D du = out * (-minor * std::sin(u)) + MbVector3D(0, 0, -minor * std::cos(u));
+            const MbVector3D dt = along * (major + minor * std::cos(u));
+            MbCartPoint3D p;
+            MbVector3D d[5], dv;
+            pipe.Explore(u, t, p, d, false);
+            pipe.DeriveV(u, t, dv);
+            EXPECT_LT(p.DistanceToPoint(torus), 1e-12 * major);
+            EXPECT_LT((d[0] - du).Length(), 1e-12 * major);
+            EXPECT_LT((d[1] - dt).Length(), 1e-12 * major);
+            EXPECT_LT((dv - dt).Length(), 1e-12 * major);
+        }
+}
+
 TEST(Projections, ReturnTheParameterOfPointsOnCurves) {
     const MbPlacement3D pl = TiltedPlacement();
     MbLine3D line(MbCartPoint3D(1, 2, 3), MbVector3D(0.3, -2, 1));

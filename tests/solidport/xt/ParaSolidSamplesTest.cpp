@@ -202,6 +202,8 @@ TEST(ParaSolidSamples, FieldsOfTheFiles) {
 // A SOLIDWORKS assembly mutated by a fuzzer, once the slowest file of its reader: six solids of
 // blends and offsets on B-spline surfaces, whose edges lie on intersection curves. Each solid comes
 // in with the faces its shell has in the file, 45 FACE nodes in all: three solids of 3, three of 12.
+// The three of 12 are one part turned about the axis of its rod in their own coordinates: each is
+// valid, and all three hold the same volume.
 TEST(ParaSolidSamples, MutatedAssemblyOfBlendsAndOffsets) {
     const std::string path = std::string(VELMAR_SAMPLES_DIR) + "/slow/xt/slow-assembly-mutated.x_t";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
@@ -212,4 +214,14 @@ TEST(ParaSolidSamples, MutatedAssemblyOfBlendsAndOffsets) {
     for (std::uint32_t i = 0; i < file.lumps.count; ++i)
         faces.push_back(file.lumps[i].solid->GetFacesCount());
     EXPECT_EQ(faces, (std::vector<std::size_t>{3, 3, 3, 12, 12, 12}));
+    std::vector<double> volumes;
+    for (std::uint32_t i = 0; i < file.lumps.count; ++i) {
+        SCOPED_TRACE(i);
+        std::string reason;
+        EXPECT_TRUE(OcctBridge::CheckSolid(*file.lumps[i].solid, &reason)) << reason;
+        double volume = 0, area = 0;
+        EXPECT_TRUE(OcctBridge::MassProperties(*file.lumps[i].solid, volume, area));
+        volumes.push_back(volume);
+    }
+    for (std::size_t i = 4; i < volumes.size(); ++i) EXPECT_NEAR(volumes[i], volumes[3], 1e-9 * volumes[3]);
 }
