@@ -51,6 +51,7 @@ const Message exchangeMessages[] = {
     {1507, "reading Parasolid (x_t, x_b)"},
     {1508, "writing Parasolid (x_t, x_b)"},
     {1509, "schema %d is not supported"},
+    {1510, "schema %d is not supported: node type %d is unknown"},
     {1604, "two different objects have the same address"},
     {1605, "the structure of the file is wrong"},
     {1606, "reading STEP (stp, step)"},

@@ -32,6 +32,7 @@ const StringTableEntry strings[] = {
     {textXtRead, "Чтение Parasolid формата (x_t, x_b)"},
     {textXtWrite, "Запись Parasolid формата (x_t, x_b)"},
     {textXtSchema, "Схема %d не поддерживается"},
+    {textXtUnknownNode, "Схема %d не поддерживается: неизвестен узел типа %d"},
     {textStepSameAddress, "два различных объекта имеют одинаковый адрес"},
     {textStepBadStructure, "неверная структура файла"},
     {textStepRead, "Чтение STEP формата (stp, step)"},

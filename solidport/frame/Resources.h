@@ -41,6 +41,7 @@ enum SolidportTextId : unsigned {
     textXtRead = 1507,
     textXtWrite = 1508,
     textXtSchema = 1509,
+    textXtUnknownNode = 1510,
     textStepSameAddress = 1604,
     textStepBadStructure = 1605,
     textStepRead = 1606,

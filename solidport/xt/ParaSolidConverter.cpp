@@ -369,11 +369,24 @@ bool ParaSolidConverter::FitsInFile(std::int64_t count, int minChars) {
     return true;
 }
 
-void ParaSolidConverter::Log(unsigned textId, std::int32_t value) {
+void ParaSolidConverter::Log(unsigned textId, std::int32_t value, std::int32_t second) {
     if (progress && progress->IsCancelled()) return;
     char line[256];
-    std::snprintf(line, sizeof line, SolidportText(textId).c_str(), value);
+    std::snprintf(line, sizeof line, SolidportText(textId).c_str(), value, second);
     LogLine(line);
+}
+
+std::int32_t ParaSolidConverter::ShownSchema(const ParaSolidHeaderVersion& read) const {
+    static const char key[] = "SCH=";
+    for (const std::string& line : headerLines) {
+        if (line.compare(0, sizeof key - 1, key) != 0) continue;
+        const std::size_t end = line.find(';');
+        std::int32_t version = 0, schema = 0, writerSchema = 0;
+        if (ParseSchemaText(line.substr(sizeof key - 1, end == std::string::npos ? end : end - (sizeof key - 1)),
+                            version, schema, writerSchema))
+            return schema;
+    }
+    return read.OwnSchema() ? read.writerSchema : read.schema;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -488,6 +501,17 @@ void ParaSolidConverter::WriteTrailer() {
 
 bool ParaSolidConverter::ReadRecords() {
     const std::int32_t userFields = version ? version->userFieldSize : 0;
+    if (version && version->unknownBase) {
+        // Every node lies against a base this reader does not know: the first one is named.
+        std::int32_t code = 0;
+        ReadInteger(code);
+        if (Good() && code != 1)
+            Log(textXtUnknownNode, ShownSchema(*version), code);
+        else
+            Log(textXtSchema, ShownSchema(*version));
+        return false;
+    }
+    std::int32_t unknownCode = 0;
     while (Good() && StepProgress(position)) {
         std::int32_t code = 0;
         ReadInteger(code);
@@ -506,6 +530,7 @@ bool ParaSolidConverter::ReadRecords() {
         }
         ParaSolidBase* node = CreateNode(code, *this);
         if (!node) {
+            unknownCode = code;
             Fail();
             break;
         }
@@ -517,11 +542,16 @@ bool ParaSolidConverter::ReadRecords() {
         for (std::int32_t i = 0; i < userFields && Good(); ++i) ReadInteger(dropped);
     }
     // A file of a later schema than any read here may hold what its descriptions do not tell (node
-    // types of its own): it is refused for its schema, not called damaged.
-    if (version && version->writerSchema > newestDescribedSchema)
-        Log(textXtSchema, version->writerSchema);
-    else
+    // types of its own): it is refused for the schema its header names, and the node type this
+    // reader does not know, not called damaged.
+    if (version && version->writerSchema > newestDescribedSchema) {
+        if (unknownCode != 0)
+            Log(textXtUnknownNode, ShownSchema(*version), unknownCode);
+        else
+            Log(textXtSchema, ShownSchema(*version));
+    } else {
         Log(textXtBadStructure);
+    }
     return false;
 }
 

@@ -97,9 +97,12 @@ public:
     // The node of an index when it answers the expected type (1006 any surface, 1008 any curve).
     ParaSolidBase* FindNode(std::int32_t index, std::int32_t type);
 
-    // A line of the conversion log from the string table, formatted with a value; none after a
+    // A line of the conversion log from the string table, formatted with its values; none after a
     // cancel.
-    void Log(unsigned textId, std::int32_t value = 0);
+    void Log(unsigned textId, std::int32_t value = 0, std::int32_t second = 0);
+    // The schema the file's header names to the user (its "SCH" key), else that of the modeller
+    // that wrote a file of a schema of its own, else the schema of the version record.
+    std::int32_t ShownSchema(const ParaSolidHeaderVersion& read) const;
 
     // What the header said, for tools: its text lines before the end line (at most
     // maxHeaderLines), the format letter's kind and the creation text.

@@ -133,7 +133,11 @@ ParaSolidHeaderVersion::ParaSolidHeaderVersion(ParaSolidConverter& converter)
     converter.ReadInteger(userFieldSize);
     if (!converter.Good()) return;
     if (!IsSchemaAccepted(version, schema)) {
-        converter.Log(textXtSchema, schema);
+        if (OwnSchema()) {
+            unknownBase = true;
+            return;
+        }
+        converter.Log(textXtSchema, converter.ShownSchema(*this));
         converter.Fail();
     }
 }

@@ -54,6 +54,9 @@ public:
     // 0 otherwise.
     std::int32_t writerSchema = 0;
     std::int32_t userFieldSize;
+    // A file of a schema of its own whose nodes lie against a base schema this reader does not
+    // know: the header is read, and the node stream refuses the file by its first node.
+    bool unknownBase = false;
 };
 
 // Whether nodes of a schema, written by a modeller of a version, can be read.

@@ -111,35 +111,73 @@ TEST(ParaSolidSchema, BadDescriptions) {
     }
 }
 
-// Files of schemas later than any read here (Parasolid 35 and 36) that hold a node type this reader
-// does not know are refused for their schema, not as damaged, and one of known nodes is read; a
-// file of an earlier schema of its own with such a node is damaged.
+// Files of schemas later than any read here (Parasolid 34 to 36), or on a base schema it does not
+// know, are refused for the schema their header shows the user, not as damaged, naming the node
+// type the reader does not know: a node type of their own, or any node laid out after the unknown
+// base (the first one). A file of a later schema whose nodes are all known is read; a file of an
+// earlier schema of its own with an unknown node is damaged.
 TEST(ParaSolidSchema, LaterSchemas) {
-    const auto schemaLine = [](int schema) {
-        char line[160];
-        std::snprintf(line, sizeof line, SolidportText(textXtSchema).c_str(), schema);
-        return std::string(line) + "\n";
+    const auto line = [](unsigned text, int schema, int node = 0) {
+        char formatted[160];
+        std::snprintf(formatted, sizeof formatted, SolidportText(text).c_str(), schema, node);
+        return std::string(formatted) + "\n";
     };
     // A node type 222 with one integer field, described where it appears.
     const std::string unknownNode = "222 1 I4 size0 0 1 dZ7 5 ";
     const std::string point = "29 255 5 11 0 3 4 0 .001 .002 .003 ";
     const struct {
+        const char* shown; // the header's "SCH" key; none where null
         const char* schema;
         std::string nodes;
         bool read;
         std::string log;
     } cases[] = {
-        {"SCH_3500183_35102_13006", point, true, ""},
-        {"SCH_3500183_35102_13006", unknownNode, false, schemaLine(35102)},
-        {"SCH_3600091_36001_13006", point + unknownNode, false, schemaLine(36001)},
-        {"SCH_3000000_30000_13006", unknownNode, false, SolidportText(textXtBadStructure) + "\n"},
+        {"SCH_3500183_35102", "SCH_3500183_35102_13006", point, true, ""},
+        {"SCH_3500183_35102", "SCH_3500183_35102_13006", unknownNode, false, line(textXtUnknownNode, 35102, 222)},
+        {nullptr, "SCH_3600091_36001_13006", point + unknownNode, false, line(textXtUnknownNode, 36001, 222)},
+        {nullptr, "SCH_3000000_30000_13006", unknownNode, false, SolidportText(textXtBadStructure) + "\n"},
+        // Bases of later modellers: no node of theirs is known, the first is named.
+        {"SCH_3401217_34101", "SCH_3401217_34101_32001", point, false, line(textXtUnknownNode, 34101, 29)},
+        {"SCH_3600091_36001", "SCH_3600091_36001_20000", "12 255 1 ", false, line(textXtUnknownNode, 36001, 12)},
+        {nullptr, "SCH_3401217_34101_32001", point, false, line(textXtUnknownNode, 34101, 29)},
+        // No node at all.
+        {"SCH_3401217_34101", "SCH_3401217_34101_32001", "", false, line(textXtSchema, 34101)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.schema + (" " + c.nodes));
-        XtFile file(Header(c.schema, "T", "230 ") + c.nodes + "1 0 ");
-        ASSERT_TRUE(file.ReadHeader());
+        std::string text = Header(c.schema, "T", "230 ") + c.nodes + "1 0 ";
+        if (c.shown) text.insert(text.find("**END_OF_HEADER"), std::string("SCH=") + c.shown + ";\n");
+        XtFile file(text);
+        ASSERT_TRUE(file.ReadHeader()) << file.LogText();
         EXPECT_EQ(file.ReadRecords(), c.read);
         EXPECT_EQ(file.LogText(), c.log);
+    }
+}
+
+// Files without a schema of their own whose schema is not read are refused in their header, naming
+// the schema their header's key shows, where it has one.
+TEST(ParaSolidSchema, RefusedInTheHeader) {
+    const auto line = [](int schema) {
+        char formatted[160];
+        std::snprintf(formatted, sizeof formatted, SolidportText(textXtSchema).c_str(), schema);
+        return std::string(formatted) + "\n";
+    };
+    const struct {
+        const char* shown;
+        const char* schema;
+        int logged;
+    } cases[] = {
+        {"SCH_504068_5059", "SCH_504068_5059", 5059},
+        {nullptr, "SCH_504068_5059", 5059},
+        {"SCH_3401217_34101", "SCH_3401217_32001", 34101},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.schema);
+        std::string text = Header(c.schema) + "29 5 11 0 3 4 0 .001 .002 .003 1 0 ";
+        if (c.shown) text.insert(text.find("**END_OF_HEADER"), std::string("SCH=") + c.shown + ";\n");
+        XtFile file(text);
+        EXPECT_FALSE(file.ReadHeader());
+        EXPECT_EQ(file.LogText(), line(c.logged));
     }
 }
 
