@@ -111,11 +111,6 @@ public:
     std::int32_t formatKind = 0;
     std::string creationText;
 
-    // Seams cut into faces on closed surfaces so far, by the node index of the faces' body: the
-    // faces of one body agree, while each body lies in its own coordinates (the copies of a part
-    // that an assembly places turned have their holes elsewhere about the same axis).
-    std::map<std::int32_t, std::vector<SeamPlane>> seamPlanes;
-
     char pending;
     // One token read or one value written; a value split at column 80 takes one more character.
     char buffer[lineLength + 2];

@@ -112,15 +112,16 @@ MbCurve* CurveAlongEdge(const MbCurve3D& finCurve, const ParaSolidEdge& edge, bo
     return nullptr;
 }
 
-// A cone's face bounded by a circle and a loop around its apex (a fin without edge): the kernel
-// wants it cut along a generator from the circle's vertex to the apex (where the preparation of
-// the face closes it with an edge of no length).
+// A cone's face bounded by a loop round it (a circle, or arcs of one) and a loop around its apex (a
+// fin without edge): the kernel wants it cut along a generator from the vertex where the loop
+// starts to the apex (where the preparation of the face closes it with an edge of no length).
 void CloseAtApex(MbFace& face, MbVertex& apex) {
     if (face.GetSurface().IsA() != st_ConeSurface || face.GetLoopsCount() != 1) return;
     MbLoop& ring = *face.GetLoop(0);
-    if (ring.GetEdgesCount() != 1) return;
+    const std::size_t count = ring.GetEdgesCount();
+    if (count == 0) return;
     MbVertex& start = ring.GetOrientedEdge(0)->GetBegVertex();
-    if (&start != &ring.GetOrientedEdge(0)->GetEndVertex()) return;
+    if (&start != &ring.GetOrientedEdge(count - 1)->GetEndVertex()) return;
     auto* seam = new MbCurveEdge(start, apex, *new MbLineSegment3D(start.GetCartPoint(), apex.GetCartPoint()), true);
     ring.AddEdge(*new MbOrientedEdge(*seam, true));
     ring.AddEdge(*new MbOrientedEdge(*seam, false));
@@ -252,14 +253,6 @@ void ParaSolidFace::Build(ParaSolidConverter& converter) {
         }
     }
     if (apex && apex->vertex) CloseAtApex(*face, *apex->vertex);
-    // The file has no seams and no edges at poles, and gives 2D curves only to tolerant edges: the
-    // kernel's seams go in, and the 2D curves of edges along no parameter line at the surface's
-    // pace with the edges at the poles they meet.
-    if (face->GetLoopsCount() > 0) {
-        auto* inShell = FindNodeAs<ParaSolidShell>(converter, shell);
-        CompleteClosedSurfaceFace(*face, converter.seamPlanes[inShell ? inShell->body : 0]);
-        CompleteLoopCurves(*face);
-    }
 }
 
 ParaSolidShell::~ParaSolidShell() {
@@ -305,6 +298,20 @@ void ParaSolidBody::Build(ParaSolidConverter& converter) {
         if (!at) return;
     }
     if (shells.empty()) return;
+    // The file has no seams and no edges at poles, and gives 2D curves only to tolerant edges: the
+    // kernel's seams go in, and the 2D curves of edges along no parameter line at the surface's pace
+    // with the edges at the poles they meet. Only once every face of the body holds its edges: a
+    // face may cut an edge where its seam crosses it, in every face that uses it. Seams are chosen
+    // alike on the faces of one body, in the body's own coordinates (copies of a part placed turned
+    // have their holes elsewhere about the same axis).
+    std::vector<SeamPlane> seamPlanes;
+    for (MbFaceShell* part : shells)
+        for (std::size_t i = 0; i < part->GetFacesCount(); ++i) {
+            MbFace& face = *part->GetFace(i);
+            if (face.GetLoopsCount() == 0) continue;
+            CompleteClosedSurfaceFace(face, seamPlanes);
+            CompleteLoopCurves(face);
+        }
     MbFaceShell* first = shells.front();
     for (std::size_t i = 1; i < shells.size(); ++i) first->UnionWith(*shells[i]);
     first->SetClosed(first->CheckClosed());
