@@ -14,10 +14,9 @@ const double pi = 3.14159265358979323846;
 // Whether a solid is valid by Open CASCADE's check and of the volume within a relative tolerance.
 ::testing::AssertionResult ValidAtVolume(const MbSolid& solid, double volume, double relative = 1e-6) {
     std::string reason;
-    if (!OcctBridge::CheckSolid(solid, &reason)) return ::testing::AssertionFailure() << reason;
-    double measured = 0, area = 0;
-    if (!OcctBridge::MassProperties(solid, measured, area))
-        return ::testing::AssertionFailure() << "no volume";
+    double measured = 0;
+    if (!OcctBridge::CheckAndMeasure(solid, &reason, measured, nullptr))
+        return ::testing::AssertionFailure() << reason;
     if (!(std::fabs(measured - volume) <= relative * volume))
         return ::testing::AssertionFailure() << "volume " << measured << ", not " << volume;
     return ::testing::AssertionSuccess();

@@ -218,9 +218,8 @@ TEST(ParaSolidSamples, MutatedAssemblyOfBlendsAndOffsets) {
     for (std::uint32_t i = 0; i < file.lumps.count; ++i) {
         SCOPED_TRACE(i);
         std::string reason;
-        EXPECT_TRUE(OcctBridge::CheckSolid(*file.lumps[i].solid, &reason)) << reason;
-        double volume = 0, area = 0;
-        EXPECT_TRUE(OcctBridge::MassProperties(*file.lumps[i].solid, volume, area));
+        double volume = 0;
+        EXPECT_TRUE(OcctBridge::CheckAndMeasure(*file.lumps[i].solid, &reason, volume, nullptr)) << reason;
         volumes.push_back(volume);
     }
     for (std::size_t i = 4; i < volumes.size(); ++i) EXPECT_NEAR(volumes[i], volumes[3], 1e-9 * volumes[3]);
