@@ -2,14 +2,13 @@
 // checked by Open CASCADE and measured against their closed forms.
 
 #include "XtPartText.h"
+#include "XtTestSupport.h"
 
 #include "hostapi/kernel/MbSolid.h"
 
 #include <cmath>
 
 namespace {
-
-const double pi = 3.14159265358979323846;
 
 // Whether a solid is valid by Open CASCADE's check and of the volume within a relative tolerance.
 ::testing::AssertionResult ValidAtVolume(const MbSolid& solid, double volume, double relative = 1e-6) {
