@@ -171,6 +171,14 @@ int RunConvert(int argc, char** argv) {
                      "velmar convert: warning: %s: an IGES file's strings are ASCII: its Global section "
                      "names the file as \"%s\"\n",
                      out.c_str(), velmar::platform::AsciiName(out).c_str());
+    // A model without a structure of its own is named in a STEP file after the file, in the
+    // system's code page.
+    const std::string stem = std::filesystem::path(out).stem().string();
+    if (!std::strcmp(format->name, "STEP") && !model.structure && !velmar::platform::KeptInCp1251(stem))
+        std::fprintf(stderr,
+                     "velmar convert: warning: %s: its product is named \"%s\": code page 1251, the "
+                     "system's, has no form for some letters of %s\n",
+                     out.c_str(), velmar::platform::Cp1251ToUtf8(ModelName(out)).c_str(), stem.c_str());
     // The bodies the file holds, of all that were read where some are left out; the distinct ones
     // by kind, as info tells them: solids, and surface models (open bodies) where there are any.
     std::set<const MbSolid*> distinct[2];

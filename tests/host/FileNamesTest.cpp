@@ -1,8 +1,8 @@
 // File names in any script, as a user types them (UTF-8; the literals are u8, as the tests' own
-// character set is the system's code page): a STEP header carries the name's own
-// characters, an IGES Global section an ASCII form of them that the user is told of, and a drawing's
-// title block the name in the drawing's code page, each read back by an outside reader (Open
-// CASCADE, poppler).
+// character set is the system's code page): a STEP header carries the name's own characters, and
+// its product the name in the system's code page; an IGES Global section an ASCII form of them that
+// the user is told of; a drawing's title block the name in the drawing's code page. Each is read
+// back by an outside reader (Open CASCADE, poppler).
 #include "host/HostRun.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
@@ -13,16 +13,20 @@
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <STEPControl_Reader.hxx>
+#include <StepBasic_Product.hxx>
 #include <StepData_StepModel.hxx>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 struct Name {
     const char* script;
     const char* name; // UTF-8, as typed
-    // The name as the drawing's code page (1251) holds it: letters it lacks as '?'.
+    // The name as the system's code page (1251) holds it, in drawings and products: letters it
+    // lacks as '?'.
     const char* inDrawing;
 };
 
@@ -69,6 +73,19 @@ TEST_F(HostFileNames, AStepHeaderCarriesTheNamesOwnCharacters) {
         EXPECT_EQ(std::string(header.Name()->ToCString()), file);
         // The file stays plain ASCII.
         for (const char c : Read(Path(file))) ASSERT_LT(static_cast<unsigned char>(c), 0x80);
+        // The model, which has no structure of its own, is named after the file in the system's
+        // code page, its product as Open CASCADE reads it; a letter the code page lacks is told.
+        std::vector<std::string> products;
+        const Handle(StepData_StepModel) model = reader.StepModel();
+        for (Standard_Integer i = 1; i <= model->NbEntities(); ++i)
+            if (const auto product = Handle(StepBasic_Product)::DownCast(model->Value(i)); !product.IsNull())
+                products.push_back(product->Name()->ToCString());
+        EXPECT_NE(std::find(products.begin(), products.end(), n.inDrawing), products.end());
+        const bool changed = std::string(n.inDrawing) != n.name;
+        EXPECT_EQ(run.output.find("velmar convert: warning: " + file + ": its product is named \"" +
+                                  std::string(n.inDrawing) + "\"") != std::string::npos,
+                  changed)
+            << run.output;
     }
 }
 
