@@ -22,7 +22,12 @@
 #include <Geom_BezierSurface.hxx>
 #include <Geom_ElementarySurface.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -88,26 +93,24 @@ double VolumeSize(const TopoDS_Face& face, const gp_Pnt& about) {
 
 double NoSize(const TopoDS_Face&, const gp_Pnt&) { return 0.0; }
 
-// A share's integrand over a linear extrusion S(u, v) = C(u) + v d, per unit of u and of v, at the
-// point C(u) with its tangent C'(u): the surface's normal C' x d does not vary along v, and for a
-// volume neither does (S - about) . (C' x d).
-using SweptIntegrand = double (*)(const gp_Pnt& point, const gp_Vec& tangent, const gp_Vec& along,
-                                  const gp_Pnt& about);
+// A share's integrand per unit of u and of v at a point S of the surface with its derivatives Su
+// and Sv: for a volume (S - about) . (Su x Sv) / 3, for an area |Su x Sv|.
+using LocalIntegrand = double (*)(const gp_Pnt& point, const gp_Vec& du, const gp_Vec& dv, const gp_Pnt& about);
 
-double SweptVolume(const gp_Pnt& point, const gp_Vec& tangent, const gp_Vec& along, const gp_Pnt& about) {
-    return gp_Vec(about, point).Dot(tangent.Crossed(along)) / 3.0;
+double LocalVolume(const gp_Pnt& point, const gp_Vec& du, const gp_Vec& dv, const gp_Pnt& about) {
+    return gp_Vec(about, point).Dot(du.Crossed(dv)) / 3.0;
 }
 
-double SweptArea(const gp_Pnt&, const gp_Vec& tangent, const gp_Vec& along, const gp_Pnt&) {
-    return tangent.Crossed(along).Magnitude();
+double LocalArea(const gp_Pnt&, const gp_Vec& du, const gp_Vec& dv, const gp_Pnt&) {
+    return du.Crossed(dv).Magnitude();
 }
 
-// What is integrated: each face's share, its size, its integrand over a linear extrusion, whether
-// a reversed face's share changes sign, and whether only closed shells count.
+// What is integrated: each face's share, its size, its integrand at a point of the surface,
+// whether a reversed face's share changes sign, and whether only closed shells count.
 struct Measure {
     Share share;
     Size size;
-    SweptIntegrand swept;
+    LocalIntegrand local;
     bool sided;
     bool closedShellsOnly;
 };
@@ -131,10 +134,10 @@ struct Piece {
     bool operator<(const Piece& other) const { return error < other.error; }
 };
 
-// Where the boundary integral of a face on a linear extrusion stops refining: this far from the
-// sum of the pieces' magnitudes, or at this many pieces.
-constexpr double kSweptAccuracy = 1.0e-13;
-constexpr int kMostSweptPieces = 20000;
+// Where the boundary integral of a face stops refining: this far from the sum of the pieces'
+// magnitudes, or at this many pieces.
+constexpr double kBoundaryAccuracy = 1.0e-13;
+constexpr int kMostBoundaryPieces = 20000;
 
 // The parameters within a curve's range where its pieces join with less smoothness than they have
 // inside, its ends among them.
@@ -144,27 +147,29 @@ template <class Adaptor> std::vector<double> Breaks(const Adaptor& curve) {
     return std::vector<double>(breaks.begin(), breaks.end());
 }
 
-// Where the u of a 2D curve between from and to passes one of the values, or one of them moved by
-// whole periods where the period is positive: found between samples where it changes sides, then
-// by halving.
-std::vector<double> Crossings(const Geom2d_Curve& curve, double from, double to,
+// Where one coordinate of a 2D curve (0 u, 1 v) between from and to passes one of the values, or
+// one of them moved by whole periods where the period is positive: found between samples where it
+// changes sides, then by halving.
+std::vector<double> Crossings(const Geom2d_Curve& curve, int coordinate, double from, double to,
                               const std::vector<double>& values, double period) {
     constexpr int kSamples = 16;
     std::vector<double> found;
-    double t0 = from, u0 = curve.Value(from).X();
+    if (values.empty()) return found;
+    const auto at = [&](double t) { return curve.Value(t).Coord(coordinate + 1); };
+    double t0 = from, u0 = at(from);
     for (int i = 1; i <= kSamples; ++i) {
-        const double t1 = from + (to - from) * i / kSamples, u1 = curve.Value(t1).X();
+        const double t1 = from + (to - from) * i / kSamples, u1 = at(t1);
         const double low = std::min(u0, u1), high = std::max(u0, u1);
         for (const double value : values) {
             const double firstTurn = period > 0.0 ? std::ceil((low - value) / period) : 0.0,
                          lastTurn = period > 0.0 ? std::floor((high - value) / period) : 0.0;
             for (double turn = firstTurn; turn <= lastTurn; turn += 1.0) {
-                const double at = value + turn * period;
-                if (!(at > low && at < high)) continue;
+                const double crossed = value + turn * period;
+                if (!(crossed > low && crossed < high)) continue;
                 double a = t0, b = t1;
                 const bool rising = u1 > u0;
                 for (double middle = 0.5 * (a + b); middle > a && middle < b; middle = 0.5 * (a + b))
-                    (curve.Value(middle).X() < at) == rising ? a = middle : b = middle;
+                    (at(middle) < crossed) == rising ? a = middle : b = middle;
                 found.push_back(0.5 * (a + b));
             }
         }
@@ -174,42 +179,121 @@ std::vector<double> Crossings(const Geom2d_Curve& curve, double from, double to,
     return found;
 }
 
-// The share of a face on a linear extrusion, along its boundary: by Green's theorem the integral of
-// f(u) over the face is that of -(v - v0) f(u) du along its loops (each piece of the loops between
-// the knots of its 2D curve and the points where it passes the swept curve's knots refined where
-// the two rules disagree). It holds whatever form the swept
-// curve takes, where Open CASCADE's integration over the face comes out parts in ten thousand off
-// when the curve's range begins at or just before the face (a closed section opened at a corner
-// of the face). Nothing where the face has no loops or an edge no 2D curve on it.
-std::optional<double> SweptShare(const Measure& measure, const TopoDS_Face& face, const gp_Pnt& about) {
+// How a face's share is taken along its boundary, by the surface it lies on.
+// Along: linear extrusions S(u, v) = C(u) + v d, whose integrand per unit of u and v does not vary
+// along v: by Green's theorem the integral over the face is that of -(v - v0) f(u) du along its
+// loops. Being periodic in u where C is, it does not mind 2D curves a turn off one another.
+// Round: surfaces turned about an axis, u the angle (cylinders, cones, spheres and tori), and planes: the integrand is a + b cos u + c sin u (a constant on a plane), so the
+// integral over the face is that of H(u, v) dv along its loops, H the integral from the face's
+// least u to u, exact by a rule of two points for such functions. It is the form Open CASCADE
+// integrates in, so that faces whose 2D curves meet only to a tolerance come to the same value.
+// There the loops must close in the parameter plane. (Surfaces of revolution would take it too,
+// but Open CASCADE's reading of IGES ones gives their seams the other way round.)
+enum class Boundary { none, along, round };
+
+struct BoundaryRule {
+    Boundary kind = Boundary::none;
+    std::vector<double> breaks; // the surface's own knots in the coordinate its curve sweeps
+    double period = 0.0;        // of those knots, where its curve is periodic
+};
+
+BoundaryRule RuleFor(const Handle(Geom_Surface)& surface) {
+    BoundaryRule rule;
+    const auto curveBreaks = [&](const Handle(Geom_Curve)& curve) {
+        rule.breaks = Breaks(GeomAdaptor_Curve(curve));
+        rule.period = curve->IsPeriodic() ? curve->Period() : 0.0;
+    };
+    if (const auto extrusion = Handle(Geom_SurfaceOfLinearExtrusion)::DownCast(surface)) {
+        rule.kind = Boundary::along;
+        curveBreaks(extrusion->BasisCurve());
+    } else if (surface->IsKind(STANDARD_TYPE(Geom_Plane)) || surface->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)) ||
+               surface->IsKind(STANDARD_TYPE(Geom_ConicalSurface)) ||
+               surface->IsKind(STANDARD_TYPE(Geom_SphericalSurface)) ||
+               surface->IsKind(STANDARD_TYPE(Geom_ToroidalSurface))) {
+        rule.kind = Boundary::round;
+    }
+    return rule;
+}
+
+// Half the offset from the middle of an interval of half-width h at which two points of weight h
+// integrate a + b cos x + c sin x exactly: h cos(offset) = sin h.
+double RoundOffset(double h) {
+    h = std::abs(h);
+    if (h < 1e-2) {
+        // 1 - sin(h)/h by its series, which the difference loses to rounding.
+        const double h2 = h * h, drop = h2 / 6.0 * (1.0 - h2 / 20.0 * (1.0 - h2 / 42.0 * (1.0 - h2 / 72.0)));
+        return 2.0 * std::asin(std::sqrt(0.5 * drop));
+    }
+    return std::acos(std::sin(h) / h);
+}
+
+// Whether each loop of the face closes in the parameter plane: every use of an edge ends where
+// another begins. A 2D curve a turn off the others does not.
+bool LoopsClose(const TopoDS_Face& forward) {
+    constexpr double kGap = 1e-4;
+    for (TopoDS_Iterator wires(forward); wires.More(); wires.Next()) {
+        std::vector<gp_Pnt2d> starts, ends;
+        for (TopExp_Explorer edges(wires.Value(), TopAbs_EDGE); edges.More(); edges.Next()) {
+            const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+            double first = 0.0, last = 0.0;
+            const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, forward, first, last);
+            if (curve.IsNull()) return false;
+            const bool reversed = edge.Orientation() == TopAbs_REVERSED;
+            starts.push_back(curve->Value(reversed ? last : first));
+            ends.push_back(curve->Value(reversed ? first : last));
+        }
+        for (const gp_Pnt2d& end : ends)
+            if (std::none_of(starts.begin(), starts.end(), [&](const gp_Pnt2d& start) {
+                    return std::abs(start.X() - end.X()) < kGap && std::abs(start.Y() - end.Y()) < kGap;
+                }))
+                return false;
+    }
+    return true;
+}
+
+// The share of a face on a surface of an Along or Round rule, along its boundary (each piece of
+// the loops between the knots of its 2D curve and the points where it passes the surface's own
+// knots, refined where the two rules disagree): exact to the rounding, where Open CASCADE's
+// integration over the face adapts to a bound and, on linear extrusions, comes out parts in ten
+// thousand off when the swept curve's range begins at or just before the face. Nothing where the
+// face has no loops, an edge no 2D curve on it, or the rule does not hold for it.
+std::optional<double> BoundaryShare(const Measure& measure, const TopoDS_Face& face, const gp_Pnt& about) {
     TopLoc_Location location;
     Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
     while (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
         surface = trimmed->BasisSurface();
-    const auto extrusion = Handle(Geom_SurfaceOfLinearExtrusion)::DownCast(surface);
     const gp_Trsf& placing = location.Transformation();
-    if (extrusion.IsNull() || !TopoDS_Iterator(face).More() || placing.IsNegative() ||
+    if (surface.IsNull() || !TopoDS_Iterator(face).More() || placing.IsNegative() ||
         placing.ScaleFactor() != 1.0)
         return std::nullopt;
-    const Handle(Geom_Curve) section = extrusion->BasisCurve();
-    const std::vector<double> sectionBreaks = Breaks(GeomAdaptor_Curve(section));
-    const double period = section->IsPeriodic() ? section->Period() : 0.0;
-    const gp_Vec along(extrusion->Direction());
+    const BoundaryRule rule = RuleFor(surface);
+    if (rule.kind == Boundary::none) return std::nullopt;
+    const bool along = rule.kind == Boundary::along;
     const gp_Pnt local = about.Transformed(placing.Inverted());
     const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    if (!along && !LoopsClose(forward)) return std::nullopt;
     std::vector<Handle(Geom2d_Curve)> curves;
     std::vector<double> signs;
     std::priority_queue<Piece> pieces;
-    double v0 = 0.0, sum = 0.0, magnitude = 0.0, error = 0.0;
+    double start = 0.0, sum = 0.0, magnitude = 0.0, error = 0.0;
     try {
+        const auto inner = [&](double u, double v) {
+            gp_Pnt point;
+            gp_Vec du, dv;
+            surface->D1(u, v, point, du, dv);
+            return measure.local(point, du, dv, local);
+        };
         const auto integrand = [&](int edge, double t) {
             gp_Pnt2d at;
             gp_Vec2d d;
             curves[edge]->D1(t, at, d);
-            gp_Pnt point;
-            gp_Vec tangent;
-            section->D1(at.X(), point, tangent);
-            return -(at.Y() - v0) * d.X() * measure.swept(point, tangent, along, local);
+            const double u = at.X(), v = at.Y();
+            if (along) {
+                return -d.X() * (v - start) * inner(u, 0.5 * (v + start));
+            }
+            const double half = 0.5 * (u - start), middle = 0.5 * (u + start);
+            const double offset = RoundOffset(half);
+            return d.Y() * half * (inner(middle - offset, v) + inner(middle + offset, v));
         };
         const auto kronrod = [&](int edge, double from, double to) {
             const double middle = 0.5 * (from + to), half = 0.5 * (to - from);
@@ -230,12 +314,17 @@ std::optional<double> SweptShare(const Measure& measure, const TopoDS_Face& face
             double first = 0.0, last = 0.0;
             const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, forward, first, last);
             if (curve.IsNull()) return std::nullopt;
-            if (curves.empty()) v0 = curve->Value(first).Y();
+            if (curves.empty()) {
+                double u0, u1, v0, v1;
+                BRepTools::UVBounds(forward, u0, u1, v0, v1);
+                start = along ? curve->Value(first).Y() : u0;
+            }
             curves.push_back(curve);
             signs.push_back(edge.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0);
             const std::vector<double> breaks = Breaks(Geom2dAdaptor_Curve(curve, first, last));
             for (size_t i = 0; i + 1 < breaks.size(); ++i) {
-                std::vector<double> ends = Crossings(*curve, breaks[i], breaks[i + 1], sectionBreaks, period);
+                std::vector<double> ends =
+                    Crossings(*curve, along ? 0 : 1, breaks[i], breaks[i + 1], rule.breaks, rule.period);
                 ends.insert(ends.begin(), breaks[i]);
                 ends.push_back(breaks[i + 1]);
                 for (size_t j = 0; j + 1 < ends.size(); ++j) {
@@ -245,8 +334,8 @@ std::optional<double> SweptShare(const Measure& measure, const TopoDS_Face& face
                 }
             }
         }
-        while (error > kSweptAccuracy * magnitude && std::isfinite(error)) {
-            if (static_cast<int>(pieces.size()) >= kMostSweptPieces) return std::nullopt;
+        while (error > kBoundaryAccuracy * magnitude && std::isfinite(error)) {
+            if (static_cast<int>(pieces.size()) >= kMostBoundaryPieces) return std::nullopt;
             const Piece worst = pieces.top();
             pieces.pop();
             const double middle = 0.5 * (worst.from + worst.to);
@@ -455,9 +544,11 @@ TopoDS_Face IntegrationFace(const TopoDS_Face& face) {
     return TopoDS::Face(rebuilt.Oriented(face.Orientation()));
 }
 
-// The adaptive integration is exact where the fixed Gauss rule falls short (faces bounded by dense
-// 2D curves), but on some faces (linear extrusions, swept B-splines, surfaces evaluated through an
-// adaptor) it reports convergence at a wrong value, a different one for each bound asked. It
+// Faces of planes, elementary surfaces and linear extrusions take their share along their
+// boundaries, once and exact. For the others the adaptive integration is exact where the fixed Gauss rule falls
+// short (faces bounded by dense 2D curves), but on some faces (swept B-splines, surfaces of
+// revolution, surfaces evaluated through an adaptor) it reports convergence at a wrong value, a
+// different one for each bound asked. It
 // finds the spans of B-spline surfaces, not those of a B-spline curve that a surface sweeps, and
 // steps across them as if the surface were smooth there: such a face's B-spline form shows them.
 // Where that does not settle it either, the fixed rule holds. A face of an elementary or B-spline
@@ -465,7 +556,7 @@ TopoDS_Face IntegrationFace(const TopoDS_Face& face) {
 // surfaces. Each face is integrated with its heavy edges in pieces, its B-spline form made from the
 // face itself, whose edges still have their space curves.
 double FaceShare(const Measure& measure, const TopoDS_Face& face, const gp_Pnt& about) {
-    if (const std::optional<double> value = SweptShare(measure, face, about)) return *value;
+    if (const std::optional<double> value = BoundaryShare(measure, face, about)) return *value;
     const auto light = [](const TopoDS_Face& f) {
         const TopoDS_Face lighter = IntegrationFace(f);
         return lighter.IsNull() ? f : lighter;
@@ -514,8 +605,8 @@ double Integrate(const TopoDS_Shape& shape, const Measure& measure) {
 } // namespace
 
 void ShapeMass(const TopoDS_Shape& shape, double& volume, double* area) {
-    volume = Integrate(shape, {FaceIntegral<BRepGProp_Vinert>, VolumeSize, SweptVolume, true, true});
-    if (area) *area = Integrate(shape, {FaceIntegral<BRepGProp_Sinert>, NoSize, SweptArea, false, false});
+    volume = Integrate(shape, {FaceIntegral<BRepGProp_Vinert>, VolumeSize, LocalVolume, true, true});
+    if (area) *area = Integrate(shape, {FaceIntegral<BRepGProp_Sinert>, NoSize, LocalArea, false, false});
 }
 
 } // namespace OcctBridge

@@ -8,6 +8,9 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
@@ -303,6 +306,48 @@ TEST(OcctMassTest, PolylineCurvesAcrossCurvedFaces) {
         double volume = 0;
         OcctBridge::ShapeMass(solid, volume, nullptr);
         EXPECT_NEAR(volume, expected, 1e-9 * expected) << name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Solids on planes, cylinders, cones, spheres and tori come to their closed forms to the rounding,
+// wherever they are placed.
+TEST(OcctMassTest, SolidsOfElementarySurfacesHaveTheirClosedForms) {
+    const double pi = M_PI, r1 = 6, r2 = 2.5, h = 7, big = 20, small = 4;
+    const double slant = std::sqrt(h * h + (r1 - r2) * (r1 - r2));
+    const struct {
+        const char* name;
+        TopoDS_Shape solid;
+        double volume, area;
+    } cases[] = {
+        {"box", BRepPrimAPI_MakeBox(gp_Pnt(-3, 2, 5), 11, 7, 5).Shape(), 11 * 7 * 5,
+         2 * (11 * 7 + 7 * 5 + 5 * 11)},
+        {"cylinder", BRepPrimAPI_MakeCylinder(r1, h).Shape(), pi * r1 * r1 * h, 2 * pi * r1 * (r1 + h)},
+        {"quarter cylinder", BRepPrimAPI_MakeCylinder(r1, h, pi / 2).Shape(), pi * r1 * r1 * h / 4,
+         2 * pi * r1 * h / 4 + 2 * r1 * h + pi * r1 * r1 / 2},
+        {"cone frustum", BRepPrimAPI_MakeCone(r1, r2, h).Shape(), pi * h * (r1 * r1 + r1 * r2 + r2 * r2) / 3,
+         pi * (r1 + r2) * slant + pi * (r1 * r1 + r2 * r2)},
+        {"ball", BRepPrimAPI_MakeSphere(gp_Pnt(3, -2, 1), r1).Shape(), 4.0 / 3 * pi * r1 * r1 * r1,
+         4 * pi * r1 * r1},
+        {"ring", BRepPrimAPI_MakeTorus(big, small).Shape(), 2 * pi * pi * big * small * small,
+         4 * pi * pi * big * small},
+        {"third of a ring", BRepPrimAPI_MakeTorus(big, small, 2 * pi / 3).Shape(),
+         2 * pi * pi * big * small * small / 3, 4 * pi * pi * big * small / 3 + 2 * pi * small * small},
+    };
+    gp_Trsf turned;
+    turned.SetRotation(gp_Ax1(gp_Pnt(5, -3, 2), gp_Dir(1, 2, 3)), 0.7);
+    turned.SetTranslationPart(gp_Vec(40, -25, 60));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const TopoDS_Shape& shape : {c.solid, c.solid.Moved(TopLoc_Location(turned))}) {
+            double volume = 0, area = 0;
+            OcctBridge::ShapeMass(shape, volume, &area);
+            EXPECT_NEAR(std::abs(volume), c.volume, 1e-12 * c.volume);
+            EXPECT_NEAR(area, c.area, 1e-12 * c.area);
+        }
     }
 }
 

@@ -7,10 +7,20 @@
 
 #include "hostapi/kernel/MbFaceShell.h"
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "hostapi/kernel/occt/OcctShape.h"
 #include "tests/solidport/SampleName.h"
 #include "tests/solidport/step_file/OcctStepSolids.h"
 
+#include <BRepGProp_Domain.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepGProp_Vinert.hxx>
+#include <BRepGProp_VinertGK.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_ElementarySurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SweptSurface.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <Geom_Curve.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <TopoDS.hxx>
@@ -24,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <vector>
 
@@ -252,6 +263,74 @@ TEST(StepSamplesImport, EdgesAFitBringsNoNearerKeepTheFilesCurves) {
         EXPECT_NEAR(volume, nearest, 1e-9 * nearest);
     }
     EXPECT_EQ(alike + 1, volumes.size());
+}
+
+} // namespace
+
+namespace {
+
+// Open CASCADE's volume of a solid to 1e-12 by its adaptive integration, about the mean of its
+// vertices as it takes a whole shape's; nothing where, on a face of an elementary, swept or turned
+// surface, its Gauss-Kronrod integration to 1e-12 comes out a tenth of the last digit info prints
+// apart from it (2D curves of polylines, over which neither settles, or surfaces of revolution).
+std::optional<double> OcctVolumeTo1e12(const TopoDS_Shape& solid) {
+    gp_XYZ sum(0, 0, 0);
+    int count = 0;
+    for (TopExp_Explorer vertices(solid, TopAbs_VERTEX); vertices.More(); vertices.Next(), ++count)
+        sum += BRep_Tool::Pnt(TopoDS::Vertex(vertices.Current())).XYZ();
+    const gp_Pnt about(count ? sum / count : sum);
+    double volume = 0, apart = 0;
+    for (TopExp_Explorer faces(solid, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(faces.Current());
+        Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+        while (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
+            surface = trimmed->BasisSurface();
+        BRepGProp_Face integrand(face);
+        BRepGProp_Domain domain(face);
+        BRepGProp_Vinert adaptive;
+        adaptive.SetLocation(about);
+        adaptive.Perform(integrand, domain, 1e-12);
+        volume += adaptive.Mass();
+        if (surface->IsKind(STANDARD_TYPE(Geom_ElementarySurface)) || surface->IsKind(STANDARD_TYPE(Geom_SweptSurface))) {
+            BRepGProp_Face again(face);
+            BRepGProp_Domain domainAgain(face);
+            apart += std::abs(BRepGProp_VinertGK(again, domainAgain, about, 1e-12).Mass() - adaptive.Mass());
+        }
+    }
+    if (apart > 1e-10 * std::abs(volume)) return std::nullopt;
+    return volume;
+}
+
+// The volume of each closed solid the samples import as, as velmar info takes it from the bridge,
+// against Open CASCADE's integration of the same shape to 1e-12: to the nine digits info prints.
+// The bridge integrates each face once, those of elementary and turned surfaces along their
+// boundaries.
+TEST(StepSamplesImport, VolumesToTheDigitsInfoPrints) {
+    int measured = 0;
+    for (const char* name : {"more/step/trj4_s1-tu-214.stp", "more/step/linkrods.step", "more/step/bug33398.step",
+                             "step/bug24283_spheres.stp", "step/pr1sy.stp"}) {
+        const fs::path file = fs::path(VELMAR_SAMPLES_DIR) / name;
+        if (!fs::exists(file)) continue;
+        SCOPED_TRACE(name);
+        std::ifstream in(file, std::ios::binary);
+        TempStepFile copy(std::string(std::istreambuf_iterator<char>(in), {}), file.stem().string());
+        StepImport import(copy.path);
+        for (uint32_t i = 0; i < import.lumps.count; ++i) {
+            const MbSolid& body = *import.lumps[i].solid;
+            if (!body.GetShell()->CheckClosed()) continue;
+            OcctBridge::OcctSolid shape;
+            std::string reason;
+            ASSERT_TRUE(OcctBridge::MakeSolid(body, shape, reason)) << reason;
+            double volume = 0, area = 0;
+            ASSERT_TRUE(OcctBridge::MassProperties(body, volume, area));
+            const std::optional<double> expected = OcctVolumeTo1e12(shape.solid);
+            if (!expected) continue;
+            EXPECT_NEAR(volume, *expected, 5e-10 * std::abs(*expected)) << "body " << i;
+            ++measured;
+        }
+    }
+    if (measured == 0) GTEST_SKIP() << "no samples in " << VELMAR_SAMPLES_DIR;
+    std::printf("%d solids to the digits\n", measured);
 }
 
 } // namespace
