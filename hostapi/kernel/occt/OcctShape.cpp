@@ -1158,11 +1158,12 @@ private:
         const gp_Pnt at = BRep_Tool::Pnt(vertex);
         double reach = 0.0;
         const auto cover = [&](const IntRes2d_IntersectionPoint& crossing) {
-            if (!near(a, lastA, crossing.ParamOnFirst()) || !near(b, lastB, crossing.ParamOnSecond())) return;
-            if (sliver && !KeepTogether(a, ta, crossing.ParamOnFirst(), wholeB, tolerance)) return;
+            const double onA = InRange(a, crossing.ParamOnFirst()),
+                         onB = InRange(b, crossing.ParamOnSecond());
+            if (!near(a, lastA, onA) || !near(b, lastB, onB)) return;
+            if (sliver && !KeepTogether(a, ta, onA, wholeB, tolerance)) return;
             const gp_Pnt2d p = crossing.Value();
-            reach = std::max({reach, at.Distance(a.space->Value(crossing.ParamOnFirst())),
-                              at.Distance(b.space->Value(crossing.ParamOnSecond())),
+            reach = std::max({reach, at.Distance(a.space->Value(onA)), at.Distance(b.space->Value(onB)),
                               at.Distance(a.surface->Value(p.X(), p.Y()))});
         };
         for (int i = 1; i <= crossings.NbPoints(); ++i) cover(crossings.Intersector().Point(i));
@@ -1175,6 +1176,14 @@ private:
         }
         // With the margin a curve's end takes to reach its vertex.
         if (1.5 * reach > BRep_Tool::Tolerance(vertex)) builder_.UpdateVertex(vertex, 1.5 * reach);
+    }
+
+    // A parameter of an edge's 2D curve within the edge's range: the search gives those of a
+    // periodic curve (a circle's arc past its start) within the curve's first period.
+    static double InRange(const EdgeCurves& c, double t) {
+        if (!c.uv->IsPeriodic()) return t;
+        const double period = c.uv->Period();
+        return t + period * std::round((0.5 * (c.t0 + c.t1) - t) / period);
     }
 
     // The sine of the angle above which two 2D curves leaving one vertex part too fast to run

@@ -7,6 +7,7 @@
 #include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSurfaceCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
+#include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/NurbsForms.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/kernel/ProfileSolids.h"
@@ -574,6 +575,35 @@ TEST(OcctBridgeTest, FaceAcrossTheEndOfAPeriodicSplinesRange) {
     AddUse(*loop, *top, false, MbCartPoint(at, 1), MbCartPoint(end, 1));
     AddUse(*loop, *seam, false, MbCartPoint(at, 0), MbCartPoint(at, 1));
     ExpectSheet(*band, *loop, kPi * (r0 + r1) * std::hypot(r1 - r0, h));
+}
+
+// A face of a plane between a line and an arc of a circle that ends a hair above the line's
+// vertex, almost along it (a writer's rounding), so that the two cross a little way from the
+// vertex; the arc's parameters run from past a whole turn, as a file's trimmed circle may give
+// them, where the search for the crossing counts them within the first turn. The vertex's
+// tolerance reaches the crossing all the same: the face is valid, of the area its curves bound.
+TEST(OcctBridgeTest, ArcPastAWholeTurnThatCrossesItsNeighbourNearTheirVertex) {
+    const double radius = 1, turn = 2 * kPi, gap = 3e-5, length = 5;
+    // The arc runs up to a little short of the circle's top at (0, 0), a radian from its start.
+    const double end = kPi / 2 - 2e-3, start = end - 1;
+    auto* plane =
+        new MbPlane(MbPlacement3D(MbCartPoint3D(0, 0, 0), MbVector3D(0, 0, -1), MbVector3D(1, 0, 0)));
+    auto* circle = new MbCircle3D(
+        MbPlacement3D(MbCartPoint3D(0, -radius, 0), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0)), radius);
+    MbCartPoint3D s, e;
+    circle->PointOn(start, s);
+    circle->PointOn(end, e);
+    const MbCartPoint3D p = e - MbVector3D(0, gap, 0), q = p + MbVector3D(length, 0, 0);
+    auto *atP = new MbVertex(p), *atQ = new MbVertex(q), *atS = new MbVertex(s);
+    auto* top = new MbCurveEdge(*atP, *atQ, *new MbLineSegment3D(p, q), true);
+    auto* side = new MbCurveEdge(*atQ, *atS, *new MbLineSegment3D(q, s), true);
+    auto* arc =
+        new MbCurveEdge(*atS, *atP, *new MbTrimmedCurve3D(*circle, turn + start, turn + end, 1), true);
+    auto* loop = new MbLoop();
+    for (MbCurveEdge* edge : {top, side, arc}) loop->AddEdge(*new MbOrientedEdge(*edge, true));
+    // The triangle of its corners less the segment of the circle that the arc cuts into it.
+    const double triangle = 0.5 * std::fabs((q.x - p.x) * (s.y - p.y) - (s.x - p.x) * (q.y - p.y));
+    ExpectSheet(*plane, *loop, triangle - 0.5 * radius * radius * (1 - std::sin(1.0)));
 }
 
 } // namespace
