@@ -105,13 +105,23 @@ inline double OcctSolidVolume(const TopoDS_Shape& solid, double bound = 1.0e-9) 
 }
 
 // Solids of the further samples that Open CASCADE's reader makes wrong, with their volumes in closed
-// form from the files' own numbers (all are shapes of revolution, in millimetres here).
+// form from the files' own numbers (shapes of revolution, in millimetres here), or as Open CASCADE
+// reads them at a finer precision, made good by closed forms where that still falls short.
 // trj4_s1-ai-214 (centimetres): a tube of radii a hair under 9 and 10 closed by a hemispherical shell
 // whose spheres, a hair larger, meet its cylinders in circles 0.024 mm off the spheres' poles, with a
 // cone's hole at its tip; and its twin with a lug on top. Open CASCADE's 2D curves of those circles cut
 // across the poles, 3e-5 and 1.1e-4 of the volumes off. trj5_s1-in-214 (centimetres): a hemispherical
 // shell of radii 59 and 60 with a tube of radii 17 and 18 up to 70 from its centre, whose outer sphere
 // Open CASCADE takes a quarter of the other way, 37 times the volume.
+// Brackets_1515_x2 (millimetres, its uncertainty 0.01): Open CASCADE projects the edges of the
+// threaded insert's knurls, helical splines on cylinders given without 2D curves, at the file's
+// uncertainty, into straight lines of the cylinders' parameters up to 0.009 off the splines, and the
+// insert comes 3.2e-3 large; read with a precision of 1e-7 it finds the splines' own images and the
+// volume below. The screw's head is a zone of a sphere between two circles whose axis is not the
+// sphere's: Open CASCADE's fitted 2D curves of the circles leave the zone short of its area
+// 2 pi R h (27.9510331 against 27.9515100), and the solid short by what the zone capped by the
+// circles' discs lacks of its closed form; its volume read with the finer precision, made good by
+// that, is the one below.
 struct OcctMisreading {
     const char* file;
     double occt; // the volume of Open CASCADE's solid
@@ -140,7 +150,14 @@ inline std::vector<OcctMisreading> OcctMisreadings() {
                         2 * M_PI *
                             (70 * (18 * 18 - 17 * 17) / 2.0 -
                              (std::pow(3600.0 - 289, 1.5) - std::pow(3600.0 - 324, 1.5)) / 3);
+    // The screw's zone: the sphere's radius and centre, and the heights of its circles.
+    const double radius = 3.17192226735973, centre = -2.79483288770053, low = -1.4025 - centre,
+                 high = -centre;
+    const double cap = M_PI * (radius * radius * (high - low) - (std::pow(high, 3) - std::pow(low, 3)) / 3);
+    const double occtCap = 24.2949040113, finerScrew = 60.29572525, finerInsert = 38.31209587;
     return {{"trj4_s1-ai-214.stp", 2359.723351, tube},
+            {"Brackets_1515_x2.step", 60.2973376, finerScrew + cap - occtCap},
+            {"Brackets_1515_x2.step", 38.434600133, finerInsert},
             {"trj4_s1-ai-214.stp", 2404.911634, tube + lug},
             {"trj5_s1-in-214.stp", 881147.457129, dome}};
 }
