@@ -172,7 +172,10 @@ public:
     void AddTo(MbFace& face, bool outer) {
         if (edges_.empty()) return;
         double area = 0.0;
-        if (ParamArea(area) && area != 0.0 && (area > 0.0) != (outer == face.IsSameSense())) {
+        // A loop whose curves end a little apart (a writer's rounding of its parameter curves)
+        // still runs one way round: its side is told all the same.
+        if ((ParamArea(area) || ParamArea(area, nullptr, kSideGap)) && area != 0.0 &&
+            (area > 0.0) != (outer == face.IsSameSense())) {
             std::reverse(edges_.begin(), edges_.end());
             for (MbOrientedEdge* edge : edges_) edge->SetOrientation(!edge->GetOrientation());
         }
@@ -356,11 +359,18 @@ public:
         edges_.swap(ring);
     }
 
+    // The share of a loop's size by which its curves may miss each other's ends and the loop still
+    // close, and the larger share by which they may and the loop still run one way round: a ring
+    // round a closed direction misses its start by a whole period.
+    static constexpr double kClosingGap = 1.0e-3;
+    static constexpr double kSideGap = 5.0e-2;
+
     // The signed area the loop encloses in the surface's parameters; false when the loop is empty
     // (none of its curves could be built), an edge lacks its 2D curve or the loop does not close there
-    // (it goes round a closed direction). Where the surface is given, uses that meet at one of its
-    // poles apart in the parameters are joined along the pole, as ClosePoles joins them.
-    bool ParamArea(double& area, const MbSurface* poles = nullptr) const {
+    // within the share of its size (it goes round a closed direction). Where the surface is given,
+    // uses that meet at one of its poles apart in the parameters are joined along the pole, as
+    // ClosePoles joins them.
+    bool ParamArea(double& area, const MbSurface* poles = nullptr, double gapShare = kClosingGap) const {
         if (edges_.empty()) return false;
         constexpr int samples = 16;
         std::vector<MbCartPoint> points;
@@ -377,7 +387,7 @@ public:
                 points.push_back(p);
             }
         }
-        const double gap = 1.0e-3 * size + Math::LengthEps;
+        const double gap = gapShare * size + Math::LengthEps;
         const auto joined = [&](const MbCartPoint& a, const MbCartPoint& b) {
             return a.DistanceToPoint(b) <= gap ||
                    (poles && IsPoleAt(*poles, a.x, a.y) && IsPoleAt(*poles, b.x, b.y));

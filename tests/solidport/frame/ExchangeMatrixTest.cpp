@@ -119,6 +119,7 @@ const std::vector<KnownCell> kKnown = {
     {"PRO20538-W13.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
     {"bug24012_face.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
     {"surf114.igs", "read", "ours", "four untrimmed surfaces that bound no solid: an open shell"},
+    {"OCC131-2.igs", "read", "ours", "three trimmed surface models that bound no solid: open shells"},
     {"OCC23123-test.step", "IGES-surf", "occt",
      "boxes that meet at faces: the sewing of all the file's trimmed surfaces at once joins two (5 solids "
      "of 6)"},
@@ -159,6 +160,17 @@ const std::vector<KnownCell> kKnown = {
      "solids of 11)"},
     {"trj5_s1-in-214.stp", "IGES-brep", "occt",
      "solids of B-spline faces on half a turn each come back failing the check"},
+    {"Brackets_1515_x2.step", "IGES-surf", "ours",
+     "the threaded insert's cone, written as a surface of revolution, comes back 1% short of its area "
+     "where the knurls' helical edges bound it: the insert 1.1e-3 under its volume"},
+    {"Brackets_1515_x2.step", "IGES-surf", "occt",
+     "the insert's faces, its cone 1% short of its area, are sewn into no closed shell (2 solids of 3)"},
+    {"Brackets_1515_x2.step", "IGES-brep", "ours",
+     "the threaded insert's cone, written as a surface of revolution, comes back 1% short of its area "
+     "where the knurls' helical edges bound it: the insert 1.1e-3 under its volume"},
+    {"Brackets_1515_x2.step", "IGES-brep", "occt",
+     "the threaded insert's cone, written as a surface of revolution, comes back 1% short of its area "
+     "where the knurls' helical edges bound it: the insert 1.1e-3 under its volume"},
 };
 
 const KnownCell* Known(const std::string& sample, const std::string& column, const std::string& reader) {

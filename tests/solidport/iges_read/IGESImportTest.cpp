@@ -1191,16 +1191,42 @@ std::string FlatPatch(double s1, double s2, double t1, double t2) {
            ",1.,1.,1.,1.,0.,0.,0.,2.,0.,0.,0.,3.,0.,2.,3.,0.," + Reals({s1, s2, t1, t2});
 }
 
-// A boundary of four lines around a rectangle of the parameters (z 0, the convention of
+// A boundary of lines from each point of the parameters to the next (z 0, the convention of
 // parameter-space curves).
-int ParameterRectangle(IGESFileBuilder& b, int surface, double u0, double u1, double v0, double v1) {
-    const double q[5][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {u0, v0}};
-    std::string members = "4";
-    for (int i = 0; i < 4; ++i)
+int ParameterPolyline(IGESFileBuilder& b, int surface, const std::vector<std::array<double, 2>>& q) {
+    std::string members = std::to_string(q.size() - 1);
+    for (std::size_t i = 0; i + 1 < q.size(); ++i)
         members +=
             "," + std::to_string(b.Add(110, Reals({q[i][0], q[i][1], 0, q[i + 1][0], q[i + 1][1], 0})));
     const int contour = b.Add(102, members);
     return b.Add(142, "1," + std::to_string(surface) + "," + std::to_string(contour) + ",0,1");
+}
+
+// A boundary of four lines around a rectangle of the parameters.
+int ParameterRectangle(IGESFileBuilder& b, int surface, double u0, double u1, double v0, double v1) {
+    return ParameterPolyline(b, surface, {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {u0, v0}});
+}
+
+// The flat patch trimmed by a square of its parameters given clockwise, as writers do not all run
+// an outer boundary counter-clockwise, whose last side ends a hair (a hundredth of the loop's size)
+// short of where the first starts, as a writer's rounding of its parameter curves leaves it: the
+// loop is turned to run round the face the right way all the same, and the surface model is valid
+// with the square's area, never bounded on the other side with its area negative.
+TEST_F(IGESImport, TrimmingLoopGivenClockwiseWithAGapBoundsTheFaceOnItsSide) {
+    IGESFileBuilder b;
+    const int patch = b.Add(128, flatPatch);
+    // (0.2, 0.2) up to (0.2, 0.8), across to (0.8, 0.8), down to (0.8, 0.2) and back short of the start.
+    const int boundary = ParameterPolyline(b, patch, {{0.2, 0.2}, {0.2, 0.8}, {0.8, 0.8}, {0.8, 0.2}, {0.2, 0.21}});
+    b.Add(144, std::to_string(patch) + ",1,0," + std::to_string(boundary));
+    Imported imported;
+    Import(b.Build(), imported);
+    ASSERT_EQ(imported.lumps.count, 1u) << imported.log;
+    std::string reason;
+    double area = 0.0;
+    EXPECT_TRUE(OcctBridge::CheckSurfaceModel(*imported.lumps[0].solid, &reason, &area)) << reason;
+    // The square of 0.6 by 0.6 of the patch's parameters, 2 by 3 mm to the unit: 1.2 by 1.8 mm, less
+    // the sliver the short side leaves.
+    EXPECT_NEAR(area, 1.2 * 1.8, 0.5 * 1.2 * 0.03);
 }
 
 TEST_F(IGESImport, FlatPatchTakesTrimmingCurvesInItsOwnParameters) {
