@@ -177,6 +177,20 @@ double FixedRuleVolume(const TopoDS_Shape& solid) {
     return props.Mass();
 }
 
+// A surface model's faces each cover an area on the side their loops bound: a face whose loops run
+// against its sense covers a negative one, which no other check of an open shell need find. The
+// fixed rule tells the sign.
+bool BoundedOnItsSide(const OcctSolid& shape, std::string& why) {
+    for (const OcctFace& face : shape.faces) {
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(face.face, props);
+        if (!(props.Mass() < 0.0)) continue;
+        why = "a face is bounded on the wrong side of its loops: its area is negative";
+        return false;
+    }
+    return true;
+}
+
 bool PassesCheck(const OcctSolid& shape, std::string& why) {
     const BRepCheck_Analyzer analyzer(shape.solid);
     if (analyzer.IsValid()) return true;
@@ -204,6 +218,12 @@ bool CheckSurfaceModel(const MbSolid& solid, std::string* reason, double* area) 
             const BRepCheck_Analyzer analyzer(shell.Current());
             if (analyzer.IsValid()) continue;
             why = "the B-rep check fails on a " + FirstCheckFault(analyzer, shell.Current());
+            return false;
+        }
+        if (!BoundedOnItsSide(shape, why)) return false;
+        // The integration of the whole may find what the fixed rule's sign of each face hides.
+        if (area && *area < 0.0) {
+            why = "its faces are bounded on the wrong side of their loops: its area is negative";
             return false;
         }
         return true;

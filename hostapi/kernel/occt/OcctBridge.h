@@ -36,9 +36,10 @@ private:
 // Whether the solid converts and passes Open CASCADE's B-rep check; a reason otherwise.
 bool CheckSolid(const MbSolid& solid, std::string* reason = nullptr);
 
-// Whether a body whose shell is open (a surface model) converts and its shells pass the B-rep
-// check, taken shell by shell, where an open shell is no fault; a reason otherwise. Unless area
-// is null, it is set whenever the body converts.
+// Whether a body whose shell is open (a surface model) converts, its shells pass the B-rep check,
+// taken shell by shell, where an open shell is no fault, and each of its faces covers an area on
+// the side its loops bound (none negative); a reason otherwise. Unless area is null, it is set
+// whenever the body converts.
 bool CheckSurfaceModel(const MbSolid& solid, std::string* reason, double* area);
 
 // CheckSolid and MassProperties on one conversion of the solid: the check's result; the volume

@@ -606,4 +606,25 @@ TEST(OcctBridgeTest, ArcPastAWholeTurnThatCrossesItsNeighbourNearTheirVertex) {
     ExpectSheet(*plane, *loop, triangle - 0.5 * radius * radius * (1 - std::sin(1.0)));
 }
 
+// Each face of the primitives alone, turned against its loops: a surface model bounded on the other
+// side of its loops, whose area is negative, is never valid.
+TEST(OcctBridgeTest, SheetBoundedOnTheWrongSideIsNeverValid) {
+    for (const Exact& primitive : ExactSolids()) {
+        Held whole(primitive.make());
+        for (std::size_t k = 0; k < whole.solid->GetShell()->GetFacesCount(); ++k) {
+            SCOPED_TRACE(primitive.name + " face " + std::to_string(k));
+            Held sheet(whole.solid->Duplicate());
+            MbFaceShell& shell = *sheet.solid->GetShell();
+            for (std::size_t j = shell.GetFacesCount(); j-- > 0;)
+                if (j != k) shell.DeleteFace(j);
+            MbFace& face = *shell.GetFace(0);
+            face.SetSameSense(!face.IsSameSense());
+            std::string reason;
+            double area = 0;
+            EXPECT_FALSE(OcctBridge::CheckSurfaceModel(*sheet.solid, &reason, &area)) << area;
+            EXPECT_LT(area, 0.0);
+        }
+    }
+}
+
 } // namespace
