@@ -265,6 +265,37 @@ TEST(StepSamplesImport, EdgesAFitBringsNoNearerKeepTheFilesCurves) {
     EXPECT_EQ(alike + 1, volumes.size());
 }
 
+// The screw of Brackets_1515_x2 has a head of a zone of a sphere between two circles about another
+// axis than the sphere's, which Open CASCADE's fitted 2D curves leave 1.7e-5 short of its area: the
+// face comes in at the closed form 2 pi R h of the file's radius and the circles' heights above the
+// sphere's centre (z 0 and -1.4025 of the screw's part), to the digits of the file.
+TEST(StepSamplesImport, BracketsScrewHeadIsAZoneOfItsArea) {
+    const fs::path file = fs::path(VELMAR_SAMPLES_DIR) / "more" / "step" / "Brackets_1515_x2.step";
+    if (!fs::exists(file)) GTEST_SKIP() << "no " << file;
+    std::ifstream in(file, std::ios::binary);
+    TempStepFile copy(std::string(std::istreambuf_iterator<char>(in), {}), file.stem().string());
+    StepImport import(copy.path);
+    const double radius = 3.17192226735973, height = 1.4025;
+    std::size_t zones = 0;
+    for (uint32_t i = 0; i < import.lumps.count; ++i) {
+        const MbFaceShell& shell = *import.lumps[i].solid->GetShell();
+        for (std::size_t k = 0; k < shell.GetFacesCount(); ++k) {
+            if (shell.GetFace(k)->GetSurface().IsA() != st_SphereSurface) continue;
+            MbSolid* zone = import.lumps[i].solid->Duplicate();
+            zone->AddRef();
+            MbFaceShell& alone = *zone->GetShell();
+            for (std::size_t j = alone.GetFacesCount(); j-- > 0;)
+                if (j != k) alone.DeleteFace(j);
+            double volume = 0.0, area = 0.0;
+            EXPECT_TRUE(OcctBridge::MassProperties(*zone, volume, area));
+            EXPECT_NEAR(area, 2 * M_PI * radius * height, 1e-9 * area);
+            zone->Release();
+            ++zones;
+        }
+    }
+    EXPECT_EQ(zones, 1u);
+}
+
 } // namespace
 
 namespace {
