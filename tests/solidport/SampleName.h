@@ -45,13 +45,8 @@ inline std::vector<std::filesystem::path> SamplesIn(std::initializer_list<const 
 // Files of the further samples (more/) that do not yet come in as Open CASCADE reads them; the
 // folder tests take in every other file there. A file leaves the list as it comes in right.
 inline bool StillDiffering(const std::filesystem::path& file) {
-    static const std::vector<std::string_view> kFiles{
-        // One body of three comes in 3.2e-3 under its volume, another 1.8e-5.
-        "Brackets_1515_x2.step",
-        // The body is called invalid (its faces cannot all be turned to one side) where Open
-        // CASCADE reads it valid.
-        "Molex-1051330001.stp",
-    };
+    // None now: a file that comes in wrong goes here, with why.
+    static const std::vector<std::string_view> kFiles{};
     const std::string name = file.filename().string();
     for (std::string_view differing : kFiles)
         if (name == differing) return true;

@@ -119,7 +119,6 @@ const std::vector<KnownCell> kKnown = {
     {"PRO20538-W13.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
     {"bug24012_face.igs", "read", "ours", "one trimmed face: the reader gives an open shell, no solid"},
     {"surf114.igs", "read", "ours", "four untrimmed surfaces that bound no solid: an open shell"},
-    {"OCC131-2.igs", "read", "ours", "three trimmed surface models that bound no solid: open shells"},
     {"OCC23123-test.step", "IGES-surf", "occt",
      "boxes that meet at faces: the sewing of all the file's trimmed surfaces at once joins two (5 solids "
      "of 6)"},
