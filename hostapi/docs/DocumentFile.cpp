@@ -78,6 +78,11 @@ public:
             error = "not a document: the first statement must be 'velmar-document 1' and then 'type ...'";
             return nullptr;
         }
+        if (!InsertionComplete()) {
+            error = "line " + std::to_string(number) + ": " + error_;
+            return nullptr;
+        }
+        MarkFragmentObjects();
         return std::move(doc_);
     }
 
@@ -242,9 +247,50 @@ private:
         return true;
     }
 
+    // The objects an inserted fragment brought follow its 'insert' on the same sheet.
+    bool InsertionComplete() {
+        GrDocument* g = Graphic();
+        if (!g || g->insertedFragments.empty()) return true;
+        const GrInsertedFragment& last = g->insertedFragments.back();
+        if (g->objects.size() - last.first >= last.count) return true;
+        return Fail("the fragment inserted from \"" + Convert(last.source, "UTF-8", "CP1251") + "\" is given " +
+                    std::to_string(last.count) + " objects, but only " +
+                    std::to_string(g->objects.size() - last.first) + " follow it on its sheet");
+    }
+
+    // insert "file" X Y N: the next N objects of the sheet are a fragment inserted from that
+    // document with its origin at (X, Y).
+    bool Insert(const std::vector<Word>& w) {
+        GrDocument* g = Graphic();
+        if (!g || g->sheets.empty()) return Fail("'insert' follows a sheet of a drawing");
+        if (!InsertionComplete()) return false;
+        GrInsertedFragment f;
+        double v[2];
+        int count = 0;
+        if (w.size() != 5 || !Text(w, 1, f.source) || !Numbers(w, 2, 2, v) || !Integer(w[4], count, 0, 10000000))
+            return Fail("'insert' takes the fragment's file name, the point of its origin and its number of objects");
+        f.sheet = int(g->sheets.size()) - 1;
+        f.origin = {v[0], v[1]};
+        f.first = unsigned(g->objects.size());
+        f.count = unsigned(count);
+        g->insertedFragments.push_back(std::move(f));
+        return true;
+    }
+
+    // Parts-list objects whose geometry an inserted fragment brought come from that fragment.
+    void MarkFragmentObjects() {
+        GrDocument* g = Graphic();
+        if (!g || g->insertedFragments.empty() || !g->partsLists) return;
+        for (const auto& d : g->partsLists->descriptions)
+            for (SpcObject& o : d->objects)
+                for (unsigned index : o.geometry.members)
+                    if (g->InsertedFragmentOf(index) && o.params.fragmentState == 0) o.params.fragmentState = 1;
+    }
+
     bool Sheet(const std::vector<Word>& w) {
         GrDocument* g = Graphic();
         if (!g) return Fail("'sheet' belongs to drawings and fragments");
+        if (!InsertionComplete()) return false;
         if (g->sheets.size() >= MaxSheets) return Fail("too many sheets");
         if (w.size() >= 2 && !w[1].quoted) {
             for (const Format& f : formats)
@@ -292,6 +338,7 @@ private:
         if (k == "zones") return Zones(w);
         if (k == "curve-style") return CurveStyle(w);
         if (k == "view") return View(w);
+        if (k == "insert") return Insert(w);
         if (k == "text") {
             if (auto* t = dynamic_cast<TextDocument*>(doc_.get())) {
                 if (t->pages.empty()) return Fail("a line before the first page");
@@ -438,8 +485,19 @@ static std::string FormatDocumentFor(const VelmarDocument& doc, const std::strin
             for (const MdView& view : sheet.views.views)
                 if (view.IsAssociative() && view.GetAssociation3D())
                     out += "view " + Quoted(RelativeName(view.GetAssociation3D()->Get3DComplexFileName(), path)) + "\n";
-            for (const GrObject& o : g->objects) {
+            std::vector<bool> written(g->insertedFragments.size());
+            const auto insert = [&](size_t f) {
+                const GrInsertedFragment& fragment = g->insertedFragments[f];
+                out += "insert " + Quoted(RelativeName(fragment.source, path)) + " " + Num(fragment.origin.x) + " " +
+                       Num(fragment.origin.y) + " " + std::to_string(fragment.count) + "\n";
+                written[f] = true;
+            };
+            for (size_t i = 0; i < g->objects.size(); ++i) {
+                const GrObject& o = g->objects[i];
                 if (o.sheet != int(s)) continue;
+                for (size_t f = 0; f < written.size(); ++f)
+                    if (!written[f] && g->insertedFragments[f].sheet == int(s) && g->insertedFragments[f].first == i)
+                        insert(f);
                 const double x1 = o.p1.x - sheet.x, x2 = o.p2.x - sheet.x;
                 switch (o.kind) {
                 case GrObject::Line:
@@ -465,6 +523,9 @@ static std::string FormatDocumentFor(const VelmarDocument& doc, const std::strin
                 if (o.style != 1 && o.kind != GrObject::Text) out += " style " + std::to_string(o.style);
                 out += "\n";
             }
+            // A fragment that brought no objects still names its source.
+            for (size_t f = 0; f < written.size(); ++f)
+                if (!written[f] && g->insertedFragments[f].sheet == int(s)) insert(f);
         }
     } else if (const auto* t = dynamic_cast<const TextDocument*>(&doc)) {
         for (const std::vector<std::string>& page : t->pages) {

@@ -3,6 +3,7 @@
 #include "hostapi/docs/DocFiles.h"
 #include "hostapi/owl/SyFileObserver.h"
 #include "hostapi/owl/TWindow.h"
+#include "hostapi/platform/MessageBox.h"
 
 #include <algorithm>
 
@@ -119,4 +120,77 @@ int RegisterObservedLayoutLibFiles(HWND window, VelmarDocument& document) {
             ++registered;
         }
     return registered;
+}
+
+namespace {
+
+// The group's indices after count objects from first on were replaced by newCount others.
+void Renumber(MdBaseGroup& group, unsigned first, unsigned count, unsigned newCount) {
+    MdBaseGroup renumbered;
+    for (unsigned index : group.members) {
+        if (index < first) renumbered.Add(index);
+        else if (index - first >= count) renumbered.Add(index - count + newCount);
+        else if (index - first < newCount) renumbered.Add(index);
+    }
+    group = std::move(renumbered);
+}
+
+} // namespace
+
+void GrDocumentEditor::ReplaceObjects(unsigned first, unsigned count, std::vector<GrObject> objects) {
+    std::vector<GrObject>& all = document_->objects;
+    const unsigned newCount = unsigned(objects.size());
+    all.erase(all.begin() + first, all.begin() + first + count);
+    all.insert(all.begin() + first, std::make_move_iterator(objects.begin()), std::make_move_iterator(objects.end()));
+    Renumber(selection_, first, count, newCount);
+    Renumber(lighted, first, count, newCount);
+    if (const auto& lists = document_->partsLists) {
+        for (const auto& d : lists->descriptions)
+            for (SpcObject& o : d->objects) Renumber(o.geometry, first, count, newCount);
+        if (lists->changeList)
+            for (SpcObject& o : lists->changeList->objects) Renumber(o.geometry, first, count, newCount);
+    }
+}
+
+bool GrDocumentVisualEditor::SpcRebuildInsFrg(SpcObject& object, bool report) {
+    GrDocument& drawing = *GetDocument();
+    GrInsertedFragment* fragment = nullptr;
+    for (unsigned index : object.geometry.members)
+        if ((fragment = drawing.InsertedFragmentOf(index))) break;
+    if (!fragment) return false;
+    std::string error;
+    std::unique_ptr<VelmarDocument> read = ReadDocument(fragment->source, error);
+    const auto* source = dynamic_cast<const GrDocument*>(read.get());
+    if (!source) {
+        if (read) error = fragment->source + ": not a drawing or a fragment";
+        // The fragment keeps what it shows: an unreadable source is no reason to empty it.
+        if (report)
+            SysMessageBox(("The inserted fragment was not rebuilt and stays as it was: " + error).c_str(), "",
+                          MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    const GrSheet& sheet = drawing.sheets[size_t(fragment->sheet)];
+    std::vector<GrObject> objects;
+    objects.reserve(source->objects.size());
+    for (GrObject o : source->objects) {
+        // Each object keeps its place on its own sheet of the source, the fragment's origin taking
+        // the place of that sheet's corner.
+        const double shift = sheet.x + fragment->origin.x - source->sheets[size_t(o.sheet)].x;
+        o.p1.x += shift, o.p1.y += fragment->origin.y;
+        if (o.HasSecondPoint()) o.p2.x += shift, o.p2.y += fragment->origin.y;
+        o.sheet = fragment->sheet;
+        objects.push_back(std::move(o));
+    }
+    const auto begin = drawing.objects.begin() + fragment->first;
+    if (objects.size() == fragment->count &&
+        std::equal(objects.begin(), objects.end(), begin, [](const GrObject& a, const GrObject& b) { return a.Same(b); }))
+        return true;
+    const unsigned first = fragment->first, count = fragment->count, newCount = unsigned(objects.size());
+    for (GrInsertedFragment& other : drawing.insertedFragments)
+        if (&other != fragment && other.first >= first + count) other.first = other.first - count + newCount;
+    fragment->count = newCount;
+    ReplaceObjects(first, count, std::move(objects));
+    SetModified(true);
+    Redraw();
+    return true;
 }

@@ -63,6 +63,11 @@ public:
     int stops = 0;
     MdBaseGroup lighted;
 
+protected:
+    // Puts the objects in place of count objects from first on; the selection, the highlighted
+    // objects and the geometry of parts-list objects follow.
+    void ReplaceObjects(unsigned first, unsigned count, std::vector<GrObject> objects);
+
 private:
     std::unique_ptr<GrDocument> document_;
     MdBaseGroup selection_;
@@ -83,6 +88,12 @@ public:
     // Registers the document's files with the host's file observer for the window, replacing what
     // the window observed; the number registered (0 without a window).
     int RegisterObservedFiles();
+    // Makes the inserted fragment that brought the object's geometry again from the document it
+    // was inserted from: its objects are replaced by the source's, placed at the fragment's
+    // origin; what refers to drawing objects by index follows (an index past the new fragment's
+    // objects is dropped). A source that cannot be read leaves the drawing as it is, with a
+    // message when report is set. True when the fragment now equals its source.
+    bool SpcRebuildInsFrg(SpcObject& object, bool report);
 };
 
 // Registers the layout libraries a document depends on (the libraries of its parts-list styles)

@@ -539,7 +539,8 @@ void ResolvePartsListNames(VelmarDocument& doc, const std::string& path) {
     }
     if (doc.linkers)
         for (uint32_t i = 0; i < doc.linkers->linkers.count; ++i) Resolve(doc.linkers->linkers[i]->fileName, folder);
-    if (auto* drawing = dynamic_cast<GrDocument*>(&doc))
+    if (auto* drawing = dynamic_cast<GrDocument*>(&doc)) {
+        for (GrInsertedFragment& fragment : drawing->insertedFragments) Resolve(fragment.source, folder);
         for (GrSheet& sheet : drawing->sheets)
             for (MdView& view : sheet.views.views) {
                 if (!view.association) continue;
@@ -547,6 +548,7 @@ void ResolvePartsListNames(VelmarDocument& doc, const std::string& path) {
                 Resolve(model, folder);
                 view.association = std::make_shared<MdViewAssociation3D>(model);
             }
+    }
 }
 
 std::string RelativeName(const std::string& name, const std::string& path) {

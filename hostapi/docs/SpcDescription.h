@@ -106,6 +106,8 @@ struct SpcObject {
     // be read or written.
     bool HasPrototype() const;
     bool PassToPrototype() const;
+    // Whether the object comes from a fragment inserted into its drawing.
+    bool FromInsertedFragment() const { return params.fragmentState != 0; }
     // Brings the text part of an object from an inserted fragment back to the fragment's: its
     // columns, and the designation, name and note the table shows (the first columns of types 4,
     // 5 and 7).

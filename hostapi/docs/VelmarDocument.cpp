@@ -62,6 +62,19 @@ MbRect GrObject::Bounds() const {
     return r;
 }
 
+bool GrObject::Same(const GrObject& o) const {
+    return kind == o.kind && sheet == o.sheet && pen == o.pen && style == o.style && p1.x == o.p1.x &&
+           p1.y == o.p1.y && (!HasSecondPoint() || (p2.x == o.p2.x && p2.y == o.p2.y)) && radius == o.radius &&
+           a1 == o.a1 && a2 == o.a2 && height == o.height && angle == o.angle && text == o.text &&
+           trueType == o.trueType;
+}
+
+GrInsertedFragment* GrDocument::InsertedFragmentOf(unsigned index) {
+    for (GrInsertedFragment& fragment : insertedFragments)
+        if (fragment.Holds(index)) return &fragment;
+    return nullptr;
+}
+
 GrSheet& GrDocument::AddSheet(double width, double height, const std::string& format) {
     const double x = sheets.empty() ? 0.0 : sheets.back().x + sheets.back().width;
     sheets.push_back({format, width, height, x, {}, {}, {}});

@@ -118,6 +118,22 @@ struct GrObject {
     // The object type the output filter knows it by.
     MdeObjectType Type() const;
     MbRect Bounds() const;
+    // The same object in the same place, drawn alike.
+    bool Same(const GrObject& other) const;
+    // Whether the object uses its second point (lines, rectangles, leaders).
+    bool HasSecondPoint() const { return kind == Line || kind == Raster || kind == Fill || kind == Leader; }
+};
+
+// A fragment inserted into a drawing: the document it was inserted from, the sheet and the point
+// of that sheet where the fragment's origin stands, and the drawing objects it brought (count
+// objects from first on, all on that sheet).
+struct GrInsertedFragment {
+    std::string source;
+    int sheet = 0;
+    MbCartPoint origin;
+    unsigned first = 0, count = 0;
+
+    bool Holds(unsigned index) const { return index >= first && index - first < count; }
 };
 
 // A paper sheet; sheets lie side by side along x, each starting where the previous one ends.
@@ -156,6 +172,10 @@ public:
     std::vector<GrSheet> sheets;
     std::vector<GrObject> objects;
     std::vector<GrUserCurveStyleDefinition> userCurveStyles;
+    // The fragments inserted into the drawing, in the order of their objects.
+    std::vector<GrInsertedFragment> insertedFragments;
+    // The inserted fragment that brought the object of that index, or null.
+    GrInsertedFragment* InsertedFragmentOf(unsigned index);
     // A drawing's title blocks take texts only in the title-block editing mode that a sheet
     // editor enters and leaves (GrSheetEditor::EditStamp).
     bool stampEditing = false;

@@ -90,6 +90,8 @@ void BlindEditor::SelectGroup(SelectObjectGroup& group, SpcObject& object) {
     const bool flat = group.type == sdt_Drawing || group.type == sdt_Fragment;
     if (Is2D() && flat) {
         editor->SelectGroup(group.group, true);
+        if (GrDocumentVisualEditor* visual = GetGrDocumentVisualEditor(); visual && object.FromInsertedFragment())
+            visual->SpcRebuildInsFrg(object, true);
     } else if (Is3D() && !flat) {
         ModelGroupRecord record{&group, item->d3Document, &object};
         SendModelOperation(moSelectGroup, &record);

@@ -4,6 +4,8 @@
 
 #include "partlist/partlist.h"
 
+#include <filesystem>
+
 using BlindEditors = PartsListFixture;
 
 TEST_F(BlindEditors, OneEditorPerDocumentAndOpenModeOneReadsAgain) {
@@ -161,5 +163,91 @@ TEST_F(BlindEditors, ARefreshedDrawingTakesWhatItsViewsShowOfTheirModels) {
         EXPECT_EQ(editor->editor->IsModified(), !locked);
         CloseAll();
         SpcBlindArr::editArr.Flush(DeleteItem);
+    }
+}
+
+// A drawing with a fragment inserted from bolt.vdoc that has changed since: the drawing still shows
+// the old bolt (one short line); the source now has a line and a circle.
+struct InsertedFragment : PartsListFixture {
+    static std::string Drawing(const std::string& bolt, unsigned count, const std::string& plateGeometry) {
+        return "velmar-document 1\ntype drawing\nsheet A4\nline 0 0 100 100\ninsert \"bolt.vdoc\" 50 60 " +
+               std::to_string(count) + "\n" + bolt +
+               "line 0 200 10 200\npartlist \"eskd.lyt\" 1 owner \"list.vdoc\"\n"
+               "object 1 15 \"AB.01\" \"Body\" 1 geometry 0\n"
+               "object 2 20 \"GOST 7798\" \"Bolt\" 1 geometry 1\n"
+               "object 3 15 \"AB.03\" \"Plate\" 1 geometry " +
+               plateGeometry + "\n";
+    }
+    std::string stale, fresh;
+    void SetUp() override {
+        PartsListFixture::SetUp();
+        Write("bolt.vdoc", "velmar-document 1\ntype fragment\nsheet 100 100\nline 0 0 10 0\ncircle 5 5 3\n");
+        stale = Write("a.vdoc", Drawing("line 50 60 58 60\n", 1, "2"));
+        // What the user would write for the bolt placed anew at (50, 60).
+        fresh = FormatDocument(*Read(Write("fresh.vdoc", Drawing("line 50 60 60 60\ncircle 55 65 3\n", 2, "3"))));
+    }
+    // Selects the object of that number from a parts list, as selecting its line does.
+    static void Select(BlindEditor& editor, double number) {
+        SpcObject* object = Description(*editor.editor->GetDocument())->FindObj(number, true);
+        ASSERT_TRUE(object);
+        SelectObjectGroup group(sdt_Drawing, 0);
+        group.group = object->geometry;
+        editor.SelectGroup(group, *object);
+    }
+};
+
+TEST_F(InsertedFragment, SelectingAnObjectOfItInAWindowMakesItAgainFromItsSource) {
+    OpenWindow(stale);
+    BlindEditor* editor = SpcBlindArr::GetDocumentEditor(false, stale, nullptr, 0, 0, 0, nullptr);
+    ASSERT_TRUE(editor && editor->visible);
+    const std::string before = FormatDocument(*editor->editor->GetDocument());
+    Select(*editor, 2);
+    GrDocument& drawing = *editor->editor->GetDocument();
+    EXPECT_EQ(FormatDocument(drawing), fresh);
+    EXPECT_NE(FormatDocument(drawing), before);
+    EXPECT_TRUE(editor->editor->IsModified());
+    // The plate's line moved up by one place and is still the plate's.
+    EXPECT_EQ(drawing.objects[Description(drawing)->FindObj(3, true)->geometry.members.at(0)].p1.y, 200);
+    EXPECT_EQ(editor->editor->GetSelectGroup().members, std::vector<unsigned>{1});
+    // Written and read again, the drawing keeps the fragment as rebuilt.
+    ASSERT_TRUE(editor->editor->Save(stale.c_str(), false));
+    EXPECT_EQ(FormatDocument(*Read(stale)), fresh);
+}
+
+TEST_F(InsertedFragment, NothingIsRebuiltWithoutAWindowAFragmentOrItsSource) {
+    struct Case {
+        const char* what;
+        bool window;
+        double object;
+        bool sourceGone;
+        bool reportsFragment;
+        size_t boxes;
+    } cases[] = {
+        {"windowless editor", false, 2, false, true, 0},
+        {"object of no fragment", true, 1, false, true, 0},
+        {"object that does not report a fragment", true, 2, false, false, 0},
+        {"source missing", true, 2, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = Write("a.vdoc", Drawing("line 50 60 58 60\n", 1, "2"));
+        if (c.sourceGone) std::filesystem::remove(Path("bolt.vdoc"));
+        ApGraphWindow* window = c.window ? OpenWindow(path) : nullptr;
+        BlindEditor* editor = SpcBlindArr::GetDocumentEditor(false, path, nullptr, 0, 0, 0, nullptr);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->visible, c.window);
+        if (!c.reportsFragment) Description(*editor->editor->GetDocument())->FindObj(c.object, true)->params.fragmentState = 0;
+        velmar::platform::ClearMessageBoxes();
+        const std::string before = FormatDocument(*editor->editor->GetDocument());
+        Select(*editor, c.object);
+        EXPECT_EQ(FormatDocument(*editor->editor->GetDocument()), before);
+        EXPECT_FALSE(editor->editor->IsModified());
+        EXPECT_EQ(velmar::platform::RecordedMessageBoxes().size(), c.boxes);
+        if (c.boxes) {
+            const std::string& text = velmar::platform::RecordedMessageBoxes()[0].text;
+            EXPECT_NE(text.find("bolt.vdoc"), std::string::npos) << text;
+        }
+        SpcBlindArr::CloseBlindEdit(*editor);
+        if (window) dynamic_cast<TMDIChild*>(window->GetParentO())->CloseWindow();
     }
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -65,6 +66,34 @@ TEST_F(DocumentTest, DrawingReadWrittenAndReadAgain) {
     EXPECT_EQ(again->GetFileName(), File("shaft.vdoc"));
 }
 
+// An inserted fragment keeps its source (beside the drawing: written relative to it), its origin
+// and the objects it brought; an empty one still names its source.
+TEST_F(DocumentTest, InsertedFragmentsKeepTheirSourceAndObjects) {
+    const std::string text = "velmar-document 1\ntype drawing\nsheet A4\nline 0 0 1 1\n"
+                             "insert \"bolt.vdoc\" 50 60 2\nline 50 60 60 60\ncircle 55 65 3\n"
+                             "sheet A4\ninsert \"nut.vdoc\" 5 5 0\nline 0 0 9 9\n";
+    const std::string path = File("a.vdoc");
+    std::ofstream(path) << text;
+    std::string error;
+    std::unique_ptr<VelmarDocument> doc = ReadDocument(path, error);
+    ASSERT_TRUE(doc) << error;
+    auto& g = static_cast<GrDocument&>(*doc);
+    ASSERT_EQ(g.insertedFragments.size(), 2u);
+    const GrInsertedFragment& bolt = g.insertedFragments[0];
+    EXPECT_EQ(bolt.source, File("bolt.vdoc"));
+    EXPECT_EQ(bolt.sheet, 0);
+    EXPECT_EQ(bolt.origin.x, 50);
+    EXPECT_EQ(bolt.origin.y, 60);
+    EXPECT_EQ(bolt.first, 1u);
+    EXPECT_EQ(bolt.count, 2u);
+    EXPECT_EQ(g.InsertedFragmentOf(2), &bolt);
+    EXPECT_EQ(g.InsertedFragmentOf(3), nullptr);
+    EXPECT_EQ(g.insertedFragments[1].count, 0u);
+    ASSERT_TRUE(WriteDocument(*doc, path));
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+}
+
 TEST_F(DocumentTest, RasterQueryAndFilteredBounds) {
     std::string error;
     std::unique_ptr<VelmarDocument> doc = ParseDocument(drawingText, error);
@@ -118,6 +147,14 @@ TEST_F(DocumentTest, BadFilesGiveAClearMessage) {
         {"velmar-document 1\ntype drawing\ncurve-style 101 1 wavy\n", "unexpected 'wavy'"},
         {"velmar-document 1\ntype drawing\ncurve-style 7 1\ncurve-style 7 2\n", "given twice"},
         {"velmar-document 1\ntype text\ncurve-style 7 1\n", "belongs to drawings"},
+        {"velmar-document 1\ntype drawing\ninsert \"f.vdoc\" 0 0 1\n", "'insert' follows a sheet"},
+        {"velmar-document 1\ntype drawing\nsheet A4\ninsert \"f.vdoc\" 0 0\n", "its number of objects"},
+        {"velmar-document 1\ntype drawing\nsheet A4\ninsert \"f.vdoc\" 0 0 2\nline 0 0 1 1\n",
+         "given 2 objects, but only 1 follow it"},
+        {"velmar-document 1\ntype drawing\nsheet A4\ninsert \"f.vdoc\" 0 0 1\nsheet A4\nline 0 0 1 1\n",
+         "line 5: the fragment inserted from \"f.vdoc\" is given 1 objects, but only 0"},
+        {"velmar-document 1\ntype drawing\nsheet A4\ninsert \"f.vdoc\" 0 0 1\ninsert \"g.vdoc\" 0 0 0\n",
+         "only 0 follow it"},
     };
     for (const Case& c : cases) {
         std::string error;
