@@ -61,6 +61,8 @@ bool PyPropertyList::Commit() {
     if (!typed_) return true;
     typed_ = false;
     const bool taken = sel_ >= 0 && sel_ < GetCount() && items_[uint32_t(sel_)]->Accept(GetWindowText());
+    if (!taken && sel_ >= 0 && sel_ < GetCount())
+        if (TValidator* validator = items_[uint32_t(sel_)]->GetValidator()) validator->Error(GetParentO());
     SetWindowText(sel_ >= 0 && sel_ < GetCount() ? items_[uint32_t(sel_)]->Shown().c_str() : "");
     return taken;
 }
@@ -95,8 +97,8 @@ int PyPropertyList::FindItemText(const std::string& text) const {
     return -1;
 }
 
-void PyPropertyFrameOwner::ConfirmContent() {
-    if (frame_) frame_->Commit();
+bool PyPropertyFrameOwner::ConfirmContent() {
+    return !frame_ || frame_->Commit();
 }
 
 void PyPropertyFrameOwner::ReinitWindow() {
@@ -145,8 +147,8 @@ void PyPropertyDialog::TabControlSelectionProcessing() {
 }
 
 void PyPropertyDialog::CmOk() {
-    ConfirmContent();
-    SiDialog::CmOk();
+    // A refused value keeps the dialog open, as a refused edit does.
+    if (ConfirmContent()) SiDialog::CmOk();
 }
 
 bool PyPropertyDialog::Find(TEventInfo& info) {

@@ -58,7 +58,7 @@ public:
     // The row's "name<tab>value", "" for none.
     std::string GetRow(int index) const;
     int GetSel() const { return sel_; }
-    // Commits what was typed; false when the row refused it.
+    // Commits what was typed; false when the row refused it (its validator reports the refusal).
     bool Commit();
     // Drops the selection and what was typed, after the items changed.
     void Reinit();
@@ -79,8 +79,9 @@ public:
     explicit PyPropertyFrameOwner(PArray<PyPropItem>& items) : items_(items) {}
     virtual ~PyPropertyFrameOwner() = default;
 
-    // The value being typed goes into its item (held back when the item refuses it).
-    void ConfirmContent();
+    // The value being typed goes into its item; false when the item refused it (its validator
+    // says why, and the item keeps its value).
+    bool ConfirmContent();
     // Shows the items anew after the list of items changed.
     void ReinitWindow();
     PArray<PyPropItem>& Items() { return items_; }

@@ -400,6 +400,8 @@ void SpcAPEDlg::CmObjectFlags() {
 }
 
 void SpcAPEDlg::CmOk() {
+    // Every field is accepted before anything is written: the prototype operation writes a file.
+    if (!ConfirmContent() || !CanClose()) return;
     SpcObjectParams& p = object_.params;
     if (!readOnly_) {
         if (chosenNumber_ != SpcObject::NoSubsection) object_.subsection = chosenNumber_;

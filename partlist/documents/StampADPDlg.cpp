@@ -197,6 +197,8 @@ void StampADPDlg::CmPreviewOff() {
 
 void StampADPDlg::CmOk() {
     SiDialog::CmOk();
+    // A refused OK leaves the dialog open and the parameters as they were.
+    if (!HasEnded()) return;
     for (size_t i = 0; i < std::size(units); ++i)
         if (auto* edit = dynamic_cast<TEdit*>(GetControl(int(units[i].edit))))
             param_.unitTexts[i] = edit->GetText().substr(0, 259);

@@ -104,6 +104,8 @@ void SectionStyleDlg::CmOk() {
         reserve_->SetFocus();
         return;
     }
+    // Nothing is written before every field is accepted.
+    if (!CanClose()) return;
     const auto reserve = std::uint8_t(std::atol(reserve_->GetText().c_str()));
     if (reserve != tuning_.reserveLines) tuning_.reserveLines = reserve, changed_ = true;
     if (StoreBit(tuning_.flags, SpcTuningSection::Positions, *positions_)) changed_ = true;

@@ -406,17 +406,28 @@ void SectionStyleSetupDlg::CmOk() {
             return;
         }
     }
+    // The other edits' validators (the number among them) report themselves.
+    if (!CanClose()) return;
     const std::string name = name_->GetText();
     if (name.empty()) return ErrorSPC(IDS_ENTER_SECTION_NAME);
     const bool keepsSystemName = section_->name.empty() && OnlyNamelessSection() &&
                                  strcasecmp(name.c_str(), StyleText(IDS_SYSTEM_SECTION).c_str()) == 0;
-    if (!keepsSystemName) section_->name = name;
-    section_->number = std::uint16_t(std::atol(number_->GetText().c_str()));
-    if (section_->number != openingNumber_ && sections_.FindSorted(section_) >= 0) {
-        section_->number = std::uint16_t(openingNumber_);
+    const std::string newName = keepsSystemName ? section_->name : name;
+    // The number is tried on the section itself, which the sorted search compares, and put back
+    // at once: nothing is written before every field is accepted.
+    const auto number = std::uint16_t(std::atol(number_->GetText().c_str()));
+    const auto kept = section_->number;
+    section_->number = number;
+    const bool numberUsed = number != openingNumber_ && sections_.FindSorted(section_) >= 0;
+    section_->number = kept;
+    if (numberUsed) {
         number_->SetText(std::to_string(openingNumber_).c_str());
         return ErrorSPC(IDS_SECTION_NUMBER_USED);
     }
+    for (uint32_t i = 0; i < sections_.count; ++i)
+        if (int(i) != index_ && sections_[i]->name == newName) return ErrorSPC(IDS_SECTION_NAME_USED);
+    section_->name = newName;
+    section_->number = number;
     tuning_->number = section_->number;
     const auto reserve = std::uint8_t(std::strtol(reserve_->GetText().c_str(), nullptr, 10));
     if (reserve != tuning_->reserveLines) tuning_->reserveLines = reserve, Changed();
@@ -425,8 +436,6 @@ void SectionStyleSetupDlg::CmOk() {
     const auto filling = std::uint8_t(IsTicked(*this, FromStampId) ? 1 : 0);
     if (filling != section_->fillingMode) section_->fillingMode = filling, Changed();
     if (!(tuning_->flags & SpcTuningSection::Subsections)) tuning_->subsections.Flush(DeleteIfOwned);
-    for (uint32_t i = 0; i < sections_.count; ++i)
-        if (int(i) != index_ && sections_[i]->name == section_->name) return ErrorSPC(IDS_SECTION_NAME_USED);
     TDialog::CmOk();
 }
 

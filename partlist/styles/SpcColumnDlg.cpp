@@ -187,32 +187,35 @@ void SpcColumnDlg::CmTimesParts() {
 }
 
 void SpcColumnDlg::CmOk() {
-    column_->name = name_->GetText();
+    // Every field is checked before anything is written: a refused OK followed by Cancel must
+    // leave the column and the style's other columns as they were.
     const long number = std::atol(number_->GetText().c_str());
-    column_->link = GetSelectLink(link_);
     const int type = type_->GetSelIndex() + 1;
     if (OtherColumn([&](const SpcStyleColumn& c) { return c.type == type && c.number == number; })) {
         ErrorSPC(IDS_COLUMN_EXISTS);
         number_->SetFocus();
         return;
     }
-    column_->number = std::int16_t(number);
-    column_->type = std::uint8_t(type);
     const int valueType = ValueTypeOfIndex(valueType_->GetSelIndex());
     if (valueType == svt_Record && OtherRecordColumn()) {
         ErrorSPC(IDS_ONE_RECORD_COLUMN);
         valueType_->SetFocus();
         return;
     }
-    column_->valueType = std::uint8_t(valueType);
-    for (int i = 0; i < 3; ++i) column_->keys[i] = int(std::atol(keys_[i]->GetText().c_str()));
-    column_->minimum = std::atof(minimum_->GetText().c_str());
-    column_->maximum = std::atof(maximum_->GetText().c_str());
     if (valueType == svt_Record && column_->attrLibrary.empty()) {
         ErrorSPC(IDS_NEED_ATTR_LIBRARY);
         if (TControl* button = GetControl(LibraryButtonId)) button->SetFocus();
         return;
     }
+    if (!CanClose()) return;
+    column_->name = name_->GetText();
+    column_->link = GetSelectLink(link_);
+    column_->number = std::int16_t(number);
+    column_->type = std::uint8_t(type);
+    column_->valueType = std::uint8_t(valueType);
+    for (int i = 0; i < 3; ++i) column_->keys[i] = int(std::atol(keys_[i]->GetText().c_str()));
+    column_->minimum = std::atof(minimum_->GetText().c_str());
+    column_->maximum = std::atof(maximum_->GetText().c_str());
     if (!additionalList_) {
         if (IsOn(headings_)) {
             for (auto* list : {columns_, additional_})

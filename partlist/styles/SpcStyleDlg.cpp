@@ -216,6 +216,8 @@ void SpcStyleDlg::CmEditSection() {
 void SpcStyleDlg::CmOk() {
     int executions = 0, start = 0;
     if (!ReadUpDownNumber(*executions_, executions) || !ReadUpDownNumber(*start_, start)) return;
+    // Nothing is written before every field is accepted.
+    if (!CanClose()) return;
     SpcTuningStyle& t = *tuning_;
     bool modified = false;
     modified |= StoreOption(*this, ZonesId, t.options[0], ZonesBit);

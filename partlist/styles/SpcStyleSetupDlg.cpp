@@ -269,6 +269,8 @@ void SpcStyleSetupDlg::CmOk() {
         ErrorSPC(IDS_ENTER_STYLE_NAME);
         return name_->SetFocus();
     }
+    // Nothing is written before every field is accepted.
+    if (!CanClose()) return;
     style_.name = name;
     style_.firstLayout = firstLayout_->GetSelIndex() >= 0 ? firstNumbers_[uint32_t(firstLayout_->GetSelIndex())] : 0.0;
     style_.nextLayout = nextLayout_->GetSelIndex() >= 0 ? nextNumbers_[uint32_t(nextLayout_->GetSelIndex())] : 0.0;

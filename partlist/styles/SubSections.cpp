@@ -3,6 +3,7 @@
 #include "hostapi/platform/MessageBox.h"
 #include "partlist/documents/SpcResources.h"
 #include "partlist/styles/StyleResources.h"
+#include "partlist/styles/TuningOptions.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,8 +47,11 @@ bool SpcSubSectionDlg::Find(TEventInfo& info) {
 }
 
 void SpcSubSectionDlg::CmOk() {
+    // A number beyond the spin's range would be cut to 16 bits and stored as another one.
+    int number = 0;
+    if (!ReadUpDownNumber(*number_, number)) return;
     subsection_->name = FirstLine(name_->GetText());
-    subsection_->number = std::uint16_t(std::atol(number_->GetText().c_str()));
+    subsection_->number = std::uint16_t(number);
     TDialog::CmOk();
 }
 

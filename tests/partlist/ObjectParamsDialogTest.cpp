@@ -12,6 +12,8 @@
 #include "partlist/documents/SpcFileViewBox.h"
 
 #include <cfloat>
+#include <fstream>
+#include <iterator>
 #include <climits>
 
 using velmar::owl::DialogUser;
@@ -418,6 +420,46 @@ TEST_F(ObjectParamsDialog, ReadOnlyOnlyReorders) {
     EXPECT_EQ(Owners(o), (std::vector<std::string>{Path("b.vdoc"), Path("a.vdoc")}));
     EXPECT_EQ(o.params.sourceDocument, "");
     EXPECT_EQ(Stored(o, cvt_Integer), 7);
+}
+
+// A value a column refuses keeps the dialog open and writes nothing: neither the object nor the
+// prototype that OK would pass it into changes when the user then cancels.
+TEST_F(ObjectParamsDialog, ARefusedValueWritesNothing) {
+    WriteStyle();
+    const std::string prototype =
+        Write("proto.vdoc", "velmar-document 1\ntype partlist\nstyle \"styles.lyt\" 1\n"
+                            "object 1 15 \"АБВ\" \"Крышка\" 1\n");
+    const auto bytes = [&prototype] {
+        std::ifstream in(prototype, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    SpcDocument list;
+    list.fileName = Write("list.vdoc", "velmar-document 1\ntype partlist\nstyle \"styles.lyt\" 1\n");
+    list.description.SetStyle(Path("styles.lyt"), 1);
+    list.prototype = "proto.vdoc";
+    // Each row's first value beyond its range.
+    for (int row = 0; row < 5; ++row) {
+        const ColumnCase& c = columnCases[row];
+        SCOPED_TRACE(int(c.code));
+        SpcObject o = Object();
+        o.params.description = &list.description;
+        o.designation = "АБВ", o.name = "Крышка", o.quantity = 3;
+        velmar::platform::ClearMessageBoxes();
+        EXPECT_FALSE(Run(o, [&](DialogUser& u) {
+            u.Tick(IDC_TO_PROTOTYPE, true);
+            u.Select(IDC_PARAMS_TABS, 2);
+            u.Select(PyPropertyList::Id, row);
+            u.Type(PyPropertyList::Id, std::to_string(long(c.high) + 1));
+            u.Press(1);
+            EXPECT_FALSE(u.Dialog().HasEnded()) << "OK was taken";
+            u.Press(2);
+        }));
+        EXPECT_EQ(velmar::platform::RecordedMessageBoxes().size(), 1u) << "the refusal is said once";
+        EXPECT_EQ(bytes(), before);
+        EXPECT_EQ(Stored(o, c.code), c.value);
+        EXPECT_EQ(o.params.objectFlags & SpcObjectParams::ToPrototype, 0);
+    }
 }
 
 } // namespace

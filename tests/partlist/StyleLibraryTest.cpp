@@ -332,4 +332,104 @@ TEST_F(StyleLibrary, ASectionWithoutItsTuningGetsOneInTheDialog) {
     EXPECT_EQ(styles[0]->tuning.sections[0]->number, 5u);
 }
 
+// A dialog whose OK was refused writes nothing: Cancel after the refusal, then OK in the dialogs
+// around it, leaves the library byte for byte as a plain OK does. Each case reaches one dialog
+// from the style's dialog and gives it values it refuses.
+TEST_F(StyleLibrary, ARefusedDialogLeavesTheLibraryAsItWas) {
+    {
+        SpcStyle style;
+        style.name = "Разделы";
+        style.number = 1;
+        style.kind = SpcStyle::Divided;
+        style.firstLibrary = style.nextLibrary = layouts;
+        style.firstLayout = 1, style.nextLayout = 2;
+        style.columns.Add(new SpcStyleColumn("Поз.", sct_Position, 1, svt_Integer));
+        style.columns.Add(new SpcStyleColumn("Наименование", sct_Name, 1, svt_String));
+        style.columns[1]->flags = SpcStyleColumn::Headings;
+        style.columns.Add(new SpcStyleColumn("Масса", sct_User, 2, svt_Real));
+        style.columns.Add(new SpcStyleColumn("Материал", sct_User, 3, svt_Record));
+        style.columns[3]->attrLibrary = (folder / "attrs.lat").string();
+        uint32_t at = 0;
+        for (const auto& [name, number] : {std::pair{"Детали", 15}, std::pair{"Стандартные изделия", 20}}) {
+            auto* section = new SpcStyleSection(name, std::uint16_t(number));
+            section->AssignArrColumn(style.columns, style.addColumns);
+            style.sections.AddSorted(section, at);
+            auto* tuning = new SpcTuningSection(std::uint16_t(number));
+            tuning->flags = SpcTuningSection::Subsections;
+            tuning->subsections.Add(new SpcStyleSubSection("Крепеж", 2));
+            style.tuning.sections.AddSorted(tuning, at);
+        }
+        std::vector<std::unique_ptr<SpcStyle>> styles;
+        styles.push_back(std::make_unique<SpcStyle>(style));
+        ASSERT_TRUE(WriteSpcStyles(library, styles));
+    }
+    using Script = velmar::owl::DialogScript;
+    const auto refused = [](DialogUser& u) {
+        EXPECT_TRUE(u.Press(1));
+        EXPECT_FALSE(u.Dialog().HasEnded()) << "OK was taken";
+    };
+    // Opens the column (page 2) or section (page 3) of that row for editing.
+    const auto open = [](int page, int row) {
+        return [page, row](DialogUser& u) {
+            ASSERT_TRUE(u.Select(552, page));
+            ASSERT_TRUE(u.Select(page == 2 ? 630 : 622, row));
+            ASSERT_TRUE(u.Press(page == 2 ? 629 : 616));
+        };
+    };
+    const auto run = [&](const std::vector<Script>& nested) {
+        QueueDialogScript([](DialogUser& u) {
+            u.Select(204, 0);
+            u.Press(224);
+            u.Press(227);
+        });
+        for (const Script& script : nested) QueueDialogScript(script);
+        CREATEEDITSPCSTYLES();
+    };
+    const auto libraryText = [this] {
+        std::ifstream in(library, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // The library as an OK without changes writes it.
+    run({[](DialogUser& u) { u.Press(1); }});
+    const std::string before = libraryText();
+    ASSERT_FALSE(before.empty());
+
+    const struct Case {
+        const char* what;
+        std::vector<Script> scripts; // the style's dialog first, then the dialogs it opens
+    } cases[] = {
+        {"column: a limit beyond single reals, with the heading ticked",
+         {[&](DialogUser& u) { open(2, 2)(u), u.Press(1); },
+          [&](DialogUser& u) { u.Tick(848), u.Type(861, "1e39"), refused(u), u.Press(2); }}},
+        {"column: a key above 100000, with the heading ticked",
+         {[&](DialogUser& u) { open(2, 3)(u), u.Press(1); },
+          [&](DialogUser& u) { u.Tick(848), u.Type(855, "100001"), refused(u), u.Press(2); }}},
+        {"column: the type and number of another column, with the heading ticked",
+         {[&](DialogUser& u) { open(2, 2)(u), u.Press(1); },
+          [&](DialogUser& u) { u.Tick(848), u.Select(842, sct_Position - 1), u.Type(843, "1"), refused(u), u.Press(2); }}},
+        {"section: a number of no section",
+         {[&](DialogUser& u) { open(3, 0)(u), u.Press(1); },
+          [&](DialogUser& u) { u.Type(551, "0"), refused(u), u.Press(2); }}},
+        {"section: another section's name, subsections switched off and on again",
+         {[&](DialogUser& u) { open(3, 0)(u), u.Press(1); },
+          [&](DialogUser& u) {
+              u.Tick(750, false), u.Type(651, "Стандартные изделия"), refused(u);
+              u.Tick(750, true), u.Type(651, "Детали"), u.Press(1);
+          }}},
+        {"subsection: a number beyond its range",
+         {[&](DialogUser& u) { open(3, 0)(u), u.Press(1); },
+          [&](DialogUser& u) { u.Press(752), u.Press(1); },
+          [&](DialogUser& u) { u.Type(937, "Узлы"), u.Type(936, "70000"), refused(u), u.Press(2); }}},
+        {"style: no name", {[&](DialogUser& u) { u.Type(550, ""), refused(u), u.Press(2); }}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(library, std::ios::binary) << before;
+        velmar::platform::ClearMessageBoxes();
+        run(c.scripts);
+        EXPECT_FALSE(velmar::platform::RecordedMessageBoxes().empty()) << "the refusal said nothing";
+        EXPECT_EQ(libraryText(), before);
+    }
+}
+
 } // namespace
