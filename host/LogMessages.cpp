@@ -103,6 +103,29 @@ const Message printMessages[] = {
     {7204, "; page %.1f x %.1f mm; pages needed: %d", true},
 };
 
+// English for libpartlist's message boxes ("SpcDocsDLL"); a name stands on a line of its own in
+// the Russian, the English keeps it in the sentence.
+const Message partlistMessages[] = {
+    {8001, "document \"%s\" not found"},
+    {8015, "parts list \"%s\" changed"},
+    {8032, "the documents hold a new and an old parts-list description; rebuild the old one?"},
+    {8033, "document \"%s\" not found"},
+    {8037, "document \"%s\" not found"},
+    {8038, "parts list \"%s\" not found"},
+    {8039, "the document must be a drawing sheet or an assembly"},
+    {8043, "%s: the parts list can be opened with a new style; replace the style?"},
+    {8044, "the sheet cannot be linked: it shows a parts list of its own"},
+    {8047, "document %s will be saved as changed; save it?"},
+    {8048, "document %s is linked to another parts list, %s"},
+    {8049, "document %s is linked to another parts list, %s; repair?"},
+    {8050, "document %s is not linked to the parts list; repair?"},
+    {8051, "document %s holds no description of parts list %s; take the sheet out of the parts list?"},
+    {8052, "document %s and parts list %s have different parts-list styles"},
+    {8053, "%s: the parts-list style was not found; replace the style?"},
+    {8054, "document \"%s\" could not be written"},
+    {8055, "document %s was not read"},
+};
+
 // The modules whose texts the host knows, by the names of their string tables.
 const struct {
     const char* module;
@@ -112,6 +135,7 @@ const struct {
     {"solidport", std::begin(exchangeMessages), std::end(exchangeMessages)},
     {"LibODBCDLL", std::begin(tableMessages), std::end(tableMessages)},
     {"printDLL", std::begin(printMessages), std::end(printMessages)},
+    {"SpcDocsDLL", std::begin(partlistMessages), std::end(partlistMessages)},
 };
 
 // The IGES store's failure {status, record, text} as {reason, where}: what the status means and the
@@ -146,6 +170,14 @@ void IgesFailure(std::vector<std::string>& values) {
     values = {reason, record < 0 ? "" : " (line " + std::to_string(record + 1) + ": " + values[2] + ")"};
 }
 
+// Names given a line each, as a list in a sentence.
+void NameList(std::vector<std::string>& values) {
+    for (std::string& value : values) {
+        while (!value.empty() && value.back() == '\n') value.pop_back();
+        for (std::size_t at; (at = value.find('\n')) != std::string::npos;) value.replace(at, 1, ", ");
+    }
+}
+
 // Lines the module formats from texts of its code rather than its string table, given in UTF-8;
 // where given, refine turns the values matched into those of the English.
 const struct {
@@ -164,6 +196,9 @@ const struct {
      "IGES solid (type 186) at record %d: %d of its parts not made", nullptr},
     {u8"Масштаб вхождения подфигуры %g заменен на 1", "the scale %g of a subfigure instance is taken as 1",
      nullptr},
+    // A parts list's report of the documents its save wrote: the text, then a name a line.
+    {u8"Изменен документ\n%s", "changed the document %s", NameList},
+    {u8"Изменены документы\n%s", "changed the documents %s", NameList},
 };
 
 // The length of the printf conversion at p ("%d", "%ld", "%.1f", "%g", "%s"), its kind in kind; 0

@@ -1,6 +1,7 @@
 #include "host/PartlistCommand.h"
 
 #include "host/CommandLine.h"
+#include "host/LogMessages.h"
 #include "hostapi/docs/DocFiles.h"
 #include "hostapi/docs/ModelOperations.h"
 #include "hostapi/docs/SpcDocument.h"
@@ -110,6 +111,39 @@ void TellOpenQuestion(const OpenQuestion& q, const std::string& list) {
         q.box.textId);
 }
 
+// Why a drawing could not be linked to the parts list, as ": reason"; empty when the document
+// itself shows no reason (its own messages then said it).
+std::string WhyNotLinked(const std::string& drawing, const DocSpcDescription& list, const std::string& listFile) {
+    if (!IsFileExist(drawing.c_str())) return ": it does not exist";
+    const SysDocumentType type = GetDocType(drawing.c_str(), false);
+    if (type != sdt_Drawing && type != sdt_Part && type != sdt_Assembly)
+        return ": it is no drawing sheet or 3D model";
+    std::string error;
+    const std::unique_ptr<VelmarDocument> read = ReadDocument(drawing, error);
+    if (!read) return ": " + error;
+    if (!read->partsLists) return {};
+    if (read->partsLists->specOnSheet) return ": it shows a parts list of its own";
+    for (const auto& d : read->partsLists->descriptions)
+        if (d->IsStyle(list.styleLibrary, list.styleNumber) && !d->OwnerName().empty() &&
+            !SameFileName(d->OwnerName().c_str(), listFile.c_str()))
+            return ": it belongs to the parts list " + velmar::platform::Cp1251ToUtf8(d->OwnerName()) + " (--answer " +
+                   std::to_string(otherListQuestion) + "=yes takes it over)";
+    return {};
+}
+
+// A message box of the run on the terminal, one line, with the answer taken to a question.
+void TellBox(const velmar::platform::MessageBoxRecord& box, int answer) {
+    std::string text = TerminalText(box.text);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    const bool question = (box.style & MB_TYPEMASK) == MB_YESNO;
+    if (question)
+        std::fprintf(stderr, "velmar partlist: %s (question %u: answered %s)\n", text.c_str(), box.textId,
+                     answer == IDYES ? "yes" : "no");
+    else
+        std::fprintf(stderr, "velmar partlist: %s\n", text.c_str());
+}
+
 // Whether the style can be read from its library; the error names what is missing.
 bool StyleFound(const std::string& library, double number) {
     const std::string shown = velmar::platform::Cp1251ToUtf8(library);
@@ -161,17 +195,53 @@ bool TypedText(const std::string& utf8, std::string& cp1251) {
     return false;
 }
 
-// A typed quantity, position or mass: the whole text a number from 0 (a position a whole one);
-// false with a message, where a typing slip took the digits before it or 0.
-bool TypedNumber(const std::string& text, bool whole, double& value) {
+// The fields --set changes; the numbers within the ranges a parts-list file holds.
+const struct SetField {
+    const char* name;
+    bool number, whole;
+    double high;
+} setFields[] = {
+    {"designation", false, false, 0}, {"name", false, false, 0},    {"note", false, false, 0},
+    {"quantity", true, false, 1e9},   {"position", true, true, 1e6}, {"mass", true, false, 1e9},
+};
+
+const SetField* FindSetField(const std::string& name) {
+    for (const SetField& f : setFields)
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+// A typed number of a field: the whole text a number within the field's range; false with the
+// range, where a typing slip would take the digits before it or 0.
+bool TypedNumber(const std::string& text, const SetField& field, double& value) {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error == std::errc() && stop == end && std::isfinite(value) && value >= 0 &&
-        (!whole || (value == std::floor(value) && value <= INT_MAX)))
+    if (error == std::errc() && stop == end && std::isfinite(value) && value >= 0 && value <= field.high &&
+        (!field.whole || value == std::floor(value)))
         return true;
-    std::fprintf(stderr, "velmar partlist: \"%s\" is not a %snumber from 0\n", text.c_str(),
-                 whole ? "whole " : "");
+    std::fprintf(stderr, "velmar partlist: \"%s\" is no %s: it takes a %snumber from 0 to %.0f\n", text.c_str(),
+                 field.name, field.whole ? "whole " : "", field.high);
     return false;
+}
+
+// Values of --set and --add that no line could take: a command line that cannot be carried out.
+bool CheckTypedValues(const std::vector<std::string>& sets, const std::vector<std::string>& adds) {
+    std::string text;
+    double value = 0;
+    for (size_t i = 0; i + 4 <= adds.size(); i += 4)
+        if (!TypedText(adds[i + 1], text) || !TypedText(adds[i + 2], text) ||
+            !TypedNumber(adds[i + 3], *FindSetField("quantity"), value))
+            return false;
+    for (size_t i = 0; i + 3 <= sets.size(); i += 3) {
+        const SetField* field = FindSetField(sets[i + 1]);
+        if (!field) {
+            std::fprintf(stderr, "velmar partlist: --set %s %s: no such field (designation, name, note, "
+                                 "quantity, position, mass)\n", sets[i].c_str(), sets[i + 1].c_str());
+            return false;
+        }
+        if (field->number ? !TypedNumber(sets[i + 2], *field, value) : !TypedText(sets[i + 2], text)) return false;
+    }
+    return true;
 }
 
 // Runs one line command through the object commands, the section asked answered with the given
@@ -182,10 +252,10 @@ bool RunLineCommand(DocSpcDescription& d, const std::vector<std::string>& c) {
         SpcObject* o = Line(d, c[1]);
         if (!o) return false;
         const std::string& field = c[2];
-        const bool number = field == "quantity" || field == "position" || field == "mass";
+        const SetField* kind = FindSetField(field);
         std::string text;
         double value = 0;
-        if (number ? !TypedNumber(c[3], field == "position", value) : !TypedText(c[3], text)) return false;
+        if (!kind || (kind->number ? !TypedNumber(c[3], *kind, value) : !TypedText(c[3], text))) return false;
         if (field == "designation" && !o->comment)
             o->designation = text;
         else if (field == "name")
@@ -220,7 +290,7 @@ bool RunLineCommand(DocSpcDescription& d, const std::vector<std::string>& c) {
     std::string designation, name;
     double quantity = 0;
     if (what == "--add"
-            ? !TypedText(c[2], designation) || !TypedText(c[3], name) || !TypedNumber(c[4], false, quantity)
+            ? !TypedText(c[2], designation) || !TypedText(c[3], name) || !TypedNumber(c[4], *FindSetField("quantity"), quantity)
             : !TypedText(c[2], name))
         return false;
     const int section = std::atoi(c[1].c_str());
@@ -304,6 +374,7 @@ int RunPartlist(int argc, char** argv) {
     DescribeCommand(app, "velmar partlist list.vdoc --style eskd.lyt 1 --link assembly.vdoc");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
+    if (!CheckTypedValues(sets, adds)) return exitUsage;
     for (const std::string& answer : answers) {
         const size_t equal = answer.find('=');
         const std::string value = equal == std::string::npos ? std::string() : answer.substr(equal + 1);
@@ -346,13 +417,21 @@ int RunPartlist(int argc, char** argv) {
     // The host: a main frame whose questions the user answered beforehand. A question left open
     // whose No would drop lines stops the run (answered No meanwhile, nothing is written).
     std::vector<OpenQuestion> open;
+    // The boxes reach the terminal in English; the documents keep the system's own texts.
+    velmar::platform::SetMessageBoxEcho(false);
     velmar::platform::SetMessageBoxAnswerer([&o, &open](const velmar::platform::MessageBoxRecord& box) {
-        if ((box.style & MB_TYPEMASK) != MB_YESNO) return IDOK;
-        const auto given = o.answers.find(box.textId);
-        if (given != o.answers.end()) return given->second ? IDYES : IDNO;
-        if (o.yes) return IDYES;
-        if (box.textId == otherListQuestion || box.textId == noListQuestion) open.push_back({box});
-        return IDNO;
+        int answer = IDOK;
+        if ((box.style & MB_TYPEMASK) == MB_YESNO) {
+            const auto given = o.answers.find(box.textId);
+            if (given != o.answers.end()) answer = given->second ? IDYES : IDNO;
+            else if (o.yes) answer = IDYES;
+            else {
+                if (box.textId == otherListQuestion || box.textId == noListQuestion) open.push_back({box});
+                answer = IDNO;
+            }
+        }
+        TellBox(box, answer);
+        return answer;
     });
     auto* main = new HostFrame;
     GetApplicationObject()->SetMainWindow(main);
@@ -373,11 +452,16 @@ int RunPartlist(int argc, char** argv) {
     } else {
         SpcDocumentEditor* companion = SpcBlindArr::GetSpcDocumentEditor(*doc);
         bool linked = true;
-        for (const std::string& drawing : o.links)
-            if (!companion->descriptionEditor->AddSheet(drawing.c_str(), 0, false)) {
-                std::fprintf(stderr, "velmar partlist: %s was not linked\n", drawing.c_str());
+        for (const std::string& drawing : o.links) {
+            // Another name of a linked file (a symlink, "..") is the same file.
+            const bool already = doc->description.CheckSheetInWork(drawing.c_str()) >= 0;
+            if (already || !companion->descriptionEditor->AddSheet(drawing.c_str(), 0, false)) {
+                std::fprintf(stderr, "velmar partlist: %s was not linked%s\n", drawing.c_str(),
+                             already ? ": it is linked to this parts list already"
+                                     : WhyNotLinked(drawing, doc->description, o.file).c_str());
                 linked = false;
             }
+        }
         if (!o.links.empty()) doc->description.objectsChanged = true;
         if (o.positions && doc->description.CalcPositionZoneMass()) doc->description.positionsChanged = true;
         doc->description.Sort();
@@ -415,6 +499,7 @@ int RunPartlist(int argc, char** argv) {
     GetApplicationObject()->SetMainWindow(nullptr);
     delete main;
     velmar::platform::SetMessageBoxAnswerer({});
+    velmar::platform::SetMessageBoxEcho(true);
     // A linked document that could not be written fails the run: its old lines would come back.
     std::vector<std::string> unwritten = SpcBlindArr::unwritten;
     SpcBlindArr::unwritten.clear();

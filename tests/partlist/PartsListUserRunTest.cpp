@@ -84,10 +84,10 @@ protected:
         for (const auto& [name, value] : files)
             if (value.find(':') != std::string::npos) Put(name, value.substr(value.find(':') + 1));
     }
-    // A run that must fail and change no file: its output.
-    std::string Refused(const std::string& arguments) {
+    // A run that must fail (or be refused as a command line, 2) and change no file: its output.
+    std::string Refused(const std::string& arguments, int status = 1) {
         const auto before = Files();
-        const std::string said = Run(arguments, 1);
+        const std::string said = Run(arguments, status);
         EXPECT_EQ(Files(), before) << arguments << "\n" << said;
         return said;
     }
@@ -200,12 +200,30 @@ TEST_F(PartsListUserRun, WhatTheUserTypesIsKept) {
     std::string table = Run("partlist list.vdoc --dry-run", 0);
     const std::string plate = Row(table, "A.1 | Plate");
 
-    // A value the user mistypes, or one a parts list cannot hold, fails the run and changes no
-    // file: it took the digits before the slip, or 0, or left files that no longer open.
-    for (const char* value : {"quantity abc", "quantity -1", "quantity 1e400", "quantity 2e9", "position 5x",
-                              "position 2000000", "mass 1e12", "name 'Plate \xE2\x9C\x93'"})
-        Refused("partlist list.vdoc --set " + plate + " " + value);
-    Refused("partlist list.vdoc --add 15 X.1 Bolt 3x");
+    // A value the user mistypes, or one a parts list cannot hold, is a command line that cannot
+    // be carried out: exit 2 with what the field takes, no table printed as if it had worked, no
+    // file changed (it took the digits before the slip, or 0, or left files that no longer open).
+    const struct {
+        std::string arguments;
+        const char* said;
+    } refusals[] = {
+        {"--set " + plate + " quantity abc", "quantity: it takes a number from 0 to 1000000000"},
+        {"--set " + plate + " quantity -1", "quantity: it takes a number from 0 to 1000000000"},
+        {"--set " + plate + " quantity 1e400", "quantity: it takes a number from 0 to 1000000000"},
+        {"--set " + plate + " quantity 2e9", "quantity: it takes a number from 0 to 1000000000"},
+        {"--set " + plate + " position 5x", "position: it takes a whole number from 0 to 1000000"},
+        {"--set " + plate + " position 1.5", "position: it takes a whole number from 0 to 1000000"},
+        {"--set " + plate + " position 2000000", "position: it takes a whole number from 0 to 1000000"},
+        {"--set " + plate + " mass 1e12", "mass: it takes a number from 0 to 1000000000"},
+        {"--set " + plate + " name 'Plate \xE2\x9C\x93'", "letters that code page 1251 lacks"},
+        {"--set " + plate + " colour red", "no such field"},
+        {"--add 15 X.1 Bolt 3x", "quantity: it takes a number from 0 to 1000000000"},
+    };
+    for (const auto& r : refusals) {
+        const std::string said = Refused("partlist list.vdoc " + r.arguments, 2);
+        EXPECT_NE(said.find(r.said), std::string::npos) << r.arguments << "\n" << said;
+        EXPECT_EQ(said.find(" | "), std::string::npos) << "a table was printed: " << said;
+    }
 
     // A file-size limit that the edit's list passes fails the run as a full disk does.
     const auto before = Files();
@@ -378,6 +396,41 @@ TEST_F(PartsListUserRun, AMissingLinkedDocumentFailsTheRun) {
     }
     EXPECT_NE(Text("list.vdoc").find("\"U.02\" \"Cover\""), std::string::npos) << Text("list.vdoc");
     EXPECT_FALSE(fs::exists(folder / "m.vdoc"));
+}
+
+// A drawing that cannot be linked is named with the reason: linked already (under another name of
+// the same file too, or twice in one run), or owned by another parts list. Nothing changes.
+TEST_F(PartsListUserRun, ADrawingNotLinkedIsToldWhy) {
+    Run("partlist list.vdoc --style eskd.lyt 1 --link drawings/a.vdoc", 0);
+    Put("drawings/b.vdoc", "velmar-document 1\ntype drawing\nsheet A4\n");
+    Put("drawings/c.vdoc", "velmar-document 1\ntype drawing\nsheet A4\n");
+    Run("partlist other.vdoc --style eskd.lyt 1 --link drawings/c.vdoc", 0);
+    fs::create_symlink(folder / "drawings/a.vdoc", folder / "alias.vdoc");
+    const struct {
+        const char* links;
+        std::string why;
+    } cases[] = {
+        {"--link drawings/a.vdoc", "drawings/a.vdoc was not linked: it is linked to this parts list already"},
+        {"--link ./drawings/../drawings/a.vdoc", "a.vdoc was not linked: it is linked to this parts list already"},
+        {"--link alias.vdoc", "alias.vdoc was not linked: it is linked to this parts list already"},
+        {"--link drawings/b.vdoc --link drawings/b.vdoc",
+         "b.vdoc was not linked: it is linked to this parts list already"},
+        {"--link drawings/c.vdoc", "c.vdoc was not linked: it belongs to the parts list " + Path("other.vdoc")},
+    };
+    for (const auto& c : cases) {
+        const std::string said = Refused(std::string("partlist list.vdoc ") + c.links);
+        EXPECT_NE(said.find(c.why), std::string::npos) << c.links << "\n" << said;
+    }
+}
+
+// The terminal speaks English; the documents keep the system's own texts.
+TEST_F(PartsListUserRun, MessagesReachTheTerminalInEnglish) {
+    Run("partlist list.vdoc --style eskd.lyt 1 --link drawings/a.vdoc", 0);
+    Put("m2.vdoc", Text("m.vdoc"));
+    const std::string said = Run("partlist list.vdoc --set 1 quantity 3 --link m2.vdoc", 0);
+    EXPECT_NE(said.find("velmar partlist: changed the documents "), std::string::npos) << said;
+    EXPECT_EQ(said.find("Изменен"), std::string::npos) << said;
+    EXPECT_EQ(said.find("[message]"), std::string::npos) << said;
 }
 
 } // namespace
