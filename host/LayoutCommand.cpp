@@ -276,7 +276,15 @@ int RunLayout(int argc, char** argv) {
     const unsigned count = records.count;
     if (o.grid.empty()) cols = count;
     if (count > cols * rows) {
-        std::fprintf(stderr, "velmar layout: %u document sheets do not fit a %gx%g grid\n", count, cols, rows);
+        // The grids that hold them: as many columns with more rows, or one row.
+        const unsigned across = unsigned(cols), down = (count + across - 1) / across, most = unsigned(GetMaxPageNum());
+        std::string grids;
+        if (down <= most) grids = "--grid " + std::to_string(across) + "x" + std::to_string(down);
+        if (count <= most && count != across)
+            grids += (grids.empty() ? "--grid " : " or --grid ") + std::to_string(count) + "x1";
+        if (grids.empty()) grids = "a grid of more than " + std::to_string(most) + " sheets each way";
+        std::fprintf(stderr, "velmar layout: %u document sheets do not fit a %gx%g grid: give %s\n", count, cols,
+                     rows, grids.c_str());
         for (uint32_t i = 0; i < records.count; ++i) records[i].destroy();
         return 2;
     }

@@ -134,7 +134,15 @@ void* ResultArgument(char kind, Value& v, ffi_type*& type) {
 }
 
 // Runs one line; false after a message.
-bool RunLine(void* module, const std::vector<LineWord>& words, const std::string& where, bool verbose) {
+// What a script did: its calls, the drawing it has open and the drawings it saved.
+struct ScriptRun {
+    int calls = 0;
+    std::string open;
+    std::vector<std::string> written;
+};
+
+bool RunLine(void* module, const std::vector<LineWord>& words, const std::string& where, bool verbose,
+             ScriptRun& run) {
     const Signature* sig = nullptr;
     for (const Signature& s : signatures)
         if (words[0].text == s.name) sig = &s;
@@ -182,6 +190,11 @@ bool RunLine(void* module, const std::vector<LineWord>& words, const std::string
     }
     ffi_arg answer = 0;
     ffi_call(&cif, function, &answer, args.data());
+    ++run.calls;
+    // CREATE_LEAF gives its name the drawing's extension in place; CLOSE_LEAF saves that drawing.
+    const std::string name = sig->name;
+    if (name == "CREATE_LEAF" && int(answer) == 1) run.open = velmar::platform::Cp1251ToUtf8(values[0]->b);
+    if (name == "CLOSE_LEAF" && int(answer) > 0 && !run.open.empty()) run.written.push_back(run.open), run.open.clear();
     if (verbose) {
         std::printf("%s", sig->name);
         if (sig->result == 'i') std::printf(" -> %d", int(answer));
@@ -217,13 +230,18 @@ int RunLegacy(int argc, char** argv) {
     if (!module) return 1;
     std::string line, error;
     std::vector<LineWord> words;
+    ScriptRun run;
     for (int number = 1; std::getline(in, line); ++number) {
         const std::string where = script + ":" + std::to_string(number);
         if (!SplitLineWords(line, words, error)) {
             std::fprintf(stderr, "velmar legacy: %s: %s\n", where.c_str(), error.c_str());
             return 1;
         }
-        if (!words.empty() && !RunLine(module, words, where, verbose)) return 1;
+        if (!words.empty() && !RunLine(module, words, where, verbose, run)) return 1;
     }
+    std::printf("%s: %d call%s", script.c_str(), run.calls, run.calls == 1 ? "" : "s");
+    if (run.written.empty()) std::printf(", no drawing saved");
+    for (size_t i = 0; i < run.written.size(); ++i) std::printf("%s%s", i ? ", " : "; wrote ", run.written[i].c_str());
+    std::printf("\n");
     return 0;
 }

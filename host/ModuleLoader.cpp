@@ -38,6 +38,15 @@ void* LoadModule(const char* name) {
     return nullptr;
 }
 
+std::string BuiltLibraryFolder(const char* file, const char* subfolder) {
+    const std::string folder = ExecutableFolder();
+    for (const std::string& candidate : {folder, folder + "/../" + subfolder}) {
+        char real[PATH_MAX];
+        if (access((candidate + "/" + file).c_str(), R_OK) == 0 && realpath(candidate.c_str(), real)) return real;
+    }
+    return {};
+}
+
 void* LoadCommandLibrary(const char* name) {
     const std::string file = ExecutableFolder() + "/lib" + name + ".so";
     if (void* library = Open(file)) return library;

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -97,13 +98,52 @@ int AddPrinter(const PrintOptions& o) {
     return 0;
 }
 
+// Without any printer installed, a job into a file is printed on the printer defaults (A4
+// upright, 300 dpi, a raster printer), installed for this run only in a private copy of the store:
+// the user's store keeps no printer that the user did not add.
+class DefaultPrinterStore {
+public:
+    ~DefaultPrinterStore() {
+        if (folder_.empty()) return;
+        velmar::platform::SetStoreFolder({});
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+    }
+    bool Make() {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::path store = velmar::platform::StoreFolder();
+        for (int attempt = 0; attempt < 100 && folder_.empty(); ++attempt) {
+            const fs::path folder =
+                fs::temp_directory_path(error) / ("velmar-print-" + std::to_string(getpid()) + "-" + std::to_string(attempt));
+            if (fs::create_directory(folder, error)) folder_ = folder;
+        }
+        if (folder_.empty()) return false;
+        // The output options stay the user's.
+        fs::copy_file(store / "options.ini", folder_ / "options.ini", error);
+        velmar::platform::SetStoreFolder(folder_.string());
+        return velmar::win::InstallPrinter(defaultsName, "velmarpdf", "FILE:") &&
+               velmar::win::SetDefaultPrinter(defaultsName);
+    }
+    static constexpr const char* defaultsName = "printer defaults";
+
+private:
+    std::filesystem::path folder_;
+};
+
 // Chooses the printer asked for in the setup dialog; false with a message when it cannot be had.
-// Without a default printer the module would ask for page data that no one is there to type.
-bool ChoosePrinter(const std::string& name) {
+// Without a default printer the module would ask for page data that no one is there to type, and
+// refuse to print on them: a file is printed on the printer defaults instead.
+bool ChoosePrinter(const std::string& name, bool toFile, DefaultPrinterStore& defaults) {
     if (!GrPrinter::HasDefaultPrinter()) {
+        if (name.empty() && toFile && defaults.Make()) {
+            std::fprintf(stderr, "velmar print: no printer is installed; printing on the printer defaults "
+                                 "(A4, 300 dpi)\n");
+            return true;
+        }
         std::fprintf(stderr,
                      "velmar print: no printer is set up; add one with velmar print --add-printer NAME "
-                     "--default (velmar print --printers lists them)\n");
+                     "--default (velmar print --printers lists them), or print into a file with -o\n");
         return false;
     }
     if (name.empty()) return true;
@@ -152,7 +192,8 @@ int PrintText(const PrintOptions& o) {
         return 2;
     }
     doc.release();
-    if (!ChoosePrinter(o.printer)) return 1;
+    DefaultPrinterStore defaults;
+    if (!ChoosePrinter(o.printer, !o.output.empty(), defaults)) return 1;
     TerminalProgress progress;
     progress.Start(int(text->pages.size()), 1, "Printing");
     ApTextEdit editor(nullptr, std::move(text));
@@ -301,7 +342,8 @@ int RunPrint(int argc, char** argv) {
     }
 
     // The user of the host's dialogs: the printer asked for is chosen in the setup dialog.
-    if (!ChoosePrinter(o.printer)) return 1;
+    DefaultPrinterStore defaults;
+    if (!ChoosePrinter(o.printer, !o.output.empty(), defaults)) return 1;
     GrPrinter* printer = GrPrinter::Get();
     if (!printer) return 1;
 

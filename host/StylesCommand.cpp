@@ -36,7 +36,24 @@ const char* description =
     "    select ID INDEX      an item of a list, combo box or tab control\n"
     "    dblclick ID INDEX    a double click on an item\n"
     "    choose PATH          the answer to the next file choice\n"
-    "  Lines starting with # are comments.";
+    "  Lines starting with # are comments. The dialogs and the numbers of their controls:\n"
+    "    8101 style library: 204 styles, 212 new style, 224 edit the selected style, 225 copy it,\n"
+    "         226 delete it, 211 another library, 227 leave\n"
+    "    8107 style: 550 name, 551 number, 552 pages (0 settings, 1 design, 2 columns, 3 sections,\n"
+    "         4 additional columns, 5 execution blocks), 599 simple, 600 group variant, 581 linked to the\n"
+    "         assembly drawing, 584 positions, 587 zones, 604 built bottom up, 593 executions;\n"
+    "         columns: 627 default columns, 630 list, 629 edit; sections: 617 divided into sections,\n"
+    "         618 headings shown, 622 list, 623 add, 616 edit, 624 delete; additional columns:\n"
+    "         637 list, 632 add, 634 edit, 633 delete, 635 up, 636 down; 1 OK, 2 Cancel\n"
+    "    8104 column: 841 name, 842 type, 843 number, 846 value type, 847 title-block link,\n"
+    "         848 section headings in this column, 849 aligned to the bottom, 850 used in the model,\n"
+    "         851 attribute library, 855 856 858 keys, 861 minimum, 862 maximum, 864 added up,\n"
+    "         865 times the quantity\n"
+    "    8108 section: 651 name, 551 number, 808 reserve lines, 810 positions, 811 geometry,\n"
+    "         813 filled by hand, 814 or from the title block, 816 sorted, 819 sort type,\n"
+    "         821 sort column, 817 on a new sheet, 750 subsections, 751 list, 752 add, 753 edit,\n"
+    "         754 delete\n"
+    "    8105 subsection: 937 name, 936 number";
 
 struct StylesAction {
     std::string verb;

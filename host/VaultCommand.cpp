@@ -121,29 +121,38 @@ IDispatch* CreateProvider() {
     return provider;
 }
 
-// The answer of the product's next dialog, written to the vault's dialogs.txt.
-bool QueueAnswer(const std::string& answer) {
-    const char* vault = std::getenv("QDX_VAULT");
-    if (answer.empty()) return true;
-    if (!vault || !*vault) {
-        std::fprintf(stderr, "velmar vault: --answer needs the vault folder in QDX_VAULT\n");
-        return false;
-    }
-    std::ofstream(std::string(vault) + "/dialogs.txt", std::ios::app) << answer << '\n';
-    return true;
+// The product's folder as the registry names it; empty while none is set.
+std::string ProductFolder() {
+    std::string folder;
+    velmar::platform::ReadRegistryText(std::string("HKEY_LOCAL_MACHINE\\") + productKey, "Path", folder);
+    return folder;
 }
 
-int Register(bool on) {
-    void* module = LoadModule("vaultlink");
-    auto entry = module
-                     ? FindFunction<HRESULT (*)()>(module, on ? "DllRegisterServer" : "DllUnregisterServer")
-                     : nullptr;
-    if (!entry || FAILED(entry())) {
-        std::fprintf(stderr, "velmar vault: %s failed\n", on ? "registration" : "unregistration");
-        return 1;
+// The vault's folder: $QDX_VAULT, else the product library's own folder.
+std::string VaultFolder() {
+    const char* vault = std::getenv("QDX_VAULT");
+    return vault && *vault ? std::string(vault) : ProductFolder();
+}
+
+// Whether an answer waits in the vault's dialogs.txt for the product's next dialog.
+bool AnswerWaiting() {
+    std::ifstream in(VaultFolder() + "/dialogs.txt");
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of(" \t\r") != std::string::npos) return true;
+    return false;
+}
+
+// The answer of the product's next dialog, written to the vault's dialogs.txt.
+bool QueueAnswer(const std::string& answer) {
+    if (answer.empty()) return true;
+    const std::string vault = VaultFolder();
+    if (vault.empty()) {
+        std::fprintf(stderr, "velmar vault: --answer needs the vault folder in QDX_VAULT, or the product's "
+                             "folder (velmar vault product DIR)\n");
+        return false;
     }
-    std::printf("%s %s\n", progId, on ? "registered" : "unregistered");
-    return 0;
+    std::ofstream(vault + "/dialogs.txt", std::ios::app) << answer << '\n';
+    return true;
 }
 
 int SetProduct(const std::string& folder) {
@@ -162,14 +171,31 @@ int SetProduct(const std::string& folder) {
     return result == ERROR_SUCCESS ? 0 : 1;
 }
 
+int Register(bool on) {
+    void* module = LoadModule("vaultlink");
+    auto entry = module
+                     ? FindFunction<HRESULT (*)()>(module, on ? "DllRegisterServer" : "DllUnregisterServer")
+                     : nullptr;
+    if (!entry || FAILED(entry())) {
+        std::fprintf(stderr, "velmar vault: %s failed\n", on ? "registration" : "unregistration");
+        return 1;
+    }
+    std::printf("%s %s\n", progId, on ? "registered" : "unregistered");
+    // A fresh build works at once with the product library built beside it.
+    if (on && ProductFolder().empty()) {
+        const std::string built = BuiltLibraryFolder("libqdxintf.so", "vaultlink/qdxintf/full");
+        if (!built.empty() && SetProduct(built) == 0)
+            std::printf("the product's library: %s/libqdxintf.so (velmar vault product DIR names another)\n",
+                        built.c_str());
+    }
+    return 0;
+}
+
 // The product answers -1 when the provider cannot reach it: say why, as far as the registry tells.
 std::string Refusal(int answer) {
     if (answer != -1) return "the product answered " + std::to_string(answer);
-    std::string folder;
-    if (!velmar::platform::ReadRegistryText(std::string("HKEY_LOCAL_MACHINE\\") + productKey, "Path",
-                                            folder) ||
-        folder.empty())
-        return "the product's folder is not set: run velmar vault product DIR";
+    const std::string folder = ProductFolder();
+    if (folder.empty()) return "the product's folder is not set: run velmar vault product DIR";
     return "the product's library in " + folder + " could not be used";
 }
 
@@ -273,13 +299,16 @@ int RunVault(int argc, char** argv) {
     attr->add_option("FILE", file, "the document's file name")->required();
     attr->add_option("NAME", name, "the attribute's name")->required();
     attr->add_option("VALUE", value, "the new value")->expected(0, 1);
-    DescribeCommand(app, "velmar vault save drawing.vdoc 1=Plate");
+    DescribeCommand(app, "velmar vault register && velmar vault save drawing.vdoc 1=Plate");
     int status = 0;
     if (!ParseArguments(app, argc, argv, status)) return status;
     // What the user typed becomes the system's texts.
     for (std::string* text : {&folder, &file, &name, &answer}) *text = Cp1251(*text);
     for (std::string& text : attrs) text = Cp1251(text);
     for (std::string& text : value) text = Cp1251(text);
+    // Without an answer given or waiting, the user of the product's save dialog keeps the
+    // document's own name.
+    if (*save && answer.empty() && !AnswerWaiting() && !VaultFolder().empty()) answer = "1 " + file;
     if (!QueueAnswer(answer)) return 2;
     if (*reg) return Register(true);
     if (*unreg) return Register(false);

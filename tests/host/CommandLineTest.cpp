@@ -262,25 +262,33 @@ TEST_F(HostCommandLine, NoPrinterIsSaidToBeNone) {
     EXPECT_EQ(run.FirstLine(), "no printer is installed (add one with velmar print --add-printer NAME)");
 }
 
-// A registered provider that cannot reach the product tells how to give it one.
+// Registering names the product library built beside the program; a provider that cannot reach
+// the product named tells which library could not be used.
 TEST_F(HostCommandLine, AVaultWithoutItsProductSaysWhy) {
     const char* home = std::getenv("VELMAR_HOME");
     const std::string kept = home ? home : "";
     setenv("VELMAR_HOME", dir_.c_str(), 1);
     Write(Path("a.txt"), "text\n");
+    std::filesystem::create_directories(Path("empty"));
     const HostRun registered = RunVelmar("vault register", dir_);
-    const HostRun saved = RunVelmar("vault save a.txt 1=Plate", dir_);
+    const HostRun product = RunVelmar("vault product " + Path("empty"), dir_);
+    const HostRun saved = RunVelmar("vault save a.txt 1=Plate --answer '1 a.txt'", dir_);
     const HostRun opened = RunVelmar("vault open", dir_);
     home ? setenv("VELMAR_HOME", kept.c_str(), 1) : unsetenv("VELMAR_HOME");
     EXPECT_EQ(registered.status, 0) << registered.output;
+    EXPECT_NE(registered.output.find("/vaultlink/qdxintf/full/libqdxintf.so"), std::string::npos)
+        << registered.output;
+    EXPECT_EQ(product.status, 0) << product.output;
     EXPECT_EQ(saved.status, 1) << saved.output;
-    EXPECT_EQ(
-        saved.FirstLine(),
-        "velmar vault: a.txt was not saved (the product's folder is not set: run velmar vault product DIR)");
+    EXPECT_NE(saved.output.find("velmar vault: a.txt was not saved (the product's library in " + Path("empty") +
+                                " could not be used)"),
+              std::string::npos)
+        << saved.output;
     EXPECT_EQ(opened.status, 1) << opened.output;
-    EXPECT_EQ(
-        opened.FirstLine(),
-        "velmar vault: nothing was opened (the product's folder is not set: run velmar vault product DIR)");
+    EXPECT_NE(opened.output.find("velmar vault: nothing was opened (the product's library in " + Path("empty") +
+                                 " could not be used)"),
+              std::string::npos)
+        << opened.output;
 }
 
 } // namespace

@@ -138,4 +138,17 @@ TEST_F(LayoutCommandTest, ClearRefusals) {
     EXPECT_EQ(Layout("--help"), 0);
 }
 
+// Documents with more sheets than the grid has cells are told the grids that hold them, and each
+// grid told lays them out.
+TEST_F(LayoutCommandTest, AGridTooSmallSaysWhatGridIsNeeded) {
+    const std::string out = File("sheets.pdf");
+    const std::string said =
+        RunCommand("{ " + std::string(VELMAR_BINARY) + " layout --grid 2x1 " + plate + " " + bolt + " " + out + " 2>&1; }");
+    EXPECT_NE(said.find("3 document sheets do not fit a 2x1 grid: give --grid 2x2 or --grid 3x1"), std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    for (const char* grid : {"2x2", "3x1"})
+        EXPECT_EQ(Layout(std::string("--grid ") + grid + " " + plate + " " + bolt + " " + out), 0) << grid;
+}
+
 } // namespace

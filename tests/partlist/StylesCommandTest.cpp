@@ -1,13 +1,18 @@
 // velmar styles: a style library edited from an answer file, read back from the library file.
 #include "CommandOutput.h"
 #include "hostapi/styles/SpcStyleFile.h"
+#include "partlist/styles/StyleResources.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +70,38 @@ TEST(StylesCommand, AnswersMakeAStyleInTheLibrary) {
     CommandOutput(std::string(VELMAR_BINARY) + " styles " + (folder / "none.lyt").string(), status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     std::filesystem::remove_all(folder);
+}
+
+// The dialogs and control numbers that styles --help gives for answer files are those of the
+// dialogs themselves.
+TEST(StylesCommand, HelpListsTheControlsOfTheDialogs) {
+    int status = -1;
+    const std::string help = CommandOutput(std::string(VELMAR_BINARY) + " styles --help", status);
+    ASSERT_EQ(WEXITSTATUS(status), 0) << help;
+    std::istringstream lines(help.substr(help.find("The dialogs and the numbers of their controls:")));
+    const DialogTemplate* dialog = nullptr;
+    std::set<unsigned> dialogs;
+    int checked = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word;
+        bool first = true;
+        while (words >> word) {
+            const unsigned number = unsigned(std::strtoul(word.c_str(), nullptr, 10));
+            if (first && number >= 8000) {
+                dialog = StyleModule()->FindDialog(number);
+                ASSERT_TRUE(dialog) << "no dialog " << number;
+                dialogs.insert(number);
+            } else if (dialog && number >= 100 && std::isdigit(static_cast<unsigned char>(word[0]))) {
+                EXPECT_TRUE(dialog->FindItem(number)) << "dialog " << dialog->id << " has no control " << number;
+                ++checked;
+            }
+            first = false;
+        }
+        if (line.empty() || line.rfind("Example", 0) == 0) break;
+    }
+    EXPECT_EQ(dialogs, (std::set<unsigned>{8101, 8104, 8105, 8107, 8108}));
+    EXPECT_GT(checked, 60);
 }
 
 } // namespace

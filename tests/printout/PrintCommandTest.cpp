@@ -35,9 +35,13 @@ protected:
 };
 
 TEST_F(PrintCommandTest, PrintersDocumentsAndPictures) {
-    // Without any printer the page data would have to be typed in: nothing is printed, and the
-    // user is told how to add a printer.
-    EXPECT_EQ(Velmar("print " + plate + " -o " + File("none.pdf")), 1);
+    // Without any printer a file is printed on the printer defaults (A4 upright) and the store is
+    // given no printer; a job for a printer itself needs one, and the user is told how to add it.
+    ASSERT_EQ(Velmar("print " + plate + " -o " + File("defaults.pdf")), 0) << Said();
+    EXPECT_NE(Said().find("printing on the printer defaults (A4, 300 dpi)"), std::string::npos) << Said();
+    EXPECT_NE(RunCommand("pdfinfo '" + File("defaults.pdf") + "'").find("(A4)"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(File("store") + "/win.ini"));
+    EXPECT_EQ(Velmar("print " + plate), 1);
     EXPECT_NE(Said().find("no printer is set up; add one with velmar print --add-printer NAME --default"),
               std::string::npos)
         << Said();
