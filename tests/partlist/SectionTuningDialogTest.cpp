@@ -176,4 +176,29 @@ TEST_F(SectionTuning, LocksAndBlockedPositions) {
     EXPECT_EQ(tuning.reserveLines, 7);
 }
 
+// Refused values keep the dialog open and write nothing: after Cancel the tuning section is as
+// it was, changes ticked before the refusal included.
+TEST_F(SectionTuning, RefusedValuesWriteNothing) {
+    tuning.flags = SpcTuningSection::Subsections | SpcTuningSection::Positions;
+    tuning.reserveLines = 4;
+    tuning.subsections.Add(new SpcStyleSubSection("Крепеж", 2));
+    for (const char* reserve : {"256", "-1"}) {
+        SCOPED_TRACE(reserve);
+        QueueDialogScript([reserve](DialogUser& u) {
+            u.Tick(923, false), u.Tick(925, true), u.Tick(927, false);
+            u.Type(921, reserve);
+            u.Press(1);
+            EXPECT_FALSE(u.Dialog().HasEnded()) << "OK was taken";
+            u.Press(2);
+        });
+        changed = false;
+        EXPECT_EQ(Run(), IDCANCEL);
+        EXPECT_EQ(tuning.reserveLines, 4);
+        EXPECT_EQ(tuning.flags & (SpcTuningSection::Positions | SpcTuningSection::Sorted),
+                  SpcTuningSection::Positions);
+        EXPECT_EQ(tuning.subsections.count, 1u);
+        EXPECT_EQ(sectionChanges, 0);
+    }
+}
+
 } // namespace

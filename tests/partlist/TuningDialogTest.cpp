@@ -208,4 +208,35 @@ TEST_F(TuningDialog, HeadingMenuAlignsBothLinesAndTogglesEmptyLines) {
     EXPECT_EQ(menus[2].items[5].check, TCommandEnabler::Unchecked);
 }
 
+// Refused numbers keep the dialog open and write nothing into the tuning: after Cancel its
+// options, executions and start position are as they were.
+TEST_F(TuningDialog, RefusedNumbersWriteNothing) {
+    style.kind = 1; // a group variant: its executions are counted
+    style.tuning.options[0] = 0;
+    style.tuning.executions = 2;
+    style.tuning.startPosition = 5;
+    const struct {
+        int edit;
+        const char* value;
+    } cases[] = {{893, "0"}, {893, "256"}, {898, "0"}, {898, "30001"}, {898, "x"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        QueueDialogScript([&c](DialogUser& u) {
+            EXPECT_TRUE(u.Tick(885, true));
+            // The number stands on a page of its own.
+            bool typed = u.Type(c.edit, c.value);
+            for (int page = 1; page < 4 && !typed; ++page) u.Select(552, page), typed = u.Type(c.edit, c.value);
+            ASSERT_TRUE(typed);
+            u.Press(1);
+            EXPECT_FALSE(u.Dialog().HasEnded()) << "OK was taken";
+            u.Press(2);
+        });
+        EXPECT_EQ(Run(), IDCANCEL);
+        EXPECT_EQ(style.tuning.options[0], 0);
+        EXPECT_EQ(style.tuning.executions, 2);
+        EXPECT_EQ(style.tuning.startPosition, 5);
+        EXPECT_FALSE(style.tuning.modified);
+    }
+}
+
 } // namespace
