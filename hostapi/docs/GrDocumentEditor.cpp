@@ -157,7 +157,10 @@ bool GrDocumentVisualEditor::SpcRebuildInsFrg(SpcObject& object, bool report) {
     GrInsertedFragment* fragment = nullptr;
     for (unsigned index : object.geometry.members)
         if ((fragment = drawing.InsertedFragmentOf(index))) break;
-    if (!fragment) return false;
+    if (!fragment || fragment->first > drawing.objects.size() ||
+        fragment->count > drawing.objects.size() - fragment->first ||
+        size_t(fragment->sheet) >= drawing.sheets.size())
+        return false;
     std::string error;
     std::unique_ptr<VelmarDocument> read = ReadDocument(fragment->source, error);
     const auto* source = dynamic_cast<const GrDocument*>(read.get());
