@@ -271,6 +271,17 @@ std::string FirstLine(const char* text) {
     return std::string(text, std::strcspn(text, "\n"));
 }
 
+// Whether a format holds text of its own besides its conversions: one of values alone ("%s"
+// before a line break) would match any line, the values' own texts among them.
+bool HasLiteral(const std::string& format) {
+    for (const char* p = format.c_str(); *p; ++p) {
+        char kind = 0;
+        if (const std::size_t length = Conversion(p, kind)) p += length - 1;
+        else if (!std::isspace(static_cast<unsigned char>(*p))) return true;
+    }
+    return false;
+}
+
 // The English of a line that is one of the modules' texts, or (atEnd) a text that follows another
 // on the line, which is then matched from the line's end; empty when none matches.
 std::string EnglishOf(const std::string& cp1251Line, bool atEnd) {
@@ -282,7 +293,7 @@ std::string EnglishOf(const std::string& cp1251Line, bool atEnd) {
             std::vector<std::string> values;
             if (!atEnd) {
                 if (Match(russian, cp1251Line.c_str(), values)) return Fill(message->english, values);
-                if (std::strchr(russian, '\n') &&
+                if (std::strchr(russian, '\n') && HasLiteral(FirstLine(russian)) &&
                     Match(FirstLine(russian).c_str(), cp1251Line.c_str(), values))
                     return Fill(FirstLine(message->english).c_str(), values);
                 continue;
