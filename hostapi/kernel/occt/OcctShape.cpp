@@ -354,9 +354,22 @@ Handle(Geom2d_Curve)
         points->SetValue(i, f.Map(p));
         params->SetValue(i, s);
     }
-    Geom2dAPI_Interpolate fit(points, params, Standard_False, Precision::Confusion());
-    fit.Perform();
-    return fit.IsDone() ? Handle(Geom2d_Curve)(fit.Curve()) : Handle(Geom2d_Curve)();
+    try {
+        Geom2dAPI_Interpolate fit(points, params, Standard_False, Precision::Confusion());
+        fit.Perform();
+        if (fit.IsDone()) return Handle(Geom2d_Curve)(fit.Curve());
+    } catch (const Standard_Failure&) {
+    }
+    // The interpolation refuses samples nearer each other than its tolerance (a curve a hundredth
+    // of a micron long): straight pieces through them bound the face as well.
+    if (!(s1 > s0)) return {};
+    TColStd_Array1OfReal knots(1, kFitSamples);
+    TColStd_Array1OfInteger mults(1, kFitSamples);
+    for (int i = 1; i <= kFitSamples; ++i) {
+        knots(i) = params->Value(i);
+        mults(i) = i == 1 || i == kFitSamples ? 2 : 1;
+    }
+    return new Geom2d_BSplineCurve(points->Array1(), knots, mults, 1);
 }
 
 // A file's 2D curve of an edge may end a hair short of the edge's range, which its vertices set:

@@ -1,4 +1,5 @@
 #include "hostapi/kernel/occt/OcctBridge.h"
+#include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
 #include "hostapi/kernel/MbLine.h"
@@ -625,6 +626,42 @@ TEST(OcctBridgeTest, SheetBoundedOnTheWrongSideIsNeverValid) {
             EXPECT_LT(area, 0.0);
         }
     }
+}
+
+// A square of a plane whose parameters run at two paces (its y axis twice as long as its x axis)
+// with a corner rounded by a quarter circle a hundredth of a micron across, whose 2D curve is the
+// quarter of an ellipse there: its points on the face lie nearer each other than a fit through
+// them allows. The sheet converts, valid, of the square's area.
+TEST(OcctBridgeTest, CornerRoundedFinerThanTheFitsToleranceConverts) {
+    const double r = 1e-8;
+    auto* plane = new MbPlane(MbPlacement3D(MbCartPoint3D(0, 0, 0), MbVector3D(1, 0, 0), MbVector3D(0, 2, 0),
+                                            MbVector3D(0, 0, 1), false));
+    // The face's parameters of a point of the square: y runs at half the pace.
+    const auto uv = [](double x, double y) { return MbCartPoint(x, y / 2); };
+    const MbCartPoint3D corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1 - r, 0}, {1 - r, 1, 0}, {0, 1, 0}};
+    MbVertex* vertices[5];
+    for (int i = 0; i < 5; ++i) vertices[i] = new MbVertex(corners[i]);
+    auto* loop = new MbLoop();
+    for (int i = 0; i < 5; ++i) {
+        const int next = (i + 1) % 5;
+        const MbCartPoint3D &a = corners[i], &b = corners[next];
+        MbCurveEdge* edge = nullptr;
+        MbOrientedEdge* use = nullptr;
+        if (i == 2) {
+            auto* circle = new MbCircle3D(
+                MbPlacement3D(MbCartPoint3D(1 - r, 1 - r, 0), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0)), r);
+            edge = new MbCurveEdge(*vertices[i], *vertices[next],
+                                   *new MbTrimmedCurve3D(*circle, 0, kPi / 2, 1), true);
+            use = new MbOrientedEdge(*edge, true);
+            use->SetCurve2D(new MbArc(uv(1 - r, 1 - r), MbVector(r, 0), MbVector(0, r / 2), 0, kPi / 2));
+        } else {
+            edge = new MbCurveEdge(*vertices[i], *vertices[next], *new MbLineSegment3D(a, b), true);
+            use = new MbOrientedEdge(*edge, true);
+            use->SetCurve2D(new MbLineSegment(uv(a.x, a.y), uv(b.x, b.y)));
+        }
+        loop->AddEdge(*use);
+    }
+    ExpectSheet(*plane, *loop, 1.0);
 }
 
 } // namespace
