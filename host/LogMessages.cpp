@@ -71,6 +71,7 @@ const Message exchangeMessages[] = {
     {1622, "a syntax fault at line %d"},
     {1623, "direction (%d) refused: it has no length"},
     {1624, "the edge from (%.4f, %.4f, %.4f) to (%.4f, %.4f, %.4f): its curve cannot be written"},
+    {1625, "the face between (%.4f, %.4f, %.4f) and (%.4f, %.4f, %.4f): its surface cannot be written"},
 };
 
 // The table database's message boxes.

@@ -332,8 +332,10 @@ template <class Data> bool CurveForm2D(const MbCurve& curve, double t1, double t
     }
 }
 
-// Interpolating bicubic through a grid of samples, refined until the cell centres agree.
-MbSplineSurface* ApproximateSurface(const MbSurface& s, double u1, double u2, double v1, double v2) {
+// Interpolating bicubic through a grid of samples, refined until the cell centres agree within
+// tolerance.
+MbSplineSurface* ApproximateSurface(const MbSurface& s, double u1, double u2, double v1, double v2,
+                                    double tolerance = kNurbsApproximationTolerance) {
     for (int n = kFirstSamples; n <= kMaxSurfaceSamples; n = 2 * n - 1) {
         std::vector<double> us(n), vs(n);
         for (int i = 0; i < n; ++i)
@@ -364,7 +366,7 @@ MbSplineSurface* ApproximateSurface(const MbSurface& s, double u1, double u2, do
                 MbCartPoint3D p, q;
                 s.PointOn(u, v, p);
                 fit->PointOn(u, v, q);
-                close = p.DistanceToPoint(q) <= kNurbsApproximationTolerance;
+                close = p.DistanceToPoint(q) <= tolerance;
             }
         if (close) return fit;
         delete fit;
@@ -832,4 +834,12 @@ MbSplineSurface* NurbsSurfaceOf(const MbSurface& surface, double u1, double u2, 
     }
     if (!form && !exactOnly) form = ApproximateSurface(surface, u1, u2, v1, v2);
     return form;
+}
+
+MbSplineSurface* WritableNurbsSurfaceOf(const MbSurface& surface, double u1, double u2, double v1, double v2) {
+    if (MbSplineSurface* form = NurbsSurfaceOf(surface, u1, u2, v1, v2)) return form;
+    if (!(u2 > u1) || !(v2 > v1) || !std::isfinite(u1 + u2 + v1 + v2)) return nullptr;
+    for (const double tolerance : kNurbsLooseTolerances)
+        if (MbSplineSurface* fit = ApproximateSurface(surface, u1, u2, v1, v2, tolerance)) return fit;
+    return nullptr;
 }

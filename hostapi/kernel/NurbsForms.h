@@ -77,3 +77,7 @@ bool NurbsFitOf(const std::function<void(double, MbCartPoint3D&)>& point, double
 // The surface over [u1, u2] x [v1, v2] as a new spline surface; null without a form.
 MbSplineSurface* NurbsSurfaceOf(const MbSurface& surface, double u1, double u2, double v1, double v2,
                                 bool exactOnly = false);
+// The surface's form for an exchange file, where every face needs its surface: its spline form, or
+// where no fit keeps within kNurbsApproximationTolerance (an offset past a knot where its basis
+// turns a corner), a fit within the tolerances files hold their edges to; null where not even that.
+MbSplineSurface* WritableNurbsSurfaceOf(const MbSurface& surface, double u1, double u2, double v1, double v2);

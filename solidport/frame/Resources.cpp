@@ -55,6 +55,8 @@ const StringTableEntry strings[] = {
     {textStepNoDirection, "направление (%d) не принято: нулевой длины"},
     {textStepEdgeNotWritten,
      "ребро от (%.4f, %.4f, %.4f) до (%.4f, %.4f, %.4f): кривую ребра нельзя записать"},
+    {textStepFaceNotWritten,
+     "грань между (%.4f, %.4f, %.4f) и (%.4f, %.4f, %.4f): поверхность грани нельзя записать"},
 };
 
 const HINSTANCE__ module{"solidport", strings, sizeof strings / sizeof strings[0]};

@@ -63,4 +63,5 @@ enum SolidportTextId : unsigned {
     textStepFaultLine = 1622,
     textStepNoDirection = 1623,
     textStepEdgeNotWritten = 1624,
+    textStepFaceNotWritten = 1625,
 };

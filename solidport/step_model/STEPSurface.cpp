@@ -193,7 +193,7 @@ void STEPBSplineSurface::CreateFromModel(GConverter& converter) {
             NormalizeParamRegSrf(*surface->face, u, v);
         else
             NormalizeParamRegSrf(surface->faceSurface ? *surface->faceSurface : kernel, u, v);
-        return NurbsSurfaceOf(kernel, u[0], u[1], v[0], v[1]);
+        return WritableNurbsSurfaceOf(kernel, u[0], u[1], v[0], v[1]);
     };
     MbRef<MbSplineSurface> spline(kernel.IsA() == st_SplineSurface
                                       ? static_cast<MbSplineSurface*>(kernel.Duplicate())

@@ -943,6 +943,29 @@ void STEPFace::CreateFromModel(GConverter& converter) {
     }
 }
 
+namespace {
+
+// Refuses the export for a face whose surface cannot be written, naming the face by the corners of the box of its
+// vertices.
+void RefuseFace(STEPConverter& converter, const MbFace& face) {
+    MbCartPoint3D low(HUGE_VAL, HUGE_VAL, HUGE_VAL), high(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
+    for (std::size_t i = 0; i < face.GetLoopsCount(); ++i) {
+        const MbLoop& loop = *face.GetLoop(i);
+        for (std::size_t j = 0; j < loop.GetEdgesCount(); ++j) {
+            const MbCartPoint3D& p = loop.GetOrientedEdge(j)->GetCurveEdge().GetBegVertex().GetCartPoint();
+            low = MbCartPoint3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = MbCartPoint3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+    }
+    if (!(low.x <= high.x)) low = high = MbCartPoint3D();
+    char reason[512];
+    std::snprintf(reason, sizeof reason, SolidportText(textStepFaceNotWritten).c_str(), low.x, low.y, low.z,
+                  high.x, high.y, high.z);
+    converter.RefuseExport(reason);
+}
+
+} // namespace
+
 void STEPFaceSurface::CreateFromModel(GConverter& converter) {
     auto& c = static_cast<STEPConverter&>(converter);
     if (!face || face_geometry >= 0) return;
@@ -956,6 +979,12 @@ void STEPFaceSurface::CreateFromModel(GConverter& converter) {
     auto* part = static_cast<STEPSurface*>(item->GetPart(StepType::SURFACE));
     if (part) part->face = face.get();
     item->CreateFromModel(c);
+    const auto* spline = static_cast<STEPBSplineSurface*>(item->GetPart(StepType::B_SPLINE_SURFACE));
+    if (spline && !spline->control_points_list.count) {
+        // A B-spline without points is no surface to another reader: the file is not written.
+        RefuseFace(c, *face);
+        return;
+    }
     part = static_cast<STEPSurface*>(item->GetPart(StepType::SURFACE));
     if (part && !part->sense) same_sense = !same_sense;
 }

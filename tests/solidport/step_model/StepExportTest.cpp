@@ -5,6 +5,7 @@
 #include "hostapi/kernel/MbCurveEdge.h"
 #include "hostapi/kernel/MbFace.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/PrimitiveSolids.h"
 #include "hostapi/platform/MessageBox.h"
 #include "solidport/frame/Convertor3D.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -222,6 +224,36 @@ TEST(StepExport, AnEdgeWhoseCurveCannotBeWrittenRefusesTheExport) {
     char reason[512];
     std::snprintf(reason, sizeof reason, SolidportText(textStepEdgeNotWritten).c_str(), from.x, from.y,
                   from.z, to.x, to.y, to.z);
+    const auto& boxes = velmar::platform::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, reason);
+    velmar::platform::SetMessageBoxEcho(true);
+}
+
+// A face whose surface has no B-spline form cannot go out either: no file (never a B-spline surface
+// without points or knots, on which Open CASCADE's reader crashes), and the message says which
+// face, by the corners of the box its vertices span.
+TEST(StepExport, AFaceWhoseSurfaceCannotBeWrittenRefusesTheExport) {
+    StepExport e;
+    MbSolid* box = CreateBoxSolid(MbPlacement3D(MbCartPoint3D(1, 2, 3), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0)), 10, 20, 30);
+    e.Add(box);
+    ASSERT_GT(box->GetShell()->GetFacesCount(), 0u);
+    MbFace& face = *box->GetShell()->GetFace(0);
+    ASSERT_TRUE(face.ChangeCarrier(face.GetSurface(), *new MbSplineSurface())); // no points, no knots
+    MbCartPoint3D low(1e300, 1e300, 1e300), high(-1e300, -1e300, -1e300);
+    for (std::size_t i = 0; i < face.GetLoopsCount(); ++i)
+        for (std::size_t j = 0; j < face.GetLoop(i)->GetEdgesCount(); ++j) {
+            const MbCartPoint3D& p = face.GetLoop(i)->GetOrientedEdge(j)->GetCurveEdge().GetBegVertex().GetCartPoint();
+            low = MbCartPoint3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = MbCartPoint3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+    velmar::platform::SetMessageBoxEcho(false);
+    velmar::platform::ClearMessageBoxes();
+    EXPECT_FALSE(e.Export());
+    EXPECT_FALSE(e.Written());
+    char reason[512];
+    std::snprintf(reason, sizeof reason, SolidportText(textStepFaceNotWritten).c_str(), low.x, low.y, low.z,
+                  high.x, high.y, high.z);
     const auto& boxes = velmar::platform::RecordedMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, reason);
