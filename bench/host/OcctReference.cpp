@@ -1,7 +1,8 @@
 // Open CASCADE doing the host program's model jobs as a program of its own, so that the host bench
 // compares whole processes on both sides:
-//   occt_reference info FILE.stp|FILE.igs               read (an IGES file's faces sewn into solids),
-//                                                        check and integrate every solid
+//   occt_reference info FILE.stp|FILE.igs [ACCURACY]    read (an IGES file's faces sewn into solids),
+//                                                        check and integrate every solid (a surface
+//                                                        model's area) to the relative bound (1e-12)
 //   occt_reference stl FILE.stp OUT.stl DEFLECTION ANGLE  read, mesh and write binary STL
 //   occt_reference convert FILE OUT.stp|OUT.igs          read, check every solid and write STEP, or
 //                                                        IGES trimmed surfaces
@@ -18,6 +19,7 @@
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <IGESControl_Reader.hxx>
 #include <Message.hxx>
@@ -30,6 +32,8 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 
 #include <cmath>
 #include <cstdio>
@@ -58,6 +62,18 @@ TopoDS_Shape Read(const char* path) {
         }
         for (TopExp_Explorer it(sewing.SewedShape(), TopAbs_SOLID); it.More(); it.Next())
             builder.Add(solids, it.Current());
+        // Faces that no shell took, as one surface model.
+        TopoDS_Shell loose;
+        builder.MakeShell(loose);
+        bool anyLoose = false;
+        for (TopExp_Explorer it(sewing.SewedShape(), TopAbs_FACE, TopAbs_SHELL); it.More(); it.Next(), anyLoose = true)
+            builder.Add(loose, it.Current());
+        if (anyLoose) {
+            TopoDS_Solid solid;
+            builder.MakeSolid(solid);
+            builder.Add(solid, loose);
+            builder.Add(solids, solid);
+        }
         return solids;
     }
     STEPControl_Reader reader;
@@ -66,19 +82,25 @@ TopoDS_Shape Read(const char* path) {
     return reader.OneShape();
 }
 
-// What velmar info reports of each solid: faces, edges, validity and volume.
-int Info(const TopoDS_Shape& shape) {
+// What velmar info reports of each body: faces, edges, validity and the volume of a solid whose
+// shells are closed, or the area of a surface model, integrated to the relative bound given.
+int Info(const TopoDS_Shape& shape, double accuracy) {
     int body = 0;
     for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next(), ++body) {
         TopTools_IndexedMapOfShape faces, edges;
         TopExp::MapShapes(it.Current(), TopAbs_FACE, faces);
         TopExp::MapShapes(it.Current(), TopAbs_EDGE, edges);
+        bool closed = true;
+        for (TopExp_Explorer shells(it.Current(), TopAbs_SHELL); shells.More(); shells.Next())
+            closed = closed && BRep_Tool::IsClosed(shells.Current());
         const bool valid = BRepCheck_Analyzer(it.Current()).IsValid();
-        // To the bound velmar info integrates to for its nine digits.
-        GProp_GProps volume;
-        BRepGProp::VolumeProperties(it.Current(), volume, 1.0e-12, Standard_True);
-        std::printf("%d %d %d %s %.9g\n", body, faces.Extent(), edges.Extent(), valid ? "yes" : "no",
-                    volume.Mass());
+        GProp_GProps mass;
+        if (closed)
+            BRepGProp::VolumeProperties(it.Current(), mass, accuracy, Standard_True);
+        else
+            BRepGProp::SurfaceProperties(it.Current(), mass, accuracy);
+        std::printf("%d %d %d %s %s %.9g\n", body, faces.Extent(), edges.Extent(), valid ? "yes" : "no",
+                    closed ? "volume" : "area", mass.Mass());
     }
     return body > 0 ? 0 : 1;
 }
@@ -101,13 +123,13 @@ int Stl(const TopoDS_Shape& shape, const char* out, double deflection, double an
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool info = argc == 3 && !std::strcmp(argv[1], "info");
+    const bool info = (argc == 3 || argc == 4) && !std::strcmp(argv[1], "info");
     const bool stl = argc == 6 && !std::strcmp(argv[1], "stl");
     const bool convert = argc == 4 && !std::strcmp(argv[1], "convert");
     const bool lofts = (argc == 4 || argc == 5) && !std::strcmp(argv[1], "lofts");
     if (!info && !stl && !convert && !lofts) {
         std::fprintf(stderr,
-                     "usage: occt_reference info FILE | stl FILE OUT DEFLECTION ANGLE | convert FILE OUT | "
+                     "usage: occt_reference info FILE [ACCURACY] | stl FILE OUT DEFLECTION ANGLE | convert FILE OUT | "
                      "lofts COUNT OUT [brep]\n");
         return 2;
     }
@@ -118,5 +140,5 @@ int main(int argc, char** argv) {
     const TopoDS_Shape shape = Read(argv[2]);
     if (shape.IsNull()) return 1;
     if (convert) return Convert(shape, argv[3]);
-    return info ? Info(shape) : Stl(shape, argv[3], std::atof(argv[4]), std::atof(argv[5]));
+    return info ? Info(shape, argc == 4 ? std::atof(argv[3]) : 1.0e-12) : Stl(shape, argv[3], std::atof(argv[4]), std::atof(argv[5]));
 }
