@@ -1,6 +1,9 @@
 #include "host/CommandLine.h"
 
+#include "hostapi/win/Gdi.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -75,4 +78,20 @@ std::string Shown(std::string text, std::FILE* stream) {
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return text;
+}
+
+bool CheckPictureSize(const char* command, const std::string& out, double widthMm, double heightMm, int dpi) {
+    const std::size_t dot = out.rfind('.');
+    if (dot == std::string::npos || out.substr(dot) != ".png") return true;
+    const double side = std::max(widthMm, heightMm);
+    const long width = std::lround(widthMm * dpi / 25.4), height = std::lround(heightMm * dpi / 25.4);
+    if (std::max(width, height) <= velmar::win::MaxPictureDots) return true;
+    // The largest resolution whose longest side still rounds to the limit or less.
+    int largest = int(std::floor((velmar::win::MaxPictureDots + 0.5) * 25.4 / side));
+    while (largest > 1 && std::lround(side * largest / 25.4) > velmar::win::MaxPictureDots) --largest;
+    std::fprintf(stderr,
+                 "velmar %s: --dpi %d: the %g x %g mm page would be a PNG of %ld x %ld pixels, and a PNG is at "
+                 "most %d pixels a side: give --dpi %d or less\n",
+                 command, dpi, widthMm, heightMm, width, height, velmar::win::MaxPictureDots, largest);
+    return false;
 }

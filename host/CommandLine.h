@@ -12,6 +12,11 @@
 // The one range of every --dpi option, dots per inch.
 constexpr int minDpi = 10, maxDpi = 2400;
 
+// Whether a picture of a page (mm) at dpi can be made: a PNG is an image of at most
+// velmar::win::MaxPictureDots a side; tells the user the limit and the largest dpi that keeps to it
+// ("velmar COMMAND: --dpi N: ...") when not.
+bool CheckPictureSize(const char* command, const std::string& out, double widthMm, double heightMm, int dpi);
+
 // Sets the command's help: its example session and the exit statuses.
 void DescribeCommand(CLI::App& app, const char* example);
 

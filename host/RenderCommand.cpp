@@ -3,6 +3,7 @@
 #include "host/RenderCommand.h"
 
 #include "host/CommandLine.h"
+#include "host/ModelViews.h"
 #include "host/SafeOutput.h"
 #include "host/TerminalProgress.h"
 #include "hostapi/docs/VelmarDocument.h"
@@ -14,9 +15,10 @@
 
 namespace {
 
-// OUT for a one-sheet document, OUT with the sheet's number before the extension otherwise.
+// OUT for a one-sheet document or a PDF (a page per sheet), OUT with the sheet's number before the
+// extension otherwise.
 std::string SheetFile(const std::string& out, int sheet, int count) {
-    if (count == 1) return out;
+    if (count == 1 || std::filesystem::path(out).extension() == ".pdf") return out;
     const std::filesystem::path p(out);
     return (p.parent_path() / (p.stem().string() + "-" + std::to_string(sheet + 1) + p.extension().string())).string();
 }
@@ -24,8 +26,8 @@ std::string SheetFile(const std::string& out, int sheet, int count) {
 } // namespace
 
 int RunRender(int argc, char** argv) {
-    CLI::App app("Draw every sheet of a document into pictures: one file per sheet, OUT-1, OUT-2, ... "
-                 "when there are several.",
+    CLI::App app("Draw every sheet of a document at full size: into one PDF with a page per sheet, or into "
+                 "one picture per sheet, OUT-1, OUT-2, ... when there are several.",
                  "velmar render");
     std::string in, out;
     int dpi = 96;
@@ -44,6 +46,7 @@ int RunRender(int argc, char** argv) {
     std::unique_ptr<SafeOutput> first = PrepareOutput("render", out);
     if (!first) return exitFailed;
     if (!CheckInput("render", in)) return exitFailed;
+    ShowModelViews("render");
     std::string error;
     std::unique_ptr<VelmarDocument> doc = ReadDocument(in, error);
     if (!doc) {
@@ -55,6 +58,31 @@ int RunRender(int argc, char** argv) {
         std::fprintf(stderr, "velmar render: %s has no sheets\n", in.c_str());
         return 1;
     }
+    for (int s = 0; s < count; ++s) {
+        const MbRect sheet = doc->SheetRect(s);
+        if (!CheckPictureSize("render", out, sheet.GetWidth(), sheet.GetHeight(), dpi)) return exitUsage;
+    }
+    // A model that cannot be shown is drawn as its file's name, and the run fails.
+    auto* model = dynamic_cast<ModelDocument*>(doc.get());
+    const int done = model && !model->MakePicture() ? exitFailed : exitSuccess;
+    TerminalProgress progress;
+    progress.Start(count, 1, "drawing sheets");
+    if (ext == ".pdf") {
+        bool cancelled = false;
+        const bool written = RenderDocumentPdf(*doc, first->Path(), dpi, [&](int) {
+            cancelled = !progress.Step(1);
+            return !cancelled;
+        });
+        progress.Complete();
+        if (cancelled)
+            std::fprintf(stderr, "velmar render: cancelled; nothing is written\n");
+        else if (!written)
+            std::fprintf(stderr, "velmar render: %s: the sheets of %s are not drawn; nothing is written\n",
+                         out.c_str(), in.c_str());
+        if (!written || !CommitOutput("render", *first)) return exitFailed;
+        std::printf("%s\n", out.c_str());
+        return done;
+    }
     // Every picture can be written before the first is drawn; they appear when all are drawn.
     std::unique_ptr<SafeOutput> output = std::move(first);
     if (count > 1) {
@@ -63,8 +91,6 @@ int RunRender(int argc, char** argv) {
         output = PrepareOutput("render", files);
         if (!output) return exitFailed;
     }
-    TerminalProgress progress;
-    progress.Start(count, 1, "drawing sheets");
     for (int s = 0; s < count; ++s) {
         if (!RenderDocumentSheet(*doc, s, output->Path(std::size_t(s)), dpi)) {
             progress.Complete();
@@ -81,5 +107,5 @@ int RunRender(int argc, char** argv) {
     progress.Complete();
     if (!CommitOutput("render", *output)) return exitFailed;
     for (int s = 0; s < count; ++s) std::printf("%s\n", SheetFile(out, s, count).c_str());
-    return 0;
+    return done;
 }

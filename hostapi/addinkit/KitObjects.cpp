@@ -24,6 +24,27 @@ MbCartPoint Along(const MbCartPoint& p, double degrees, double length) {
     return {p.x + length * std::cos(degrees * Degree), p.y + length * std::sin(degrees * Degree)};
 }
 
+// A dimension's arrowhead, drawn filled: its tip on the end of the dimension line, its base back
+// along the line's direction `back` (unit vector).
+void Arrowhead(const MbCartPoint& tip, double backX, double backY) {
+    constexpr double length = 3.5, halfWidth = 0.6;
+    const MbCartPoint base{tip.x + backX * length, tip.y + backY * length};
+    for (int k = -3; k <= 3; ++k) {
+        const double side = halfWidth * k / 3;
+        AddLine(tip, {base.x - backY * side, base.y + backX * side}, 2);
+    }
+    AddLine({base.x + backY * halfWidth, base.y - backX * halfWidth}, {base.x - backY * halfWidth, base.y + backX * halfWidth}, 2);
+}
+
+// Arrowheads at both ends of a straight dimension line, pointing outwards.
+void Arrowheads(const MbCartPoint& a, const MbCartPoint& b) {
+    const double len = a.DistanceToPoint(b);
+    if (len < 1e-9) return;
+    const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+    Arrowhead(a, ux, uy);
+    Arrowhead(b, -ux, -uy);
+}
+
 // The points of a point array, placed on the sheet.
 std::vector<MbCartPoint> Points(int array) {
     std::vector<MbCartPoint> out;
@@ -110,6 +131,7 @@ int LINDIMENSION(const void* record) {
     AddLine(a, da, 2);
     AddLine(b, db, 2);
     AddLine(da, db, 2);
+    Arrowheads(da, db);
     const double measured = kind == 0 ? std::fabs(b.x - a.x) : kind == 1 ? std::fabs(b.y - a.y) : a.DistanceToPoint(b);
     const double angle = std::atan2(db.y - da.y, db.x - da.x) / Degree;
     AddText({(da.x + db.x) / 2, (da.y + db.y) / 2 + 1}, DimensionHeight, std::fabs(angle) > 90 ? angle - 180 : angle,
@@ -127,6 +149,10 @@ int ANGDIMENSION(const void* record) {
     const int dir = GetField<int>(record, 80);
     const double from = dir > 0 ? a1 : a2, to = dir > 0 ? a2 : a1;
     AddArc(vertex, radius, from, to);
+    // The arrowheads lie along the arc's tangents at its ends, pointing outwards.
+    const MbCartPoint start = Along(vertex, from, radius), end = Along(vertex, to, radius);
+    Arrowhead(start, -std::sin(from * Degree), std::cos(from * Degree));
+    Arrowhead(end, std::sin(to * Degree), -std::cos(to * Degree));
     const double middle = from + std::fmod(std::fmod(to - from, 360) + 360, 360) / 2;
     AddText(Along(vertex, middle, radius + 1), DimensionHeight, 0, DimensionText(record, std::fabs(a2 - a1)));
     return Drawn(call, record);
@@ -143,7 +169,12 @@ int RoundDimension(CallRecord& call, const void* record, int size, size_t centre
     const double r = GetField<double>(record, radiusAt);
     const double angle = PlacedAngle(GetField<double>(record, angleAt));
     const MbCartPoint end = Along(c, angle, PlacedLength(r));
-    AddLine(diameter ? Along(c, angle + 180, PlacedLength(r)) : c, end, 2);
+    const MbCartPoint start = diameter ? Along(c, angle + 180, PlacedLength(r)) : c;
+    AddLine(start, end, 2);
+    if (diameter)
+        Arrowheads(start, end);
+    else if (PlacedLength(r) > 1e-9)
+        Arrowhead(end, -std::cos(angle * Degree), -std::sin(angle * Degree));
     const std::string text =
         DimensionText(static_cast<const unsigned char*>(record) + textPart, diameter ? 2 * r : r);
     ShelfText(end, text);

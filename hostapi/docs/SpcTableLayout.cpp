@@ -82,14 +82,6 @@ bool LayoutHasTitleBlock(const std::string& library, double number, const std::s
     return false;
 }
 
-// Text centred in a box of the title block.
-void Centred(GrDraw2D& tool, double x1, double x2, double y1, double y2, double height,
-             const std::string& text) {
-    if (text.empty()) return;
-    const double width = double(text.size()) * height * 0.7;
-    tool.DrawText({x1 + std::max(0.5, (x2 - x1 - width) / 2), (y1 + y2 - height) / 2}, height, 0, text, 1);
-}
-
 } // namespace
 
 std::string DescriptionStyleLibrary(const SpcDescription& description) {
@@ -257,7 +249,7 @@ void SpcTableLayout::DrawTable(GrDraw2D& tool, int sheet) const {
     tool.DrawLine({Left, top}, {Left, bottom}, 2);
     for (const Column& c : columns_) {
         tool.DrawLine({c.x + c.width, top}, {c.x + c.width, bottom}, 2);
-        tool.DrawText({c.x + 1, headBottom + (HeadHeight - TextHeight) / 2}, TextHeight, 0, c.head, 1);
+        tool.DrawTextInBox(MbRect(c.x, headBottom, c.x + c.width, top), TextHeight, c.head, 1);
     }
     const size_t headingsColumn = HeadingsColumn();
     for (size_t i = 0; i < size_t(perSheet); ++i) {
@@ -292,7 +284,7 @@ void SpcTableLayout::DrawTitleBlock(GrDraw2D& tool, int sheet) const {
     };
     const auto label = [&](double x1, double x2, double y1, double y2, double height,
                            const std::string& text) {
-        Centred(tool, x0 + x1, x0 + x2, y0 + y1, y0 + y2, height, text);
+        tool.DrawTextInBox(MbRect(x0 + x1, y0 + y1, x0 + x2, y0 + y2), height, text, 1);
     };
     const auto cell = [&](unsigned id) {
         const auto it = stamp_.find(id);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -14,7 +15,61 @@ void AddType(SArray<unsigned>* list, unsigned type) {
     if (list && !list->Contains(type)) list->Add(type);
 }
 
+// The title block of a drawing sheet larger than 200 x 70 mm: 185 x 55 mm in its lower right corner.
+bool HasTitleBlock(const MbRect& sheet) {
+    return sheet.GetWidth() > 200 && sheet.GetHeight() > 70;
+}
+MbRect TitleBlockRect(const MbRect& sheet) {
+    return MbRect(sheet.x2 - 190, sheet.y1 + 5, sheet.x2 - 5, sheet.y1 + 60);
+}
+
+// Where the cells of a drawing's title block stand, from the block's lower left corner (mm), and
+// the height of their letters: designation, name, material, letter, mass, scale, sheet, sheets,
+// organisation, and the surnames of the people who drew, checked and approved it.
+struct TitleBlockCell {
+    unsigned id;
+    double x1, y1, x2, y2, height;
+};
+const TitleBlockCell kTitleBlockCells[] = {
+    {2, 65, 40, 185, 55, 7},    {1, 65, 15, 135, 40, 5},    {3, 65, 0, 135, 15, 5},
+    {4, 135, 20, 150, 35, 3.5}, {5, 150, 20, 167, 35, 3.5}, {6, 167, 20, 185, 35, 3.5},
+    {7, 135, 15, 155, 20, 2.5}, {8, 155, 15, 185, 20, 2.5}, {9, 135, 0, 185, 15, 3.5},
+    {110, 17, 20, 40, 25, 2.5}, {111, 17, 15, 40, 20, 2.5}, {112, 17, 10, 40, 15, 2.5},
+    {113, 17, 5, 40, 10, 2.5},  {114, 17, 0, 40, 5, 2.5},
+};
+
+void DrawTitleBlockTexts(GrDraw2D& tool, const MbRect& block, const TitleBlock& stamp) {
+    for (const TitleBlockCell& cell : kTitleBlockCells) {
+        const auto text = stamp.find(cell.id);
+        if (text != stamp.end())
+            tool.DrawTextInBox(MbRect(block.x1 + cell.x1, block.y1 + cell.y1, block.x1 + cell.x2, block.y1 + cell.y2),
+                               cell.height, text->second, 1);
+    }
+}
+
+// Draws an object of a graphic document, its curves with a pen; raster images and fills as frames
+// when asked.
+void DrawObject(GrDraw2D& tool, const GrObject& o, const ObjsOpt::Pen& pen, bool rasterAsFrame) {
+    switch (o.kind) {
+    case GrObject::Line: tool.DrawLine(o.p1, o.p2, pen); break;
+    case GrObject::Arc: tool.DrawArc(o.p1, o.radius, o.a1, o.a2, pen); break;
+    case GrObject::Circle: tool.DrawCircle(o.p1, o.radius, pen); break;
+    case GrObject::Text: tool.DrawText(o.p1, o.height, o.angle, o.text, o.pen); break;
+    case GrObject::Leader:
+        tool.DrawLine(o.p1, o.p2, o.pen);
+        tool.DrawText(o.p2, 5, 0, o.text, o.pen);
+        break;
+    case GrObject::Raster:
+    case GrObject::Fill:
+        tool.DrawRectangle(o.Bounds(), o.pen, !rasterAsFrame,
+                           o.kind == GrObject::Raster ? RGB(200, 200, 200) : RGB(160, 200, 255));
+        break;
+    }
+}
+
 } // namespace
+
+ModelDocument::PictureMaker ModelDocument::pictureMaker = nullptr;
 
 MbRect VelmarDocument::SheetRect(int sheet) const {
     MbRect r;
@@ -127,6 +182,11 @@ void GrDocument::GraphicRestoreState(State& state) const {
     state.words[0] = 0;
 }
 
+bool GrDocument::StampDrawn(int sheet, const GrFilter* filter, bool whileDrawing) const {
+    return type_ == sdt_Drawing && (!filter || filter->Switch(GrFilter::Stamp)) &&
+           (!whileDrawing || EnableDrawStamp()) && HasTitleBlock(SheetRect(sheet));
+}
+
 void GrDocument::SheetFrames(int sheet, const GrFilter* filter, bool whileDrawing,
                              std::vector<Frame>& out) const {
     if (type_ != sdt_Drawing || sheet < 0 || sheet >= int(sheets.size())) return;
@@ -136,9 +196,7 @@ void GrDocument::SheetFrames(int sheet, const GrFilter* filter, bool whileDrawin
     // The inner frame keeps the binding margin on the left.
     if (on(GrFilter::InsideFrame) && (!whileDrawing || EnableDrawInsideFrame()))
         out.push_back({MbRect(s.x1 + 20, s.y1 + 5, s.x2 - 5, s.y2 - 5), 1});
-    if (on(GrFilter::Stamp) && (!whileDrawing || EnableDrawStamp()) && s.GetWidth() > 200 &&
-        s.GetHeight() > 70)
-        out.push_back({MbRect(s.x2 - 190, s.y1 + 5, s.x2 - 5, s.y1 + 60), 1});
+    if (StampDrawn(sheet, filter, whileDrawing)) out.push_back({TitleBlockRect(s), 1});
 }
 
 void GrDocument::FilteredBounds(MbRect& r, const GrFilter* filter, int sheet) const {
@@ -169,6 +227,7 @@ void GrDocument::DocDrawByTool() {
     const MbRect& area = tool->DrawRect();
     std::vector<Frame> frames;
     std::vector<const MdSheetLayout*> layouts;
+    std::vector<int> stamps;
     // The zone marks go with the inner frame.
     const bool marks =
         type_ == sdt_Drawing && (!filter || filter->Switch(GrFilter::InsideFrame)) && EnableDrawInsideFrame();
@@ -179,37 +238,20 @@ void GrDocument::DocDrawByTool() {
         if (common.x2 - common.x1 > Math::LengthEps && common.y2 - common.y1 > Math::LengthEps) {
             SheetFrames(i, filter, true, frames);
             if (marks) layouts.push_back(&sheets[size_t(i)].layout);
+            if (StampDrawn(i, filter, true)) stamps.push_back(i);
         }
     }
     for (const Frame& f : frames) tool->DrawRectangle(f.rect, f.pen, false, 0);
     for (const MdSheetLayout* layout : layouts) layout->Draw(*tool);
+    // The title block's texts go with its frame.
+    for (int i : stamps) DrawTitleBlockTexts(*tool, TitleBlockRect(SheetRect(i)), sheets[size_t(i)].stamp);
     const bool rasterAsFrame = filter && filter->Switch(GrFilter::RasterAsFrame) && filter->offState == 0;
     for (const GrObject& o : objects) {
         if (!Passes(o, filter) || !area.Overlaps(o.Bounds())) continue;
         // A curve of a user's style is drawn with that style's pen.
         const GrUserCurveStyleDefinition* own = UserCurveStyle(o.style);
         const ObjsOpt::Pen& pen = own ? own->GetPen() : ObjsOpt::opt.GetPen(o.pen);
-        switch (o.kind) {
-        case GrObject::Line:
-            tool->DrawLine(o.p1, o.p2, pen);
-            break;
-        case GrObject::Arc:
-            tool->DrawArc(o.p1, o.radius, o.a1, o.a2, pen);
-            break;
-        case GrObject::Circle:
-            tool->DrawCircle(o.p1, o.radius, pen);
-            break;
-        case GrObject::Text: tool->DrawText(o.p1, o.height, o.angle, o.text, o.pen); break;
-        case GrObject::Leader:
-            tool->DrawLine(o.p1, o.p2, o.pen);
-            tool->DrawText(o.p2, 5, 0, o.text, o.pen);
-            break;
-        case GrObject::Raster:
-        case GrObject::Fill:
-            tool->DrawRectangle(o.Bounds(), o.pen, !rasterAsFrame,
-                                o.kind == GrObject::Raster ? RGB(200, 200, 200) : RGB(160, 200, 255));
-            break;
-        }
+        DrawObject(*tool, o, pen, rasterAsFrame);
     }
 }
 
@@ -255,31 +297,35 @@ int ModelDocument::DocRasterQuery(void*, SArray<unsigned>*, SArray<unsigned>*) c
     return HasRasterOrFill;
 }
 
+bool ModelDocument::MakePicture() {
+    if (!pictureAsked_) {
+        pictureAsked_ = true;
+        pictureMade_ = pictureMaker && pictureMaker(*this, picture_);
+    }
+    return pictureMade_;
+}
+
 void ModelDocument::DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurns, const TPoint* origin, void*) {
     const MbRect r = SheetRect(sheet);
+    MakePicture();
     DrawPlaced(dc, r, s, quarterTurns, origin, [&](GrDraw2D& tool) {
         tool.DrawRectangle(r, 1, false, 0);
+        if (pictureMade_) {
+            for (const GrObject& o : picture_)
+                if (r.Overlaps(o.Bounds())) DrawObject(tool, o, ObjsOpt::opt.GetPen(o.pen), false);
+            return;
+        }
         tool.DrawLine({r.x1, r.y1}, {r.x2, r.y2}, 2);
         tool.DrawLine({r.x1, r.y2}, {r.x2, r.y1}, 2);
         tool.DrawText({r.x1 + 3, r.y1 + 3}, 5, 0, modelFile, 1);
     });
 }
 
-bool RenderDocumentSheet(VelmarDocument& doc, int sheet, const std::string& path, int dpi) {
-    const MbRect r = doc.SheetRect(sheet);
-    const int width = std::max(1, int(std::lround(r.GetWidth() * dpi / 25.4)));
-    const int height = std::max(1, int(std::lround(r.GetHeight() * dpi / 25.4)));
-    const std::string ext = std::filesystem::path(path).extension().string();
-    HDC dc = nullptr;
-    if (ext == ".emf") {
-        const RECT frame{0, 0, LONG(std::lround(r.GetWidth() * 100)), LONG(std::lround(r.GetHeight() * 100))};
-        dc = CreateEnhMetaFileA(nullptr, path.c_str(), &frame, nullptr);
-    } else if (ext == ".wmf") {
-        dc = CreateMetaFileA(path.c_str());
-    } else {
-        dc = velmar::win::CreateRecordingDC(velmar::win::DeviceKind::Printer, dpi, dpi, width, height);
-    }
-    // Printing variables at the device's resolution, with the pens' widths on paper.
+namespace {
+
+// Draws a sheet at full size on a device of the page's size with the printing variables at the
+// device's resolution, the pens at their widths on paper.
+void DrawSheetOn(VelmarDocument& doc, int sheet, HDC dc) {
     const int devDpi = GetDeviceCaps(dc, LOGPIXELSX);
     SyVars::mode = 2;
     SyVars::SetResolution(devDpi, devDpi);
@@ -288,9 +334,50 @@ bool RenderDocumentSheet(VelmarDocument& doc, int sheet, const std::string& path
     const TPoint origin(0, 0);
     doc.DocDrawOnDevice(sheet, &gdc, 1.0, 0, &origin, nullptr);
     ObjsOpt::opt.SetScreenPenMode();
+}
+
+// A recording device of a sheet's size at dpi, the sheet drawn on it; null when none can be made.
+HDC RecordSheet(VelmarDocument& doc, int sheet, int dpi) {
+    const MbRect r = doc.SheetRect(sheet);
+    const int width = std::max(1, int(std::lround(r.GetWidth() * dpi / 25.4)));
+    const int height = std::max(1, int(std::lround(r.GetHeight() * dpi / 25.4)));
+    HDC dc = velmar::win::CreateRecordingDC(velmar::win::DeviceKind::Printer, dpi, dpi, width, height);
+    if (dc) DrawSheetOn(doc, sheet, dc);
+    return dc;
+}
+
+} // namespace
+
+bool RenderDocumentSheet(VelmarDocument& doc, int sheet, const std::string& path, int dpi) {
+    const MbRect r = doc.SheetRect(sheet);
+    const std::string ext = std::filesystem::path(path).extension().string();
+    HDC dc = nullptr;
+    if (ext == ".emf") {
+        const RECT frame{0, 0, LONG(std::lround(r.GetWidth() * 100)), LONG(std::lround(r.GetHeight() * 100))};
+        dc = CreateEnhMetaFileA(nullptr, path.c_str(), &frame, nullptr);
+    } else if (ext == ".wmf") {
+        dc = CreateMetaFileA(path.c_str());
+    } else {
+        dc = RecordSheet(doc, sheet, dpi);
+        const bool written = dc && velmar::win::WriteRecording(dc, path);
+        if (dc) DeleteDC(dc);
+        return written;
+    }
+    DrawSheetOn(doc, sheet, dc);
     if (ext == ".emf") return DeleteEnhMetaFile(CloseEnhMetaFile(dc));
-    if (ext == ".wmf") return DeleteMetaFile(CloseMetaFile(dc));
-    const bool written = velmar::win::WriteRecording(dc, path);
-    DeleteDC(dc);
+    return DeleteMetaFile(CloseMetaFile(dc));
+}
+
+bool RenderDocumentPdf(VelmarDocument& doc, const std::string& path, int dpi,
+                       const std::function<bool(int)>& drawn) {
+    std::vector<HDC> pages;
+    bool complete = true;
+    for (int s = 0; s < doc.DocSheetCount() && complete; ++s) {
+        HDC dc = RecordSheet(doc, s, dpi);
+        if (dc) pages.push_back(dc);
+        complete = dc && (!drawn || drawn(s));
+    }
+    const bool written = complete && !pages.empty() && velmar::win::WriteRecordingPages(pages, path);
+    for (HDC dc : pages) DeleteDC(dc);
     return written;
 }

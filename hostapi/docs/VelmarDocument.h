@@ -12,6 +12,7 @@
 #include "hostapi/win/SyVars.h"
 #include "shared/containers/SArray.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -210,6 +211,8 @@ public:
         int pen;
     };
     void SheetFrames(int sheet, const GrFilter* filter, bool whileDrawing, std::vector<Frame>& out) const;
+    // Whether the sheet's title block (its frame and texts) is drawn.
+    bool StampDrawn(int sheet, const GrFilter* filter, bool whileDrawing) const;
     // The extent of the objects that pass the filter (all without one), the frames among them;
     // empty when none does.
     // With a sheet index only the objects of that sheet count.
@@ -244,7 +247,7 @@ struct ModelComponent {
     double mass = 0;
 };
 
-// A 3D model document: the model file it shows, drawn as a framed placeholder picture.
+// A 3D model document: the model file it shows, drawn as a framed picture of the model's views.
 class ModelDocument : public VelmarDocument {
 public:
     explicit ModelDocument(SysDocumentType type = sdt_Part) : type_(type) {}
@@ -260,8 +263,19 @@ public:
     unsigned DocDrawKind() const override { return DrawPlain; }
     void DocDrawOnDevice(int sheet, GDC* dc, double s, int quarterTurns, const TPoint* origin, void* view) override;
 
+    // What the host draws of a model: its picture as objects of a drawing in the picture's
+    // millimetres (0 to width, 0 to height), made from the model file; false when the model cannot
+    // be shown. Without a maker, or when it fails, the picture is a placeholder naming the file.
+    using PictureMaker = bool (*)(const ModelDocument& doc, std::vector<GrObject>& picture);
+    static PictureMaker pictureMaker;
+    // Makes the picture once, before the document is first drawn; whether it shows the model.
+    bool MakePicture();
+
 private:
     SysDocumentType type_;
+    // The maker's picture, made at the first drawing.
+    bool pictureAsked_ = false, pictureMade_ = false;
+    std::vector<GrObject> picture_;
 };
 
 // Documents in the text format: read (null and a message on failure) and written.
@@ -272,4 +286,8 @@ SysDocumentType GetDocType(const char* fileName, bool);
 bool WriteDocument(const VelmarDocument& doc, const std::string& path);
 // Draws one sheet at full size into a .png, .pdf, .emf or .wmf file.
 bool RenderDocumentSheet(VelmarDocument& doc, int sheet, const std::string& path, int dpi);
+// Draws every sheet at full size as the pages of one PDF, in order. drawn, when given, hears of each
+// sheet once it is drawn and stops the work by answering false (nothing is written then).
+bool RenderDocumentPdf(VelmarDocument& doc, const std::string& path, int dpi,
+                       const std::function<bool(int)>& drawn = {});
 std::string FormatDocument(const VelmarDocument& doc);

@@ -205,6 +205,9 @@ const std::vector<GdiCall>& RecordedCalls(HDC dc);
 std::vector<std::string> RecordedCalls(HDC dc, const std::string& name);
 void ClearRecordedCalls(HDC dc);
 
+// The longest side of a PNG picture in dots: the graphics library makes no larger image.
+constexpr int MaxPictureDots = 32767;
+
 // Plays a device's recording into a file chosen by extension: .png, .pdf, .emf or .wmf. The page
 // is the device's size at its resolution. False (and a line on standard error) on failure.
 bool WriteRecording(HDC dc, const std::string& path);

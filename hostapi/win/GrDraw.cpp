@@ -1,10 +1,14 @@
 #include "hostapi/win/GrDraw.h"
 
 #include "hostapi/win/Gdi.h"
+#include "hostapi/win/GdiDevice.h"
 #include "hostapi/win/GdiState.h"
 #include "hostapi/win/SyVars.h"
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <vector>
 
 GrDraw* GrDraw::Tool = nullptr;
 
@@ -291,4 +295,68 @@ void GrDraw2D::DrawText(const MbCartPoint& pos, double height, double angle, con
     SetBkMode(dc, previousMode);
     SelectObject(dc, previous);
     DeleteObject(handle);
+}
+
+double GrDraw2D::TextLength(const std::string& text, double height, const GrTextFont& font) {
+    // Measured at a hundred dots and scaled: the letters' widths grow with their height.
+    velmar::win::FontDesc f;
+    f.height = -100;
+    f.weight = font.bold ? FW_BOLD : FW_NORMAL;
+    f.italic = font.italic;
+    f.face = font.face;
+    return double(velmar::win::MeasureText(f, text).cx) * height / 100.0;
+}
+
+namespace {
+
+// Lines are this many letter heights apart.
+constexpr double LinePitch = 1.2;
+
+// The text broken at its blanks into lines no longer than width at a height, or nothing when a word
+// alone is longer.
+std::vector<std::string> BreakLines(const std::string& text, double width, double height, const GrTextFont& font) {
+    std::vector<std::string> lines;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        if (GrDraw2D::TextLength(word, height, font) > width) return {};
+        if (!lines.empty() && GrDraw2D::TextLength(lines.back() + " " + word, height, font) <= width)
+            lines.back() += " " + word;
+        else
+            lines.push_back(word);
+    }
+    return lines;
+}
+
+} // namespace
+
+void GrDraw2D::DrawTextInBox(const MbRect& box, double height, const std::string& text, int pen,
+                             const GrTextFont& font) {
+    constexpr double margin = 0.5, smallest = 2.5;
+    const double w = box.GetWidth() - 2 * margin, h = box.GetHeight() - 2 * margin;
+    if (text.empty() || w <= 0 || h <= 0 || height <= 0) return;
+    const MbCartPoint centre((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2);
+    const double unit = std::max(TextLength(text, 1, font), 1e-9);
+    const double least = std::min(height, smallest);
+    // Lines centred one under another, each line's letters filling its pitch from the top.
+    const auto write = [&](const std::vector<std::string>& lines, double size) {
+        const double block = double(lines.size()) * LinePitch * size;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const double y = centre.y + block / 2 - LinePitch * size * double(i + 1) + (LinePitch - 1) * size;
+            DrawText({centre.x - TextLength(lines[i], size, font) / 2, y}, size, 0, lines[i], pen, font);
+        }
+    };
+    const double oneLine = std::min({height, w / unit, h / LinePitch});
+    if (oneLine >= least) return write({text}, oneLine);
+    for (double size = std::min(height, h / LinePitch); size >= least - 1e-9; size -= 0.25) {
+        const std::vector<std::string> lines = BreakLines(text, w, size, font);
+        if (!lines.empty() && double(lines.size()) * LinePitch * size <= h) return write(lines, size);
+    }
+    // Up the box: the text turned a quarter counter-clockwise, its foot on the box's right.
+    const double turned = std::min({height, h / unit, w / LinePitch});
+    if (h > w && turned >= oneLine) {
+        const double length = TextLength(text, turned, font);
+        DrawText({centre.x + turned / 2, centre.y - length / 2}, turned, M_PI / 2, text, pen, font);
+        return;
+    }
+    write({text}, oneLine);
 }

@@ -131,6 +131,13 @@ public:
     void DrawText(const MbCartPoint& pos, double height, double angle, const std::string& text, int pen,
                   const GrTextFont& font = {});
     void DrawRectangle(const MbRect& r, int pen, bool filled, COLORREF fill);
+    // The length in mm of a text (CP1251) written height high in a font.
+    static double TextLength(const std::string& text, double height, const GrTextFont& font = {});
+    // Text centred in a box of the plane (a cell of a table or a title block), height high where it
+    // fits the box; otherwise lower, down to 2.5 mm; then broken into lines at its blanks; then, in a
+    // box taller than wide, written up the box; and last of all as high as fits on one line.
+    void DrawTextInBox(const MbRect& box, double height, const std::string& text, int pen,
+                       const GrTextFont& font = {});
 
 protected:
     double scale_ = 1.0;

@@ -1,5 +1,7 @@
 // velmar draw end to end: a model written by Open CASCADE, drawn into a picture, looked at where
 // the sheet's layout puts the view.
+#include "host/HostRun.h"
+
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -238,8 +241,9 @@ TEST_F(DrawCommand, EveryViewAskedForTakesItsOwnPlace) {
     EXPECT_FALSE(png.DarkNear(x2 * mm, (297 - y1) * mm, int(10 * mm)));
 }
 
-// A standard scale can be asked for; one at which the views do not fit is drawn all the same with
-// a warning, and a scale that is not standard, or a view asked for twice, is refused.
+// A standard scale can be asked for; one at which the views would leave the sheet's field (run off
+// the sheet or over its title block) makes no drawing, and a scale that is not standard, or a view
+// asked for twice, is refused.
 TEST_F(DrawCommand, AScaleAskedForIsTakenWhenStandard) {
     const std::string base = std::string(VELMAR_BINARY) + " draw " + File("cylinder.stp") + " " + File("top.png") + " --views ";
     const struct {
@@ -249,8 +253,9 @@ TEST_F(DrawCommand, AScaleAskedForIsTakenWhenStandard) {
     } cases[] = {
         {"top --scale 1:2", "1 view at scale 1:2 on A3", false},
         {"top --scale 20:1",
-         "velmar draw: warning: at 20:1 the views do not fit the A3 sheet (the largest scale that fits is 10:1)",
-         false},
+         "velmar draw: at 20:1 the views do not fit the A3 sheet: they would run off it or over its title block; "
+         "the largest scale that fits is 10:1",
+         true},
         {"top --scale 1:3", "velmar draw: --scale 1:3: give a standard scale such as 1:2, 1:1 or 2:1", true},
         {"top,front,top", "velmar draw: the top view is asked for twice", true},
     };
@@ -259,7 +264,111 @@ TEST_F(DrawCommand, AScaleAskedForIsTakenWhenStandard) {
         const std::string said = RunCommand(base + c.args);
         EXPECT_EQ(said.rfind("FAILED", 0) == 0, c.failed) << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(std::filesystem::exists(File("top.png")), !c.failed);
+        std::filesystem::remove(File("top.png"));
     }
+}
+
+// Views that would leave the sheet's field at the scale asked for: a bar 10 m long at 1:1, and the
+// cylinder at 100:1. Nothing is written, the status is 1 and the reason is given once. At the scale
+// it picks the bar's views lie in the field (x 25..410, y 65..287 mm), above the title block.
+TEST_F(DrawCommand, ViewsThatDoNotFitMakeNoDrawing) {
+    STEPControl_Writer writer;
+    writer.Transfer(BRepPrimAPI_MakeBox(10000, 100, 100).Shape(), STEPControl_AsIs);
+    ASSERT_EQ(writer.Write(File("bar.stp").c_str()), IFSelect_RetDone);
+    const struct {
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {"--scale 1:1 bar.stp out.png",
+         "velmar draw: at 1:1 the views do not fit the A3 sheet: they would run off it or over its title block; "
+         "the largest scale that fits is 1:50; out.png is not written"},
+        {"--scale 100:1 cylinder.stp out.pdf",
+         "velmar draw: at 100:1 the views do not fit the A3 sheet: they would run off it or over its title block; "
+         "the largest scale that fits is 5:1; out.pdf is not written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const HostRun run = RunVelmar(std::string("draw ") + c.args, dir.string());
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("warning"), std::string::npos) << run.output;
+        EXPECT_FALSE(std::filesystem::exists(File("out.png")));
+        EXPECT_FALSE(std::filesystem::exists(File("out.pdf")));
+    }
+    // At the scale it picks the bar stays in the field.
+    const HostRun run = RunVelmar("draw bar.stp bar.png --dpi 50", dir.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    Picture png(File("bar.png"));
+    ASSERT_TRUE(png.Ok());
+    const double mm = 50 / 25.4;
+    int inField = 0;
+    for (int j = 0; j < png.Height(); ++j)
+        for (int i = 0; i < png.Width(); ++i) {
+            const double x = (i + 0.5) / mm, y = 297 - (j + 0.5) / mm;
+            // The frames and the title block's texts are the sheet's own.
+            if (!png.Dark(i, j) || x < 24 || x > 411 || y < 64 || y > 288) continue;
+            ++inField;
+        }
+    EXPECT_GT(inField, 100);
+    // Below the field, left of the title block, the sheet is blank down to the frame.
+    for (int j = int((297 - 60) * mm) + 2; j < int((297 - 6) * mm); ++j)
+        for (int i = int(25 * mm) + 2; i < int(230 * mm) - 2; ++i) ASSERT_FALSE(png.Dark(i, j)) << i << " " << j;
+}
+
+// A PNG larger than the graphics library makes is refused before anything is read, with the limit in
+// pixels and the resolution that keeps to it; the private folder of the output is never named.
+TEST_F(DrawCommand, APictureTooLargeIsRefusedBeforehand) {
+    const HostRun run = RunVelmar("draw --dpi 2400 cylinder.stp huge.png", dir.string());
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_EQ(run.output,
+              "velmar draw: --dpi 2400: the 420 x 297 mm page would be a PNG of 39685 x 28063 pixels, and a PNG is "
+              "at most 32767 pixels a side: give --dpi 1981 or less\n");
+    EXPECT_FALSE(std::filesystem::exists(File("huge.png")));
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_NE(entry.path().filename().string().rfind(".velmar", 0), 0u) << entry.path();
+    // A PDF of the same page at that resolution is made.
+    const HostRun pdf = RunVelmar("draw --dpi 2400 --views top cylinder.stp big.pdf", dir.string());
+    EXPECT_EQ(pdf.status, 0) << pdf.output;
+}
+
+// A spring of 35 x 34 x 73 mm from another system, whose coil's silhouette in the left view the
+// hidden-line removal approximated with a curve swinging 45 m off the part: the views are drawn at
+// the scale of the part, and every line of the left view lies within the part's width of 34 mm.
+TEST_F(DrawCommand, TheSpringIsDrawnAtTheScaleOfItsSize) {
+    const std::string sample = std::string(VELMAR_SAMPLES_DIR) + "/iges/bug22869_Spring.igs";
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample files";
+    const HostRun run = RunVelmar("draw --views left --dpi 50 '" + sample + "' spring.png", dir.string());
+    // The body is not a valid solid: drawn all the same, and the run fails.
+    EXPECT_NE(run.output.find("spring.png: 1 view at scale 2.5:1 on A3"), std::string::npos) << run.output;
+    Picture png(File("spring.png"));
+    ASSERT_TRUE(png.Ok());
+    const double mm = 50 / 25.4;
+    double left = 1e9, right = -1e9;
+    // In the field; the view's label starts at its left edge and is shorter than it.
+    for (int j = int((297 - 287) * mm) + 2; j < int((297 - 65) * mm); ++j)
+        for (int i = int(25 * mm) + 2; i < int(410 * mm) - 2; ++i)
+            if (png.Dark(i, j)) left = std::min(left, i / mm), right = std::max(right, i / mm);
+    EXPECT_GT(right - left, 2.5 * 30);
+    EXPECT_LT(right - left, 2.5 * 36 + 1);
+}
+
+// A sample whose four bodies, each a face of a ring 38 m across, lose every line of the front and
+// left views in the hidden-line removal: the drawing is not made, and the user is told once, by
+// the command, which views came out empty.
+TEST_F(DrawCommand, AViewThatLostItsLinesFailsTheDrawing) {
+    const std::string sample = std::string(VELMAR_SAMPLES_DIR) + "/more/iges/OCC17026-1.igs";
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample files";
+    const HostRun run = RunVelmar("draw '" + sample + "' big.png", dir.string());
+    EXPECT_EQ(run.status, 1) << run.output;
+    const std::string said = "velmar draw: " + sample +
+                             ": hidden-line removal gave no line of the model in the front and left views; big.png "
+                             "is not written\n";
+    EXPECT_EQ(run.output.find(said), run.output.rfind(said)) << run.output;
+    ASSERT_NE(run.output.find(said), std::string::npos) << run.output;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("velmar draw: ", 0), 0u) << line;
+    EXPECT_FALSE(std::filesystem::exists(File("big.png")));
 }
 
 } // namespace

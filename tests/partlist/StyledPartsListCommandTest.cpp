@@ -36,18 +36,22 @@ struct Word {
     std::string text;
 };
 
-// The words of the PDF files of a document's sheets, one file each, in sheet order.
-std::vector<Word> Words(const std::vector<std::string>& pdfs) {
+// The words of a document's PDF, a page per sheet, in sheet order.
+std::vector<Word> Words(const std::string& pdf) {
     const std::regex item(
         R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
     const double mm = 25.4 / 72;
     std::vector<Word> words;
-    for (size_t page = 0; page < pdfs.size(); ++page) {
-        int status = 0;
-        const std::string xml = CommandOutput("pdftotext -bbox '" + pdfs[page] + "' -", status);
-        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), item); it != std::sregex_iterator(); ++it)
-            words.push_back({int(page), std::stod((*it)[1]) * mm, std::stod((*it)[2]) * mm,
-                             std::stod((*it)[3]) * mm, std::stod((*it)[4]) * mm, (*it)[5]});
+    int status = 0;
+    const std::string xml = CommandOutput("pdftotext -bbox '" + pdf + "' -", status);
+    int page = -1;
+    for (size_t at = xml.find("<page "); at != std::string::npos; at = xml.find("<page ", at + 1)) {
+        ++page;
+        const size_t end = xml.find("</page>", at);
+        const std::string text = xml.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), item); it != std::sregex_iterator(); ++it)
+            words.push_back({page, std::stod((*it)[1]) * mm, std::stod((*it)[2]) * mm, std::stod((*it)[3]) * mm,
+                             std::stod((*it)[4]) * mm, (*it)[5]});
     }
     return words;
 }
@@ -130,6 +134,36 @@ TEST_F(StyledPartsList, TheTableIsPrintedAsTheStyleLaysItOut) {
          {u8"Формат", u8"Зона", u8"Позиция", u8"Обозначение", u8"Наименование", u8"Количество",
           u8"Примечание", u8"Документация", u8"Детали", "AB.00SB", "Washer", "Spare"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // Each column's head stays within its cell: the 15 mm band under the table's top edge (5 mm
+    // below the page's), between the column's lines as poppler draws them, found along an empty row.
+    ASSERT_EQ(CommandOutput("pdftoppm -r 100 -gray -singlefile '" + Path("list.pdf") + "' '" + Path("page") + "'",
+                            status),
+              "");
+    const std::string pgm = Slurp(Path("page.pgm"));
+    int width = 0, height = 0, depth = 0, header = 0;
+    ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &depth, &header), 3);
+    const double dot = 25.4 / 100;
+    const size_t row = size_t(std::lround((5 + 15 + 8 * 19.5) / dot));
+    std::vector<double> borders;
+    for (int i = 0; i < width; ++i) {
+        const bool dark = static_cast<unsigned char>(pgm[size_t(header + 1) + row * size_t(width) + size_t(i)]) < 128;
+        if (dark && (borders.empty() || i * dot - borders.back() > 1)) borders.push_back(i * dot);
+    }
+    ASSERT_EQ(borders.size(), 8u) << "the table's left edge and the right line of each of its 7 columns";
+    std::vector<std::string> heads(7);
+    for (const Word& w : Words(Path("list.pdf")))
+        if (w.page == 0 && w.top > 4.5 && w.bottom < 20.5) {
+            int column = 0;
+            while (column < 7 && w.left > borders[size_t(column) + 1]) ++column;
+            ASSERT_LT(column, 7) << w.text;
+            EXPECT_GE(w.left, borders[size_t(column)]) << w.text;
+            EXPECT_LE(w.right, borders[size_t(column) + 1]) << w.text;
+            EXPECT_GE(w.top, 5 - 0.2) << w.text;
+            EXPECT_LE(w.bottom, 20 + 0.2) << w.text;
+            heads[size_t(column)] += w.text;
+        }
+    EXPECT_EQ(heads, (std::vector<std::string>{u8"Формат", u8"Зона", u8"Позиция", u8"Обозначение",
+                                               u8"Наименование", u8"Количество", u8"Примечание"}));
     // Headings stand above their section's lines, "Документация" first as the style orders them.
     EXPECT_LT(text.find(u8"Документация"), text.find("AB.00SB"));
     EXPECT_LT(text.find("AB.00SB"), text.find(u8"Детали"));
@@ -155,8 +189,10 @@ TEST_F(StyledPartsList, TheTableIsPrintedAsTheStyleLaysItOut) {
     const double before = WordLeft(Path("list.pdf"), u8"Количество"),
                  after = WordLeft(Path("wide.pdf"), u8"Количество");
     EXPECT_NEAR(after - before, 25 / 25.4 * 72, 1.0) << before << " " << after;
-    EXPECT_NEAR(WordLeft(Path("wide.pdf"), u8"Наименование"), WordLeft(Path("list.pdf"), u8"Наименование"),
-                0.5);
+    // The name's head stays centred in its column: half the added width further on, within a dot
+    // of the 96 dpi page.
+    EXPECT_NEAR(WordLeft(Path("wide.pdf"), u8"Наименование") - WordLeft(Path("list.pdf"), u8"Наименование"),
+                12.5 / 25.4 * 72, 0.8);
     EXPECT_NE(Slurp(Path("list.png")), Slurp(Path("wide.png")));
 }
 
@@ -171,10 +207,12 @@ TEST_F(StyledPartsList, PrintedSheetsCarryTheTitleBlocksOfTheStylesLayouts) {
     for (int i = 1; i <= 31; ++i)
         list << "object " << i << " 2 \"AB." << 100 + i << "\" \"Part" << i << "\" 1\n";
     std::ofstream(Path("list.vdoc")) << list.str();
-    // Two sheets: a PDF file each.
+    // Two sheets: two pages of one PDF.
     Velmar("render " + Path("list.vdoc") + " " + Path("list.pdf"));
-    EXPECT_FALSE(std::filesystem::exists(Path("list-3.pdf")));
-    std::vector<Word> words = Words({Path("list-1.pdf"), Path("list-2.pdf")});
+    EXPECT_FALSE(std::filesystem::exists(Path("list-1.pdf")));
+    std::vector<Word> words = Words(Path("list.pdf"));
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words.back().page, 1);
     ASSERT_FALSE(words.empty());
     // Form 2 lies in the frame's lower right corner, 185 x 40 mm from x = 20 mm: the designation
     // across the top 15 mm of its right 120 mm, the name in the 70 x 25 mm field below it, the
@@ -201,8 +239,9 @@ TEST_F(StyledPartsList, PrintedSheetsCarryTheTitleBlocksOfTheStylesLayouts) {
     // Layouts without title blocks: one sheet of 34 rows, no title block.
     std::ofstream(Path("layouts.lyt")) << "layout user style library\n1|First sheet\n2|Following sheets\n";
     Velmar("render " + Path("list.vdoc") + " " + Path("bare.pdf"));
-    EXPECT_FALSE(std::filesystem::exists(Path("bare-2.pdf")));
-    words = Words({Path("bare.pdf")});
+    words = Words(Path("bare.pdf"));
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words.back().page, 0);
     ASSERT_FALSE(words.empty());
     EXPECT_EQ(WordsIn(words, 0, 20, 0, 205, 45).find("AB.00.000SP"), std::string::npos);
     EXPECT_EQ(WordsIn(words, 0, 20, 0, 205, 45).find(u8"Листов"), std::string::npos);

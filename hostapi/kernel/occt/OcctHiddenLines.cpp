@@ -8,7 +8,10 @@
 #include "hostapi/kernel/occt/OcctOutlines.h"
 #include "hostapi/kernel/occt/OcctViewShapes.h"
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
 #include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
 #include <Geom2d_Curve.hxx>
@@ -794,6 +797,23 @@ bool OnSilhouette(const ViewLump& lump, std::size_t edgeIndex, const gp_Dir& sig
     return true;
 }
 
+// Whether an outline that the outliner found on a face lies on the face. Where no closed form of a
+// silhouette is known the outliner approximates it, and the approximation may swing far off the
+// face between its points (the silhouette of a spring's coil of 35 mm ran out 45 m): samples of the
+// curve must stay within the face's box.
+bool OutlineOnFace(const TopoDS_Shape& face, const HLRBRep_EdgeData& edge) {
+    Bnd_Box box;
+    BRepBndLib::Add(face, box, false);
+    if (box.IsVoid()) return true;
+    box.Enlarge(0.01 * std::sqrt(box.SquareExtent()) + Precision::Confusion());
+    const BRepAdaptor_Curve& curve = edge.Geometry().GetCurve();
+    const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+    constexpr int samples = 64;
+    for (int i = 0; i <= samples; ++i)
+        if (box.IsOut(curve.Value(t0 + (t1 - t0) * i / samples))) return false;
+    return true;
+}
+
 // The vestiges of a lump whose shape is the distinct one numbered shapeNumber.
 void Project(const ViewLump& lump, int shapeNumber, HLRBRep_Data& data, const Sources& sources,
              const HLRAlgo_Projector& projector, const gp_Dir& sight, Scratch& scratch, MbVEFVestiges& out) {
@@ -852,6 +872,7 @@ void Project(const ViewLump& lump, int shapeNumber, HLRBRep_Data& data, const So
         vestige->name = items.faceNames[f];
         for (std::size_t outline = first; outline < last; ++outline) {
             const int e = lists.values[outline];
+            if (!OutlineOnFace(shape.faces[f], data.EDataArray().Value(e))) continue;
             auto* curve = new MbVestigeCurve;
             ProjectEdge(data.EDataArray().ChangeValue(e), pieces);
             Fill(*curve, pieces, scratch.order);
@@ -936,12 +957,9 @@ bool ProjectViewLumps(const MbPlacement3D& place, const std::vector<ViewLump>& s
             const uint32_t before = found.edges.count;
             Project(lump, shapeNumbers[i], data, sources, projector, frame.Direction(), scratch, found);
             // A solid with edges always shows some of them (no solid has every edge end on), so
-            // a lump with none lost its lines in the algorithm: a drawing without it is wrong.
-            if (found.edges.count == before && !lump.placed->edges.empty()) {
-                std::fprintf(stderr, "hidden lines: a solid of %zu edges gave no line in the view\n",
-                             lump.placed->edges.size());
-                return false;
-            }
+            // a lump with none lost its lines in the algorithm: a drawing without it is wrong, and
+            // the caller finds the view empty.
+            if (found.edges.count == before && !lump.placed->edges.empty()) return false;
         }
         DropHiddenUnderVisible(found, scratch.order);
     } catch (const Standard_Failure&) {
