@@ -154,8 +154,8 @@ private:
 };
 
 // The older interface's plate: its linear dimension "100" runs from (40, 160) to (140, 160) mm with an
-// arrowhead at each end, pointing outwards: a millimetre and a half in from either end the arrow is
-// wider than the dimension line, ten millimetres in it is not.
+// arrowhead at each end, pointing outwards: a millimetre and a half in from either end the dark
+// across the line is the arrow's, a third of a millimetre wider than the line alone ten millimetres in.
 TEST_F(HostRender, TheLegacyPlatesDimensionHasArrowheads) {
     const HostRun legacy =
         RunVelmar("legacy '" + std::string(VELMAR_TEST_DATA) + "/legacyapi/plate.txt'", dir_);
@@ -164,14 +164,22 @@ TEST_F(HostRender, TheLegacyPlatesDimensionHasArrowheads) {
     ASSERT_EQ(run.status, 0) << run.output;
     const GreyPage page(Path("plate.pdf"), Path("plate"), 300);
     ASSERT_TRUE(page.Ok());
-    EXPECT_TRUE(page.Dark(90, 160));
+    // The dark run across the line at x, mm.
+    const auto across = [&page](double x) {
+        const double step = 25.4 / 300;
+        int longest = 0;
+        for (int k = 0, run = 0; k * step < 3; ++k) {
+            run = page.Dark(x, 158.5 + k * step) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return longest * step;
+    };
     for (const double tip : {40.0, 140.0}) {
         SCOPED_TRACE(tip);
-        const double in = tip < 90 ? 1 : -1;
-        for (const double side : {-0.35, 0.35}) {
-            EXPECT_TRUE(page.Dark(tip + 1.5 * in, 160 + side));
-            EXPECT_FALSE(page.Dark(tip + 10 * in, 160 + side));
-        }
+        const double in = tip < 90 ? 1 : -1, line = across(tip + 10 * in);
+        EXPECT_GT(line, 0.1);
+        EXPECT_LT(line, 0.7);
+        EXPECT_GT(across(tip + 1.5 * in), line + 0.3);
     }
 }
 
