@@ -77,6 +77,7 @@ int WriteSheets(const PrView& layout, const LayoutOptions& o, const std::string&
                 std::unique_ptr<SafeOutput> first) {
     const unsigned cols = layout.sheetMap.cols, rows = layout.sheetMap.rows;
     const double pw = layout.pageWidth, ph = layout.pageHeight;
+    if (!CheckPictureSize("layout", out, pw, ph, o.dpi)) return exitUsage;
     std::vector<std::pair<unsigned, unsigned>> sheets;
     for (unsigned r = rows; r-- > 0;)
         for (unsigned c = 0; c < cols; ++c)

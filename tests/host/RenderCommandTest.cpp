@@ -86,6 +86,31 @@ TEST_F(HostRender, SheetsOfADocumentArePagesOfOnePdf) {
               (std::vector<std::string>{"out-1.png", "out-2.png", "out-3.png", "out.pdf", "three.vdoc"}));
 }
 
+// A PNG larger than an image can be is refused before anything is drawn, with the limit in pixels
+// and the resolution that keeps to it; no file is left, and the private folder of the output is
+// never named.
+TEST_F(HostRender, APictureTooLargeIsRefusedBeforehand) {
+    Write(Path("a3.vdoc"), "velmar-document 1\ntype drawing\nsheet A3 landscape\nline 10 10 400 280\n");
+    const std::string limit =
+        ": --dpi 2400: the 420 x 297 mm page would be a PNG of 39685 x 28063 pixels, and a "
+        "PNG is at most 32767 pixels a side: give --dpi 1981 or less\n";
+    const struct {
+        const char* args;
+        const char* command;
+    } cases[] = {{"render --dpi 2400 a3.vdoc huge.png", "render"},
+                 {"layout --dpi 2400 --page 420x297 a3.vdoc huge.png", "layout"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const HostRun run = RunVelmar(c.args, dir_);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_EQ(run.output, "velmar " + std::string(c.command) + limit);
+        EXPECT_EQ(Entries(), std::vector<std::string>{"a3.vdoc"});
+    }
+    // At the largest resolution named the picture would be made; a PDF at 2400 dpi is.
+    const HostRun pdf = RunVelmar("render --dpi 2400 a3.vdoc big.pdf", dir_);
+    EXPECT_EQ(pdf.status, 0) << pdf.output;
+}
+
 // The title block of a drawing's sheet shows the sheet's cells: the name in its cell (65..135 x
 // 15..40 mm from the block's lower left corner, the block 185 x 55 mm 5 mm in from the sheet's lower
 // right corner), the designation above it; a long name is made to fit its cell.
