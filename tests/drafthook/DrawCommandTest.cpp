@@ -368,8 +368,11 @@ TEST_F(DrawCommand, AViewThatLostItsLinesFailsTheDrawing) {
     // Said once, and only by the command.
     EXPECT_EQ(run.output.find("gave no line"), run.output.rfind("gave no line")) << run.output;
     std::istringstream lines(run.output);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("hidden line") != std::string::npos) EXPECT_EQ(line.rfind("velmar draw: ", 0), 0u) << line;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("hidden line") != std::string::npos) {
+            EXPECT_EQ(line.rfind("velmar draw: ", 0), 0u) << line;
+        }
+    }
     EXPECT_FALSE(std::filesystem::exists(File("big.png")));
 }
 
