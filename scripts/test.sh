@@ -21,11 +21,13 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMAR_SAN
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DVELMAR_TEST_OPTIONS=-O0 -DVELMAR_BENCH=OFF "${lld[@]}" "${launcher[@]}" >/dev/null
 cmake --build build/asan -j "$jobs"
-# LeakSanitizer's thread tracer now and then crashes as a process exits ("Tracer caught signal"), a
-# fault of the sanitizer, not of the code it checks: only then do the failed tests run once more.
+# LeakSanitizer's thread tracer now and then crashes as a process exits ("Tracer caught signal") while
+# it reads a thread's dynamic TLS: a fault of the sanitizer, not of the code it checks. Only then do
+# the failed tests run once more, with thread-local storage no root of the leak search: that can
+# report more leaks, never fewer.
 if ! ctest --test-dir build/asan --output-on-failure -j "$jobs" --output-log build/asan/ctest.log; then
     grep -q "LeakSanitizer has encountered a fatal error" build/asan/ctest.log || exit 1
-    ctest --test-dir build/asan --output-on-failure --rerun-failed -j "$jobs"
+    LSAN_OPTIONS=$LSAN_OPTIONS:use_tls=0 ctest --test-dir build/asan --output-on-failure --rerun-failed -j "$jobs"
 fi
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMAR_FUZZ=ON \
