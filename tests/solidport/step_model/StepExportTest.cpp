@@ -205,6 +205,15 @@ TEST(StepExport, NothingToExportWritesNoFile) {
     EXPECT_FALSE(e.Written());
 }
 
+// The one message a refused export gave: the text given, filled in with two points.
+void ExpectOneRefusal(unsigned text, const MbCartPoint3D& from, const MbCartPoint3D& to) {
+    char reason[512];
+    std::snprintf(reason, sizeof reason, SolidportText(text).c_str(), from.x, from.y, from.z, to.x, to.y, to.z);
+    const auto& boxes = velmar::platform::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, reason);
+}
+
 // An edge whose curve has no B-spline form cannot go out: the export writes no file (never an
 // edge with an empty curve, on which other readers stumble) and says which edge, by its ends.
 TEST(StepExport, AnEdgeWhoseCurveCannotBeWrittenRefusesTheExport) {
@@ -220,13 +229,7 @@ TEST(StepExport, AnEdgeWhoseCurveCannotBeWrittenRefusesTheExport) {
     velmar::platform::ClearMessageBoxes();
     EXPECT_FALSE(e.Export());
     EXPECT_FALSE(e.Written());
-    const MbCartPoint3D &from = edge.GetBegVertex().GetCartPoint(), &to = edge.GetEndVertex().GetCartPoint();
-    char reason[512];
-    std::snprintf(reason, sizeof reason, SolidportText(textStepEdgeNotWritten).c_str(), from.x, from.y,
-                  from.z, to.x, to.y, to.z);
-    const auto& boxes = velmar::platform::RecordedMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, reason);
+    ExpectOneRefusal(textStepEdgeNotWritten, edge.GetBegVertex().GetCartPoint(), edge.GetEndVertex().GetCartPoint());
     velmar::platform::SetMessageBoxEcho(true);
 }
 
@@ -251,12 +254,7 @@ TEST(StepExport, AFaceWhoseSurfaceCannotBeWrittenRefusesTheExport) {
     velmar::platform::ClearMessageBoxes();
     EXPECT_FALSE(e.Export());
     EXPECT_FALSE(e.Written());
-    char reason[512];
-    std::snprintf(reason, sizeof reason, SolidportText(textStepFaceNotWritten).c_str(), low.x, low.y, low.z,
-                  high.x, high.y, high.z);
-    const auto& boxes = velmar::platform::RecordedMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, reason);
+    ExpectOneRefusal(textStepFaceNotWritten, low, high);
     velmar::platform::SetMessageBoxEcho(true);
 }
 
