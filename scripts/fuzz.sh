@@ -30,7 +30,8 @@ for t in "${targets[@]}"; do
 done
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+# No __tls_get_addr interception: its guess of a dynamic TLS block crashes the leak search (scripts/test.sh).
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cores=$(nproc)
 workers=$(( cores / ${#targets[@]} ))
