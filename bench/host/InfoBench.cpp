@@ -8,7 +8,7 @@
 //                  velmar info and by Open CASCADE's reader (goal: at most 1.2 each)
 //   apart          the largest relative difference of the volumes and areas velmar info gives for
 //                  our own output from those of the original file (goal: at most 1e-9)
-// Usage: info_bench [RUNS]
+// Usage: info_bench [RUNS] [--own]   (--own: the second table alone)
 
 #include <algorithm>
 #include <cmath>
@@ -103,14 +103,15 @@ double Apart(const std::vector<double>& a, const std::vector<double>& b) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const bool ownOnly = argc > 2 && std::string(argv[2]) == "--own";
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const fs::path folder = fs::temp_directory_path() / ("velmar_info_bench_" + std::to_string(getpid()));
     fs::create_directories(folder);
     const std::string velmar = VELMAR_BINARY, occt = OCCT_REFERENCE;
-    std::printf("%-30s %9s %9s %9s %8s %8s\n", "sample", "info s", "occt s", "convert s", "info/occt", "info/conv");
-    std::vector<std::string> own;
+    if (!ownOnly) std::printf("%-30s %9s %9s %9s %8s %8s\n", "sample", "info s", "occt s", "convert s", "info/occt", "info/conv");
     for (const char* name : samples) {
         const fs::path file = fs::path(VELMAR_SAMPLES_DIR) / name;
+        if (ownOnly) break;
         if (!fs::exists(file)) {
             std::printf("%-30s missing\n", name);
             continue;
