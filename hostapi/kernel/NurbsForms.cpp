@@ -761,6 +761,130 @@ bool NurbsFitOf(const std::function<void(double, MbCartPoint3D&)>& point, double
     return FitOf(curve, t1, t2, tolerance, result);
 }
 
+namespace {
+
+// Samples a least-squares fit takes on each span, and checks between them.
+constexpr int kLightFitSamples = 12;
+
+// The spline of degree p on the knots through the first and last samples, nearest the rest in
+// least squares.
+bool LeastSquaresFit(int p, const std::vector<double>& knots, const std::vector<double>& params,
+                     const std::vector<MbCartPoint>& samples, std::vector<MbCartPoint>& poles) {
+    const int n = int(knots.size()) - p - 1, free = n - 2;
+    poles.assign(std::size_t(n), MbCartPoint());
+    poles.front() = samples.front(), poles.back() = samples.back();
+    if (free <= 0) return free == 0;
+    // The normal equations of the free poles, dense: a file's 2D curve has a few dozen.
+    std::vector<double> a(std::size_t(free) * free, 0.0), bx(std::size_t(free), 0.0),
+        by(std::size_t(free), 0.0);
+    double basis[BSpline::kInPlaceOrder];
+    for (std::size_t k = 0; k < params.size(); ++k) {
+        const int span = BSpline::FindSpan(knots, p, n, params[k]);
+        BSpline::BasisDerivatives(knots, span, p, params[k], 0, basis);
+        double rx = samples[k].x, ry = samples[k].y;
+        for (int j = 0; j <= p; ++j) {
+            const int i = span - p + j;
+            if (i == 0) rx -= basis[j] * poles.front().x, ry -= basis[j] * poles.front().y;
+            if (i == n - 1) rx -= basis[j] * poles.back().x, ry -= basis[j] * poles.back().y;
+        }
+        for (int j = 0; j <= p; ++j) {
+            const int i = span - p + j - 1;
+            if (i < 0 || i >= free) continue;
+            bx[std::size_t(i)] += basis[j] * rx, by[std::size_t(i)] += basis[j] * ry;
+            for (int m = 0; m <= p; ++m) {
+                const int l = span - p + m - 1;
+                if (l >= 0 && l < free) a[std::size_t(i) * free + l] += basis[j] * basis[m];
+            }
+        }
+    }
+    // Cholesky: the matrix is symmetric and positive definite while every span holds samples.
+    for (int i = 0; i < free; ++i) {
+        for (int j = 0; j <= i; ++j) {
+            double sum = a[std::size_t(i) * free + j];
+            for (int k = 0; k < j; ++k) sum -= a[std::size_t(i) * free + k] * a[std::size_t(j) * free + k];
+            if (i == j) {
+                if (!(sum > 0.0)) return false;
+                a[std::size_t(i) * free + i] = std::sqrt(sum);
+            } else {
+                a[std::size_t(i) * free + j] = sum / a[std::size_t(j) * free + j];
+            }
+        }
+    }
+    for (std::vector<double>* b : {&bx, &by}) {
+        std::vector<double>& v = *b;
+        for (int i = 0; i < free; ++i) {
+            for (int k = 0; k < i; ++k) v[std::size_t(i)] -= a[std::size_t(i) * free + k] * v[std::size_t(k)];
+            v[std::size_t(i)] /= a[std::size_t(i) * free + i];
+        }
+        for (int i = free - 1; i >= 0; --i) {
+            for (int k = i + 1; k < free; ++k)
+                v[std::size_t(i)] -= a[std::size_t(k) * free + i] * v[std::size_t(k)];
+            v[std::size_t(i)] /= a[std::size_t(i) * free + i];
+        }
+    }
+    for (int i = 0; i < free; ++i)
+        poles[std::size_t(i) + 1] = MbCartPoint(bx[std::size_t(i)], by[std::size_t(i)]);
+    for (const MbCartPoint& pole : poles)
+        if (!std::isfinite(pole.x) || !std::isfinite(pole.y)) return false;
+    return true;
+}
+
+} // namespace
+
+bool LightFitOf(const std::function<MbCartPoint(double)>& point, double t1, double t2, double tolerance,
+                std::vector<std::pair<double, int>> breaks, int degree, int mostPoints, MbNurbs& result) {
+    const int p = degree;
+    if (p < 1 || p >= BSpline::kInPlaceOrder || !(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2) ||
+        !(tolerance > 0.0))
+        return false;
+    // The ends of the spans and their knots' multiplicities; the first and last are the range's.
+    std::sort(breaks.begin(), breaks.end());
+    std::vector<std::pair<double, int>> ends{{t1, p + 1}};
+    for (const auto& [at, times] : breaks) {
+        if (!(at > ends.back().first && at < t2)) continue;
+        ends.emplace_back(at, std::clamp(times, 1, p));
+    }
+    ends.emplace_back(t2, p + 1);
+    while (true) {
+        std::vector<double> knots;
+        for (const auto& [at, times] : ends) knots.insert(knots.end(), std::size_t(times), at);
+        const int poles = int(knots.size()) - p - 1;
+        if (poles > mostPoints) return false;
+        std::vector<double> params;
+        std::vector<MbCartPoint> samples;
+        for (std::size_t e = 0; e + 1 < ends.size(); ++e)
+            for (int k = e ? 1 : 0; k <= kLightFitSamples; ++k) {
+                const double a = ends[e].first, b = ends[e + 1].first;
+                params.push_back(k == kLightFitSamples ? b : a + (b - a) * k / kLightFitSamples);
+                samples.push_back(point(params.back()));
+            }
+        std::vector<MbCartPoint> fitted;
+        if (!LeastSquaresFit(p, knots, params, samples, fitted)) return false;
+        NurbsCurveData<MbCartPoint> fit;
+        const std::vector<double> weights(fitted.size(), 1.0);
+        if (!fit.Init(p + 1, false, fitted.data(), weights.data(), int(fitted.size()), knots.data(),
+                      int(knots.size())))
+            return false;
+        // Each span is judged at its samples and halfway between them, and halved where it strays.
+        std::vector<std::pair<double, int>> split{ends.front()};
+        for (std::size_t e = 0; e + 1 < ends.size(); ++e) {
+            const double a = ends[e].first, b = ends[e + 1].first;
+            bool strays = false;
+            for (int k = 1; k < 2 * kLightFitSamples && !strays; ++k) {
+                const double t = a + (b - a) * k / (2 * kLightFitSamples);
+                strays = !(fit.PointAt(t).DistanceToPoint(point(t)) <= tolerance);
+            }
+            if (strays) split.emplace_back(0.5 * (a + b), 1);
+            split.push_back(ends[e + 1]);
+        }
+        if (split.size() == ends.size()) {
+            result.SetData() = fit;
+            return true;
+        }
+        ends.swap(split);
+    }
+}
+
 MbNurbs* RefittedImage(const MbNurbs& image, const MbNurbs3D& spline,
                        const std::function<MbCartPoint3D(const MbCartPoint&)>& surfacePoint, double gap) {
     constexpr int checked = 16;

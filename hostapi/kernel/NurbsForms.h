@@ -73,6 +73,14 @@ MbNurbs* RefittedImage(const MbNurbs& image, const MbNurbs3D& spline,
 // The space curve that point gives over [t1, t2], fitted as NurbsFitOf fits a 2D curve.
 bool NurbsFitOf(const std::function<void(double, MbCartPoint3D&)>& point, double t1, double t2,
                 double tolerance, MbNurbs3D& result);
+// The 2D curve that point gives over [t1, t2] as a spline of the degree with few spans, for a
+// file: a least-squares fit through its ends, its spans halved where it strays until each keeps
+// within tolerance of the points between its samples. The spans start at breaks, the joins of the
+// pieces the curve is made of: each a parameter and how many times its knot repeats, which the
+// smoothness of the curve there asks (the degree where it may turn a corner). False past
+// mostPoints poles.
+bool LightFitOf(const std::function<MbCartPoint(double)>& point, double t1, double t2, double tolerance,
+                std::vector<std::pair<double, int>> breaks, int degree, int mostPoints, MbNurbs& result);
 
 // The surface over [u1, u2] x [v1, v2] as a new spline surface; null without a form.
 MbSplineSurface* NurbsSurfaceOf(const MbSurface& surface, double u1, double u2, double v1, double v2,

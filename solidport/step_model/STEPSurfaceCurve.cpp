@@ -10,16 +10,19 @@
 #include "hostapi/kernel/MbMatrix.h"
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/NearPoint.h"
+#include "hostapi/kernel/NurbsBundle.h"
 #include "hostapi/kernel/NurbsForms.h"
 #include "solidport/step_file/STEPEntities.h"
 #include "solidport/step_model/STEPCurve.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -121,10 +124,13 @@ public:
         switch (kind_) {
         case StepType::PLANE:
             return {a / factor_, b / factor_};
+        // Of a point off the surface, the parameters of its foot.
         case StepType::SPHERICAL_SURFACE:
-            return {std::atan2(b, a), std::asin(std::clamp(h / a_, -1.0, 1.0))};
+            return {std::atan2(b, a), std::atan2(h, std::hypot(a, b))};
         case StepType::TOROIDAL_SURFACE:
             return {std::atan2(b, a), std::atan2(h, std::hypot(a, b) - a_)};
+        case StepType::CONICAL_SURFACE:
+            return {std::atan2(b, a), (h + b_ * (std::hypot(a, b) - a_)) / (1.0 + b_ * b_) / factor_};
         default:
             return {std::atan2(b, a), h / factor_};
         }
@@ -405,12 +411,64 @@ bool RunsOnForm(const MbCurve& onSurface, double s0, double s1, const SurfaceFor
 // How far the ends of a 2D image fitted to an edge may lie off a line of the parameters.
 constexpr double kStraight = Math3D::paramRegion;
 
+// Where the feet of an edge's points (foot of the written parameter, over [s0, s1]) cross the
+// knots of a spline entity within its range: the spline's parameters may turn a corner there, and
+// a 2D curve that runs on them does too. None on an elementary surface.
+std::vector<double> KnotCrossings(const SurfaceForm& surface, const std::function<MbCartPoint(double)>& foot,
+                                  double s0, double s1) {
+    std::vector<double> crossings;
+    if (!surface.Spline() || surface.Spline()->IsA() != st_SplineSurface) return crossings;
+    const auto& spline = static_cast<const MbSplineSurface&>(*surface.Spline());
+    std::vector<double> inner[2];
+    for (const int k : {0, 1}) {
+        SArray<double> knots;
+        k ? spline.GetVKnots(knots) : spline.GetUKnots(knots);
+        std::vector<int> runs;
+        BSpline::KnotRuns(knots.items, knots.count, inner[k], runs);
+        if (inner[k].size() >= 2)
+            inner[k] = std::vector<double>(inner[k].begin() + 1, inner[k].end() - 1);
+        else
+            inner[k].clear();
+    }
+    constexpr int samples = 4 * kCheckedPoints, halvings = 48;
+    MbCartPoint before = foot(s0);
+    for (int i = 1; i <= samples; ++i) {
+        const double a = s0 + (s1 - s0) * (i - 1) / samples, b = s0 + (s1 - s0) * i / samples;
+        const MbCartPoint after = foot(b);
+        for (const int k : {0, 1})
+            for (const double knot : inner[k]) {
+                const double from = k ? before.y : before.x, to = k ? after.y : after.x;
+                if ((from - knot) * (to - knot) >= 0.0) continue;
+                double low = a, high = b;
+                for (int h = 0; h < halvings; ++h) {
+                    const double middle = 0.5 * (low + high);
+                    const MbCartPoint at = foot(middle);
+                    ((k ? at.y : at.x) - knot) * (from - knot) > 0.0 ? low = middle : high = middle;
+                }
+                crossings.push_back(0.5 * (low + high));
+            }
+        before = after;
+    }
+    return crossings;
+}
+
+// How near the written curve a 2D curve fitted to its pace keeps (millimetres): well within the
+// gap, which readers take as the edge's tolerance.
+constexpr double kPaceGap = 0.5 * kCurveOnSurfaceGap;
+// The degrees a 2D curve fitted to a pace is tried at, and the most poles it may have at each: a
+// cubic unless one of a higher degree takes far fewer poles (the image of a half circle written
+// as one rational span).
+constexpr std::pair<int, int> kPacedFits[] = {{3, 24}, {5, 64}};
+// The most poles an edge's image at the pace of its spline may have besides, per pole of the
+// spline (the degrees' most count per span of the spline).
+constexpr int kPacedPolesPerPole = 3;
+
 // The 2D curve of an edge that runs along a line of its surface's parameters (a generator of a
 // cylinder, a meridian or parallel of a sphere): the segment between the ends of the kernel's 2D
-// curve mapped onto the entity's parameters, over the written curve's range. It is the same point
-// set as the edge, though not at the space curve's pace (a rational arc's parameter is no angle),
-// as readers take a 2D curve; a B-spline fitted to the pace would be hundreds of points. Null when
-// the segment leaves the edge's curve.
+// curve mapped onto the entity's parameters, over the written curve's range. Readers take a 2D
+// curve at the space curve's pace: where the edge does not run evenly along the segment (a rational
+// arc's parameter is no angle), its poles stay on the segment and their spacing follows the edge,
+// a cubic of as few spans as keep it there. Null when the segment leaves the edge's curve.
 MbNurbs* StraightImage(MbCartPoint p0, MbCartPoint p1, const MbCurve3D& curve, const MbSurface& kernel,
                        const MbMatrix& map, const SurfaceForm& surface, double s0, double s1, bool reversed) {
     const double t0 = curve.GetTMin(), t1 = curve.GetTMax();
@@ -428,25 +486,147 @@ MbNurbs* StraightImage(MbCartPoint p0, MbCartPoint p1, const MbCurve3D& curve, c
     if (!(std::hypot(along.x, along.y) > kStraight) ||
         (std::fabs(along.x) > kStraight && std::fabs(along.y) > kStraight))
         return nullptr;
+    bool even = true;
+    double length = 0.0;
+    MbCartPoint3D before;
     for (int i = 0; i <= kCheckedPoints; ++i) {
         const double f = double(i) / kCheckedPoints;
         const MbCartPoint3D p = surface.Point(MbCartPoint(p0.x + along.x * f, p0.y + along.y * f));
         double t = t0 + (t1 - t0) * f;
         MbCartPoint3D q;
+        curve.PointOn(t, q);
+        // The pace is also judged off the even split, where a spline's knots may lie.
+        if (i < kCheckedPoints) {
+            const double g = (i + 0.5) / kCheckedPoints;
+            MbCartPoint3D middle;
+            curve.PointOn(t0 + (t1 - t0) * g, middle);
+            even = even && middle.DistanceToPoint(surface.Point(
+                               MbCartPoint(p0.x + along.x * g, p0.y + along.y * g))) <= kPaceGap;
+        }
+        even = even && p.DistanceToPoint(q) <= kPaceGap;
+        if (i > 0) length += q.DistanceToPoint(before);
+        before = q;
         if (!curve.NearPointProjection(p, t)) return nullptr;
         curve.PointOn(t, q);
         if (!(p.DistanceToPoint(q) <= kCurveOnSurfaceGap)) return nullptr;
     }
-    SArray<MbCartPoint> points(2, 1);
-    points.Add(reversed ? p1 : p0);
-    points.Add(reversed ? p0 : p1);
-    SArray<double> weights(2, 1), knots(4, 1);
-    weights.Add(1.0);
-    weights.Add(1.0);
-    for (const double k : {s0, s0, s1, s1}) knots.Add(k);
-    auto* segment = new MbNurbs();
-    if (segment->Init(2, false, points, weights, knots)) return segment;
-    delete segment;
+    const MbCartPoint q0 = reversed ? p1 : p0, q1 = reversed ? p0 : p1;
+    if (even) {
+        SArray<MbCartPoint> points(2, 1);
+        points.Add(q0);
+        points.Add(q1);
+        SArray<double> weights(2, 1), knots(4, 1);
+        weights.Add(1.0);
+        weights.Add(1.0);
+        for (const double k : {s0, s0, s1, s1}) knots.Add(k);
+        auto* segment = new MbNurbs();
+        if (segment->Init(2, false, points, weights, knots)) return segment;
+        delete segment;
+        return nullptr;
+    }
+    // The share of the segment's way at which the edge's point at s lies: the step of the moving
+    // parameter from where an even pace puts it, taken within half a period of an angle.
+    const bool alongU = std::fabs(along.x) > kStraight;
+    const double period = surface.Period(alongU), span = alongU ? q1.x - q0.x : q1.y - q0.y;
+    const auto edgePoint = [&](double s) {
+        const double f = (s - s0) / (s1 - s0);
+        MbCartPoint3D p;
+        curve.PointOn(reversed ? t1 - (t1 - t0) * f : t0 + (t1 - t0) * f, p);
+        return p;
+    };
+    const auto point = [&](double s) {
+        const double even = (s - s0) / (s1 - s0);
+        const MbCartPoint at = surface.Params(edgePoint(s));
+        const double from = (alongU ? q0.x : q0.y) + span * even;
+        const double share = even + Wrap((alongU ? at.x : at.y) - from, period) / span;
+        return MbCartPoint(q0.x + (q1.x - q0.x) * share, q0.y + (q1.y - q0.y) * share);
+    };
+    const double scale = std::hypot(along.x, along.y) / std::max(length, Math3D::lengthEpsilon);
+    const std::vector<double> corners = KnotCrossings(surface, point, s0, s1);
+    for (const auto& [degree, most] : kPacedFits) {
+        std::vector<std::pair<double, int>> breaks;
+        for (const double corner : corners) breaks.emplace_back(corner, degree);
+        MbRef<MbNurbs> paced(new MbNurbs());
+        if (!LightFitOf(point, s0, s1, kPaceGap * scale, breaks, degree, most, *paced)) continue;
+        bool near = true;
+        for (int i = 0; i <= 2 * kCheckedPoints && near; ++i) {
+            const double s = s0 + (s1 - s0) * i / (2 * kCheckedPoints);
+            MbCartPoint uv;
+            paced->PointOn(s, uv);
+            near = surface.Point(uv).DistanceToPoint(edgePoint(s)) <= kCurveOnSurfaceGap;
+        }
+        if (near) return new MbNurbs(*paced);
+    }
+    return nullptr;
+}
+
+// The 2D curve of an edge on a surface entity at the pace of the curve written for it, found from
+// an image at that pace (guess): the feet of the curve's points on the surface, each found from the
+// image's point nearby (within a period of an angle, or by Newton steps on a spline), fitted by a
+// cubic (or quintic, where that takes far fewer poles) whose spans start at a spline's knots,
+// within the gap of the feet everywhere. An image checked at points only may stray between them,
+// where a spline that keeps to its surface within a file's uncertainty at its knots stands off it.
+// Null where it does not fit.
+MbNurbs* PacedImage(const MbCurve& guess, const CurveForm& written, const SurfaceForm& surface, double s0,
+                    double s1) {
+    bool found = true;
+    // A foot on a seam is taken on the image's side of it.
+    const double period[2] = {surface.Period(true), surface.Period(false)};
+    const auto point = [&](double s) {
+        MbCartPoint uv;
+        guess.PointOn(s, uv);
+        const MbCartPoint3D p = written.Point(s);
+        MbCartPoint at = uv;
+        double distance = 0.0;
+        if (surface.Spline())
+            found = found && NearestPointFrom(*surface.Spline(), p, at.x, at.y, false, distance);
+        else
+            at = surface.Params(p);
+        return MbCartPoint(uv.x + Wrap(at.x - uv.x, period[0]), uv.y + Wrap(at.y - uv.y, period[1]));
+    };
+    // How far the surface's points move per unit of its parameters about the image.
+    constexpr double h = 1.0e-6;
+    double speed = 0.0;
+    for (int i = 0; i <= kCheckedPoints; ++i) {
+        MbCartPoint uv;
+        guess.PointOn(s0 + (s1 - s0) * i / kCheckedPoints, uv);
+        const MbCartPoint3D p = surface.Point(uv);
+        speed = std::max({speed, surface.Point(MbCartPoint(uv.x + h, uv.y)).DistanceToPoint(p) / h,
+                          surface.Point(MbCartPoint(uv.x, uv.y + h)).DistanceToPoint(p) / h});
+    }
+    if (!(speed > 0.0) || !std::isfinite(speed)) return nullptr;
+    // The spans start at the knots of a spline, as smooth there as the spline, and where the feet
+    // cross the entity's knots.
+    std::vector<double> values{s0, s1};
+    std::vector<int> runs{1, 1};
+    int degree3D = 0, poles3D = kCheckedPoints;
+    if (const MbNurbs3D* spline = written.Spline()) {
+        SArray<double> knots;
+        spline->GetKnots(knots);
+        BSpline::KnotRuns(knots.items, knots.count, values, runs);
+        degree3D = spline->GetOrder() - 1, poles3D = spline->GetPointsCount();
+    }
+    const std::vector<double> corners = KnotCrossings(surface, point, s0, s1);
+    for (const auto& [degree, most] : kPacedFits) {
+        std::vector<std::pair<double, int>> breaks;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (degree3D > 0) breaks.emplace_back(values[i], degree - (degree3D - runs[i]));
+        for (const double corner : corners) breaks.emplace_back(corner, degree);
+        MbRef<MbNurbs> paced(new MbNurbs());
+        found = true;
+        if (!LightFitOf(point, s0, s1, kPaceGap / speed, breaks, degree,
+                        std::max(most * int(values.size() - 1), kPacedPolesPerPole * poles3D), *paced) ||
+            !found)
+            continue;
+        bool near = true;
+        for (int i = 0; i <= 8 * poles3D && near; ++i) {
+            const double s = s0 + (s1 - s0) * i / (8 * poles3D);
+            MbCartPoint uv;
+            paced->PointOn(s, uv);
+            near = surface.Point(uv).DistanceToPoint(surface.Point(point(s))) <= kCurveOnSurfaceGap;
+        }
+        if (near && found) return new MbNurbs(*paced);
+    }
     return nullptr;
 }
 
@@ -522,8 +702,8 @@ MbNurbs* WrittenCurve(const MbCurve* onSurface, const MbCurve3D& curve, const Mb
             return image;
         delete image;
     }
-    // An image on a parameter line drawn through many points goes out as its segment, one far
-    // larger than the written spline fitted again between its breaks.
+    // An image on a parameter line drawn through many points goes out as its segment, any other
+    // image of a spline as a fit at the spline's pace.
     const auto written2D = [&](const MbCurve& image, const MbSurface& on, const MbMatrix& map) -> MbNurbs* {
         MbNurbs* nurbs = along(image, map);
         if (!nurbs || nurbs->GetPointsCount() <= 2) return nurbs;
@@ -532,11 +712,10 @@ MbNurbs* WrittenCurve(const MbCurve* onSurface, const MbCurve3D& curve, const Mb
         image.PointOn(curve.GetTMax(), p1);
         MbNurbs* smaller =
             StraightImage(p0, p1, curve, on, map, surface, std::min(s0, s1), std::max(s0, s1), a < 0.0);
-        if (!smaller && written.Spline())
-            smaller = RefittedImage(
-                *nurbs, *written.Spline(), [&](const MbCartPoint& uv) { return surface.Point(uv); },
-                kCurveOnSurfaceGap);
-        if (!smaller) return nurbs;
+        // The image of a spline is fitted at its pace, or goes out as none: one checked only at a
+        // few points runs off its pace between them, and readers fit it again, slowly and heavily.
+        if (!smaller) smaller = PacedImage(*nurbs, written, surface, std::min(s0, s1), std::max(s0, s1));
+        if (!smaller && !written.Spline()) return nurbs;
         delete nurbs;
         return smaller;
     };

@@ -2,22 +2,32 @@
 
 // Open CASCADE's reader as the outside oracle of STEP tests: the volumes of the solids it makes of
 // a file with its default healing, in ascending order; false when it cannot read the file. With
-// invalid, the number of solids that fail its validity check is counted there.
+// invalid, the number of solids that fail its validity check is counted there. And the 2D curves
+// of a file's edges as it makes them of their entities.
 
 #include "hostapi/kernel/occt/OcctMass.h"
 
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_ConicalSurface.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <STEPControl_Reader.hxx>
 #include <StepData_StepModel.hxx>
+#include <StepGeom_Pcurve.hxx>
+#include <StepGeom_Surface.hxx>
+#include <StepGeom_SurfaceCurve.hxx>
+#include <StepRepr_DefinitionalRepresentation.hxx>
 #include <StepShape_ManifoldSolidBrep.hxx>
 #include <StepShape_ManifoldSurfaceShapeRepresentation.hxx>
 #include <StepShape_OpenShell.hxx>
 #include <StepShape_ShellBasedSurfaceModel.hxx>
+#include <StepToGeom.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -198,4 +208,61 @@ inline void OcctOpenFaces(const std::filesystem::path& file, std::size_t& faces,
         BRepGProp::SurfaceProperties(f.Current(), props);
         area += props.Mass();
     }
+}
+
+// A file's 2D curves of edges as Open CASCADE makes them of its PCURVE entities, each with its
+// degree, its number of poles, the poles of the space curve of its edge and the keyword of its
+// surface; off pace is how much farther, at one parameter, its point on the surface lies from the
+// space curve's point than that point lies from the surface (0 where it runs at the edge's pace on
+// the edge's foot on the surface), the largest of samples along it.
+struct OcctPCurve {
+    int degree = 0, poles = 0, spacePoles = 0;
+    std::string surface;
+    double offPace = 0.0;
+};
+
+inline std::vector<OcctPCurve> OcctStepPCurves(const std::filesystem::path& path) {
+    std::vector<OcctPCurve> found;
+    STEPControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return found;
+    // The transfer sets the unit factors the geometry below is made with.
+    reader.TransferRoots();
+    const Handle(StepData_StepModel) model = reader.StepModel();
+    for (int i = 1; i <= model->NbEntities(); ++i) {
+        const auto onSurfaces = Handle(StepGeom_SurfaceCurve)::DownCast(model->Value(i));
+        if (onSurfaces.IsNull()) continue;
+        const Handle(Geom_Curve) space = StepToGeom::MakeCurve(onSurfaces->Curve3d());
+        if (space.IsNull()) continue;
+        const auto spaceSpline = Handle(Geom_BSplineCurve)::DownCast(space);
+        for (int k = 1; k <= onSurfaces->NbAssociatedGeometry(); ++k) {
+            const Handle(StepGeom_Pcurve) pcurve = onSurfaces->AssociatedGeometryValue(k).Pcurve();
+            if (pcurve.IsNull() || pcurve->ReferenceToCurve().IsNull() ||
+                pcurve->ReferenceToCurve()->NbItems() < 1)
+                continue;
+            const Handle(Geom_Surface) surface = StepToGeom::MakeSurface(pcurve->BasisSurface());
+            const auto item = Handle(StepGeom_Curve)::DownCast(pcurve->ReferenceToCurve()->ItemsValue(1));
+            const Handle(Geom2d_Curve) uv = item.IsNull() ? nullptr : StepToGeom::MakeCurve2d(item);
+            if (surface.IsNull() || uv.IsNull()) continue;
+            OcctPCurve c;
+            c.surface = pcurve->BasisSurface()->DynamicType()->Name();
+            c.spacePoles = spaceSpline.IsNull() ? 0 : spaceSpline->NbPoles();
+            if (const auto spline = Handle(Geom2d_BSplineCurve)::DownCast(uv); !spline.IsNull())
+                c.degree = spline->Degree(), c.poles = spline->NbPoles();
+            const double s0 = uv->FirstParameter(), s1 = uv->LastParameter();
+            const int samples = 4 * std::max(c.poles, c.spacePoles) + 16;
+            for (int j = 0; j <= samples; ++j) {
+                const double s = s0 + (s1 - s0) * (j + 0.5 * (j < samples)) / samples;
+                gp_Pnt2d at = uv->Value(s);
+                // The schema's cone runs along its axis by v, Open CASCADE's along its side.
+                if (const auto cone = Handle(Geom_ConicalSurface)::DownCast(surface); !cone.IsNull())
+                    at.SetY(at.Y() / std::cos(cone->SemiAngle()));
+                const gp_Pnt p = space->Value(s);
+                GeomAPI_ProjectPointOnSurf foot(p, surface);
+                const double standOff = foot.NbPoints() > 0 ? foot.LowerDistance() : 0.0;
+                c.offPace = std::max(c.offPace, surface->Value(at.X(), at.Y()).Distance(p) - standOff);
+            }
+            found.push_back(c);
+        }
+    }
+    return found;
 }

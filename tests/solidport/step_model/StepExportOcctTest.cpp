@@ -42,6 +42,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How far a written 2D curve may stray from its edge at one parameter (millimetres).
+constexpr double kPaceGap = 1.0e-6;
+
 double Volume(const MbSolid& solid) {
     double volume = 0, area = 0;
     OcctBridge::MassProperties(solid, volume, area);
@@ -349,6 +352,10 @@ TEST_P(StepExportStepSample, SolidsOfTheOriginal) {
 // What the kernel bridge says of each solid read from a sample (its validity and volume, which
 // velmar info and convert report) is what Open CASCADE finds in our STEP file of the same solids:
 // the volumes within 1e-5, as near as the B-spline surfaces the writer fits keep to the originals.
+// Every 2D curve of an edge whose curve goes out as a B-spline, as Open CASCADE makes it of the
+// file, runs at its edge's pace: its point on the surface within a micron of the space curve's at
+// each parameter, beyond how far that stands off the surface (readers take the two at one
+// parameter, and refit, slowly and heavily, those that are not).
 TEST_P(StepWrittenAsChecked, ValidityAndVolumeOfEachSolid) {
     const fs::path& file = GetParam();
     StepExport e(file.stem().string() + "_checked");
@@ -384,12 +391,29 @@ TEST_P(StepWrittenAsChecked, ValidityAndVolumeOfEachSolid) {
         EXPECT_NEAR(ours[i].first, theirs[i].first, 1e-5 * theirs[i].first) << i;
         EXPECT_EQ(ours[i].second, theirs[i].second) << i << ", of volume " << theirs[i].first;
     }
+    std::size_t offPace = 0, pcurves = 0;
+    OcctPCurve worst;
+    for (const OcctPCurve& c : OcctStepPCurves(e.path)) {
+        // A seam whose space curve is a line or circle keeps the kernel's 2D curves where no fit
+        // at its pace is found.
+        if (c.spacePoles == 0) continue;
+        ++pcurves;
+        if (c.offPace > worst.offPace) worst = c;
+        offPace += !(c.offPace <= kPaceGap);
+    }
+    EXPECT_EQ(offPace, 0u) << offPace << " of " << pcurves
+                           << " 2D curves off their edges' pace, the worst by " << worst.offPace
+                           << " (degree " << worst.degree << ", " << worst.poles << " poles, on a "
+                           << worst.surface << ", its space curve of " << worst.spacePoles << " poles)";
 }
 
-// A sample with B-spline edges on spheres whose curvature breaks at knots of their space curves, read
-// and written again: the 2D curve of each such edge on its sphere, fitted between the breaks, is no
-// more than four times the size of the space curve it runs along (fitted across them it was near
-// twenty times), and the file gives the solids of the original.
+// A sample with B-spline edges on spheres and cylinders (arcs written as rational cubics, whose
+// parameter is no angle, and curves whose curvature breaks at knots), read and written again: the
+// file gives the solids of the original, every 2D curve runs at its edge's pace (see
+// ValidityAndVolumeOfEachSolid), and on each kind of surface our 2D curves are no larger, in all and
+// at the largest, than those Open CASCADE writes for the same part, which keep to their edges
+// a thousand times less near. Lines along the surfaces' parameters went out as segments off the
+// arcs' pace, and the images of the breaking curves at five times the poles of their curves.
 TEST(StepExportOcct, ImagesOfSplineEdgesKeepNearTheSizeOfTheirCurves) {
     const fs::path file = fs::path(VELMAR_SAMPLES_DIR) / "more" / "step" / "trj4_s1-tu-214.stp";
     if (!fs::exists(file)) GTEST_SKIP() << "no " << file;
@@ -401,28 +425,30 @@ TEST(StepExportOcct, ImagesOfSplineEdgesKeepNearTheSizeOfTheirCurves) {
     StepImport in(copy.string());
     for (uint32_t i = 0; i < in.lumps.count; ++i) e.Add(in.lumps[i].solid, in.lumps[i].placement);
     CheckExport(e, expected);
-    const std::map<int, std::string> records = RecordsByNumber(e.Records());
-    // The control points of a B-spline record, simple or complex; 0 for any other curve.
-    const auto points = [&](int number) {
-        const std::string& record = records.at(number);
-        const std::size_t at = record.find("B_SPLINE_CURVE");
-        if (at == std::string::npos) return 0;
-        const std::string list = record.substr(at, record.find(')', at) - at);
-        return int(std::count(list.begin(), list.end(), '#'));
-    };
-    int onSpheres = 0;
-    for (const auto& [number, record] : records) {
-        if (record.rfind("SURFACE_CURVE(", 0) != 0) continue;
-        const std::vector<int> refs = References(record);
-        const int space = points(refs[0]);
-        for (std::size_t i = 1; space > 0 && i < refs.size(); ++i) {
-            const std::vector<int> pcurve = References(records.at(refs[i]));
-            if (records.at(pcurve[0]).rfind("SPHERICAL_SURFACE(", 0) != 0) continue;
-            ++onSpheres;
-            EXPECT_LE(points(References(records.at(pcurve[1]))[0]), 4 * space) << "#" << refs[i];
+    const fs::path theirs = fs::path(e.path).parent_path() / "theirs.stp";
+    STEPControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile(file.c_str()), IFSelect_RetDone);
+    reader.TransferRoots();
+    STEPControl_Writer writer;
+    writer.Transfer(reader.OneShape(), STEPControl_AsIs);
+    ASSERT_EQ(writer.Write(theirs.c_str()), IFSelect_RetDone);
+    // The poles of the 2D curves on each kind of surface, in all and of the largest.
+    const auto sizes = [](const std::vector<OcctPCurve>& curves) {
+        std::map<std::string, std::pair<int, int>> by;
+        for (const OcctPCurve& c : curves) {
+            std::pair<int, int>& size = by[c.surface];
+            size.first += c.poles;
+            size.second = std::max(size.second, c.poles);
         }
+        return by;
+    };
+    const std::map<std::string, std::pair<int, int>> ours = sizes(OcctStepPCurves(e.path)),
+                                                     occt = sizes(OcctStepPCurves(theirs));
+    for (const char* kind : {"StepGeom_SphericalSurface", "StepGeom_CylindricalSurface"}) {
+        ASSERT_TRUE(ours.count(kind) && occt.count(kind)) << kind;
+        EXPECT_LE(ours.at(kind).first, occt.at(kind).first) << kind;
+        EXPECT_LE(ours.at(kind).second, occt.at(kind).second) << kind;
     }
-    EXPECT_GT(onSpheres, 0);
 }
 
 // The mallet's edge between its two cylinders is an intersection curve with no exact form: it goes
