@@ -330,23 +330,32 @@ TEST(StepRingFaces, SplineEdgesOfAFaceOnHalfATurn) {
 
 // The control points of the B-spline 2D curve of every PCURVE on a surface of the kind (its
 // keyword) in the records of a file.
-std::vector<int> PCurvePoints(const std::string& records, const std::string& surfaceKind) {
+std::vector<std::vector<MbCartPoint>> PCurvePoints(const std::string& records,
+                                                   const std::string& surfaceKind) {
     std::map<int, std::string> byId = StepRecordsById(records);
-    std::vector<int> points;
+    std::vector<std::vector<MbCartPoint>> curves;
     for (const auto& [id, record] : byId) {
         if (record.rfind("PCURVE(", 0) != 0) continue;
         const std::vector<int> pcurve = StepReferences(record);
         if (pcurve.size() != 2 || byId[pcurve[0]].rfind(surfaceKind + "(", 0) != 0) continue;
         const std::string& spline = byId[StepReferences(byId[pcurve[1]]).front()];
-        const std::string controls = spline.substr(0, spline.find(')'));
-        points.push_back(int(std::count(controls.begin(), controls.end(), '#')));
+        std::vector<MbCartPoint>& points = curves.emplace_back();
+        for (const int point : StepReferences(spline.substr(0, spline.find(')')))) {
+            const std::string& text = byId[point];
+            const std::size_t at = text.find(",(");
+            char* end = nullptr;
+            const double x = std::strtod(text.c_str() + at + 2, &end);
+            points.emplace_back(x, std::strtod(end + 1, nullptr));
+        }
     }
-    return points;
+    return curves;
 }
 
-// Written again, the half cylinder's B-spline edges keep the size they came with: each lies along
-// a line of the cylinder's parameters, where it goes out as the segment between its ends rather
-// than as a B-spline fitted at its own pace; the file read back is valid and of the volume.
+// Written again, the half cylinder's B-spline edges, each along a line of the cylinder's
+// parameters, go out as curves on that line: every control point of each 2D curve on it, so that
+// it is the edge's point set exactly, the poles spaced as the edge's pace asks, a few dozen at most
+// (a rational arc's parameter is no angle; they went out as the segment between their ends, which
+// readers had to fit again at the pace); the file read back is valid and of the volume.
 TEST(StepRingFaces, SplineEdgesWrittenWithStraightImages) {
     for (double refX : {1.0, -1.0}) {
         SCOPED_TRACE("reference x " + std::to_string(refX));
@@ -356,9 +365,22 @@ TEST(StepRingFaces, SplineEdgesWrittenWithStraightImages) {
         StepExport written("spline_half_again");
         written.Add(import.lumps[0].solid);
         ASSERT_TRUE(written.Export());
-        const std::vector<int> points = PCurvePoints(written.Records(), "CYLINDRICAL_SURFACE");
-        EXPECT_EQ(points.size(), 4u);
-        for (int count : points) EXPECT_EQ(count, 2);
+        const std::vector<std::vector<MbCartPoint>> curves =
+            PCurvePoints(written.Records(), "CYLINDRICAL_SURFACE");
+        EXPECT_EQ(curves.size(), 4u);
+        for (const std::vector<MbCartPoint>& points : curves) {
+            ASSERT_GE(points.size(), 2u);
+            EXPECT_LE(points.size(), 32u);
+            const bool alongU = std::fabs(points.back().y - points.front().y) < 1e-12;
+            for (const MbCartPoint& p : points) {
+                EXPECT_NEAR(alongU ? p.y : p.x, alongU ? points.front().y : points.front().x, 1e-12);
+                // Within the segment between the ends, in order.
+                const double at = alongU ? p.x : p.y, from = alongU ? points.front().x : points.front().y,
+                             to = alongU ? points.back().x : points.back().y;
+                EXPECT_GE((at - from) * (to - from), -1e-12);
+                EXPECT_LE(std::fabs(at - from), std::fabs(to - from) + 1e-12);
+            }
+        }
         ExpectValidSolid(written.Text(), "spline_half_again", M_PI * 100 * 20 / 2, 1e-6);
     }
 }
