@@ -18,23 +18,27 @@
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_BezierCurve.hxx>
 #include <Geom_BezierSurface.hxx>
-#include <Geom_ElementarySurface.hxx>
-#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_ElementarySurface.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
-#include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopoDS_Wire.hxx>
 
 #include <algorithm>
@@ -183,34 +187,61 @@ std::vector<double> Crossings(const Geom2d_Curve& curve, int coordinate, double 
 // Along: linear extrusions S(u, v) = C(u) + v d, whose integrand per unit of u and v does not vary
 // along v: by Green's theorem the integral over the face is that of -(v - v0) f(u) du along its
 // loops. Being periodic in u where C is, it does not mind 2D curves a turn off one another.
-// Round: surfaces turned about an axis, u the angle (cylinders, cones, spheres and tori), and planes: the integrand is a + b cos u + c sin u (a constant on a plane), so the
-// integral over the face is that of H(u, v) dv along its loops, H the integral from the face's
-// least u to u, exact by a rule of two points for such functions. It is the form Open CASCADE
+// Round: surfaces turned about an axis, u the angle (cylinders, cones, spheres, tori and surfaces
+// of revolution of B-spline curves), and planes: the integrand is a + b cos u + c sin u (a
+// constant on a plane), so the integral over the face is that of H(u, v) dv along its loops, H the
+// integral from the face's least u to u, exact by a rule of two points for such functions. It is the form Open CASCADE
 // integrates in, so that faces whose 2D curves meet only to a tolerance come to the same value.
-// There the loops must close in the parameter plane. (Surfaces of revolution would take it too,
-// but Open CASCADE's reading of IGES ones gives their seams the other way round.)
-enum class Boundary { none, along, round };
+// Spans: B-spline and Bezier surfaces, whose integrand is smooth within each span of their knots:
+// H the integral along one coordinate from the face's least value of it, taken span by span by
+// the adaptive Kronrod rule: along that of fewer spans where the loops close, else along u.
+// Round and Spans want the loops closed in the parameter plane. (Open CASCADE's reading of IGES
+// surfaces of revolution, of trimmed lines and circles, gives some faces whose share comes out of
+// the opposite sign along their boundaries, cause not found: those take the adaptive path.)
+enum class Boundary { none, along, round, spans };
 
 struct BoundaryRule {
     Boundary kind = Boundary::none;
-    std::vector<double> breaks; // the surface's own knots in the coordinate its curve sweeps
-    double period = 0.0;        // of those knots, where its curve is periodic
+    std::vector<double> breaks[2]; // the surface's own knots in u and in v
+    double period[2] = {0.0, 0.0}; // of those knots, where the surface is periodic in that coordinate
+    int across = 0;                // the coordinate the inner integral runs along: 0 u, 1 v
 };
+
+// The knots of a B-spline surface in one coordinate, the last left out where it is periodic: it is
+// the first a period on.
+std::vector<double> SurfaceKnots(const TColStd_Array1OfReal& knots, bool periodic) {
+    return std::vector<double>(knots.begin(), knots.end() - (periodic ? 1 : 0));
+}
 
 BoundaryRule RuleFor(const Handle(Geom_Surface)& surface) {
     BoundaryRule rule;
-    const auto curveBreaks = [&](const Handle(Geom_Curve)& curve) {
-        rule.breaks = Breaks(GeomAdaptor_Curve(curve));
-        rule.period = curve->IsPeriodic() ? curve->Period() : 0.0;
+    const auto curveBreaks = [&](const Handle(Geom_Curve) & curve, int coordinate) {
+        rule.breaks[coordinate] = Breaks(GeomAdaptor_Curve(curve));
+        rule.period[coordinate] = curve->IsPeriodic() ? curve->Period() : 0.0;
     };
     if (const auto extrusion = Handle(Geom_SurfaceOfLinearExtrusion)::DownCast(surface)) {
         rule.kind = Boundary::along;
-        curveBreaks(extrusion->BasisCurve());
-    } else if (surface->IsKind(STANDARD_TYPE(Geom_Plane)) || surface->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)) ||
+        curveBreaks(extrusion->BasisCurve(), 0);
+    } else if (const auto revolution = Handle(Geom_SurfaceOfRevolution)::DownCast(surface);
+               !revolution.IsNull() && (revolution->BasisCurve()->IsKind(STANDARD_TYPE(Geom_BSplineCurve)) ||
+                                        revolution->BasisCurve()->IsKind(STANDARD_TYPE(Geom_BezierCurve)))) {
+        rule.kind = Boundary::round;
+        curveBreaks(revolution->BasisCurve(), 1);
+    } else if (surface->IsKind(STANDARD_TYPE(Geom_Plane)) ||
+               surface->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)) ||
                surface->IsKind(STANDARD_TYPE(Geom_ConicalSurface)) ||
                surface->IsKind(STANDARD_TYPE(Geom_SphericalSurface)) ||
                surface->IsKind(STANDARD_TYPE(Geom_ToroidalSurface))) {
         rule.kind = Boundary::round;
+    } else if (const auto spline = Handle(Geom_BSplineSurface)::DownCast(surface)) {
+        rule.kind = Boundary::spans;
+        rule.breaks[0] = SurfaceKnots(spline->UKnots(), spline->IsUPeriodic());
+        rule.breaks[1] = SurfaceKnots(spline->VKnots(), spline->IsVPeriodic());
+        rule.period[0] = spline->IsUPeriodic() ? spline->UPeriod() : 0.0;
+        rule.period[1] = spline->IsVPeriodic() ? spline->VPeriod() : 0.0;
+        rule.across = rule.breaks[1].size() < rule.breaks[0].size() ? 1 : 0;
+    } else if (surface->IsKind(STANDARD_TYPE(Geom_BezierSurface))) {
+        rule.kind = Boundary::spans;
     }
     return rule;
 }
@@ -227,35 +258,132 @@ double RoundOffset(double h) {
     return std::acos(std::sin(h) / h);
 }
 
-// Whether each loop of the face closes in the parameter plane: every use of an edge ends where
-// another begins. A 2D curve a turn off the others does not.
-bool LoopsClose(const TopoDS_Face& forward) {
-    constexpr double kGap = 1e-4;
+// How far the loops of the face stay from closing in the parameter plane: the largest distance, in
+// either coordinate, from where a use of an edge ends to the nearest start of another; nothing
+// where an edge has no 2D curve on it. A 2D curve a turn off the others is a period away.
+std::optional<double> LoopGap(const TopoDS_Face& forward) {
+    double gap = 0.0;
     for (TopoDS_Iterator wires(forward); wires.More(); wires.Next()) {
         std::vector<gp_Pnt2d> starts, ends;
         for (TopExp_Explorer edges(wires.Value(), TopAbs_EDGE); edges.More(); edges.Next()) {
             const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
             double first = 0.0, last = 0.0;
             const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, forward, first, last);
-            if (curve.IsNull()) return false;
+            if (curve.IsNull()) return std::nullopt;
             const bool reversed = edge.Orientation() == TopAbs_REVERSED;
             starts.push_back(curve->Value(reversed ? last : first));
             ends.push_back(curve->Value(reversed ? first : last));
         }
-        for (const gp_Pnt2d& end : ends)
-            if (std::none_of(starts.begin(), starts.end(), [&](const gp_Pnt2d& start) {
-                    return std::abs(start.X() - end.X()) < kGap && std::abs(start.Y() - end.Y()) < kGap;
-                }))
-                return false;
+        for (const gp_Pnt2d& end : ends) {
+            double nearest = INFINITY;
+            for (const gp_Pnt2d& start : starts)
+                nearest =
+                    std::min(nearest, std::max(std::abs(start.X() - end.X()), std::abs(start.Y() - end.Y())));
+            gap = std::max(gap, nearest);
+        }
     }
-    return true;
+    return gap;
 }
 
-// The share of a face on a surface of an Along or Round rule, along its boundary (each piece of
-// the loops between the knots of its 2D curve and the points where it passes the surface's own
-// knots, refined where the two rules disagree): exact to the rounding, where Open CASCADE's
-// integration over the face adapts to a bound and, on linear extrusions, comes out parts in ten
-// thousand off when the swept curve's range begins at or just before the face. Nothing where the
+// The most a face's loops may stay from closing in its parameter plane for the rules that want them
+// closed, and the most for the share not to depend on the coordinate integrated across, against
+// the face's extent in the plane.
+constexpr double kMostLoopGap = 1.0e-4;
+constexpr double kClosedGap = 1.0e-11;
+
+// Where the integral across a face's spans stops halving its pieces: the sum of their error
+// estimates this far from the integral of the integrand's magnitude, or at this many pieces.
+constexpr double kAcrossAccuracy = 1.0e-13;
+constexpr int kMostAcrossPieces = 200;
+
+// A piece of the range across, with its integral by the Kronrod rule, the error QUADPACK's estimate
+// gives it (the Gauss rule's distance scaled by the integrand's spread there) and the integral of
+// the integrand's magnitude.
+struct AcrossPiece {
+    double from, to, value, error, magnitude;
+};
+
+template <class Integrand> AcrossPiece KronrodAcross(const Integrand& f, double from, double to) {
+    const double middle = 0.5 * (from + to), half = 0.5 * (to - from);
+    double values[15];
+    for (int k = 0; k < 7; ++k) {
+        const double x = half * kKronrodNodes[k];
+        values[2 * k] = f(middle - x), values[2 * k + 1] = f(middle + x);
+    }
+    values[14] = f(middle);
+    const auto weighted = [&](const auto& g) {
+        double sum = 0.0;
+        for (int k = 0; k < 7; ++k) sum += kKronrodWeights[k] * (g(values[2 * k]) + g(values[2 * k + 1]));
+        return sum + kKronrodWeights[7] * g(values[14]);
+    };
+    const double fine = weighted([](double y) { return y; });
+    double coarse = 0.0;
+    for (int k = 1; k < 8; k += 2)
+        coarse += kGaussOfKronrod[k / 2] * (k < 7 ? values[2 * k] + values[2 * k + 1] : values[14]);
+    const double spread = weighted([&](double y) { return std::abs(y - 0.5 * fine); });
+    double error = std::abs(fine - coarse);
+    if (spread > 0.0 && error > 0.0) error = spread * std::min(1.0, std::pow(200.0 * error / spread, 1.5));
+    return {from, to, half * fine, std::abs(half) * error,
+            std::abs(half) * weighted([](double y) { return std::abs(y); })};
+}
+
+// The integral of f from `from` to `to` (either way round), cut at the knots and, where the period
+// is positive, at their repeats a whole period on; the piece of the largest error halved until
+// the errors come within kAcrossAccuracy of the integral of |f|, or of `scale` (the integrand's
+// size over the face) times the length: where f is small against the rest of the face, as along
+// an edge that a surface's patch shrinks to, its rounding is no error worth refining. Nothing where
+// that takes too many pieces.
+template <class Integrand>
+std::optional<double> Across(const Integrand& f, double from, double to, const std::vector<double>& knots,
+                             double period, double scale) {
+    if (from == to) return 0.0;
+    const double sign = to < from ? -1.0 : 1.0;
+    if (to < from) std::swap(from, to);
+    thread_local std::vector<double> cuts;
+    thread_local std::vector<AcrossPiece> pieces;
+    cuts.assign(1, from);
+    for (const double knot : knots) {
+        if (period <= 0.0) {
+            if (knot > from && knot < to) cuts.push_back(knot);
+            continue;
+        }
+        for (double at = knot + std::ceil((from - knot) / period) * period; at < to; at += period)
+            if (at > from) cuts.push_back(at);
+    }
+    std::sort(cuts.begin() + 1, cuts.end());
+    cuts.push_back(to);
+    if (static_cast<int>(cuts.size()) > kMostAcrossPieces) return std::nullopt;
+    pieces.clear();
+    double error = 0.0, magnitude = 0.0;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        pieces.push_back(KronrodAcross(f, cuts[i], cuts[i + 1]));
+        error += pieces.back().error, magnitude += pieces.back().magnitude;
+    }
+    const double least = scale * (to - from);
+    while (error > kAcrossAccuracy * std::max(magnitude, least)) {
+        if (!std::isfinite(error) || static_cast<int>(pieces.size()) >= kMostAcrossPieces) {
+            return std::nullopt;
+        }
+        const auto worst =
+            std::max_element(pieces.begin(), pieces.end(),
+                             [](const AcrossPiece& a, const AcrossPiece& b) { return a.error < b.error; });
+        const double middle = 0.5 * (worst->from + worst->to), end = worst->to;
+        error -= worst->error, magnitude -= worst->magnitude;
+        *worst = KronrodAcross(f, worst->from, middle);
+        pieces.push_back(KronrodAcross(f, middle, end));
+        error += worst->error + pieces.back().error, magnitude += worst->magnitude + pieces.back().magnitude;
+    }
+    double sum = 0.0;
+    for (const AcrossPiece& piece : pieces) sum += piece.value;
+    return std::isfinite(sum) ? std::optional<double>(sign * sum) : std::nullopt;
+}
+
+// The share of a face on a surface of an Along, Round or Spans rule, along its boundary (each
+// piece of the loops between the knots of its 2D curve and the points where it passes the
+// surface's own knots, refined where the two rules disagree): exact to the rounding, where Open
+// CASCADE's integration over the face adapts to a bound and, on linear extrusions, comes out parts
+// in ten thousand off when the swept curve's range begins at or just before the face, on B-spline
+// surfaces parts in a hundred thousand off the value it gives at another bound. Nothing where the
 // face has no loops, an edge no 2D curve on it, or the rule does not hold for it.
 std::optional<double> BoundaryShare(const Measure& measure, const TopoDS_Face& face, const gp_Pnt& about) {
     TopLoc_Location location;
@@ -266,21 +394,31 @@ std::optional<double> BoundaryShare(const Measure& measure, const TopoDS_Face& f
     if (surface.IsNull() || !TopoDS_Iterator(face).More() || placing.IsNegative() ||
         placing.ScaleFactor() != 1.0)
         return std::nullopt;
-    const BoundaryRule rule = RuleFor(surface);
+    BoundaryRule rule = RuleFor(surface);
     if (rule.kind == Boundary::none) return std::nullopt;
-    const bool along = rule.kind == Boundary::along;
+    const bool along = rule.kind == Boundary::along, spans = rule.kind == Boundary::spans;
     const gp_Pnt local = about.Transformed(placing.Inverted());
     const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
-    if (!along && !LoopsClose(forward)) return std::nullopt;
+    // Round and Spans want loops that close: to 1e-4, as Open CASCADE's integration reads them.
+    const std::optional<double> gap = along ? 0.0 : LoopGap(forward);
+    if (!gap || *gap >= kMostLoopGap) return std::nullopt;
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(forward, u0, u1, v0, v1);
+    // Where the loops close only to a tolerance, the share depends on the coordinate integrated
+    // across: that of Open CASCADE's form, u, then.
+    if (*gap > kClosedGap * std::max(u1 - u0, v1 - v0)) rule.across = 0;
+    GeomAdaptor_Surface spline;
+    if (spans) spline.Load(surface);
     std::vector<Handle(Geom2d_Curve)> curves;
     std::vector<double> signs;
     std::priority_queue<Piece> pieces;
-    double start = 0.0, sum = 0.0, magnitude = 0.0, error = 0.0;
+    double start = 0.0, sum = 0.0, magnitude = 0.0, error = 0.0, scale = 0.0;
+    bool failed = false;
     try {
         const auto inner = [&](double u, double v) {
             gp_Pnt point;
             gp_Vec du, dv;
-            surface->D1(u, v, point, du, dv);
+            spans ? spline.D1(u, v, point, du, dv) : surface->D1(u, v, point, du, dv);
             return measure.local(point, du, dv, local);
         };
         const auto integrand = [&](int edge, double t) {
@@ -290,6 +428,16 @@ std::optional<double> BoundaryShare(const Measure& measure, const TopoDS_Face& f
             const double u = at.X(), v = at.Y();
             if (along) {
                 return -d.X() * (v - start) * inner(u, 0.5 * (v + start));
+            }
+            if (spans) {
+                const int c = rule.across;
+                const double slope = c == 0 ? d.Y() : -d.X();
+                if (slope == 0.0) return 0.0;
+                const auto across = [&](double x) { return c == 0 ? inner(x, v) : inner(u, x); };
+                const std::optional<double> share =
+                    Across(across, start, c == 0 ? u : v, rule.breaks[c], rule.period[c], scale);
+                failed |= !share;
+                return share ? slope * *share : 0.0;
             }
             const double half = 0.5 * (u - start), middle = 0.5 * (u + start);
             const double offset = RoundOffset(half);
@@ -308,23 +456,31 @@ std::optional<double> BoundaryShare(const Measure& measure, const TopoDS_Face& f
             const double scale = signs[edge] * half;
             return Piece{edge, from, to, scale * fine, std::abs(scale * (fine - coarse))};
         };
+        if (spans) {
+            // The integrand's size over the face: its largest magnitude at a grid of points.
+            constexpr int kGrid = 5;
+            for (int i = 0; i < kGrid; ++i)
+                for (int j = 0; j < kGrid; ++j)
+                    scale = std::max(scale, std::abs(inner(u0 + (u1 - u0) * (i + 0.5) / kGrid,
+                                                           v0 + (v1 - v0) * (j + 0.5) / kGrid)));
+        }
         for (TopExp_Explorer edges(forward, TopAbs_EDGE); edges.More(); edges.Next()) {
             const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
             if (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED) continue;
             double first = 0.0, last = 0.0;
             const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, forward, first, last);
             if (curve.IsNull()) return std::nullopt;
-            if (curves.empty()) {
-                double u0, u1, v0, v1;
-                BRepTools::UVBounds(forward, u0, u1, v0, v1);
-                start = along ? curve->Value(first).Y() : u0;
-            }
+            if (curves.empty()) start = along ? curve->Value(first).Y() : spans && rule.across == 1 ? v0 : u0;
             curves.push_back(curve);
             signs.push_back(edge.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0);
             const std::vector<double> breaks = Breaks(Geom2dAdaptor_Curve(curve, first, last));
             for (size_t i = 0; i + 1 < breaks.size(); ++i) {
                 std::vector<double> ends =
-                    Crossings(*curve, along ? 0 : 1, breaks[i], breaks[i + 1], rule.breaks, rule.period);
+                    Crossings(*curve, 0, breaks[i], breaks[i + 1], rule.breaks[0], rule.period[0]);
+                const std::vector<double> more =
+                    Crossings(*curve, 1, breaks[i], breaks[i + 1], rule.breaks[1], rule.period[1]);
+                ends.insert(ends.end(), more.begin(), more.end());
+                std::sort(ends.begin(), ends.end());
                 ends.insert(ends.begin(), breaks[i]);
                 ends.push_back(breaks[i + 1]);
                 for (size_t j = 0; j + 1 < ends.size(); ++j) {
@@ -334,7 +490,7 @@ std::optional<double> BoundaryShare(const Measure& measure, const TopoDS_Face& f
                 }
             }
         }
-        while (error > kBoundaryAccuracy * magnitude && std::isfinite(error)) {
+        while (!failed && error > kBoundaryAccuracy * magnitude && std::isfinite(error)) {
             if (static_cast<int>(pieces.size()) >= kMostBoundaryPieces) return std::nullopt;
             const Piece worst = pieces.top();
             pieces.pop();
@@ -349,6 +505,7 @@ std::optional<double> BoundaryShare(const Measure& measure, const TopoDS_Face& f
     } catch (const Standard_Failure&) {
         return std::nullopt;
     }
+    if (failed) return std::nullopt;
     // Summed afresh: the running sum has taken and given back the value of every piece split.
     for (sum = 0.0; !pieces.empty(); pieces.pop()) sum += pieces.top().value;
     if (!std::isfinite(sum)) return std::nullopt;
@@ -544,17 +701,19 @@ TopoDS_Face IntegrationFace(const TopoDS_Face& face) {
     return TopoDS::Face(rebuilt.Oriented(face.Orientation()));
 }
 
-// Faces of planes, elementary surfaces and linear extrusions take their share along their
-// boundaries, once and exact. For the others the adaptive integration is exact where the fixed Gauss rule falls
-// short (faces bounded by dense 2D curves), but on some faces (swept B-splines, surfaces of
-// revolution, surfaces evaluated through an adaptor) it reports convergence at a wrong value, a
-// different one for each bound asked. It
-// finds the spans of B-spline surfaces, not those of a B-spline curve that a surface sweeps, and
-// steps across them as if the surface were smooth there: such a face's B-spline form shows them.
-// Where that does not settle it either, the fixed rule holds. A face of an elementary or B-spline
-// surface is integrated once. Face by face, so that the faces integrated well keep their own
-// surfaces. Each face is integrated with its heavy edges in pieces, its B-spline form made from the
-// face itself, whose edges still have their space curves.
+// Faces of planes, elementary surfaces, surfaces of revolution, linear extrusions and B-spline and
+// Bezier surfaces take their share along their boundaries, once: Open CASCADE's adaptive
+// integration settles parts in a million off on B-spline faces of high degree and where a patch's
+// normal vanishes at a corner. For the others, and where the boundary rule does not hold, the
+// adaptive integration is exact where the fixed Gauss rule falls short (faces bounded by dense 2D
+// curves), but on some faces (swept B-splines, surfaces evaluated through an adaptor) it reports
+// convergence at a wrong value, a different one for each bound asked. It finds the spans of
+// B-spline surfaces, not those of a B-spline curve that a surface sweeps, and steps across them as
+// if the surface were smooth there: such a face's B-spline form shows them. Where that does not
+// settle it either, the fixed rule holds. A face of an elementary or B-spline surface is integrated
+// once. Face by face, so that the faces integrated well keep their own surfaces. Each face is
+// integrated with its heavy edges in pieces, its B-spline form made from the face itself, whose
+// edges still have their space curves.
 double FaceShare(const Measure& measure, const TopoDS_Face& face, const gp_Pnt& about) {
     if (const std::optional<double> value = BoundaryShare(measure, face, about)) return *value;
     const auto light = [](const TopoDS_Face& f) {
@@ -602,11 +761,18 @@ double Integrate(const TopoDS_Shape& shape, const Measure& measure) {
     return sum;
 }
 
+const Measure kVolume{FaceIntegral<BRepGProp_Vinert>, VolumeSize, LocalVolume, true, true};
+const Measure kArea{FaceIntegral<BRepGProp_Sinert>, NoSize, LocalArea, false, false};
+
 } // namespace
 
 void ShapeMass(const TopoDS_Shape& shape, double& volume, double* area) {
-    volume = Integrate(shape, {FaceIntegral<BRepGProp_Vinert>, VolumeSize, LocalVolume, true, true});
-    if (area) *area = Integrate(shape, {FaceIntegral<BRepGProp_Sinert>, NoSize, LocalArea, false, false});
+    volume = Integrate(shape, kVolume);
+    if (area) *area = Integrate(shape, kArea);
+}
+
+double FaceMass(const TopoDS_Face& face, const gp_Pnt& about, bool volume) {
+    return FaceShare(volume ? kVolume : kArea, face, about);
 }
 
 } // namespace OcctBridge
