@@ -438,6 +438,8 @@ std::vector<double> KnotCrossings(const SurfaceForm& surface, const std::functio
         for (const int k : {0, 1})
             for (const double knot : inner[k]) {
                 const double from = k ? before.y : before.x, to = k ? after.y : after.x;
+                // A sample on the knot is the crossing (the middle of an arc symmetric about it).
+                if (from == knot && i > 1) crossings.push_back(a);
                 if ((from - knot) * (to - knot) >= 0.0) continue;
                 double low = a, high = b;
                 for (int h = 0; h < halvings; ++h) {
