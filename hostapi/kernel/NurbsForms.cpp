@@ -9,6 +9,7 @@
 #include "hostapi/kernel/MbOffsetCurve.h"
 #include "hostapi/kernel/MbOffsetSurface.h"
 #include "hostapi/kernel/MbPlaneCurve.h"
+#include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSurfaceCurve.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
@@ -883,6 +884,93 @@ bool LightFitOf(const std::function<MbCartPoint(double)>& point, double t1, doub
         }
         ends.swap(split);
     }
+}
+
+std::vector<double> KnotCrossings(const MbSurface& surface, const std::function<MbCartPoint(double)>& foot,
+                                  double s0, double s1) {
+    std::vector<double> crossings;
+    if (surface.IsA() != st_SplineSurface || !(s1 > s0)) return crossings;
+    const auto& spline = static_cast<const MbSplineSurface&>(surface);
+    std::vector<double> inner[2];
+    for (const int k : {0, 1}) {
+        SArray<double> knots;
+        k ? spline.GetVKnots(knots) : spline.GetUKnots(knots);
+        std::vector<int> runs;
+        BSpline::KnotRuns(knots.items, knots.count, inner[k], runs);
+        if (inner[k].size() >= 2)
+            inner[k] = std::vector<double>(inner[k].begin() + 1, inner[k].end() - 1);
+        else
+            inner[k].clear();
+    }
+    constexpr int samples = 64, halvings = 48;
+    MbCartPoint before = foot(s0);
+    for (int i = 1; i <= samples; ++i) {
+        const double a = s0 + (s1 - s0) * (i - 1) / samples, b = s0 + (s1 - s0) * i / samples;
+        const MbCartPoint after = foot(b);
+        for (const int k : {0, 1})
+            for (const double knot : inner[k]) {
+                const double from = k ? before.y : before.x, to = k ? after.y : after.x;
+                // A sample on the knot is the crossing (the middle of an arc symmetric about it).
+                if (from == knot && i > 1) crossings.push_back(a);
+                if ((from - knot) * (to - knot) >= 0.0) continue;
+                double low = a, high = b;
+                for (int h = 0; h < halvings; ++h) {
+                    const double middle = 0.5 * (low + high);
+                    const MbCartPoint at = foot(middle);
+                    ((k ? at.y : at.x) - knot) * (from - knot) > 0.0 ? low = middle : high = middle;
+                }
+                crossings.push_back(0.5 * (low + high));
+            }
+        before = after;
+    }
+    return crossings;
+}
+
+MbNurbs* PacedImageOf(const std::function<MbCartPoint(double)>& foot,
+                      const std::function<MbCartPoint3D(const MbCartPoint&)>& surfacePoint,
+                      const MbNurbs3D* spline, double s0, double s1, const std::vector<double>& corners,
+                      double gap) {
+    constexpr int checked = 16;
+    if (!(s1 > s0) || !std::isfinite(s0) || !std::isfinite(s1)) return nullptr;
+    // How far the surface's points move per unit of its parameters about the feet.
+    constexpr double h = 1.0e-6;
+    double speed = 0.0;
+    for (int i = 0; i <= checked; ++i) {
+        const MbCartPoint uv = foot(s0 + (s1 - s0) * i / checked);
+        const MbCartPoint3D p = surfacePoint(uv);
+        speed = std::max({speed, surfacePoint(MbCartPoint(uv.x + h, uv.y)).DistanceToPoint(p) / h,
+                          surfacePoint(MbCartPoint(uv.x, uv.y + h)).DistanceToPoint(p) / h});
+    }
+    if (!(speed > 0.0) || !std::isfinite(speed)) return nullptr;
+    std::vector<double> values{s0, s1};
+    std::vector<int> runs{1, 1};
+    int degree3D = 0, poles3D = checked;
+    if (spline) {
+        SArray<double> knots;
+        spline->GetKnots(knots);
+        BSpline::KnotRuns(knots.items, knots.count, values, runs);
+        degree3D = spline->GetOrder() - 1, poles3D = spline->GetPointsCount();
+    }
+    constexpr int polesPerPole = 3;
+    for (const auto& [degree, most] : kPacedFits) {
+        std::vector<std::pair<double, int>> breaks;
+        for (std::size_t i = 0; i < values.size() && degree3D > 0; ++i)
+            breaks.emplace_back(values[i], degree - (degree3D - runs[i]));
+        for (const double corner : corners) breaks.emplace_back(corner, degree);
+        MbRef<MbNurbs> paced(new MbNurbs());
+        if (!LightFitOf(foot, s0, s1, gap / speed, breaks, degree,
+                        std::max(most * int(values.size() - 1), polesPerPole * poles3D), *paced))
+            continue;
+        bool near = true;
+        for (int i = 0; i <= 8 * poles3D && near; ++i) {
+            const double s = s0 + (s1 - s0) * i / (8 * poles3D);
+            MbCartPoint uv;
+            paced->PointOn(s, uv);
+            near = surfacePoint(uv).DistanceToPoint(surfacePoint(foot(s))) <= 2.0 * gap;
+        }
+        if (near) return new MbNurbs(*paced);
+    }
+    return nullptr;
 }
 
 MbNurbs* RefittedImage(const MbNurbs& image, const MbNurbs3D& spline,

@@ -70,6 +70,30 @@ bool NurbsFitOf(const MbCurve& curve, double t1, double t2, double tolerance, Mb
 MbNurbs* RefittedImage(const MbNurbs& image, const MbNurbs3D& spline,
                        const std::function<MbCartPoint3D(const MbCartPoint&)>& surfacePoint, double gap);
 
+// The degrees a 2D curve fitted at a space curve's pace is tried at, and the most poles it may
+// have at each per span of the space curve: a cubic unless a quintic takes far fewer poles (the
+// image of a half circle written as one rational span, whose parameter runs far off its angle).
+constexpr std::pair<int, int> kPacedFits[] = {{3, 24}, {5, 64}};
+
+// Where the feet of a curve's points (foot of its parameter, over [s0, s1]) cross the inner knots
+// of a spline surface: its parameters may turn a corner there, and a 2D curve that runs on them
+// does too. None on other surfaces.
+std::vector<double> KnotCrossings(const MbSurface& surface, const std::function<MbCartPoint(double)>& foot,
+                                  double s0, double s1);
+
+// A space curve's 2D curve on a surface at the curve's pace, for a file: the feet of its points
+// (foot of its parameter s over [s0, s1], found near an image at that pace), fitted by LightFitOf
+// on the knots of the curve's spline form (spline, null for a line or conic; as smooth there as it)
+// and at corners (where the feet may turn one), as kPacedFits tries, each span within gap of the
+// feet on the surface (surfacePoint of the parameters) at its samples; then checked within gap of
+// them at eight points per pole of the spline. An image checked at a few points only may stray
+// between them, where a spline that keeps to its surface within a file's uncertainty at its knots
+// stands off it. Null where it does not fit.
+MbNurbs* PacedImageOf(const std::function<MbCartPoint(double)>& foot,
+                      const std::function<MbCartPoint3D(const MbCartPoint&)>& surfacePoint,
+                      const MbNurbs3D* spline, double s0, double s1, const std::vector<double>& corners,
+                      double gap);
+
 // The space curve that point gives over [t1, t2], fitted as NurbsFitOf fits a 2D curve.
 bool NurbsFitOf(const std::function<void(double, MbCartPoint3D&)>& point, double t1, double t2,
                 double tolerance, MbNurbs3D& result);

@@ -10,19 +10,16 @@
 #include "hostapi/kernel/MbMatrix.h"
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbNurbs3D.h"
-#include "hostapi/kernel/MbSplineSurface.h"
 #include "hostapi/kernel/MbSurfaceIntersectionCurve.h"
 #include "hostapi/kernel/MbSweptSurface.h"
 #include "hostapi/kernel/MbTrimmedCurve3D.h"
 #include "hostapi/kernel/NearPoint.h"
-#include "hostapi/kernel/NurbsBundle.h"
 #include "hostapi/kernel/NurbsForms.h"
 #include "solidport/step_file/STEPEntities.h"
 #include "solidport/step_model/STEPCurve.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -411,60 +408,9 @@ bool RunsOnForm(const MbCurve& onSurface, double s0, double s1, const SurfaceFor
 // How far the ends of a 2D image fitted to an edge may lie off a line of the parameters.
 constexpr double kStraight = Math3D::paramRegion;
 
-// Where the feet of an edge's points (foot of the written parameter, over [s0, s1]) cross the
-// knots of a spline entity within its range: the spline's parameters may turn a corner there, and
-// a 2D curve that runs on them does too. None on an elementary surface.
-std::vector<double> KnotCrossings(const SurfaceForm& surface, const std::function<MbCartPoint(double)>& foot,
-                                  double s0, double s1) {
-    std::vector<double> crossings;
-    if (!surface.Spline() || surface.Spline()->IsA() != st_SplineSurface) return crossings;
-    const auto& spline = static_cast<const MbSplineSurface&>(*surface.Spline());
-    std::vector<double> inner[2];
-    for (const int k : {0, 1}) {
-        SArray<double> knots;
-        k ? spline.GetVKnots(knots) : spline.GetUKnots(knots);
-        std::vector<int> runs;
-        BSpline::KnotRuns(knots.items, knots.count, inner[k], runs);
-        if (inner[k].size() >= 2)
-            inner[k] = std::vector<double>(inner[k].begin() + 1, inner[k].end() - 1);
-        else
-            inner[k].clear();
-    }
-    constexpr int samples = 4 * kCheckedPoints, halvings = 48;
-    MbCartPoint before = foot(s0);
-    for (int i = 1; i <= samples; ++i) {
-        const double a = s0 + (s1 - s0) * (i - 1) / samples, b = s0 + (s1 - s0) * i / samples;
-        const MbCartPoint after = foot(b);
-        for (const int k : {0, 1})
-            for (const double knot : inner[k]) {
-                const double from = k ? before.y : before.x, to = k ? after.y : after.x;
-                // A sample on the knot is the crossing (the middle of an arc symmetric about it).
-                if (from == knot && i > 1) crossings.push_back(a);
-                if ((from - knot) * (to - knot) >= 0.0) continue;
-                double low = a, high = b;
-                for (int h = 0; h < halvings; ++h) {
-                    const double middle = 0.5 * (low + high);
-                    const MbCartPoint at = foot(middle);
-                    ((k ? at.y : at.x) - knot) * (from - knot) > 0.0 ? low = middle : high = middle;
-                }
-                crossings.push_back(0.5 * (low + high));
-            }
-        before = after;
-    }
-    return crossings;
-}
-
 // How near the written curve a 2D curve fitted to its pace keeps (millimetres): well within the
 // gap, which readers take as the edge's tolerance.
 constexpr double kPaceGap = 0.5 * kCurveOnSurfaceGap;
-// The degrees a 2D curve fitted to a pace is tried at, and the most poles it may have at each: a
-// cubic unless one of a higher degree takes far fewer poles (the image of a half circle written
-// as one rational span).
-constexpr std::pair<int, int> kPacedFits[] = {{3, 24}, {5, 64}};
-// The most poles an edge's image at the pace of its spline may have besides, per pole of the
-// spline (the degrees' most count per span of the spline).
-constexpr int kPacedPolesPerPole = 3;
-
 // The 2D curve of an edge that runs along a line of its surface's parameters (a generator of a
 // cylinder, a meridian or parallel of a sphere): the segment between the ends of the kernel's 2D
 // curve mapped onto the entity's parameters, over the written curve's range. Readers take a 2D
@@ -544,7 +490,8 @@ MbNurbs* StraightImage(MbCartPoint p0, MbCartPoint p1, const MbCurve3D& curve, c
         return MbCartPoint(q0.x + (q1.x - q0.x) * share, q0.y + (q1.y - q0.y) * share);
     };
     const double scale = std::hypot(along.x, along.y) / std::max(length, Math3D::lengthEpsilon);
-    const std::vector<double> corners = KnotCrossings(surface, point, s0, s1);
+    const std::vector<double> corners =
+        surface.Spline() ? KnotCrossings(*surface.Spline(), point, s0, s1) : std::vector<double>();
     for (const auto& [degree, most] : kPacedFits) {
         std::vector<std::pair<double, int>> breaks;
         for (const double corner : corners) breaks.emplace_back(corner, degree);
@@ -564,17 +511,14 @@ MbNurbs* StraightImage(MbCartPoint p0, MbCartPoint p1, const MbCurve3D& curve, c
 
 // The 2D curve of an edge on a surface entity at the pace of the curve written for it, found from
 // an image at that pace (guess): the feet of the curve's points on the surface, each found from the
-// image's point nearby (within a period of an angle, or by Newton steps on a spline), fitted by a
-// cubic (or quintic, where that takes far fewer poles) whose spans start at a spline's knots,
-// within the gap of the feet everywhere. An image checked at points only may stray between them,
-// where a spline that keeps to its surface within a file's uncertainty at its knots stands off it.
-// Null where it does not fit.
+// image's point nearby (within a period of an angle, or by Newton steps on a spline), fitted as
+// PacedImageOf fits them. Null where it does not fit.
 MbNurbs* PacedImage(const MbCurve& guess, const CurveForm& written, const SurfaceForm& surface, double s0,
                     double s1) {
     bool found = true;
     // A foot on a seam is taken on the image's side of it.
     const double period[2] = {surface.Period(true), surface.Period(false)};
-    const auto point = [&](double s) {
+    const auto foot = [&](double s) {
         MbCartPoint uv;
         guess.PointOn(s, uv);
         const MbCartPoint3D p = written.Point(s);
@@ -586,50 +530,13 @@ MbNurbs* PacedImage(const MbCurve& guess, const CurveForm& written, const Surfac
             at = surface.Params(p);
         return MbCartPoint(uv.x + Wrap(at.x - uv.x, period[0]), uv.y + Wrap(at.y - uv.y, period[1]));
     };
-    // How far the surface's points move per unit of its parameters about the image.
-    constexpr double h = 1.0e-6;
-    double speed = 0.0;
-    for (int i = 0; i <= kCheckedPoints; ++i) {
-        MbCartPoint uv;
-        guess.PointOn(s0 + (s1 - s0) * i / kCheckedPoints, uv);
-        const MbCartPoint3D p = surface.Point(uv);
-        speed = std::max({speed, surface.Point(MbCartPoint(uv.x + h, uv.y)).DistanceToPoint(p) / h,
-                          surface.Point(MbCartPoint(uv.x, uv.y + h)).DistanceToPoint(p) / h});
-    }
-    if (!(speed > 0.0) || !std::isfinite(speed)) return nullptr;
-    // The spans start at the knots of a spline, as smooth there as the spline, and where the feet
-    // cross the entity's knots.
-    std::vector<double> values{s0, s1};
-    std::vector<int> runs{1, 1};
-    int degree3D = 0, poles3D = kCheckedPoints;
-    if (const MbNurbs3D* spline = written.Spline()) {
-        SArray<double> knots;
-        spline->GetKnots(knots);
-        BSpline::KnotRuns(knots.items, knots.count, values, runs);
-        degree3D = spline->GetOrder() - 1, poles3D = spline->GetPointsCount();
-    }
-    const std::vector<double> corners = KnotCrossings(surface, point, s0, s1);
-    for (const auto& [degree, most] : kPacedFits) {
-        std::vector<std::pair<double, int>> breaks;
-        for (std::size_t i = 0; i < values.size(); ++i)
-            if (degree3D > 0) breaks.emplace_back(values[i], degree - (degree3D - runs[i]));
-        for (const double corner : corners) breaks.emplace_back(corner, degree);
-        MbRef<MbNurbs> paced(new MbNurbs());
-        found = true;
-        if (!LightFitOf(point, s0, s1, kPaceGap / speed, breaks, degree,
-                        std::max(most * int(values.size() - 1), kPacedPolesPerPole * poles3D), *paced) ||
-            !found)
-            continue;
-        bool near = true;
-        for (int i = 0; i <= 8 * poles3D && near; ++i) {
-            const double s = s0 + (s1 - s0) * i / (8 * poles3D);
-            MbCartPoint uv;
-            paced->PointOn(s, uv);
-            near = surface.Point(uv).DistanceToPoint(surface.Point(point(s))) <= kCurveOnSurfaceGap;
-        }
-        if (near && found) return new MbNurbs(*paced);
-    }
-    return nullptr;
+    const std::vector<double> corners =
+        surface.Spline() ? KnotCrossings(*surface.Spline(), foot, s0, s1) : std::vector<double>();
+    MbNurbs* paced = PacedImageOf(
+        foot, [&](const MbCartPoint& uv) { return surface.Point(uv); }, written.Spline(), s0, s1, corners,
+        kPaceGap);
+    if (!found) delete paced;
+    return found ? paced : nullptr;
 }
 
 // The feet of a curve's ends on a spline. Where the spline closes without repeating, its seam lies
