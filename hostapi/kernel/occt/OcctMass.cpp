@@ -367,11 +367,15 @@ std::optional<double> Across(const Integrand& f, double from, double to, const s
         const auto worst =
             std::max_element(pieces.begin(), pieces.end(),
                              [](const AcrossPiece& a, const AcrossPiece& b) { return a.error < b.error; });
-        const double middle = 0.5 * (worst->from + worst->to), end = worst->to;
-        error -= worst->error, magnitude -= worst->magnitude;
-        *worst = KronrodAcross(f, worst->from, middle);
-        pieces.push_back(KronrodAcross(f, middle, end));
-        error += worst->error + pieces.back().error, magnitude += worst->magnitude + pieces.back().magnitude;
+        const double middle = 0.5 * (worst->from + worst->to);
+        const AcrossPiece first = KronrodAcross(f, worst->from, middle),
+                          second = KronrodAcross(f, middle, worst->to);
+        error += first.error + second.error - worst->error;
+        magnitude += first.magnitude + second.magnitude - worst->magnitude;
+        // The second half goes to the end, which may move the pieces: the first takes the place
+        // of the whole before.
+        *worst = first;
+        pieces.push_back(second);
     }
     double sum = 0.0;
     for (const AcrossPiece& piece : pieces) sum += piece.value;
