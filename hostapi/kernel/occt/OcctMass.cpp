@@ -130,6 +130,16 @@ constexpr double kKronrodWeights[8] = {0.022935322010529225, 0.06309209262997855
 constexpr double kGaussOfKronrod[4] = {0.129484966168869693, 0.279705391489276668, 0.381830050505118945,
                                        0.417959183673469388};
 
+// Gauss-Kronrod 3-7 alike: along 2D curves of more than kDenseSpans spans on rational B-spline
+// surfaces of degree up to kShortRuleDegree, whose every point along the boundary costs an
+// integral across: the pieces between the curves' knots are short and smooth enough for it there.
+constexpr double kKronrod7Nodes[4] = {0.960491268708020283, 0.774596669241483377, 0.434243749346802558, 0.0};
+constexpr double kKronrod7Weights[4] = {0.104656226026467265, 0.268488089868333440, 0.401397414775962222,
+                                        0.450916538658474143};
+constexpr double kGaussOfKronrod7[2] = {0.555555555555555556, 0.888888888888888889};
+constexpr int kDenseSpans = 8;
+constexpr int kShortRuleDegree = 3;
+
 // A piece of a loop's parameter range with the integral over it by the Kronrod rule and how far the
 // Gauss rule falls from that.
 struct Piece {
@@ -190,8 +200,9 @@ std::vector<double> Crossings(const Geom2d_Curve& curve, int coordinate, double 
 // Round: surfaces turned about an axis, u the angle (cylinders, cones, spheres, tori and surfaces
 // of revolution of B-spline curves), and planes: the integrand is a + b cos u + c sin u (a
 // constant on a plane), so the integral over the face is that of H(u, v) dv along its loops, H the
-// integral from the face's least u to u, exact by a rule of two points for such functions. It is the form Open CASCADE
-// integrates in, so that faces whose 2D curves meet only to a tolerance come to the same value.
+// integral from the face's least u to u, exact by a rule of two points for such functions. It is
+// the form Open CASCADE integrates in, so that faces whose 2D curves meet only to a tolerance come
+// to the same value.
 // Spans: B-spline and Bezier surfaces, whose integrand is smooth within each span of their knots:
 // H the integral along one coordinate from the face's least value of it, taken span by span by
 // the adaptive Kronrod rule: along that of fewer spans where the loops close, else along u.
@@ -413,8 +424,13 @@ std::optional<double> BoundaryShare(const Measure& measure, const TopoDS_Face& f
     if (*gap > kClosedGap * std::max(u1 - u0, v1 - v0)) rule.across = 0;
     GeomAdaptor_Surface spline;
     if (spans) spline.Load(surface);
+    // Rational surfaces of low degree: no rule integrates them exactly, and the short rule follows
+    // them on short pieces with fewer points (the long one is exact on polynomial pieces).
+    const bool low = spans && std::max(spline.UDegree(), spline.VDegree()) <= kShortRuleDegree &&
+                     (spline.IsURational() || spline.IsVRational());
     std::vector<Handle(Geom2d_Curve)> curves;
     std::vector<double> signs;
+    std::vector<bool> dense;
     std::priority_queue<Piece> pieces;
     double start = 0.0, sum = 0.0, magnitude = 0.0, error = 0.0, scale = 0.0;
     bool failed = false;
@@ -448,14 +464,18 @@ std::optional<double> BoundaryShare(const Measure& measure, const TopoDS_Face& f
             return d.Y() * half * (inner(middle - offset, v) + inner(middle + offset, v));
         };
         const auto kronrod = [&](int edge, double from, double to) {
+            const int points = dense[edge] ? 4 : 8;
+            const double* nodes = dense[edge] ? kKronrod7Nodes : kKronrodNodes;
+            const double* weights = dense[edge] ? kKronrod7Weights : kKronrodWeights;
+            const double* gauss = dense[edge] ? kGaussOfKronrod7 : kGaussOfKronrod;
             const double middle = 0.5 * (from + to), half = 0.5 * (to - from);
             double fine = 0.0, coarse = 0.0;
-            for (int k = 0; k < 8; ++k) {
-                const double x = half * kKronrodNodes[k];
-                const double f = k < 7 ? integrand(edge, middle - x) + integrand(edge, middle + x)
-                                       : integrand(edge, middle);
-                fine += kKronrodWeights[k] * f;
-                if (k % 2 == 1) coarse += kGaussOfKronrod[k / 2] * f;
+            for (int k = 0; k < points; ++k) {
+                const double x = half * nodes[k];
+                const double f = k + 1 < points ? integrand(edge, middle - x) + integrand(edge, middle + x)
+                                                : integrand(edge, middle);
+                fine += weights[k] * f;
+                if (k % 2 == 1) coarse += gauss[k / 2] * f;
             }
             const double scale = signs[edge] * half;
             return Piece{edge, from, to, scale * fine, std::abs(scale * (fine - coarse))};
@@ -478,6 +498,7 @@ std::optional<double> BoundaryShare(const Measure& measure, const TopoDS_Face& f
             curves.push_back(curve);
             signs.push_back(edge.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0);
             const std::vector<double> breaks = Breaks(Geom2dAdaptor_Curve(curve, first, last));
+            dense.push_back(low && static_cast<int>(breaks.size()) > kDenseSpans);
             for (size_t i = 0; i + 1 < breaks.size(); ++i) {
                 std::vector<double> ends =
                     Crossings(*curve, 0, breaks[i], breaks[i + 1], rule.breaks[0], rule.period[0]);
