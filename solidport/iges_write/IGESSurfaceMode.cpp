@@ -25,23 +25,52 @@ namespace {
 
 constexpr unsigned grey = ColorIGES::Rgb(128, 128, 128);
 
-// The area a loop's 2D curves enclose as they run along it, by a polygon through points on them:
-// positive counter-clockwise. The sign is all that is asked of it.
-double EnclosedArea(const MbLoop& loop, const std::vector<MbRef<MbCurve>>& curves2D) {
+// Points along a loop's 2D curves as they run along it, a few on each from its start; with gap
+// set, the most by which one curve's end misses the next one's start.
+std::vector<MbCartPoint> LoopPoints(const MbLoop& loop, const std::vector<MbRef<MbCurve>>& curves2D,
+                                    double* gap = nullptr) {
     constexpr int steps = 16;
     std::vector<MbCartPoint> points;
+    MbCartPoint end;
     for (std::size_t i = 0; i < curves2D.size(); ++i) {
         const MbOrientedEdge& coedge = *loop.GetOrientedEdge(i);
         const MbCurve3D& curve = coedge.GetCurveEdge().GetCurve();
         const double t1 = curve.GetTMin(), t2 = curve.GetTMax();
-        for (int k = 0; k < steps; ++k) {
+        for (int k = 0; k <= steps; ++k) {
             const double s = coedge.IsAlongCurve() ? double(k) / steps : 1.0 - double(k) / steps;
             MbCartPoint p;
             curves2D[i]->PointOn(t1 + (t2 - t1) * s, p);
+            if (k == steps) {
+                end = p;
+                continue;
+            }
+            if (k == 0 && i != 0 && gap) *gap = std::max(*gap, p.DistanceToPoint(end));
             points.push_back(p);
         }
     }
-    return PolygonArea(points);
+    if (gap && !points.empty()) *gap = std::max(*gap, points.front().DistanceToPoint(end));
+    return points;
+}
+
+// The area a loop's 2D curves enclose as they run along it, by a polygon through points on them:
+// positive counter-clockwise. The sign is all that is asked of it.
+double EnclosedArea(const MbLoop& loop, const std::vector<MbRef<MbCurve>>& curves2D) {
+    return PolygonArea(LoopPoints(loop, curves2D));
+}
+
+// Whether a loop runs counter-clockwise in the written surface's parameters, where its 2D curves
+// close up around a region (not a ring round a closed surface): +1, -1 the other way, 0 where
+// that cannot be told.
+int TurnIn(const MbMatrix& parameters, const MbLoop& loop, const std::vector<MbRef<MbCurve>>& curves2D) {
+    double gap = 0.0;
+    const std::vector<MbCartPoint> points = LoopPoints(loop, curves2D, &gap);
+    MbRect box;
+    for (const MbCartPoint& p : points) box.Include(p);
+    const double width = box.x2 - box.x1, height = box.y2 - box.y1;
+    const double area = PolygonArea(points);
+    if (!(gap <= 1.0e-3 * std::hypot(width, height)) || !(std::fabs(area) > 1.0e-6 * width * height)) return 0;
+    const double turn = parameters.El(0, 0) * parameters.El(1, 1) - parameters.El(1, 0) * parameters.El(0, 1);
+    return area * turn > 0 ? 1 : area * turn < 0 ? -1 : 0;
 }
 
 } // namespace
@@ -93,7 +122,7 @@ int IGESWriter::ExportTrimmedFace(const MbFace& face) {
     }
     for (std::size_t k = 0; k < loops; ++k) {
         const std::size_t i = k == 0 ? outer : k <= outer ? k - 1 : k;
-        const int boundary = ExportBoundary(face, surface, *face.GetLoop(i));
+        const int boundary = ExportBoundary(face, surface, *face.GetLoop(i), k == 0);
         if (boundary > 0) trimmed.boundaries.Add(boundary);
     }
     trimmed.surface = surface.number;
@@ -101,7 +130,7 @@ int IGESWriter::ExportTrimmedFace(const MbFace& face) {
     return data_.WriteEntity(&IGESData::WriteTrimmedSurface, &trimmed);
 }
 
-int IGESWriter::ExportBoundary(const MbFace& face, const SurfaceResult& surface, const MbLoop& loop) {
+int IGESWriter::ExportBoundary(const MbFace& face, const SurfaceResult& surface, const MbLoop& loop, bool outer) {
     // The parameter-space composite gives readers the seams and poles exactly; a loop with a gap
     // has none.
     const std::size_t n = loop.GetEdgesCount();
@@ -127,9 +156,16 @@ int IGESWriter::ExportBoundary(const MbFace& face, const SurfaceResult& surface,
         }
     }
     CompositeCurveIGES parameterCurves, modelCurves;
-    for (std::size_t i = 0; i < n; ++i)
+    // Readers take the region left of an outer boundary and right of an inner one in the
+    // surface's parameters. A matrix that swaps the parameters (a 120 of an elementary surface)
+    // turns the kernel's loops the other way: a face on half a turn came back as the other half.
+    const int turn = pcurves ? TurnIn(surface.parameters, loop, curves2D) : 0;
+    const bool backwards = outer ? turn < 0 : turn > 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = backwards ? n - 1 - k : k;
         AddCoedge(surface, *loop.GetOrientedEdge(i), pcurves ? curves2D[i].get() : nullptr, parameterCurves,
-                  modelCurves, pcurves);
+                  modelCurves, pcurves, backwards);
+    }
     CurveOnAParametricSurfaceIGES boundary;
     boundary.crtn = pcurves ? 1 : 0;
     boundary.surface = surface.number;
@@ -217,14 +253,14 @@ bool IGESWriter::JoinProjections(const MbFace& face, const MbLoop& loop, std::ve
 
 void IGESWriter::AddCoedge(const SurfaceResult& surface, const MbOrientedEdge& coedge, const MbCurve* curve2D,
                            CompositeCurveIGES& parameterCurves, CompositeCurveIGES& modelCurves,
-                           bool& pcurves) {
+                           bool& pcurves, bool backwards) {
     const MbCurveEdge& edge = coedge.GetCurveEdge();
     const MbCurve3D& curve = edge.GetCurve();
     if (edge.IsPole()) {
         // A pole has no model-space curve; its 2D curve runs along the pole's side of the patch.
         if (curve2D && pcurves)
             pcurves =
-                AddParameterCurve(*curve2D, curve, surface, !coedge.IsAlongCurve(), nullptr, parameterCurves);
+                AddParameterCurve(*curve2D, curve, surface, coedge.IsAlongCurve() == backwards, nullptr, parameterCurves);
         return;
     }
     // Readers chain a boundary's model-space curves as they run and pair each with the 2D curve
@@ -232,7 +268,7 @@ void IGESWriter::AddCoedge(const SurfaceResult& surface, const MbOrientedEdge& c
     // runs the way the loop does (a circle paired the other way round is off by its diameter). The
     // edge's curve is written once each way, and the faces on either side of the edge use it so.
     // Without 2D curves, the edge's one curve serves both faces.
-    const bool along = coedge.IsAlongCurve() || !(curve2D && pcurves);
+    const bool along = (coedge.IsAlongCurve() != backwards) || !(curve2D && pcurves);
     SSArray<BinaryObj>& written = along ? edgeCurves_ : reversedEdgeCurves_;
     const int32_t found = written.FindSorted(BinaryObj(0, &edge));
     std::size_t position = 0;

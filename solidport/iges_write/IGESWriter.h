@@ -79,11 +79,12 @@ private:
     // Surface mode.
     void ExportSurfaceSolid(const MbSolid& solid, SArray<long>& list, const std::string& progressText);
     int ExportTrimmedFace(const MbFace& face);
-    int ExportBoundary(const MbFace& face, const SurfaceResult& surface, const MbLoop& loop);
+    int ExportBoundary(const MbFace& face, const SurfaceResult& surface, const MbLoop& loop, bool outer);
     // The coedge's curves added to the boundary's composites: its 2D curve (where given) and its
     // edge's curve, both run the way the loop runs.
     void AddCoedge(const SurfaceResult& surface, const MbOrientedEdge& coedge, const MbCurve* curve2D,
-                   CompositeCurveIGES& parameterCurves, CompositeCurveIGES& modelCurves, bool& pcurves);
+                   CompositeCurveIGES& parameterCurves, CompositeCurveIGES& modelCurves, bool& pcurves,
+                   bool backwards);
     // The 2D curve of an edge's curve added to a parameter-space composite; false when it has no
     // NURBS form.
     bool AddParameterCurve(const MbCurve& curve2D, const MbCurve3D& curve, const SurfaceResult& surface,

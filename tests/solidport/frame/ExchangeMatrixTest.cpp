@@ -135,10 +135,6 @@ const std::vector<KnownCell> kKnown = {
      "the sewing of the file's trimmed surfaces leaves one of the 4 solids without a closed shell"},
     {"linkrods.step", "IGES-surf", "occt",
      "the sewing of the file's trimmed surfaces leaves no closed shell"},
-    {"trj8_k1-pe-214.stp", "IGES-surf", "ours",
-     "the trimmed surfaces written for its B-spline faces come back 1.4e-3 over the solid's volume"},
-    {"trj8_k1-pe-214.stp", "IGES-surf", "occt",
-     "the trimmed surfaces written for its B-spline faces come back 2.6e-2 under the solid's volume"},
     {"trj12_is1-oc-214.stp", "IGES-surf", "occt",
      "cubes that meet at faces: the sewing of all the file's trimmed surfaces at once joins them (1 solid "
      "of 5)"},

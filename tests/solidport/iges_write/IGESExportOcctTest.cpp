@@ -2,8 +2,11 @@
 // and without subfigures, and finds the faces of our solids with their areas, and after its
 // sewing closed solids of our volumes.
 
+#include "hostapi/kernel/MbArc.h"
 #include "hostapi/kernel/MbElementarySurface.h"
 #include "hostapi/kernel/MbEllipse3D.h"
+#include "hostapi/kernel/MbLine.h"
+#include "hostapi/kernel/MbLine3D.h"
 #include "hostapi/kernel/MbLump.h"
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbSolid.h"
@@ -321,6 +324,51 @@ TEST_F(IGESExportOcct, WholeFacesAreWrittenAsBRepSolids) {
         EXPECT_EQ(solids, 1u);
         // The solid is written as it was: the loops are the copy's.
         EXPECT_EQ(lumps.list[0].solid->GetFace(0)->GetLoopsCount(), 0u);
+    }
+}
+
+// Half balls: a sphere's face on half a turn, from pole to pole, and the disc through the axis. Its
+// edges are the same circle whichever half the face is, so only the boundary's sense in the
+// surface's parameters tells it; the 120 swaps the kernel's parameters, and its trimmed surface
+// (with the loop run as the kernel runs it) came back from Open CASCADE as the other half. Judged
+// by the closed forms: area 3 pi r^2, volume 2/3 pi r^3 and the centre 3/8 r from the disc, on
+// either side of the sphere's seam.
+TEST_F(IGESExportOcct, HalfBallsAreReadOnTheirOwnSide) {
+    const double pi = Math::PI, half = 0.5 * pi, r = 10;
+    for (const double start : {0.0, half, pi, 1.5 * pi}) {
+        SCOPED_TRACE(start);
+        const MbVector3D x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+        const MbCartPoint3D o(0, 0, 0);
+        // The meridians at u = start and at the half turn, each from the south pole to the north.
+        const auto meridian = [&](double u) {
+            const MbVector3D to = x * std::cos(u) + y * std::sin(u), side = z | to;
+            return new MbArc3D(MbPlacement3D(o, -z, to, side * -1.0, false), r, pi);
+        };
+        auto* south = new MbVertex(o - z * r);
+        auto* north = new MbVertex(o + z * r);
+        auto* first = new MbCurveEdge(*south, *north, *meridian(start), true);
+        auto* second = new MbCurveEdge(*south, *north, *meridian(start + pi), true);
+        const auto pole = [](MbVertex& v) {
+            return new MbCurveEdge(v, v, *new MbLineSegment3D(v.GetCartPoint(), v.GetCartPoint()), true);
+        };
+        const double end = start + pi;
+        MbFace* ball = MakeFace(
+            *new MbSphereSurface(r, MbPlacement3D()),
+            {{pole(*south), true, new MbLineSegment(MbCartPoint(start, -half), MbCartPoint(end, -half))},
+             {second, true, new MbLine(MbCartPoint(end, -half), MbVector(0, 1))},
+             {pole(*north), false, new MbLineSegment(MbCartPoint(start, half), MbCartPoint(end, half))},
+             {first, false, new MbLine(MbCartPoint(start, -half), MbVector(0, 1))}});
+        // The disc in the plane of the first meridian and the axis, facing away from the ball.
+        const MbVector3D to = x * std::cos(start) + y * std::sin(start);
+        MbFace* disc = MakeFace(*new MbPlane(MbPlacement3D(o, to | z, to)),
+                                {{first, true, new MbArc(MbCartPoint(0, 0), MbVector(0, -r), MbVector(r, 0), 0, pi)},
+                                 {second, false, new MbArc(MbCartPoint(0, 0), MbVector(0, -r), MbVector(-r, 0), 0, pi)}});
+        Lumps lumps;
+        lumps.Add(MakeSolid({ball, disc}), MbMatrix3D());
+        // Either half with the disc is a closed solid of that volume: its centre tells them apart.
+        const double middle = start + half, reach = 3.0 / 8.0 * r;
+        CheckRead(lumps.list, 2, 0, 3 * pi * r * r, {2.0 / 3.0 * pi * r * r * r},
+                  {gp_Pnt(reach * std::cos(middle), reach * std::sin(middle), 0)});
     }
 }
 
