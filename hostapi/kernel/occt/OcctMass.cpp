@@ -224,6 +224,12 @@ std::vector<double> SurfaceKnots(const TColStd_Array1OfReal& knots, bool periodi
     return std::vector<double>(knots.begin(), knots.end() - (periodic ? 1 : 0));
 }
 
+// Whether the curve is a B-spline or Bezier curve, trimmed or not.
+bool SplineCurve(Handle(Geom_Curve) curve) {
+    while (const auto trimmed = Handle(Geom_TrimmedCurve)::DownCast(curve)) curve = trimmed->BasisCurve();
+    return curve->IsKind(STANDARD_TYPE(Geom_BSplineCurve)) || curve->IsKind(STANDARD_TYPE(Geom_BezierCurve));
+}
+
 BoundaryRule RuleFor(const Handle(Geom_Surface)& surface) {
     BoundaryRule rule;
     const auto curveBreaks = [&](const Handle(Geom_Curve) & curve, int coordinate) {
@@ -234,8 +240,7 @@ BoundaryRule RuleFor(const Handle(Geom_Surface)& surface) {
         rule.kind = Boundary::along;
         curveBreaks(extrusion->BasisCurve(), 0);
     } else if (const auto revolution = Handle(Geom_SurfaceOfRevolution)::DownCast(surface);
-               !revolution.IsNull() && (revolution->BasisCurve()->IsKind(STANDARD_TYPE(Geom_BSplineCurve)) ||
-                                        revolution->BasisCurve()->IsKind(STANDARD_TYPE(Geom_BezierCurve)))) {
+               !revolution.IsNull() && SplineCurve(revolution->BasisCurve())) {
         rule.kind = Boundary::round;
         curveBreaks(revolution->BasisCurve(), 1);
     } else if (surface->IsKind(STANDARD_TYPE(Geom_Plane)) ||

@@ -38,6 +38,11 @@
 #include <TopoDS_Face.hxx>
 #include <gp_Trsf2d.hxx>
 
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -265,7 +270,8 @@ void PolylineMeridians(const TopoDS_Shape& shape) {
         for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
             const TopoDS_Edge edge = TopoDS::Edge(edges.Current().Oriented(TopAbs_FORWARD));
             double first, last;
-            const auto line = Handle(Geom2d_Line)::DownCast(BRep_Tool::CurveOnSurface(edge, face, first, last));
+            const auto line =
+                Handle(Geom2d_Line)::DownCast(BRep_Tool::CurveOnSurface(edge, face, first, last));
             if (line.IsNull() || std::abs(line->Direction().X()) > 1e-12) continue;
             const auto polyline = [&](const TopoDS_Edge& use) {
                 const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(use, face, first, last);
@@ -281,7 +287,8 @@ void PolylineMeridians(const TopoDS_Shape& shape) {
             };
             const double tolerance = BRep_Tool::Tolerance(edge);
             if (BRep_Tool::IsClosed(edge, face))
-                builder.UpdateEdge(edge, polyline(edge), polyline(TopoDS::Edge(edge.Reversed())), face, tolerance);
+                builder.UpdateEdge(edge, polyline(edge), polyline(TopoDS::Edge(edge.Reversed())), face,
+                                   tolerance);
             else
                 builder.UpdateEdge(edge, polyline(edge), face, tolerance);
         }
@@ -347,6 +354,71 @@ TEST(OcctMassTest, SolidsOfElementarySurfacesHaveTheirClosedForms) {
             OcctBridge::ShapeMass(shape, volume, &area);
             EXPECT_NEAR(std::abs(volume), c.volume, 1e-12 * c.volume);
             EXPECT_NEAR(area, c.area, 1e-12 * c.area);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A frustum turned from a profile whose slanted side is a B-spline of degree 1: its side is a
+// surface of revolution of a B-spline curve.
+TopoDS_Shape TurnedFrustum(double r1, double r2, double h) {
+    TColgp_Array1OfPnt poles(1, 2);
+    poles(1) = gp_Pnt(r1, 0, 0);
+    poles(2) = gp_Pnt(r2, 0, h);
+    TColStd_Array1OfReal knots(1, 2);
+    knots(1) = 0, knots(2) = 1;
+    TColStd_Array1OfInteger multiplicities(1, 2);
+    multiplicities(1) = multiplicities(2) = 2;
+    BRepBuilderAPI_MakeWire profile;
+    profile.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(r1, 0, 0)).Edge());
+    profile.Add(BRepBuilderAPI_MakeEdge(new Geom_BSplineCurve(poles, knots, multiplicities, 1)).Edge());
+    profile.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(r2, 0, h), gp_Pnt(0, 0, h)).Edge());
+    profile.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, h), gp_Pnt(0, 0, 0)).Edge());
+    return BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(profile.Wire()).Face(),
+                                 gp_Ax1(gp_Pnt(), gp_Dir(0, 0, 1)))
+        .Shape();
+}
+
+// Solids whose faces lie on B-spline surfaces (rational ones where Open CASCADE converts a quadric,
+// planes of degree 1) and on a surface of revolution of a B-spline come to their closed forms.
+TEST(OcctMassTest, SplineAndTurnedFacesHaveTheirClosedForms) {
+    const double pi = M_PI, r = 6, h = 7, big = 20, small = 4, r2 = 2.5;
+    const double slant = std::sqrt(h * h + (r - r2) * (r - r2));
+    const auto spline = [](const TopoDS_Shape& shape) { return BRepBuilderAPI_NurbsConvert(shape).Shape(); };
+    const struct {
+        const char* name;
+        TopoDS_Shape solid;
+        Handle(Standard_Type) kind; // of the surface of the faces that matter
+        double volume, area;
+    } cases[] = {
+        {"box as B-spline planes", spline(BRepPrimAPI_MakeBox(gp_Pnt(-3, 2, 5), 11, 7, 5).Shape()),
+         STANDARD_TYPE(Geom_BSplineSurface), 11 * 7 * 5, 2 * (11 * 7 + 7 * 5 + 5 * 11)},
+        {"cylinder as rational B-splines", spline(BRepPrimAPI_MakeCylinder(r, h).Shape()),
+         STANDARD_TYPE(Geom_BSplineSurface), pi * r * r * h, 2 * pi * r * (r + h)},
+        {"ball as rational B-splines", spline(BRepPrimAPI_MakeSphere(gp_Pnt(3, -2, 1), r).Shape()),
+         STANDARD_TYPE(Geom_BSplineSurface), 4.0 / 3 * pi * r * r * r, 4 * pi * r * r},
+        {"ring as rational B-splines", spline(BRepPrimAPI_MakeTorus(big, small).Shape()),
+         STANDARD_TYPE(Geom_BSplineSurface), 2 * pi * pi * big * small * small, 4 * pi * pi * big * small},
+        {"frustum turned from a B-spline", TurnedFrustum(r, r2, h), STANDARD_TYPE(Geom_SurfaceOfRevolution),
+         pi * h * (r * r + r * r2 + r2 * r2) / 3, pi * (r + r2) * slant + pi * (r * r + r2 * r2)},
+    };
+    gp_Trsf turned;
+    turned.SetRotation(gp_Ax1(gp_Pnt(5, -3, 2), gp_Dir(1, 2, 3)), 0.7);
+    turned.SetTranslationPart(gp_Vec(40, -25, 60));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool found = false;
+        for (TopExp_Explorer faces(c.solid, TopAbs_FACE); faces.More(); faces.Next())
+            found |= BRep_Tool::Surface(TopoDS::Face(faces.Current()))->IsKind(c.kind);
+        ASSERT_TRUE(found);
+        for (const TopoDS_Shape& shape : {c.solid, c.solid.Moved(TopLoc_Location(turned))}) {
+            double volume = 0, area = 0;
+            OcctBridge::ShapeMass(shape, volume, &area);
+            EXPECT_NEAR(std::abs(volume), c.volume, 1e-11 * c.volume);
+            EXPECT_NEAR(area, c.area, 1e-11 * c.area);
         }
     }
 }
