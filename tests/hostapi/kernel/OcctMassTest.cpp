@@ -320,6 +320,20 @@ TEST(OcctMassTest, PolylineCurvesAcrossCurvedFaces) {
 
 namespace {
 
+// The solid, as it is and placed elsewhere by a location, has its closed-form volume and area to
+// the relative bound.
+void ExpectClosedForms(const TopoDS_Shape& solid, double volume, double area, double bound) {
+    gp_Trsf turned;
+    turned.SetRotation(gp_Ax1(gp_Pnt(5, -3, 2), gp_Dir(1, 2, 3)), 0.7);
+    turned.SetTranslationPart(gp_Vec(40, -25, 60));
+    for (const TopoDS_Shape& shape : {solid, solid.Moved(TopLoc_Location(turned))}) {
+        double measured = 0, measuredArea = 0;
+        OcctBridge::ShapeMass(shape, measured, &measuredArea);
+        EXPECT_NEAR(std::abs(measured), volume, bound * volume);
+        EXPECT_NEAR(measuredArea, area, bound * area);
+    }
+}
+
 // Solids on planes, cylinders, cones, spheres and tori come to their closed forms to the rounding,
 // wherever they are placed.
 TEST(OcctMassTest, SolidsOfElementarySurfacesHaveTheirClosedForms) {
@@ -344,17 +358,9 @@ TEST(OcctMassTest, SolidsOfElementarySurfacesHaveTheirClosedForms) {
         {"third of a ring", BRepPrimAPI_MakeTorus(big, small, 2 * pi / 3).Shape(),
          2 * pi * pi * big * small * small / 3, 4 * pi * pi * big * small / 3 + 2 * pi * small * small},
     };
-    gp_Trsf turned;
-    turned.SetRotation(gp_Ax1(gp_Pnt(5, -3, 2), gp_Dir(1, 2, 3)), 0.7);
-    turned.SetTranslationPart(gp_Vec(40, -25, 60));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const TopoDS_Shape& shape : {c.solid, c.solid.Moved(TopLoc_Location(turned))}) {
-            double volume = 0, area = 0;
-            OcctBridge::ShapeMass(shape, volume, &area);
-            EXPECT_NEAR(std::abs(volume), c.volume, 1e-12 * c.volume);
-            EXPECT_NEAR(area, c.area, 1e-12 * c.area);
-        }
+        ExpectClosedForms(c.solid, c.volume, c.area, 1e-12);
     }
 }
 
@@ -405,21 +411,13 @@ TEST(OcctMassTest, SplineAndTurnedFacesHaveTheirClosedForms) {
         {"frustum turned from a B-spline", TurnedFrustum(r, r2, h), STANDARD_TYPE(Geom_SurfaceOfRevolution),
          pi * h * (r * r + r * r2 + r2 * r2) / 3, pi * (r + r2) * slant + pi * (r * r + r2 * r2)},
     };
-    gp_Trsf turned;
-    turned.SetRotation(gp_Ax1(gp_Pnt(5, -3, 2), gp_Dir(1, 2, 3)), 0.7);
-    turned.SetTranslationPart(gp_Vec(40, -25, 60));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool found = false;
         for (TopExp_Explorer faces(c.solid, TopAbs_FACE); faces.More(); faces.Next())
             found |= BRep_Tool::Surface(TopoDS::Face(faces.Current()))->IsKind(c.kind);
         ASSERT_TRUE(found);
-        for (const TopoDS_Shape& shape : {c.solid, c.solid.Moved(TopLoc_Location(turned))}) {
-            double volume = 0, area = 0;
-            OcctBridge::ShapeMass(shape, volume, &area);
-            EXPECT_NEAR(std::abs(volume), c.volume, 1e-11 * c.volume);
-            EXPECT_NEAR(area, c.area, 1e-11 * c.area);
-        }
+        ExpectClosedForms(c.solid, c.volume, c.area, 1e-11);
     }
 }
 
