@@ -153,8 +153,6 @@ const std::vector<KnownCell> kKnown = {
     {"trj5_s1-in-214.stp", "IGES-surf", "occt",
      "the assembly's solids meet: the sewing of all the file's trimmed surfaces at once joins them (9 "
      "solids of 11)"},
-    {"trj5_s1-in-214.stp", "IGES-brep", "occt",
-     "solids of B-spline faces on half a turn each come back failing the check"},
     {"Brackets_1515_x2.step", "IGES-surf", "ours",
      "the threaded insert's cone, written as a surface of revolution, comes back 1% short of its area "
      "where the knurls' helical edges bound it: the insert 1.1e-3 under its volume"},
