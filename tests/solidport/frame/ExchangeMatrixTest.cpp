@@ -82,6 +82,16 @@ struct KnownCell {
     const char* reader;
     const char* why;
 };
+// The threaded insert of Brackets_1515_x2: the file's helical edges of the knurls end up to 1.8e-4
+// off the arcs they meet on the cone, so its loop does not close in the cone's parameters. The
+// integral across the face, taken from its least angle, counts those gaps by their angle, and a
+// cone read back from a surface of revolution runs its angle the other way round the axis: its
+// area comes 0.5% under what Green's form along the angle gives both (5.1797, the written 2D
+// curves within 1.3e-7 of their edges), where the original's comes 0.5% over.
+const char* const kKnurledCone =
+    "the knurled cone's loop does not close by the file's gaps, which the integration counts the other "
+    "way on the cone read back: the insert 1.1e-3 under its volume";
+
 const std::vector<KnownCell> kKnown = {
     {"BUC50025.igs", "read", "ours", "untrimmed surfaces only: the reader gives an open shell, no solid"},
     {"OCC26138_Torus.igs", "read", "ours", "one trimmed surface of a torus: the reader gives an open shell"},
@@ -153,17 +163,11 @@ const std::vector<KnownCell> kKnown = {
     {"trj5_s1-in-214.stp", "IGES-surf", "occt",
      "the assembly's solids meet: the sewing of all the file's trimmed surfaces at once joins them (9 "
      "solids of 11)"},
-    {"Brackets_1515_x2.step", "IGES-surf", "ours",
-     "the threaded insert's cone, written as a surface of revolution, comes back 1% short of its area "
-     "where the knurls' helical edges bound it: the insert 1.1e-3 under its volume"},
+    {"Brackets_1515_x2.step", "IGES-surf", "ours", kKnurledCone},
     {"Brackets_1515_x2.step", "IGES-surf", "occt",
-     "the insert's faces, its cone 1% short of its area, are sewn into no closed shell (2 solids of 3)"},
-    {"Brackets_1515_x2.step", "IGES-brep", "ours",
-     "the threaded insert's cone, written as a surface of revolution, comes back 1% short of its area "
-     "where the knurls' helical edges bound it: the insert 1.1e-3 under its volume"},
-    {"Brackets_1515_x2.step", "IGES-brep", "occt",
-     "the threaded insert's cone, written as a surface of revolution, comes back 1% short of its area "
-     "where the knurls' helical edges bound it: the insert 1.1e-3 under its volume"},
+     "the insert's faces are sewn into no closed shell (2 solids of 3)"},
+    {"Brackets_1515_x2.step", "IGES-brep", "ours", kKnurledCone},
+    {"Brackets_1515_x2.step", "IGES-brep", "occt", kKnurledCone},
 };
 
 const KnownCell* Known(const std::string& sample, const std::string& column, const std::string& reader) {
