@@ -148,6 +148,16 @@ int main(int argc, char** argv) {
             std::printf("%-30s %-4s %9.3f %9.3f %8.2f %9.3f %9.3f %8.2f %9.2g\n", name, format, infoOwn, infoTheirs,
                         infoOwn / infoTheirs, occtOwn, occtTheirs, occtOwn / occtTheirs,
                         Apart(Measures(report), Measures(original)));
+            // The 2D curves of the edges as written, ours and Open CASCADE's.
+            if (std::string(format) == "stp")
+                for (const auto& [who, path] : {std::pair("ours", ours), std::pair("occt", theirs)}) {
+                    const std::string curves = (folder / "pcurves.txt").string();
+                    Run({occt, "pcurves", path}, curves);
+                    std::ifstream in(curves);
+                    std::string line;
+                    std::getline(in, line);
+                    std::printf("%-30s %-4s %s\n", "", who, line.c_str());
+                }
         }
     }
     fs::remove_all(folder);

@@ -8,10 +8,15 @@
 //                                                        IGES trimmed surfaces
 //   occt_reference lofts COUNT OUT.stp|OUT.igs [brep]    write COUNT lofted B-spline solids (IGES
 //                                                        as trimmed surfaces, or B-rep objects)
+//   occt_reference pcurves FILE.stp                      the 2D curves of the file's edges: how many,
+//                                                        their poles in all, the most of one, their
+//                                                        degrees, and the most any strays off its
+//                                                        edge's pace (mm)
 // The deflection is in mm, the angle in degrees, as velmar convert takes them. Exit status 0 when
 // the job was done, 1 otherwise.
 
 #include "bench/OcctLofts.h"
+#include "tests/solidport/step_file/OcctStepSolids.h"
 
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -39,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -120,6 +126,24 @@ int Stl(const TopoDS_Shape& shape, const char* out, double deflection, double an
     return mesh.IsDone() && writer.Write(shape, out) ? 0 : 1;
 }
 
+int PCurves(const char* path) {
+    const std::vector<OcctPCurve> curves = OcctStepPCurves(path);
+    std::map<int, int> degrees;
+    int poles = 0, most = 0;
+    double offPace = 0.0;
+    for (const OcctPCurve& c : curves) {
+        ++degrees[c.degree];
+        poles += c.poles;
+        most = std::max(most, c.poles);
+        offPace = std::max(offPace, c.offPace);
+    }
+    std::printf("%zu 2D curves, %d poles, at most %d, off pace by %.2g, degrees", curves.size(), poles, most,
+                offPace);
+    for (const auto& [degree, count] : degrees) std::printf(" %d:%d", degree, count);
+    std::printf("\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -127,13 +151,16 @@ int main(int argc, char** argv) {
     const bool stl = argc == 6 && !std::strcmp(argv[1], "stl");
     const bool convert = argc == 4 && !std::strcmp(argv[1], "convert");
     const bool lofts = (argc == 4 || argc == 5) && !std::strcmp(argv[1], "lofts");
-    if (!info && !stl && !convert && !lofts) {
-        std::fprintf(stderr,
-                     "usage: occt_reference info FILE [ACCURACY] | stl FILE OUT DEFLECTION ANGLE | convert FILE OUT | "
-                     "lofts COUNT OUT [brep]\n");
+    const bool pcurves = argc == 3 && !std::strcmp(argv[1], "pcurves");
+    if (!info && !stl && !convert && !lofts && !pcurves) {
+        std::fprintf(
+            stderr,
+            "usage: occt_reference info FILE [ACCURACY] | stl FILE OUT DEFLECTION ANGLE | convert FILE OUT | "
+            "lofts COUNT OUT [brep] | pcurves FILE.stp\n");
         return 2;
     }
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    if (pcurves) return PCurves(argv[2]);
     if (lofts)
         return WriteOcctLofts(std::atoi(argv[2]), argv[3], argc == 5 && !std::strcmp(argv[4], "brep")) ? 0
                                                                                                        : 1;
