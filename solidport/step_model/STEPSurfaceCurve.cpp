@@ -726,9 +726,19 @@ STEPCurve* CreateSTEPSurfaceCurve(STEPConverter& converter, const MbCurveEdge& e
     const MbCurve3D* written = curve.curve3D.get();
     if (!written) return nullptr;
     const bool seam = edge.IsSeam();
-    // Besides seams, only edges whose curve goes out as a B-spline need their 2D curves: readers
-    // find those of lines and conics on their surfaces themselves.
-    if (!seam && curve.GetType() != StepType::B_SPLINE_CURVE_WITH_KNOTS) return nullptr;
+    // Besides seams, edges whose curve goes out as a B-spline need their 2D curves, and lines and
+    // conics on B-spline surfaces: readers find those on elementary surfaces themselves, and on a
+    // spline only by a search of it.
+    const bool lineOrConic = !seam && curve.GetType() != StepType::B_SPLINE_CURVE_WITH_KNOTS;
+    const auto onSpline = [&](const MbFace& face) {
+        int32_t surface = kStepNotSet;
+        SurfaceForm form;
+        return FaceSurface(converter, face, surface, form) && form.Spline();
+    };
+    bool anyOnSpline = false;
+    for (std::size_t i = 0; i < edge.GetUsesCount() && lineOrConic; ++i)
+        anyOnSpline = anyOnSpline || (edge.GetUse(i)->GetFace() && onSpline(*edge.GetUse(i)->GetFace()));
+    if (lineOrConic && !anyOnSpline) return nullptr;
     CurveForm form;
     double a = 1.0, b = 0.0;
     const MbCurve3D& own = edge.GetCurve();
@@ -748,7 +758,8 @@ STEPCurve* CreateSTEPSurfaceCurve(STEPConverter& converter, const MbCurveEdge& e
         if (!onSurface) onSurface = use.GetCurve2D();
         int32_t surface = kStepNotSet;
         SurfaceForm surfaceForm;
-        if (!FaceSurface(converter, *face, surface, surfaceForm)) continue;
+        if (!FaceSurface(converter, *face, surface, surfaceForm) || (lineOrConic && !surfaceForm.Spline()))
+            continue;
         if (!seam &&
             std::any_of(faces.begin(), faces.end(), [&](const FaceCurve& f) { return f.surface == surface; }))
             continue;

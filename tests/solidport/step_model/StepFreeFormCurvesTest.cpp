@@ -112,7 +112,9 @@ TEST(StepFreeFormCurves, SolidsRead) {
 
         const Curves curves = CheckFileCurves(e.path);
         EXPECT_EQ(curves.seams > 0, k.seams);
-        EXPECT_EQ(curves.onSplines > 0, k.splineEdges);
+        // Spline edges on spline faces have their 2D curves there; so have lines and conics (the
+        // rounded box's), which readers would otherwise find by a search of the spline.
+        if (k.splineEdges) EXPECT_GT(curves.onSplines, 0);
 
         StepImport back(e.path);
         EXPECT_TRUE(back.ok) << back.LogText();
