@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -832,8 +833,16 @@ bool LeastSquaresFit(int p, const std::vector<double>& knots, const std::vector<
 
 } // namespace
 
-bool LightFitOf(const std::function<MbCartPoint(double)>& point, double t1, double t2, double tolerance,
+bool LightFitOf(const std::function<MbCartPoint(double)>& curvePoint, double t1, double t2, double tolerance,
                 std::vector<std::pair<double, int>> breaks, int degree, int mostPoints, MbNurbs& result) {
+    // A halved span's samples are the points it was judged at: each point, often a projection
+    // onto a surface, is found once.
+    std::unordered_map<double, MbCartPoint> found;
+    const auto point = [&](double t) {
+        const auto [at, added] = found.try_emplace(t);
+        if (added) at->second = curvePoint(t);
+        return at->second;
+    };
     const int p = degree;
     if (p < 1 || p >= BSpline::kInPlaceOrder || !(t2 > t1) || !std::isfinite(t1) || !std::isfinite(t2) ||
         !(tolerance > 0.0))
