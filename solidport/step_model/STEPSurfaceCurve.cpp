@@ -484,7 +484,14 @@ MbNurbs* StraightImage(MbCartPoint p0, MbCartPoint p1, const MbCurve3D& curve, c
     };
     const auto point = [&](double s) {
         const double even = (s - s0) / (s1 - s0);
-        const MbCartPoint at = surface.Params(edgePoint(s));
+        const MbCartPoint3D p = edgePoint(s);
+        // On a spline the foot is first sought by steps from the segment's point at an even pace,
+        // on the line it lies on; the whole search only where they do not reach the surface.
+        MbCartPoint at(q0.x + (q1.x - q0.x) * even, q0.y + (q1.y - q0.y) * even);
+        double distance = 0.0;
+        if (!surface.Spline() ||
+            !NearestPointBeside(*surface.Spline(), p, at.x, at.y, false, kCurveOnSurfaceGap, distance))
+            at = surface.Params(p);
         const double from = (alongU ? q0.x : q0.y) + span * even;
         const double share = even + Wrap((alongU ? at.x : at.y) - from, period) / span;
         return MbCartPoint(q0.x + (q1.x - q0.x) * share, q0.y + (q1.y - q0.y) * share);
