@@ -137,6 +137,43 @@ constexpr double kKronrod7Nodes[4] = {0.960491268708020283, 0.774596669241483377
 constexpr double kKronrod7Weights[4] = {0.104656226026467265, 0.268488089868333440, 0.401397414775962222,
                                         0.450916538658474143};
 constexpr double kGaussOfKronrod7[2] = {0.555555555555555556, 0.888888888888888889};
+
+// A Gauss-Kronrod rule: its nodes from one end to the middle, their Kronrod weights, and the Gauss
+// weights of every second of them.
+struct KronrodRule {
+    int points;
+    const double* nodes;
+    const double* weights;
+    const double* gauss;
+};
+constexpr KronrodRule kKronrod15{8, kKronrodNodes, kKronrodWeights, kGaussOfKronrod};
+constexpr KronrodRule kKronrod7{4, kKronrod7Nodes, kKronrod7Weights, kGaussOfKronrod7};
+
+// f at the rule's nodes on [from, to]: each node's pair about the middle in turn, the middle last.
+template <class F> void KronrodValues(const KronrodRule& rule, const F& f, double from, double to, double* values) {
+    const double middle = 0.5 * (from + to), half = 0.5 * (to - from);
+    for (int k = 0; k + 1 < rule.points; ++k) {
+        const double x = half * rule.nodes[k];
+        values[2 * k] = f(middle - x), values[2 * k + 1] = f(middle + x);
+    }
+    values[2 * rule.points - 2] = f(middle);
+}
+
+// The Kronrod rule's sum of g of those values, and the Gauss rule's of the values themselves, on [-1, 1].
+template <class G> double KronrodSum(const KronrodRule& rule, const double* values, const G& g) {
+    const int last = rule.points - 1;
+    double sum = 0.0;
+    for (int k = 0; k < last; ++k) sum += rule.weights[k] * (g(values[2 * k]) + g(values[2 * k + 1]));
+    return sum + rule.weights[last] * g(values[2 * last]);
+}
+
+double GaussSum(const KronrodRule& rule, const double* values) {
+    const int last = rule.points - 1;
+    double sum = 0.0;
+    for (int k = 1; k <= last; k += 2)
+        sum += rule.gauss[k / 2] * (k < last ? values[2 * k] + values[2 * k + 1] : values[2 * last]);
+    return sum;
+}
 constexpr int kDenseSpans = 8;
 constexpr int kShortRuleDegree = 3;
 
@@ -320,27 +357,16 @@ struct AcrossPiece {
 };
 
 template <class Integrand> AcrossPiece KronrodAcross(const Integrand& f, double from, double to) {
-    const double middle = 0.5 * (from + to), half = 0.5 * (to - from);
     double values[15];
-    for (int k = 0; k < 7; ++k) {
-        const double x = half * kKronrodNodes[k];
-        values[2 * k] = f(middle - x), values[2 * k + 1] = f(middle + x);
-    }
-    values[14] = f(middle);
-    const auto weighted = [&](const auto& g) {
-        double sum = 0.0;
-        for (int k = 0; k < 7; ++k) sum += kKronrodWeights[k] * (g(values[2 * k]) + g(values[2 * k + 1]));
-        return sum + kKronrodWeights[7] * g(values[14]);
-    };
-    const double fine = weighted([](double y) { return y; });
-    double coarse = 0.0;
-    for (int k = 1; k < 8; k += 2)
-        coarse += kGaussOfKronrod[k / 2] * (k < 7 ? values[2 * k] + values[2 * k + 1] : values[14]);
-    const double spread = weighted([&](double y) { return std::abs(y - 0.5 * fine); });
+    KronrodValues(kKronrod15, f, from, to, values);
+    const double half = 0.5 * (to - from);
+    const double fine = KronrodSum(kKronrod15, values, [](double y) { return y; });
+    const double coarse = GaussSum(kKronrod15, values);
+    const double spread = KronrodSum(kKronrod15, values, [&](double y) { return std::abs(y - 0.5 * fine); });
     double error = std::abs(fine - coarse);
     if (spread > 0.0 && error > 0.0) error = spread * std::min(1.0, std::pow(200.0 * error / spread, 1.5));
     return {from, to, half * fine, std::abs(half) * error,
-            std::abs(half) * weighted([](double y) { return std::abs(y); })};
+            std::abs(half) * KronrodSum(kKronrod15, values, [](double y) { return std::abs(y); })};
 }
 
 // The integral of f from `from` to `to` (either way round), cut at the knots and, where the period
@@ -469,20 +495,12 @@ std::optional<double> BoundaryShare(const Measure& measure, const TopoDS_Face& f
             return d.Y() * half * (inner(middle - offset, v) + inner(middle + offset, v));
         };
         const auto kronrod = [&](int edge, double from, double to) {
-            const int points = dense[edge] ? 4 : 8;
-            const double* nodes = dense[edge] ? kKronrod7Nodes : kKronrodNodes;
-            const double* weights = dense[edge] ? kKronrod7Weights : kKronrodWeights;
-            const double* gauss = dense[edge] ? kGaussOfKronrod7 : kGaussOfKronrod;
-            const double middle = 0.5 * (from + to), half = 0.5 * (to - from);
-            double fine = 0.0, coarse = 0.0;
-            for (int k = 0; k < points; ++k) {
-                const double x = half * nodes[k];
-                const double f = k + 1 < points ? integrand(edge, middle - x) + integrand(edge, middle + x)
-                                                : integrand(edge, middle);
-                fine += weights[k] * f;
-                if (k % 2 == 1) coarse += gauss[k / 2] * f;
-            }
-            const double scale = signs[edge] * half;
+            const KronrodRule& rule = dense[edge] ? kKronrod7 : kKronrod15;
+            double values[15];
+            KronrodValues(rule, [&](double t) { return integrand(edge, t); }, from, to, values);
+            const double fine = KronrodSum(rule, values, [](double y) { return y; }),
+                         coarse = GaussSum(rule, values);
+            const double scale = signs[edge] * 0.5 * (to - from);
             return Piece{edge, from, to, scale * fine, std::abs(scale * (fine - coarse))};
         };
         if (spans) {
