@@ -342,5 +342,7 @@ TEST_P(InfoMeasures, ToTheDigitsPrinted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, InfoMeasures, testing::ValuesIn(Samples()), SampleName);
+// Without the samples folder there is nothing to measure.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(InfoMeasures);
 
 } // namespace
