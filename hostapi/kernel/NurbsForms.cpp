@@ -850,8 +850,12 @@ bool LightFitOf(const std::function<MbCartPoint(double)>& curvePoint, double t1,
     // The ends of the spans and their knots' multiplicities; the first and last are the range's.
     std::sort(breaks.begin(), breaks.end());
     std::vector<std::pair<double, int>> ends{{t1, p + 1}};
+    // A break at a hair from an end or from the break before (a curve's end a rounding past a knot
+    // of its surface) is that one: a span of no length would be cut off when the curve is trimmed
+    // to its range, its end with it.
+    const double hair = Math3D::paramEpsilon * (t2 - t1);
     for (const auto& [at, times] : breaks) {
-        if (!(at > ends.back().first && at < t2)) continue;
+        if (!(at > ends.back().first + hair && at < t2 - hair)) continue;
         ends.emplace_back(at, std::clamp(times, 1, p));
     }
     ends.emplace_back(t2, p + 1);

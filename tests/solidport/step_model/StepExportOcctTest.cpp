@@ -451,6 +451,42 @@ TEST(StepExportOcct, ImagesOfSplineEdgesKeepNearTheSizeOfTheirCurves) {
     }
 }
 
+// Samples with B-spline faces, read and written again: each solid's volume as our import reads it
+// back is the one it reads from the original to 1e-9, both integrated by Open CASCADE to 1e-12
+// (what velmar info prints of each file). Revolutions of circular arcs go out as rational splines,
+// with 2D curves fitted at their edges' pace; a fit that took the knot where its surface closes for
+// a corner a rounding before its end was cut there when written, its end off its vertex, and the
+// loop so left open moved the volume of mainbodyback by 4e-9. (Open CASCADE's reader does not hold
+// to that here: it takes some solids of these originals, and of our files alike, parts in 1e-8 off
+// what our reader finds.)
+TEST(StepExportOcct, SplineFacesReadBackWithTheOriginalsVolume) {
+    int samples = 0;
+    for (const char* name : {"trj4_s1-tu-214.stp", "bug33398.step"}) {
+        const fs::path file = fs::path(VELMAR_SAMPLES_DIR) / "more" / "step" / name;
+        if (!fs::exists(file)) continue;
+        ++samples;
+        StepExport e(file.stem().string() + "_volumes");
+        const fs::path copy = fs::path(e.path).parent_path() / file.filename();
+        fs::copy_file(file, copy);
+        StepImport in(copy.string());
+        std::vector<double> original, back;
+        std::set<const MbSolid*> distinct;
+        for (uint32_t i = 0; i < in.lumps.count; ++i) {
+            if (!distinct.insert(in.lumps[i].solid).second) continue;
+            original.push_back(Volume(*in.lumps[i].solid));
+            e.Add(in.lumps[i].solid);
+        }
+        ASSERT_TRUE(e.Export()) << name;
+        StepImport read(e.path);
+        for (uint32_t i = 0; i < read.lumps.count; ++i) back.push_back(Volume(*read.lumps[i].solid));
+        original = Sorted(original), back = Sorted(back);
+        ASSERT_EQ(back.size(), original.size()) << name;
+        for (std::size_t i = 0; i < back.size(); ++i)
+            EXPECT_NEAR(back[i], original[i], 1e-9 * original[i]) << name << ", solid " << i;
+    }
+    if (samples == 0) GTEST_SKIP() << "no samples";
+}
+
 // The mallet's edge between its two cylinders is an intersection curve with no exact form: it goes
 // out as a B-spline with a 2D curve on each face, and Open CASCADE's volume of what it reads is
 // the closed form's (a handle of radius 10, 325 long from its end to the head's axis, in a head of
