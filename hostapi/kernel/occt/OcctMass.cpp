@@ -1,5 +1,6 @@
 #include "hostapi/kernel/occt/OcctMass.h"
 
+#include "hostapi/kernel/GaussLegendre.h"
 #include "hostapi/kernel/occt/OcctAdaptors.h"
 
 #include <BRepBndLib.hxx>
@@ -110,13 +111,15 @@ double LocalArea(const gp_Pnt&, const gp_Vec& du, const gp_Vec& dv, const gp_Pnt
 }
 
 // What is integrated: each face's share, its size, its integrand at a point of the surface,
-// whether a reversed face's share changes sign, and whether only closed shells count.
+// whether a reversed face's share changes sign, whether only closed shells count, and whether the
+// integrand is a polynomial of the point and its derivatives (of degree 3, a volume's).
 struct Measure {
     Share share;
     Size size;
     LocalIntegrand local;
     bool sided;
     bool closedShellsOnly;
+    bool polynomial;
 };
 
 // Gauss-Kronrod 7-15 on [-1, 1]: the nodes from one end to the middle, their Kronrod weights, and
@@ -148,6 +151,11 @@ struct KronrodRule {
 };
 constexpr KronrodRule kKronrod15{8, kKronrodNodes, kKronrodWeights, kGaussOfKronrod};
 constexpr KronrodRule kKronrod7{4, kKronrod7Nodes, kKronrod7Weights, kGaussOfKronrod7};
+
+// The five-point Gauss rule is exact for polynomials of degree up to 9, as a volume's integrand is
+// along a parameter in which its surface is a polynomial of degree up to 3 (the point, one
+// derivative of degree one less and the other of the same).
+constexpr int kMostExactDegree = 3;
 
 // f at the rule's nodes on [from, to]: each node's pair about the middle in turn, the middle last.
 template <class F> void KronrodValues(const KronrodRule& rule, const F& f, double from, double to, double* values) {
@@ -373,11 +381,12 @@ template <class Integrand> AcrossPiece KronrodAcross(const Integrand& f, double 
 // is positive, at their repeats a whole period on; the piece of the largest error halved until
 // the errors come within kAcrossAccuracy of the integral of |f|, or of `scale` (the integrand's
 // size over the face) times the length: where f is small against the rest of the face, as along
-// an edge that a surface's patch shrinks to, its rounding is no error worth refining. Nothing where
-// that takes too many pieces.
+// an edge that a surface's patch shrinks to, its rounding is no error worth refining. Where f is
+// a polynomial of degree up to 9 between the cuts (exact), each piece by the five-point Gauss rule
+// alone, as exactly and with a third of the points. Nothing where that takes too many pieces.
 template <class Integrand>
 std::optional<double> Across(const Integrand& f, double from, double to, const std::vector<double>& knots,
-                             double period, double scale) {
+                             double period, double scale, bool exact) {
     if (from == to) return 0.0;
     const double sign = to < from ? -1.0 : 1.0;
     if (to < from) std::swap(from, to);
@@ -395,6 +404,14 @@ std::optional<double> Across(const Integrand& f, double from, double to, const s
     std::sort(cuts.begin() + 1, cuts.end());
     cuts.push_back(to);
     if (static_cast<int>(cuts.size()) > kMostAcrossPieces) return std::nullopt;
+    if (exact) {
+        double sum = 0.0;
+        for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+            const double middle = 0.5 * (cuts[i] + cuts[i + 1]), half = 0.5 * (cuts[i + 1] - cuts[i]);
+            for (int g = 0; g < 5; ++g) sum += half * kGaussWeights[g] * f(middle + half * kGaussNodes[g]);
+        }
+        return std::isfinite(sum) ? std::optional<double>(sign * sum) : std::nullopt;
+    }
     pieces.clear();
     double error = 0.0, magnitude = 0.0;
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
@@ -459,6 +476,9 @@ std::optional<double> BoundaryShare(const Measure& measure, const TopoDS_Face& f
     // them on short pieces with fewer points (the long one is exact on polynomial pieces).
     const bool low = spans && std::max(spline.UDegree(), spline.VDegree()) <= kShortRuleDegree &&
                      (spline.IsURational() || spline.IsVRational());
+    // Polynomial surfaces of low degree across: the integrand is a polynomial on each span there.
+    const bool exact = spans && measure.polynomial && !spline.IsURational() && !spline.IsVRational() &&
+                       (rule.across == 0 ? spline.UDegree() : spline.VDegree()) <= kMostExactDegree;
     std::vector<Handle(Geom2d_Curve)> curves;
     std::vector<double> signs;
     std::vector<bool> dense;
@@ -486,7 +506,7 @@ std::optional<double> BoundaryShare(const Measure& measure, const TopoDS_Face& f
                 if (slope == 0.0) return 0.0;
                 const auto across = [&](double x) { return c == 0 ? inner(x, v) : inner(u, x); };
                 const std::optional<double> share =
-                    Across(across, start, c == 0 ? u : v, rule.breaks[c], rule.period[c], scale);
+                    Across(across, start, c == 0 ? u : v, rule.breaks[c], rule.period[c], scale, exact);
                 failed |= !share;
                 return share ? slope * *share : 0.0;
             }
@@ -809,8 +829,8 @@ double Integrate(const TopoDS_Shape& shape, const Measure& measure) {
     return sum;
 }
 
-const Measure kVolume{FaceIntegral<BRepGProp_Vinert>, VolumeSize, LocalVolume, true, true};
-const Measure kArea{FaceIntegral<BRepGProp_Sinert>, NoSize, LocalArea, false, false};
+const Measure kVolume{FaceIntegral<BRepGProp_Vinert>, VolumeSize, LocalVolume, true, true, true};
+const Measure kArea{FaceIntegral<BRepGProp_Sinert>, NoSize, LocalArea, false, false, false};
 
 } // namespace
 

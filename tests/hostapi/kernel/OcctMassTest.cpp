@@ -42,7 +42,9 @@
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_SurfaceOfRevolution.hxx>
+#include <Precision.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -419,6 +421,40 @@ TEST(OcctMassTest, SplineAndTurnedFacesHaveTheirClosedForms) {
         ASSERT_TRUE(found);
         ExpectClosedForms(c.solid, c.volume, c.area, 1e-11);
     }
+}
+
+// A face on a whole bicubic patch of two spans each way whose coordinates all vary with both
+// parameters: its share of a volume, a polynomial of degree 8 in each parameter on each pair of
+// spans, is the five-point Gauss rule's in both directions on each pair (the boundary's integral
+// across the face finds it through the integral across each span).
+TEST(OcctMassTest, PolynomialPatchesHaveTheirShareOfAVolumeExactly) {
+    TColgp_Array2OfPnt poles(1, 5, 1, 5);
+    for (int i = 1; i <= 5; ++i)
+        for (int j = 1; j <= 5; ++j)
+            poles(i, j) = gp_Pnt(3 * i + std::sin(3.0 * i + j), 3 * j + std::cos(2.0 * i - j),
+                                 4 + 2 * std::sin(1.3 * i + 0.7 * j));
+    TColStd_Array1OfReal knots(1, 3);
+    TColStd_Array1OfInteger multiplicities(1, 3);
+    knots(1) = 0, knots(2) = 0.4, knots(3) = 1;
+    multiplicities(1) = 4, multiplicities(2) = 1, multiplicities(3) = 4;
+    const Handle(Geom_BSplineSurface) patch =
+        new Geom_BSplineSurface(poles, knots, knots, multiplicities, multiplicities, 3, 3);
+    const gp_Pnt about(1, -2, 0.5);
+    double share = 0;
+    for (int a = 1; a < 3; ++a)
+        for (int b = 1; b < 3; ++b)
+            for (int g = 0; g < 5; ++g)
+                for (int h = 0; h < 5; ++h) {
+                    const double du = knots(a + 1) - knots(a), dv = knots(b + 1) - knots(b);
+                    gp_Pnt p;
+                    gp_Vec su, sv;
+                    patch->D1(knots(a) + 0.5 * du * (1 + kGaussNodes[g]),
+                              knots(b) + 0.5 * dv * (1 + kGaussNodes[h]), p, su, sv);
+                    share += kGaussWeights[g] * kGaussWeights[h] * 0.25 * du * dv *
+                             gp_Vec(about, p).Dot(su.Crossed(sv)) / 3;
+                }
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(patch, Precision::Confusion()).Face();
+    EXPECT_NEAR(OcctBridge::FaceMass(face, about, true), share, 1e-13 * std::abs(share));
 }
 
 } // namespace
