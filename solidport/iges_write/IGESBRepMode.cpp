@@ -194,11 +194,10 @@ int IGESWriter::ExportLoop(const MbFace& face, const SurfaceResult& surface, con
         // project themselves.
         const MbRef<MbCurve>& curve2D = curves2D[i];
         const MbCurve3D& curve = edge.GetCurve();
-        const int number =
-            curve2D ? WriteParameterNurbs(*curve2D, curve.GetTMin(), curve.GetTMax(), surface.parameters,
-                                          node->orientation == 0, &edgeRanges_[std::size_t(node->index - 1)],
-                                          surface.kernel)
-                    : 0;
+        const int number = curve2D ? WriteParameterNurbs(*curve2D, curve.GetTMin(), curve.GetTMax(),
+                                                         surface.parameters, node->orientation == 0,
+                                                         &edgeRanges_[std::size_t(node->index - 1)], &surface)
+                                   : 0;
         if (number > 0) node->curves.Add({{}, 0, number});
     }
     return data_.WriteUnique(&IGESData::WriteLoop, entity);

@@ -67,6 +67,8 @@ MbArc3D* TrimmedArc(const MbTrimmedCurve3D& curve, const MbCircle3D& circle) {
 
 // How far a 2D curve fitted again may stray from its written space curve (millimetres).
 constexpr double kImageGap = 1.0e-6;
+// How near the feet of the written curve a 2D curve fitted at its pace keeps: well within the gap.
+constexpr double kPaceGap = 0.5 * kImageGap;
 
 // How far a plane's patch reaches beyond its face, relative to the face's extent.
 constexpr double kPlaneMargin = 0.01;
@@ -376,6 +378,7 @@ IGESWriter::SurfaceResult IGESWriter::ExportSurface(const MbFace& face) {
         if (MbSplineSurface* piece = spline->Piece(uRange[0], uRange[1], vRange[0], vRange[1]))
             spline = piece;
     result.parameters = spline->SetLimitParam(0, 1, 0, 1);
+    result.spline = spline;
     auto* entity = new RationalBSplineSurfaceIGES(*spline);
     entity->sourceSurfaceType = surfaceType_;
     entity->basisSurfaceType = basisType_;
@@ -570,8 +573,37 @@ bool IGESWriter::FitArc(const MbArc& arc, double t1, double t2, MbNurbs& result)
     return result.SetLimitParam(t1, t2);
 }
 
+MbNurbs* IGESWriter::PacedCurveOf(const MbNurbs& curve, const SurfaceResult& surface, const CurveRange& along,
+                                  bool against) {
+    const double s0 = along.t0, s1 = along.t1;
+    MbMatrix back;
+    if (!(s1 > s0) || !surface.parameters.Div(back)) return nullptr;
+    const auto foot = [&](double s) {
+        MbCartPoint uv;
+        curve.PointOn(against ? s0 + s1 - s : s, uv);
+        return uv;
+    };
+    // The written spline's own points, else the kernel's, whose parameters the written surface's
+    // map onto affinely (an angle and a generatrix's parameter).
+    const auto point = [&](const MbCartPoint& uv) {
+        MbCartPoint3D p;
+        if (surface.spline) {
+            surface.spline->PointOn(uv.x, uv.y, p);
+        } else {
+            const MbCartPoint at = back.TransformPoint(uv);
+            surface.kernel->PointOn(at.x, at.y, p);
+        }
+        return p;
+    };
+    const std::vector<double> corners =
+        surface.spline ? KnotCrossings(*surface.spline, foot, s0, s1) : std::vector<double>();
+    MbNurbs* paced = PacedImageOf(foot, point, along.spline.get(), s0, s1, corners, kPaceGap);
+    if (paced && against) paced->Inverse();
+    return paced;
+}
+
 int IGESWriter::WriteParameterNurbs(const MbCurve& curve, double t1, double t2, const MbMatrix& parameters,
-                                    bool reverse, const CurveRange* along, const MbSurface* on) {
+                                    bool reverse, const CurveRange* along, const SurfaceResult* on) {
     MbRef<MbNurbs> form(new MbNurbs());
     // Along an arc the 2D curve must run by the angle as the arc does: a reader pairs the two by
     // their parameters, and a rational conic form runs off the angle between its pieces.
@@ -586,7 +618,7 @@ int IGESWriter::WriteParameterNurbs(const MbCurve& curve, double t1, double t2, 
         if (along->reversed) form->Inverse();
         const auto point = [on](const MbCartPoint& uv) {
             MbCartPoint3D p;
-            on->PointOn(uv.x, uv.y, p);
+            on->kernel->PointOn(uv.x, uv.y, p);
             return p;
         };
         if (MbNurbs* smaller = RefittedImage(*form, *along->spline, point, kImageGap)) form = smaller;
@@ -597,7 +629,13 @@ int IGESWriter::WriteParameterNurbs(const MbCurve& curve, double t1, double t2, 
     if (reverse) nurbs.Inverse();
     nurbs.Transform(parameters);
     nurbs.SetLimitParam(along ? along->t0 : 0.0, along ? along->t1 : 1.0);
-    RationalBSplineCurve3DIGES entity(nurbs);
+    // Readers integrate across a face span by span of its 2D curves: the lighter one goes out. An
+    // arc's image on a plane stays exact.
+    if (on && along && !fitted && nurbs.GetPointsCount() > 2)
+        if (MbRef<MbNurbs> paced = PacedCurveOf(nurbs, *on, *along, reverse != along->reversed);
+            paced && paced->GetPointsCount() < nurbs.GetPointsCount())
+            form = paced;
+    RationalBSplineCurve3DIGES entity(*form);
     const int number = data_.WriteEntity(&IGESData::WriteRationalBSplineCurve, &entity);
     return number > 0 ? number : 0;
 }

@@ -296,7 +296,7 @@ bool IGESWriter::AddParameterCurve(const MbCurve& curve2D, const MbCurve3D& curv
                                    const SurfaceResult& surface, bool reverse, const CurveRange* along,
                                    CompositeCurveIGES& parameterCurves) {
     const int number = WriteParameterNurbs(curve2D, curve.GetTMin(), curve.GetTMax(), surface.parameters,
-                                           reverse, along, surface.kernel);
+                                           reverse, along, &surface);
     if (number > 0) parameterCurves.members.Add(number);
     return number > 0;
 }

@@ -9,6 +9,7 @@
 #include "hostapi/kernel/MbMatrix.h"
 #include "hostapi/kernel/MbNurbs.h"
 #include "hostapi/kernel/MbNurbs3D.h"
+#include "hostapi/kernel/MbSplineSurface.h"
 #include "solidport/frame/BinaryObj.h"
 #include "solidport/iges_write/IGESData.h"
 
@@ -69,6 +70,7 @@ private:
         int number = 0;
         const MbSurface* kernel = nullptr; // the face's surface, of the kernel's 2D curves
         MbMatrix parameters;
+        MbRef<MbSplineSurface> spline; // the surface written as a spline (128); null for the others
         bool pcurves = false;   // parameter-space curves can be carried over
         bool sameNormal = true; // the IGES surface's natural normal is the kernel's
     };
@@ -124,10 +126,18 @@ private:
                                 bool polesFree = false);
     // The 2D curve over the edge curve's range [t1, t2], mapped into the IGES surface's
     // parameters, written as a planar 126 over [0, 1], or with the parameters of the edge curve
-    // written along it (one far larger than that curve's spline fitted again on the kernel
-    // surface on); 0 when it has no NURBS form.
+    // written along it: then, on the written surface on, the lighter of the curve's form (one far
+    // larger than that curve's spline fitted again) and its fit at the written curve's pace
+    // (PacedCurveOf); 0 when it has no NURBS form.
     int WriteParameterNurbs(const MbCurve& curve, double t1, double t2, const MbMatrix& parameters,
-                            bool reverse, const CurveRange* along = nullptr, const MbSurface* on = nullptr);
+                            bool reverse, const CurveRange* along = nullptr,
+                            const SurfaceResult* on = nullptr);
+    // A 2D curve in the written surface's parameters over the range of the space curve written
+    // along it (against it, with against), as STEP's are made light: fitted at the written curve's
+    // pace by PacedImageOf, each span within a fraction of the 2D curves' gap of the curve's points
+    // on the written surface, and checked there. Null where that fit does not hold.
+    static MbNurbs* PacedCurveOf(const MbNurbs& curve, const SurfaceResult& surface, const CurveRange& along,
+                                 bool against);
     // The arc over [t1, t2] as a spline run by its angle, within 3e-11 of its radius.
     bool FitArc(const MbArc& arc, double t1, double t2, MbNurbs& result);
 
