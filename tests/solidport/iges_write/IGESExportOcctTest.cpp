@@ -26,6 +26,7 @@
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
@@ -64,6 +65,7 @@ struct Read {
     std::vector<double> faceAreas;
     std::vector<double> solidVolumes; // after sewing, one per closed shell
     bool valid = true;
+    int mostPoles2D = 0; // of a 2D spline of an edge on its face
 };
 
 // Relative accuracy of Open CASCADE's adaptive integration: its fixed rule misses by up to 1e-4 on
@@ -96,8 +98,15 @@ Read ReadShapes(const fs::path& path) {
     }
     reader.TransferRoots();
     const TopoDS_Shape shape = reader.OneShape();
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
         read.faceAreas.push_back(Area(it.Current()));
+        for (TopExp_Explorer edge(it.Current(), TopAbs_EDGE); edge.More(); edge.Next()) {
+            double t1, t2;
+            const auto spline = Handle(Geom2d_BSplineCurve)::DownCast(
+                BRep_Tool::CurveOnSurface(TopoDS::Edge(edge.Current()), TopoDS::Face(it.Current()), t1, t2));
+            if (!spline.IsNull()) read.mostPoles2D = std::max(read.mostPoles2D, spline->NbPoles());
+        }
+    }
     // Ten times the resolution the file gives.
     const TopoDS_Compound sewn = SewnShells(shape, 1.0e-5);
     for (TopExp_Explorer it(sewn, TopAbs_SHELL); it.More(); it.Next()) {
@@ -540,7 +549,8 @@ TEST_F(IGESExportOcct, FittedCurvesOnConesAreWrittenExact) {
 // 2D curve on the ball is its image interpolated in one go through thousands of points, as files
 // give them. The writer fits that image again between the joints: Open CASCADE and our reader read
 // back the cap's area 2 pi R (R - d) and the segment's volume pi (R - d)^2 (2 R + d) / 3 (written
-// as it was, Open CASCADE's cap came 1.9e-4 large and our reader's volume 7e-4 short).
+// as it was, Open CASCADE's cap came 1.9e-4 large and our reader's volume 7e-4 short), and at
+// the circle's pace as lightly as STEP's 2D curves.
 TEST_F(IGESExportOcct, DenseImageOfSplineOnBallIsFittedAgain) {
     const double radius = 10, d = 8, lean = 20 * Math::PI / 180;
     const MbVector3D axis(-std::cos(lean), 0, std::sin(lean)), across(0, 1, 0);
@@ -592,6 +602,9 @@ TEST_F(IGESExportOcct, DenseImageOfSplineOnBallIsFittedAgain) {
         EXPECT_NEAR(occtCap, capArea, 1e-7 * capArea);
         ASSERT_EQ(read.solidVolumes.size(), 1u);
         EXPECT_NEAR(read.solidVolumes[0], volume, 1e-7 * volume);
+        // And as light as STEP's: a cubic of at most kPacedFits' poles on each of the circle's
+        // quarter spans (written in one go, 249 poles).
+        EXPECT_LE(read.mostPoles2D, kPacedFits[0].second * 4);
         Lumps back;
         const MbSolid* solid = ReadBackOneSolid(*converter, back, 2);
         ASSERT_NE(solid, nullptr);
