@@ -12,10 +12,6 @@ namespace {
 constexpr double Tiny = 1e-300;
 
 // Device values are rounded half away from zero.
-LONG rnd(double v) {
-    return velmar::win::RoundHalfAway(v);
-}
-
 bool PageSet(double w, double h) {
     return w > Tiny && h > Tiny;
 }
@@ -213,21 +209,21 @@ bool PrView::GetViewPageSize(MbVector& size) const {
 bool PrView::GetViewPageSize(TSize& size) const {
     MbVector s;
     if (!GetViewPageSize(s)) return false;
-    size = TSize(rnd(s.x), rnd(s.y));
+    size = TSize(velmar::win::RoundHalfAway(s.x), velmar::win::RoundHalfAway(s.y));
     return true;
 }
 
 TRect PrView::GetViewArea() const {
-    return TRect(rnd(viewX), rnd(viewY), rnd(viewX + viewWidth), rnd(viewY + viewHeight));
+    return TRect(velmar::win::RoundHalfAway(viewX), velmar::win::RoundHalfAway(viewY), velmar::win::RoundHalfAway(viewX + viewWidth), velmar::win::RoundHalfAway(viewY + viewHeight));
 }
 
 bool PrView::SetViewArea(const TRect& area, double* width, double* height) {
     bool changed = SetPage(width, height);
     const double w = area.right - area.left, h = std::abs(area.bottom - area.top);
-    if (rnd(viewX) != area.left) viewX = area.left, changed = true;
-    if (rnd(viewY) != area.top) viewY = area.top, changed = true;
-    if (rnd(viewWidth) != w) viewWidth = w, changed = true;
-    if (rnd(viewHeight) != h) viewHeight = h, changed = true;
+    if (velmar::win::RoundHalfAway(viewX) != area.left) viewX = area.left, changed = true;
+    if (velmar::win::RoundHalfAway(viewY) != area.top) viewY = area.top, changed = true;
+    if (velmar::win::RoundHalfAway(viewWidth) != w) viewWidth = w, changed = true;
+    if (velmar::win::RoundHalfAway(viewHeight) != h) viewHeight = h, changed = true;
     if (changed) {
         CalcLayout();
         CalcScale(0);
@@ -237,8 +233,8 @@ bool PrView::SetViewArea(const TRect& area, double* width, double* height) {
 
 bool PrView::SetViewSize(const TSize& size) {
     bool changed = false;
-    if (rnd(viewWidth) != size.cx) viewWidth = size.cx, changed = true;
-    if (rnd(viewHeight) != size.cy) viewHeight = size.cy, changed = true;
+    if (velmar::win::RoundHalfAway(viewWidth) != size.cx) viewWidth = size.cx, changed = true;
+    if (velmar::win::RoundHalfAway(viewHeight) != size.cy) viewHeight = size.cy, changed = true;
     return changed;
 }
 
@@ -328,7 +324,7 @@ bool PrView::GetViewGab(TRect& out, int index) const {
         if (r.IsEmpty()) return false;
     }
     const MbCartPoint a = PPtoLP(MbCartPoint(r.x1, r.y1)), b = PPtoLP(MbCartPoint(r.x2, r.y2));
-    out = TRect(rnd(a.x), rnd(a.y), rnd(b.x), rnd(b.y));
+    out = TRect(velmar::win::RoundHalfAway(a.x), velmar::win::RoundHalfAway(a.y), velmar::win::RoundHalfAway(b.x), velmar::win::RoundHalfAway(b.y));
     out.Normalize().Inflate(1, 1);
     return true;
 }

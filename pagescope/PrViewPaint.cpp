@@ -16,10 +16,6 @@ namespace {
 int outDepth = 0;
 double outerScale = 0;
 
-LONG rnd(double v) {
-    return velmar::win::RoundHalfAway(v);
-}
-
 struct OutVarsState {
     const PrView* view;
     int mode;
@@ -169,7 +165,7 @@ void PrView::Out(unsigned index, TRect* band, double originX, double originY, bo
         clip = std::make_unique<SavedClip>(hdc);
         const double limit = 2147483647.0;
         if (std::fabs(left) < limit && std::fabs(right) < limit && std::fabs(top) < limit && std::fabs(bottom) < limit)
-            IntersectClipRect(hdc, rnd(left) - w / 2, rnd(top) - w / 2, rnd(right) + w / 2 + 1, rnd(bottom) + w / 2 + 1);
+            IntersectClipRect(hdc, velmar::win::RoundHalfAway(left) - w / 2, velmar::win::RoundHalfAway(top) - w / 2, velmar::win::RoundHalfAway(right) + w / 2 + 1, velmar::win::RoundHalfAway(bottom) + w / 2 + 1);
         if (band && band->left < band->right && band->top < band->bottom)
             IntersectClipRect(hdc, band->left, band->top, band->right, band->bottom);
     }
@@ -206,7 +202,7 @@ void PrView::Out(unsigned index, TRect* band, double originX, double originY, bo
             if (!hadFilter) self->SetFilterObject(nullptr);
         }
     } else if (doc) {
-        const TPoint pt(-rnd(left), -rnd(top));
+        const TPoint pt(-velmar::win::RoundHalfAway(left), -velmar::win::RoundHalfAway(top));
         if (kind & DrawPlain) {
             doc->DocDrawOnDevice(rec.sheet, GetDrawDC(), s, t, &pt, rec.view);
         } else {
@@ -369,21 +365,21 @@ bool PrView::EraseBkgnd() const {
     const double gridW = cols * sheetW, gridH = rows * sheetH;
     const double offX = (viewWidth - gridW) * 0.5, offY = (viewHeight - gridH) * 0.5;
     if (paperBackground) {
-        PatBlt(hdc, rnd(offX), rnd(offY), rnd(gridW), rnd(gridH), WHITENESS);
+        PatBlt(hdc, velmar::win::RoundHalfAway(offX), velmar::win::RoundHalfAway(offY), velmar::win::RoundHalfAway(gridW), velmar::win::RoundHalfAway(gridH), WHITENESS);
         HBRUSH grey = CreateSolidBrush(0xC0C0C0);
         HGDIOBJ old = SelectObject(hdc, grey);
-        if (rnd(offX) > 0) {
-            PatBlt(hdc, 0, 0, rnd(offX), rnd(viewHeight), PATCOPY);
-            PatBlt(hdc, rnd(offX + gridW), 0, rnd(offX), rnd(viewHeight), PATCOPY);
+        if (velmar::win::RoundHalfAway(offX) > 0) {
+            PatBlt(hdc, 0, 0, velmar::win::RoundHalfAway(offX), velmar::win::RoundHalfAway(viewHeight), PATCOPY);
+            PatBlt(hdc, velmar::win::RoundHalfAway(offX + gridW), 0, velmar::win::RoundHalfAway(offX), velmar::win::RoundHalfAway(viewHeight), PATCOPY);
         }
-        if (rnd(offY) > 0) {
-            PatBlt(hdc, rnd(offX), 0, rnd(gridW), rnd(offY), PATCOPY);
-            PatBlt(hdc, rnd(offX), rnd(offY + gridH), rnd(gridW), rnd(offY), PATCOPY);
+        if (velmar::win::RoundHalfAway(offY) > 0) {
+            PatBlt(hdc, velmar::win::RoundHalfAway(offX), 0, velmar::win::RoundHalfAway(gridW), velmar::win::RoundHalfAway(offY), PATCOPY);
+            PatBlt(hdc, velmar::win::RoundHalfAway(offX), velmar::win::RoundHalfAway(offY + gridH), velmar::win::RoundHalfAway(gridW), velmar::win::RoundHalfAway(offY), PATCOPY);
         }
         for (unsigned r = 0; r < rows; ++r)
             for (unsigned c = 0; c < cols; ++c)
                 if (sheetMap.isOff(c, r))
-                    PatBlt(hdc, rnd(c * sheetW + offX), rnd(offY + gridH - r * sheetH), rnd(sheetW), rnd(-sheetH),
+                    PatBlt(hdc, velmar::win::RoundHalfAway(c * sheetW + offX), velmar::win::RoundHalfAway(offY + gridH - r * sheetH), velmar::win::RoundHalfAway(sheetW), velmar::win::RoundHalfAway(-sheetH),
                            PATCOPY);
         SelectObject(hdc, old);
         DeleteObject(grey);
@@ -391,18 +387,18 @@ bool PrView::EraseBkgnd() const {
     if ((autoPageSize && cols > 1) || rows > 1) {
         HPEN pen = CreatePen(PS_DOT, 1, 0);
         HGDIOBJ old = SelectObject(hdc, pen);
-        MoveToEx(hdc, rnd(offX), rnd(offY + gridH), nullptr);
-        LineTo(hdc, rnd(offX + gridW), rnd(offY + gridH));
-        LineTo(hdc, rnd(offX + gridW), rnd(offY));
-        LineTo(hdc, rnd(offX), rnd(offY));
-        LineTo(hdc, rnd(offX), rnd(offY + gridH));
+        MoveToEx(hdc, velmar::win::RoundHalfAway(offX), velmar::win::RoundHalfAway(offY + gridH), nullptr);
+        LineTo(hdc, velmar::win::RoundHalfAway(offX + gridW), velmar::win::RoundHalfAway(offY + gridH));
+        LineTo(hdc, velmar::win::RoundHalfAway(offX + gridW), velmar::win::RoundHalfAway(offY));
+        LineTo(hdc, velmar::win::RoundHalfAway(offX), velmar::win::RoundHalfAway(offY));
+        LineTo(hdc, velmar::win::RoundHalfAway(offX), velmar::win::RoundHalfAway(offY + gridH));
         for (unsigned c = 1; c < cols; ++c) {
-            MoveToEx(hdc, rnd(c * sheetW + offX), rnd(offY), nullptr);
-            LineTo(hdc, rnd(c * sheetW + offX), rnd(offY + gridH));
+            MoveToEx(hdc, velmar::win::RoundHalfAway(c * sheetW + offX), velmar::win::RoundHalfAway(offY), nullptr);
+            LineTo(hdc, velmar::win::RoundHalfAway(c * sheetW + offX), velmar::win::RoundHalfAway(offY + gridH));
         }
         for (unsigned r = 1; r < rows; ++r) {
-            MoveToEx(hdc, rnd(offX), rnd(r * sheetH + offY), nullptr);
-            LineTo(hdc, rnd(offX + gridW), rnd(r * sheetH + offY));
+            MoveToEx(hdc, velmar::win::RoundHalfAway(offX), velmar::win::RoundHalfAway(r * sheetH + offY), nullptr);
+            LineTo(hdc, velmar::win::RoundHalfAway(offX + gridW), velmar::win::RoundHalfAway(r * sheetH + offY));
         }
         SelectObject(hdc, old);
         DeleteObject(pen);

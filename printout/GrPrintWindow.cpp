@@ -9,6 +9,7 @@
 #include "hostapi/platform/MessageBox.h"
 #include "hostapi/platform/TextFormat.h"
 #include "hostapi/win/Gdi.h"
+#include "hostapi/win/GdiState.h"
 #include "hostapi/win/SyVars.h"
 #include "printout/PreviewDocuments.h"
 #include "printout/PreviewLayout.h"
@@ -23,10 +24,6 @@
 using namespace preview;
 
 namespace {
-
-LONG rnd(double v) {
-    return LONG(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
-}
 
 // The process state every preview window starts from.
 int previewModes[5] = {3, 3, 3, 3, 3};
@@ -470,9 +467,9 @@ void GrPrintWindow::InvertFocusFrame(HDC onto) {
     frameShown_ = !frameShown_;
     if (!dc) return;
     const MbCartPoint a = layout.PPtoLP(MbCartPoint(r.x1, r.y2)), b = layout.PPtoLP(MbCartPoint(r.x2, r.y1));
-    const LONG x1 = rnd(std::min(a.x, b.x)), y1 = rnd(std::min(a.y, b.y)), x2 = rnd(std::max(a.x, b.x)),
-               y2 = rnd(std::max(a.y, b.y));
-    const LONG fw = std::max(LONG(1), rnd(SyVars::InverseXDiskrete));
+    const LONG x1 = velmar::win::RoundHalfAway(std::min(a.x, b.x)), y1 = velmar::win::RoundHalfAway(std::min(a.y, b.y)), x2 = velmar::win::RoundHalfAway(std::max(a.x, b.x)),
+               y2 = velmar::win::RoundHalfAway(std::max(a.y, b.y));
+    const LONG fw = std::max(LONG(1), velmar::win::RoundHalfAway(SyVars::InverseXDiskrete));
     HBRUSH brush = CreateSolidBrush(PreviewFrameColour);
     HGDIOBJ old = SelectObject(dc, brush);
     const LONG w = x2 - x1, h = y2 - y1;

@@ -8,6 +8,7 @@
 #include "hostapi/owl/Messages.h"
 #include "hostapi/owl/TMenu.h"
 #include "hostapi/win/Gdi.h"
+#include "hostapi/win/GdiState.h"
 #include "printout/PreviewLayout.h"
 #include "printout/PreviewResources.h"
 #include "printout/PrintEnabler.h"
@@ -18,10 +19,6 @@
 using namespace preview;
 
 namespace {
-
-LONG rnd(double v) {
-    return LONG(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
-}
 
 constexpr int CursorBoxHalf = 16;
 
@@ -136,7 +133,7 @@ void GrPrintWindow::InvertNodeMarker() {
     HDC dc = layout.GetHDC();
     if (nodeCol == -1 || !dc) return;
     const MbCartPoint c = layout.PPtoLP(MbCartPoint(nodeCol * layout.pageWidth, nodeRow * layout.pageHeight));
-    const LONG x = rnd(c.x), y = rnd(c.y);
+    const LONG x = velmar::win::RoundHalfAway(c.x), y = velmar::win::RoundHalfAway(c.y);
     TSize page;
     LONG r = 2;
     if (layout.GetViewPageSize(page)) r = std::clamp(LONG(std::min(page.cx, page.cy) / 10), LONG(2), LONG(5));

@@ -9,17 +9,13 @@
 
 namespace {
 
-double Cross(const MbVector& a, const MbVector& b) {
-    return a.x * b.y - a.y * b.x;
-}
-
 // Whether two segments lie on one line and overlap by more than a point.
 bool SameLine(const MbLineSegment& a, const MbLineSegment& b) {
     const MbVector d = a.GetPoint2() - a.GetPoint1();
     const double length = d.Length();
     if (length < Math::LengthEps) return false;
     const MbVector u = d * (1.0 / length);
-    auto offset = [&](const MbCartPoint& p) { return std::fabs(Cross(u, p - a.GetPoint1())); };
+    auto offset = [&](const MbCartPoint& p) { return std::fabs(u | (p - a.GetPoint1())); };
     if (offset(b.GetPoint1()) > Math::LengthEps || offset(b.GetPoint2()) > Math::LengthEps) return false;
     auto along = [&](const MbCartPoint& p) { return (p - a.GetPoint1()).x * u.x + (p - a.GetPoint1()).y * u.y; };
     const double b1 = std::min(along(b.GetPoint1()), along(b.GetPoint2()));

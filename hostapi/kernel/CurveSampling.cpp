@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kMaxTurn = 0.05 * Math::PI; // tangent turn per interval
+constexpr double kMaxSampleTurn = 0.05 * Math::PI; // tangent turn per interval
 constexpr int kMaxSamples = 1025;
 constexpr int kProjectionSamples = 64;
 
@@ -22,7 +22,7 @@ bool FineEnough(const MbCurve3D& curve, double a, double b, double tolerance) {
     const double la = da.Length(), lb = db.Length();
     if (la > 0.0 && lb > 0.0) {
         const double c = std::clamp((da * db) / (la * lb), -1.0, 1.0);
-        if (std::acos(c) > kMaxTurn) return false;
+        if (std::acos(c) > kMaxSampleTurn) return false;
     }
     MbCartPoint3D pa, pb, pm;
     curve.PointOn(a, pa);

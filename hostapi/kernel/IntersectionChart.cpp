@@ -13,7 +13,7 @@
 namespace {
 
 constexpr double kSagShare = 0.01;
-constexpr double kMaxTurn = 0.1;
+constexpr double kMaxStepTurn = 0.1;
 constexpr double kMinStepShare = 1.0e-4;
 
 // The normal of a surface at the point nearest p; false where p does not project.
@@ -70,7 +70,7 @@ bool CreateIntersectionChart(const MbSurface& surface1, const MbSurface& surface
     for (double t = t1; t < t2 && static_cast<int>(ts.size()) < maxScanPoints;) {
         double step = SagStep(curve, t, sag, minStep);
         // Halve the step while it turns the tangent too far, down to the least step.
-        while (step > minStep && Turn(curve, t, std::min(t + step, t2)) > kMaxTurn) step = std::max(0.5 * step, minStep);
+        while (step > minStep && Turn(curve, t, std::min(t + step, t2)) > kMaxStepTurn) step = std::max(0.5 * step, minStep);
         t = t + step >= t2 - 0.3 * minStep ? t2 : t + step;
         ts.push_back(t);
     }

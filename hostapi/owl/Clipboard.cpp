@@ -10,7 +10,7 @@ struct ClipboardState {
     HGLOBAL text = nullptr;
 };
 
-ClipboardState& State() {
+ClipboardState& SharedClipboard() {
     static ClipboardState state;
     return state;
 }
@@ -18,45 +18,45 @@ ClipboardState& State() {
 } // namespace
 
 BOOL OpenClipboard(HWND owner) {
-    if (State().open) return FALSE;
-    State().open = true;
-    State().owner = owner;
+    if (SharedClipboard().open) return FALSE;
+    SharedClipboard().open = true;
+    SharedClipboard().owner = owner;
     return TRUE;
 }
 
 BOOL CloseClipboard() {
-    if (!State().open) return FALSE;
-    State().open = false;
-    State().owner = nullptr;
+    if (!SharedClipboard().open) return FALSE;
+    SharedClipboard().open = false;
+    SharedClipboard().owner = nullptr;
     return TRUE;
 }
 
 BOOL EmptyClipboard() {
-    if (!State().open) return FALSE;
-    if (State().text) GlobalFree(State().text);
-    State().text = nullptr;
+    if (!SharedClipboard().open) return FALSE;
+    if (SharedClipboard().text) GlobalFree(SharedClipboard().text);
+    SharedClipboard().text = nullptr;
     return TRUE;
 }
 
 HGLOBAL SetClipboardData(UINT format, HGLOBAL data) {
-    if (!State().open || format != CF_TEXT) return nullptr;
-    if (State().text && State().text != data) GlobalFree(State().text);
-    State().text = data;
+    if (!SharedClipboard().open || format != CF_TEXT) return nullptr;
+    if (SharedClipboard().text && SharedClipboard().text != data) GlobalFree(SharedClipboard().text);
+    SharedClipboard().text = data;
     return data;
 }
 
 HGLOBAL GetClipboardData(UINT format) {
-    return State().open && format == CF_TEXT ? State().text : nullptr;
+    return SharedClipboard().open && format == CF_TEXT ? SharedClipboard().text : nullptr;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-    return format == CF_TEXT && State().text != nullptr;
+    return format == CF_TEXT && SharedClipboard().text != nullptr;
 }
 
 namespace velmar::owl {
 
 std::string ClipboardText() {
-    HGLOBAL block = State().text;
+    HGLOBAL block = SharedClipboard().text;
     const char* text = block ? static_cast<const char*>(GlobalLock(block)) : nullptr;
     // A block without its terminating zero is read to its end only.
     const std::string out = text ? std::string(text, strnlen(text, GlobalSize(block))) : std::string();
@@ -75,9 +75,9 @@ bool SetClipboardText(const std::string& text, HWND owner) {
 }
 
 void ResetClipboard() {
-    State().open = true;
+    SharedClipboard().open = true;
     EmptyClipboard();
-    State() = ClipboardState();
+    SharedClipboard() = ClipboardState();
 }
 
 } // namespace velmar::owl

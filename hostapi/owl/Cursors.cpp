@@ -31,7 +31,7 @@ struct CursorState {
     HWND capture = nullptr;
 };
 
-CursorState& State() {
+CursorState& SharedCursors() {
     static CursorState state;
     return state;
 }
@@ -65,29 +65,29 @@ const BitmapResource* IconResourceOf(HICON icon) {
 std::uintptr_t SetClassLongA(HWND window, int index, std::uintptr_t value) {
     TWindow* w = GetWindowPtr(window);
     if (!w || index != GCL_HCURSOR) return 0;
-    HCURSOR& cursor = State().classCursors[std::type_index(typeid(*w))];
+    HCURSOR& cursor = SharedCursors().classCursors[std::type_index(typeid(*w))];
     const HCURSOR previous = cursor;
     cursor = reinterpret_cast<HCURSOR>(value);
-    State().under = window;
+    SharedCursors().under = window;
     return reinterpret_cast<std::uintptr_t>(previous);
 }
 
 HCURSOR GetClassCursor(HWND window) {
     TWindow* w = GetWindowPtr(window);
     if (!w) return nullptr;
-    const auto found = State().classCursors.find(std::type_index(typeid(*w)));
-    return found == State().classCursors.end() ? nullptr : found->second;
+    const auto found = SharedCursors().classCursors.find(std::type_index(typeid(*w)));
+    return found == SharedCursors().classCursors.end() ? nullptr : found->second;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    const HCURSOR previous = State().current;
-    State().current = cursor;
-    State().shown.push_back(cursor);
+    const HCURSOR previous = SharedCursors().current;
+    SharedCursors().current = cursor;
+    SharedCursors().shown.push_back(cursor);
     return previous;
 }
 
 HCURSOR GetCursor() {
-    return State().current;
+    return SharedCursors().current;
 }
 
 bool TWindow::SetCursor(TModule* module, unsigned resId) {
@@ -97,7 +97,7 @@ bool TWindow::SetCursor(TModule* module, unsigned resId) {
     POINT at;
     GetCursorPos(&at);
     if (IsCreated() && ScreenToClient(GetHandle(), &at) && GetClientRect().Contains(TPoint(at.x, at.y))) {
-        State().under = GetHandle();
+        SharedCursors().under = GetHandle();
         ::SetCursor(WantedCursor(GetHandle()));
     }
     return true;
@@ -105,13 +105,13 @@ bool TWindow::SetCursor(TModule* module, unsigned resId) {
 
 BOOL GetCursorPos(POINT* point) {
     if (!point) return 0;
-    *point = State().position;
+    *point = SharedCursors().position;
     return 1;
 }
 
 BOOL SetCursorPos(int x, int y) {
-    State().position = POINT{x, y};
-    ::SetCursor(WantedCursor(State().under));
+    SharedCursors().position = POINT{x, y};
+    ::SetCursor(WantedCursor(SharedCursors().under));
     return 1;
 }
 
@@ -120,20 +120,20 @@ BOOL ScreenToClient(HWND window, POINT*) {
 }
 
 HWND SetCapture(HWND window) {
-    const HWND previous = State().capture;
-    if (GetWindowPtr(window)) State().capture = window;
+    const HWND previous = SharedCursors().capture;
+    if (GetWindowPtr(window)) SharedCursors().capture = window;
     return previous;
 }
 
 BOOL ReleaseCapture() {
-    State().capture = nullptr;
+    SharedCursors().capture = nullptr;
     return 1;
 }
 
 HWND GetCapture() {
     // A window that went has let the mouse go.
-    if (State().capture && !GetWindowPtr(State().capture)) State().capture = nullptr;
-    return State().capture;
+    if (SharedCursors().capture && !GetWindowPtr(SharedCursors().capture)) SharedCursors().capture = nullptr;
+    return SharedCursors().capture;
 }
 
 namespace velmar::owl {
@@ -145,11 +145,11 @@ LRESULT SendMouseMessage(HWND under, UINT msg, UINT keys, POINT point) {
 }
 
 const std::vector<HCURSOR>& ShownCursors() {
-    return State().shown;
+    return SharedCursors().shown;
 }
 
 void ResetCursors() {
-    State() = CursorState();
+    SharedCursors() = CursorState();
 }
 
 } // namespace velmar::owl

@@ -18,7 +18,7 @@ struct ApplicationState {
     int result = 0;
 };
 
-ApplicationState& State() {
+ApplicationState& SharedApplication() {
     static ApplicationState state;
     return state;
 }
@@ -26,67 +26,67 @@ ApplicationState& State() {
 } // namespace
 
 void ItApplication::SetDirtyMenu(unsigned condition) {
-    State().dirty.push_back(condition);
+    SharedApplication().dirty.push_back(condition);
 }
 
 const std::vector<unsigned>& ItApplication::DirtyConditions() {
-    return State().dirty;
+    return SharedApplication().dirty;
 }
 
 void ItApplication::ClearDirtyConditions() {
-    State().dirty.clear();
+    SharedApplication().dirty.clear();
 }
 
 void ItApplication::RegisterMenuCommandEnabler(unsigned menuId, ItCommandEnabler* enabler) {
-    State().menuEnablers[menuId] = enabler;
+    SharedApplication().menuEnablers[menuId] = enabler;
 }
 
 void ItApplication::UnRegisterMenuCommandEnabler(unsigned menuId) {
-    State().menuEnablers.erase(menuId);
+    SharedApplication().menuEnablers.erase(menuId);
 }
 
 void ItApplication::RegisterSpeedBarCommandEnabler(unsigned barId, ItCommandEnabler* enabler) {
-    State().barEnablers[barId] = enabler;
+    SharedApplication().barEnablers[barId] = enabler;
 }
 
 void ItApplication::UnRegisterSpeedBarCommandEnabler(unsigned barId) {
-    State().barEnablers.erase(barId);
+    SharedApplication().barEnablers.erase(barId);
 }
 
 ItCommandEnabler* ItApplication::MenuCommandEnabler(unsigned menuId) {
-    const auto it = State().menuEnablers.find(menuId);
-    return it == State().menuEnablers.end() ? nullptr : it->second;
+    const auto it = SharedApplication().menuEnablers.find(menuId);
+    return it == SharedApplication().menuEnablers.end() ? nullptr : it->second;
 }
 
 ItCommandEnabler* ItApplication::SpeedBarCommandEnabler(unsigned barId) {
-    const auto it = State().barEnablers.find(barId);
-    return it == State().barEnablers.end() ? nullptr : it->second;
+    const auto it = SharedApplication().barEnablers.find(barId);
+    return it == SharedApplication().barEnablers.end() ? nullptr : it->second;
 }
 
 void ItApplication::LinkAccReceiver(TWindow* window) {
-    std::vector<TWindow*>& list = State().accReceivers;
+    std::vector<TWindow*>& list = SharedApplication().accReceivers;
     if (window && std::find(list.begin(), list.end(), window) == list.end()) list.push_back(window);
 }
 
 void ItApplication::DetachAccReceiver(TWindow* window) {
-    std::vector<TWindow*>& list = State().accReceivers;
+    std::vector<TWindow*>& list = SharedApplication().accReceivers;
     list.erase(std::remove(list.begin(), list.end(), window), list.end());
 }
 
 const std::vector<TWindow*>& ItApplication::AccReceivers() {
-    return State().accReceivers;
+    return SharedApplication().accReceivers;
 }
 
 void ItApplication::SetMessageText(const char* text) {
-    State().messageText = text ? text : "";
+    SharedApplication().messageText = text ? text : "";
 }
 
 const std::string& ItApplication::MessageText() {
-    return State().messageText;
+    return SharedApplication().messageText;
 }
 
 int ItApplication::StartModal(TWindow*, bool) {
-    ApplicationState& s = State();
+    ApplicationState& s = SharedApplication();
     ++s.modalDepth;
     s.stop = false;
     s.result = 0;
@@ -103,24 +103,24 @@ int ItApplication::StartModal(TWindow*, bool) {
 }
 
 void ItApplication::StopModal(int result) {
-    State().stop = true;
-    State().result = result;
+    SharedApplication().stop = true;
+    SharedApplication().result = result;
 }
 
 bool ItApplication::InModal() {
-    return State().modalDepth > 0;
+    return SharedApplication().modalDepth > 0;
 }
 
 void ItApplication::PrepareToolBoxEnablers(ItCommandEnabler* enabler, bool) {
-    State().toolBoxEnabler = enabler;
+    SharedApplication().toolBoxEnabler = enabler;
 }
 
 ItCommandEnabler* ItApplication::ToolBoxEnabler() {
-    return State().toolBoxEnabler;
+    return SharedApplication().toolBoxEnabler;
 }
 
 void ItApplication::Reset() {
-    State() = ApplicationState();
+    SharedApplication() = ApplicationState();
 }
 
 void ItTools::WillActivate(TWindow* window) {

@@ -19,7 +19,7 @@ struct DialogState {
     std::vector<velmar::owl::DialogRun> runs;
 };
 
-DialogState& State() {
+DialogState& SharedDialogs() {
     static DialogState state;
     return state;
 }
@@ -110,7 +110,7 @@ int TDialog::Execute() {
         modal_ = false;
         return -1;
     }
-    DialogState& state = State();
+    DialogState& state = SharedDialogs();
     DialogScript script;
     if (!state.scripts.empty()) {
         script = std::move(state.scripts.front());
@@ -273,23 +273,23 @@ bool DialogUser::IsEnabled(int id) const {
 }
 
 void QueueDialogScript(DialogScript script) {
-    State().scripts.push_back(std::move(script));
+    SharedDialogs().scripts.push_back(std::move(script));
 }
 
 void SetDialogUser(DialogScript user) {
-    State().user = std::move(user);
+    SharedDialogs().user = std::move(user);
 }
 
 const std::vector<DialogRun>& ExecutedDialogs() {
-    return State().runs;
+    return SharedDialogs().runs;
 }
 
 int QueuedDialogScripts() {
-    return static_cast<int>(State().scripts.size());
+    return static_cast<int>(SharedDialogs().scripts.size());
 }
 
 void ResetDialogScripts() {
-    State() = DialogState{};
+    SharedDialogs() = DialogState{};
 }
 
 } // namespace velmar::owl

@@ -9,7 +9,7 @@ struct MenuState {
     std::vector<velmar::owl::ShownMenu> shown;
 };
 
-MenuState& State() {
+MenuState& SharedMenus() {
     static MenuState state;
     return state;
 }
@@ -84,15 +84,15 @@ int TMenu::EnableMenuItem(UINT id, UINT flags) {
 namespace velmar::owl {
 
 void QueueMenuChoices(std::initializer_list<UINT> commands) {
-    State().choices.insert(State().choices.end(), commands);
+    SharedMenus().choices.insert(SharedMenus().choices.end(), commands);
 }
 
 const std::vector<ShownMenu>& ShownMenus() {
-    return State().shown;
+    return SharedMenus().shown;
 }
 
 void ResetMenuChoices() {
-    State() = MenuState{};
+    SharedMenus() = MenuState{};
 }
 
 void AskCommandState(TEventHandler& handler, TCommandEnabler& enabler) {
@@ -103,13 +103,13 @@ void AskCommandState(TEventHandler& handler, TCommandEnabler& enabler) {
 UINT TrackPopupMenu(const TMenu& menu, unsigned menuId, TWindow& window, TEventHandler* enablerSource) {
     ShownMenu shown{menuId, {}, 0};
     Flatten(menu.Items(), enablerSource ? *enablerSource : window, shown.items);
-    if (!State().choices.empty()) {
-        const UINT wanted = State().choices.front();
-        State().choices.pop_front();
+    if (!SharedMenus().choices.empty()) {
+        const UINT wanted = SharedMenus().choices.front();
+        SharedMenus().choices.pop_front();
         for (const ShownMenuItem& item : shown.items)
             if (item.id == wanted && item.enabled) shown.choice = wanted;
     }
-    State().shown.push_back(shown);
+    SharedMenus().shown.push_back(shown);
     if (shown.choice) window.HandleMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(shown.choice), 0), 0);
     return shown.choice;
 }

@@ -22,13 +22,13 @@ struct WindowState {
     int depth = 0;
 };
 
-WindowState& State() {
+WindowState& SharedWindows() {
     static WindowState state;
     return state;
 }
 
 void DeleteCondemned() {
-    auto& condemned = State().condemned;
+    auto& condemned = SharedWindows().condemned;
     while (!condemned.empty()) {
         TWindow* window = condemned.back();
         condemned.pop_back();
@@ -54,7 +54,7 @@ TWindow::~TWindow() {
     Destroy();
     while (!children_.empty()) delete children_.back();
     SetParent(nullptr);
-    auto& condemned = State().condemned;
+    auto& condemned = SharedWindows().condemned;
     condemned.erase(std::remove(condemned.begin(), condemned.end(), this), condemned.end());
 }
 
@@ -107,7 +107,7 @@ void TWindow::Destroy(int) {
     HandleMessage(WM_DESTROY);
     CleanupWindow();
     for (TWindow* child : std::vector<TWindow*>(children_)) child->Destroy();
-    if (State().focus == handle_) State().focus = nullptr;
+    if (SharedWindows().focus == handle_) SharedWindows().focus = nullptr;
     if (::GetCapture() == handle_) ReleaseCapture();
     velmar::win::ForgetWindowSurface(handle_);
     UnregisterWindowHandle(handle_);
@@ -127,9 +127,9 @@ void TWindow::CloseWindow(int retVal) {
 void TWindow::ShutDownWindow(int retVal) {
     Destroy(retVal);
     if (!parent_) return;
-    if (State().depth > 0) {
-        if (std::find(State().condemned.begin(), State().condemned.end(), this) == State().condemned.end())
-            State().condemned.push_back(this);
+    if (SharedWindows().depth > 0) {
+        if (std::find(SharedWindows().condemned.begin(), SharedWindows().condemned.end(), this) == SharedWindows().condemned.end())
+            SharedWindows().condemned.push_back(this);
     } else {
         delete this;
     }
@@ -180,15 +180,15 @@ bool TWindow::ShowWindow(int cmd) {
 
 void TWindow::SetFocus() {
     if (!handle_) return;
-    const HWND old = State().focus;
+    const HWND old = SharedWindows().focus;
     if (old == handle_) return;
     if (old) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle_), 0);
-    State().focus = handle_;
+    SharedWindows().focus = handle_;
     HandleMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(old));
 }
 
 bool TWindow::HasFocus() const {
-    return handle_ && State().focus == handle_;
+    return handle_ && SharedWindows().focus == handle_;
 }
 
 void TWindow::MoveWindow(int x, int y, int w, int h) {
@@ -246,11 +246,11 @@ LRESULT TWindow::ReceiveMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         info.Id = static_cast<UINT>(header.idFrom);
         info.Code = header.code;
     }
-    WindowState& state = State();
+    WindowState& state = SharedWindows();
     ++state.depth;
     struct Leave {
         ~Leave() {
-            if (--State().depth == 0) DeleteCondemned();
+            if (--SharedWindows().depth == 0) DeleteCondemned();
         }
     } leave;
     if (Find(info)) return info.Handler(wParam, lParam);
@@ -294,11 +294,11 @@ TWindow* GetWindowPtr(HWND window) {
 }
 
 TApplication* GetApplicationObject() {
-    return &State().application;
+    return &SharedWindows().application;
 }
 
 TWindow* GetMainWindow() {
-    return State().application.GetMainWindow();
+    return SharedWindows().application.GetMainWindow();
 }
 
 BOOL GetClientRect(HWND window, RECT* rect) {
@@ -371,13 +371,13 @@ HWND GetDlgItem(HWND dialog, int id) {
 }
 
 HWND SetFocus(HWND window) {
-    const HWND old = State().focus;
+    const HWND old = SharedWindows().focus;
     if (TWindow* w = GetWindowPtr(window)) w->SetFocus();
     return old;
 }
 
 HWND GetFocus() {
-    return State().focus;
+    return SharedWindows().focus;
 }
 
 BOOL SetWindowTextA(HWND window, const char* text) {
@@ -405,8 +405,8 @@ void ResetWindows() {
     ResetClipboard();
     ItFrame::SetWalkHelpMode(false);
     ReleaseKeys();
-    State().focus = nullptr;
-    State().application = TApplication();
+    SharedWindows().focus = nullptr;
+    SharedWindows().application = TApplication();
     ResetMessageQueue();
     ResetDialogScripts();
     ResetMenuChoices();

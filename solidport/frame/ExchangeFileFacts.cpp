@@ -34,7 +34,7 @@ void Copy(char* to, std::size_t size, const std::string& text) {
     std::snprintf(to, size, "%s", trimmed.c_str());
 }
 
-using Kind = void (*)(const ExchangeFileContent*, void*);
+using ContentSink = void (*)(const ExchangeFileContent*, void*);
 
 // The directory entries of an IGES file by entity type, from the first of the two lines of each
 // (its type in columns 1-8, its odd sequence number in columns 74-80): a pass over the lines alone.
@@ -52,7 +52,7 @@ std::map<std::string, std::uint32_t> IgesEntryTypes(const char* path) {
     return counts;
 }
 
-bool LookAtIges(const char* path, ExchangeFileFacts& facts, Kind kind, void* context) {
+bool LookAtIges(const char* path, ExchangeFileFacts& facts, ContentSink kind, void* context) {
     StoreIGES* store = new StoreIGES;
     store->AddRef();
     const bool opened = store->Open(path) == 0;
@@ -73,7 +73,7 @@ bool LookAtIges(const char* path, ExchangeFileFacts& facts, Kind kind, void* con
     return true;
 }
 
-bool LookAtSat(const char* path, ExchangeFileFacts& facts, Kind kind, void* context) {
+bool LookAtSat(const char* path, ExchangeFileFacts& facts, ContentSink kind, void* context) {
     FileLook<ACISConverter> look(path, nullptr);
     if (!look.IsOpen()) return false;
     ACISConverter& converter = look.converter;
@@ -126,7 +126,7 @@ void StepLengthUnit(const char* path, ExchangeFileFacts& facts) {
 
 // One pass over the data section counts the records for both the unit and the contents; the unit
 // is then named from the records read.
-bool LookAtStep(const char* path, ExchangeFileFacts& facts, Kind kind, void* context) {
+bool LookAtStep(const char* path, ExchangeFileFacts& facts, ContentSink kind, void* context) {
     FileLook<STEPConverter> look(path);
     if (!look.IsOpen()) return false;
     STEPConverter& converter = look.converter;
@@ -153,7 +153,7 @@ const std::pair<std::uint8_t, const char*> kXtBodyTypes[] = {{solidBody, "solid 
                                                              {wireBody, "wire body"},
                                                              {generalBody, "general body"}};
 
-bool LookAtTransmit(const char* path, ExchangeFileFacts& facts, Kind kind, void* context) {
+bool LookAtTransmit(const char* path, ExchangeFileFacts& facts, ContentSink kind, void* context) {
     FileLook<ParaSolidConverter> look(path);
     if (!look.IsOpen()) return false;
     ParaSolidConverter& converter = look.converter;
@@ -197,8 +197,8 @@ bool LookAtTransmit(const char* path, ExchangeFileFacts& facts, Kind kind, void*
 } // namespace
 
 extern "C" VELMAR_EXPORT int LookAtExchangeFile(const char* path, const char* format,
-                                                ExchangeFileFacts* facts, Kind kind, void* context) {
-    static const std::pair<const char*, bool (*)(const char*, ExchangeFileFacts&, Kind, void*)> kFormats[] = {
+                                                ExchangeFileFacts* facts, ContentSink kind, void* context) {
+    static const std::pair<const char*, bool (*)(const char*, ExchangeFileFacts&, ContentSink, void*)> kFormats[] = {
         {"SAT", LookAtSat}, {"IGES", LookAtIges}, {"Parasolid", LookAtTransmit}, {"STEP", LookAtStep}};
     if (!path || !format || !facts) return 0;
     *facts = ExchangeFileFacts();

@@ -12,13 +12,13 @@
 namespace {
 
 using SupportClass = ACISKeywordClass<ACISBlendsupport>;
-template <class Support> constexpr auto Read = ReadKeywordClass<ACISBlendsupport, Support>;
+template <class Support> constexpr auto ReadSupport = ReadKeywordClass<ACISBlendsupport, Support>;
 
 // Compared with the counted name, in this order.
 const SupportClass supportClasses[] = {
-    {ACISWord::blendsupsur, Read<ACISBlndSupSurface>},   {ACISWord::blendsupcur, Read<ACISBlndSupCurve>},
-    {ACISWord::blendsupzro, Read<ACISBlndSupZeroCurve>}, {ACISWord::blendsuppnt, Read<ACISBlndSupPoint>},
-    {ACISWord::blendsupcos, Read<ACISBlndCurOnSur>},
+    {ACISWord::blendsupsur, ReadSupport<ACISBlndSupSurface>},   {ACISWord::blendsupcur, ReadSupport<ACISBlndSupCurve>},
+    {ACISWord::blendsupzro, ReadSupport<ACISBlndSupZeroCurve>}, {ACISWord::blendsuppnt, ReadSupport<ACISBlndSupPoint>},
+    {ACISWord::blendsupcos, ReadSupport<ACISBlndCurOnSur>},
 };
 
 } // namespace

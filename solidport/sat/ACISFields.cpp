@@ -59,6 +59,10 @@ void WriteBareReal(ACISConverter& converter, double value) {
     converter.dataStream->write(text, std::streamsize(FormatReal(value, text)));
 }
 
+void WriteLineBreak(ACISConverter& converter) {
+    *converter.dataStream << kACISLineBreak;
+}
+
 void WriteInterval(ACISConverter& converter, double low, double high, bool lowFinite, bool highFinite) {
     for (const auto& [value, finite] : {std::pair{low, lowFinite}, std::pair{high, highFinite}}) {
         *converter.dataStream << (finite ? "F " : "I ");

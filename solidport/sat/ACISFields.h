@@ -40,6 +40,8 @@ std::int32_t ReadClosureWord(ACISConverter& converter);
 // A number without the blank that the converter's writers add.
 void WriteBareInteger(ACISConverter& converter, std::int64_t value);
 void WriteBareReal(ACISConverter& converter, double value);
+// kACISLineBreak between groups of fields.
+void WriteLineBreak(ACISConverter& converter);
 
 // A range as the interval field: each end "F" and its value, or "I" when it is not finite.
 void WriteInterval(ACISConverter& converter, double low, double high, bool lowFinite = true,

@@ -14,10 +14,6 @@
 
 namespace {
 
-void LineBreak(ACISConverter& converter) {
-    *converter.dataStream << kACISLineBreak;
-}
-
 // Closure code of a curve: 2 periodic, 1 closed, 0 open.
 std::int32_t Closure(const MbCurve3D& curve) {
     return curve.IsClosed() ? (curve.IsPeriodic() ? 2 : 1) : 0;
@@ -188,11 +184,11 @@ void ACISSumsur::WriteRecordName(GConverter& converter) {
 
 void ACISSumsur::WriteRecordData(GConverter& converter) {
     ACISConverter& sat = SAT(converter);
-    LineBreak(sat);
+    WriteLineBreak(sat);
     WriteEmbeddedCurve(sat, firstCurve.get(), true);
     WriteEmbeddedCurve(sat, secondCurve.get(), true);
     sat.WritePoint(referencePoint);
-    LineBreak(sat);
+    WriteLineBreak(sat);
     WriteCommonData(*this, sat);
 }
 
@@ -246,7 +242,7 @@ void ACISOffsur::WriteRecordData(GConverter& converter) {
     ACISConverter& sat = SAT(converter);
     WriteEmbeddedSurface(sat, baseSurface.get(), true);
     WriteBareReal(sat, distance);
-    LineBreak(sat);
+    WriteLineBreak(sat);
     if (sat.version < 500)
         for (double end : {uRange[0], uRange[1], vRange[0], vRange[1]}) sat.WriteReal(end);
     if (sat.version < 200)

@@ -32,13 +32,9 @@ std::int32_t ReadCount(ACISConverter& converter, std::int64_t itemText) {
     return 0;
 }
 
-void LineBreak(ACISConverter& converter) {
-    *converter.dataStream << kACISLineBreak;
-}
-
 void WriteCount(ACISConverter& converter, std::uint32_t count) {
     WriteBareInteger(converter, count);
-    LineBreak(converter);
+    WriteLineBreak(converter);
 }
 
 } // namespace
@@ -90,20 +86,20 @@ void ACISSkinsur::WriteRecordData(GConverter& converter) {
     ACISConverter& sat = SAT(converter);
     if (sat.version >= 202)
         for (int i = 0; i < 3; ++i) sat.WriteWord(kSkinFlagWords[i][flags[i] ? 0 : 1]);
-    LineBreak(sat);
+    WriteLineBreak(sat);
     WriteCount(sat, sectionCurves.count);
     for (std::uint32_t i = 0; i < sectionCurves.count; ++i) {
         const double* data = i < sectionData.count ? sectionData[i].values : nullptr;
         for (int k = 0; k < 3; ++k) sat.WriteReal(data ? data[k] : 0);
         sat.WriteReal(data ? data[3] : 0);
         WriteBareReal(sat, data ? data[4] : 0);
-        LineBreak(sat);
+        WriteLineBreak(sat);
         WriteEmbeddedCurve(sat, sectionCurves[i], true);
         sat.WriteVector(i < sectionVectors.count ? sectionVectors[i] : MbVector3D());
         WriteEmbeddedSurface(sat, i < sectionSurfaces.count ? sectionSurfaces[i] : nullptr);
         sat.WriteReal(i < sectionReals.count ? sectionReals[i] : 0);
         if (sat.version < 400)
-            LineBreak(sat);
+            WriteLineBreak(sat);
         else
             WriteLaw(sat, i < sectionLaws.count ? sectionLaws[i] : nullptr);
     }
@@ -162,7 +158,7 @@ void ACISNetsur::WriteRecordData(GConverter& converter) {
         WriteCount(sat, curves.count);
         for (std::uint32_t i = 0; i < curves.count; ++i) {
             WriteBareReal(sat, i < parameters.count ? parameters[i] : 0);
-            LineBreak(sat);
+            WriteLineBreak(sat);
             WriteEmbeddedCurve(sat, curves[i]);
         }
     };
@@ -171,7 +167,7 @@ void ACISNetsur::WriteRecordData(GConverter& converter) {
     for (std::uint32_t cell = 0; cell < gridA.count && cell < gridB.count; ++cell) {
         sat.WriteReal(gridA[cell]);
         WriteBareReal(sat, gridB[cell]);
-        LineBreak(sat);
+        WriteLineBreak(sat);
     }
     WriteFull(sat);
 }
@@ -199,7 +195,7 @@ void ACISLawsur::WriteRecordData(GConverter& converter) {
     ACISConverter& sat = SAT(converter);
     if (sat.version < 500) {
         for (double value : reals) sat.WriteReal(value);
-        LineBreak(sat);
+        WriteLineBreak(sat);
     }
     WriteLaw(sat, surfaceLaw.get());
     WriteCount(sat, laws.count);

@@ -9,14 +9,14 @@
 namespace {
 
 using RadiusClass = ACISKeywordClass<ACISVarRadius>;
-template <class Radius> constexpr auto Read = ReadKeywordClass<ACISVarRadius, Radius>;
+template <class Radius> constexpr auto ReadRadius = ReadKeywordClass<ACISVarRadius, Radius>;
 
 // Indexed by the type code, which is also the kind's code before version 200.
 const RadiusClass radiusClasses[] = {
-    {ACISWord::two_ends, Read<ACISVarRadTwoEnds>},
-    {ACISWord::functional, Read<ACISVarRadFuctional>},
-    {ACISWord::fixed_width, Read<ACISVarRadFixedWidth>},
-    {ACISWord::elliptical, Read<ACISVarRadRotEllipse>},
+    {ACISWord::two_ends, ReadRadius<ACISVarRadTwoEnds>},
+    {ACISWord::functional, ReadRadius<ACISVarRadFuctional>},
+    {ACISWord::fixed_width, ReadRadius<ACISVarRadFixedWidth>},
+    {ACISWord::elliptical, ReadRadius<ACISVarRadRotEllipse>},
 };
 
 // Indexed by ACISVarCrossSec::Kind.

@@ -17,14 +17,14 @@ namespace {
 constexpr std::int32_t leadingValueVersion = 105;
 
 using BoundaryClass = ACISKeywordClass<ACISBdygeom>;
-template <class Boundary> constexpr auto Read = ReadKeywordClass<ACISBdygeom, Boundary>;
+template <class Boundary> constexpr auto ReadBoundary = ReadKeywordClass<ACISBdygeom, Boundary>;
 
 // Indexed by the type code, which is also the kind's code before version 200.
 const BoundaryClass boundaryClasses[] = {
-    {ACISWord::circle, Read<ACISBdyCircle>},
-    {ACISWord::degenerate, Read<ACISBdyDeg>},
-    {ACISWord::pcurve, Read<ACISBdyPCurve>},
-    {ACISWord::plane, Read<ACISBdyPlane>},
+    {ACISWord::circle, ReadBoundary<ACISBdyCircle>},
+    {ACISWord::degenerate, ReadBoundary<ACISBdyDeg>},
+    {ACISWord::pcurve, ReadBoundary<ACISBdyPCurve>},
+    {ACISWord::plane, ReadBoundary<ACISBdyPlane>},
 };
 
 // Indexed by ACISBdyCircle::CircleKind.

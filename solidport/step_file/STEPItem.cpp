@@ -150,3 +150,7 @@ void StepWriteVisitor::Typed(std::unique_ptr<STEPItem>& value, int) {
     }
 #include "solidport/step_file/STEPClasses.def"
 #undef STEP_CLASS
+
+int32_t STEPItem::InstanceNumber() const {
+    return owner ? owner->id : id;
+}

@@ -105,6 +105,9 @@ public:
     void ReadLevels(STEPConverter&) {}
     template <class V> void Visit(V&) {}
 
+    // The number a log line names the item by: its own, or its complex instance's.
+    int32_t InstanceNumber() const;
+
     int32_t id;
     MultipleDerivedSTEP* owner = nullptr;
 };

@@ -21,11 +21,6 @@
 
 namespace {
 
-// The number a log line names an item by: its own, or its complex instance's.
-int32_t InstanceNumber(const STEPItem& item) {
-    return item.owner ? item.owner->id : item.id;
-}
-
 bool Finite(const MbVector3D& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -626,7 +621,7 @@ void STEPBSplineCurve::CreateModel(GConverter& converter) {
     SArray<double> knots;
     if (!SplineKnots(*this, withKnots ? &withKnots->knot_multiplicities : nullptr, withKnots ? &withKnots->knots : nullptr,
                      d, n, StepType::UNIFORM_CURVE, StepType::QUASI_UNIFORM_CURVE, StepType::BEZIER_CURVE, knots)) {
-        LogStepItem(c, textStepCurveKnots, InstanceNumber(*this));
+        LogStepItem(c, textStepCurveKnots, InstanceNumber());
         return;
     }
     SArray<double> weights(uint32_t(n), 1);
@@ -672,7 +667,7 @@ void STEPBSplineCurve::CreateModel(GConverter& converter) {
         }
     }
     if (!fit) {
-        LogStepItem(c, textStepBadSpline, InstanceNumber(*this));
+        LogStepItem(c, textStepBadSpline, InstanceNumber());
         return;
     }
     if (dim == 3) {
@@ -681,7 +676,7 @@ void STEPBSplineCurve::CreateModel(GConverter& converter) {
             curve->curve3D = nurbs;
         else {
             delete nurbs;
-            LogStepItem(c, textStepBadSpline, InstanceNumber(*this));
+            LogStepItem(c, textStepBadSpline, InstanceNumber());
         }
         return;
     }

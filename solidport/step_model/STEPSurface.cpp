@@ -16,10 +16,6 @@
 
 namespace {
 
-int32_t InstanceNumber(const STEPItem& item) {
-    return item.owner ? item.owner->id : item.id;
-}
-
 STEPSurface* SurfacePart(STEPItem& item) {
     return static_cast<STEPSurface*>(item.GetPart(StepType::SURFACE));
 }
@@ -66,7 +62,7 @@ bool ImportPlacement(STEPItem& item, STEPConverter& converter, MbPlacement3D& pl
     auto* elementary = static_cast<STEPElementarySurface*>(item.GetPart(StepType::ELEMENTARY_SURFACE));
     if (!converter.currentRepresentation || !surface || surface->kernelSurface || !elementary) return false;
     if (!ReadAxis2Placement3D(placement, converter, elementary->position)) {
-        LogStepItem(converter, textStepBadPlacement, InstanceNumber(item));
+        LogStepItem(converter, textStepBadPlacement, item.InstanceNumber());
         return false;
     }
     L = converter.currentRepresentation->GetLengthFactor();
@@ -385,7 +381,7 @@ void STEPBSplineSurface::CreateModel(GConverter& converter) {
     Array2<double> weights;
     points.SetSize(nv, nu);
     weights.SetSize(nv, nu);
-    auto refuse = [&] { LogStepItem(c, textStepBadSpline, InstanceNumber(*this)); };
+    auto refuse = [&] { LogStepItem(c, textStepBadSpline, InstanceNumber()); };
     // Every cell must be given: a grid with a hole or a short row builds nothing.
     for (uint32_t j = 0; j < nu; ++j) {
         const SArray<int>* row = control_points_list[j];
@@ -417,7 +413,7 @@ void STEPBSplineSurface::CreateModel(GConverter& converter) {
     const bool vFound = SplineKnots(*this, k ? &k->v_multiplicities : nullptr, k ? &k->v_knots : nullptr, v_degree,
                                     int(nv), StepType::UNIFORM_SURFACE, StepType::QUASI_UNIFORM_SURFACE,
                                     StepType::BEZIER_SURFACE, vKnots);
-    if (!uFound || !vFound) return LogStepItem(c, textStepSurfaceKnots, InstanceNumber(*this));
+    if (!uFound || !vFound) return LogStepItem(c, textStepSurfaceKnots, InstanceNumber());
     if (u_closed) WrapPeriodicDirection(uKnots, u_degree, points, weights, false);
     if (v_closed) WrapPeriodicDirection(vKnots, v_degree, points, weights, true);
     if (!SplineKnotsFit(uKnots, u_degree, int(points.columnCount)) ||

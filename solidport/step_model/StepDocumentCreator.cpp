@@ -110,10 +110,6 @@ void PlaceAddedLumps(SArray<MbLump>& lumps, uint32_t from, const MbMatrix3D& m) 
     for (uint32_t i = from; i < lumps.count; ++i) lumps[i].placement = lumps[i].placement * m;
 }
 
-int32_t InstanceNumber(const STEPItem& item) {
-    return item.owner ? item.owner->id : item.id;
-}
-
 } // namespace
 
 CleanName::CleanName(const char* text, bool fileName) : text_(text ? std::string(text).substr(0, 255) : std::string()) {
@@ -186,7 +182,7 @@ void StepDocumentCreator::WriteProperties(STEPConverter& converter, STEPRepresen
     properties->SetDesignation(CleanName(product->id, false).get());
     properties->SetName(CleanName(product->name, false).get());
     for (const std::string& line : DescriptionLines(product->description)) properties->AddTextLine(line.c_str());
-    STEPItem* assignment = FindAssignment(InstanceNumber(*product));
+    STEPItem* assignment = FindAssignment(product->InstanceNumber());
     auto* owner = assignment ? static_cast<STEPPersonAndOrganizationAssignment*>(
                                    assignment->GetPart(StepType::PERSON_AND_ORGANIZATION_ASSIGNMENT))
                              : nullptr;

@@ -98,7 +98,6 @@ void ParaSolidBetaCurve::Build(ParaSolidConverter& converter) {
 
 namespace {
 
-constexpr double toMetres = ParaSolidConverter::exportFactor;
 // Ranges beyond this (millimetres) are taken as unbounded.
 constexpr double boundedRange = 1.0e6;
 
@@ -158,7 +157,7 @@ std::int32_t AppendKnots(ParaSolidConverter& converter, const KnotRuns& runs, st
 
 // Appends a vertex: metres for a point of space, times its weight when rational, then the weight.
 void AddVertex(std::vector<double>& values, const MbCartPoint3D& p, double weight, bool rational) {
-    const double f = toMetres * (rational ? weight : 1.0);
+    const double f = ParaSolidConverter::exportFactor * (rational ? weight : 1.0);
     values.insert(values.end(), {p.x * f, p.y * f, p.z * f});
     if (rational) values.push_back(weight);
 }

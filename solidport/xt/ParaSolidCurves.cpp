@@ -85,8 +85,6 @@ void ParaSolidSpCurve::Build(ParaSolidConverter& converter) {
 
 namespace {
 
-constexpr double toMetres = ParaSolidConverter::exportFactor;
-
 // The centre, normal and x axis of a conic.
 template <class Node> void WriteConicFrame(Node& node, const MbPlacement3D& p) {
     node.centre = XtMetres(p.origin);
@@ -101,7 +99,7 @@ ParaSolidLine::ParaSolidLine(const MbLine3D& line, std::int32_t index, std::int3
     owner = ownerIndex;
     SetCurve(line.Duplicate());
     // The file's parameter is the length along the line.
-    parameterScale = line.GetDirection().Length() * toMetres;
+    parameterScale = line.GetDirection().Length() * ParaSolidConverter::exportFactor;
     pvec = XtMetres(line.GetOrigin());
     direction = line.Tangent(0.0);
 }
@@ -110,7 +108,7 @@ ParaSolidLine::ParaSolidLine(const MbLineSegment3D& segment, std::int32_t index,
     : ParaSolidFieldNode(index) {
     owner = ownerIndex;
     SetCurve(segment.Duplicate());
-    parameterScale = (segment.GetPoint2() - segment.GetPoint1()).Length() * toMetres;
+    parameterScale = (segment.GetPoint2() - segment.GetPoint1()).Length() * ParaSolidConverter::exportFactor;
     pvec = XtMetres(segment.GetPoint1());
     direction = segment.Tangent(0.0);
 }
@@ -120,7 +118,7 @@ ParaSolidCircle::ParaSolidCircle(const MbCircle3D& circle, std::int32_t index, s
     owner = ownerIndex;
     SetCurve(circle.Duplicate());
     WriteConicFrame(*this, circle.GetPlacement());
-    radius = circle.GetRadius() * toMetres;
+    radius = circle.GetRadius() * ParaSolidConverter::exportFactor;
 }
 
 ParaSolidEllipse::ParaSolidEllipse(const MbEllipse3D& ellipse, std::int32_t index, std::int32_t ownerIndex)
@@ -128,8 +126,8 @@ ParaSolidEllipse::ParaSolidEllipse(const MbEllipse3D& ellipse, std::int32_t inde
     owner = ownerIndex;
     SetCurve(ellipse.Duplicate());
     WriteConicFrame(*this, ellipse.GetPlacement());
-    major_radius = ellipse.GetMajorRadius() * toMetres;
-    minor_radius = ellipse.GetMinorRadius() * toMetres;
+    major_radius = ellipse.GetMajorRadius() * ParaSolidConverter::exportFactor;
+    minor_radius = ellipse.GetMinorRadius() * ParaSolidConverter::exportFactor;
 }
 
 ParaSolidEllipse::ParaSolidEllipse(const MbCircle3D& circle, std::int32_t index, std::int32_t ownerIndex)
@@ -139,8 +137,8 @@ ParaSolidEllipse::ParaSolidEllipse(const MbCircle3D& circle, std::int32_t index,
     const MbPlacement3D& p = circle.GetPlacement();
     WriteConicFrame(*this, p);
     // The radii along the placement's axes, which the file takes as unit.
-    major_radius = circle.GetRadius() * p.axisX.Length() * toMetres;
-    minor_radius = circle.GetRadius() * p.axisY.Length() * toMetres;
+    major_radius = circle.GetRadius() * p.axisX.Length() * ParaSolidConverter::exportFactor;
+    minor_radius = circle.GetRadius() * p.axisY.Length() * ParaSolidConverter::exportFactor;
 }
 
 ParaSolidTrimmedCurve::ParaSolidTrimmedCurve(std::int32_t index, std::int32_t ownerIndex) : ParaSolidFieldNode(index) {

@@ -296,8 +296,6 @@ void ParaSolidBlendBound::Build(ParaSolidConverter& converter) {
 
 namespace {
 
-constexpr double toMetres = ParaSolidConverter::exportFactor;
-
 char Toggled(char sense) {
     return sense == '+' ? '-' : '+';
 }
@@ -352,7 +350,7 @@ void ParaSolidOffsetSurf::CreateFromModel(GConverter& base) {
     if (node_id != 0 || !nodeSurface) return;
     ParaSolidSurface::CreateFromModel(converter);
     const auto& kernel = static_cast<const MbOffsetSurface&>(*nodeSurface);
-    offset = kernel.GetDistance() * toMetres;
+    offset = kernel.GetDistance() * ParaSolidConverter::exportFactor;
     ParaSolidBody* body = OwningBody(converter, owner);
     if (!body) return;
     const MbSurface& carrier = kernel.GetBaseSurface();
@@ -375,7 +373,7 @@ ParaSolidSweptSurf::ParaSolidSweptSurf(const MbExtrusionSurface& surface, std::i
     const MbVector3D d = surface.GetDirection();
     const double length = d.Length();
     if (length > 0) sweep = d * (1.0 / length);
-    Matrix().SetEl(1, 1, length * toMetres);
+    Matrix().SetEl(1, 1, length * ParaSolidConverter::exportFactor);
 }
 
 void ParaSolidSweptSurf::CreateFromModel(GConverter& base) {

@@ -73,8 +73,6 @@ void ParaSolidIntersection::Build(ParaSolidConverter& converter) {
 
 namespace {
 
-constexpr double toMetres = ParaSolidConverter::exportFactor;
-
 MbVector3D NormalAt(const MbSurface& surface, const MbCartPoint3D& p) {
     double u = 0, v = 0;
     MbVector3D n;
@@ -89,7 +87,7 @@ ParaSolidIntersection::ParaSolidIntersection(const MbSurfaceIntersectionCurve& c
     : ParaSolidFieldNode(index) {
     owner = ownerIndex;
     SetCurve(const_cast<MbSurfaceIntersectionCurve*>(&curve));
-    parameterScale = toMetres;
+    parameterScale = ParaSolidConverter::exportFactor;
 }
 
 void ParaSolidIntersection::CreateFromModel(GConverter& base) {
@@ -128,7 +126,7 @@ void ParaSolidIntersection::CreateFromModel(GConverter& base) {
     auto* points = new ParaSolidChart(converter.GetCount());
     points->base_parameter = 0.0;
     points->base_scale = 1.0;
-    points->chordal_error = made.chordalError * toMetres;
+    points->chordal_error = made.chordalError * ParaSolidConverter::exportFactor;
     points->angular_error = made.angularError;
     for (std::uint32_t i = 0; i < made.points.count; ++i) points->hvec.push_back(XtMetres(made.points[i]));
     if (made.closed) points->hvec.push_back(points->hvec.front());

@@ -76,8 +76,6 @@ void ParaSolidTorus::Build(ParaSolidConverter&) {
 
 namespace {
 
-constexpr double toMetres = ParaSolidConverter::exportFactor;
-
 MbVector3D Unit(const MbVector3D& v) {
     const double length = v.Length();
     return length > 0 ? v * (1.0 / length) : v;
@@ -97,8 +95,8 @@ ParaSolidPlane::ParaSolidPlane(const MbPlane& plane, std::int32_t index, std::in
     const char type = plane.CheckType();
     // The file's parameters are lengths along unit axes.
     const bool scaledAxes = type == 'R' || type == 'O';
-    Matrix().SetEl(0, 0, toMetres * (scaledAxes ? p.axisX.Length() : 1.0));
-    Matrix().SetEl(1, 1, toMetres * (scaledAxes ? p.axisY.Length() : 1.0));
+    Matrix().SetEl(0, 0, ParaSolidConverter::exportFactor * (scaledAxes ? p.axisX.Length() : 1.0));
+    Matrix().SetEl(1, 1, ParaSolidConverter::exportFactor * (scaledAxes ? p.axisY.Length() : 1.0));
     pvec = XtMetres(p.origin);
     normal = p.left ? -p.axisZ : p.axisZ;
     x_axis = scaledAxes ? Unit(p.axisX) : p.axisX;
@@ -109,12 +107,12 @@ ParaSolidCylinder::ParaSolidCylinder(const MbCylinderSurface& cylinder, std::int
     owner = ownerIndex;
     SetSurface(const_cast<MbCylinderSurface*>(&cylinder));
     const MbPlacement3D& p = cylinder.GetPlacement();
-    const double vScale = cylinder.GetHeight() * toMetres * (p.left ? -1.0 : 1.0);
+    const double vScale = cylinder.GetHeight() * ParaSolidConverter::exportFactor * (p.left ? -1.0 : 1.0);
     Matrix().SetEl(1, 1, vScale);
     if (vScale < 0) sense = Toggled(sense);
     pvec = XtMetres(p.origin);
     axis = vScale < 0 ? -p.axisZ : p.axisZ;
-    radius = cylinder.GetRadius() * toMetres;
+    radius = cylinder.GetRadius() * ParaSolidConverter::exportFactor;
     x_axis = p.axisX;
     if (radius < 0) radius = -radius, x_axis = -p.axisX;
 }
@@ -124,7 +122,7 @@ ParaSolidCone::ParaSolidCone(const MbConeSurface& cone, std::int32_t index, std:
     owner = ownerIndex;
     SetSurface(const_cast<MbConeSurface*>(&cone));
     const MbPlacement3D& p = cone.GetPlacement();
-    double vScale = cone.GetHeight() * toMetres * (p.left ? -1.0 : 1.0);
+    double vScale = cone.GetHeight() * ParaSolidConverter::exportFactor * (p.left ? -1.0 : 1.0);
     double uScale = 1.0;
     // The file's cone opens along its axis: a face on the other side of the apex turns it over.
     if ((faceMiddle < cone.GetApexParam()) == (vScale > 0)) uScale = -1.0, vScale = -vScale;
@@ -133,7 +131,7 @@ ParaSolidCone::ParaSolidCone(const MbConeSurface& cone, std::int32_t index, std:
     if ((uScale > 0) != (vScale > 0)) sense = Toggled(sense);
     pvec = XtMetres(p.origin);
     axis = vScale < 0 ? -p.axisZ : p.axisZ;
-    radius = cone.GetRadius() * toMetres;
+    radius = cone.GetRadius() * ParaSolidConverter::exportFactor;
     const double c = std::fabs(std::cos(cone.GetAngle()));
     sin_half_angle = std::sqrt(1.0 - c * c);
     cos_half_angle = c;
@@ -150,7 +148,7 @@ ParaSolidSphere::ParaSolidSphere(const MbSphereSurface& sphere, std::int32_t ind
         sense = Toggled(sense);
     }
     centre = XtMetres(p.origin);
-    radius = sphere.GetRadius() * toMetres;
+    radius = sphere.GetRadius() * ParaSolidConverter::exportFactor;
     const bool turned = !(radius > 0);
     if (turned) radius = -radius;
     axis = p.left != turned ? -p.axisZ : p.axisZ;
@@ -167,8 +165,8 @@ ParaSolidTorus::ParaSolidTorus(const MbTorusSurface& torus, std::int32_t index, 
         sense = Toggled(sense);
     }
     centre = XtMetres(p.origin);
-    major_radius = torus.GetMajorRadius() * toMetres;
-    minor_radius = torus.GetMinorRadius() * toMetres;
+    major_radius = torus.GetMajorRadius() * ParaSolidConverter::exportFactor;
+    minor_radius = torus.GetMinorRadius() * ParaSolidConverter::exportFactor;
     const bool turned = !(minor_radius > 0);
     if (turned) minor_radius = -minor_radius, major_radius = -major_radius;
     axis = p.left != turned ? -p.axisZ : p.axisZ;

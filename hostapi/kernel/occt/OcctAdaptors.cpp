@@ -25,13 +25,6 @@ constexpr int kMaxOrder = 3;
 // Samples of the fitted iso curves.
 constexpr int kIsoSamples = 33;
 
-gp_Pnt Pnt(const MbCartPoint3D& p) {
-    return gp_Pnt(p.x, p.y, p.z);
-}
-gp_Vec Vec(const MbVector3D& v) {
-    return gp_Vec(v.x, v.y, v.z);
-}
-
 // Open CASCADE's transformation as our matrix on row vectors.
 MbMatrix3D Matrix(const gp_Trsf& t) {
     MbMatrix3D m;

@@ -9,8 +9,21 @@
 
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
 
 namespace OcctBridge {
+
+inline gp_Pnt Pnt(const MbCartPoint3D& p) {
+    return gp_Pnt(p.x, p.y, p.z);
+}
+inline gp_Vec Vec(const MbVector3D& v) {
+    return gp_Vec(v.x, v.y, v.z);
+}
+inline gp_Dir Dir(const MbVector3D& v) {
+    return gp_Dir(v.x, v.y, v.z);
+}
 
 class OcctCurveOf : public Geom_Curve {
 public:

@@ -122,10 +122,6 @@ bool DropCrowdedKnots(Handle(Geom2d_BSplineCurve) & curve) {
     return curve->NbKnots() < 2 || curve->Knot(2) - curve->Knot(1) >= gap;
 }
 
-gp_Pnt Pnt(const MbCartPoint3D& p) {
-    return gp_Pnt(p.x, p.y, p.z);
-}
-
 } // namespace
 
 // The clamped open form keeps our parameter, so the map is the identity.

@@ -31,10 +31,6 @@ struct MbSectionMapIterator::Shapes {
 
 namespace {
 
-double Cross(const MbVector& a, const MbVector& b) {
-    return a.x * b.y - a.y * b.x;
-}
-
 const MbLineSegment* Straight(const MbContour& contour, std::size_t i) {
     const MbCurve* s = contour.GetSegment(i);
     return s && s->IsA() == pt_LineSegment ? static_cast<const MbLineSegment*>(s) : nullptr;
@@ -44,9 +40,9 @@ const MbLineSegment* Straight(const MbContour& contour, std::size_t i) {
 bool Touch(const MbLineSegment& p, const MbLineSegment& q) {
     const MbVector r = p.GetPoint2() - p.GetPoint1(), s = q.GetPoint2() - q.GetPoint1();
     const MbVector w = q.GetPoint1() - p.GetPoint1();
-    const double denominator = Cross(r, s);
+    const double denominator = r | s;
     if (std::fabs(denominator) < Math::LengthEps * Math::LengthEps) return false;
-    const double t = Cross(w, s) / denominator, u = Cross(w, r) / denominator;
+    const double t = (w | s) / denominator, u = (w | r) / denominator;
     return t >= 0 && t <= 1 && u >= 0 && u <= 1;
 }
 
@@ -211,7 +207,7 @@ int MbSectionMapIterator::ContourValidityCheck(const MbContour& contour) {
             const MbLineSegment& q = *Straight(contour, j);
             if (j == i + 1) {
                 const MbVector u = p.GetPoint2() - p.GetPoint1(), v = q.GetPoint2() - q.GetPoint1();
-                const bool parallel = std::fabs(Cross(u, v)) <= Math::LengthEps * u.Length() * v.Length();
+                const bool parallel = std::fabs(u | v) <= Math::LengthEps * u.Length() * v.Length();
                 if (parallel && u.x * v.x + u.y * v.y < 0) return 4;
             } else if (Touch(p, q)) {
                 return 4;

@@ -99,13 +99,6 @@
 namespace OcctBridge {
 namespace {
 
-gp_Pnt Pnt(const MbCartPoint3D& p) {
-    return gp_Pnt(p.x, p.y, p.z);
-}
-gp_Dir Dir(const MbVector3D& v) {
-    return gp_Dir(v.x, v.y, v.z);
-}
-
 bool Perpendicular(const MbVector3D& a, const MbVector3D& b) {
     return std::fabs(a * b) <= Math3D::angleEpsilon * a.Length() * b.Length();
 }
