@@ -131,8 +131,7 @@ int IGESWriter::ExportTrimmedFace(const MbFace& face) {
 }
 
 int IGESWriter::ExportBoundary(const MbFace& face, const SurfaceResult& surface, const MbLoop& loop, bool outer) {
-    // The parameter-space composite gives readers the seams and poles exactly; a loop with a gap
-    // has none.
+    // The parameter-space composite gives readers the seams exactly; a loop with a gap has none.
     const std::size_t n = loop.GetEdgesCount();
     std::vector<MbRef<MbCurve>> curves2D(n);
     std::size_t given = 0;
@@ -256,13 +255,11 @@ void IGESWriter::AddCoedge(const SurfaceResult& surface, const MbOrientedEdge& c
                            bool& pcurves, bool backwards) {
     const MbCurveEdge& edge = coedge.GetCurveEdge();
     const MbCurve3D& curve = edge.GetCurve();
-    if (edge.IsPole()) {
-        // A pole has no model-space curve; its 2D curve runs along the pole's side of the patch.
-        if (curve2D && pcurves)
-            pcurves =
-                AddParameterCurve(*curve2D, curve, surface, coedge.IsAlongCurve() == backwards, nullptr, parameterCurves);
-        return;
-    }
+    // A pole has no model-space curve, so it gets no 2D curve either: readers pair a boundary's
+    // model-space and 2D curves one by one, and Open CASCADE, given one 2D curve more, built all the
+    // face's edge curves anew from the 2D ones to 1e-5, past the resolution, and the face no longer
+    // sewed with its neighbours. Readers close the pole's side of the 2D loop themselves.
+    if (edge.IsPole()) return;
     // Readers chain a boundary's model-space curves as they run and pair each with the 2D curve
     // in its place by their parameters: where the boundary has 2D curves, each model-space curve
     // runs the way the loop does (a circle paired the other way round is off by its diameter). The

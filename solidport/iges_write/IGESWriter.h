@@ -83,7 +83,7 @@ private:
     int ExportTrimmedFace(const MbFace& face);
     int ExportBoundary(const MbFace& face, const SurfaceResult& surface, const MbLoop& loop, bool outer);
     // The coedge's curves added to the boundary's composites: its 2D curve (where given) and its
-    // edge's curve, both run the way the loop runs.
+    // edge's curve, both run the way the loop runs; a pole adds neither.
     void AddCoedge(const SurfaceResult& surface, const MbOrientedEdge& coedge, const MbCurve* curve2D,
                    CompositeCurveIGES& parameterCurves, CompositeCurveIGES& modelCurves, bool& pcurves,
                    bool backwards);

@@ -216,9 +216,10 @@ protected:
         CheckLumps(lumps.list, closedOneFace);
     }
 
-    // Open CASCADE's shape of the lumps written in B-rep mode; a null shape when not written or read.
-    TopoDS_Shape WriteBRepAndRead(SArray<MbLump>& lumps) {
-        FileNameSource source(path_.string(), false, false);
+    // Open CASCADE's shape of the lumps written as trimmed surfaces or in B-rep mode; a null shape
+    // when not written or read.
+    TopoDS_Shape WriteAndRead(SArray<MbLump>& lumps, bool surfaces) {
+        FileNameSource source(path_.string(), surfaces, false);
         std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
         IGESControl_Reader reader;
         if (!converter->ExportIGES(&source, lumps, nullptr) ||
@@ -231,15 +232,10 @@ protected:
     // Open CASCADE's solids of the lumps written as trimmed surfaces, one per closed shell its sewing
     // makes of them; none when not written or read.
     std::vector<TopoDS_Shape> WriteSurfacesAndSew(SArray<MbLump>& lumps) {
-        FileNameSource source(path_.string(), true, false);
-        std::unique_ptr<Convertor3D> converter(static_cast<Convertor3D*>(GetConvertor3D()));
-        IGESControl_Reader reader;
         std::vector<TopoDS_Shape> solids;
-        if (!converter->ExportIGES(&source, lumps, nullptr) ||
-            reader.ReadFile(path_.c_str()) != IFSelect_RetDone)
-            return solids;
-        reader.TransferRoots();
-        for (TopExp_Explorer it(SewnShells(reader.OneShape(), 1.0e-5), TopAbs_SHELL); it.More(); it.Next()) {
+        const TopoDS_Shape read = WriteAndRead(lumps, true);
+        if (read.IsNull()) return solids;
+        for (TopExp_Explorer it(SewnShells(read, 1.0e-5), TopAbs_SHELL); it.More(); it.Next()) {
             ShapeFix_Solid fix(BRepBuilderAPI_MakeSolid(TopoDS::Shell(it.Current())).Solid());
             fix.Perform();
             solids.push_back(fix.Solid());
@@ -322,7 +318,7 @@ TEST_F(IGESExportOcct, WholeFacesAreWrittenAsBRepSolids) {
         shell->SetClosed(true);
         Lumps lumps;
         lumps.Add(new MbSolid(shell, new MbSimpleCreator(*shell, nullptr, true)), MbMatrix3D());
-        const TopoDS_Shape shape = WriteBRepAndRead(lumps.list);
+        const TopoDS_Shape shape = WriteAndRead(lumps.list, false);
         std::size_t solids = 0;
         for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next(), ++solids) {
             EXPECT_TRUE(BRepCheck_Analyzer(it.Current()).IsValid());
@@ -451,7 +447,7 @@ TEST_F(IGESExportOcct, PlaneFacesBoundedByArcsKeepTheirArea) {
                 tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Edge(edge.Current())));
             EXPECT_LT(tolerance, 1e-4);
         }
-        const TopoDS_Shape shape = WriteBRepAndRead(lumps.list);
+        const TopoDS_Shape shape = WriteAndRead(lumps.list, false);
         TopExp_Explorer solid(shape, TopAbs_SOLID);
         ASSERT_TRUE(solid.More());
         EXPECT_NEAR(Measure(solid.Current(), false).Mass(), c.cap * c.height, 1e-8 * c.cap * c.height);
@@ -542,6 +538,34 @@ TEST_F(IGESExportOcct, FittedCurvesOnConesAreWrittenExact) {
             sides += std::fabs(Area(face.Current()) - side) < 1e-9 * side;
         EXPECT_EQ(sides, 1);
     }
+}
+
+// Faces that reach a pole: their boundaries give the pole no 2D curve, as it has no model-space
+// curve, for readers pair the two lists one by one. Given one 2D curve more, Open CASCADE built
+// every edge's model-space curve anew from the 2D ones to its own 1e-5, past the file's
+// resolution, and at that resolution such faces no longer sewed with their neighbours (two-face
+// shells of a part's cylinders). Here each edge keeps the resolution and the faces sew into one
+// closed shell whose volume is the ball's.
+TEST_F(IGESExportOcct, FacesAtPolesSewAtTheResolution) {
+    constexpr double r = 10, resolution = 1e-6;
+    const double volume = 4 * Math::PI * r * r * r / 3;
+    Lumps lumps;
+    lumps.Add(CreateSphereSolid(MbPlacement3D(), r), MbMatrix3D());
+    const TopoDS_Shape shape = WriteAndRead(lumps.list, true);
+    ASSERT_FALSE(shape.IsNull());
+    double tolerance = 0;
+    for (TopExp_Explorer edge(shape, TopAbs_EDGE); edge.More(); edge.Next())
+        if (!BRep_Tool::Degenerated(TopoDS::Edge(edge.Current())))
+            tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Edge(edge.Current())));
+    EXPECT_LE(tolerance, resolution);
+    TopExp_Explorer shell(SewnShells(shape, resolution), TopAbs_SHELL);
+    ASSERT_TRUE(shell.More());
+    EXPECT_TRUE(BRep_Tool::IsClosed(shell.Current()));
+    ShapeFix_Solid fix(BRepBuilderAPI_MakeSolid(TopoDS::Shell(shell.Current())).Solid());
+    fix.Perform();
+    EXPECT_NEAR(std::fabs(Measure(fix.Solid(), false).Mass()), volume, 1e-9 * volume);
+    shell.Next();
+    EXPECT_FALSE(shell.More());
 }
 
 // A segment of a ball of radius R cut off by a plane at distance d from its centre, the plane
