@@ -936,12 +936,6 @@ std::vector<double> KnotCrossings(const MbSurface& surface, const std::function<
             }
         before = after;
     }
-    // A curve that starts or ends on a knot crosses none there: a corner a hair from an end would
-    // give its 2D curve a span of no length.
-    const double sliver = 1.0e-9 * (s1 - s0);
-    crossings.erase(std::remove_if(crossings.begin(), crossings.end(),
-                                   [&](double at) { return at - s0 < sliver || s1 - at < sliver; }),
-                    crossings.end());
     return crossings;
 }
 
